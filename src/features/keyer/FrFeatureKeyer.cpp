@@ -727,10 +727,81 @@ void CFrFeatureKeyer::qualifySplitAssign(unsigned short value) {
         mSplitAssign = static_cast<short>(value);
 }
 
+// The split follows the level as it now stands; a refused level change has
+// left the level where it was, so this needs no check of its own (and an
+// E-MEM recall during its own effect must not be refused).
 void CFrFeatureKeyer::updateSplitAssign() {
     if (mSplitAssign.getVal() != kSplitStays)
-        mSplitAssign = mLevelAssign.getVal();
+        mSplitAssign.set(mLevelAssign.getVal());
     followLevelWithKeyRamp();
+}
+
+// ---- the split parameters on the M/E's partition boundary
+
+void CFrFeatureKeyer::partitionBoundaryInterpolate(CInterpParams& p) {
+    mSplitAssign.interpolate(p);
+    mLevelAssign.interpolate(p);
+    updateSplitAssign();
+    mSplitLayeredAssign.interpolate(p);
+}
+
+void CFrFeatureKeyer::partitionBoundaryLearnRegister(CKfLearnSubOp& op) {
+    for (CKeyerResourceAssign* a : {&mSplitAssign, &mLevelAssign, &mSplitLayeredAssign})
+        a->learnRegister(op);
+}
+
+void CFrFeatureKeyer::partitionBoundaryRecallRegister(const CKfCellID& cell) {
+    mSplitAssign.recallRegister(cell);
+    mLevelAssign.recallRegister(cell);
+    updateSplitAssign();
+    mSplitLayeredAssign.recallRegister(cell);
+}
+
+void CFrFeatureKeyer::partitionBoundaryXferRegister(const CEMemRegisterID& from,
+                                                    const CEMemRegisterID& to) {
+    for (CKeyerResourceAssign* a : {&mSplitAssign, &mLevelAssign, &mSplitLayeredAssign})
+        a->xferRegister(from, to);
+}
+
+void CFrFeatureKeyer::partitionBoundaryUndoRegister(const CKfCellID& cell) {
+    for (CKeyerResourceAssign* a : {&mSplitAssign, &mLevelAssign, &mSplitLayeredAssign})
+        a->undoRegister(cell);
+}
+
+void CFrFeatureKeyer::partitionBoundaryUndoCWB() {
+    for (CKeyerResourceAssign* a : {&mSplitAssign, &mLevelAssign, &mSplitLayeredAssign})
+        a->undoCWB();
+}
+
+void CFrFeatureKeyer::partitionBoundaryClearWorkBuffer(eClearWorkBuffer mode) {
+    mSplitAssign.clearWorkBuffer(mode);
+    mLevelAssign.clearWorkBuffer(mode);
+    updateSplitAssign();
+    mSplitLayeredAssign.clearWorkBuffer(mode);
+}
+
+// One "Keyer" section per keyer, tagged with its device, written only at
+// the register's first keyframe: the assignments are one per register.
+void CFrFeatureKeyer::doPartitionBoundaryEMemSave(XMLNode& node) {
+    if (!node.getDoc().getRegisterParamInfo().isFirstKeyframe())
+        return;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%lx", static_cast<unsigned long>(getDevice().getID()));
+    SectionHeaderXML section(node, "Keyer", tag, "");
+    node << section;
+    if (!section.getNode().isEmpty())
+        section.getNode() << mSplitAssign << mLevelAssign << mSplitLayeredAssign;
+}
+
+void CFrFeatureKeyer::doPartitionBoundaryEMemLoad(XMLNode& node) {
+    if (!node.getDoc().getRegisterParamInfo().isFirstKeyframe())
+        return;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%lx", static_cast<unsigned long>(getDevice().getID()));
+    SectionHeaderXML section(node, "Keyer", tag);
+    node >> section;
+    if (!section.getNode().isEmpty())
+        section.getNode() >> mSplitAssign >> mLevelAssign >> mSplitLayeredAssign;
 }
 
 void CFrFeatureKeyer::setSplitAssign(unsigned short partition) {

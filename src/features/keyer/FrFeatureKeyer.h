@@ -344,6 +344,18 @@ public:
     std::array<CKeyerResourceAssign*, 3> resourceAssigns() {
         return {&mSplitAssign, &mSplitLayeredAssign, &mLevelAssign};
     }
+    // The three assignments on the M/E's partition boundary: split, level,
+    // split layered; where the level may move, the split follows it before
+    // the split layered takes its turn.
+    void partitionBoundaryInterpolate(CInterpParams& p);
+    void partitionBoundaryLearnRegister(CKfLearnSubOp& op);
+    void partitionBoundaryRecallRegister(const CKfCellID& cell);
+    void partitionBoundaryXferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void partitionBoundaryUndoRegister(const CKfCellID& cell);
+    void partitionBoundaryUndoCWB();
+    void partitionBoundaryClearWorkBuffer(eClearWorkBuffer mode);
+    void doPartitionBoundaryEMemSave(XMLNode& node);
+    void doPartitionBoundaryEMemLoad(XMLNode& node);
     void archiveSplitLevelAssignments();
     void restoreSplitLevelAssignments();
 
@@ -399,6 +411,7 @@ public:
 
 private:
     void followLevelWithKeyRamp();
+    void clearTransformsForSourceMemory();
     std::string srcMemOwnerName() const;
     void sendOwnEvent(unsigned short eid, const unsigned char* data, unsigned long n);
     // The internal effects send's share of an E-MEM operation, by the

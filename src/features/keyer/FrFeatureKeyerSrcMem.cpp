@@ -11,6 +11,9 @@
 #include "core/Agent.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "features/transform/ResizerEMemSublevelWrapper.h"
+#include "features/transition/KeyRamp.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
@@ -619,15 +622,27 @@ void CFrFeatureKeyer::clearWorkBufferBus(eClearWorkBuffer mode) {
 void CFrFeatureKeyer::clearWorkBufferBusAll() {
     deleteAllSourceMemory();
     keyerClearWorkBuffer(kClearWBKeyer);
-    if (mIncarnation == kEDPMChannel)
-        mShowKey = true;
+    clearTransformsForSourceMemory();
 }
 
 void CFrFeatureKeyer::clearWorkBufferBusToDefault() {
     deleteCurrentSourceMemory();
     keyerClearWorkBuffer(kClearWBKeyer);
-    if (mIncarnation == kEDPMChannel)
+    clearTransformsForSourceMemory();
+}
+
+// Every source-memory clear also clears the transform and the resizer of
+// every level; a channel's key stays cut on and shown.
+void CFrFeatureKeyer::clearTransformsForSourceMemory() {
+    if (mpTransform)
+        mpTransform->clearWorkBuffer(kClearWBAllLevels);
+    if (mpResizerEMem)
+        mpResizerEMem->clearWorkBuffer(kClearWBAllLevels);
+    if (mIncarnation == kEDPMChannel) {
+        mpKeyRamp->keycut(kKeyerActionOn, false, 0);
+        mpKeyRamp->setShowKeyOn(true);
         mShowKey = true;
+    }
 }
 
 // The current look stays: what shows now becomes the bus memory.
@@ -640,8 +655,7 @@ void CFrFeatureKeyer::clearWorkBufferBus() {
         reportLine(kReportDebug, "recallSourceMemoryVidProcRGB() learn Bus Memory\n");
         learnSrcMemVidProcRGB(mBusMemVidProcRGB);
     }
-    if (mIncarnation == kEDPMChannel)
-        mShowKey = true;
+    clearTransformsForSourceMemory();
     deleteCurrentSourceMemory();
     if (keyerBusMem)
         recallSrcMemKeyerState(mBusMemKeyerState);

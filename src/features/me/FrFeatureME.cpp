@@ -132,6 +132,10 @@ public:
     void interpolate(CInterpParams& p) override {
         forEachPartition([&](CFrFeaturePartition& part) { part.interpolatePartitionParams(p); });
         mME.getModeParam().asyncInterpolate(p);
+        const auto before = assignments();
+        forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryInterpolate(p); });
+        if (before != assignments())
+            mME.levelAssignmentsChangedOnField();
     }
     // The mode and the keyers' split and level assignments are header
     // values: a learn keeps them with the register.
@@ -140,54 +144,55 @@ public:
         op.setLearnHeaderDataOn(true);
         forEachPartition([&](CFrFeaturePartition& part) { part.learnRegisterPartitionParams(op); });
         mME.getModeParam().learnRegister(op);
-        forEachAssign([&](CKeyerResourceAssign& a) { a.learnRegister(op); });
+        forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryLearnRegister(op); });
         op.setLearnHeaderDataOn(header);
     }
     void recallRegister(const CKfCellID& cell) override {
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.recallRegisterPartitionParams(cell); });
         mME.getModeParam().asyncRecallRegister(cell);
-        bool changed = false;
-        forEachAssign([&](CKeyerResourceAssign& a) {
-            const short before = a.getVal();
-            a.recallRegister(cell);
-            changed = changed || a.getVal() != before;
-        });
-        if (changed)
+        const auto before = assignments();
+        forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryRecallRegister(cell); });
+        if (before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.xferRegisterPartitionParams(from, to); });
         mME.getModeParam().xferRegister(from, to);
-        forEachAssign([&](CKeyerResourceAssign& a) { a.xferRegister(from, to); });
+        forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryXferRegister(from, to); });
     }
     void undoRegister(const CKfCellID& cell) override {
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.undoRegisterPartitionParams(cell); });
         mME.getModeParam().undoRegister(cell);
-        forEachAssign([&](CKeyerResourceAssign& a) { a.undoRegister(cell); });
+        forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryUndoRegister(cell); });
     }
     void undoCWB() override {
         forEachPartition([](CFrFeaturePartition& part) { part.undoCWBPartitionParams(); });
         mME.getModeParam().asyncUndoCWB();
-        forEachAssign([](CKeyerResourceAssign& a) { a.undoCWB(); });
+        forEachKeyer([](CFrFeatureKeyer& k) { k.partitionBoundaryUndoCWB(); });
         mME.levelAssignmentsChangedOnField();
     }
     void clearWorkBuffer(eClearWorkBuffer mode) override {
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.clearWorkBufferPartitionParams(mode); });
         mME.getModeParam().asyncClearWorkBuffer(mode);
-        forEachAssign([&](CKeyerResourceAssign& a) { a.clearWorkBuffer(mode); });
+        forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryClearWorkBuffer(mode); });
         mME.levelAssignmentsChangedOnField();
     }
     void doEMemSave(XMLNode& node) override {
         SimpleXML<short> mode(node, mME.getModeParam().getVal(), "MEMode");
         node << mode;
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemSavePartitionParams(node); });
+        forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemSave(node); });
     }
     void doEMemLoad(XMLNode& node) override {
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemLoadPartitionParams(node); });
+        const auto before = assignments();
+        forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemLoad(node); });
+        if (before != assignments())
+            mME.levelAssignmentsChangedOnField();
     }
     CEMemSublevel* getEMemObject() override { return &mSublevel; }
     eEMemSublevelType getSublevelType() override {
@@ -207,11 +212,21 @@ private:
                 f(*part);
     }
     template <class F>
-    void forEachAssign(F&& f) {
+    void forEachKeyer(F&& f) {
         for (unsigned short k = 0; k < kNumKeyersPerME; ++k)
             if (CFrFeatureKeyer* keyer = mME.hcGetKeyer(k))
-                for (CKeyerResourceAssign* a : keyer->resourceAssigns())
-                    f(*a);
+                f(*keyer);
+    }
+    // Every keyer's split, split layered and level assignment, to see
+    // whether an operation moved one.
+    std::array<short, 3 * kNumKeyersPerME> assignments() {
+        std::array<short, 3 * kNumKeyersPerME> values{};
+        size_t i = 0;
+        forEachKeyer([&](CFrFeatureKeyer& k) {
+            for (CKeyerResourceAssign* a : k.resourceAssigns())
+                values[i++] = a->getVal();
+        });
+        return values;
     }
 
     CFrFeatureME& mME;

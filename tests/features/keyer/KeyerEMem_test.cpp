@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "emem/EMemSublevel.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
+#include "features/transition/KeyRamp.h"
 #include "features/wipe/ChromaKeyerState.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
@@ -20,6 +22,12 @@
 namespace keyer_emem_test {
 
 namespace {
+
+std::string hexOf(unsigned long v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%lx", v);
+    return text;
+}
 
 CDeviceID keyerDid(eLogicalMEId me, int keyer) {
     return CDeviceID(me, static_cast<KeyerIDType>(keyer), static_cast<eEMemLevel>(0));
@@ -356,6 +364,70 @@ TEST(KeyerEMem, SplitAndLevelAssignmentsHoldWhileAnEffectRuns) {
     keyer.k.setEffectRunningCheck([&keyer] { return keyer.k.isMEEffectRunning(); });
     EXPECT_FALSE(keyer.k.isMEEffectRunning());
     EXPECT_EQ(set(CFrFeatureKeyer::kPIDMELevelAssign, 0), kCPLSetSuccess);
+}
+
+// The partition boundary keeps the assignments per register: a recall puts
+// the level back and the split (and the key ramp) follow it, even while the
+// recalling effect runs, which refuses panel sets; the split value 2 stays.
+TEST(KeyerEMem, APartitionBoundaryRecallMovesTheSplitWithTheLevel) {
+    Keyer keyer;
+    ASSERT_NE(keyer.k.getEMemObject(), nullptr);
+    keyer.k.setSplitAssign(1);
+    const CKfCellID cell(5, 0);
+    ASSERT_EQ(keyer.k.getEMemObject()->addPage(cell), 0);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    op.setLearnHeaderDataOn(true);
+    keyer.k.partitionBoundaryLearnRegister(op);
+
+    keyer.k.setSplitAssign(0);
+    keyer.k.setEffectRunningCheck([] { return true; });
+    keyer.k.partitionBoundaryRecallRegister(cell);
+    EXPECT_EQ(keyer.k.levelAssignVal(), 1);
+    EXPECT_EQ(keyer.k.splitAssignVal(), 1);
+    EXPECT_EQ(keyer.k.getKeyRamp()->getPartitionID(), 1);
+    keyer.k.setEffectRunningCheck({});
+
+    // A register's split of 2 is no level: it stays beside the level.
+    keyer.k.resourceAssigns()[0]->set(2);
+    const CKfCellID other(6, 0);
+    ASSERT_EQ(keyer.k.getEMemObject()->addPage(other), 0);
+    CKfLearnSubOp second(CKfLearnSubOp::kSubOpLearn, other, true, false, CKfCellID::mUnspecified);
+    second.setLearnHeaderDataOn(true);
+    keyer.k.partitionBoundaryLearnRegister(second);
+    keyer.k.setSplitAssign(0);
+    keyer.k.partitionBoundaryRecallRegister(other);
+    EXPECT_EQ(keyer.k.levelAssignVal(), 1);
+    EXPECT_EQ(keyer.k.splitAssignVal(), 2);
+}
+
+// In a register file the assignments sit in a "Keyer" section of the
+// boundary, written at the first keyframe only.
+TEST(KeyerEMem, APartitionBoundaryFileKeepsTheAssignmentsAtTheFirstKeyframe) {
+    for (const unsigned char keyframe : {0, 1}) {
+        Keyer from;
+        from.k.resourceAssigns()[0]->set(2);
+        from.k.resourceAssigns()[2]->set(1);
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.createDocument("Root", messages));
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        doc.getRegisterParamInfo().setUseCWB(true);
+        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(5, keyframe));
+        from.k.doPartitionBoundaryEMemSave(root);
+        const std::string text = doc.toString();
+        if (keyframe != 0) {
+            EXPECT_EQ(text.find("Keyer"), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_NE(text.find("<Keyer ID=\"" + hexOf(from.k.getDevice().getID()) + "\""),
+                  std::string::npos)
+            << text;
+        Keyer to;
+        to.k.doPartitionBoundaryEMemLoad(root);
+        EXPECT_EQ(to.k.splitAssignVal(), 2) << text;
+        EXPECT_EQ(to.k.levelAssignVal(), 1) << text;
+    }
 }
 
 }  // namespace keyer_emem_test
