@@ -228,6 +228,7 @@ public:
     // had before a source memory took over.
     static constexpr unsigned short kSrcMemSlots = 817;
     static constexpr unsigned short kLastListedSource = 809;
+    static constexpr unsigned short kBlackSlot = 740;
     enum eSrcMemState : short { kContainsBusMem = 0, kContainsSrcMem = 1 };
     unsigned short getCurrentFillID() const;
     unsigned short getCurrentCutID() const;
@@ -235,6 +236,13 @@ public:
         return static_cast<unsigned short>(kKeyStoreSourceBase + select);
     }
     static short getSrcMeminUse(unsigned short select);
+    // The slot of a key-store page selection (1 to 6); anything else names
+    // the black source's slot.
+    static unsigned short translateKeyStoreSelectToSrcMemIndex(unsigned short select) {
+        return select >= 1 && select <= 6 ? convertKeyStore2SrcMemID(select) : kBlackSlot;
+    }
+    bool isCutSource_a_KeystoreSource() const { return getCurrentCutID() > kLastListedSource; }
+    bool isFillSource_a_KeystoreSource() const { return getCurrentFillID() > kLastListedSource; }
     bool isSourceMemoryEnabled(unsigned short slot) const;
     bool hasKeyerStateMemory(unsigned short slot) const;
     void checkSrcMemChanges();

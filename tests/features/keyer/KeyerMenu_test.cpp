@@ -82,6 +82,19 @@ TEST(KeyerMenu, TheSourceMemoryPageLearnsListsAndDeletes) {
     EXPECT_FALSE(keyer.k.hasKeyerStateMemory(12));
 }
 
+TEST(KeyerMenu, KeyStoreSelectionsNameTheirSlots) {
+    EXPECT_EQ(K::translateKeyStoreSelectToSrcMemIndex(1), 810);
+    EXPECT_EQ(K::translateKeyStoreSelectToSrcMemIndex(6), 815);
+    EXPECT_EQ(K::translateKeyStoreSelectToSrcMemIndex(7), 740);
+    EXPECT_EQ(K::translateKeyStoreSelectToSrcMemIndex(0), 740);
+    EXPECT_STREQ(K::getSrcMeminUseStr(K::getSrcMeminUse(2)), "kSMSKeyStorePage1Frame");
+    EXPECT_STREQ(K::getSrcMeminUseStr(42), "???");
+    Keyer keyer;
+    keyer.select(12);
+    EXPECT_FALSE(keyer.k.isCutSource_a_KeystoreSource());
+    EXPECT_FALSE(keyer.k.isFillSource_a_KeystoreSource());
+}
+
 TEST(KeyerMenu, TheListingsSayWhatIsMissing) {
     Keyer keyer;
     test_menu::ScriptedReplies menu({"7", "2", "5", "x"});
