@@ -79,6 +79,13 @@ public:
     unsigned short hcKeyStoreSelectCut() const {
         return static_cast<unsigned short>(mLoadCut.getVal());
     }
+    // The selections a register cell holds (KeyStoreLive: no page).
+    unsigned short getEMemNextKeyStoreCutID(const CKfCellID& cell) const {
+        return static_cast<unsigned short>(mLoadCut.getCellValue(cell));
+    }
+    unsigned short getEMemNextKeyStoreFillID(const CKfCellID& cell) const {
+        return static_cast<unsigned short>(mLoadFill.getCellValue(cell));
+    }
     bool isFillPageInUse() const { return mLoadFill.getVal() != KeyStoreLive; }
     bool isCutPageInUse() const { return mLoadCut.getVal() != KeyStoreLive; }
     bool hcPage1CutWithKey() const { return mPage1CutWithKey; }

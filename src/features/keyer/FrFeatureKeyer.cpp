@@ -1890,10 +1890,18 @@ void CFrFeatureKeyer::recallRegister(const CKfCellID& cell) {
     const bool sourcesFollow = copySwap || !mSourceHold.getBoolVal();
     if (sourcesFollow) {
         {
+            // The current sources are the ones the cell brings, key-store
+            // pages included, though the key store recalls only later.
             CSyncLock lock(mSrcMemMutex);
+            const unsigned short cutPage = mKeyStore.getEMemNextKeyStoreCutID(cell);
+            const unsigned short nextCut = cutPage == KeyStoreLive
+                                               ? mBusGrp.getEMemNextNearCutID(cell)
+                                               : convertKeyStore2SrcMemID(cutPage);
             part(eKeyerEMemPart::kBusGroup).recallRegister(cell);
-            mCurrentCut = getCurrentCutID();
-            mCurrentFill = getCurrentFillID();
+            mCurrentCut = nextCut;
+            const unsigned short fillPage = mKeyStore.getEMemNextKeyStoreFillID(cell);
+            mCurrentFill = fillPage == KeyStoreLive ? mBusGrp.hcGetNearFillSourceID()
+                                                    : convertKeyStore2SrcMemID(fillPage);
         }
         setEMemSourceFrontSelection(true);
         setEMemSourceBackSelection(true);

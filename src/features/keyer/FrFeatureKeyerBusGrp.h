@@ -108,6 +108,11 @@ public:
     unsigned short getFrontFillSourceID() const { return mFillFront.getVal(); }
     unsigned short getBackFillSourceID() const { return mFillBack.getVal(); }
     unsigned short getFrontCutSourceID() const { return mCutFront.getVal(); }
+    // The front cut a register cell holds, whichever side is near: the cut a
+    // recall of the cell brings.
+    unsigned short getEMemNextNearCutID(const CKfCellID& cell) const {
+        return mCutFront.getCellValue(cell);
+    }
     unsigned short getBackCutSourceID() const { return mCutBack.getVal(); }
     unsigned short getFrontFillEngSourceID() const { return getEngSource(mFillFront.getVal()); }
     unsigned short getBackFillEngSourceID() const { return getEngSource(mFillBack.getVal()); }
