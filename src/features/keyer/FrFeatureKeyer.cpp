@@ -680,6 +680,7 @@ void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
     for (auto& record : mSrcMemKeyerState)
         if (record)
             record->setKeyStateIncarnation(incarnation);
+    applyActiveIncarnation();
     if (incarnation == kEDPMChannel) {
         mSplitAssign.setDefault(kSplitStays);
         mSplitAssign.setFactoryDefault(kSplitStays);
@@ -691,6 +692,24 @@ void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
         }
         mShowKey = true;
     }
+}
+
+// Which of the transform and the dual keyer wipe the hardware form has: a
+// full keyer and a channel both, a keyer without effects send the wipe
+// only, a simple keyer (or none) neither. An inactive sublevel is not
+// acquired; an active one is acquired only while the keyer is.
+void CFrFeatureKeyer::applyActiveIncarnation() {
+    const bool transform = mIncarnation == kFullKeyer || mIncarnation == kEDPMChannel;
+    const bool wipe = transform || mIncarnation == kNoESKeyer;
+    const bool acquired = mPhysicalME >= 0;
+    auto mark = [acquired](CEMemSublevel* sublevel, bool active) {
+        if (sublevel && (acquired || !active))
+            sublevel->setActiveIncarnation(active);
+    };
+    if (mpTransform)
+        mark(mpTransform->getEMemObject(), transform);
+    if (CDualKeyerWipeEMem* dual = mpGenerators->wipeSublevel())
+        mark(dual->getEMemObject(), wipe);
 }
 
 bool CFrFeatureKeyer::isKeyerModeChangeOK(eKeyerMode mode) const {
@@ -849,6 +868,7 @@ void CFrFeatureKeyer::physicalAcquired(ePhysicalMEId slot) {
         mpTransform->physicalAcquired(slot);
     if (mpResizerEMem)
         mpResizerEMem->physicalAcquired(slot);
+    applyActiveIncarnation();
     registerResizerPayload(slot);
     update();
 }

@@ -419,6 +419,7 @@ public:
 
 private:
     void followLevelWithKeyRamp();
+    void applyActiveIncarnation();
     void clearTransformsForSourceMemory();
     std::string srcMemOwnerName() const;
     void sendOwnEvent(unsigned short eid, const unsigned char* data, unsigned long n);

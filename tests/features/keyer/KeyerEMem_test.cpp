@@ -430,4 +430,28 @@ TEST(KeyerEMem, APartitionBoundaryFileKeepsTheAssignmentsAtTheFirstKeyframe) {
     }
 }
 
+// The dual keyer wipe is part of every hardware form with a wipe: it is
+// the active incarnation on a full keyer and one without effects send, and
+// not on a simple keyer, where it is not acquired either.
+TEST(KeyerEMem, TheDualKeyerWipeIsActiveWhereTheHardwareHasIt) {
+    Keyer keyer;
+    CDualKeyerWipeEMem* dual = keyer.k.hcGenerators().wipeSublevel();
+    ASSERT_NE(dual, nullptr);
+    CEMemSublevel* sublevel = dual->getEMemObject();
+    ASSERT_NE(sublevel, nullptr);
+    keyer.k.setKeyerIncarnation(kSimpleKeyer);
+    EXPECT_FALSE(sublevel->isActiveIncarnation());
+    // Acquisition does not make a simple keyer's wipe take part.
+    keyer.k.physicalAcquired(static_cast<ePhysicalMEId>(0));
+    EXPECT_FALSE(sublevel->isActiveIncarnation());
+    EXPECT_FALSE(sublevel->isSublevelAcquired());
+    for (const eKeyerIncarnation form : {kNoESKeyer, kFullKeyer, kEDPMChannel}) {
+        keyer.k.setKeyerIncarnation(form);
+        EXPECT_TRUE(sublevel->isActiveIncarnation()) << form;
+        EXPECT_TRUE(sublevel->isSublevelAcquired()) << form;
+    }
+    keyer.k.setKeyerIncarnation(kNoKeyerIncarnate);
+    EXPECT_FALSE(sublevel->isActiveIncarnation());
+}
+
 }  // namespace keyer_emem_test
