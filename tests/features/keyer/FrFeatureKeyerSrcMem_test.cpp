@@ -9,6 +9,7 @@
 #include "KeyerTestDoc.h"
 #include "api/cpi/ParamList.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemSublevel.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
@@ -135,6 +136,45 @@ TEST(FrFeatureKeyerSrcMem, AKeyStorePageIsASlotOfItsOwn) {
     EXPECT_EQ(keyer.list(), "(1,12)") << "the fill side learnt source 12";
     EXPECT_EQ(CFrFeatureKeyer::getSrcMeminUse(2), 5);
     EXPECT_NE(saved(keyer.k).find("ID=\"KeyStateSM811\""), std::string::npos);
+}
+
+// A recall of a register that holds a key-store page makes the page's slot
+// the current cut, though the key store itself recalls after the bus: the
+// memory of that slot is the one a delete takes back to the bus memory.
+TEST(FrFeatureKeyerSrcMem, ARecallOfAKeyStorePageMakesItsSlotTheCurrentCut) {
+    Keyer keyer;
+    keyer.set(K::kPIDKeyerGain, 0.5f);
+    keyer.select(12);
+    const auto page = [&](short select) {
+        CPISetData set(static_cast<PIDType>(CFrFeatureKeyStore::kPIDLoadCut),
+                       keyerDid().getID(), kCpl2Absolute, false);
+        set.setVal(select);
+        keyer.k.hcKeyStore()->setAbs(set);
+    };
+    page(2);
+    keyer.set(K::kPIDKeyerGain, 1.5f);
+    keyer.learn();
+    ASSERT_TRUE(keyer.k.hasKeyerStateMemory(811));
+    const CKfCellID cell(5, 0);
+    CEMemSublevel* sublevel = keyer.k.getEMemObject();
+    ASSERT_NE(sublevel, nullptr);
+    ASSERT_EQ(sublevel->addPage(cell), 0);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    keyer.k.learnRegister(op);
+
+    // Another source with a memory of its own is on when the recall comes.
+    page(KeyStoreLive);
+    keyer.select(20);
+    keyer.set(K::kPIDKeyerGain, 0.25f);
+    keyer.learn();
+    keyer.k.recallRegister(cell);
+    ASSERT_EQ(keyer.k.getCurrentCutID(), 811);
+    EXPECT_FLOAT_EQ(keyer.gain(), 1.5f);
+    keyer.k.deleteSourceMemoryKeyerState(20);
+    EXPECT_FLOAT_EQ(keyer.gain(), 1.5f) << "source 20 is no longer the current cut";
+    keyer.k.deleteSourceMemoryKeyerState(811);
+    EXPECT_FALSE(keyer.k.hasKeyerStateMemory(811));
+    EXPECT_FLOAT_EQ(keyer.gain(), 0.5f) << "the current cut's memory went back to the bus memory";
 }
 
 // Deleting the current memory restores the bus memory at once; the list
