@@ -888,6 +888,18 @@ void CFrFeatureME::forwardNotificationTEReleased(BkgdIDType bkgd) {
         mBkgds[n]->forwardNotificationTEReleased();
 }
 
+bool CFrFeatureME::activateEfxSend(eMEBusIDType bus) {
+    const int id = static_cast<int>(bus);
+    if (id >= kMEBusK1 && id <= kMEBusK6) {
+        CFrFeatureKeyer* k = hcGetKeyer(static_cast<unsigned short>(id - kMEBusK1));
+        return k && k->getEfxSend().activateEfxSend();
+    }
+    const int b = id - kMEBusA;
+    if (id >= kMEBusA && id <= kMEBusU2 && b < kNumBkgds && mBkgds[b])
+        return mBkgds[b]->activateEfxSend();
+    return false;
+}
+
 void CFrFeatureME::resizerFeatureFieldCalc() {
     if (mIncarnation == kHalfME)
         return;

@@ -200,6 +200,9 @@ public:
     // send away: the send gives it up too.
     void forwardNotificationTEReleased(KeyerIDType keyer);
     void forwardNotificationTEReleased(BkgdIDType bkgd);
+    // The TE manager starts a send E-MEM scheduled: M/E buses 1-6 are the
+    // keyers, 7-12 backgrounds A-U2; false for any other.
+    bool activateEfxSend(eMEBusIDType bus);
     int getFieldCalcCounter() const { return mFieldCalcCounter; }
     // Which part the last field updated: 0-5 backgrounds, 6-11 keyers 1-6,
     // -1 none.
