@@ -1355,10 +1355,10 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
         return kIOCSuccess;
     const eIOCOpType op = msg.getOperationType();
     if (op == kIOCOpTypeIOCReadySet) {
-        if (mpEMem)
-            mpEMem->sublevel().joinSuite();
         if (mpTransform)
             mpTransform->processMsg(msg);
+        if (mpEMem)
+            mpEMem->sublevel().joinSuite();
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }
@@ -1402,8 +1402,10 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
         return kIOCSuccess;
     }
     if (op != kIOCOpTypeUserSave && op != kIOCOpTypeUserLoad && op != kIOCOpTypeNVSave &&
-        op != kIOCOpTypeNVLoad)
-        return processCommonMsgs(msg);
+        op != kIOCOpTypeNVLoad) {
+        const eIOCReturnType stored = mKeyStore.processMsg(msg);
+        return stored == kIOCSuccess ? stored : processCommonMsgs(msg);
+    }
     XMLNode* node = msg.getXmlNode();
     if (node == nullptr || node->isEmpty()) {
         msg.setOperationSuccess(false);

@@ -1076,6 +1076,13 @@ void CFrFeatureME::copySwapSave(XMLNode& node) {
             CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
             node << record;
         }
+    // All six keyers, whatever the incarnation: each reads what it can take.
+    for (int k = 0; k < kNumKeyers; ++k)
+        if (mKeyers[k]) {
+            CopySwap record(mKeyers[k]->getCopySwap(), numbered("Keyer", k + 1),
+                            std::to_string(k + 1), request);
+            node << record;
+        }
     for (int b = 0; b < kNumBkgds; ++b)
         if (mBkgds[b]) {
             CopySwap record(*mBkgds[b], numbered("Bkgd", b + 1), std::to_string(b + 1), request);
@@ -1105,6 +1112,12 @@ void CFrFeatureME::copySwapLoad(XMLNode& node) {
             CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
             node >> record;
         }
+    for (int k = 0; k < kNumKeyers; ++k)
+        if (mKeyers[k]) {
+            CopySwap record(mKeyers[k]->getCopySwap(), numbered("Keyer", k + 1),
+                            std::to_string(k + 1), request);
+            node >> record;
+        }
     // The eDPM has no U1 and U2 of its own to load.
     const int bkgds = isEDPM() ? 3 : kNumBkgds;
     for (int b = 0; b < bkgds; ++b)
@@ -1124,6 +1137,10 @@ void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
     for (unsigned short p = 0; p < 2; ++p)
         if (CFrFeaturePartition* part = hcGetPartition(p))
             part->doCopySwapRecall(cell);
+    // Each keyer recalls what it loaded, with its transform and resizer.
+    for (auto& k : mKeyers)
+        if (k)
+            k->getCopySwap().doCopySwapRecall();
     if (!copySwapRecallsBkgds(mIncarnation, mCopySwapSource))
         return;
     for (auto& b : mBkgds)
