@@ -1058,6 +1058,18 @@ bool CFrFeatureME::copySwapRecallsBkgds(eMEincarnation me, eMEincarnation source
     return me != kEDPM && source != kEDPM;
 }
 
+bool CFrFeatureME::hasComplexWipes(eMEincarnation i) {
+    return i == kFullME || i == kME90HW;
+}
+
+template <class F>
+void CFrFeatureME::forEachComplexWipe(F&& f) {
+    if (!mpTransitions)
+        return;
+    for (int n = 0; n < 4; ++n)
+        f(mpTransitions->getComplexWipe(n), n);
+}
+
 bool CFrFeatureME::copySwapRecallsWipes(eMEincarnation me, eMEincarnation source) {
     return copySwapRecallsBkgds(me, source) && me != kHalfME && source != kHalfME;
 }
@@ -1088,6 +1100,12 @@ void CFrFeatureME::copySwapSave(XMLNode& node) {
             CopySwap record(*mBkgds[b], numbered("Bkgd", b + 1), std::to_string(b + 1), request);
             node << record;
         }
+    // Only a full M/E's hardware has the complex wipes.
+    if (hasComplexWipes(mIncarnation))
+        forEachComplexWipe([&](CFrFeatureComplexWipe& wipe, int n) {
+            CopySwap record(wipe, numbered("Wipe", n + 1), std::to_string(n + 1), request);
+            node << record;
+        });
 }
 
 void CFrFeatureME::copySwapLoad(XMLNode& node) {
@@ -1125,6 +1143,11 @@ void CFrFeatureME::copySwapLoad(XMLNode& node) {
             CopySwap record(*mBkgds[b], numbered("Bkgd", b + 1), std::to_string(b + 1), request);
             node >> record;
         }
+    if (hasComplexWipes(mCopySwapSource) && hasComplexWipes(mIncarnation))
+        forEachComplexWipe([&](CFrFeatureComplexWipe& wipe, int n) {
+            CopySwap record(wipe, numbered("Wipe", n + 1), std::to_string(n + 1), request);
+            node >> record;
+        });
 }
 
 void CFrFeatureME::copySwapRecall() {
@@ -1146,6 +1169,8 @@ void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
     for (auto& b : mBkgds)
         if (b)
             b->recallRegister(cell);
+    if (copySwapRecallsWipes(mIncarnation, mCopySwapSource))
+        forEachComplexWipe([&](CFrFeatureComplexWipe& wipe, int) { wipe.doCopySwapRecall(cell); });
 }
 
 CEMemSublevel* CFrFeatureME::getPartitionBoundarySublevel() const {

@@ -52,6 +52,7 @@ class CHalMEReadings;
 class CMEPartitionBoundary;
 class XMLNode;
 class CMETransitions;
+class CFrFeatureComplexWipe;
 class CTransitionMEIF;
 
 // Where an M/E sends its switched-preview requests: the frame message to
@@ -245,6 +246,8 @@ public:
     // the source's.
     static bool copySwapRecallsBkgds(eMEincarnation me, eMEincarnation source);
     static bool copySwapRecallsWipes(eMEincarnation me, eMEincarnation source);
+    // Whether an M/E of the incarnation writes and reads its complex wipes.
+    static bool hasComplexWipes(eMEincarnation i);
     static bool copySwapTakesMode(eMEincarnation me) { return me != kEDPM; }
     static const char* copySwapTypeName(eMEincarnation i);
     static eMEincarnation copySwapTypeOf(const std::string& name);
@@ -389,6 +392,8 @@ public:
     void updatePathGroupChanges(const CDeviceID& device, bool hold);
 
 private:
+    template <class F>
+    void forEachComplexWipe(F&& f);
     void buildBackgrounds(SuiteIDType suite);
     std::vector<unsigned long> eventDevices() const;
     void registerEventObjects();
