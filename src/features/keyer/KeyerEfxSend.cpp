@@ -151,6 +151,8 @@ void CKeyerEfxSend::edpmChannelOff() {
     }
     mRequest = false;
     updateTEisEnabled();
+    // A TE release left the DPM held with the send already off.
+    DPMrelease();
     mEDPMChanActive = false;
 }
 
@@ -163,6 +165,8 @@ void CKeyerEfxSend::giveBackDPM() {
         mRequest = false;
         updateTEisEnabled();
     }
+    // Kept after a TE release, with nothing left to give it back.
+    DPMrelease();
 }
 
 // Runs under the old incarnation first, so the send goes off and the DPM
@@ -193,9 +197,6 @@ void CKeyerEfxSend::physicalReleased() {
         edpmChannelOff();
     else
         giveBackDPM();
-    // A lock without a channel left its DPM held.
-    mLocked = CBoolean(false);
-    DPMrelease();
     CTEManager::getInstance().unscheduleEfxSend(mSuite, mME, CMEBusIDUtilities::translate(mKeyer));
     mEfxSendPending = false;
     mpSend->physicalReleased();

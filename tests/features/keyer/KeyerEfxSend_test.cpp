@@ -172,6 +172,14 @@ TEST(KeyerEfxSend, LeavingTheFullKeyerGivesItsDPMBack) {
     ASSERT_EQ(res.used(kSuite1), 1);
     one.k.setKeyerIncarnation(kEDPMChannel);
     EXPECT_EQ(res.used(kSuite1), 0);
+    // The DPM a TE release left held goes back too.
+    one.k.setKeyerIncarnation(kFullKeyer);
+    one.request(true);
+    one.k.getEfxSend().forwardNotificationTEReleased();
+    ASSERT_EQ(res.used(kSuite1), 1);
+    one.k.setKeyerIncarnation(kSimpleKeyer);
+    EXPECT_EQ(res.used(kSuite1), 0);
+    EXPECT_FALSE(one.k.getEfxSend().holdsDPM());
 }
 
 TEST(KeyerEfxSend, ATEReleaseKeepsTheDPMForTheNextRequest) {
