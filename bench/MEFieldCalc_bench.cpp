@@ -67,6 +67,8 @@ public:
     }
     bool iDPMrequest(SuiteIDType suite) override { return mPools.useOneMoreIDpm(suite, false); }
     void iDPMrelease(SuiteIDType suite) override { mPools.useOneLessIDpm(suite); }
+    bool eDPMrequest(SuiteIDType suite) override { return mPools.useOneMoreEDpm(suite, false); }
+    void eDPMrelease(SuiteIDType suite) override { mPools.useOneLessEDpm(suite); }
     bool showStatusMessage(SuiteIDType, const std::string&) override { return true; }
 
     CSuiteSourceRemapping mRemapping[2];

@@ -29,6 +29,14 @@ void CEfxSendResources::iDPMrelease(SuiteIDType suite) {
     mAcquisitions.iDPMrelease(suite);
 }
 
+bool CEfxSendResources::eDPMrequest(SuiteIDType suite) {
+    return mAcquisitions.eDPMrequest(suite);
+}
+
+void CEfxSendResources::eDPMrelease(SuiteIDType suite) {
+    mAcquisitions.eDPMrelease(suite);
+}
+
 bool CEfxSendResources::showStatusMessage(SuiteIDType suite, const std::string& text) {
     CAgent* agent = CFeatureBase::getSysAgentPtr(suite);
     if (agent == nullptr)

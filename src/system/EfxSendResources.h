@@ -20,6 +20,8 @@ public:
     bool lockTEChan(bool lock, eTEHalChanID channel) override;
     bool iDPMrequest(SuiteIDType suite) override;
     void iDPMrelease(SuiteIDType suite) override;
+    bool eDPMrequest(SuiteIDType suite) override;
+    void eDPMrelease(SuiteIDType suite) override;
     bool showStatusMessage(SuiteIDType suite, const std::string& text) override;
 
 private:

@@ -303,10 +303,16 @@ struct CSystemModuleRows {
         step.reset();
         static TEFrame frame;
         step.setFrame(&frame);
+        CTEManager::getInstance().pendingEfxSends().setActivator(&frame);
     }
-    // What the TE field steps reach of the running frame's M/Es.
-    class TEFrame : public CTEFieldStep::FrameIF {
+    // What the TE field steps reach of the running frame's M/Es, and who
+    // starts the sends E-MEM scheduled with the TE manager.
+    class TEFrame : public CTEFieldStep::FrameIF, public CEfxSendActivatorIF {
     public:
+        void activateEfxSend(SuiteIDType suite, eLogicalMEId me, eMEBusIDType bus) override {
+            if (CFrFeatureME* m = meOf(suite, me))
+                m->activateEfxSend(bus);
+        }
         int physicalSlot(SuiteIDType suite, eLogicalMEId me) override {
             CFrFeatureME* m = meOf(suite, me);
             return m ? m->getPhyMEIdAcquired() : -1;
@@ -318,12 +324,27 @@ struct CSystemModuleRows {
         }
         CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType suite, eLogicalMEId me,
                                                    int keyer) override {
-            CFrFeatureME* m = meOf(suite, me);
-            CFrFeatureKeyer* k = m ? m->hcGetKeyer(static_cast<unsigned short>(keyer)) : nullptr;
+            CFrFeatureKeyer* k = keyerOf(suite, me, keyer);
             return k ? k->getKeyerTransform() : nullptr;
+        }
+        void keyerTEAssigned(SuiteIDType suite, eLogicalMEId me, int keyer, bool on) override {
+            if (CFrFeatureKeyer* k = keyerOf(suite, me, keyer))
+                k->setTEAssigned(on);
+        }
+        bool keyerTEEnabled(SuiteIDType suite, eLogicalMEId me, int keyer) override {
+            CFrFeatureKeyer* k = keyerOf(suite, me, keyer);
+            return k && k->getEfxSend().isTEEnabled();
+        }
+        void keyerFrontBack(SuiteIDType suite, eLogicalMEId me, int keyer, bool backNear) override {
+            if (CFrFeatureKeyer* k = keyerOf(suite, me, keyer))
+                k->frontBackUpdate(backNear);
         }
 
     private:
+        static CFrFeatureKeyer* keyerOf(SuiteIDType suite, eLogicalMEId me, int keyer) {
+            CFrFeatureME* m = meOf(suite, me);
+            return m ? m->hcGetKeyer(static_cast<unsigned short>(keyer)) : nullptr;
+        }
         static CFrFeatureME* meOf(SuiteIDType suite, eLogicalMEId me) {
             CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
             CSuiteContainer* c = mgr ? mgr->getSuiteContainer(suite) : nullptr;

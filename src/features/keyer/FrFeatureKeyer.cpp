@@ -81,6 +81,7 @@ public:
     explicit CKeyerTEEnabled(CFrFeatureKeyer& keyer) : mKeyer(keyer) {}
     bool isTEEnabled() override { return mKeyer.getEfxSend().isTEEnabled(); }
     short levelAssignVal() const override { return mKeyer.levelAssignVal(); }
+    bool TEEffectsSendPending() override { return mKeyer.getEfxSend().TEEffectsSendPending(); }
     // The defocus mask takes the keyer's force mask.
     float maskGenOpacity() const override {
         return mKeyer.hcGenerators().forceMask().hcMaskGenOpacityVal();
@@ -411,9 +412,9 @@ short CFrFeatureKeyer::applyAbs(CPISetData& set) {
             updateClipHiLo();
             return result;
         case kPIDShowKeyOn:
-            return mShowKey.setAbs(set);
+            return previewSet(mShowKey, set, [&] { return mShowKey.setAbs(set); });
         case kPIDPreviewHoldToPreviewOn:
-            return mPreviewHold.setAbs(set);
+            return previewSet(mPreviewHold, set, [&] { return mPreviewHold.setAbs(set); });
         case CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront:
         case CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack:
         case CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront:
@@ -492,9 +493,9 @@ short CFrFeatureKeyer::applyRel(CPISetData& set) {
             return result;
         }
         case kPIDShowKeyOn:
-            return mShowKey.setRel(set);
+            return previewSet(mShowKey, set, [&] { return mShowKey.setRel(set); });
         case kPIDPreviewHoldToPreviewOn:
-            return mPreviewHold.setRel(set);
+            return previewSet(mPreviewHold, set, [&] { return mPreviewHold.setRel(set); });
         case CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront:
         case CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack:
         case CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront:
@@ -555,9 +556,9 @@ short CFrFeatureKeyer::applyFactoryDefault(CPISetData& set) {
             updateClipHiLo();
             return result;
         case kPIDShowKeyOn:
-            return mShowKey.setToFactoryDefault(set);
+            return previewSet(mShowKey, set, [&] { return mShowKey.setToFactoryDefault(set); });
         case kPIDPreviewHoldToPreviewOn:
-            return mPreviewHold.setToFactoryDefault(set);
+            return previewSet(mPreviewHold, set, [&] { return mPreviewHold.setToFactoryDefault(set); });
         case CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront:
         case CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack:
         case CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront:
@@ -668,6 +669,46 @@ void CFrFeatureKeyer::hcSetKeyerOffsetVal(float v) {
 void CFrFeatureKeyer::hcSetKeyerOpacityVal(float v) {
     if (std::isfinite(v))
         mOpacity = v;
+}
+
+// ---- key preview
+
+template <class Apply>
+short CFrFeatureKeyer::previewSet(CParamBool& flag, CPISetData& set, Apply apply) {
+    const bool before = flag;
+    const short result = apply();
+    registerKeyPreviewChange(flag, before, flag, set.getControlPointID());
+    return result;
+}
+
+// Previewing this key first clears every M/E's key previews of the panel,
+// so one key at a time is previewed for it; the flag is off while the M/E
+// switches its preview.
+void CFrFeatureKeyer::registerKeyPreviewChange(bool now, bool before, CParamBool& flag,
+                                               short cpid) {
+    if (now == before)
+        return;
+    if (!now) {
+        if (mpME)
+            mpME->deactivateKeyPreview(cpid);
+        return;
+    }
+    if (CAgent* agent = getSysAgentPtr()) {
+        for (int me = 0; me < kPreviewedMEs; ++me) {
+            CFrameMsg msg;
+            msg.setOperationType(kIOCOpClearMEKeyPreviews);
+            msg.setControlPointID(cpid);
+            msg.setParamVal(static_cast<short>(mPhysicalME));
+            msg.setTargetDID(CDeviceID(static_cast<eLogicalMEId>(me), static_cast<eEMemLevel>(0),
+                                       static_cast<eFieldPresent>(0),
+                                       static_cast<eMEPartitionType>(2)));
+            agent->deliver(hcSuite(), msg, CtrlSurfaceIndex(0));
+        }
+    }
+    flag = false;
+    if (mpME)
+        mpME->activateKeyPreview(mKeyer, cpid);
+    flag = true;
 }
 
 // ---- incarnation, split and level
@@ -854,20 +895,31 @@ void CFrFeatureKeyer::restoreSplitLevelAssignments() {
 
 // ---- acquisition and buses
 
+// The M/E has set the incarnation already; what the keyer's hardware has
+// decides which parts take the slot: a simple keyer has neither the dual
+// keyer wipe nor the transform, a keyer without effects send no transform.
 void CFrFeatureKeyer::physicalAcquired(ePhysicalMEId slot) {
     mPhysicalME = static_cast<int>(slot);
-    if (mpEMem)
-        mpEMem->sublevel().suiteAssign(getFeatureSuiteID());
-    mpGenerators->physicalAcquired();
     CAgent* agent = getSysAgentPtr();
     mBusGrp.physicalAcquired(slot, agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr);
+    if (mpEMem)
+        mpEMem->sublevel().suiteAssign(getFeatureSuiteID());
     mpColour->chromaKeyer().physicalAcquired(slot);
     mpEfxSend->physicalAcquired(slot);
-    BusLinksAssign();
-    if (mpTransform)
-        mpTransform->physicalAcquired(slot);
+    const bool full = mIncarnation == kFullKeyer || mIncarnation == kEDPMChannel;
+    if (full || mIncarnation == kNoESKeyer)
+        mpGenerators->physicalAcquired();
+    else
+        mpGenerators->physicalReleased();
     if (mpResizerEMem)
         mpResizerEMem->physicalAcquired(slot);
+    if (mpTransform) {
+        if (full)
+            mpTransform->physicalAcquired(slot);
+        else
+            mpTransform->physicalReleased();
+    }
+    BusLinksAssign();
     applyActiveIncarnation();
     registerResizerPayload(slot);
     update();
@@ -889,32 +941,47 @@ void CFrFeatureKeyer::registerResizerPayload(ePhysicalMEId slot) {
                    static_cast<int>(getKeyerID()), static_cast<int>(slot));
 }
 
+void CFrFeatureKeyer::frontBackUpdate(bool backVisible) {
+    const unsigned short next = mKeyStore.isCutPageInUse() ? getCurrentCutID()
+                                : backVisible            ? mBusGrp.getBackCutSourceID()
+                                                         : mBusGrp.getFrontCutSourceID();
+    if (mBusGrp.isBackVisible() != backVisible)
+        mBusGrp.setBackVisible(backVisible);
+    if (next != mCurrentCut)
+        checkSrcMemChanges();
+}
+
 void CFrFeatureKeyer::resizerFeatureFieldCalc() {
     if (mpResizer && mPhysicalME >= 0)
         mpResizer->writeValsToFrills();
 }
 
+// The send first, so its DPM goes back by the rules it was taken under.
+// Releasing a part the incarnation never acquired changes nothing. The
+// transform engine's registration goes on the next field, on the field
+// task that keeps it.
 void CFrFeatureKeyer::physicalReleased() {
+    mpEfxSend->physicalReleased();
+    mBusGrp.physicalReleased();
+    if (mpEMem)
+        mpEMem->sublevel().suiteRelease(getFeatureSuiteID());
+    mpColour->chromaKeyer().physicalReleased();
+    if (mpTransform)
+        mpTransform->physicalReleased();
+    mpGenerators->physicalReleased();
+    BusLinksRelease();
+    const int slot = mPhysicalME;
+    mPhysicalME = -1;
     if (mpResizer) {
         // The M/E goes to another suite: its resizer slot must not keep
         // driving it from here.
         mpResizer->physicalReleased();
-        CResizerMgr::getInstance().unregisterResizerPayload(static_cast<ePhysicalMEId>(mPhysicalME),
+        CResizerMgr::getInstance().unregisterResizerPayload(static_cast<ePhysicalMEId>(slot),
                                                             CResizerPayload::kKeyer,
                                                             static_cast<int>(getKeyerID()));
     }
     if (mpResizerEMem)
         mpResizerEMem->physicalReleased();
-    if (mpTransform)
-        mpTransform->physicalReleased();
-    mpEfxSend->physicalReleased();
-    mBusGrp.physicalReleased();
-    BusLinksRelease();
-    if (mpEMem)
-        mpEMem->sublevel().suiteRelease(getFeatureSuiteID());
-    mpGenerators->physicalReleased();
-    mpColour->chromaKeyer().physicalReleased();
-    mPhysicalME = -1;
     update();
 }
 
@@ -1531,10 +1598,10 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
         return kIOCSuccess;
     const eIOCOpType op = msg.getOperationType();
     if (op == kIOCOpTypeIOCReadySet) {
-        if (mpEMem)
-            mpEMem->sublevel().joinSuite();
         if (mpTransform)
             mpTransform->processMsg(msg);
+        if (mpEMem)
+            mpEMem->sublevel().joinSuite();
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }
@@ -1545,8 +1612,8 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
         unsigned short change = 0;
         msg.getParamVal1(is4x3);
         msg.getParamVal2(change);
-        mpColour->changeAspectRatio(is4x3 ? 0 : 1, change);
         mpGenerators->changeAspectRatio(is4x3 ? 0 : 1, change);
+        mpColour->changeAspectRatio(is4x3 ? 0 : 1, change);
         if (mpTransform)
             mpTransform->changeAspectRatio(is4x3 ? 0 : 1, change);
         if (mpResizer)
@@ -1578,8 +1645,10 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
         return kIOCSuccess;
     }
     if (op != kIOCOpTypeUserSave && op != kIOCOpTypeUserLoad && op != kIOCOpTypeNVSave &&
-        op != kIOCOpTypeNVLoad)
-        return processCommonMsgs(msg);
+        op != kIOCOpTypeNVLoad) {
+        const eIOCReturnType stored = mKeyStore.processMsg(msg);
+        return stored == kIOCSuccess ? stored : processCommonMsgs(msg);
+    }
     XMLNode* node = msg.getXmlNode();
     if (node == nullptr || node->isEmpty()) {
         msg.setOperationSuccess(false);
@@ -1792,9 +1861,9 @@ void CFrFeatureKeyer::forEachKeyParam(F&& f) {
 }
 
 // A full keyer runs the operation on its effects send, then on its request,
-// and acts on what the request became. The request a recall turns on is
-// taken at once: the transform-engine manager schedules sends of
-// backgrounds only.
+// and acts on what the request became: a request turned on stays off and
+// the TE manager starts the send on its next pass, so no channel is taken
+// in the middle of an E-MEM operation; one turned off goes off at once.
 template <class Op>
 void CFrFeatureKeyer::effectsSendStep(Op&& op) {
     if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer) {
@@ -1806,7 +1875,12 @@ void CFrFeatureKeyer::effectsSendStep(Op&& op) {
     op(part(eKeyerEMemPart::kEfxSend));
     const bool was = mEfxSendOn.getBoolVal();
     op(mEfxSendOn);
-    if (mEfxSendOn.getBoolVal() != was)
+    const bool now = mEfxSendOn.getBoolVal();
+    if (now == was)
+        return;
+    if (now)
+        mpEfxSend->scheduleEfxSend();
+    else
         mpEfxSend->updateTEisEnabled();
 }
 

@@ -160,6 +160,11 @@ public:
     // transition events for the key ramp go to the M/E's transitions, which
     // the M/E hands over once it has built them (null takes them back).
     bool isEventEnjoyable(EIDType eid) override;
+    // After a set of show key or preview hold: clears the key previews of
+    // the suite's M/Es 1-5 for the panel and previews this key on its M/E,
+    // or ends the preview.
+    static constexpr int kPreviewedMEs = 5;
+    void registerKeyPreviewChange(bool now, bool before, CParamBool& flag, short cpid);
     void enjoyEvent(CpiEventData& event) override;
     void setTransitionEvents(CAppObj* transitions) { mpTransitionEvents = transitions; }
 
@@ -189,6 +194,14 @@ public:
     CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
     // Every field before the resizer manager's pass.
     void resizerFeatureFieldCalc();
+    // The transform engine: the keyer's payload is registered (or gone);
+    // after the calculation the side the transform left near becomes the
+    // visible side of the key bus group.
+    void setTEAssigned(bool on) { mTEAssigned = CBoolean(on); }
+    bool isTEAssigned() const { return static_cast<bool>(mTEAssigned.getVal()); }
+    void frontBackUpdate(bool backVisible);
+    // Frame messages to and from the owning M/E.
+    bool activateEfxSend() { return mpEfxSend->activateEfxSend(); }
 
     // Incarnation and modes.
     void setKeyerIncarnation(eKeyerIncarnation incarnation);
@@ -428,6 +441,8 @@ private:
     // request; a keyer without a send keeps the request off.
     template <class Op>
     void effectsSendStep(Op&& op);
+    template <class Apply>
+    short previewSet(CParamBool& flag, CPISetData& set, Apply apply);
     CEMemRegOpsIF& part(eKeyerEMemPart p) {
         const int i = static_cast<int>(p);
         return mEMemStandIns[i] ? *mEMemStandIns[i] : *mEMemParts[i];

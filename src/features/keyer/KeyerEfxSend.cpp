@@ -4,7 +4,9 @@
 
 #include "core/ServiceRegistry.h"
 #include "features/me/EfxSendResourcesIF.h"
+#include "features/transform/TEManager.h"
 #include "runtime/ReportLine.h"
+#include "suites/MEBusIDUtilities.h"
 
 CKeyerEfxSend::CKeyerEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
                              KeyerIDType keyer, CRegParamBool& request, CParamBool& enabled,
@@ -22,22 +24,36 @@ CEfxSendResourcesIF* CKeyerEfxSend::resources() const {
     return mpResources ? mpResources : CServiceRegistry::instance().find<CEfxSendResourcesIF>();
 }
 
-// A full keyer draws on its suite's internal DPMs; the external DPM's pool
-// is not asked here yet, so every other incarnation is refused.
+// A full keyer draws on its suite's internal DPMs, an external DPM channel
+// on its external ones; every other incarnation is refused.
 bool CKeyerEfxSend::DPMrequest() {
     CEfxSendResourcesIF* r = resources();
-    if (mIncarnation != kFullKeyer || r == nullptr || !r->iDPMrequest(mSuite))
+    if (r == nullptr)
         return false;
-    mDPMHeld = true;
-    return true;
+    bool granted = false;
+    if (mIncarnation == kFullKeyer)
+        granted = r->iDPMrequest(mSuite);
+    else if (mIncarnation == kEDPMChannel)
+        granted = r->eDPMrequest(mSuite);
+    if (granted) {
+        mDPMHeld = true;
+        mDPMExternal = mIncarnation == kEDPMChannel;
+    }
+    return granted;
 }
 
+// Back to the pool it came from, whatever the keyer has become since.
 void CKeyerEfxSend::DPMrelease() {
     if (!mDPMHeld)
         return;
-    if (CEfxSendResourcesIF* r = resources())
-        r->iDPMrelease(mSuite);
+    if (CEfxSendResourcesIF* r = resources()) {
+        if (mDPMExternal)
+            r->eDPMrelease(mSuite);
+        else
+            r->iDPMrelease(mSuite);
+    }
     mDPMHeld = false;
+    mDPMExternal = false;
 }
 
 void CKeyerEfxSend::showAllInUse(const char* prefix) const {
@@ -120,15 +136,27 @@ void CKeyerEfxSend::forwardNotificationTEReleased() {
     mpSend->receiveNotificationTEReleased();
 }
 
-void CKeyerEfxSend::physicalAcquired(ePhysicalMEId slot) {
-    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
-    mpSend->physicalAcquired(slot);
+void CKeyerEfxSend::edpmChannelOn() {
+    if (mEDPMChanActive || mSlot < 0 || mIncarnation != kEDPMChannel)
+        return;
+    mRequest = true;
+    mEDPMChanActive = updateTEisEnabled();
+    mpSend->setEffectsSendIncarnation(CFrFEffectsSend::kIncarnationEDPMChannel);
 }
 
-// The DPM goes back with the lock and the request, so the next suite to
-// acquire the M/E starts from a clean pool.
-void CKeyerEfxSend::physicalReleased() {
-    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+void CKeyerEfxSend::edpmChannelOff() {
+    if (isTELocked()) {
+        mLocked = CBoolean(false);
+        updateTEisLocked();
+    }
+    mRequest = false;
+    updateTEisEnabled();
+    // A TE release left the DPM held with the send already off.
+    DPMrelease();
+    mEDPMChanActive = false;
+}
+
+void CKeyerEfxSend::giveBackDPM() {
     if (isTELocked()) {
         mLocked = CBoolean(false);
         updateTEisLocked();
@@ -137,6 +165,78 @@ void CKeyerEfxSend::physicalReleased() {
         mRequest = false;
         updateTEisEnabled();
     }
+    // Kept after a TE release, with nothing left to give it back.
     DPMrelease();
+}
+
+// Runs under the old incarnation first, so the send goes off and the DPM
+// goes back by the rules it was taken under.
+void CKeyerEfxSend::setIncarnation(eKeyerIncarnation incarnation) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    if (incarnation != kEDPMChannel && mEDPMChanActive)
+        edpmChannelOff();
+    else if (incarnation != kFullKeyer && mIncarnation == kFullKeyer && mDPMHeld)
+        giveBackDPM();
+    mIncarnation = incarnation;
+    if (incarnation == kEDPMChannel)
+        edpmChannelOn();
+}
+
+void CKeyerEfxSend::physicalAcquired(ePhysicalMEId slot) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    mSlot = static_cast<int>(slot);
+    mpSend->physicalAcquired(slot);
+    edpmChannelOn();
+}
+
+// The DPM goes back with the lock and the request, so the next suite to
+// acquire the M/E starts from a clean pool.
+void CKeyerEfxSend::physicalReleased() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    if (mEDPMChanActive)
+        edpmChannelOff();
+    else
+        giveBackDPM();
+    CTEManager::getInstance().unscheduleEfxSend(mSuite, mME, CMEBusIDUtilities::translate(mKeyer));
+    mEfxSendPending = false;
     mpSend->physicalReleased();
+    mSlot = -1;
+}
+
+bool CKeyerEfxSend::scheduleEfxSend() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    mRequest = false;
+    mEfxSendPending = true;
+    return CTEManager::getInstance().scheduleEfxSend(mSuite, mME,
+                                                     CMEBusIDUtilities::translate(mKeyer));
+}
+
+bool CKeyerEfxSend::activateEfxSend() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    CTEManager::getInstance().unscheduleEfxSend(mSuite, mME, CMEBusIDUtilities::translate(mKeyer));
+    mRequest = true;
+    return updateTEisEnabled();
+}
+
+bool CKeyerEfxSend::TEEffectsSendPending() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    const bool pending = mEfxSendPending;
+    mEfxSendPending = false;
+    return pending;
+}
+
+std::string CKeyerEfxSend::debugShowEffectsSendInfo() const {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    auto yes = [](bool b) { return b ? "true" : "false"; };
+    std::string text;
+    text += std::string(" mKeyerInternalDPMLockOn =  ") + yes(isTELocked()) + "\n";
+    text += std::string(" mKeyerInternalDPMRequest = ") + yes(mRequest.getBoolVal()) + "\n";
+    text += std::string(" mKeyerInternalDPMOn =      ") + yes(isTEEnabled()) + "\n";
+    const eTEHalChanID channel = mpSend->getCurrentTEChanId();
+    text += std::string(" EfxSendOn = ") + yes(mpSend->isEffectsSendOn()) +
+            " Locked = " + yes(mpSend->isLocked()) + " TE = " +
+            (CFrFEffectsSend::isTEChanValid(channel) ? CTEAllocatorIF::getTEIdSr(channel)
+                                                     : std::string("none")) +
+            "\n\n";
+    return text;
 }

@@ -22,6 +22,10 @@ public:
     // One internal DPM of the suite's acquired share: true when granted.
     virtual bool iDPMrequest(SuiteIDType suite) = 0;
     virtual void iDPMrelease(SuiteIDType suite) = 0;
+    // The same of the suite's external DPMs (a keyer that is a channel of
+    // the external DPM).
+    virtual bool eDPMrequest(SuiteIDType suite) = 0;
+    virtual void eDPMrelease(SuiteIDType suite) = 0;
     // A refusal's text on the suite's status line; false when it could not
     // be delivered.
     virtual bool showStatusMessage(SuiteIDType suite, const std::string& text) = 0;

@@ -903,6 +903,18 @@ void CFrFeatureME::forwardNotificationTEReleased(BkgdIDType bkgd) {
         mBkgds[n]->forwardNotificationTEReleased();
 }
 
+bool CFrFeatureME::activateEfxSend(eMEBusIDType bus) {
+    const int id = static_cast<int>(bus);
+    if (id >= kMEBusK1 && id <= kMEBusK6) {
+        CFrFeatureKeyer* k = hcGetKeyer(static_cast<unsigned short>(id - kMEBusK1));
+        return k && k->getEfxSend().activateEfxSend();
+    }
+    const int b = id - kMEBusA;
+    if (id >= kMEBusA && id <= kMEBusU2 && b < kNumBkgds && mBkgds[b])
+        return mBkgds[b]->activateEfxSend();
+    return false;
+}
+
 void CFrFeatureME::resizerFeatureFieldCalc() {
     if (mIncarnation == kHalfME)
         return;
@@ -1061,6 +1073,18 @@ bool CFrFeatureME::copySwapRecallsBkgds(eMEincarnation me, eMEincarnation source
     return me != kEDPM && source != kEDPM;
 }
 
+bool CFrFeatureME::hasComplexWipes(eMEincarnation i) {
+    return i == kFullME || i == kME90HW;
+}
+
+template <class F>
+void CFrFeatureME::forEachComplexWipe(F&& f) {
+    if (!mpTransitions)
+        return;
+    for (int n = 0; n < 4; ++n)
+        f(mpTransitions->getComplexWipe(n), n);
+}
+
 bool CFrFeatureME::copySwapRecallsWipes(eMEincarnation me, eMEincarnation source) {
     return copySwapRecallsBkgds(me, source) && me != kHalfME && source != kHalfME;
 }
@@ -1079,11 +1103,24 @@ void CFrFeatureME::copySwapSave(XMLNode& node) {
             CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
             node << record;
         }
+    // All six keyers, whatever the incarnation: each reads what it can take.
+    for (int k = 0; k < kNumKeyers; ++k)
+        if (mKeyers[k]) {
+            CopySwap record(mKeyers[k]->getCopySwap(), numbered("Keyer", k + 1),
+                            std::to_string(k + 1), request);
+            node << record;
+        }
     for (int b = 0; b < kNumBkgds; ++b)
         if (mBkgds[b]) {
             CopySwap record(*mBkgds[b], numbered("Bkgd", b + 1), std::to_string(b + 1), request);
             node << record;
         }
+    // Only a full M/E's hardware has the complex wipes.
+    if (hasComplexWipes(mIncarnation))
+        forEachComplexWipe([&](CFrFeatureComplexWipe& wipe, int n) {
+            CopySwap record(wipe, numbered("Wipe", n + 1), std::to_string(n + 1), request);
+            node << record;
+        });
 }
 
 void CFrFeatureME::copySwapLoad(XMLNode& node) {
@@ -1108,6 +1145,12 @@ void CFrFeatureME::copySwapLoad(XMLNode& node) {
             CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
             node >> record;
         }
+    for (int k = 0; k < kNumKeyers; ++k)
+        if (mKeyers[k]) {
+            CopySwap record(mKeyers[k]->getCopySwap(), numbered("Keyer", k + 1),
+                            std::to_string(k + 1), request);
+            node >> record;
+        }
     // The eDPM has no U1 and U2 of its own to load.
     const int bkgds = isEDPM() ? 3 : kNumBkgds;
     for (int b = 0; b < bkgds; ++b)
@@ -1115,6 +1158,11 @@ void CFrFeatureME::copySwapLoad(XMLNode& node) {
             CopySwap record(*mBkgds[b], numbered("Bkgd", b + 1), std::to_string(b + 1), request);
             node >> record;
         }
+    if (hasComplexWipes(mCopySwapSource) && hasComplexWipes(mIncarnation))
+        forEachComplexWipe([&](CFrFeatureComplexWipe& wipe, int n) {
+            CopySwap record(wipe, numbered("Wipe", n + 1), std::to_string(n + 1), request);
+            node >> record;
+        });
 }
 
 void CFrFeatureME::copySwapRecall() {
@@ -1127,11 +1175,17 @@ void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
     for (unsigned short p = 0; p < 2; ++p)
         if (CFrFeaturePartition* part = hcGetPartition(p))
             part->doCopySwapRecall(cell);
+    // Each keyer recalls what it loaded, with its transform and resizer.
+    for (auto& k : mKeyers)
+        if (k)
+            k->getCopySwap().doCopySwapRecall();
     if (!copySwapRecallsBkgds(mIncarnation, mCopySwapSource))
         return;
     for (auto& b : mBkgds)
         if (b)
             b->recallRegister(cell);
+    if (copySwapRecallsWipes(mIncarnation, mCopySwapSource))
+        forEachComplexWipe([&](CFrFeatureComplexWipe& wipe, int) { wipe.doCopySwapRecall(cell); });
 }
 
 CEMemSublevel* CFrFeatureME::getPartitionBoundarySublevel() const {

@@ -52,6 +52,7 @@ class CHalMEReadings;
 class CMEPartitionBoundary;
 class XMLNode;
 class CMETransitions;
+class CFrFeatureComplexWipe;
 class CTransitionMEIF;
 
 // Where an M/E sends its switched-preview requests: the frame message to
@@ -200,6 +201,9 @@ public:
     // send away: the send gives it up too.
     void forwardNotificationTEReleased(KeyerIDType keyer);
     void forwardNotificationTEReleased(BkgdIDType bkgd);
+    // The TE manager starts a send E-MEM scheduled: M/E buses 1-6 are the
+    // keyers, 7-12 backgrounds A-U2; false for any other.
+    bool activateEfxSend(eMEBusIDType bus);
     int getFieldCalcCounter() const { return mFieldCalcCounter; }
     // Which part the last field updated: 0-5 backgrounds, 6-11 keyers 1-6,
     // -1 none.
@@ -242,6 +246,8 @@ public:
     // the source's.
     static bool copySwapRecallsBkgds(eMEincarnation me, eMEincarnation source);
     static bool copySwapRecallsWipes(eMEincarnation me, eMEincarnation source);
+    // Whether an M/E of the incarnation writes and reads its complex wipes.
+    static bool hasComplexWipes(eMEincarnation i);
     static bool copySwapTakesMode(eMEincarnation me) { return me != kEDPM; }
     static const char* copySwapTypeName(eMEincarnation i);
     static eMEincarnation copySwapTypeOf(const std::string& name);
@@ -386,6 +392,8 @@ public:
     void updatePathGroupChanges(const CDeviceID& device, bool hold);
 
 private:
+    template <class F>
+    void forEachComplexWipe(F&& f);
     void buildBackgrounds(SuiteIDType suite);
     std::vector<unsigned long> eventDevices() const;
     void registerEventObjects();

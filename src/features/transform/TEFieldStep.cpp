@@ -2,6 +2,7 @@
 
 #include "features/me/FrFEffectsSend.h"
 #include "features/transform/TEManager.h"
+#include "runtime/ReportLine.h"
 #include "suites/MEBusIDUtilities.h"
 
 CTEFieldStep& CTEFieldStep::instance() {
@@ -66,11 +67,15 @@ void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keye
         send && (send->isEffectsSendOn() || (transform && transform->params().b(tekt::TEOption1)));
     const eTEHalChanID channel =
         transform && sending && slot >= 0 ? send->getCurrentTEChanId() : kTEHalChanNone;
+    // A changed channel is left and the new one registered in the same
+    // field.
     if (keyer.registered != kTEHalChanNone &&
         (channel != keyer.registered || keyer.slot != static_cast<ePhysicalMEId>(slot))) {
         CTEManager::getInstance().disconnectRequesterFromTE(keyer.registered, keyer.slot, bus);
         keyer.registered = kTEHalChanNone;
         keyer.slot = kMESlotNone;
+        if (mpFrame)
+            mpFrame->keyerTEAssigned(suite, me, k, false);
     }
     if (CFrFEffectsSend::isTEChanValid(channel) && keyer.registered == kTEHalChanNone) {
         CTEPayload payload;
@@ -84,6 +89,7 @@ void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keye
         if (CTEManager::getInstance().registerKeyerPayload(payload, channel)) {
             keyer.registered = channel;
             keyer.slot = payload.mSlot;
+            mpFrame->keyerTEAssigned(suite, me, k, true);
         }
     }
     if (transform)
@@ -121,6 +127,10 @@ void CTEFieldStep::registerStep(SuiteIDType suite, eLogicalMEId me, ME& m, int s
 }
 
 void CTEFieldStep::run(int action) {
+    if (action != 0 && action != 1) {
+        reportLine(kReportError, "Unsupported actions sent to the CFrFeatureKeyer::TEFeatureFieldCalc\n");
+        return;
+    }
     for (int s = 0; s < kNumSuites; ++s) {
         for (int i = 0; i < kNumMEs; ++i) {
             const SuiteIDType suite = static_cast<SuiteIDType>(s);
@@ -136,8 +146,11 @@ void CTEFieldStep::run(int action) {
                         g->updateSourceTargetParameters();
                 for (int k = 0; k < kNumKeyers; ++k)
                     if (m.keyers[k].registered != kTEHalChanNone)
-                        if (CFrFeatureTEKeyerTransform* t = keyerTransform(suite, me, k))
+                        if (CFrFeatureTEKeyerTransform* t = keyerTransform(suite, me, k)) {
+                            if (mpFrame->keyerTEEnabled(suite, me, k))
+                                mpFrame->keyerFrontBack(suite, me, k, t->isBackNear());
                             t->updateSourceTargetParameters();
+                        }
             }
         }
     }

@@ -35,6 +35,12 @@ public:
         virtual CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType, eLogicalMEId, int) {
             return nullptr;
         }
+        // The keyer's payload was registered (true) or disconnected.
+        virtual void keyerTEAssigned(SuiteIDType, eLogicalMEId, int, bool) {}
+        // After the calculation, a keyer whose TE is enabled shows the side
+        // of its key bus group that its transform left near.
+        virtual bool keyerTEEnabled(SuiteIDType, eLogicalMEId, int) { return false; }
+        virtual void keyerFrontBack(SuiteIDType, eLogicalMEId, int, bool /*backNear*/) {}
     };
 
     static CTEFieldStep& instance();
@@ -51,6 +57,8 @@ public:
     // The TE channel a keyer is registered on; none when it is not.
     eTEHalChanID registeredChannel(SuiteIDType suite, eLogicalMEId me, int keyer) const;
 
+    // Action 0 before the TE manager's calculation, 1 after it; any other
+    // is refused with a line.
     void run(int action);
     // Drops every registration and transform (a frame built again).
     void reset();

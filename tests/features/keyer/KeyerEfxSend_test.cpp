@@ -1,15 +1,22 @@
 // A keyer's internal effects send: the request takes a TE channel and one
 // internal DPM of the suite, the lock keeps the DPM while the request is
 // off, the keyer's release gives it back, and a keyer without an effects
-// send never takes one.
+// send never takes one. A channel of the external DPM sends on the suite's
+// external DPMs; E-MEM only schedules a send, which the TE manager starts.
 #include "features/keyer/KeyerEfxSend.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
+#include "api/cpi/ObjMap.h"
+#include "emem/EMemSublevel.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/EfxSendFakes.h"
+#include "features/me/FrFeatureME.h"
+#include "features/transform/TEManager.h"
+#include "suites/PhysicalME.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -41,6 +48,18 @@ struct Keyer {
     void lock(bool on) { set(K::kPIDInternaDPMLockOn, on); }
     bool enabled() { return k.getEfxSend().isTEEnabled(); }
     CFrFeatureKeyer k;
+};
+
+// Starts a scheduled send on the M/E, as the frame's activator does.
+struct MEActivator : CEfxSendActivatorIF {
+    explicit MEActivator(CFrFeatureME& m) : me(m) {
+        CTEManager::getInstance().pendingEfxSends().setActivator(this);
+    }
+    ~MEActivator() override { CTEManager::getInstance().pendingEfxSends().setActivator(nullptr); }
+    void activateEfxSend(SuiteIDType, eLogicalMEId, eMEBusIDType bus) override {
+        me.activateEfxSend(bus);
+    }
+    CFrFeatureME& me;
 };
 
 }  // namespace
@@ -95,6 +114,185 @@ TEST(KeyerEfxSend, ASimpleKeyerNeverSends) {
     simple.request(true);
     EXPECT_FALSE(simple.enabled());
     EXPECT_EQ(res.used(kSuite1), 0);
+}
+
+TEST(KeyerEfxSend, AnExternalDPMChannelSendsOnTheSuitesExternalDPMs) {
+    FakeEfxResources res(16, 1, 8);
+    res.pools.assignSuite(kSuite1, 1, 1);
+    Keyer one(0);
+    one.k.setKeyerIncarnation(kEDPMChannel);
+    EXPECT_TRUE(one.enabled());
+    EXPECT_TRUE(one.k.getEfxSend().isEDPMChanActive());
+    EXPECT_TRUE(one.k.getEfxSend().getEffectsSend().isEffectsSendOn());
+    EXPECT_EQ(res.usedExternal(kSuite1), 1);
+    EXPECT_EQ(res.used(kSuite1), 0);
+
+    // The external pool is used up: the next channel stays off, and no
+    // message is shown for a channel of the external DPM.
+    Keyer two(1);
+    two.k.setKeyerIncarnation(kEDPMChannel);
+    EXPECT_FALSE(two.enabled());
+    EXPECT_FALSE(two.k.getEfxSend().isEDPMChanActive());
+    EXPECT_FALSE(res.saw(kAllInUse));
+
+    // Leaving the channel incarnation switches the send off and gives its
+    // external DPM back; so does a release.
+    one.k.setKeyerIncarnation(kFullKeyer);
+    EXPECT_FALSE(one.enabled());
+    EXPECT_EQ(res.usedExternal(kSuite1), 0);
+    two.k.setKeyerIncarnation(kEDPMChannel);
+    EXPECT_TRUE(two.enabled());
+    EXPECT_EQ(res.usedExternal(kSuite1), 1);
+    two.k.physicalReleased();
+    EXPECT_FALSE(two.enabled());
+    EXPECT_EQ(res.usedExternal(kSuite1), 0);
+    EXPECT_EQ(res.used(kSuite1), 0);
+
+    // An external DPM channel that is not acquired does not switch on.
+    CFrFeatureKeyer loose(keyerDid(2), kSuite1, nullptr, kLogicalME1, static_cast<KeyerIDType>(2));
+    loose.setKeyerIncarnation(kEDPMChannel);
+    EXPECT_FALSE(loose.getEfxSend().isTEEnabled());
+    EXPECT_EQ(res.usedExternal(kSuite1), 0);
+}
+
+TEST(KeyerEfxSend, LeavingTheFullKeyerGivesItsDPMBack) {
+    FakeEfxResources res(16, 2, 8);
+    Keyer one(0);
+    one.request(true);
+    one.lock(true);
+    ASSERT_EQ(res.used(kSuite1), 1);
+    one.k.setKeyerIncarnation(kNoESKeyer);
+    EXPECT_FALSE(one.enabled());
+    EXPECT_FALSE(one.k.getEfxSend().isTELocked());
+    EXPECT_EQ(res.used(kSuite1), 0);
+    // A DPM taken from the internal pool goes back there, even when the
+    // keyer becomes a channel of the external DPM.
+    one.k.setKeyerIncarnation(kFullKeyer);
+    one.request(true);
+    ASSERT_EQ(res.used(kSuite1), 1);
+    one.k.setKeyerIncarnation(kEDPMChannel);
+    EXPECT_EQ(res.used(kSuite1), 0);
+    // The DPM a TE release left held goes back too.
+    one.k.setKeyerIncarnation(kFullKeyer);
+    one.request(true);
+    one.k.getEfxSend().forwardNotificationTEReleased();
+    ASSERT_EQ(res.used(kSuite1), 1);
+    one.k.setKeyerIncarnation(kSimpleKeyer);
+    EXPECT_EQ(res.used(kSuite1), 0);
+    EXPECT_FALSE(one.k.getEfxSend().holdsDPM());
+}
+
+TEST(KeyerEfxSend, ATEReleaseKeepsTheDPMForTheNextRequest) {
+    FakeEfxResources res(16, 1, 8);
+    Keyer one(0);
+    one.request(true);
+    ASSERT_TRUE(one.enabled());
+    one.k.getEfxSend().forwardNotificationTEReleased();
+    EXPECT_FALSE(one.enabled());
+    EXPECT_FALSE(one.k.getEfxSend().isRequested());
+    EXPECT_EQ(res.used(kSuite1), 1);
+    EXPECT_EQ(one.k.getEfxSend().getEffectsSend().getCurrentTEChanId(), kTEHalChanNone);
+    // The suite's only DPM is still the keyer's: the request takes a new
+    // channel without asking the pool again.
+    one.request(true);
+    EXPECT_TRUE(one.enabled());
+    EXPECT_EQ(res.used(kSuite1), 1);
+    one.request(false);
+    EXPECT_EQ(res.used(kSuite1), 0);
+}
+
+TEST(KeyerEfxSend, ALockWithoutAChannelFallsBackWithoutAMessage) {
+    FakeEfxResources res(16, 1, 8);
+    Keyer one(0);
+    one.lock(true);
+    EXPECT_FALSE(one.k.getEfxSend().isTELocked());
+    EXPECT_EQ(res.used(kSuite1), 0);
+    EXPECT_TRUE(res.messages.empty());
+    // Unlocking a keyer that holds no DPM leaves the pool alone.
+    one.request(true);
+    one.request(false);
+    const int releases = res.releases;
+    one.lock(false);
+    EXPECT_EQ(res.releases, releases);
+    EXPECT_EQ(res.used(kSuite1), 0);
+}
+
+// A recall that turns the request on leaves it off and schedules the send;
+// the TE manager's next pass starts it through the M/E.
+TEST(KeyerEfxSend, AnEMemRecallSchedulesTheSendUntilTheTEManagerStartsIt) {
+    FakeEfxResources res(16, 2, 8);
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    MEActivator activator(me);
+    CFrFeatureKeyer& k = *me.hcGetKeyer(1);
+    const auto bus = static_cast<eMEBusIDType>(2);
+    auto request = [&](bool on) {
+        CPISetData data(static_cast<PIDType>(K::kPIDInternalEfxSendOn), k.getDevice().getID(),
+                        kCpl2Absolute, false);
+        data.setVal(on);
+        k.setAbs(data);
+    };
+    auto learn = [&](const CKfCellID& cell) {
+        CEMemSublevel* sublevel = k.getEMemObject();
+        ASSERT_NE(sublevel, nullptr);
+        ASSERT_EQ(sublevel->addPage(cell), 0);
+        CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+        k.learnRegister(op);
+    };
+    const CKfCellID on(5, 0);
+    const CKfCellID off(6, 0);
+    request(true);
+    ASSERT_TRUE(k.getEfxSend().isTEEnabled());
+    ASSERT_NO_FATAL_FAILURE(learn(on));
+    request(false);
+    ASSERT_NO_FATAL_FAILURE(learn(off));
+    ASSERT_EQ(res.used(kSuite1), 0);
+
+    CTEManager& te = CTEManager::getInstance();
+    k.recallRegister(on);
+    EXPECT_FALSE(k.getEfxSend().isTEEnabled());
+    EXPECT_FALSE(k.getEfxSend().isRequested());
+    EXPECT_EQ(res.used(kSuite1), 0);
+    EXPECT_TRUE(te.isEfxSendScheduled(kSuite1, kLogicalME1, bus));
+    EXPECT_TRUE(k.getEfxSend().TEEffectsSendPending());
+    EXPECT_FALSE(k.getEfxSend().TEEffectsSendPending());
+
+    te.pendingEfxSends().processOps();
+    EXPECT_TRUE(k.getEfxSend().isTEEnabled());
+    EXPECT_EQ(res.used(kSuite1), 1);
+    EXPECT_FALSE(te.isEfxSendScheduled(kSuite1, kLogicalME1, bus));
+
+    // Off goes at once.
+    k.recallRegister(off);
+    EXPECT_FALSE(k.getEfxSend().isTEEnabled());
+    EXPECT_EQ(res.used(kSuite1), 0);
+
+    // The M/E routes buses 1-6 to its keyers and 7-12 to its backgrounds.
+    EXPECT_FALSE(me.activateEfxSend(kMEBusNone));
+    EXPECT_FALSE(me.activateEfxSend(kMEBusAll));
+    EXPECT_TRUE(me.activateEfxSend(bus));
+    EXPECT_EQ(res.used(kSuite1), 1);
+    EXPECT_TRUE(me.activateEfxSend(kMEBusA));
+    EXPECT_EQ(res.used(kSuite1), 2);
+
+    // A release drops a send still waiting and every DPM.
+    k.recallRegister(off);
+    k.recallRegister(on);
+    ASSERT_TRUE(te.isEfxSendScheduled(kSuite1, kLogicalME1, bus));
+    me.physicalReleased();
+    EXPECT_FALSE(te.isEfxSendScheduled(kSuite1, kLogicalME1, bus));
+    EXPECT_EQ(res.used(kSuite1), 0);
+}
+
+TEST(KeyerEfxSend, TheDebugPrintShowsTheRequestEnableAndLock) {
+    FakeEfxResources res(16, 1, 8);
+    Keyer one(0);
+    one.request(true);
+    const std::string text = one.k.getEfxSend().debugShowEffectsSendInfo();
+    EXPECT_NE(text.find(" mKeyerInternalDPMLockOn =  false\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" mKeyerInternalDPMRequest = true\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" mKeyerInternalDPMOn =      true\n"), std::string::npos) << text;
 }
 
 }  // namespace keyer_efx_send_test

@@ -54,6 +54,11 @@ public:
         ++releases;
         pools.useOneLessIDpm(suite);
     }
+    bool eDPMrequest(SuiteIDType suite) override { return pools.useOneMoreEDpm(suite, false); }
+    void eDPMrelease(SuiteIDType suite) override {
+        ++releases;
+        pools.useOneLessEDpm(suite);
+    }
     bool showStatusMessage(SuiteIDType, const std::string& text) override {
         std::lock_guard<std::mutex> guard(lock);
         messages.push_back(text);
@@ -61,6 +66,7 @@ public:
     }
 
     int used(SuiteIDType suite) const { return pools.getIDPMsUsed(suite); }
+    int usedExternal(SuiteIDType suite) const { return pools.getEDPMsUsed(suite); }
     bool saw(const std::string& text) const {
         std::lock_guard<std::mutex> guard(lock);
         for (const std::string& m : messages)

@@ -1,7 +1,7 @@
 // Whole-program test of the external DPM portal: once the suite acquires
 // the eDPM M/E, a register the master learns keeps the eDPM register that
-// was current, and the master's recall brings the eDPM's level back to it
-// through the proxy on master level 31.
+// was current on each of its levels, and the master's recall brings both
+// eDPM levels back to it through the proxies on master levels 31 and 32.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,9 +32,19 @@ const unsigned long kAcquisitionMgr =
               static_cast<eCopySwapObjID>(0))
         .getID();
 
-// The eDPM's Pri level, as the master's level 5 shows its register.
+// The eDPM's Pri level, as the master's level 5 shows its register, and
+// its Sec level (30).
 Bytes edpmRegisterIssue(unsigned reg) {
     return issue16(kCurRegNum, levelDid(5), kUInt16Type, reg);
+}
+Bytes edpmSecRegisterIssue(unsigned reg) {
+    return issue16(kCurRegNum, levelDid(30), kUInt16Type, reg);
+}
+// The enable of the eDPM's Sec level in its local E-MEM.
+unsigned long edpmSecLevelDid() {
+    return CDeviceID(static_cast<eLogicalMEId>(kEDPM), static_cast<eEMemLevel>(0),
+                     static_cast<eFieldPresent>(1), static_cast<eMEPartitionType>(1))
+        .getID();
 }
 // A learn or recall on the eDPM's local E-MEM.
 Bytes edpmLearnMsg(unsigned reg) {
@@ -52,7 +62,10 @@ TEST_F(FrameSimExternalDPM, AMasterRecallReachesTheEDPMLevelThroughItsProxy) {
                       {{kEMemCmdStatus, 0, masterDid()},
                        {kEMemDiskLoad, 0, masterDid()},
                        {kCurRegNum, 0, levelDid(5)},
-                       {kEmemEnableGroup, 0, levelDid(31)}}));
+                       {kCurRegNum, 0, levelDid(30)},
+                       {kEmemEnableGroup, 0, levelDid(31)},
+                       {kEmemEnableGroup, 0, levelDid(32)},
+                       {kEmemEnableGroup, 0, edpmSecLevelDid()}}));
     send(subscribeMsg(4, 0x0201, 0x0002,
                       {{kListSuiteAssign, 1, meMap()}, {kListUInt32Pair, 1, meMap()}}));
     ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
@@ -65,11 +78,22 @@ TEST_F(FrameSimExternalDPM, AMasterRecallReachesTheEDPMLevelThroughItsProxy) {
     mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(31), true));
     ASSERT_NE(seen(sim, enableIssue(31, true), mark), std::string::npos) << sim.out();
+    mark = mIssued.size();
+    send(setBoolMsg(kEmemEnableGroup, levelDid(32), true));
+    ASSERT_NE(seen(sim, enableIssue(32, true), mark), std::string::npos) << sim.out();
+    // The eDPM's own E-MEM takes both its levels.
+    mark = mIssued.size();
+    send(setBoolMsg(kEmemEnableGroup, edpmSecLevelDid(), true));
+    ASSERT_NE(seen(sim, boolIssue(kEmemEnableGroup, edpmSecLevelDid(), true), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
 
     // The eDPM stands on its register 7 while the master learns 20.
     mark = mIssued.size();
     send(edpmLearnMsg(7));
     ASSERT_NE(seen(sim, edpmRegisterIssue(7), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, edpmSecRegisterIssue(7), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
     mark = mIssued.size();
     send(learnMsg(20));
@@ -79,11 +103,14 @@ TEST_F(FrameSimExternalDPM, AMasterRecallReachesTheEDPMLevelThroughItsProxy) {
     mark = mIssued.size();
     send(edpmLearnMsg(8));
     ASSERT_NE(seen(sim, edpmRegisterIssue(8), mark), std::string::npos) << sim.out();
+    ASSERT_NE(seen(sim, edpmSecRegisterIssue(8), mark), std::string::npos) << sim.out();
 
-    // The master's recall of 20 brings the eDPM back to its register 7.
+    // The master's recall of 20 brings both eDPM levels back to register 7.
     mark = mIssued.size();
     send(recallMsg(20));
     ASSERT_NE(seen(sim, edpmRegisterIssue(7), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, edpmSecRegisterIssue(7), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());

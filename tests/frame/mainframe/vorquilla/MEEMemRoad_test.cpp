@@ -1,8 +1,10 @@
 // Whole-program test of an M/E's copy/swap: a panel copies ME1's background
-// source and mode into ME2 and undoes the copy; a copy that would feed an M/E
-// into itself is refused.
+// source, mode and keyer into ME2 and undoes the copy; a copy that would feed
+// an M/E into itself is refused.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fileops/SuiteStatusIOCServices.h"
@@ -26,6 +28,9 @@ constexpr unsigned kPIDTransitionType = 4433;
 constexpr unsigned kPIDMEIsLayered = 4486;
 constexpr unsigned kPIDBusSourceFront = 4170;
 constexpr unsigned kPIDPOUDirection = 4083;
+constexpr unsigned kPIDKeyerGain = 4030;
+constexpr unsigned kTypePercent = 14;
+constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kCopySwapBusy = 4810;
 constexpr unsigned kStatusMessage = 4536;
 constexpr unsigned kTypeUInt16 = 2;
@@ -57,6 +62,22 @@ Bytes direction(int me, unsigned d) {
 }
 Bytes layered(int me, bool on) {
     return boolIssue(kPIDMEIsLayered, partition0(me), on);
+}
+
+unsigned long keyer1(int me) {
+    return CDeviceID(static_cast<eLogicalMEId>(me), static_cast<KeyerIDType>(0),
+                     static_cast<eEMemLevel>(0))
+        .getID();
+}
+uint32_t bitsOf(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+Bytes gain(int me, float v) {
+    Bytes value;
+    put32(value, bitsOf(v));
+    return issueOf(kPIDKeyerGain, keyer1(me), kTypePercent, value);
 }
 
 Bytes front(int me, unsigned source) {
@@ -98,6 +119,8 @@ protected:
                            {kPIDMEIsLayered, 0, partition0(1)},
                            {kPIDPOUDirection, 0, transWipe1(0)},
                            {kPIDPOUDirection, 0, transWipe1(1)},
+                           {kPIDKeyerGain, 0, keyer1(0)},
+                           {kPIDKeyerGain, 0, keyer1(1)},
                            {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}}));
         ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
                   std::string::npos)
@@ -129,6 +152,10 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     size_t mark = mIssued.size();
     send(setBoolMsg(kPIDMEIsLayered, partition0(0), true));
     ASSERT_NE(seen(sim, layered(0, true), mark), std::string::npos) << mIssued.hex(mark);
+    // Its keyers go along.
+    mark = mIssued.size();
+    send(setMsg32(kPIDKeyerGain, kTypeFloat, keyer1(0), bitsOf(1.5f)));
+    ASSERT_NE(seen(sim, gain(0, 1.5f), mark), std::string::npos) << mIssued.hex(mark);
 
     mark = mIssued.size();
     send(eventMsg(kMECopySwap, kEIDCopySwap, copySwapData(1, 0, 1)));
@@ -141,6 +168,7 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     EXPECT_NE(seen(sim, transitionType(1, 1), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, direction(1, 1), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, layered(1, true), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, gain(1, 1.5f), mark), std::string::npos) << mIssued.hex(mark);
 
     mark = mIssued.size();
     send(eventMsg(kMECopySwap, kEIDCopySwap, copySwapData(0, 0, 1)));
@@ -150,6 +178,7 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     EXPECT_NE(seen(sim, transitionType(1, 0), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, direction(1, 0), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, layered(1, false), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, gain(1, 1.0f), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_TRUE(sim.alive());
 }
 

@@ -1,0 +1,169 @@
+// The transform engine's field steps for a keyer: its payload follows the
+// effects send's channel within the field the channel changes, is dropped
+// on the next field once the send has none, a refused registration is tried
+// again, and after the calculation a keyer whose TE is enabled is told the
+// side its transform left near.
+#include "features/transform/TEFieldStep.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "features/me/EfxSendFakes.h"
+#include "features/me/FrFEffectsSend.h"
+#include "features/transform/TEManager.h"
+#include "ids/DeviceID.h"
+#include "ids/SuiteID.h"
+
+namespace te_field_step_test {
+
+namespace {
+
+eTEHalChanID chan(int n) {
+    return static_cast<eTEHalChanID>(n);
+}
+
+CDeviceID keyerDid(int k) {
+    return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0));
+}
+
+struct Enabled : CKeyerTEenabledIF {
+    bool isTEEnabled() override { return on; }
+    short levelAssignVal() const override { return 0; }
+    bool on = true;
+};
+
+// Suite 1's ME1 on a slot the test chooses, with keyer 1's send and
+// transform; records what the step tells the keyer.
+class Frame : public CTEFieldStep::FrameIF {
+public:
+    Frame()
+        : send(keyerDid(0), kSuite1, nullptr, &res),
+          transform(CFrFeatureTEKeyerTransform::featureDeviceID(keyerDid(0)), keyerDid(0), kSuite1,
+                    nullptr, nullptr, &enabled) {}
+    int physicalSlot(SuiteIDType suite, eLogicalMEId me) override {
+        return suite == kSuite1 && me == kLogicalME1 ? slot : -1;
+    }
+    CFrFEffectsSend* keyerSend(SuiteIDType, eLogicalMEId, int keyer) override {
+        return keyer == 0 ? &send : nullptr;
+    }
+    CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType, eLogicalMEId, int keyer) override {
+        return keyer == 0 ? &transform : nullptr;
+    }
+    void keyerTEAssigned(SuiteIDType, eLogicalMEId, int keyer, bool on) override {
+        assigned.push_back((on ? 100 : 0) + keyer);
+    }
+    bool keyerTEEnabled(SuiteIDType, eLogicalMEId, int) override { return enabled.on; }
+    void keyerFrontBack(SuiteIDType, eLogicalMEId, int keyer, bool backNear) override {
+        frontBacks.push_back(keyer * 10 + (backNear ? 1 : 0));
+    }
+
+    efxfakes::FakeEfxResources res;
+    Enabled enabled;
+    CFrFEffectsSend send;
+    CFrFeatureTEKeyerTransform transform;
+    int slot = kPhysicalMEId_MEA1;
+    std::vector<int> assigned;
+    std::vector<int> frontBacks;
+};
+
+class TEFieldStepTest : public testing::Test {
+protected:
+    void SetUp() override { step.setFrame(&frame); }
+    void TearDown() override { step.reset(); }
+    eTEHalChanID registered() const { return step.registeredChannel(kSuite1, kLogicalME1, 0); }
+    static bool carries(int channel) {
+        CTEPayload p;
+        return CTEManager::getInstance().getPayload(chan(channel), p) &&
+               p.mSlot == kPhysicalMEId_MEA1 && p.mBus == kMEBusK1;
+    }
+
+    Frame frame;
+    CTEFieldStep step;
+};
+
+}  // namespace
+
+TEST_F(TEFieldStepTest, APayloadFollowsTheSendsChannelOnTheFieldItChanges) {
+    ASSERT_EQ(frame.send.allocateTE(chan(3)), chan(3));
+    step.run(0);
+    EXPECT_EQ(registered(), chan(3));
+    EXPECT_TRUE(carries(3));
+    EXPECT_EQ(frame.assigned, std::vector<int>({100}));
+
+    // 3 to 5: one field leaves 3 and registers on 5.
+    frame.send.cplSetTEChannel(chan(5));
+    ASSERT_EQ(frame.send.getCurrentTEChanId(), chan(5));
+    frame.assigned.clear();
+    step.run(0);
+    EXPECT_EQ(registered(), chan(5));
+    EXPECT_FALSE(carries(3));
+    EXPECT_TRUE(carries(5));
+    EXPECT_EQ(frame.assigned, std::vector<int>({0, 100}));
+
+    // The same channel next field changes nothing.
+    frame.assigned.clear();
+    step.run(0);
+    EXPECT_TRUE(carries(5));
+    EXPECT_TRUE(frame.assigned.empty());
+
+    // The send loses its channel: the next field disconnects the payload.
+    frame.send.clearTEChannel();
+    step.run(0);
+    EXPECT_EQ(registered(), kTEHalChanNone);
+    EXPECT_FALSE(carries(5));
+    EXPECT_EQ(frame.assigned, std::vector<int>({0}));
+}
+
+TEST_F(TEFieldStepTest, AReleasedSlotDisconnectsAndARefusalIsTriedAgain) {
+    ASSERT_EQ(frame.send.allocateTE(chan(4)), chan(4));
+    step.run(0);
+    ASSERT_TRUE(carries(4));
+    // The M/E released: the payload goes on the next field.
+    frame.slot = -1;
+    step.run(0);
+    EXPECT_EQ(registered(), kTEHalChanNone);
+    EXPECT_FALSE(carries(4));
+
+    // A slot the TE manager does not know is refused, field after field,
+    // until the registration can be taken.
+    frame.slot = 40;
+    testing::internal::CaptureStdout();
+    step.run(0);
+    step.run(0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(registered(), kTEHalChanNone);
+    EXPECT_NE(out.find("refused"), std::string::npos) << out;
+    frame.slot = kPhysicalMEId_MEA1;
+    step.run(0);
+    EXPECT_EQ(registered(), chan(4));
+    EXPECT_TRUE(carries(4));
+}
+
+TEST_F(TEFieldStepTest, AfterTheCalculationAnEnabledKeyerShowsTheNearSide) {
+    ASSERT_EQ(frame.send.allocateTE(chan(6)), chan(6));
+    step.run(0);
+    step.run(1);
+    EXPECT_EQ(frame.frontBacks, std::vector<int>({frame.transform.isBackNear() ? 1 : 0}));
+    // Not enabled: the transform neither registers nor reports a side.
+    frame.enabled.on = false;
+    frame.frontBacks.clear();
+    step.run(0);
+    step.run(1);
+    EXPECT_TRUE(frame.frontBacks.empty());
+
+    // Any other action is refused and changes nothing.
+    frame.enabled.on = true;
+    step.run(0);
+    const eTEHalChanID before = registered();
+    testing::internal::CaptureStdout();
+    step.run(2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Unsupported actions sent to the CFrFeatureKeyer::TEFeatureFieldCalc"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(registered(), before);
+}
+
+}  // namespace te_field_step_test
