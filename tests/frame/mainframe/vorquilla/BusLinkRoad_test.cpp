@@ -13,10 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "frame/mainframe/vorquilla/MasterEMemRecords.h"
+#include "config/ReferenceTimingOffsets.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
@@ -52,6 +55,11 @@ constexpr unsigned kPIDVideoProcLumaGain = 4957;
 constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kEIDSuiteResourceAllocate = 1212;
 constexpr unsigned kEIDBusSourceSelect = 126;
+constexpr unsigned kPIDIsBusAsynchronized = 4174;
+constexpr unsigned kPIDReferenceHorizontalOffset = 6062;
+constexpr unsigned kPIDReferenceVerticalOffset = 6063;
+constexpr unsigned kPIDFrameVideoMode = 6098;
+constexpr unsigned kTypeInt16 = 0;
 // ME1's first partition as a source.
 constexpr unsigned kME1MixerOutput = 702;
 
@@ -66,6 +74,24 @@ unsigned long auxFill(unsigned aux) {
 unsigned long auxDevice(unsigned aux) {
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(aux), static_cast<eEMemLevel>(0))
         .getID();
+}
+unsigned long keyer1() {
+    return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
+}
+unsigned long sysConfig() {
+    return CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
+}
+Bytes floatIssue(unsigned pid, unsigned long did, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Bytes value;
+    put32(value, bits);
+    return issueOf(pid, did, kTypeFloat, value);
+}
+Bytes setFloat(unsigned pid, unsigned long did, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return setMsg32(pid, kTypeFloat, did, bits);
 }
 unsigned long suiteProfile() {
     return CDeviceID(static_cast<eSuitePref>(0)).getID();
@@ -366,6 +392,55 @@ TEST_F(FrameSimBusLink, AnAuxBusMixesThroughTheAllocatedPartition) {
         << mIssued.hex(mark);
     // A selection without a kind cuts.
     ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 21));
+    EXPECT_TRUE(sim.alive());
+}
+
+
+// The reference offsets of aux 1, ME1's background A and ME1's keyer 1 are
+// the sync generator's: a horizontal offset of 1.0 us comes back as what the
+// frame's mode realises in whole pixels, a vertical one past the standard's
+// lines as its last line, and the bus status stays in time.
+TEST_F(FrameSimBusLink, AReferenceOffsetSetIsWhatTheSyncGeneratorRealises) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RefOffsetPanel"));
+    const unsigned long devices[] = {auxDevice(0), bkgdA(), keyer1()};
+    std::vector<Entry> entries = {{kPIDFrameVideoMode, 0, sysConfig()}};
+    for (unsigned long did : devices)
+        for (unsigned pid :
+             {kPIDIsBusAsynchronized, kPIDReferenceHorizontalOffset, kPIDReferenceVerticalOffset})
+            entries.push_back({pid, 0, did});
+    send(subscribeMsg(3, 0x0102, 0x0001, entries));
+    int mode = -1;
+    ASSERT_TRUE(served(sim, [&] {
+        for (int m = 0; m < kVideoModeCount && mode < 0; ++m)
+            if (mIssued.find(issue16(kPIDFrameVideoMode, sysConfig(), kTypeState, m)) !=
+                std::string::npos)
+                mode = m;
+        return mode >= 0;
+    })) << mIssued.hex(0);
+    const eFrameVideoMode m = static_cast<eFrameVideoMode>(mode);
+    // What the offset classes store: whole pixels of the mode's duration.
+    const float t = CVideoReference::microSecPerPixel(m);
+    const float realised = static_cast<float>(refoffset::toPixels(1.0f, t)) * t;
+    const unsigned lastLine = static_cast<unsigned>(CVideoReference::getMaxVertOffset(m));
+    ASSERT_NE(realised, 1.0f) << mode;
+    for (unsigned long did : devices) {
+        SCOPED_TRACE(did);
+        ASSERT_NE(seen(sim, boolIssue(kPIDIsBusAsynchronized, did, false)), std::string::npos)
+            << mIssued.hex(0) << sim.out();
+        size_t mark = mIssued.size();
+        send(setFloat(kPIDReferenceHorizontalOffset, did, 1.0f));
+        ASSERT_NE(seen(sim, floatIssue(kPIDReferenceHorizontalOffset, did, realised), mark),
+                  std::string::npos)
+            << mode << mIssued.hex(mark) << sim.out();
+        mark = mIssued.size();
+        send(setMsg(kPIDReferenceVerticalOffset, kTypeInt16, did, 1124));
+        ASSERT_NE(seen(sim, issue16(kPIDReferenceVerticalOffset, did, kTypeInt16, lastLine), mark),
+                  std::string::npos)
+            << mode << mIssued.hex(mark) << sim.out();
+        EXPECT_EQ(mIssued.find(boolIssue(kPIDIsBusAsynchronized, did, true), mark),
+                  std::string::npos);
+    }
     EXPECT_TRUE(sim.alive());
 }
 
