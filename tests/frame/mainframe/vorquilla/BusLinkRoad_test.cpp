@@ -294,6 +294,10 @@ TEST_F(FrameSimBusLink, TheOperatorsTablesComeBackAfterARestart) {
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkPanel"));
     subscribe();
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos);
+    // The tables' names (list 1 of the configuration) hold the loaded one.
+    constexpr unsigned kListNames = 1;
+    send(subscribeMsg(4, 0x0201, 0x0002, {{kListNames, 1, linkConfig()}}));
+    ASSERT_NE(seenText(sim, "KeepTwelve"), std::string::npos) << mIssued.hex(0);
     ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDMasterBus, linkBus(0), kBusME1A));
     send(setMsg(kPIDSubstitutionTable, kTypeUInt16, linkBus(0), 5));
     size_t mark = mIssued.size();
