@@ -4,7 +4,6 @@
 #pragma once
 
 #include <atomic>
-
 #include <cstdint>
 
 #include "frame/api/vorquillaBoards/VideoReference.h"

@@ -479,7 +479,8 @@ bool CVorquillaFrame::gpiInputsCB(CMenuCallbacks& io, void*) {
     char* end = nullptr;
     errno = 0;
     const unsigned long long closed = std::strtoull(reply, &end, 16);
-    if (end == reply || *end != '\0' || errno == ERANGE || reply[0] == '-') {
+    if (end == reply || *end != '\0' || errno == ERANGE ||
+        std::strchr(reply, '-') != nullptr) {
         io.writeString("ERROR: not a hexadecimal word; the GPI inputs stay as they were\n");
         return true;
     }
