@@ -487,6 +487,23 @@ TEST_F(ResourceMgrConnections, StatusTextsReachTheSuitesWithTheirMark) {
     EXPECT_EQ(s0->getStatusMessage(cpid), "*first");
 }
 
+// A source change on the first M/E that would take its own output is
+// refused, and the suite's status line says so for 10 seconds.
+TEST_F(ResourceMgrConnections, ARefusedReentryIsToldOnTheStatusLineForTenSeconds) {
+    const short cpid = connect();
+    const unsigned before = CAgent::getInstance()->getLastStatusMessage().count;
+    EXPECT_TRUE(mMgr->isMESourceChangeOK(kPhysicalMEId_MEA1, 12, 13));
+    EXPECT_EQ(CAgent::getInstance()->getLastStatusMessage().count, before);
+    // Engineering source 328 is the first output of the first M/E.
+    EXPECT_FALSE(mMgr->isMESourceChangeOK(kPhysicalMEId_MEA1, 12, 328));
+    const CAgent::StatusMessage told = CAgent::getInstance()->getLastStatusMessage();
+    EXPECT_EQ(told.count, before + 1);
+    EXPECT_EQ(told.text, "Re-entry detected. Source change not allowed.");
+    EXPECT_EQ(told.seconds, 10);
+    mMgr->checkSuiteStateStatusMessageQueue(suiteOf(0));
+    EXPECT_EQ(mMgr->getSuiteState(suiteOf(0))->getStatusMessage(cpid), told.text);
+}
+
 TEST_F(ResourceMgrConnections, EventsWithoutTheirPayloadAreRefused) {
     const short cpid = connect();
     bool handled = true;

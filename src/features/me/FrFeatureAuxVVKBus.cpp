@@ -123,6 +123,8 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
       mRecordElements(kPIDBusRecordElements, 3, 1, 3, "BusRecordElements"),
       mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
       mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(false), "IsBusAsynchronized"),
+      mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
+      mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
       mUpdates(0),
       mDirty(false),
       mIOCReady(false) {
@@ -133,6 +135,8 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
     mpRGBCorrector = std::make_unique<CFrFeatureRGBColorCorrector>(did, suite, map, this);
     mpVideoProc->addObserver(this);
     mpRGBCorrector->addObserver(this);
+    mRefVOffset.addObserver(this);
+    mRefHOffset.addObserver(this);
     resetFillMaps();
     // Only the suites' 96 buses link; the others say why not.
     if (did.decodeType() == static_cast<unsigned>(kDIDAuxVVK) && mAux >= ::kNumAuxBuses)
@@ -165,6 +169,8 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
             mpObjMap->registerParamRef(aux, &mTransInProcess, this);
             mpObjMap->registerParamRef(aux, &mIsBusUncalibrated, this);
             mpObjMap->registerParamRef(aux, &mIsBusAsynchronized, this);
+            mpObjMap->registerParamRef(aux, &mRefHOffset, this);
+            mpObjMap->registerParamRef(aux, &mRefVOffset, this);
         }
     }
     // The sublevel: the bus's identifier at E-MEM level 1.
@@ -203,6 +209,8 @@ CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
         mpAuxTransition->dropTarget(this);
     mpVideoProc->deleteObservers();
     mpRGBCorrector->deleteObservers();
+    mRefHOffset.deleteObservers();
+    mRefVOffset.deleteObservers();
     if (mpSublevel) {
         if (CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(getFeatureSuiteID()))
             master->unregisterSublevelFromSuite(mpSublevel.get());
@@ -226,7 +234,8 @@ CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
         for (unsigned short pid : {kPIDAuxBusIsVideoKey, kPIDBusRecordElements, kPIDIsXptOverride,
                                    kPIDSourceHold, kPIDIsBusHeld, kPIDBusOnAir,
                                    kPIDTransInProcess, kPIDIsBusUncalibrated,
-                                   kPIDIsBusAsynchronized})
+                                   kPIDIsBusAsynchronized, kPIDReferenceHorizontalOffset,
+                                   kPIDReferenceVerticalOffset})
             mpObjMap->unregisterAppObjRef(pid, getDevice().getID());
 }
 

@@ -37,6 +37,7 @@
 #include "config/ConfigNotice.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/HalRGBVideoProcObjects.h"
+#include "config/ReferenceTimingOffsets.h"
 #include "config/SuiteResourceAllocator.h"
 #include "config/XptBus.h"
 #include "core/FeatureBase.h"
@@ -79,6 +80,8 @@ public:
     static constexpr unsigned short kPIDAuxBusIsVideoKey = 4194;
     static constexpr unsigned short kPIDIsBusUncalibrated = 4173;
     static constexpr unsigned short kPIDIsBusAsynchronized = 4174;
+    static constexpr unsigned short kPIDReferenceHorizontalOffset = 6062;
+    static constexpr unsigned short kPIDReferenceVerticalOffset = 6063;
     // The buses' identifiers within the aux bus.
     static constexpr unsigned short kCutBus = 0;
     static constexpr unsigned short kFillBus = 1;
@@ -118,6 +121,10 @@ public:
     bool isForceCutWhite() const { return mForceCutWhite; }
     bool isBusUncalibrated() const { return static_cast<bool>(mIsBusUncalibrated); }
     bool isBusAsynchronized() const { return static_cast<bool>(mIsBusAsynchronized); }
+    // The output's timing offsets against the reference: a set programs the
+    // sync generator and runs update.
+    CParamReferenceVerticalOffset& refVerticalOffset() { return mRefVOffset; }
+    CParamReferenceHorizontalOffset& refHorizontalOffset() { return mRefHOffset; }
     unsigned long getUpdateCount() const { return mUpdates.load(); }
     // After E-MEM or copy/swap moved the sources behind the panels' back.
     void refresh();
@@ -307,6 +314,8 @@ private:
     CParamState mRecordElements;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
+    CParamReferenceVerticalOffset mRefVOffset;
+    CParamReferenceHorizontalOffset mRefHOffset;
     // Per bus (cut, fill, second video), front then back: the last sources
     // a panel selected, which the crosspoint override puts back.
     unsigned short mHold[3][2] = {};

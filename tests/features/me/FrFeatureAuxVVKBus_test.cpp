@@ -19,6 +19,9 @@
 #include "features/keyer/FrFeatureVideoProc.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
+#include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 #include "features/keyer/KeyerTestDoc.h"
 #include "features/me/MEFakes.h"
 #include "ids/DeviceID.h"
@@ -92,6 +95,55 @@ TEST(AuxBus, ItsBusStatusIsRegisteredAndRecomputedByUpdate) {
     EXPECT_EQ(aux.getUpdateCount(), before + 1);
     EXPECT_FALSE(aux.isBusUncalibrated());
     EXPECT_FALSE(aux.isBusAsynchronized());
+}
+
+// The output's reference offsets answer panel sets under the aux device,
+// program the sync generator (1080i 59.94: 1.0 us is 74 pixels, register
+// 2126, the offset kept as the 74 pixels realise; a positive horizontal
+// offset puts the vertical register a line later) and each set runs the
+// bus's update.
+TEST(AuxBus, ItsReferenceOffsetsProgramTheSyncGeneratorAndRunUpdate) {
+    typedef CSyncGenServicesVorquilla SG;
+    const eFrameVideoMode before = CVideoReference::getFrameVideoMode();
+    CFiSyncGen::instance();
+    SG().setSyncGenDefaults(CVideoReference::lineRateFromVideoMode(kVideoMode1080i5994));
+    CVideoReference().setFrameVideoMode(kVideoMode1080i5994);
+    ObjMap map;
+    CFrFeatureAuxVVKBus aux(auxDevice(3), &map, kSuite1, true, nullptr);
+    const unsigned long did = aux.getDevice().getID();
+    CParam* h = map.getAppParamObject(A::kPIDReferenceHorizontalOffset, did, 12);
+    CParam* v = map.getAppParamObject(A::kPIDReferenceVerticalOffset, did, 12);
+    ASSERT_EQ(h, &aux.refHorizontalOffset());
+    ASSERT_EQ(v, &aux.refVerticalOffset());
+
+    unsigned long updates = aux.getUpdateCount();
+    CPISetData hSet(static_cast<PIDType>(A::kPIDReferenceHorizontalOffset), did, kCpl2Absolute,
+                    false);
+    hSet.setVal(1.0f);
+    h->setAbs(hSet);
+    EXPECT_EQ(SG::simGetReg(SG::kHOffsetReg), 2126);
+    EXPECT_NEAR(aux.refHorizontalOffset().getVal(),
+                74 * CVideoReference::microSecPerPixel(kVideoMode1080i5994), 1e-5);
+    EXPECT_EQ(SG::simGetReg(SG::kVOffsetReg), 1124);
+    EXPECT_EQ(aux.getUpdateCount(), updates + 1);
+
+    updates = aux.getUpdateCount();
+    CPISetData vSet(static_cast<PIDType>(A::kPIDReferenceVerticalOffset), did, kCpl2Absolute,
+                    false);
+    vSet.setVal(static_cast<short>(-5));
+    v->setAbs(vSet);
+    EXPECT_EQ(aux.refVerticalOffset().getVal(), -5);
+    EXPECT_EQ(SG::simGetReg(SG::kVOffsetReg), 4);
+    EXPECT_EQ(aux.getUpdateCount(), updates + 1);
+    // The video processor switched on meanwhile shows at the offset's update.
+    aux.getVideoProc().params().mPosterizeEnable = true;
+    vSet.setVal(static_cast<short>(0));
+    v->setAbs(vSet);
+    EXPECT_TRUE(aux.isBusUncalibrated());
+    EXPECT_FALSE(aux.isBusAsynchronized());
+    aux.getVideoProc().params().mPosterizeEnable = false;
+    SG().setSyncGenDefaults(CVideoReference::lineRateFromVideoMode(before));
+    CVideoReference().setFrameVideoMode(before);
 }
 
 TEST(AuxBus, TheFillMapsComeFromItsFileAndGoBackInto) {

@@ -5,24 +5,43 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 
-CFcAuxOutput::CFcAuxOutput(BoardHardwareAssignmentType& assignment, const char* name, int selector,
-                           unsigned offset)
-    : CFcControlBase<CFPGAConf>(assignment, name), mSlot(assignment.slotId), mSelector(selector) {
+CFPGA* CFcAuxOutputGroup::create(BoardHardwareAssignmentType& assignment) {
     ePrimaryOutputBoard board;
     if (!CVorquillaChassis::slotIdToBoardId(assignment.slotId, board))
-        return;
+        return nullptr;
+    return new CFcAuxOutputGroup(assignment, board);
+}
+
+CFPGA* CFcAuxOutput::create(BoardHardwareAssignmentType& assignment, const char* name,
+                            int selector, unsigned offset) {
+    ePrimaryOutputBoard board;
+    if (!CVorquillaChassis::slotIdToBoardId(assignment.slotId, board))
+        return nullptr;
     CFiOutputHAD* had = CFiOutputHAD::getInstance(board);
-    unsigned char* window = had && had->GetBar() ? had->baseHwPtrGet(offset) : nullptr;
+    unsigned char* port = had && had->GetBar() ? had->baseHwPtrGet(kConfigOffset) : nullptr;
+    if (!port)
+        return nullptr;
+    assignment.baseAddress = reinterpret_cast<unsigned short*>(had->baseHwPtrGet(offset));
+    return new CFcAuxOutput(assignment, name, board, selector, port);
+}
+
+CFcAuxOutput::CFcAuxOutput(BoardHardwareAssignmentType& assignment, const char* name, int board,
+                           int selector, unsigned char* port)
+    : CFcControlBase<CVorqFpgaConfigControl>(assignment, name),
+      mSlot(assignment.slotId),
+      mBoard(board),
+      mSelector(selector) {
+    CFcAuxOutputGroup::seat(board, *this, port, selector == 0 ? 0x1 : 0x2);
     CFiAuxOutput* aux = CFiAuxOutput::instance(board, selector);
-    if (!window || !aux)
+    if (!aux || !assignment.baseAddress)
         return;
-    mBoard = board;
-    setBaseAddress(reinterpret_cast<unsigned short*>(window), 2);
-    aux->open(reinterpret_cast<volatile uint16_t*>(window));
+    setBaseAddress(assignment.baseAddress, 2);
+    aux->open(reinterpret_cast<volatile uint16_t*>(assignment.baseAddress));
     mOpened = true;
 }
 
 CFcAuxOutput::~CFcAuxOutput() {
+    CFcAuxOutputGroup::leave(mBoard, *this);
     if (!mOpened)
         return;
     disableUpdates(nullptr);

@@ -1,18 +1,33 @@
 // The aux output FPGA controls of an output board (outputs 1-8 and 9-16)
 // and their group. A control opens its FPGA's image object on the FPGA's
 // register block, passes it the defaults, the resets and every new
-// reference, and switches its image transfers.
+// reference, and switches its image transfers. Both FPGAs of a board load
+// in one broadcast of the board's "Aux Group" (configuration bits 1 and 2).
 #pragma once
 
-#include "frame/api/HardwareSupport/FcControlBase.h"
+#include "frame/api/HardwareSupport/FcBoardGroup.h"
 
-VFRAME_FPGA_CONTROL(CFcAuxOutputGroup, CFcFpgaGroup, "AuxOutputGroup");
-
-class CFcAuxOutput : public CFcControlBase<CFPGAConf> {
+class CFcAuxOutputGroup : public CFcBoardGroup<CFcAuxOutputGroup, 4> {
 public:
-    // selector 0: outputs 1-8 at offset 0x1000; 1: outputs 9-16 at 0x2000.
-    CFcAuxOutput(BoardHardwareAssignmentType& assignment, const char* name, int selector,
-                 unsigned offset);
+    // Null for a slot that holds no output board.
+    static CFPGA* create(BoardHardwareAssignmentType& assignment);
+
+private:
+    CFcAuxOutputGroup(BoardHardwareAssignmentType& assignment, int board)
+        : CFcBoardGroup(assignment, "Aux Group", board) {}
+};
+
+class CFcAuxOutput : public CFcControlBase<CVorqFpgaConfigControl> {
+public:
+    // The output board's configuration port.
+    static constexpr unsigned kConfigOffset = 0x100;
+
+    // Null for a slot that holds no output board or a board without its
+    // configuration port; the assignment gets the FPGA's register block.
+    // selector 0: outputs 1-8 at offset 0x1000, bit 1; 1: outputs 9-16 at
+    // 0x2000, bit 2.
+    static CFPGA* create(BoardHardwareAssignmentType& assignment, const char* name, int selector,
+                         unsigned offset);
     ~CFcAuxOutput() override;
 
     void setRegisterDefaultValues() override;
@@ -24,24 +39,26 @@ public:
 
     int board() const { return mBoard; }
     int selector() const { return mSelector; }
-    // False for a slot that holds no output board or a board without a
-    // register window.
+    // False when the FPGA's image object could not be opened.
     bool isOpen() const { return mOpened; }
 
 private:
+    CFcAuxOutput(BoardHardwareAssignmentType& assignment, const char* name, int board,
+                 int selector, unsigned char* port);
+
     int mSlot;
-    int mBoard = -1;
+    int mBoard;
     int mSelector;
     int mRefType = 2;
     bool mOpened = false;
 };
 
-#define VFRAME_AUX_OUTPUT_CONTROL(ClassName, FpgaName, Selector, Offset)                          \
-    class ClassName : public CFcAuxOutput {                                                       \
-    public:                                                                                       \
-        explicit ClassName(BoardHardwareAssignmentType& board)                                    \
-            : CFcAuxOutput(board, FpgaName, Selector, Offset) {}                                  \
-        static CFPGA* create(BoardHardwareAssignmentType& board) { return new ClassName(board); } \
+#define VFRAME_AUX_OUTPUT_CONTROL(ClassName, FpgaName, Selector, Offset)   \
+    class ClassName {                                                      \
+    public:                                                                \
+        static CFPGA* create(BoardHardwareAssignmentType& board) {         \
+            return CFcAuxOutput::create(board, FpgaName, Selector, Offset); \
+        }                                                                  \
     }
 
 VFRAME_AUX_OUTPUT_CONTROL(CFcAuxOutput1_8, "AuxOutput1_8", 0, 0x1000);

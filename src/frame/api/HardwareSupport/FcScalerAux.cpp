@@ -5,25 +5,37 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 
+CFPGA* CFcScalerAuxGroup::create(BoardHardwareAssignmentType& assignment) {
+    eModularIOBoard board;
+    if (!CVorquillaChassis::slotIdToBoardId(assignment.slotId, board))
+        return nullptr;
+    return new CFcScalerAuxGroup(assignment, board);
+}
+
 CFPGA* CFcScalerAux::create(BoardHardwareAssignmentType& assignment) {
     eModularIOBoard board;
     if (!CVorquillaChassis::slotIdToBoardId(assignment.slotId, board))
         return nullptr;
     CFiModIoHAD* had = CFiModIoHAD::getInstance(board);
-    if (!had || !had->GetBar() || !had->baseHwPtrGet(kConfigOffset))
+    unsigned char* port = had && had->GetBar() ? had->baseHwPtrGet(kConfigOffset) : nullptr;
+    if (!port)
         return nullptr;
     assignment.baseAddress = reinterpret_cast<unsigned short*>(had->baseHwPtrGet(kRegisterOffset));
-    return new CFcScalerAux(assignment, board);
+    return new CFcScalerAux(assignment, board, port);
 }
 
-CFcScalerAux::CFcScalerAux(BoardHardwareAssignmentType& assignment, int board)
-    : CFcControlBase<CFPGAConf>(assignment, "ScalerAux"), mSlot(assignment.slotId), mBoard(board) {
+CFcScalerAux::CFcScalerAux(BoardHardwareAssignmentType& assignment, int board, unsigned char* port)
+    : CFcControlBase<CVorqFpgaConfigControl>(assignment, "ScalerAux"),
+      mSlot(assignment.slotId),
+      mBoard(board) {
+    CFcScalerAuxGroup::seat(board, *this, port, kConfigBit);
     setBaseAddress(assignment.baseAddress, 2);
     CFiScalerAux::instance(mBoard)->open(
         reinterpret_cast<volatile uint16_t*>(assignment.baseAddress));
 }
 
 CFcScalerAux::~CFcScalerAux() {
+    CFcScalerAuxGroup::leave(mBoard, *this);
     disableUpdates(nullptr);
     CFiScalerAux::instance(mBoard)->close();
 }

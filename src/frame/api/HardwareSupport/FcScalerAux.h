@@ -1,25 +1,34 @@
 // The scaler aux FPGA control of a modular I/O board and its group. The
 // control opens the board's scaler image object on the FPGA's register
 // block, passes it the defaults, the resets and every new reference, and
-// switches its image transfers.
+// switches its image transfers. It loads in its board's "Scaler Aux Group"
+// broadcast with configuration bit 0x1.
 #pragma once
 
-#include "frame/api/HardwareSupport/FcControlBase.h"
+#include "frame/api/HardwareSupport/FcBoardGroup.h"
 
-VFRAME_FPGA_CONTROL(CFcScalerAuxGroup, CFcFpgaGroup, "Scaler Aux Group");
+class CFcScalerAuxGroup : public CFcBoardGroup<CFcScalerAuxGroup, 8> {
+public:
+    // Null for a slot that holds no modular I/O board.
+    static CFPGA* create(BoardHardwareAssignmentType& assignment);
 
-class CFcScalerAux : public CFcControlBase<CFPGAConf> {
+private:
+    CFcScalerAuxGroup(BoardHardwareAssignmentType& assignment, int board)
+        : CFcBoardGroup(assignment, "Scaler Aux Group", board) {}
+};
+
+class CFcScalerAux : public CFcControlBase<CVorqFpgaConfigControl> {
 public:
     // The FPGA's registers in the board's access device.
     static constexpr unsigned kRegisterOffset = 0x20000;
-    // The board's configuration interface.
+    // The board's configuration interface, and the FPGA's bit in it.
     static constexpr unsigned kConfigOffset = 0x100;
+    static constexpr unsigned long kConfigBit = 0x1;
 
     // Null for a slot that holds no modular I/O board or a board without
     // its configuration interface; the assignment gets the register block.
     static CFPGA* create(BoardHardwareAssignmentType& assignment);
 
-    CFcScalerAux(BoardHardwareAssignmentType& assignment, int board);
     ~CFcScalerAux() override;
 
     void setRegisterDefaultValues() override;
@@ -33,6 +42,8 @@ public:
     int lineStandard() const { return mRefType; }
 
 private:
+    CFcScalerAux(BoardHardwareAssignmentType& assignment, int board, unsigned char* port);
+
     int mSlot;
     int mBoard;
     int mRefType = 2;

@@ -3,6 +3,7 @@
 // hardware cycle.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
@@ -86,7 +87,10 @@ public:
     bool isCurrentField2();
     bool isOddField() { return isField1(); }
 
-    uint64_t GetCurrGPIInput() const { return mGPIInputState; }
+    uint64_t GetCurrGPIInput() const { return mGPIInputState.load(); }
+    // The simulator's GPI contacts, which only the console closes: bit n is
+    // input n + 1, set while closed. The field task reads them.
+    void setSimulatedGPIInput(uint64_t closed) { mGPIInputState = closed; }
 
     unsigned long getAmountOfHeapAvail();
     bool isEnoughHeap(unsigned long n) { return n < getAmountOfHeapAvail(); }
@@ -133,7 +137,7 @@ protected:
     eHalRefType mRefType;
     eVideoFrameRate mFrameRate;
     uint32_t mDumpCount;
-    uint64_t mGPIInputState;
+    std::atomic<uint64_t> mGPIInputState;
 
 private:
     static cHal* mThis;

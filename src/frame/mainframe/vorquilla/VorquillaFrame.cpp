@@ -1,7 +1,9 @@
 #include "frame/mainframe/vorquilla/VorquillaFrame.h"
 #include "ids/SuiteID.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "api/cpi/ListItemUInt32.h"
@@ -421,6 +423,7 @@ void CVorquillaFrame::addDebugMenus() {
     add(debug, "CPL Msg Timing", mCplMsgTimingCB, &cplMsgTimingCB, this);
     add(debug, "Display Re-entries", mDisplayReentriesCB, &displayReentriesCB, this);
     add(debug, "EfxSend Delay", mEfxSendDelayCB, &efxSendDelayCB, this);
+    add(debug, "GPI Inputs", mGpiInputsCB, &gpiInputsCB, this);
     unsigned long network = addSubMenu(debug, "", "DebugNetwork", nullptr);
     if (network != CMenuTree::kBranchNone) {
         add(network, "Show Network Stats", mShowNetworkStatsCB, &showNetworkStatsCB, this);
@@ -458,6 +461,33 @@ bool CVorquillaFrame::displayReentriesCB(CMenuCallbacks&, void*) {
 // Switches the effects-send and resizer return delays together.
 bool CVorquillaFrame::efxSendDelayCB(CMenuCallbacks& io, void*) {
     CHalEfxSendCalc::togEfxSendDelay(io);
+    return true;
+}
+
+// Closes and opens the simulated GPI input contacts: the word typed, in
+// hexadecimal, holds a set bit n for each closed input n + 1.
+bool CVorquillaFrame::gpiInputsCB(CMenuCallbacks& io, void*) {
+    cHal* hal = CMainHal::getInstance();
+    if (!hal) {
+        io.writeString("ERROR: no HAL for the GPI inputs\n");
+        return true;
+    }
+    char prompt[] = "Closed GPI inputs (hex word)";
+    char reply[24] = {0};
+    if (!io.getString(prompt, reply, sizeof reply - 1))
+        return true;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long closed = std::strtoull(reply, &end, 16);
+    if (end == reply || *end != '\0' || errno == ERANGE ||
+        std::strchr(reply, '-') != nullptr) {
+        io.writeString("ERROR: not a hexadecimal word; the GPI inputs stay as they were\n");
+        return true;
+    }
+    hal->setSimulatedGPIInput(closed);
+    char text[64];
+    std::snprintf(text, sizeof text, "GPI inputs closed: 0x%llx\n", closed);
+    io.writeString(text);
     return true;
 }
 

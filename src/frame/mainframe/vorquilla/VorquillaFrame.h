@@ -72,6 +72,7 @@ private:
     static bool cplMsgTimingCB(CMenuCallbacks& io, void* self);
     static bool displayReentriesCB(CMenuCallbacks& io, void* self);
     static bool efxSendDelayCB(CMenuCallbacks& io, void* self);
+    static bool gpiInputsCB(CMenuCallbacks& io, void* self);
     static bool showNetworkStatsCB(CMenuCallbacks& io, void* self);
     static bool clearNetworkStatsCB(CMenuCallbacks& io, void* self);
     static bool showStateMachineCB(CMenuCallbacks& io, void* self);
@@ -90,6 +91,7 @@ private:
     CMenuCallback_T<CVorquillaFrame> mCplMsgTimingCB;
     CMenuCallback_T<CVorquillaFrame> mDisplayReentriesCB;
     CMenuCallback_T<CVorquillaFrame> mEfxSendDelayCB;
+    CMenuCallback_T<CVorquillaFrame> mGpiInputsCB;
     CMenuCallback_T<CVorquillaFrame> mShowNetworkStatsCB;
     CMenuCallback_T<CVorquillaFrame> mClearNetworkStatsCB;
     CMenuCallback_T<CVorquillaFrame> mShowStateMachineCB;

@@ -23,15 +23,69 @@ std::unique_ptr<CFcAuxOutput> control(int slot, bool upper) {
     return std::unique_ptr<CFcAuxOutput>(static_cast<CFcAuxOutput*>(fc));
 }
 
-TEST(FcAuxOutput, AControlOutsideAnOutputBoardOpensNothing) {
-    std::unique_ptr<CFcAuxOutput> fc = control(3, false);
-    EXPECT_FALSE(fc->isOpen());
-    fc->setRegisterDefaultValues();
-    fc->setVideoReference(VidSyncStatus_tag{});
-    fc->fixResets();
-    EXPECT_TRUE(fc->postInitialization());
+TEST(FcAuxOutput, OnlyOutputBoardSlotsGetControlsAndGroups) {
+    for (int slot : {3, 20, 25}) {
+        BoardHardwareAssignmentType a;
+        a.slotId = slot;
+        EXPECT_EQ(CFcAuxOutput1_8::create(a), nullptr) << slot;
+        EXPECT_EQ(CFcAuxOutput9_16::create(a), nullptr) << slot;
+        EXPECT_EQ(CFcAuxOutputGroup::create(a), nullptr) << slot;
+    }
     EXPECT_EQ(CFiAuxOutput::instance(4, 0), nullptr);
     EXPECT_EQ(CFiAuxOutput::instance(0, 2), nullptr);
+}
+
+// Both FPGAs of a board take its configuration port with bits 1 and 2 and
+// load in the board's group broadcast, whose group word selects both; a
+// control that goes leaves the broadcast, and without a group each loads
+// itself.
+TEST(FcAuxOutput, BothFpgasOfABoardLoadInItsGroupsBroadcast) {
+    BoardHardwareAssignmentType a;
+    a.slotId = kSlot;
+    std::unique_ptr<CFPGA> group(CFcAuxOutputGroup::create(a));
+    ASSERT_NE(group, nullptr);
+    EXPECT_STREQ(group->getName(), "Aux Group");
+    EXPECT_EQ(CFcAuxOutputGroup::getTheInstance(kBoard), group.get());
+    EXPECT_EQ(CFcAuxOutputGroup::getTheInstance(kBoard - 1), nullptr);
+    std::unique_ptr<CFcAuxOutput> low = control(kSlot, false);
+    std::unique_ptr<CFcAuxOutput> high = control(kSlot, true);
+    ASSERT_TRUE(low && high);
+    unsigned char* port = CFiOutputHAD::getInstance(kBoard)->GetBar() + 0x100;
+    EXPECT_EQ(low->hwBasetGet(), port);
+    EXPECT_EQ(low->GroupBitsGet(), 0x1u);
+    EXPECT_EQ(high->ProgBitsGet(), 0x2u);
+    EXPECT_EQ(high->DoneBitsGet(), 0x2u);
+    auto* g = CFcAuxOutputGroup::getTheInstance(kBoard);
+    EXPECT_EQ(g->getMemberCount(), 2);
+    EXPECT_EQ(g->hwBasetGet(), port);
+    EXPECT_EQ(g->GroupBitsGet(), 0x3u);
+    EXPECT_EQ(g->ProgBitsGet(), 0x3u);
+    EXPECT_EQ(g->DoneBitsGet(), 0x3u);
+
+    volatile uint32_t* words = reinterpret_cast<volatile uint32_t*>(port);
+    g->beginConfigurationBroadcast();
+    for (CFcAuxOutput* f : {low.get(), high.get()}) {
+        f->beginConfigurationBroadcast();
+        EXPECT_EQ(f->getConfigObject()->getBroadcastMaster(), g);
+        EXPECT_FALSE(f->configurationNeeded());
+    }
+    g->enableTheConfiguration();
+    EXPECT_EQ(words[fpgaconf::kGroupBitsWord], 0x3u);
+    g->disableTheConfiguration();
+    for (CFcAuxOutput* f : {low.get(), high.get()})
+        f->endConfigurationBroadcast();
+    g->endConfigurationBroadcast();
+
+    high.reset();
+    EXPECT_EQ(g->getMemberCount(), 1);
+    low->enableTheConfiguration();
+    EXPECT_EQ(words[fpgaconf::kGroupBitsWord], 0x1u);
+    low->disableTheConfiguration();
+    group.reset();
+    EXPECT_EQ(CFcAuxOutputGroup::getTheInstance(kBoard), nullptr);
+    high = control(kSlot, true);
+    ASSERT_NE(high, nullptr);
+    EXPECT_TRUE(high->configurationNeeded()) << "no group: it loads itself";
 }
 
 TEST(FcAuxOutput, OpensItsFpgaImageAndProgramsTheTimingRegisters) {

@@ -21,7 +21,40 @@ TEST(FcScalerAux, OnlyModularIOSlotsGetAControl) {
         BoardHardwareAssignmentType assignment;
         assignment.slotId = slot;
         EXPECT_EQ(CFcScalerAux::create(assignment), nullptr) << slot;
+        EXPECT_EQ(CFcScalerAuxGroup::create(assignment), nullptr) << slot;
     }
+}
+
+// The scaler FPGA takes its board's configuration port with bit 0x1 and
+// joins the board's group, which then broadcasts to it alone.
+TEST(FcScalerAux, TheScalerFpgaLoadsInItsBoardsGroup) {
+    BoardHardwareAssignmentType a;
+    a.slotId = kSlot;
+    std::unique_ptr<CFPGA> group(CFcScalerAuxGroup::create(a));
+    ASSERT_NE(group, nullptr);
+    EXPECT_STREQ(group->getName(), "Scaler Aux Group");
+    auto* g = CFcScalerAuxGroup::getTheInstance(kBoard);
+    EXPECT_EQ(g, group.get());
+    EXPECT_EQ(CFcScalerAuxGroup::getTheInstance(8), nullptr);
+    a.slotId = kSlot;
+    std::unique_ptr<CFPGA> made(CFcScalerAux::create(a));
+    ASSERT_NE(made, nullptr);
+    auto* fc = static_cast<CFcScalerAux*>(made.get());
+    unsigned char* port = CFiModIoHAD::getInstance(kBoard)->GetBar() + 0x100;
+    EXPECT_EQ(fc->hwBasetGet(), port);
+    EXPECT_EQ(fc->GroupBitsGet(), 0x1u);
+    EXPECT_EQ(g->getMemberCount(), 1);
+    EXPECT_EQ(g->hwBasetGet(), port);
+    EXPECT_EQ(g->GroupBitsGet(), 0x1u);
+    EXPECT_EQ(g->ProgBitsGet(), 0x1u);
+    EXPECT_EQ(g->DoneBitsGet(), 0x1u);
+    g->beginConfigurationBroadcast();
+    fc->beginConfigurationBroadcast();
+    EXPECT_FALSE(fc->configurationNeeded());
+    fc->endConfigurationBroadcast();
+    g->endConfigurationBroadcast();
+    made.reset();
+    EXPECT_EQ(g->getMemberCount(), 0);
 }
 
 TEST(FcScalerAux, OpensTheBoardsScalerImageAndPassesItTheReference) {

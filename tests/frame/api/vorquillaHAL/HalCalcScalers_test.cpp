@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigTestSupport.h"
 #include "frame/api/HardwareSupport/FiScalerAux.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/HalScalerIF.h"
@@ -92,6 +93,32 @@ TEST_F(HalCalcScalers, WithoutScalerHardwareTheConfiguredModeStands) {
     EXPECT_EQ(calc.busServices().appliedScalerMode(4), kScalerModeNone);
     // Board 0's crosspoints have no registers: the update stays pending.
     EXPECT_TRUE(calc.scalerUpdatePending(0));
+}
+
+// The same through the system configuration itself: after the passes its
+// saved file still holds the SetDef mode of scaler 3.
+TEST_F(HalCalcScalers, WithoutScalerHardwareTheSavedConfigurationKeepsTheMode) {
+    struct ConfigScalers : FakeScalers {
+        explicit ConfigScalers(const CSystemConfig& c) : config(c) {}
+        int getScalerMode(int s) const override {
+            return static_cast<int>(config.getScalerMode(s));
+        }
+        const CSystemConfig& config;
+    };
+    config_test::registerListRecords();
+    CFileOpsFlags flags;
+    CSystemConfig config(config_test::configDID(), nullptr, flags);
+    config.setScalerMode(kScalerModeSetDef, 3);
+    ConfigScalers read(config);
+    CHalCalc withConfig{std::make_unique<Resources>(&read), nullptr};
+    testing::internal::CaptureStdout();
+    withConfig.halCalcEveryField();
+    withConfig.halCalcEveryField();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(withConfig.busServices().appliedScalerMode(3), kScalerModeSetDef);
+    CSystemConfig fresh(config_test::configDID(), nullptr, flags);
+    ASSERT_TRUE(config_test::loadText(fresh, config_test::saveText(config)));
+    EXPECT_EQ(fresh.getScalerMode(3), static_cast<unsigned long>(kScalerModeSetDef));
 }
 
 TEST_F(HalCalcScalers, ASetDefInputNeverDetectedKeepsItsSettings) {

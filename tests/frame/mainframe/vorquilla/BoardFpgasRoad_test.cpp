@@ -2,8 +2,8 @@
 // board put into its slot from the console ("Debug" > "InsertBoard") comes
 // up with them; the modular I/O crosspoint shows the routing the hardware
 // calculation gave it and takes a predefined one from "Xpt Routing"; the
-// scaler aux and aux output FPGAs carry the reference's line rate and output
-// delay in their registers.
+// scaler aux and aux output FPGAs load in their boards' group broadcasts and
+// carry the reference's line rate and output delay in their registers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,8 +64,14 @@ TEST_F(FrameSimBoardFpgas, InsertedOutputAndModularIOBoardsComeUpWithTheirFpgaCo
     FrameSim sim(mDisk, {});
     ASSERT_TRUE(framesim::operational(sim));
 
-    // Physical slot 17 holds modular I/O board 1.
+    // Physical slot 17 holds modular I/O board 1; its scaler FPGA loads in
+    // the board's group broadcast, not on its own.
+    size_t mark = sim.out().size();
     ASSERT_TRUE(insertBoard(sim, "17")) << sim.out();
+    EXPECT_NE(sim.out().find("Configuring Scaler Aux Group FPGA from", mark), std::string::npos)
+        << sim.out().substr(mark);
+    EXPECT_EQ(sim.out().find("Configuring ScalerAux FPGA", mark), std::string::npos)
+        << sim.out().substr(mark);
     // The first pass gave board 1's crosspoint the routing of its scalers'
     // configured mode: no scaling.
     std::string shown = xptRouting(sim, "0");
@@ -86,8 +92,14 @@ TEST_F(FrameSimBoardFpgas, InsertedOutputAndModularIOBoardsComeUpWithTheirFpgaCo
     EXPECT_EQ(framesim::peekLong(sim, 0), kResetAndLineRate) << sim.out();
     EXPECT_EQ(framesim::peekLong(sim, 8), kDelay) << sim.out();
 
-    // Physical slot 16 holds output board 4 (outputs 49-64).
+    // Physical slot 16 holds output board 4 (outputs 49-64); both aux
+    // output FPGAs load in the board's group broadcast.
+    mark = sim.out().size();
     ASSERT_TRUE(insertBoard(sim, "16")) << sim.out();
+    EXPECT_NE(sim.out().find("Configuring Aux Group FPGA from", mark), std::string::npos)
+        << sim.out().substr(mark);
+    EXPECT_EQ(sim.out().find("Configuring AuxOutput1_8 FPGA", mark), std::string::npos);
+    EXPECT_EQ(sim.out().find("Configuring AuxOutput9_16 FPGA", mark), std::string::npos);
     for (const char* fpga : {"AuxOutput1_8", "AuxOutput9_16"}) {
         ASSERT_TRUE(toBoardFpga(sim, "Output", "Output 49-64", fpga));
         EXPECT_EQ(framesim::peekLong(sim, 0), kResetAndLineRate) << fpga;

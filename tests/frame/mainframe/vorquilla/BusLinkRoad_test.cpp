@@ -6,17 +6,22 @@
 // the master, a link loop is reported, and the
 // operator's tables and their names come back after a restart. An aux bus
 // given a partition by the suite's resource allocator mixes to its new
-// source through that partition.
+// source through that partition; it is learnt and recalled on the master
+// E-MEM; its reference offsets, a background's and a keyer's are what the
+// sync generator realises.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "frame/mainframe/vorquilla/MasterEMemRecords.h"
+#include "config/ReferenceTimingOffsets.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
@@ -52,6 +57,14 @@ constexpr unsigned kPIDVideoProcLumaGain = 4957;
 constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kEIDSuiteResourceAllocate = 1212;
 constexpr unsigned kEIDBusSourceSelect = 126;
+constexpr unsigned kPIDIsBusAsynchronized = 4174;
+constexpr unsigned kPIDReferenceHorizontalOffset = 6062;
+constexpr unsigned kPIDReferenceVerticalOffset = 6063;
+constexpr unsigned kPIDFrameVideoMode = 6098;
+constexpr unsigned kTypeInt16 = 0;
+constexpr unsigned kTypeText = 7;
+constexpr unsigned kPIDEMemLevel = 5026;
+constexpr unsigned kListUInt32 = 11;
 // ME1's first partition as a source.
 constexpr unsigned kME1MixerOutput = 702;
 
@@ -66,6 +79,30 @@ unsigned long auxFill(unsigned aux) {
 unsigned long auxDevice(unsigned aux) {
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(aux), static_cast<eEMemLevel>(0))
         .getID();
+}
+unsigned long keyer1() {
+    return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
+}
+unsigned long sysConfig() {
+    return CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
+}
+Bytes floatIssue(unsigned pid, unsigned long did, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Bytes value;
+    put32(value, bits);
+    return issueOf(pid, did, kTypeFloat, value);
+}
+Bytes setFloat(unsigned pid, unsigned long did, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return setMsg32(pid, kTypeFloat, did, bits);
+}
+// A text's issue: its size counts the characters, the zero byte follows.
+Bytes textIssue(unsigned pid, unsigned long did, const std::string& text) {
+    Bytes b = issueOf(pid, did, kTypeText, Bytes(text.begin(), text.end()));
+    b.push_back(0);
+    return b;
 }
 unsigned long suiteProfile() {
     return CDeviceID(static_cast<eSuitePref>(0)).getID();
@@ -114,6 +151,13 @@ TEST_F(FrameSimBusLink, AuxPreviewReentryAndLinkedBuses) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkPanel"));
     subscribe();
+    // Substitution table 5 is list 11 number 6, of 810 items, source k's
+    // item holding k.
+    send(subscribeMsg(4, 0x0201, 0x0002, {{kListUInt32, 6, linkConfig()}}));
+    Bytes tableHead;
+    put16(tableHead, kListUInt32);
+    put16(tableHead, 6);
+    put32(tableHead, linkConfig());
 
     // Aux buses 1 and 96 take their sources on the field that replays them.
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos)
@@ -133,9 +177,8 @@ TEST_F(FrameSimBusLink, AuxPreviewReentryAndLinkedBuses) {
     // ME1's own output on its background A: refused and told.
     mark = mIssued.size();
     send(setMsg(kPIDBusSourceFront, kTypeUInt16, bkgdA(), 701));
-    ASSERT_NE(seenText(sim, "Re-entry detected. Source change not allowed.", mark),
-              std::string::npos)
-        << mIssued.hex(mark) << sim.out();
+    const size_t reentry = seenText(sim, "Re-entry detected. Source change not allowed.", mark);
+    ASSERT_NE(reentry, std::string::npos) << mIssued.hex(mark) << sim.out();
     ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, bkgdA(), 14));
     EXPECT_EQ(mIssued.find(source(kPIDBusSourceFront, bkgdA(), 701), mark), std::string::npos);
 
@@ -167,8 +210,33 @@ TEST_F(FrameSimBusLink, AuxPreviewReentryAndLinkedBuses) {
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 21), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
 
-    // Table 5 keeps the slave's source when its master selects 12.
+    // Table 5 keeps the slave's source when its master selects 12: the
+    // list's item of source 12 (an insert article: item, next, status 1,
+    // 4 bytes, 12) reads 0 in the list issued after the change (the whole
+    // list again, or the item modified).
+    const size_t tableAt = seen(sim, tableHead);
+    ASSERT_NE(tableAt, std::string::npos) << mIssued.hex(0);
+    Bytes item12 = {0, 1, 0, 4};
+    put32(item12, 12);
+    const size_t insert12 = seen(sim, item12, tableAt, 60000);
+    ASSERT_NE(insert12, std::string::npos) << mIssued.hex(tableAt);
+    Bytes reissued, modified;
+    for (size_t i = insert12 - 8; i < insert12 - 4; ++i)
+        modified.push_back(mIssued[i]);
+    reissued = modified;
+    for (size_t i = insert12 - 4; i < insert12; ++i)
+        reissued.push_back(mIssued[i]);
+    reissued.insert(reissued.end(), {0, 1, 0, 4});
+    put32(reissued, 0);
+    put32(modified, 0);
+    modified.insert(modified.end(), {0, 2, 0, 4});
+    put32(modified, 0);
+    mark = mIssued.size();
     send(eventMsg(linkConfig(), kEIDChangeLink, {0x05, 0x0C, 0x00, 0x00, 0x00}));
+    ASSERT_TRUE(served(sim, [&] {
+        return mIssued.find(reissued, mark) != std::string::npos ||
+               mIssued.find(modified, mark) != std::string::npos;
+    })) << mIssued.hex(mark);
     send(eventMsg(linkConfig(), kEIDTableName, {0x05, 'K', 'e', 'e', 'p'}));
     ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, bkgdA(), 12));
     ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, bkgdA(), 22));
@@ -192,6 +260,12 @@ TEST_F(FrameSimBusLink, AuxPreviewReentryAndLinkedBuses) {
         << sim.out();
     sim.send("x");
     EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
+
+    // The re-entry text is timed: the status line comes back to its blank
+    // once it and whatever was queued behind it ran out.
+    ASSERT_NE(seen(sim, textIssue(kPIDStatusMessage, suiteState, " "), reentry, 90000),
+              std::string::npos)
+        << mIssued.hex(reentry);
     EXPECT_TRUE(sim.alive());
 }
 
@@ -220,6 +294,10 @@ TEST_F(FrameSimBusLink, TheOperatorsTablesComeBackAfterARestart) {
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkPanel"));
     subscribe();
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos);
+    // The tables' names (list 1 of the configuration) hold the loaded one.
+    constexpr unsigned kListNames = 1;
+    send(subscribeMsg(4, 0x0201, 0x0002, {{kListNames, 1, linkConfig()}}));
+    ASSERT_NE(seenText(sim, "KeepTwelve"), std::string::npos) << mIssued.hex(0);
     ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDMasterBus, linkBus(0), kBusME1A));
     send(setMsg(kPIDSubstitutionTable, kTypeUInt16, linkBus(0), 5));
     size_t mark = mIssued.size();
@@ -366,6 +444,104 @@ TEST_F(FrameSimBusLink, AnAuxBusMixesThroughTheAllocatedPartition) {
         << mIssued.hex(mark);
     // A selection without a kind cuts.
     ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 21));
+    EXPECT_TRUE(sim.alive());
+}
+
+
+// Aux 1's sublevel ("AUX 1") given a master E-MEM level: a learn keeps its
+// sources in the register's "AuxBus" section and a recall brings them back.
+TEST_F(FrameSimBusLink, AnAuxBusIsLearntAndRecalledOnTheMasterEMem) {
+    constexpr int kLevel = 13;
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "AuxEMemPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kPIDBusSourceFront, 0, auxFill(0)},
+                       {masteremem::kEmemEnableGroup, 0, masteremem::levelDid(kLevel)},
+                       {masteremem::kEMemDiskLoad, 0, masteremem::masterDid()}}));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
+              std::string::npos)
+        << mIssued.hex(0);
+    const CDeviceID sublevel(static_cast<AuxVideoVideoKeyBusIDType>(0),
+                             static_cast<eEMemLevel>(1));
+    send(setMsg(kPIDEMemLevel, kTypeState, CDeviceID(CSuiteProfileDeviceID(sublevel)).getID(),
+                kLevel));
+    size_t mark = mIssued.size();
+    send(setBoolMsg(masteremem::kEmemEnableGroup, masteremem::levelDid(kLevel), true));
+    ASSERT_NE(seen(sim, masteremem::enableIssue(kLevel, true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 12));
+    const std::filesystem::path file =
+        std::filesystem::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "suite1" / "emems" /
+        "EMEM005.nva";
+    send(masteremem::learnMsg(5));
+    std::string text;
+    ASSERT_TRUE(served(
+        sim,
+        [&] {
+            text = framesim::readText(file);
+            return text.find("<AuxBus") != std::string::npos &&
+                   text.rfind('>') + 2 >= text.size();
+        },
+        90000))
+        << text << sim.out();
+    EXPECT_NE(text.find("FillBus"), std::string::npos) << text;
+
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 20));
+    mark = mIssued.size();
+    send(masteremem::recallMsg(5));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 12), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// The reference offsets of aux 1, ME1's background A and ME1's keyer 1 are
+// the sync generator's: a horizontal offset of 1.0 us comes back as what the
+// frame's mode realises in whole pixels, a vertical one past the standard's
+// lines as its last line, and the bus status stays in time.
+TEST_F(FrameSimBusLink, AReferenceOffsetSetIsWhatTheSyncGeneratorRealises) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RefOffsetPanel"));
+    const unsigned long devices[] = {auxDevice(0), bkgdA(), keyer1()};
+    std::vector<Entry> entries = {{kPIDFrameVideoMode, 0, sysConfig()}};
+    for (unsigned long did : devices)
+        for (unsigned pid :
+             {kPIDIsBusAsynchronized, kPIDReferenceHorizontalOffset, kPIDReferenceVerticalOffset})
+            entries.push_back({pid, 0, did});
+    send(subscribeMsg(3, 0x0102, 0x0001, entries));
+    int mode = -1;
+    ASSERT_TRUE(served(sim, [&] {
+        for (int m = 0; m < kVideoModeCount && mode < 0; ++m)
+            if (mIssued.find(issue16(kPIDFrameVideoMode, sysConfig(), kTypeState, m)) !=
+                std::string::npos)
+                mode = m;
+        return mode >= 0;
+    })) << mIssued.hex(0);
+    const eFrameVideoMode m = static_cast<eFrameVideoMode>(mode);
+    // What the offset classes store: whole pixels of the mode's duration.
+    const float t = CVideoReference::microSecPerPixel(m);
+    const float realised = static_cast<float>(refoffset::toPixels(1.0f, t)) * t;
+    const unsigned lastLine = static_cast<unsigned>(CVideoReference::getMaxVertOffset(m));
+    ASSERT_NE(realised, 1.0f) << mode;
+    for (unsigned long did : devices) {
+        SCOPED_TRACE(did);
+        ASSERT_NE(seen(sim, boolIssue(kPIDIsBusAsynchronized, did, false)), std::string::npos)
+            << mIssued.hex(0) << sim.out();
+        size_t mark = mIssued.size();
+        send(setFloat(kPIDReferenceHorizontalOffset, did, 1.0f));
+        ASSERT_NE(seen(sim, floatIssue(kPIDReferenceHorizontalOffset, did, realised), mark),
+                  std::string::npos)
+            << mode << mIssued.hex(mark) << sim.out();
+        mark = mIssued.size();
+        send(setMsg(kPIDReferenceVerticalOffset, kTypeInt16, did, 1124));
+        ASSERT_NE(seen(sim, issue16(kPIDReferenceVerticalOffset, did, kTypeInt16, lastLine), mark),
+                  std::string::npos)
+            << mode << mIssued.hex(mark) << sim.out();
+        EXPECT_EQ(mIssued.find(boolIssue(kPIDIsBusAsynchronized, did, true), mark),
+                  std::string::npos);
+    }
     EXPECT_TRUE(sim.alive());
 }
 

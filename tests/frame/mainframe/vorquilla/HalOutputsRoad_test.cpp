@@ -1,9 +1,10 @@
 // Whole-program test of the hardware calculation's crosspoint and output
-// work: the console's board memory tools show background A of ME1 going out
-// through a transform-engine channel and coming back on its M/E crosspoint,
-// its posterize words in the M/E's video processor registers, and the main
-// crosspoint's image ("XptMap", "Block Peek") with the dedicated outputs and
-// the mirrored ones set; the console's effects-send delay switch.
+// work: the console's board memory tools show background A and keyer 1 of
+// ME1 going out through a transform-engine channel and coming back on their
+// M/E crosspoint, the background's posterize words in the M/E's video
+// processor registers, and the main crosspoint's image ("XptMap", "Block
+// Peek") with the dedicated outputs, the mirrored ones and output 1 on
+// input 1; the console's effects-send delay switch.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,11 +36,24 @@ constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
 constexpr unsigned kPIDPosterizeEnable = 4952;
 constexpr unsigned kPIDPosterizeLevels = 4953;
 constexpr unsigned kTypeFloat = 5;
+constexpr unsigned kTypeUInt16 = 2;
+constexpr unsigned kPIDBusSourceFront = 4170;
 // Background A's fill on the first M/E of its board's crosspoint.
 constexpr unsigned kBkgdAFill = 12;
 
 unsigned long bkgd(int b) {
     return CDeviceID(kLogicalME1, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)).getID();
+}
+
+// Aux bus 1's fill, which feeds mapped output 1.
+unsigned long aux1Fill() {
+    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(0), static_cast<BusIDType>(1),
+                     static_cast<eFrontBackType>(0))
+        .getID();
+}
+
+unsigned long keyer1() {
+    return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
 }
 
 unsigned long resourceMgrDid() {
@@ -79,18 +93,22 @@ int meXptSource(long word) {
     return -1;
 }
 
-// Waits until background A's fill destination carries a source the test
-// accepts.
+// Waits until a destination of board A's M/E crosspoint carries a source
+// the test accepts.
 template <class Accept>
-int bkgdAFillSource(FrameSim& sim, Accept accept) {
+int portSource(FrameSim& sim, unsigned port, Accept accept) {
     int source = -1;
     for (int tries = 0; tries < 20; ++tries) {
-        source = meXptSource(meXptWord(sim, CFiVorqMEXpt::outputXpt(kBkgdAFill)));
+        source = meXptSource(meXptWord(sim, CFiVorqMEXpt::outputXpt(port)));
         if (accept(source))
             return source;
         sim.takeOutput(100);
     }
     return source;
+}
+template <class Accept>
+int bkgdAFillSource(FrameSim& sim, Accept accept) {
+    return portSource(sim, kBkgdAFill, accept);
 }
 
 // Every word of the main crosspoint image, by chip output, paged through with
@@ -175,6 +193,32 @@ TEST_F(FrameSimHalOutputs, BackgroundSendVideoProcessingAndTheMainCrosspointReac
         << mIssued.hex(mark);
     EXPECT_EQ(bkgdAFillSource(sim, [](int s) { return s == int(kBkgdAFill); }), int(kBkgdAFill));
 
+    // Keyer 1's fill and cut (ports 0 and 1) go to a channel's two inputs
+    // and come back on the channel's outputs, and home again when it stops.
+    send(subscribeMsg(3, 0x0102, 0x0001, {{kInternalEfxSendOn, 0, keyer1()}}));
+    ASSERT_NE(seen(sim, boolIssue(kInternalEfxSendOn, keyer1(), false)), std::string::npos)
+        << mIssued.hex(0);
+    mark = mIssued.size();
+    send(setBoolMsg(kInternalEfxSendOn, keyer1(), true));
+    ASSERT_NE(seen(sim, boolIssue(kInternalEfxSendOn, keyer1(), true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    auto isReturn = [](int s) { return s >= 88 && s < 120; };
+    const int fillBack = portSource(sim, 0, isReturn);
+    const int cutBack = portSource(sim, 1, isReturn);
+    EXPECT_TRUE(isReturn(fillBack)) << fillBack << sim.out();
+    EXPECT_EQ(cutBack, fillBack + 1);
+    if (fillBack >= 88 && fillBack < 96) {
+        const unsigned channelIn = 112 + static_cast<unsigned>(fillBack - 88);
+        EXPECT_EQ(meXptSource(meXptWord(sim, CFiVorqMEXpt::outputXpt(channelIn))), 0);
+        EXPECT_EQ(meXptSource(meXptWord(sim, CFiVorqMEXpt::outputXpt(channelIn + 1))), 1);
+    }
+    mark = mIssued.size();
+    send(setBoolMsg(kInternalEfxSendOn, keyer1(), false));
+    ASSERT_NE(seen(sim, boolIssue(kInternalEfxSendOn, keyer1(), false), mark), std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_EQ(portSource(sim, 0, [](int s) { return s == 0; }), 0);
+    EXPECT_EQ(portSource(sim, 1, [](int s) { return s == 1; }), 1);
+
     // Posterize: background A's block sits 328 bytes into VP 1's image,
     // behind its register base + 0x80; levels at 44, step at 52. Off, the
     // words pass everything (1024 and 1); three levels give 8 and 112.
@@ -187,10 +231,24 @@ TEST_F(FrameSimHalOutputs, BackgroundSendVideoProcessingAndTheMainCrosspointReac
     send(setBoolMsg(kPIDPosterizeEnable, bkgd(0), false));
     EXPECT_TRUE(registerShows(sim, "Me1_VP1", kLevels, "00000400")) << sim.out();
 
+    // Output 1 shows aux 1, which takes source 1 (input 1).
+    send(subscribeMsg(3, 0x0102, 0x0001, {{kPIDBusSourceFront, 0, aux1Fill()}}));
+    mark = mIssued.size();
+    send(setMsg(kPIDBusSourceFront, kTypeUInt16, aux1Fill(), 1));
+    ASSERT_NE(seen(sim, issue16(kPIDBusSourceFront, aux1Fill(), kTypeUInt16, 1), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
     // The main crosspoint: destinations 283 to 288 carry source 194, and 265
-    // to 282 what 173 to 190 carry.
+    // to 282 what 173 to 190 carry; output 1 (chip output 122) takes input 1
+    // (chip input 4).
     std::string shown;
-    const std::map<unsigned, unsigned> words = xptImage(sim, shown);
+    std::map<unsigned, unsigned> words = xptImage(sim, shown);
+    // The set reached the panel on its field; the image follows a field on.
+    for (int tries = 0; tries < 10 && words.size() == 288 && words.at(122) != 4; ++tries) {
+        sim.takeOutput(100);
+        words = xptImage(sim, shown);
+    }
     ASSERT_EQ(words.size(), 288u) << shown;
     const cHalXpts::Table& in = cHalXpts::inputTable(true);
     const cHalXpts::Table& out = cHalXpts::outputTable(true);
@@ -198,6 +256,9 @@ TEST_F(FrameSimHalOutputs, BackgroundSendVideoProcessingAndTheMainCrosspointReac
         EXPECT_EQ(words.at(out[d - 1]), in[cHalXpts::kDedicatedSource - 1]) << d;
     for (unsigned d = 173; d <= 190; ++d)
         EXPECT_EQ(words.at(out[d - 1 + 92]), words.at(out[d - 1])) << d;
+    ASSERT_EQ(out[0], 122u);
+    EXPECT_EQ(words.at(122), 4u) << shown;
+    EXPECT_EQ(words.at(out[282]), 157u);
 
     // The console's delay switch turns both return delays off, then on.
     ASSERT_TRUE(framesim::toTop(sim));
