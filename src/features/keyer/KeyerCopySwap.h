@@ -28,6 +28,12 @@ public:
     bool serve(CFrameMsg& msg) override;
     uint16_t servedAction() const { return mServedAction; }
     uint32_t servedMode() const { return mServedMode; }
+    // An M/E copy hands its keyers their share directly, with no message of
+    // their own to say which kind it is.
+    void setServed(uint16_t action, uint32_t mode) {
+        mServedAction = action;
+        mServedMode = mode;
+    }
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
     void doCopySwapRecall() override;
