@@ -38,6 +38,8 @@ CCurrentMachineEMemSubLevel::CCurrentMachineEMemSubLevel(CDeviceID did, CCue* cu
 }
 
 CCurrentMachineEMemSubLevel::~CCurrentMachineEMemSubLevel() {
+    if (mpMapper)
+        mpMapper->releaseEMemSubLevel(this);
     unbindSublevel();
 }
 

@@ -4,6 +4,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/panelmgr/DeviceSelectionTask.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
@@ -87,7 +88,11 @@ CMachineControlMapper::CMachineControlMapper(CDeviceID did, ObjMap* map, SuiteID
     mRegs.mailbox(did, this);
 }
 
-CMachineControlMapper::~CMachineControlMapper() = default;
+CMachineControlMapper::~CMachineControlMapper() {
+    if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.exchange(nullptr))
+        if (sublevel->getMapper() == this)
+            sublevel->setLogicalMachinePtr(nullptr);
+}
 
 // ---- Panel requests
 
@@ -289,6 +294,33 @@ void CMachineControlMapper::setCurrentSrcMachine(unsigned short machine,
     mpCurrent.store(logical);
     mCurrentID.store(logical ? machine : 0);
     mCurrentDevice = logical ? machine : static_cast<unsigned short>(0);
+    tellSublevel();
+}
+
+void CMachineControlMapper::tellSublevel() {
+    if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load()) {
+        sublevel->setCurrentMachineID(getCurrentSrcMachineID());
+        sublevel->updateCurrentFolder(mCurrentFolder.hcGetVal());
+    }
+}
+
+void CMachineControlMapper::releaseEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel) {
+    mpSublevel.compare_exchange_strong(sublevel, nullptr);
+}
+
+void CMachineControlMapper::setCurrentEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel) {
+    CCurrentMachineEMemSubLevel* old = mpSublevel.exchange(sublevel);
+    if (old == sublevel)
+        return;
+    if (old) {
+        old->setCurrentMachineID(0);
+        if (old->getMapper() == this)
+            old->setLogicalMachinePtr(nullptr);
+    }
+    if (sublevel) {
+        sublevel->setLogicalMachinePtr(this);
+        tellSublevel();
+    }
 }
 
 void CMachineControlMapper::activateDevice(unsigned short machine, CLogicalSrcMachine* logical) {
@@ -306,6 +338,8 @@ void CMachineControlMapper::deActivateDevice() {
     mpCurrent.store(nullptr);
     mCurrentID.store(0);
     mCurrentDevice = static_cast<unsigned short>(0);
+    if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
+        sublevel->setCurrentMachineID(0);
 }
 
 bool CMachineControlMapper::isCurrentSrcMachineSet() const {
@@ -423,8 +457,11 @@ void CMachineControlMapper::updateClipNameDisplay(unsigned short machine, const 
 
 void CMachineControlMapper::updateCurrentFolder(unsigned short machine, const std::string& name) {
     CSyncLock guard(mLock);
-    if (isCurrent(machine))
-        mCurrentFolder = name;
+    if (!isCurrent(machine))
+        return;
+    mCurrentFolder = name;
+    if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
+        sublevel->updateCurrentFolder(name);
 }
 
 void CMachineControlMapper::updateMarkInStatus(unsigned short machine, unsigned short status) {

@@ -18,6 +18,7 @@ class CLogicalSrcMachine;
 class CDeviceSelectionTask;
 class CMachineControlPanelManager;
 class CMenuCallbacks;
+class CCurrentMachineEMemSubLevel;
 
 class CMachineControlMapper : public CFeatureBase {
 public:
@@ -65,6 +66,12 @@ public:
     unsigned short getCurrentSrcMachineID() const { return mCurrentID.load(); }
     CLogicalSrcMachine* getLogicalSrcMachine() const { return mpCurrent.load(); }
     bool isCurrentSrcMachineSet() const;
+    // The cue's E-MEM sublevel commands this row's machine and shows its
+    // number and folder (none: detached).
+    void setCurrentEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel);
+    CCurrentMachineEMemSubLevel* getCurrentEMemSubLevel() const { return mpSublevel.load(); }
+    // A sublevel that goes lets go of its row.
+    void releaseEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel);
 
     // Display, called by the manager.
     void restoreMachineControlSubPanel();
@@ -105,6 +112,7 @@ public:
 
 private:
     short setMarkOrSpeed(unsigned short machine, CPISetData& msg);
+    void tellSublevel();
     bool isCurrent(unsigned short machine) const;
 
     ObjMap* mpMap;
@@ -114,6 +122,7 @@ private:
     // Written by the selection work, read by sinks and events.
     std::atomic<CLogicalSrcMachine*> mpCurrent{nullptr};
     std::atomic<unsigned short> mCurrentID{0};
+    std::atomic<CCurrentMachineEMemSubLevel*> mpSublevel{nullptr};
     CSyncMutex mLock;
 
     CParamUInt16 mCurrentDevice;

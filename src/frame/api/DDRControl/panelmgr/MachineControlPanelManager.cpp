@@ -6,6 +6,7 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "frame/api/DDRControl/cue/Cue.h"
 #include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
@@ -204,6 +205,23 @@ eIOCReturnType CMachineControlPanelManager::processMsg(CFrameMsg& msg) {
 }
 
 short CMachineControlPanelManager::setAbs(CPISetData& msg) {
+    if (msg.getPID() == kPIDDCMSDelEnable) {
+        bool changed = false;
+        bool on = false;
+        {
+            CSyncLock guard(mLock);
+            const bool was = isSDel();
+            mDCMSDelEnable.setAbs(msg);
+            on = isSDel();
+            changed = on != was;
+        }
+        // The cue may set up or clear a gang, which takes the suite's
+        // device lock: that comes before the manager's.
+        if (changed)
+            if (CCue* cue = mpCue.load())
+                cue->updateSDelChanged(whichSurface(), on);
+        return 0;
+    }
     CSyncLock guard(mLock);
     switch (msg.getPID()) {
         case kPIDDeviceTransportMode:
@@ -217,9 +235,6 @@ short CMachineControlPanelManager::setAbs(CPISetData& msg) {
             break;
         case kPIDGangActive:
             mGangActive.setAbs(msg);
-            break;
-        case kPIDDCMSDelEnable:
-            mDCMSDelEnable.setAbs(msg);
             break;
         default:
             break;
@@ -602,6 +617,18 @@ void CMachineControlPanelManager::updateMachineStatus(unsigned short machine,
         case kStatusEventListActive:
             updateEventListActiveStatus(machine, value != 0);
             break;
+        case kStatusMarkInStatus:
+            updateMarkInStatus(machine, static_cast<unsigned short>(value));
+            break;
+        case kStatusMarkInPoint:
+            updateMarkInPoint(machine, value);
+            break;
+        case kStatusMarkOutPoint:
+            updateMarkOutPoint(machine, value);
+            break;
+        case kStatusLoop:
+            updateLoopStatus(machine, value != 0);
+            break;
         case kStatusClipPosition:
             updateDisplayedAndLoadedClipPosition(machine, static_cast<unsigned short>(value >> 8),
                                                  static_cast<unsigned short>(value & 0xFF));
@@ -740,6 +767,28 @@ void CMachineControlPanelManager::updateMarkInStatus(unsigned short machine,
 void CMachineControlPanelManager::updateEventListActiveStatus(unsigned short machine, bool flag) {
     if (machine != 0 && machine == getCurrentMachine())
         mEventListActive = flag;
+}
+
+void CMachineControlPanelManager::updateCurrentFolder(unsigned short machine,
+                                                      const std::string& name) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateCurrentFolder(machine, name);
+}
+
+void CMachineControlPanelManager::updateMarkInPoint(unsigned short machine, unsigned long frames) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateMarkInPoint(machine, frames);
+}
+
+void CMachineControlPanelManager::updateMarkOutPoint(unsigned short machine,
+                                                     unsigned long frames) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateMarkOutPoint(machine, frames);
+}
+
+void CMachineControlPanelManager::updateLoopStatus(unsigned short machine, bool flag) {
+    if (machine != 0 && machine == getCurrentMachine())
+        mLoop = flag;
 }
 
 void CMachineControlPanelManager::updateDisplayedAndLoadedClipPosition(unsigned short machine,
@@ -884,6 +933,34 @@ bool CMachineControlPanelManager::isGangControl(unsigned short mapper) const {
     const unsigned short machine = row->getCurrentSrcMachineID();
     return machine != 0 && row->getLogicalSrcMachine() != nullptr &&
            mMachines.isInSuiteGang(machine);
+}
+
+void CMachineControlPanelManager::activateAuxGang(unsigned short mapper) {
+    const CMachineControlMapper* row = getMapper(mapper);
+    if (row == nullptr)
+        return;
+    const unsigned short machine = row->getCurrentSrcMachineID();
+    CLogicalSrcMachine* logical = row->getLogicalSrcMachine();
+    if (machine == 0 || logical == nullptr)
+        return;
+    if (mMachines.isInSuiteGang(machine)) {
+        setupSrcMachine(machine, mapper);
+        return;
+    }
+    if (!srcMachineIsAcquired(machine))
+        return;
+    // The gang the machine is in, or leads: its primary's whole map.
+    const unsigned short primary = logical->getPrimaryGangDevice();
+    const CLogicalSrcMachine* lead =
+        primary >= 1 && primary <= kMaxMachine ? getLogicalSrcMachine(primary) : logical;
+    if (lead)
+        mMachines.clearGang(lead->getGangMap() | bitOf(machine));
+}
+
+void CMachineControlPanelManager::setCurrentEMemSubLevel(unsigned short mapper,
+                                                         CCurrentMachineEMemSubLevel* sublevel) {
+    if (CMachineControlMapper* row = getMapper(mapper))
+        row->setCurrentEMemSubLevel(sublevel);
 }
 
 void CMachineControlPanelManager::clearPanelButtons() {
