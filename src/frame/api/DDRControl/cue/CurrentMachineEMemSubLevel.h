@@ -25,6 +25,8 @@ public:
     CMachineControlMapper* getMapper() const { return mpMapper; }
     void setCurrentMachineID(unsigned short machine) { mCurrentSourceMachine = machine; }
     void updateCurrentFolder(const std::string& name) { mCurrentFolder = name; }
+    unsigned short getCurrentMachineID() const { return mCurrentSourceMachine.hcGetVal(); }
+    std::string getCurrentFolder() const { return mCurrentFolder.hcGetVal(); }
     void setCurrentRegisterNumber(short reg);
     short getCurrentRegisterNumber() const { return mCurRegNum.hcGetVal(); }
     short getCueRegister() const { return mCueRegNum.getVal(); }

@@ -108,6 +108,9 @@ public:
     short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
     short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }
     bool getRecordEnable() const { return mRecordEnable.hcGetVal(); }
+    unsigned long getMarkInPoint() const { return mMarkInPoint.hcGetVal(); }
+    unsigned long getMarkOutPoint() const { return mMarkOutPoint.hcGetVal(); }
+    std::string getCurrentFolder() const { return mCurrentFolder.hcGetVal(); }
     CSyncMutex& getMapperLock() { return mLock; }
 
 private:

@@ -190,6 +190,7 @@ public:
     unsigned short getDeviceTransportMode() const { return mTransportMode.hcGetVal(); }
     short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
     bool isGangActive() const { return mGangActive.hcGetVal(); }
+    bool getLoopStatus() const { return mLoop.hcGetVal(); }
     CSyncMutex& getManagerLock() { return mLock; }
 
     static void reportAgain(CLogicalSrcMachine* machine);
