@@ -177,6 +177,7 @@ eIOCReturnType CMachineControlPanelManager::processMsg(CFrameMsg& msg) {
             switch (msg.getOpAction()) {
                 case kActionSelect:
                     msg.getParamVal1(value);
+                    mSelectingBus.store(msg.getSenderDID().getID());
                     setCurrentSelection(value);
                     return kIOCSuccess;
                 case kActionClearSelection:
@@ -910,11 +911,16 @@ const char* CMachineControlPanelManager::busText(unsigned index) {
 }
 
 unsigned CMachineControlPanelManager::getMcCtrlBusID() const {
-    CAgent* agent = getSysAgentPtr();
-    if (agent == nullptr)
-        return kUnknownBusIndex;
-    CDeviceID self = getDevice();
-    return busIndexOf(agent->getMcCtrlBusID(self, getFeatureSuiteID(), getFeatureSurfaceIndex()));
+    unsigned long bus = 0;
+    if (CAgent* agent = getSysAgentPtr()) {
+        CDeviceID self = getDevice();
+        bus = agent->getMcCtrlBusID(self, getFeatureSuiteID(), getFeatureSurfaceIndex());
+    }
+    // Where no part of the frame names the bus, it is the one that last
+    // told machine control its source: the bus row 6 follows.
+    if (bus == 0)
+        bus = mSelectingBus.load();
+    return busIndexOf(bus);
 }
 
 void CMachineControlPanelManager::displayMcCtrlBus() {

@@ -219,6 +219,8 @@ private:
     std::atomic<bool> mNotAcquired{false};
     std::atomic<unsigned short> mCurrentMachine{0};
     std::atomic<CCue*> mpCue{nullptr};
+    // The bus of the last source selection machine control was told of.
+    std::atomic<unsigned long> mSelectingBus{0};
     std::uint64_t mMultiGangMap = 0;
     unsigned short mMultiGangPrimary = 0;
     bool mStarted = false;
