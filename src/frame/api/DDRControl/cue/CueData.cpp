@@ -5,6 +5,7 @@
 #include "frame/api/DDRControl/cue/Cue.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
+#include "frame/api/DDRControl/logicaldevice/MachineLists.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "ids/PIDType.h"
@@ -75,9 +76,10 @@ short CCueData::setAbs(CPISetData& set) {
     CLogicalSrcMachine* machine = owner();
     switch (set.getPID()) {
         case kPIDLoadedClipName:
-            // The parameter follows when the machine reports the clip.
+            // Loaded, not cued; the parameter follows when the machine
+            // reports the clip.
             if (machine)
-                machine->loadClip(set.getVal(std::string()));
+                machine->doLoadWithClipName(set.getVal(std::string()), false, false);
             return kCPLSetSuccess;
         case kPIDCurrentFolder:
             return setFolder(set);
@@ -85,8 +87,11 @@ short CCueData::setAbs(CPISetData& set) {
             const short result = mLoop.setAbs(set);
             if (machine)
                 machine->setLoop(getLoopStatus());
-            if (!getLoopStatus())
+            if (!getLoopStatus()) {
                 mBounce = false;
+                if (machine)
+                    machine->setBounce(false);
+            }
             tellPanels(kStatusLoop, getLoopStatus());
             cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d loop flag set to %s.",
                          mMachine, cueDataFlag(getLoopStatus()));
@@ -96,6 +101,8 @@ short CCueData::setAbs(CPISetData& set) {
             if (!getLoopStatus())
                 set.setVal(false);
             const short result = mBounce.setAbs(set);
+            if (machine)
+                machine->setBounce(getBounceStatus());
             cueDataDebug(kDbgSrcMachState, kSeverityDebug,
                          "Source device %d bounce flag set to %s.", mMachine,
                          cueDataFlag(getBounceStatus()));
@@ -208,6 +215,13 @@ void CCueData::tellPanels(unsigned kind, unsigned long value) const {
 }
 
 void CCueData::markInSet() {
+    // The event the machine has loaded keeps the mark too.
+    if (CLogicalSrcMachine* machine = owner(); machine && machine->isEventListActive()) {
+        CParamList& events = machine->getEventList();
+        CParamListLock lock(events);
+        if (MachineLists::setEventMarkIn(events, machine->getLoadedEventIndex(), getMarkInPoint()))
+            events.listHasChanged();
+    }
     tellPanels(kStatusMarkInPoint, getMarkInPoint());
     tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
     if (CLogicalSrcMachine* machine = owner())

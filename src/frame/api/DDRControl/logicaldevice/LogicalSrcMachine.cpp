@@ -660,3 +660,11 @@ void CLogicalSrcMachine::setMarkOutTimeCode(unsigned long fields) {
     insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, fields);
     mMarkOut = fields;
 }
+
+void CLogicalSrcMachine::setBounce(bool on) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventBounce, 0, 0.0f, on);
+}

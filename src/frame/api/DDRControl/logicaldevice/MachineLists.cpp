@@ -123,6 +123,19 @@ void resetEventList(CParamList& events) {
     appendEvent(events, kUnloadMarker, 0);
 }
 
+bool setEventMarkIn(CParamList& events, unsigned short position, unsigned long markIn) {
+    if (position == 0 || position > events.getItemCount())
+        return false;
+    unsigned short at = 1;
+    CListItem* item = events.getFirst();
+    for (; item && at < position; item = events.getNext(item))
+        ++at;
+    if (item == nullptr)
+        return false;
+    static_cast<CListItemExtDevEvent*>(item)->setMarkInPoint(markIn);
+    return true;
+}
+
 bool getEvent(const CParamList& events, unsigned short position, std::string& clip,
               unsigned long& markIn) {
     if (position == 0 || position > events.getItemCount())

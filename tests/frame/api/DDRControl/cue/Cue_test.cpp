@@ -21,6 +21,7 @@
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
+#include "frame/api/DDRControl/logicaldevice/MachineLists.h"
 #include "frame/api/DDRControl/panelmgr/PanelRig.h"
 #include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "ids/KfCellID.h"
@@ -626,6 +627,53 @@ TEST_F(CuePanels, ARecallSendsTheMarkOutAfterTheLoad) {
     EXPECT_EQ(sent[0], std::make_pair(int(kMachineCtrlEventLoadAndCue), 600ul));
     EXPECT_EQ(sent[1], std::make_pair(int(kMachineCtrlEventMarkOutTimeCode), 900ul));
     EXPECT_EQ(logical(5)->getMarkOut(), 900ul);
+}
+
+// Loop and bounce go to the machine as they are kept (bounce only with
+// loop), a clip name is loaded without a cue, and a mark-in set while the
+// event list is on marks the loaded event too.
+TEST_F(CuePanels, LoopBounceClipAndEventMarksReachTheMachine) {
+    drained();
+    set(kPIDBounceMode, machineLogicalDID(5), true);
+    set(kPIDExtDevLoop, machineLogicalDID(5), true);
+    set(kPIDBounceMode, machineLogicalDID(5), true);
+    set(kPIDExtDevLoop, machineLogicalDID(5), false);
+    std::vector<std::pair<int, bool>> sent;
+    while (!queue()->isEmpty()) {
+        sent.push_back({queue()->scan().mEventID, queue()->scan().mFlag});
+        queue()->pop();
+    }
+    const std::vector<std::pair<int, bool>> expected = {
+        {kMachineCtrlEventBounce, false}, {kMachineCtrlEventLoop, true},
+        {kMachineCtrlEventBounce, true},  {kMachineCtrlEventLoop, false},
+        {kMachineCtrlEventBounce, false}};
+    EXPECT_EQ(sent, expected);
+    EXPECT_FALSE(mCue->getCueData(5)->getBounceStatus());
+
+    setText(kPIDLoadedClipName, machineLogicalDID(5), "CLIP_B");
+    ASSERT_FALSE(queue()->isEmpty());
+    EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_STREQ(queue()->scan().getClipName(), "CLIP_B");
+    drained();
+
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 0);
+    }
+    ASSERT_EQ(set(kPIDEventListActive, machineLogicalDID(5), true), kCPLSetSuccess);
+    logical(5)->doLoadClip(2, false);
+    ASSERT_EQ(logical(5)->getLoadedEventIndex(), 2);
+    set(kPIDMarkInPoint, machineLogicalDID(5), 250ul);
+    std::string clip;
+    unsigned long markIn = 0;
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        ASSERT_TRUE(MachineLists::getEvent(list, 2, clip, markIn));
+    }
+    EXPECT_EQ(clip, "A");
+    EXPECT_EQ(markIn, 250ul);
 }
 
 // Panel changes are written as debug events when their code and severity
