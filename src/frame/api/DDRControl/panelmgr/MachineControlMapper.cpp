@@ -4,6 +4,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "frame/api/DDRControl/cue/CueData.h"
 #include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/panelmgr/DeviceSelectionTask.h"
@@ -386,6 +387,16 @@ void CMachineControlMapper::restoreMachineControlSubPanel() {
     mOffAirAdvance = current->getOffAirAdvanceStatus();
     mEventListActive = current->isEventListActive();
     mLoop = current->getLoopStatus();
+    mVariablePlaySpeed = current->getVariablePlaySpeed();
+    mShuttlePlaySpeed = current->getShuttlePlaySpeed();
+    // Loop, marks and folder are kept by the machine's cue data.
+    if (const auto* cue = dynamic_cast<const CCueData*>(current->getCueData())) {
+        mLoop = cue->getLoopStatus();
+        mMarkInPoint = cue->getMarkInPoint();
+        mMarkOutPoint = cue->getMarkOutPoint();
+        mCurrentFolder = cue->getCurrentFolder();
+        tellSublevel();
+    }
 }
 
 short CMachineControlMapper::refreshParam(const void* value, unsigned short kind) {
@@ -468,6 +479,18 @@ void CMachineControlMapper::updateMarkInStatus(unsigned short machine, unsigned 
     CSyncLock guard(mLock);
     if (isCurrent(machine))
         mMarkInStatus = static_cast<short>(status);
+}
+
+void CMachineControlMapper::updateVariablePlaySpeed(unsigned short machine, float speed) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mVariablePlaySpeed = speed;
+}
+
+void CMachineControlMapper::updateShuttlePlaySpeed(unsigned short machine, float speed) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mShuttlePlaySpeed = speed;
 }
 
 void CMachineControlMapper::updateMarkInPoint(unsigned short machine, unsigned long fields) {

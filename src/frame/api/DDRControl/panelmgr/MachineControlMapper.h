@@ -90,6 +90,8 @@ public:
     void updateMarkOutPoint(unsigned short machine, unsigned long fields);
     void updateCueStatus(unsigned short machine, unsigned short status);
     void updateMachineControlMode(unsigned short machine, unsigned short mode);
+    void updateVariablePlaySpeed(unsigned short machine, float speed);
+    void updateShuttlePlaySpeed(unsigned short machine, float speed);
     void updateRecordCapable(unsigned short machine, bool flag);
     void updateRecordEnable(unsigned short machine, bool flag);
     void noResponse(unsigned short machine);
@@ -111,6 +113,9 @@ public:
     unsigned long getMarkInPoint() const { return mMarkInPoint.hcGetVal(); }
     unsigned long getMarkOutPoint() const { return mMarkOutPoint.hcGetVal(); }
     std::string getCurrentFolder() const { return mCurrentFolder.hcGetVal(); }
+    bool getLoop() const { return mLoop.hcGetVal(); }
+    float getVariablePlaySpeed() const { return mVariablePlaySpeed.hcGetVal(); }
+    float getShuttlePlaySpeed() const { return mShuttlePlaySpeed.hcGetVal(); }
     CSyncMutex& getMapperLock() { return mLock; }
 
 private:

@@ -558,11 +558,22 @@ void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned
 short CMachineControlPanelManager::setCurrentFolder(unsigned short machine, CPISetData& data) {
     return mMachines.routeSetAbs(machine, data);
 }
+// The speed the machine took shows on both surfaces' rows.
 short CMachineControlPanelManager::setVariablePlaySpeed(unsigned short machine, CPISetData& data) {
-    return mMachines.routeSetAbs(machine, data);
+    const short result = mMachines.routeSetAbs(machine, data);
+    if (const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
+        for (int s = 0; s < 2; ++s)
+            if (CMachineControlPanelManager* panels = mMachines.getPanelManager(s))
+                panels->updateVariablePlaySpeed(machine, logical->getVariablePlaySpeed());
+    return result;
 }
 short CMachineControlPanelManager::setShuttlePlaySpeed(unsigned short machine, CPISetData& data) {
-    return mMachines.routeSetAbs(machine, data);
+    const short result = mMachines.routeSetAbs(machine, data);
+    if (const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
+        for (int s = 0; s < 2; ++s)
+            if (CMachineControlPanelManager* panels = mMachines.getPanelManager(s))
+                panels->updateShuttlePlaySpeed(machine, logical->getShuttlePlaySpeed());
+    return result;
 }
 short CMachineControlPanelManager::setMarkInPoint(unsigned short machine, CPISetData& data) {
     return mMachines.routeSetAbs(machine, data);
@@ -787,6 +798,16 @@ void CMachineControlPanelManager::updateMarkOutPoint(unsigned short machine,
         mpMappers[m]->updateMarkOutPoint(machine, frames);
 }
 
+void CMachineControlPanelManager::updateVariablePlaySpeed(unsigned short machine, float speed) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateVariablePlaySpeed(machine, speed);
+}
+
+void CMachineControlPanelManager::updateShuttlePlaySpeed(unsigned short machine, float speed) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateShuttlePlaySpeed(machine, speed);
+}
+
 void CMachineControlPanelManager::updateLoopStatus(unsigned short machine, bool flag) {
     if (machine != 0 && machine == getCurrentMachine())
         mLoop = flag;
@@ -882,6 +903,7 @@ void CMachineControlPanelManager::restoreMachineControlSubPanel(unsigned short m
         mTransportMode = row->getDeviceTransportMode();
         mLoadCueStatus = row->getLoadCueStatus();
         mMarkInStatus = row->getMarkInStatus();
+        mLoop = row->getLoop();
     }
 }
 

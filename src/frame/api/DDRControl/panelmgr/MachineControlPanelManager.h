@@ -148,6 +148,8 @@ public:
     void updateMarkInPoint(unsigned short machine, unsigned long frames);
     void updateMarkOutPoint(unsigned short machine, unsigned long frames);
     void updateLoopStatus(unsigned short machine, bool flag);
+    void updateVariablePlaySpeed(unsigned short machine, float speed);
+    void updateShuttlePlaySpeed(unsigned short machine, float speed);
 
     // Display.
     void refreshParam(unsigned short mapper, const void* value, unsigned short kind);

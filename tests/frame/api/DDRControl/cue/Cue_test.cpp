@@ -610,6 +610,32 @@ TEST_F(CuePanels, CueDataChangesReachTheRowsTheManagerAndTheSublevel) {
     EXPECT_EQ(sublevel.getCurrentMachineID(), 0);
 }
 
+// A row selecting a machine shows its cue data's loop, marks and folder and
+// the machine's speeds; a speed set through one row shows on every row of
+// the machine.
+TEST_F(CuePanels, ARowShowsTheMachinesCueStateAndSpeeds) {
+    set(kPIDExtDevLoop, machineLogicalDID(5), true);
+    set(kPIDMarkInPoint, machineLogicalDID(5), 120ul);
+    set(kPIDMarkOutPoint, machineLogicalDID(5), 480ul);
+    setText(kPIDCurrentFolder, machineLogicalDID(5), "NEWS");
+    selectNow(2, 5);
+    selectNow(CMachineControlPanelManager::kBusMapper, 5);
+    CMachineControlMapper& r = *row(2);
+    EXPECT_TRUE(r.getLoop());
+    EXPECT_EQ(r.getMarkInPoint(), 120ul);
+    EXPECT_EQ(r.getMarkOutPoint(), 480ul);
+    EXPECT_EQ(r.getCurrentFolder(), "NEWS");
+    EXPECT_TRUE(manager()->getLoopStatus());
+
+    CPISetData speed(static_cast<PIDType>(kPIDVariablePlaySpeed),
+                     CMachineControlMapper::mapperDID(2).getID(), kCpl2Absolute, true);
+    speed.setVal(0.5f);
+    r.setAbs(speed);
+    EXPECT_FLOAT_EQ(logical(5)->getVariablePlaySpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(r.getVariablePlaySpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(row(CMachineControlPanelManager::kBusMapper)->getVariablePlaySpeed(), 0.5f);
+}
+
 // A recall loads and cues the learnt clip and then sends its mark-out,
 // which the load would otherwise have cleared.
 TEST_F(CuePanels, ARecallSendsTheMarkOutAfterTheLoad) {
