@@ -36,6 +36,9 @@ constexpr unsigned kState = 18;
 constexpr unsigned long kManager = 0x93000000ul;
 constexpr unsigned long kMapper1 = 0x94001000ul;
 constexpr unsigned long kMapper6 = 0x94006000ul;
+constexpr unsigned long kMapper7 = 0x94007000ul;
+constexpr unsigned long kCue = 0x8E000000ul;
+constexpr unsigned kCurrentSourceMachine = 7010;
 
 unsigned long logicalMachine(unsigned short n) {
     return CDeviceID(static_cast<eSrcMachineObjectType>(2), CInstanceID(n),
@@ -168,7 +171,8 @@ TEST_F(FrameSimMachinePanels, ARowShowsWhatAVdcpServerReportsAndItsSilence) {
                       {{kCurrentDevice, 0, kMapper1},
                        {kDeviceTransportMode, 0, kMapper1},
                        {kClipNameDisplay, 0, kMapper1},
-                       {kLoadCueStatus, 0, kMapper1}}));
+                       {kLoadCueStatus, 0, kMapper1},
+                       {kCurrentSourceMachine, 0, kCue}}));
     const unsigned long config5 =
         CDeviceID(static_cast<eExternalDeviceType>(8), CInstanceID(5)).getID();
     send(setTextMsg(kDeviceName, config5, "VDR-5"));
@@ -187,6 +191,13 @@ TEST_F(FrameSimMachinePanels, ARowShowsWhatAVdcpServerReportsAndItsSilence) {
         << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seenText(sim, "CLIP1", mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, issue16(kLoadCueStatus, kMapper1, kState, 2), mark, 60000),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // Surface A's aux row holds the cue's E-MEM sublevel, which shows the
+    // row's machine.
+    send(setMsg(kCurrentDevice, kUInt16, kMapper7, 5));
+    EXPECT_NE(seen(sim, issue16(kCurrentSourceMachine, kCue, kUInt16, 5), mark, 60000),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
 
