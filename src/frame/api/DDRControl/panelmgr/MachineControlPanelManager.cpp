@@ -558,21 +558,25 @@ void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned
 short CMachineControlPanelManager::setCurrentFolder(unsigned short machine, CPISetData& data) {
     return mMachines.routeSetAbs(machine, data);
 }
-// The speed the machine took shows on both surfaces' rows.
+// The speeds the machine took show on both surfaces' rows.
+void CMachineControlPanelManager::showSpeeds(unsigned short machine) {
+    const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+    if (logical == nullptr)
+        return;
+    for (int s = 0; s < 2; ++s)
+        if (CMachineControlPanelManager* panels = mMachines.getPanelManager(s)) {
+            panels->updateVariablePlaySpeed(machine, logical->getVariablePlaySpeed());
+            panels->updateShuttlePlaySpeed(machine, logical->getShuttlePlaySpeed());
+        }
+}
 short CMachineControlPanelManager::setVariablePlaySpeed(unsigned short machine, CPISetData& data) {
     const short result = mMachines.routeSetAbs(machine, data);
-    if (const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
-        for (int s = 0; s < 2; ++s)
-            if (CMachineControlPanelManager* panels = mMachines.getPanelManager(s))
-                panels->updateVariablePlaySpeed(machine, logical->getVariablePlaySpeed());
+    showSpeeds(machine);
     return result;
 }
 short CMachineControlPanelManager::setShuttlePlaySpeed(unsigned short machine, CPISetData& data) {
     const short result = mMachines.routeSetAbs(machine, data);
-    if (const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
-        for (int s = 0; s < 2; ++s)
-            if (CMachineControlPanelManager* panels = mMachines.getPanelManager(s))
-                panels->updateShuttlePlaySpeed(machine, logical->getShuttlePlaySpeed());
+    showSpeeds(machine);
     return result;
 }
 short CMachineControlPanelManager::setMarkInPoint(unsigned short machine, CPISetData& data) {

@@ -208,6 +208,7 @@ private:
     bool passesRefresh() const;
     void setSrcDeviceStatus(unsigned short machine, unsigned short mode);
     void orGangTransportMode();
+    void showSpeeds(unsigned short machine);
     bool multiGangToggle(const CpiEventData& event);
     void multiGangRun(bool cue);
 
