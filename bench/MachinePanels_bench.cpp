@@ -33,6 +33,8 @@ struct OpenMachines {
     OpenMachines()
         : suite0(std::make_unique<CLogicalMachineSuiteMgr>(&mapA, &mapB, kSuite1)),
           manager(std::make_unique<CMachineManager>(nullptr)) {
+        // No devices: the front ends only count their commands.
+        CPhysicalSrcMachine::setFrontEndsUnbound(true);
         for (unsigned short n = 1; n <= 42; ++n) {
             suite0->getLogicalSrcMachine(n)->attach(manager->getPhysicalMachine(n));
             const CDeviceID did(static_cast<eExternalDeviceType>(8), CInstanceID(n));

@@ -610,13 +610,10 @@ struct CSystemModuleRows {
         for (unsigned short n = 1; n <= CCue::kNumMachines; ++n)
             if (CLogicalSrcMachine* machine = s.mpMachineSuiteMgr->getLogicalSrcMachine(n))
                 machine->setCueData(s.mpCue->getCueData(n));
+        // The cue hands its E-MEM sublevel to surface A's aux row once the
+        // frame is ready.
         for (int surface = 0; surface < 2; ++surface)
             s.mpCue->setMCPanelMgr(surface, s.mpMachineSuiteMgr->getPanelManager(surface));
-        // E-MEM registers command the machine surface A's bus row has
-        // selected.
-        if (CMachineControlPanelManager* mgr = s.mpMachineSuiteMgr->getPanelManager(0))
-            s.mpCue->getCurrentMachineSubLevel()->setLogicalMachinePtr(
-                mgr->getMapper(CMachineControlPanelManager::kBusMapper));
     }
     static void busLinking(CSuiteContainer& s, SuiteIDType suite) {
         // Before the M/Es and aux buses, which register their buses with it.

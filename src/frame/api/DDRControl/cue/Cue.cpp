@@ -12,6 +12,7 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -55,7 +56,19 @@ long cueRegisterOfValue2(const CFrameMsg& msg) {
     }
 }
 
+const char* trueOrFalse(bool on) {
+    return on ? "True" : "False";
+}
+
 }  // namespace
+
+// Panel changes of the cue, when the "Cues" debug events are on.
+#define cueDebug(...)                                                                     \
+    do {                                                                                  \
+        if (dbout && dbout->isEnabled(kDbgCues, kSeverityDebug))                          \
+            dbout->report(kDbgCues, kSeverityDebug, "frame/api/DDRControl/logicaldevice/Cue", \
+                          __LINE__, __VA_ARGS__);                                         \
+    } while (0)
 
 // ---- gang status monitors
 
@@ -123,6 +136,9 @@ void CCue::setCurrentRegisterNumber(short reg) {
 }
 
 CCue::~CCue() {
+    for (CMachineControlPanelManager* mgr : mpPanelMgrs)
+        if (mgr)
+            mgr->setCue(nullptr);
     // The machines outlive the cue: they hand it nothing more.
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
         for (unsigned short m = 1; m <= kNumMachines; ++m)
@@ -153,23 +169,30 @@ short CCue::setAbs(CPISetData& set) {
             const int s = surfaceOf(set.getControlPointID());
             const unsigned short old = mActive.hcGetVal();
             mActive.setAbs(set);
+            cueDebug("Cue active device set to %d.", static_cast<int>(mActive.hcGetVal()));
             CMachineControlPanelManager* mgr = mpPanelMgrs[s];
-            // Under SDel the panel manager's own gang follows slot 1.
-            if (!(mActive.hcGetVal() == 1 && old != 1 && mgr && mgr->isSDel()))
+            // Under SDel slot 1's gang is the one the aux row's machine is in.
+            if (mActive.hcGetVal() == 1 && old != 1 && mgr && mgr->isSDel())
+                mgr->activateAuxGang(CMachineControlPanelManager::kAuxMapper);
+            else
                 activateGang(s);
             return kCPLSetSuccess;
         }
         case kPIDCueLinkEnable:
             mLink.setAbs(set);
+            cueDebug("Cue link flag set to %s.", trueOrFalse(mLink.hcGetVal()));
             return kCPLSetSuccess;
         case kPIDCueGangEnable:
             mGang.setAbs(set);
+            cueDebug("Cue gang flag set to %s.", trueOrFalse(mGang.hcGetVal()));
             return kCPLSetSuccess;
         case kPIDCuePlayEnable:
             mPlay.setAbs(set);
+            cueDebug("Cue play flag set to %s.", trueOrFalse(mPlay.hcGetVal()));
             return kCPLSetSuccess;
         case kPIDCueAssignmentMap:
             mMap.setAbs(set);
+            cueDebug("Cue assignment map set to 0x%08x.", static_cast<unsigned>(mMap.hcGetVal()));
             return kCPLSetSuccess;
         default:
             return kCPLSetSuccess;
@@ -438,13 +461,28 @@ void CCue::activateGang(int surface) {
 void CCue::updateSDelChanged(int surface, bool on) {
     if (mActive.hcGetVal() != 1)
         return;
-    if (!on)
+    if (!on) {
         activateGang(surface);
+        return;
+    }
+    if (CMachineControlPanelManager* mgr = mpPanelMgrs[surface & 1])
+        mgr->activateAuxGang(CMachineControlPanelManager::kAuxMapper);
 }
 
 void CCue::setMCPanelMgr(int index, CMachineControlPanelManager* manager) {
-    if (index == 0 || index == 1)
-        mpPanelMgrs[index] = manager;
+    if (index != 0 && index != 1)
+        return;
+    if (mpPanelMgrs[index] && mpPanelMgrs[index] != manager)
+        mpPanelMgrs[index]->setCue(nullptr);
+    mpPanelMgrs[index] = manager;
+    if (manager)
+        manager->setCue(this);
+}
+
+void CCue::setCurrentMachine() {
+    // Surface A's aux row is the one E-MEM registers command.
+    if (CMachineControlPanelManager* mgr = mpPanelMgrs[0])
+        mgr->setCurrentEMemSubLevel(CMachineControlPanelManager::kAuxMapper, mpSublevel.get());
 }
 
 void CCue::clearSelectAssignments(short cpid) {
@@ -508,6 +546,7 @@ eIOCReturnType CCue::processMsg(CFrameMsg& msg) {
             return kIOCSuccess;
         }
         case kIOCOpTypeIOCReadySet:
+            setCurrentMachine();
             return mpSublevel->processMsg(msg);
         case kIOCOpClearRegister: {
             long first = -1;

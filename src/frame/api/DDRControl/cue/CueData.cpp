@@ -5,9 +5,26 @@
 #include "frame/api/DDRControl/cue/Cue.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
+#include "frame/api/DDRControl/logicaldevice/MachineLists.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
+
+namespace {
+const char* const kCueDataPosition = "frame/api/DDRControl/logicaldevice/CueData";
+const char* cueDataFlag(bool on) {
+    return on ? "True" : "False";
+}
+}  // namespace
+
+// Panel changes of a machine's cue state, when their debug events are on.
+#define cueDataDebug(code, severity, ...)                                             \
+    do {                                                                              \
+        if (dbout && dbout->isEnabled(code, severity))                                \
+            dbout->report(code, severity, kCueDataPosition, __LINE__, __VA_ARGS__); \
+    } while (0)
 
 bool CCueData::Stored::operator==(const Stored& o) const {
     return select == o.select && loop == o.loop && bounce == o.bounce &&
@@ -59,28 +76,45 @@ short CCueData::setAbs(CPISetData& set) {
     CLogicalSrcMachine* machine = owner();
     switch (set.getPID()) {
         case kPIDLoadedClipName:
-            // The parameter follows when the machine reports the clip.
+            // Loaded, not cued; the parameter follows when the machine
+            // reports the clip.
             if (machine)
-                machine->loadClip(set.getVal(std::string()));
+                machine->doLoadWithClipName(set.getVal(std::string()), false, false);
             return kCPLSetSuccess;
         case kPIDCurrentFolder:
-            mFolder.setAbs(set);
-            return kCPLSetSuccess;
+            return setFolder(set);
         case kPIDExtDevLoop: {
             const short result = mLoop.setAbs(set);
             if (machine)
                 machine->setLoop(getLoopStatus());
-            if (!getLoopStatus())
+            if (!getLoopStatus()) {
                 mBounce = false;
+                if (machine)
+                    machine->setBounce(false);
+            }
+            tellPanels(kStatusLoop, getLoopStatus());
+            cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d loop flag set to %s.",
+                         mMachine, cueDataFlag(getLoopStatus()));
             return result;
         }
         case kPIDBounceMode: {
             if (!getLoopStatus())
                 set.setVal(false);
-            return mBounce.setAbs(set);
+            const short result = mBounce.setAbs(set);
+            if (machine)
+                machine->setBounce(getBounceStatus());
+            cueDataDebug(kDbgSrcMachState, kSeverityDebug,
+                         "Source device %d bounce flag set to %s.", mMachine,
+                         cueDataFlag(getBounceStatus()));
+            return result;
         }
-        case kPIDCueSelectID:
-            return mSelect.setAbs(set);
+        case kPIDCueSelectID: {
+            const short result = mSelect.setAbs(set);
+            const unsigned short select = getSelectID();
+            cueDataDebug(kDbgCues, select != 0 ? kSeverityInfo : kSeverityDebug,
+                         "Cue device %d select set to %d.", mMachine, static_cast<int>(select));
+            return result;
+        }
         case kPIDMarkInPoint:
             return setMarkInPoint(set);
         case kPIDMarkInPointFields:
@@ -135,6 +169,9 @@ short CCueData::setMarkInPoint(CPISetData& set) {
         return result;
     const unsigned long frames = mMarkIn.hcGetVal();
     afterMarkIn(frames, frames * 2);
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-in set to %d.",
+                 mMachine, static_cast<int>(frames));
+    markInSet();
     return result;
 }
 
@@ -144,6 +181,9 @@ short CCueData::setMarkInFieldsPoint(CPISetData& set) {
         return result;
     const unsigned long fields = mMarkInFields.hcGetVal();
     afterMarkIn(fields >> 1, fields);
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-in set to %d fields.",
+                 mMachine, static_cast<int>(fields));
+    markInSet();
     return result;
 }
 
@@ -152,6 +192,9 @@ short CCueData::setMarkOutPoint(CPISetData& set) {
     if (result == kCPLSetUnsupported)
         return result;
     mMarkOutFields = mMarkOut.hcGetVal() * 2;
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-out set to %d.",
+                 mMachine, static_cast<int>(getMarkOutPoint()));
+    markOutSet();
     return result;
 }
 
@@ -160,7 +203,73 @@ short CCueData::setMarkOutFieldsPoint(CPISetData& set) {
     if (result == kCPLSetUnsupported)
         return result;
     mMarkOut = mMarkOutFields.hcGetVal() >> 1;
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-out set to %d fields.",
+                 mMachine, static_cast<int>(getMarkOutFieldsPoint()));
+    markOutSet();
     return result;
+}
+
+void CCueData::tellPanels(unsigned kind, unsigned long value) const {
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->updateMachineStatus(mMachine, static_cast<eMachineStatusKind>(kind), value);
+}
+
+void CCueData::markInSet() {
+    // The event the machine has loaded keeps the mark too.
+    if (CLogicalSrcMachine* machine = owner(); machine && machine->isEventListActive()) {
+        CParamList& events = machine->getEventList();
+        CParamListLock lock(events);
+        if (MachineLists::setEventMarkIn(events, machine->getLoadedEventIndex(), getMarkInPoint()))
+            events.listHasChanged();
+    }
+    tellPanels(kStatusMarkInPoint, getMarkInPoint());
+    tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
+    if (CLogicalSrcMachine* machine = owner())
+        machine->setMarkInTimeCode(getMarkInFieldsPoint());
+}
+
+void CCueData::markOutSet() {
+    tellPanels(kStatusMarkOutPoint, getMarkOutPoint());
+    if (CLogicalSrcMachine* machine = owner())
+        machine->queueMarkOutTimeCode(getMarkOutFieldsPoint());
+}
+
+// The folder is the machine's from here on; a new one has its clips and
+// folders listed again.
+short CCueData::setFolder(CPISetData& set) {
+    const std::string was = getCurrentFolder();
+    mFolder.setAbs(set);
+    const std::string now = getCurrentFolder();
+    if (now == was)
+        return kCPLSetSuccess;
+    if (CLogicalSrcMachine* machine = owner())
+        if (machine->isPhysicalMachineAcquired())
+            machine->getPhysicalMachine()->refreshClipListAndFolderList();
+    setCurrentFolder(now);
+    return kCPLSetSuccess;
+}
+
+void CCueData::setCurrentFolder(const std::string& name) {
+    mFolder = name;
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d folder set to %s.", mMachine,
+                 name.c_str());
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        for (int surface = 0; surface < 2; ++surface)
+            if (CMachineControlPanelManager* panels = mgr->getPanelManager(surface))
+                panels->updateCurrentFolder(mMachine, name);
+}
+
+void CCueData::setGangSpec(short cpid, bool enable) {
+    const CLogicalSrcMachine* machine = owner();
+    if (machine == nullptr)
+        return;
+    mCue.setGangSpec(mMachine, machine->getGangMap(), mCue.surfaceOf(cpid), enable);
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug,
+                 "Source device %d gang enable flag set to %s.", mMachine, cueDataFlag(enable));
+}
+
+void CCueData::updateGangStatus(unsigned short status, unsigned short detail) {
+    mCue.updateGangStatus(mMachine, status, detail);
 }
 
 // ---- gang membership, through the machine's own gang
@@ -234,8 +343,11 @@ bool CCueData::clipNameIsUpdatable(const std::string& name) const {
 }
 
 void CCueData::setCurrentLoadedClip(const std::string& name) {
-    if (clipNameIsUpdatable(name))
-        mClip = name;
+    if (!clipNameIsUpdatable(name))
+        return;
+    mClip = name;
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d clip-name set to %s.",
+                 mMachine, name.c_str());
 }
 
 // ---- registers
@@ -310,12 +422,18 @@ bool CCueData::recallRegister(unsigned short reg, bool, bool gang) {
     }
     CLogicalSrcMachine* machine = owner();
     if (gang != (s.select != 0)) {
-        if (s.folder != noted)
-            mFolder = s.folder;
+        if (s.folder != noted) {
+            CPISetData folder(kPIDCurrentFolder, getDevice().getID(), kCpl2Absolute, true);
+            folder.setVal(s.folder);
+            setFolder(folder);
+        }
         if (machine) {
-            // Loaded and cued to the mark-in; the machine keeps the mark-out.
+            // Loaded and cued to the mark-in, then the mark-out is sent:
+            // the load clears the machine's marks.
             if (s.clip.find_first_not_of(' ') != std::string::npos)
                 machine->loadAndCueClip(s.clip, s.markInFields, s.dropFrame);
+            if (s.markOutFields != 0)
+                machine->setMarkOutTimeCode(s.markOutFields);
             const unsigned short mode = machine->getTimeCodeMode();
             if (static_cast<unsigned short>(s.timecodeMode) != mode &&
                 (s.markInFields != 0 || s.markOutFields != 0)) {

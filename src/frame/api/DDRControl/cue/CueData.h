@@ -75,6 +75,11 @@ public:
     // Joins, leaves or keeps a gang; a refused join keeps the old one and
     // answers kCPLSetUnsupported.
     short setPrimaryDevice(unsigned short primary);
+    // A panel changed the machine's gang enable: its gang, for the surface
+    // the set came from, goes to the cue's active slot.
+    void setGangSpec(short cpid, bool enable);
+    // The machine's report of its gang status, for the cue's monitors.
+    void updateGangStatus(unsigned short status, unsigned short detail);
 
     unsigned short getSelectID() const { return mSelect.hcGetVal(); }
     void setSelectID(unsigned short v) { mSelect = v; }
@@ -84,7 +89,8 @@ public:
     bool getBounceStatus() const { return mBounce.hcGetVal(); }
     std::string getCurrentLoadedClip() const { return mClip.hcGetVal(); }
     std::string getCurrentFolder() const { return mFolder.hcGetVal(); }
-    void setCurrentFolder(const std::string& name) { mFolder = name; }
+    // The machine's folder as it reports it; the panels' rows follow.
+    void setCurrentFolder(const std::string& name);
     // A machine's report of its clip: kept unless it names the same clip
     // without a new folder.
     void setCurrentLoadedClip(const std::string& name);
@@ -101,6 +107,11 @@ public:
 private:
     short applyMark(CParam& param, CPISetData& set, bool resetOnDefault);
     void afterMarkIn(unsigned long frames, unsigned long fields);
+    // A set mark told to the panels and the machine.
+    void markInSet();
+    void markOutSet();
+    short setFolder(CPISetData& set);
+    void tellPanels(unsigned kind, unsigned long value) const;
 
     CCue& mCue;
     ObjMap* mpObjMap;

@@ -38,11 +38,13 @@ CCurrentMachineEMemSubLevel::CCurrentMachineEMemSubLevel(CDeviceID did, CCue* cu
 }
 
 CCurrentMachineEMemSubLevel::~CCurrentMachineEMemSubLevel() {
+    if (CMachineControlMapper* mapper = mpMapper.load())
+        mapper->releaseEMemSubLevel(this);
     unbindSublevel();
 }
 
 void CCurrentMachineEMemSubLevel::setLogicalMachinePtr(CMachineControlMapper* mapper) {
-    mpMapper = mapper;
+    mpMapper.store(mapper);
     updateLevelAssignment();
 }
 
@@ -52,13 +54,16 @@ void CCurrentMachineEMemSubLevel::setCurrentRegisterNumber(short reg) {
 }
 
 CLogicalSrcMachine* CCurrentMachineEMemSubLevel::machine() const {
-    return mpMapper ? mpMapper->getLogicalSrcMachine() : nullptr;
+    CMachineControlMapper* mapper = mpMapper.load();
+    return mapper ? mapper->getLogicalSrcMachine() : nullptr;
 }
 
 short CCurrentMachineEMemSubLevel::setAbs(CPISetData& msg) {
     switch (msg.getPID()) {
         case kPIDCurrentFolder:
-            return mpMapper ? mpMapper->setAbs(msg) : static_cast<short>(3);
+            if (CMachineControlMapper* mapper = mpMapper.load())
+                return mapper->setAbs(msg);
+            return 3;
         case kPIDCueRegEMemEnable: {
             const short result = mCueRegEnable.setAbs(msg);
             if (mCueRegEnable.getBoolVal()) {
@@ -88,7 +93,7 @@ void CCurrentMachineEMemSubLevel::doParamRun(bool fromRecall) {
             mpCue->setCurrentRegisterNumber(reg);
         }
     }
-    if (mpMapper == nullptr) {
+    if (mpMapper.load() == nullptr) {
         clearAllEvents();
         return;
     }

@@ -4,6 +4,7 @@
 // the current machine and its folder.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "emem/EMemParams.h"
@@ -22,9 +23,11 @@ public:
     ~CCurrentMachineEMemSubLevel() override;
 
     void setLogicalMachinePtr(CMachineControlMapper* mapper);
-    CMachineControlMapper* getMapper() const { return mpMapper; }
+    CMachineControlMapper* getMapper() const { return mpMapper.load(); }
     void setCurrentMachineID(unsigned short machine) { mCurrentSourceMachine = machine; }
     void updateCurrentFolder(const std::string& name) { mCurrentFolder = name; }
+    unsigned short getCurrentMachineID() const { return mCurrentSourceMachine.hcGetVal(); }
+    std::string getCurrentFolder() const { return mCurrentFolder.hcGetVal(); }
     void setCurrentRegisterNumber(short reg);
     short getCurrentRegisterNumber() const { return mCurRegNum.hcGetVal(); }
     short getCueRegister() const { return mCueRegNum.getVal(); }
@@ -52,7 +55,7 @@ public:
     bool getCueTimeCode(unsigned long& frames) const override;
     short getCurrentTimeCodeMode() const override;
     bool isTimeCodeTypeDropFrame() const override;
-    bool isMachineActive() const override { return mpMapper != nullptr; }
+    bool isMachineActive() const override { return mpMapper.load() != nullptr; }
     void loadClip(const char* name) override;
     void loadAndCueClip(const char* name, unsigned long fields, bool dropFrame) override;
     void cueToTimeCode(unsigned long fields) override;
@@ -68,7 +71,8 @@ public:
 private:
     CLogicalSrcMachine* machine() const;
 
-    CMachineControlMapper* mpMapper = nullptr;
+    // Handed over when the frame is ready, read by the E-MEM field pass.
+    std::atomic<CMachineControlMapper*> mpMapper{nullptr};
     CCue* mpCue;
     CParamInt16 mCurRegNum;
     CParamUInt16 mCurrentSourceMachine;

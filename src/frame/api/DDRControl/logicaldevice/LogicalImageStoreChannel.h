@@ -131,8 +131,8 @@ public:
     unsigned short getPhysicalChannelNumber() const;
 
     // Marks, in fields.
-    void setMarkInTimeCode(unsigned long fields);
-    void queueMarkOutTimeCode(unsigned long fields);
+    void setMarkInTimeCode(unsigned long fields) override;
+    void queueMarkOutTimeCode(unsigned long fields) override;
     void setMarkInPoint(unsigned long fields) { mMarkInFields = fields; }
     void setMarkOutPoint(unsigned long fields) { mMarkOutFields = fields; }
     unsigned long getMarkInPoint() const { return mMarkInFields.hcGetVal(); }

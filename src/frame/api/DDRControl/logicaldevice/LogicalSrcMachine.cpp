@@ -8,6 +8,7 @@
 #include "config/SrcMachineConfig.h"
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
+#include "frame/api/DDRControl/cue/CueData.h"
 #include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
@@ -373,6 +374,8 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
                        ? kCPLSetSuccess
                        : kCPLSetUnsupported;
         case kPIDExtDevGangEnable:
+            if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+                cue->setGangSpec(msg.getControlPointID(), msg.getVal(false));
             updateGangEnable(msg.getVal(false));
             return kCPLSetSuccess;
         case kPIDMachineControlMode:
@@ -635,4 +638,33 @@ void CLogicalSrcMachine::doLoad(XMLNode& node) {
     tellSuite(kStatusEventListActive, found);
     mLoadedClipIndexInEventList = 0;
     mDisplayedEventIndex = 0;
+}
+
+// ---- The cue data's calls
+
+void CLogicalSrcMachine::updateGangStatus(unsigned short status, unsigned short detail) {
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->updateGangStatus(status, detail);
+}
+
+void CLogicalSrcMachine::updateFolderName(std::string name) {
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->setCurrentFolder(name);
+}
+
+void CLogicalSrcMachine::setMarkOutTimeCode(unsigned long fields) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, fields);
+    mMarkOut = fields;
+}
+
+void CLogicalSrcMachine::setBounce(bool on) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventBounce, 0, 0.0f, on);
 }

@@ -388,6 +388,14 @@ public:
     // The machine's cue state takes the panel sets the machine does not.
     void setCueData(CAppObj* data) { mpCueData = data; }
     CAppObj* getCueData() const { return mpCueData; }
+    // What the cue data hears of the machine and asks of it.
+    void updateGangStatus(unsigned short status, unsigned short detail) override;
+    void updateFolderName(std::string name) override;
+    void setMarkOutTimeCode(unsigned long fields);
+    void setBounce(bool on);
+    // A mark set on the cue data; only the image store channel acts on it.
+    virtual void setMarkInTimeCode(unsigned long) {}
+    virtual void queueMarkOutTimeCode(unsigned long) {}
 
 private:
     void initMachineState();

@@ -123,17 +123,32 @@ void resetEventList(CParamList& events) {
     appendEvent(events, kUnloadMarker, 0);
 }
 
-bool getEvent(const CParamList& events, unsigned short position, std::string& clip,
-              unsigned long& markIn) {
+namespace {
+// The event at a position from 1; null outside.
+CListItemExtDevEvent* eventAt(const CParamList& events, unsigned short position) {
     if (position == 0 || position > events.getItemCount())
-        return false;
+        return nullptr;
     unsigned short at = 1;
     CListItem* item = events.getFirst();
     for (; item && at < position; item = events.getNext(item))
         ++at;
-    if (item == nullptr)
+    return static_cast<CListItemExtDevEvent*>(item);
+}
+}  // namespace
+
+bool setEventMarkIn(CParamList& events, unsigned short position, unsigned long markIn) {
+    CListItemExtDevEvent* event = eventAt(events, position);
+    if (event == nullptr)
         return false;
-    const auto* event = static_cast<const CListItemExtDevEvent*>(item);
+    event->setMarkInPoint(markIn);
+    return true;
+}
+
+bool getEvent(const CParamList& events, unsigned short position, std::string& clip,
+              unsigned long& markIn) {
+    const CListItemExtDevEvent* event = eventAt(events, position);
+    if (event == nullptr)
+        return false;
     clip = event->getClipName();
     markIn = event->getMarkInPoint();
     return true;

@@ -36,6 +36,9 @@ void resetEventList(CParamList& events);
 bool getEvent(const CParamList& events, unsigned short position, std::string& clip,
               unsigned long& markIn);
 
+// Sets the mark-in (frames) of a position from 1; false outside.
+bool setEventMarkIn(CParamList& events, unsigned short position, unsigned long markIn);
+
 // The name at a position from 1; false outside.
 bool getClipName(const CParamList& names, unsigned short position, std::string& name);
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "platform/Time.h"
-#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -116,8 +116,10 @@ void CDeviceSelectionTask::run() {
             return;
         if (!woken) {
             // Reported once per run of failures; the requests stay queued.
-            if (!lastWaitFailed)
-                reportLine(kReportError, "Selection Task synchronization event lock failed.\n");
+            if (!lastWaitFailed && dbout && dbout->isEnabled(kDbgAbnormal, kSeverityError))
+                dbout->report(kDbgAbnormal, kSeverityError,
+                              "frame/api/DDRControl/logicaldevice/DeviceSelectionTask", 110,
+                              "Selection Task synchronization event lock failed.");
             lastWaitFailed = true;
             plat::sleepMs(100);
             continue;

@@ -4,6 +4,8 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "frame/api/DDRControl/cue/CueData.h"
+#include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/panelmgr/DeviceSelectionTask.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
@@ -87,7 +89,11 @@ CMachineControlMapper::CMachineControlMapper(CDeviceID did, ObjMap* map, SuiteID
     mRegs.mailbox(did, this);
 }
 
-CMachineControlMapper::~CMachineControlMapper() = default;
+CMachineControlMapper::~CMachineControlMapper() {
+    if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.exchange(nullptr))
+        if (sublevel->getMapper() == this)
+            sublevel->setLogicalMachinePtr(nullptr);
+}
 
 // ---- Panel requests
 
@@ -289,6 +295,33 @@ void CMachineControlMapper::setCurrentSrcMachine(unsigned short machine,
     mpCurrent.store(logical);
     mCurrentID.store(logical ? machine : 0);
     mCurrentDevice = logical ? machine : static_cast<unsigned short>(0);
+    tellSublevel();
+}
+
+void CMachineControlMapper::tellSublevel() {
+    if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load()) {
+        sublevel->setCurrentMachineID(getCurrentSrcMachineID());
+        sublevel->updateCurrentFolder(mCurrentFolder.hcGetVal());
+    }
+}
+
+void CMachineControlMapper::releaseEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel) {
+    mpSublevel.compare_exchange_strong(sublevel, nullptr);
+}
+
+void CMachineControlMapper::setCurrentEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel) {
+    CCurrentMachineEMemSubLevel* old = mpSublevel.exchange(sublevel);
+    if (old == sublevel)
+        return;
+    if (old) {
+        old->setCurrentMachineID(0);
+        if (old->getMapper() == this)
+            old->setLogicalMachinePtr(nullptr);
+    }
+    if (sublevel) {
+        sublevel->setLogicalMachinePtr(this);
+        tellSublevel();
+    }
 }
 
 void CMachineControlMapper::activateDevice(unsigned short machine, CLogicalSrcMachine* logical) {
@@ -306,6 +339,8 @@ void CMachineControlMapper::deActivateDevice() {
     mpCurrent.store(nullptr);
     mCurrentID.store(0);
     mCurrentDevice = static_cast<unsigned short>(0);
+    if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
+        sublevel->setCurrentMachineID(0);
 }
 
 bool CMachineControlMapper::isCurrentSrcMachineSet() const {
@@ -352,6 +387,16 @@ void CMachineControlMapper::restoreMachineControlSubPanel() {
     mOffAirAdvance = current->getOffAirAdvanceStatus();
     mEventListActive = current->isEventListActive();
     mLoop = current->getLoopStatus();
+    mVariablePlaySpeed = current->getVariablePlaySpeed();
+    mShuttlePlaySpeed = current->getShuttlePlaySpeed();
+    // Loop, marks and folder are kept by the machine's cue data.
+    if (const auto* cue = dynamic_cast<const CCueData*>(current->getCueData())) {
+        mLoop = cue->getLoopStatus();
+        mMarkInPoint = cue->getMarkInPoint();
+        mMarkOutPoint = cue->getMarkOutPoint();
+        mCurrentFolder = cue->getCurrentFolder();
+        tellSublevel();
+    }
 }
 
 short CMachineControlMapper::refreshParam(const void* value, unsigned short kind) {
@@ -423,14 +468,29 @@ void CMachineControlMapper::updateClipNameDisplay(unsigned short machine, const 
 
 void CMachineControlMapper::updateCurrentFolder(unsigned short machine, const std::string& name) {
     CSyncLock guard(mLock);
-    if (isCurrent(machine))
-        mCurrentFolder = name;
+    if (!isCurrent(machine))
+        return;
+    mCurrentFolder = name;
+    if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
+        sublevel->updateCurrentFolder(name);
 }
 
 void CMachineControlMapper::updateMarkInStatus(unsigned short machine, unsigned short status) {
     CSyncLock guard(mLock);
     if (isCurrent(machine))
         mMarkInStatus = static_cast<short>(status);
+}
+
+void CMachineControlMapper::updateVariablePlaySpeed(unsigned short machine, float speed) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mVariablePlaySpeed = speed;
+}
+
+void CMachineControlMapper::updateShuttlePlaySpeed(unsigned short machine, float speed) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mShuttlePlaySpeed = speed;
 }
 
 void CMachineControlMapper::updateMarkInPoint(unsigned short machine, unsigned long fields) {

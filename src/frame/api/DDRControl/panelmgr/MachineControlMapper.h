@@ -18,6 +18,7 @@ class CLogicalSrcMachine;
 class CDeviceSelectionTask;
 class CMachineControlPanelManager;
 class CMenuCallbacks;
+class CCurrentMachineEMemSubLevel;
 
 class CMachineControlMapper : public CFeatureBase {
 public:
@@ -65,6 +66,12 @@ public:
     unsigned short getCurrentSrcMachineID() const { return mCurrentID.load(); }
     CLogicalSrcMachine* getLogicalSrcMachine() const { return mpCurrent.load(); }
     bool isCurrentSrcMachineSet() const;
+    // The cue's E-MEM sublevel commands this row's machine and shows its
+    // number and folder (none: detached).
+    void setCurrentEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel);
+    CCurrentMachineEMemSubLevel* getCurrentEMemSubLevel() const { return mpSublevel.load(); }
+    // A sublevel that goes lets go of its row.
+    void releaseEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel);
 
     // Display, called by the manager.
     void restoreMachineControlSubPanel();
@@ -83,6 +90,8 @@ public:
     void updateMarkOutPoint(unsigned short machine, unsigned long fields);
     void updateCueStatus(unsigned short machine, unsigned short status);
     void updateMachineControlMode(unsigned short machine, unsigned short mode);
+    void updateVariablePlaySpeed(unsigned short machine, float speed);
+    void updateShuttlePlaySpeed(unsigned short machine, float speed);
     void updateRecordCapable(unsigned short machine, bool flag);
     void updateRecordEnable(unsigned short machine, bool flag);
     void noResponse(unsigned short machine);
@@ -101,10 +110,17 @@ public:
     short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
     short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }
     bool getRecordEnable() const { return mRecordEnable.hcGetVal(); }
+    unsigned long getMarkInPoint() const { return mMarkInPoint.hcGetVal(); }
+    unsigned long getMarkOutPoint() const { return mMarkOutPoint.hcGetVal(); }
+    std::string getCurrentFolder() const { return mCurrentFolder.hcGetVal(); }
+    bool getLoop() const { return mLoop.hcGetVal(); }
+    float getVariablePlaySpeed() const { return mVariablePlaySpeed.hcGetVal(); }
+    float getShuttlePlaySpeed() const { return mShuttlePlaySpeed.hcGetVal(); }
     CSyncMutex& getMapperLock() { return mLock; }
 
 private:
     short setMarkOrSpeed(unsigned short machine, CPISetData& msg);
+    void tellSublevel();
     bool isCurrent(unsigned short machine) const;
 
     ObjMap* mpMap;
@@ -114,6 +130,7 @@ private:
     // Written by the selection work, read by sinks and events.
     std::atomic<CLogicalSrcMachine*> mpCurrent{nullptr};
     std::atomic<unsigned short> mCurrentID{0};
+    std::atomic<CCurrentMachineEMemSubLevel*> mpSublevel{nullptr};
     CSyncMutex mLock;
 
     CParamUInt16 mCurrentDevice;

@@ -6,6 +6,7 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "frame/api/DDRControl/cue/Cue.h"
 #include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
@@ -176,6 +177,7 @@ eIOCReturnType CMachineControlPanelManager::processMsg(CFrameMsg& msg) {
             switch (msg.getOpAction()) {
                 case kActionSelect:
                     msg.getParamVal1(value);
+                    mSelectingBus.store(msg.getSenderDID().getID());
                     setCurrentSelection(value);
                     return kIOCSuccess;
                 case kActionClearSelection:
@@ -204,6 +206,23 @@ eIOCReturnType CMachineControlPanelManager::processMsg(CFrameMsg& msg) {
 }
 
 short CMachineControlPanelManager::setAbs(CPISetData& msg) {
+    if (msg.getPID() == kPIDDCMSDelEnable) {
+        bool changed = false;
+        bool on = false;
+        {
+            CSyncLock guard(mLock);
+            const bool was = isSDel();
+            mDCMSDelEnable.setAbs(msg);
+            on = isSDel();
+            changed = on != was;
+        }
+        // The cue may set up or clear a gang, which takes the suite's
+        // device lock: that comes before the manager's.
+        if (changed)
+            if (CCue* cue = mpCue.load())
+                cue->updateSDelChanged(whichSurface(), on);
+        return 0;
+    }
     CSyncLock guard(mLock);
     switch (msg.getPID()) {
         case kPIDDeviceTransportMode:
@@ -217,9 +236,6 @@ short CMachineControlPanelManager::setAbs(CPISetData& msg) {
             break;
         case kPIDGangActive:
             mGangActive.setAbs(msg);
-            break;
-        case kPIDDCMSDelEnable:
-            mDCMSDelEnable.setAbs(msg);
             break;
         default:
             break;
@@ -542,11 +558,26 @@ void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned
 short CMachineControlPanelManager::setCurrentFolder(unsigned short machine, CPISetData& data) {
     return mMachines.routeSetAbs(machine, data);
 }
+// The speeds the machine took show on both surfaces' rows.
+void CMachineControlPanelManager::showSpeeds(unsigned short machine) {
+    const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+    if (logical == nullptr)
+        return;
+    for (int s = 0; s < 2; ++s)
+        if (CMachineControlPanelManager* panels = mMachines.getPanelManager(s)) {
+            panels->updateVariablePlaySpeed(machine, logical->getVariablePlaySpeed());
+            panels->updateShuttlePlaySpeed(machine, logical->getShuttlePlaySpeed());
+        }
+}
 short CMachineControlPanelManager::setVariablePlaySpeed(unsigned short machine, CPISetData& data) {
-    return mMachines.routeSetAbs(machine, data);
+    const short result = mMachines.routeSetAbs(machine, data);
+    showSpeeds(machine);
+    return result;
 }
 short CMachineControlPanelManager::setShuttlePlaySpeed(unsigned short machine, CPISetData& data) {
-    return mMachines.routeSetAbs(machine, data);
+    const short result = mMachines.routeSetAbs(machine, data);
+    showSpeeds(machine);
+    return result;
 }
 short CMachineControlPanelManager::setMarkInPoint(unsigned short machine, CPISetData& data) {
     return mMachines.routeSetAbs(machine, data);
@@ -601,6 +632,18 @@ void CMachineControlPanelManager::updateMachineStatus(unsigned short machine,
             break;
         case kStatusEventListActive:
             updateEventListActiveStatus(machine, value != 0);
+            break;
+        case kStatusMarkInStatus:
+            updateMarkInStatus(machine, static_cast<unsigned short>(value));
+            break;
+        case kStatusMarkInPoint:
+            updateMarkInPoint(machine, value);
+            break;
+        case kStatusMarkOutPoint:
+            updateMarkOutPoint(machine, value);
+            break;
+        case kStatusLoop:
+            updateLoopStatus(machine, value != 0);
             break;
         case kStatusClipPosition:
             updateDisplayedAndLoadedClipPosition(machine, static_cast<unsigned short>(value >> 8),
@@ -742,6 +785,38 @@ void CMachineControlPanelManager::updateEventListActiveStatus(unsigned short mac
         mEventListActive = flag;
 }
 
+void CMachineControlPanelManager::updateCurrentFolder(unsigned short machine,
+                                                      const std::string& name) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateCurrentFolder(machine, name);
+}
+
+void CMachineControlPanelManager::updateMarkInPoint(unsigned short machine, unsigned long frames) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateMarkInPoint(machine, frames);
+}
+
+void CMachineControlPanelManager::updateMarkOutPoint(unsigned short machine,
+                                                     unsigned long frames) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateMarkOutPoint(machine, frames);
+}
+
+void CMachineControlPanelManager::updateVariablePlaySpeed(unsigned short machine, float speed) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateVariablePlaySpeed(machine, speed);
+}
+
+void CMachineControlPanelManager::updateShuttlePlaySpeed(unsigned short machine, float speed) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateShuttlePlaySpeed(machine, speed);
+}
+
+void CMachineControlPanelManager::updateLoopStatus(unsigned short machine, bool flag) {
+    if (machine != 0 && machine == getCurrentMachine())
+        mLoop = flag;
+}
+
 void CMachineControlPanelManager::updateDisplayedAndLoadedClipPosition(unsigned short machine,
                                                                        unsigned short displayed,
                                                                        unsigned short loaded) {
@@ -832,6 +907,7 @@ void CMachineControlPanelManager::restoreMachineControlSubPanel(unsigned short m
         mTransportMode = row->getDeviceTransportMode();
         mLoadCueStatus = row->getLoadCueStatus();
         mMarkInStatus = row->getMarkInStatus();
+        mLoop = row->getLoop();
     }
 }
 
@@ -861,11 +937,16 @@ const char* CMachineControlPanelManager::busText(unsigned index) {
 }
 
 unsigned CMachineControlPanelManager::getMcCtrlBusID() const {
-    CAgent* agent = getSysAgentPtr();
-    if (agent == nullptr)
-        return kUnknownBusIndex;
-    CDeviceID self = getDevice();
-    return busIndexOf(agent->getMcCtrlBusID(self, getFeatureSuiteID(), getFeatureSurfaceIndex()));
+    unsigned long bus = 0;
+    if (CAgent* agent = getSysAgentPtr()) {
+        CDeviceID self = getDevice();
+        bus = agent->getMcCtrlBusID(self, getFeatureSuiteID(), getFeatureSurfaceIndex());
+    }
+    // Where no part of the frame names the bus, it is the one that last
+    // told machine control its source: the bus row 6 follows.
+    if (bus == 0)
+        bus = mSelectingBus.load();
+    return busIndexOf(bus);
 }
 
 void CMachineControlPanelManager::displayMcCtrlBus() {
@@ -884,6 +965,34 @@ bool CMachineControlPanelManager::isGangControl(unsigned short mapper) const {
     const unsigned short machine = row->getCurrentSrcMachineID();
     return machine != 0 && row->getLogicalSrcMachine() != nullptr &&
            mMachines.isInSuiteGang(machine);
+}
+
+void CMachineControlPanelManager::activateAuxGang(unsigned short mapper) {
+    const CMachineControlMapper* row = getMapper(mapper);
+    if (row == nullptr)
+        return;
+    const unsigned short machine = row->getCurrentSrcMachineID();
+    CLogicalSrcMachine* logical = row->getLogicalSrcMachine();
+    if (machine == 0 || logical == nullptr)
+        return;
+    if (mMachines.isInSuiteGang(machine)) {
+        setupSrcMachine(machine, mapper);
+        return;
+    }
+    if (!srcMachineIsAcquired(machine))
+        return;
+    // The gang the machine is in, or leads: its primary's whole map.
+    const unsigned short primary = logical->getPrimaryGangDevice();
+    const CLogicalSrcMachine* lead =
+        primary >= 1 && primary <= kMaxMachine ? getLogicalSrcMachine(primary) : logical;
+    if (lead)
+        mMachines.clearGang(lead->getGangMap() | bitOf(machine));
+}
+
+void CMachineControlPanelManager::setCurrentEMemSubLevel(unsigned short mapper,
+                                                         CCurrentMachineEMemSubLevel* sublevel) {
+    if (CMachineControlMapper* row = getMapper(mapper))
+        row->setCurrentEMemSubLevel(sublevel);
 }
 
 void CMachineControlPanelManager::clearPanelButtons() {

@@ -23,6 +23,8 @@ class CLogicalMachineSuiteMgr;
 class CLogicalSrcMachine;
 class CMachineControlMapper;
 class CDeviceSelectionTask;
+class CCue;
+class CCurrentMachineEMemSubLevel;
 class CSystemConfig;
 
 // What a machine tells its suite's panels.
@@ -36,6 +38,11 @@ enum eMachineStatusKind : unsigned {
     kStatusMachineControlMode,
     kStatusClipPosition,  // shown position << 8 | loaded position
     kStatusEventListActive,
+    // From the machine's cue data.
+    kStatusMarkInStatus,
+    kStatusMarkInPoint,   // frames
+    kStatusMarkOutPoint,  // frames
+    kStatusLoop,
     kStatusKindCount
 };
 
@@ -137,6 +144,12 @@ public:
     void updateEventListActiveStatus(unsigned short machine, bool flag);
     void updateDisplayedAndLoadedClipPosition(unsigned short machine, unsigned short displayed,
                                               unsigned short loaded);
+    void updateCurrentFolder(unsigned short machine, const std::string& name);
+    void updateMarkInPoint(unsigned short machine, unsigned long frames);
+    void updateMarkOutPoint(unsigned short machine, unsigned long frames);
+    void updateLoopStatus(unsigned short machine, bool flag);
+    void updateVariablePlaySpeed(unsigned short machine, float speed);
+    void updateShuttlePlaySpeed(unsigned short machine, float speed);
 
     // Display.
     void refreshParam(unsigned short mapper, const void* value, unsigned short kind);
@@ -146,6 +159,9 @@ public:
     static unsigned busIndexOf(unsigned long busDID);
     static const char* busText(unsigned index);
     bool isGangControl(unsigned short mapper) const;
+    // Under SDel the cue's slot 1 gang follows this row's machine: its
+    // gang is set up, or the gang it was in is let go.
+    void activateAuxGang(unsigned short mapper);
     void clearPanelButtons();
     void notAcquired();
     bool isNotAcquired() const { return mNotAcquired.load(); }
@@ -157,6 +173,9 @@ public:
     CLogicalSrcMachine* getLogicalSrcMachine(unsigned short machine) const;
     CMachineControlMapper* getMapper(unsigned short mapper) const;
     CDeviceSelectionTask& getSelectionTask() { return *mpTask; }
+    // The suite's cue, told when DCMSDelEnable changes (none: not told).
+    void setCue(CCue* cue) { mpCue.store(cue); }
+    void setCurrentEMemSubLevel(unsigned short mapper, CCurrentMachineEMemSubLevel* sublevel);
 
     // Surface multi-gang.
     void addDeviceToMultiGang(unsigned short machine);
@@ -173,6 +192,7 @@ public:
     unsigned short getDeviceTransportMode() const { return mTransportMode.hcGetVal(); }
     short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
     bool isGangActive() const { return mGangActive.hcGetVal(); }
+    bool getLoopStatus() const { return mLoop.hcGetVal(); }
     CSyncMutex& getManagerLock() { return mLock; }
 
     static void reportAgain(CLogicalSrcMachine* machine);
@@ -188,6 +208,7 @@ private:
     bool passesRefresh() const;
     void setSrcDeviceStatus(unsigned short machine, unsigned short mode);
     void orGangTransportMode();
+    void showSpeeds(unsigned short machine);
     bool multiGangToggle(const CpiEventData& event);
     void multiGangRun(bool cue);
 
@@ -200,6 +221,9 @@ private:
     std::unique_ptr<CMachineControlMapper> mpMappers[kNumMappers + 1];
     std::atomic<bool> mNotAcquired{false};
     std::atomic<unsigned short> mCurrentMachine{0};
+    std::atomic<CCue*> mpCue{nullptr};
+    // The bus of the last source selection machine control was told of.
+    std::atomic<unsigned long> mSelectingBus{0};
     std::uint64_t mMultiGangMap = 0;
     unsigned short mMultiGangPrimary = 0;
     bool mStarted = false;

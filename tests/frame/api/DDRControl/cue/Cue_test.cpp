@@ -1,7 +1,9 @@
 // A suite's cue: learn and recall of cue registers over the cue data of its
 // machines, the "CueMem" section it saves and loads (every slot, older
 // files), the panel events it refuses, the recall that waits for its file
-// and the dirty flag a failed save keeps.
+// and the dirty flag a failed save keeps; with the panel managers, the aux
+// row's gang under SDel, the machines' gang specifications and status, and
+// what the cue data tells the rows and the current-machine sublevel.
 #include "frame/api/DDRControl/cue/Cue.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,9 @@
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
+#include "frame/api/DDRControl/logicaldevice/MachineLists.h"
+#include "frame/api/DDRControl/panelmgr/PanelRig.h"
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "ids/KfCellID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -438,6 +443,291 @@ TEST_F(CueMemory, AMachinesSectionReadsOlderFormsAndKeepsWhatIsMissing) {
     EXPECT_NE(again.find("<param name=\"Timecode_Mode\" datatype=\"dAdt\">65535</param>"),
               std::string::npos)
         << again;
+}
+
+// ---- The cue beside both surfaces' panel managers and open machines
+
+class CuePanels : public panel_rig::PanelRig {
+protected:
+    void SetUp() override {
+        PanelRig::SetUp();
+        mCue = std::make_unique<CCue>(&mMap, kSuite1);
+        for (unsigned short n = 1; n <= CCue::kNumMachines; ++n)
+            logical(n)->setCueData(mCue->getCueData(n));
+        for (int s : {0, 1})
+            mCue->setMCPanelMgr(s, manager(s));
+        hold(3);
+        configure(3, 1, "VDR-3");
+        pass();
+    }
+    void TearDown() override {
+        for (unsigned short n = 1; n <= CCue::kNumMachines; ++n)
+            logical(n)->setCueData(nullptr);
+        mCue.reset();
+        PanelRig::TearDown();
+    }
+    void selectNow(unsigned short mapper, unsigned short machine, int surface = 0) {
+        select(mapper, machine, surface);
+        runSelections(surface);
+    }
+    void ready() {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeIOCReadySet);
+        mCue->processMsg(msg);
+    }
+    // The commands machines have queued, in order, the queue emptied.
+    std::vector<std::pair<int, unsigned long>> drained() {
+        std::vector<std::pair<int, unsigned long>> out;
+        while (!queue()->isEmpty()) {
+            const CMachineCtrlQDescriptor d = queue()->scan();
+            out.push_back({d.mEventID, d.mTimeCode});
+            queue()->pop();
+        }
+        return out;
+    }
+    void event(EIDType eid, std::vector<unsigned char> data) {
+        CpiEventData e(static_cast<unsigned short>(eid), CCue::cueDID().getID());
+        e.setExtraData(data.data(), data.size());
+        mCue->enjoyEvent(e);
+    }
+    std::unique_ptr<CCue> mCue;
+};
+
+// Under SDel the cue's slot 1 works on the gang of surface A's aux row: a
+// machine of the suite gang has its machine gang set up, any other has the
+// gang it is in let go. Without SDel or another slot active nothing moves.
+TEST_F(CuePanels, UnderSDelTheAuxRowsGangIsSetUpOrLetGo) {
+    selectNow(CMachineControlPanelManager::kAuxMapper, 5);
+    ASSERT_EQ(row(CMachineControlPanelManager::kAuxMapper)->getCurrentSrcMachineID(), 5);
+    managerEvent(kMcEIDAddDevToPanelGang, word(3));
+    managerEvent(kMcEIDAddDevToPanelGang, word(5));
+    ASSERT_EQ(mSuite->getSuiteGang(), 0x14u);
+    ASSERT_EQ(logical(5)->getPrimaryGangDevice(), 0) << "the suite gang is formed on a command";
+
+    // SDel on while slot 2 is active: the cue leaves the gang alone.
+    set(kPIDCueActiveDeviceSelect, CCue::cueDID(), static_cast<unsigned short>(2));
+    set(kPIDDCMSDelEnable, CMachineControlPanelManager::managerDID(), true);
+    EXPECT_EQ(logical(5)->getPrimaryGangDevice(), 0);
+    set(kPIDDCMSDelEnable, CMachineControlPanelManager::managerDID(), false);
+    // With slot 1 active, SDel turning on sets the aux row's gang up.
+    set(kPIDCueActiveDeviceSelect, CCue::cueDID(), static_cast<unsigned short>(1));
+    set(kPIDDCMSDelEnable, CMachineControlPanelManager::managerDID(), true);
+    EXPECT_EQ(logical(5)->getPrimaryGangDevice(), 3);
+    EXPECT_TRUE(logical(3)->isPrimaryGangDevice());
+
+    // A machine gang outside the suite gang is let go when slot 1 becomes
+    // active under SDel.
+    managerEvent(kMcEIDGangCancel, {});
+    ASSERT_EQ(mSuite->getSuiteGang(), 0u);
+    ASSERT_EQ(set(kPIDExtDevicePrimaryGangDevice, machineLogicalDID(5),
+                  static_cast<unsigned short>(3)),
+              kCPLSetSuccess);
+    set(kPIDCueActiveDeviceSelect, CCue::cueDID(), static_cast<unsigned short>(0));
+    EXPECT_EQ(logical(5)->getPrimaryGangDevice(), 3) << "slot 0 does nothing";
+    set(kPIDCueActiveDeviceSelect, CCue::cueDID(), static_cast<unsigned short>(1));
+    EXPECT_EQ(logical(5)->getPrimaryGangDevice(), 0);
+    EXPECT_FALSE(logical(3)->isPrimaryGangDevice());
+}
+
+// A panel's gang enable on a primary hands its gang to the active slot,
+// whose activation sets it up again; a recall's gang monitors complete as
+// the members report their gang status.
+TEST_F(CuePanels, AMachinesGangGoesToTheActiveSlotAndItsStatusToTheMonitors) {
+    set(kPIDCueMachineAssignment, CCueAssignment::slotDID(2), static_cast<unsigned short>(3));
+    set(kPIDCueActiveDeviceSelect, CCue::cueDID(), static_cast<unsigned short>(2));
+    ASSERT_EQ(set(kPIDExtDevicePrimaryGangDevice, machineLogicalDID(5),
+                  static_cast<unsigned short>(3)),
+              kCPLSetSuccess);
+    set(kPIDExtDevGangEnable, machineLogicalDID(3), true);
+    const CCueAssignment::GangSpec& spec = mCue->getAssignment(2)->getGangSpec(0);
+    EXPECT_EQ(spec.primary, 3);
+    EXPECT_EQ(spec.devices, 0x14u);
+    EXPECT_TRUE(spec.enable);
+    // A gang enable on a machine no slot holds leaves the slot's gang.
+    set(kPIDExtDevGangEnable, machineLogicalDID(5), true);
+    EXPECT_EQ(mCue->getAssignment(2)->getGangSpec(0).devices, 0x14u);
+
+    // Learnt with the gang, recalled without play: the monitors wait for
+    // both machines of gang 3 once play is on.
+    set(kPIDCueAssignmentMap, CCue::cueDID(), 2ul);
+    event(CCue::kEIDLearn, {0, 4});
+    ASSERT_TRUE(mCue->stored(4).gang);
+    event(CCue::kEIDRecall, {0, 4});
+    ASSERT_EQ(mCue->getGangMask(), 0x4u);
+    set(kPIDCuePlayEnable, CCue::cueDID(), true);
+    EXPECT_FALSE(mCue->isGangAllSetupComplete());
+    device(5).notifyGangStatusResponse(1, 0);
+    EXPECT_FALSE(mCue->isGangAllSetupComplete());
+    device(3).notifyGangStatusResponse(2, 0);
+    EXPECT_TRUE(mCue->isGangAllSetupComplete());
+}
+
+// Marks, loop and folder set on a machine's cue data reach the rows that
+// show it, the manager for its bus row's machine and the current-machine
+// sublevel, which surface A's aux row holds once the frame is ready.
+TEST_F(CuePanels, CueDataChangesReachTheRowsTheManagerAndTheSublevel) {
+    CCurrentMachineEMemSubLevel& sublevel = *mCue->getCurrentMachineSubLevel();
+    CMachineControlMapper& aux = *row(CMachineControlPanelManager::kAuxMapper);
+    selectNow(CMachineControlPanelManager::kAuxMapper, 5);
+    selectNow(CMachineControlPanelManager::kBusMapper, 5);
+    EXPECT_EQ(sublevel.getMapper(), nullptr);
+    ready();
+    EXPECT_EQ(sublevel.getMapper(), &aux);
+    EXPECT_EQ(aux.getCurrentEMemSubLevel(), &sublevel);
+    EXPECT_EQ(sublevel.getCurrentMachineID(), 5);
+
+    set(kPIDMarkInPointFields, machineLogicalDID(5), 600ul);
+    set(kPIDMarkOutPoint, machineLogicalDID(5), 450ul);
+    EXPECT_EQ(aux.getMarkInPoint(), 300ul);
+    EXPECT_EQ(aux.getMarkOutPoint(), 450ul);
+    EXPECT_EQ(aux.getMarkInStatus(), 1);
+    EXPECT_EQ(row(CMachineControlPanelManager::kAuxMapper, 1)->getMarkInPoint(), 0ul)
+        << "surface B's row shows no machine";
+    set(kPIDExtDevLoop, machineLogicalDID(5), true);
+    EXPECT_TRUE(manager()->getLoopStatus());
+    EXPECT_FALSE(manager(1)->getLoopStatus());
+
+    // A new folder has the machine list its clips and folders again.
+    pass();
+    const unsigned long before = commands(5);
+    setText(kPIDCurrentFolder, machineLogicalDID(5), "NEWS");
+    EXPECT_GT(commands(5), before);
+    EXPECT_EQ(aux.getCurrentFolder(), "NEWS");
+    EXPECT_EQ(sublevel.getCurrentFolder(), "NEWS");
+    const unsigned long after = commands(5);
+    setText(kPIDCurrentFolder, machineLogicalDID(5), "NEWS");
+    EXPECT_EQ(commands(5), after) << "the same folder lists nothing again";
+    // The machine's own report of its folder is shown the same way.
+    device(5).notifyLoadedFolderNameChange("SPORT");
+    EXPECT_EQ(mCue->getCueData(5)->getCurrentFolder(), "SPORT");
+    EXPECT_EQ(sublevel.getCurrentFolder(), "SPORT");
+
+    // The sublevel follows the aux row's machine.
+    selectNow(CMachineControlPanelManager::kAuxMapper, 6);
+    EXPECT_EQ(sublevel.getCurrentMachineID(), 6);
+    select(CMachineControlPanelManager::kAuxMapper, 0);
+    runSelections();
+    EXPECT_EQ(sublevel.getCurrentMachineID(), 0);
+}
+
+// A row selecting a machine shows its cue data's loop, marks and folder and
+// the machine's speeds; a speed set through one row shows on every row of
+// the machine.
+TEST_F(CuePanels, ARowShowsTheMachinesCueStateAndSpeeds) {
+    set(kPIDExtDevLoop, machineLogicalDID(5), true);
+    set(kPIDMarkInPoint, machineLogicalDID(5), 120ul);
+    set(kPIDMarkOutPoint, machineLogicalDID(5), 480ul);
+    setText(kPIDCurrentFolder, machineLogicalDID(5), "NEWS");
+    selectNow(2, 5);
+    selectNow(CMachineControlPanelManager::kBusMapper, 5);
+    CMachineControlMapper& r = *row(2);
+    EXPECT_TRUE(r.getLoop());
+    EXPECT_EQ(r.getMarkInPoint(), 120ul);
+    EXPECT_EQ(r.getMarkOutPoint(), 480ul);
+    EXPECT_EQ(r.getCurrentFolder(), "NEWS");
+    EXPECT_TRUE(manager()->getLoopStatus());
+
+    CPISetData speed(static_cast<PIDType>(kPIDVariablePlaySpeed),
+                     CMachineControlMapper::mapperDID(2).getID(), kCpl2Absolute, true);
+    speed.setVal(0.5f);
+    r.setAbs(speed);
+    EXPECT_FLOAT_EQ(logical(5)->getVariablePlaySpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(r.getVariablePlaySpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(row(CMachineControlPanelManager::kBusMapper)->getVariablePlaySpeed(), 0.5f);
+}
+
+// A recall loads and cues the learnt clip and then sends its mark-out,
+// which the load would otherwise have cleared.
+TEST_F(CuePanels, ARecallSendsTheMarkOutAfterTheLoad) {
+    set(kPIDCueMachineAssignment, CCueAssignment::slotDID(1), static_cast<unsigned short>(5));
+    set(kPIDCueAssignmentMap, CCue::cueDID(), 1ul);
+    set(kPIDCueSelectID, machineLogicalDID(5), static_cast<unsigned short>(1));
+    set(kPIDMarkInPointFields, machineLogicalDID(5), 600ul);
+    set(kPIDMarkOutPointFields, machineLogicalDID(5), 900ul);
+    device(5).notifyLoadedClipNameChange("CLIP_A");
+    event(CCue::kEIDLearn, {0, 2});
+    drained();
+    event(CCue::kEIDRecall, {0, 2});
+    const auto sent = drained();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], std::make_pair(int(kMachineCtrlEventLoadAndCue), 600ul));
+    EXPECT_EQ(sent[1], std::make_pair(int(kMachineCtrlEventMarkOutTimeCode), 900ul));
+    EXPECT_EQ(logical(5)->getMarkOut(), 900ul);
+}
+
+// Loop and bounce go to the machine as they are kept (bounce only with
+// loop), a clip name is loaded without a cue, and a mark-in set while the
+// event list is on marks the loaded event too.
+TEST_F(CuePanels, LoopBounceClipAndEventMarksReachTheMachine) {
+    drained();
+    set(kPIDBounceMode, machineLogicalDID(5), true);
+    set(kPIDExtDevLoop, machineLogicalDID(5), true);
+    set(kPIDBounceMode, machineLogicalDID(5), true);
+    set(kPIDExtDevLoop, machineLogicalDID(5), false);
+    std::vector<std::pair<int, bool>> sent;
+    while (!queue()->isEmpty()) {
+        sent.push_back({queue()->scan().mEventID, queue()->scan().mFlag});
+        queue()->pop();
+    }
+    const std::vector<std::pair<int, bool>> expected = {
+        {kMachineCtrlEventBounce, false}, {kMachineCtrlEventLoop, true},
+        {kMachineCtrlEventBounce, true},  {kMachineCtrlEventLoop, false},
+        {kMachineCtrlEventBounce, false}};
+    EXPECT_EQ(sent, expected);
+    EXPECT_FALSE(mCue->getCueData(5)->getBounceStatus());
+
+    setText(kPIDLoadedClipName, machineLogicalDID(5), "CLIP_B");
+    ASSERT_FALSE(queue()->isEmpty());
+    EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_STREQ(queue()->scan().getClipName(), "CLIP_B");
+    drained();
+
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 0);
+    }
+    ASSERT_EQ(set(kPIDEventListActive, machineLogicalDID(5), true), kCPLSetSuccess);
+    logical(5)->doLoadClip(2, false);
+    ASSERT_EQ(logical(5)->getLoadedEventIndex(), 2);
+    set(kPIDMarkInPoint, machineLogicalDID(5), 250ul);
+    std::string clip;
+    unsigned long markIn = 0;
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        ASSERT_TRUE(MachineLists::getEvent(list, 2, clip, markIn));
+    }
+    EXPECT_EQ(clip, "A");
+    EXPECT_EQ(markIn, 250ul);
+}
+
+// Panel changes are written as debug events when their code and severity
+// are on, and not otherwise.
+TEST_F(CuePanels, PanelChangesAreWrittenAsDebugEvents) {
+    ASSERT_NE(dbout, nullptr);
+    const auto printed = [this] {
+        testing::internal::CaptureStdout();
+        set(kPIDCueLinkEnable, CCue::cueDID(), true);
+        set(kPIDCueAssignmentMap, CCue::cueDID(), 5ul);
+        set(kPIDExtDevLoop, machineLogicalDID(5), true);
+        set(kPIDCueSelectID, machineLogicalDID(5), static_cast<unsigned short>(1));
+        set(kPIDMarkInPoint, machineLogicalDID(5), 12ul);
+        return testing::internal::GetCapturedStdout();
+    };
+    EXPECT_EQ(printed().find("set to"), std::string::npos);
+    dbout->enableEvent(kDbgCues);
+    dbout->enableEvent(kDbgSrcMachState);
+    dbout->setSeverityLevel(kSeverityDebug);
+    const std::string text = printed();
+    dbout->disableEvent(kDbgCues);
+    dbout->disableEvent(kDbgSrcMachState);
+    dbout->setDefaultLevel();
+    for (const char* line :
+         {"Cue link flag set to True.", "Cue assignment map set to 0x00000005.",
+          "Source device 5 loop flag set to True.", "Cue device 5 select set to 1.",
+          "Source device 5 mark-in set to 12."})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 }  // namespace cue_test

@@ -17,6 +17,7 @@
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/DDRControl/cue/Cue.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/PIDType.h"
 #include "imagestore/LogicalImageStoreManager.h"
@@ -685,6 +686,18 @@ TEST_F(ImageStoreChannelRig, CropDefaultsFollowTheLineStandard) {
     EXPECT_FLOAT_EQ(x, 4.0f);
     CLogicalImageStoreEMemOutput::cleanApertureOf(1, true, x, y);
     EXPECT_FLOAT_EQ(y, 9.0f);
+}
+
+// A mark set on the channel's cue data reaches the channel's own hooks: the
+// E-MEM output and the engine channel take it, in fields.
+TEST_F(ImageStoreChannelRig, ACueDataMarkReachesTheEngine) {
+    CCue cue(&mMap, kSuite1);
+    channel().setCueData(cue.getCueData(35));
+    setOn(*cue.getCueData(35), kPIDMarkInPoint, 300ul);
+    setOn(*cue.getCueData(35), kPIDMarkOutPointFields, 900ul);
+    channel().setCueData(nullptr);
+    EXPECT_TRUE(mEngine.saw("in 600"));
+    EXPECT_TRUE(mEngine.saw("out 900"));
 }
 
 }  // namespace logical_image_store_channel_test

@@ -149,6 +149,17 @@ TEST_F(PanelManager, TheDelegateShowsTheMachineControlBus) {
     delegatedBus(0);
     managerEvent(kMcEIDSetDelegate, {1});
     EXPECT_EQ(manager()->getClipNameDisplay(), " Pgm-Pst B ");
+    // Where the frame names no bus, the one that last told machine control
+    // its source is shown.
+    CFrameMsg notice;
+    notice.setOpAction(CMachineControlPanelManager::kActionSelect);
+    notice.setParamVal1(static_cast<unsigned short>(5));
+    CDeviceID bus(kLogicalME3, static_cast<BkgdIDType>(1), static_cast<eEMemLevel>(0));
+    notice.setSenderDID(bus);
+    EXPECT_EQ(manager()->processMsg(notice), kIOCSuccess);
+    runSelections();
+    managerEvent(kMcEIDSetDelegate, {1});
+    EXPECT_EQ(manager()->getClipNameDisplay(), " M/E 3   B  ");
     // Off again: row 6 shows its machine.
     managerEvent(kMcEIDSetDelegate, {0});
     EXPECT_FALSE(manager()->isSetDelegActive());
