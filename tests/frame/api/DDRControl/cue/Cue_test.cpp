@@ -2,7 +2,7 @@
 // machines, the "CueMem" section it saves and loads (every slot, older
 // files), the panel events it refuses, the recall that waits for its file
 // and the dirty flag a failed save keeps; with the panel managers, the aux
-// row's gang under SDel, the machines' gang specifications and status, and
+// row's gang under SDel, the machines' gang set-ups and status, and
 // what the cue data tells the rows and the current-machine sublevel.
 #include "frame/api/DDRControl/cue/Cue.h"
 
@@ -539,10 +539,10 @@ TEST_F(CuePanels, AMachinesGangGoesToTheActiveSlotAndItsStatusToTheMonitors) {
                   static_cast<unsigned short>(3)),
               kCPLSetSuccess);
     set(kPIDExtDevGangEnable, machineLogicalDID(3), true);
-    const CCueAssignment::GangSpec& spec = mCue->getAssignment(2)->getGangSpec(0);
-    EXPECT_EQ(spec.primary, 3);
-    EXPECT_EQ(spec.devices, 0x14u);
-    EXPECT_TRUE(spec.enable);
+    const CCueAssignment::GangSpec& gang = mCue->getAssignment(2)->getGangSpec(0);
+    EXPECT_EQ(gang.primary, 3);
+    EXPECT_EQ(gang.devices, 0x14u);
+    EXPECT_TRUE(gang.enable);
     // A gang enable on a machine no slot holds leaves the slot's gang.
     set(kPIDExtDevGangEnable, machineLogicalDID(5), true);
     EXPECT_EQ(mCue->getAssignment(2)->getGangSpec(0).devices, 0x14u);
