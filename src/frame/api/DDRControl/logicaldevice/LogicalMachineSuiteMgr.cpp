@@ -273,6 +273,37 @@ void CLogicalMachineSuiteMgr::forEachGangMember(
             action(*machine);
 }
 
+// A machine of the map, or its primary, already belongs to a machine gang.
+bool CLogicalMachineSuiteMgr::isGangConflict(std::uint64_t map) const {
+    for (unsigned short n = 1; n <= kNumMachines; ++n) {
+        std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+        if (!(map & (std::uint64_t(1) << (n - 1))) || !isMachineAcquired(n))
+            continue;
+        unsigned short p = getLogicalSrcMachine(n)->getPrimaryGangDevice();
+        if (p == CLogicalSrcMachine::kGangPrimary)
+            p = n;
+        if (p >= 1 && p <= kNumMachines && getLogicalSrcMachine(p)->isGangDevice())
+            return true;
+    }
+    return false;
+}
+
+// Every acquired machine of the machine's gang but its primary leaves it.
+void CLogicalMachineSuiteMgr::clearDevicesFromExtGang(unsigned short machine) {
+    if (!isMachineAcquired(machine))
+        return;
+    unsigned short p = getLogicalSrcMachine(machine)->getPrimaryGangDevice();
+    if (p == CLogicalSrcMachine::kGangPrimary)
+        p = machine;
+    if (p == 0 || p > kNumMachines)
+        return;
+    const std::uint64_t map =
+        getLogicalSrcMachine(p)->getGangMap() & ~(std::uint64_t(1) << (p - 1));
+    for (unsigned short n = 1; n <= kNumMachines; ++n)
+        if ((map & (std::uint64_t(1) << (n - 1))) && isMachineAcquired(n))
+            getLogicalSrcMachine(n)->setPrimaryGangDevice(0);
+}
+
 void CLogicalMachineSuiteMgr::doCueClip(unsigned short machine, unsigned short panel,
                                         unsigned short mapper) {
     if (panel >= kNumSurfaces || !isMachineAcquired(machine))

@@ -66,6 +66,11 @@ public:
     void forEachGangMember(unsigned short primary,
                            const std::function<void(CLogicalSrcMachine&)>& action);
 
+    // Whether a machine of the map, or its primary, is in a machine gang
+    // already; every other machine of a machine's gang taken out of it.
+    bool isGangConflict(std::uint64_t map) const;
+    void clearDevicesFromExtGang(unsigned short machine);
+
     // The suite's source machine pool (its console menu, the source
     // hand-over and the machine test task).
     CFrFeatureSrcMachinePool* getMachinePool() const { return mpPool.get(); }

@@ -181,6 +181,7 @@ public:
     void doRecord(bool newName);
     void setRecordDuration(unsigned long frames);
     virtual void setRecordDurationFields(unsigned long fields);
+    void sendRecordDuration();
     unsigned long getRecordDurationFields() const { return mRecordDurationFields.hcGetVal(); }
     bool isTimedRecordEnabled() const { return mTimedRecordEnable.hcGetVal(); }
     bool isRecordSetUp() const { return mRecordIsSetup; }
@@ -199,7 +200,9 @@ public:
     // fields; the cue point read back is in frames (0 while closed).
     CSolvexControlEMemLevel* getEMemLevel() const { return mpEMemLevel.get(); }
     void loadAndCueClip(const std::string& name, unsigned long fields, bool dropFrame);
-    void cueToTimeCodeMarkIn(unsigned long fields);
+    // Single cues this machine alone; else under an enabled gang every
+    // machine cues to its own mark-in (true when the gang took it).
+    bool cueToTimeCodeMarkIn(unsigned long fields, bool single = true);
     void clearMarkOut() { mMarkOut = 0; }
     void setLoop(bool on);
     void playClipSpeed(float rate);
@@ -305,6 +308,9 @@ public:
     bool isPrimaryGangDevice() const { return getPrimaryGangDevice() == kGangPrimary; }
     bool isGangDevice() const { return getPrimaryGangDevice() != 0; }
     void updateGangEnable(bool enable);
+    // A machine already in a gang (a member, or a primary) dissolves it.
+    void checkGangConflict();
+    bool isGangConflict(std::uint64_t map) const;
     // A member leaves its gang; a primary lets all its members go.
     void dissolveGang();
     bool isGangEnabled() const { return mGangEnable.hcGetVal(); }
@@ -321,6 +327,12 @@ public:
     // Every machine of the gang stopped (or without media or mode).
     bool isGangStopped() const;
     bool isGangCuePending() const { return mGangCuePending; }
+    // Set by every timecode the device reports; the gang cue clears them
+    // once its gang has stopped and waits for each machine's next.
+    void clearTCStatusFlag() { mTimeCodeReceived = false; }
+    bool isTCStatusUpdated() const { return mTimeCodeReceived; }
+    void clearGangedTCStatusFlags();
+    bool isGangTCUpdated() const;
     void triggerGangCommand(eMachineCtrlEventID event, unsigned long tc, float speed, bool flag);
     // Runs work with every descriptor it queues on this thread gathered,
     // then queues them behind one barrier that counts them, so they start
@@ -410,6 +422,8 @@ private:
     CLogicalSrcMachine* primaryOf() const;
     void addToGang(unsigned short member);
     void removeFromGang(unsigned short member);
+    // This member leaves its primary's gang; its record enable goes off.
+    void leaveGang(unsigned short primary);
     void setGangServerGanging(bool serverGanging);
     void setServerGang(unsigned short id);
     void setServerGang(unsigned short id, std::uint64_t map);
@@ -417,6 +431,7 @@ private:
     void releaseServerGangID();
     void gangCue(unsigned long tc);
     void runGangCue(unsigned long target);
+    void queGangedCue();
     static void gangStopTick(void* machine, void* unused);
     void resetCueData(const std::string& loadedName);
     void storeResultLocked(unsigned short id, unsigned short code);
@@ -474,7 +489,7 @@ private:
     unsigned short mTimeCodeMode;
     int mTimeCodeType;
     unsigned long mCurrentFields;
-    bool mTimeCodeReceived;
+    std::atomic<bool> mTimeCodeReceived;
     unsigned long mMarkIn;
     unsigned long mMarkOut;
     unsigned long mInPoint;
@@ -498,6 +513,7 @@ private:
     unsigned short mServerGangID = 0;
     unsigned long mGangCueTarget;
     unsigned long mGangStopFields;
+    bool mGangStoppedSeen = false;
     static constexpr int kDropFrameType = 286;
     std::unique_ptr<CSolvexControlEMemLevel> mpEMemLevel;
     std::atomic<unsigned short> mMultiGangGroup{0};

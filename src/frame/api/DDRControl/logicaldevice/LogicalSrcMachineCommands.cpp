@@ -419,13 +419,18 @@ void CLogicalSrcMachine::loadAndCueClip(const std::string& name, unsigned long f
     mMarkIn = fields;
 }
 
-void CLogicalSrcMachine::cueToTimeCodeMarkIn(unsigned long fields) {
+bool CLogicalSrcMachine::cueToTimeCodeMarkIn(unsigned long fields, bool single) {
     if (!SrcMachineEnabled()) {
         insertDeviceDisableEventToQ();
-        return;
+        return false;
+    }
+    mMarkIn = fields;
+    if (ruleG() && !single) {
+        triggerGangCommand(kMachineCtrlEventCueMarkIn, 0, 0.0f, false);
+        return true;
     }
     insertEventsToQ(kMachineCtrlEventCueMarkIn, fields);
-    mMarkIn = fields;
+    return false;
 }
 
 void CLogicalSrcMachine::setLoop(bool on) {
@@ -539,6 +544,7 @@ void CLogicalSrcMachine::setRecordDuration(unsigned long frames) {
     // Fields are kept in 32 bits: a longer duration is held at the end.
     mRecordDurationFields =
         frames > 0x7FFFFFFFul ? 0xFFFFFFFFul : static_cast<unsigned long>(frames * 2);
+    sendRecordDuration();
 }
 
 void CLogicalSrcMachine::setRecordDurationFields(unsigned long fields) {
@@ -546,6 +552,13 @@ void CLogicalSrcMachine::setRecordDurationFields(unsigned long fields) {
         return;
     mRecordDurationFields = fields;
     mRecordDuration = fields / 2;
+    sendRecordDuration();
+}
+
+// The device holds the length of its next timed record.
+void CLogicalSrcMachine::sendRecordDuration() {
+    if (isOpen())
+        mpPhysical->setRecordDuration(getRecordDurationFields());
 }
 
 short CLogicalSrcMachine::setRecordEnableGanged(CPISetData& set, unsigned short id) {
@@ -1303,8 +1316,8 @@ void CLogicalSrcMachine::doCueClip() {
         cueToTimeCode(kClipStart, false);
         return;
     }
-    cueToTimeCodeMarkIn(mMarkIn);
-    if (SrcMachineEnabled() && mMarkOut != 0)
+    // Under a gang each machine queues its own mark-out.
+    if (!cueToTimeCodeMarkIn(mMarkIn, false) && SrcMachineEnabled() && mMarkOut != 0)
         insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, mMarkOut);
 }
 
@@ -1331,28 +1344,55 @@ bool CLogicalSrcMachine::isTheGangEnabled() const {
     return primary->SrcMachineEnabled() && primary->isGangEnabled();
 }
 
-// Joining: the primary must be open; a machine leaves its old gang first.
+// Joining: the primary must be open. A machine already in a gang, or a
+// primary-to-be that is a member elsewhere, dissolves that gang first. A
+// primary leaves only when its last member does.
 bool CLogicalSrcMachine::setPrimaryGangDevice(unsigned short primary) {
     const unsigned short old = getPrimaryGangDevice();
     if (primary == old)
         return true;
-    if (primary != 0 && (primary == mMachineID || primary > CSrcMachineConfig::kNumMachines))
+    if (primary == 0) {
+        if (old != kGangPrimary)
+            leaveGang(old);
+        return true;
+    }
+    if (primary == mMachineID || primary > CSrcMachineConfig::kNumMachines)
         return false;
-    CLogicalSrcMachine* target = primary == 0 ? nullptr : machineOfSuite(primary);
-    if (primary != 0 && (target == nullptr || !target->isOpen() ||
-                         (target->isGangDevice() && !target->isPrimaryGangDevice())))
+    CLogicalSrcMachine* target = machineOfSuite(primary);
+    if (target == nullptr || !target->isOpen())
         return false;
-    if (old != 0 && old != kGangPrimary)
-        if (CLogicalSrcMachine* was = machineOfSuite(old))
-            was->removeFromGang(mMachineID);
-    if (old == kGangPrimary)
-        return false;
+    checkGangConflict();
+    if (!target->isPrimaryGangDevice())
+        target->checkGangConflict();
     mPrimaryGangDevice = primary;
-    if (target)
-        target->addToGang(mMachineID);
-    else if (isRecordEnabled())
-        setRecordEnable(false, 0);
+    target->addToGang(mMachineID);
     return true;
+}
+
+void CLogicalSrcMachine::leaveGang(unsigned short primary) {
+    if (mServerGangID != 0)
+        setServerGang(0, std::uint64_t(1) << (mMachineID - 1));
+    if (CLogicalSrcMachine* was = machineOfSuite(primary))
+        was->removeFromGang(mMachineID);
+    mPrimaryGangDevice = static_cast<unsigned short>(0);
+    setRecordEnable(false, 0);
+}
+
+bool CLogicalSrcMachine::isGangConflict(std::uint64_t map) const {
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    return mgr != nullptr && mgr->isGangConflict(map);
+}
+
+// A machine in a gang takes every other machine of it out, so the gang
+// dissolves; one the suite does not hold (and so was not reached) leaves
+// by itself.
+void CLogicalSrcMachine::checkGangConflict() {
+    if (!isGangConflict(std::uint64_t(1) << (mMachineID - 1)))
+        return;
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->clearDevicesFromExtGang(mMachineID);
+    if (isGangDevice())
+        dissolveGang();
 }
 
 namespace {
@@ -1542,6 +1582,29 @@ bool CLogicalSrcMachine::isGangStopped() const {
     return true;
 }
 
+void CLogicalSrcMachine::clearGangedTCStatusFlags() {
+    const CLogicalSrcMachine* primary = primaryOf();
+    if (primary == nullptr)
+        return;
+    for (unsigned short n = 1; n <= CSrcMachineConfig::kNumMachines; ++n)
+        if (primary->mGangMap & (std::uint64_t(1) << (n - 1)))
+            if (CLogicalSrcMachine* machine = machineOfSuite(n))
+                if (machine->isPhysicalMachineAcquired())
+                    machine->clearTCStatusFlag();
+}
+
+bool CLogicalSrcMachine::isGangTCUpdated() const {
+    const CLogicalSrcMachine* primary = primaryOf();
+    if (primary == nullptr)
+        return true;
+    for (unsigned short n = 1; n <= CSrcMachineConfig::kNumMachines; ++n)
+        if (primary->mGangMap & (std::uint64_t(1) << (n - 1)))
+            if (const CLogicalSrcMachine* machine = machineOfSuite(n))
+                if (machine->isPhysicalMachineAcquired() && !machine->isTCStatusUpdated())
+                    return false;
+    return true;
+}
+
 // The barrier counts the descriptors the fan-out really queued, so a
 // member that queues none or two never leaves the suite's queue waiting.
 void CLogicalSrcMachine::triggerGangCommand(eMachineCtrlEventID event, unsigned long tc,
@@ -1619,6 +1682,9 @@ void CLogicalSrcMachine::enjoyMcCtrlGangEvents(eMachineCtrlEventID event,
         case kMachineCtrlEventCue:
             insertEventsToQ(event, deltaToTimecode(d.mTimeCode));
             return;
+        case kMachineCtrlEventCueMarkIn:
+            queGangedCue();
+            return;
         case kMachineCtrlEventLoop:
         case kMachineCtrlEventBounce:
         case kMachineCtrlEventAudioMute:
@@ -1639,10 +1705,31 @@ void CLogicalSrcMachine::enjoyMcCtrlGangEvents(eMachineCtrlEventID event,
     }
 }
 
+// An AMP device is cued within its clip: at or before the in point is the
+// start, at or after the out point the end (an out point not yet reported
+// bounds nothing).
 unsigned long CLogicalSrcMachine::deltaToTimecode(unsigned long offset) const {
     if (offset == kClipStart || offset == kClipEnd)
         return offset;
-    return static_cast<unsigned long>(static_cast<std::uint32_t>(offset + mCurrentFields));
+    const unsigned long target =
+        static_cast<unsigned long>(static_cast<std::uint32_t>(offset + mCurrentFields));
+    const short protocol = mpConfig ? mpConfig->getProtocol() : 0;
+    if (protocol != machine_protocol::kAmpSerial && protocol != machine_protocol::kAmpEthernet)
+        return target;
+    if (target <= mInPoint * 2)
+        return kClipStart;
+    if (mOutPoint != 0 && target >= mOutPoint * 2)
+        return kClipEnd;
+    return target;
+}
+
+// Each machine of the gang cues to its own mark-in (and its mark-out).
+void CLogicalSrcMachine::queGangedCue() {
+    const unsigned long markIn = mMarkIn;
+    const unsigned long markOut = mMarkOut;
+    insertEventsToQ(kMachineCtrlEventCueMarkIn, markIn);
+    if (markOut != 0)
+        insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, markOut);
 }
 
 // Never blocks its caller: a gang that still moves is stopped, and the cue
@@ -1661,6 +1748,7 @@ void CLogicalSrcMachine::gangCue(unsigned long tc) {
         std::lock_guard<std::mutex> guard(mGangCueMutex);
         mGangCueTarget = tc;
         mGangStopFields = 0;
+        mGangStoppedSeen = false;
         mGangCuePending = true;
     }
     stopClip(0);
@@ -1672,7 +1760,17 @@ void CLogicalSrcMachine::gangStopTick(void* machine, void*) {
     std::unique_lock<std::mutex> guard(self->mGangCueMutex, std::try_to_lock);
     if (!guard.owns_lock() || !self->mGangCuePending)
         return;
-    if (++self->mGangStopFields < kGangStopFields && !self->isGangStopped())
+    // Stopped, and then every machine has reported where it stopped: the
+    // offset is taken from there. 180 fields cover both waits.
+    const bool timedOut = ++self->mGangStopFields >= kGangStopFields;
+    if (!timedOut && !self->mGangStoppedSeen) {
+        if (!self->isGangStopped())
+            return;
+        self->mGangStoppedSeen = true;
+        self->clearGangedTCStatusFlags();
+        return;
+    }
+    if (!timedOut && !self->isGangTCUpdated())
         return;
     self->mGangCuePending = false;
     self->mGangStopTimer.cancel();

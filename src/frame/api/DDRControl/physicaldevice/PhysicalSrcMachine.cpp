@@ -263,6 +263,10 @@ void CPhysicalSrcMachine::disable() {
         mpSourceMachine->close();
 }
 
+int CPhysicalSrcMachine::setRecordDuration(unsigned long fields) {
+    return mpSourceMachine ? mpSourceMachine->setRecordDuration(fields) : 0;
+}
+
 unsigned short CPhysicalSrcMachine::getServerID() const {
     return mpSourceMachine ? mpSourceMachine->getServerID() : 0;
 }

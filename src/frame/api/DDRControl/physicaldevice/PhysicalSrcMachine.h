@@ -63,6 +63,8 @@ public:
     // The front end's server and server gang IDs; 0 without one.
     unsigned short getServerID() const;
     void releaseServerGangId(unsigned short id);
+    // The length in fields of the next timed record, to the front end; 0.
+    int setRecordDuration(unsigned long fields);
     // 2 without a front end.
     short getProtocolType() const;
 
