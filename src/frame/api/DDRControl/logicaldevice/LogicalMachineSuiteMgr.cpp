@@ -288,6 +288,13 @@ bool CLogicalMachineSuiteMgr::isGangConflict(std::uint64_t map) const {
     return false;
 }
 
+void CLogicalMachineSuiteMgr::insertServerGangEventToQ(unsigned short gangID, std::uint64_t map) {
+    std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+    for (unsigned short n = 1; n <= kNumMachines; ++n)
+        if ((map & (std::uint64_t(1) << (n - 1))) && isMachineAcquired(n))
+            getLogicalSrcMachine(n)->insertServerGangEventToQ(gangID);
+}
+
 // Every acquired machine of the machine's gang but its primary leaves it.
 void CLogicalMachineSuiteMgr::clearDevicesFromExtGang(unsigned short machine) {
     if (!isMachineAcquired(machine))
@@ -400,16 +407,28 @@ void CLogicalMachineSuiteMgr::addDeviceToGang(unsigned short machine) {
         if (first)
             mSuiteGangPrimary = machine;
     }
+    getLogicalSrcMachine(machine)->setGang(true);
     if (first)
         setGangActive(true);
     repaintGang();
+}
+
+unsigned short CLogicalMachineSuiteMgr::updateGangStatus(unsigned short machine,
+                                                         unsigned short status) {
+    if (!isMachineAcquired(machine))
+        return 0;
+    if (status == 2)
+        addDeviceToGang(machine);
+    else
+        deleteDeviceFromGang(machine);
+    return status;
 }
 
 void CLogicalMachineSuiteMgr::deleteDeviceFromGang(unsigned short machine) {
     if (!isInSuiteGang(machine))
         return;
     if (CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
-        logical->setGangSelectStatus(1);
+        logical->setGang(false);
     removeFromSuiteGang(machine);
     if (!isGangSet()) {
         setGangActive(false);
@@ -425,7 +444,7 @@ void CLogicalMachineSuiteMgr::clearDevicesFromGang(std::uint64_t mask) {
     for (unsigned short n = 1; n <= kNumMachines; ++n)
         if (gang & (std::uint64_t(1) << (n - 1)))
             if (CLogicalSrcMachine* logical = getLogicalSrcMachine(n))
-                logical->setGangSelectStatus(1);
+                logical->setGang(false);
     {
         std::lock_guard<std::mutex> guard(mSuiteGangMutex);
         mSuiteGang &= ~gang;

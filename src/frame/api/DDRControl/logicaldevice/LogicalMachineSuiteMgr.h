@@ -69,6 +69,9 @@ public:
     // Whether a machine of the map, or its primary, is in a machine gang
     // already; every other machine of a machine's gang taken out of it.
     bool isGangConflict(std::uint64_t map) const;
+    // Every acquired machine of the map takes the server gang ID, under the
+    // device lock.
+    void insertServerGangEventToQ(unsigned short gangID, std::uint64_t map);
     void clearDevicesFromExtGang(unsigned short machine);
 
     // The suite's source machine pool (its console menu, the source
@@ -102,6 +105,9 @@ public:
     // surfaces show the gang) or leaves; both repaint the rows.
     void addDeviceToGang(unsigned short machine);
     void deleteDeviceFromGang(unsigned short machine);
+    // A machine's GangSelectStatus: 2 joins, any other leaves; the status,
+    // or 0 for a machine the suite does not hold.
+    unsigned short updateGangStatus(unsigned short machine, unsigned short status);
     void clearDevicesFromGang(std::uint64_t mask);
     // The gang's OR-ed transport, mark-in and load/cue status on both
     // panel managers.

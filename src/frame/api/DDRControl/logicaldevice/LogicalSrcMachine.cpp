@@ -136,6 +136,7 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.direct(id, mRecordCapableParam);
     mRegs.feature(id, mPrimaryGangDevice);
     mRegs.feature(id, mGangEnable);
+    mRegs.feature(id, mGangSelectStatus);
     mRegs.feature(id, mMachineControlMode);
     mRegs.feature(id, mVariablePlaySpeed);
     mRegs.feature(id, mShuttlePlaySpeed);
@@ -375,6 +376,11 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
         case kPIDExtDevGangEnable:
             updateGangEnable(msg.getVal(false));
             return kCPLSetSuccess;
+        case kPIDGangSelectStatus: {
+            const short result = mGangSelectStatus.setAbs(msg);
+            updateAuxGangStatus();
+            return result;
+        }
         case kPIDMachineControlMode:
             return setMachineControlMode(msg);
         case kPIDVariablePlaySpeed:

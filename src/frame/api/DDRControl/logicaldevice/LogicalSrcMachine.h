@@ -244,8 +244,13 @@ public:
     // The surface multi-gang the machine belongs to (0 none).
     unsigned short getMultiGangGroup() const { return mMultiGangGroup.load(); }
     void setMultiGangGroup(unsigned short group) { mMultiGangGroup.store(group); }
+    // GangSelectStatus: 2 while in the suite gang, 1 after it left it, 0
+    // never selected. A panel's set joins or leaves the suite gang.
     void setGangSelectStatus(unsigned short status) { mGangSelectStatus = status; }
-    unsigned short getGangSelectStatus() const { return mGangSelectStatus; }
+    unsigned short getGangSelectStatus() const { return mGangSelectStatus.hcGetVal(); }
+    void setGang(bool inGang);
+    bool inGang() const { return mInGang; }
+    unsigned short updateAuxGangStatus();
 
     // Record enable and capability.
     short setRecordEnable(CPISetData& set, unsigned short id);
@@ -320,6 +325,8 @@ public:
     bool isServerGanged() const { return mServerGanged; }
     unsigned short getServerGangMask() const { return mServerGangMask; }
     unsigned short getServerGangID() const { return mServerGangID; }
+    // An open machine takes the server gang ID and queues it for its device.
+    void insertServerGangEventToQ(unsigned short id);
     unsigned short getServerID() const;
     unsigned short getChannelNumber() const { return mChannelNumber; }
     std::uint64_t getGangMap() const { return mGangMap; }
@@ -427,7 +434,6 @@ private:
     void setGangServerGanging(bool serverGanging);
     void setServerGang(unsigned short id);
     void setServerGang(unsigned short id, std::uint64_t map);
-    void insertServerGangEventToQ(unsigned short id);
     void releaseServerGangID();
     void gangCue(unsigned long tc);
     void runGangCue(unsigned long target);
@@ -517,7 +523,8 @@ private:
     static constexpr int kDropFrameType = 286;
     std::unique_ptr<CSolvexControlEMemLevel> mpEMemLevel;
     std::atomic<unsigned short> mMultiGangGroup{0};
-    unsigned short mGangSelectStatus = 0;
+    CParamUInt16 mGangSelectStatus{kPIDGangSelectStatus, 0, 0, 2, "GangSelectStatus"};
+    std::atomic<bool> mInGang{false};
     unsigned long mDebugFlags;
     CAppObj* mpCueData = nullptr;
     CParamRegistrations mRegs;

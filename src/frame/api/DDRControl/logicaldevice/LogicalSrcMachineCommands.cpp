@@ -1335,6 +1335,24 @@ CLogicalSrcMachine* CLogicalSrcMachine::primaryOf() const {
     return primary == 0 ? nullptr : machineOfSuite(primary);
 }
 
+void CLogicalSrcMachine::setGang(bool inGang) {
+    mInGang = inGang;
+    if (inGang)
+        mGangSelectStatus = static_cast<unsigned short>(2);
+    else if (getGangSelectStatus() != 0)
+        mGangSelectStatus = static_cast<unsigned short>(1);
+}
+
+// Selected (2) joins the suite gang, any other status leaves it; 0 for a
+// machine the suite does not hold.
+unsigned short CLogicalSrcMachine::updateAuxGangStatus() {
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    const unsigned short status =
+        mgr ? mgr->updateGangStatus(mMachineID, getGangSelectStatus()) : 0;
+    mGangSelectStatus = status;
+    return status;
+}
+
 bool CLogicalSrcMachine::isTheGangEnabled() const {
     const CLogicalSrcMachine* primary = primaryOf();
     if (primary == nullptr)
@@ -1509,11 +1527,8 @@ void CLogicalSrcMachine::setServerGang(unsigned short id, std::uint64_t map) {
         insertDeviceDisableEventToQ();
         return;
     }
-    for (unsigned short n = 1; n <= CSrcMachineConfig::kNumMachines; ++n)
-        if (map & (std::uint64_t(1) << (n - 1)))
-            if (CLogicalSrcMachine* machine = machineOfSuite(n))
-                if (machine->isPhysicalMachineAcquired())
-                    machine->insertServerGangEventToQ(id);
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->insertServerGangEventToQ(id, map);
 }
 
 void CLogicalSrcMachine::insertServerGangEventToQ(unsigned short id) {

@@ -93,6 +93,33 @@ TEST_F(MachinesRig, TheSuiteGangTakesChangesFromTwoThreadsAtOnce) {
     EXPECT_EQ(mSuite->getPanelManager(1)->getMachineStatus(5, kStatusTimeCode), 1999u / 2);
 }
 
+// A panel's GangSelectStatus set joins (2) or leaves the suite gang; the
+// machine reads 2 while in it, 1 after it left, and a machine the suite
+// does not hold stays 0.
+TEST_F(MachinesRig, AGangSelectStatusSetJoinsAndLeavesTheSuiteGang) {
+    const auto status = [&](unsigned short n, unsigned short value) {
+        return set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(n), value);
+    };
+    EXPECT_EQ(status(5, 2), kCPLSetSuccess);
+    EXPECT_EQ(status(6, 2), kCPLSetSuccess);
+    EXPECT_EQ(mSuite->getSuiteGang(), std::uint64_t(0x30));
+    EXPECT_EQ(mSuite->getSuiteGangPrimary(), 5);
+    EXPECT_TRUE(logical(5)->inGang());
+    EXPECT_EQ(logical(5)->getGangSelectStatus(), 2);
+    EXPECT_EQ(status(5, 1), kCPLSetSuccess);
+    EXPECT_EQ(mSuite->getSuiteGang(), std::uint64_t(0x20));
+    EXPECT_EQ(mSuite->getSuiteGangPrimary(), 6);
+    EXPECT_FALSE(logical(5)->inGang());
+    EXPECT_EQ(logical(5)->getGangSelectStatus(), 1);
+    EXPECT_EQ(status(6, 0), kCPLSetSuccess);
+    EXPECT_FALSE(mSuite->isGangSet());
+    EXPECT_EQ(logical(6)->getGangSelectStatus(), 0);
+    // Machine 7 is not held.
+    status(7, 2);
+    EXPECT_EQ(logical(7)->getGangSelectStatus(), 0);
+    EXPECT_FALSE(mSuite->isGangSet());
+}
+
 }  // namespace logical_machine_suite_mgr_test
 
 namespace logical_machine_suite_mgr_cue_test {
