@@ -204,7 +204,15 @@ public:
     // machine cues to its own mark-in (true when the gang took it).
     bool cueToTimeCodeMarkIn(unsigned long fields, bool single = true);
     void clearMarkOut() { mMarkOut = 0; }
+    // Through any enabled gang.
     void setLoop(bool on);
+    void setBounce(bool on);
+    void setAudioMute(bool on);
+    void setMarkOutTimeCode(unsigned long fields);
+    void loadCurrentFolder(const std::string& name);
+    void queueRefreshClipListAndFolderList();
+    // The clip at list position index (the loaded one is ejected first).
+    void deleteClip(const std::string& name, unsigned short index, unsigned short id);
     void playClipSpeed(float rate);
     unsigned long getCueTimeCode() const;
     bool isTimeCodeTypeDropFrame() const { return mTimeCodeType == kDropFrameType; }
@@ -421,6 +429,7 @@ private:
     void queueVariableSpeedMachineEvent(eMachineCtrlEventID event, float speed, bool stopRecording,
                                         unsigned short id);
     void setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in);
+    void queueFlagEvent(eMachineCtrlEventID event, bool on);
     // A switcher gang: enabled and not ganged by the video server.
     bool ruleS() const;
     // Inside a fan-out each machine queues only its own share.

@@ -369,11 +369,14 @@ void CLogicalSrcMachine::fastForward(unsigned short id) {
     queueMachineEvent(kMachineCtrlEventFastForward, id);
 }
 
+// A load or eject starts the clip's points and speed afresh before the
+// device answers.
 void CLogicalSrcMachine::resetCueData(const std::string& loadedName) {
     mMarkIn = 0;
     mMarkOut = 0;
     mInPoint = 0;
     mOutPoint = 0;
+    mVariablePlaySpeed = 1.0f;
     mLoadedClipName = loadedName;
 }
 
@@ -396,6 +399,7 @@ void CLogicalSrcMachine::ejectClipAndUpdate(unsigned short id) {
     }
     ejectClip(id);
     resetCueData(" ");
+    updateClipListLoadedClipName(" ");
     insertEventsToQ(kMachineCtrlEventRefreshClipList);
 }
 
@@ -433,12 +437,69 @@ bool CLogicalSrcMachine::cueToTimeCodeMarkIn(unsigned long fields, bool single) 
     return false;
 }
 
+// Loop, bounce and audio mute go through any enabled gang.
+void CLogicalSrcMachine::queueFlagEvent(eMachineCtrlEventID event, bool on) {
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else if (ruleG())
+        triggerGangCommand(event, 0, 0.0f, on);
+    else
+        insertEventsToQ(event, 0, 0.0f, on);
+}
+
 void CLogicalSrcMachine::setLoop(bool on) {
+    queueFlagEvent(kMachineCtrlEventLoop, on);
+}
+
+void CLogicalSrcMachine::setBounce(bool on) {
+    queueFlagEvent(kMachineCtrlEventBounce, on);
+}
+
+void CLogicalSrcMachine::setAudioMute(bool on) {
+    queueFlagEvent(kMachineCtrlEventAudioMute, on);
+}
+
+void CLogicalSrcMachine::setMarkOutTimeCode(unsigned long fields) {
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else
+        insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, fields);
+}
+
+void CLogicalSrcMachine::loadCurrentFolder(const std::string& name) {
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else
+        insertEventsToQ(kMachineCtrlEventLoadFolder, 0, 0.0f, false, 0, name.c_str());
+}
+
+void CLogicalSrcMachine::queueRefreshClipListAndFolderList() {
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else
+        insertEventsToQ(kMachineCtrlEventRefreshClipAndFolderList);
+}
+
+// Deleting the loaded clip ejects it first; the delete's result comes from
+// the device (9 "Delete clip aborted" when it cannot be asked).
+void CLogicalSrcMachine::deleteClip(const std::string& name, unsigned short index,
+                                    unsigned short id) {
     if (!SrcMachineEnabled()) {
         insertDeviceDisableEventToQ();
+        setMachineCtrlResult(id, 9);
         return;
     }
-    insertEventsToQ(kMachineCtrlEventLoop, 0, 0.0f, on);
+    if (index != 0 && index == mLoadedClipIndex) {
+        ejectClip(0);
+        resetCueData(std::string());
+        updateClipListLoadedClipName(std::string());
+    }
+    if (!isOpen()) {
+        setMachineCtrlResult(id, 9);
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventDeleteClip, 0, 0.0f, false, id, name.c_str());
+    requestClipListUpdate();
 }
 
 void CLogicalSrcMachine::playClipSpeed(float rate) {

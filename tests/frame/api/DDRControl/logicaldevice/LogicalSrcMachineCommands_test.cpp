@@ -1157,4 +1157,57 @@ TEST_F(MachineCommands, TheSuiteRefusesMachinesItDoesNotHoldOrKnow) {
     EXPECT_EQ(mSuite->getLogicalSrcMachine(43), nullptr);
 }
 
+// Bounce and audio mute reach every machine of an enabled gang; a load
+// starts the speed again; deleting the loaded clip ejects it first, and a
+// machine that cannot delete says so.
+TEST_F(MachineCommands, FlagsFanOutAndADeleteOfTheLoadedClipEjectsItFirst) {
+    gang();
+    configure(6, 1, "VDR-6");
+    drain(queue());
+    logical(9)->setBounce(true);
+    auto q = drain(queue());
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventGang);
+    for (std::size_t i = 1; i < q.size(); ++i) {
+        EXPECT_EQ(q[i].mEventID, kMachineCtrlEventBounce);
+        EXPECT_TRUE(q[i].mFlag);
+    }
+    logical(5)->setAudioMute(false);
+    EXPECT_EQ(drain(queue()).size(), 4u);
+    logical(6)->setAudioMute(true);
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventAudioMute);
+
+    std::vector<std::string> clips{"A", "B"};
+    device(6).notifyClipListChange(clips);
+    logical(6)->loadClip("B");
+    device(6).notifyLoadedClipNameChange("B");
+    ASSERT_EQ(logical(6)->getLoadedClipIndex(), 2);
+    drain(queue());
+    // Another clip: only the delete (and the list's refresh).
+    logical(6)->deleteClip("A", 1, 4);
+    q = drain(queue());
+    ASSERT_GE(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventDeleteClip);
+    EXPECT_STREQ(q[0].getClipName(), "A");
+    EXPECT_EQ(q[0].mRequestID, 4);
+    EXPECT_EQ(logical(6)->getLoadedClipName(), "B");
+    // The loaded clip: ejected first.
+    logical(6)->deleteClip("B", 2, 5);
+    q = drain(queue());
+    ASSERT_GE(q.size(), 2u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventEjectClip);
+    EXPECT_EQ(q[1].mEventID, kMachineCtrlEventDeleteClip);
+    EXPECT_EQ(logical(6)->getLoadedClipIndex(), 0);
+    config(6)->setEnabled(false);
+    logical(6)->deleteClip("A", 1, 6);
+    EXPECT_EQ(logical(6)->getMachineCtrlResult(), (6ul << 16) | 9);
+
+    const unsigned long did = CPhysicalSrcMachine::logicalDID(5).getID();
+    EXPECT_EQ(set(kPIDVariablePlaySpeed, did, 0.5f), kCPLSetSuccess);
+    logical(5)->loadClip("C");
+    EXPECT_EQ(logical(5)->getVariablePlaySpeed(), 1.0f);
+}
+
 }  // namespace logical_src_machine_commands_test
