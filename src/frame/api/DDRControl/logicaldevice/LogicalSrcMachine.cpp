@@ -137,6 +137,8 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.feature(id, mPrimaryGangDevice);
     mRegs.feature(id, mGangEnable);
     mRegs.feature(id, mGangSelectStatus);
+    mRegs.feature(id, mAutoStartStatus);
+    mRegs.feature(id, mOffAirAdvanceStatus);
     mRegs.feature(id, mMachineControlMode);
     mRegs.feature(id, mVariablePlaySpeed);
     mRegs.feature(id, mShuttlePlaySpeed);
@@ -234,6 +236,8 @@ void CLogicalSrcMachine::initMachineState() {
     mRecording = false;
     mRecordIsSetup = false;
     mLoadedClipName.assign(1, ' ');
+    mAutoStartStatus = false;
+    mOffAirAdvanceStatus = false;
 }
 
 void CLogicalSrcMachine::closingCleanup() {
@@ -376,6 +380,10 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
         case kPIDExtDevGangEnable:
             updateGangEnable(msg.getVal(false));
             return kCPLSetSuccess;
+        case kPIDAutoStartStatus:
+            return mAutoStartStatus.setAbs(msg);
+        case kPIDOffAirAdvanceStatus:
+            return mOffAirAdvanceStatus.setAbs(msg);
         case kPIDGangSelectStatus: {
             const short result = mGangSelectStatus.setAbs(msg);
             updateAuxGangStatus();

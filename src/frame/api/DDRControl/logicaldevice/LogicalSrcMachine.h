@@ -222,8 +222,11 @@ public:
     void activateDevice() {}
     void deActivateDevice() {}
     unsigned short getMarkInStatus() const { return mMarkIn != 0 ? 1 : 0; }
-    bool getAutoStartStatus() const { return false; }
-    bool getOffAirAdvanceStatus() const { return false; }
+    // On air with auto start the machine plays; off air with off-air
+    // advance it loads its preset clip. Only while its suite holds it.
+    bool getAutoStartStatus() const { return mAutoStartStatus.hcGetVal(); }
+    bool getOffAirAdvanceStatus() const { return mOffAirAdvanceStatus.hcGetVal(); }
+    virtual void notifyOnAirStatus(bool onAir);
     bool getLoopStatus() const { return false; }
     // Reports the machine's state again to the suite's panels.
     void updateDeviceParams();
@@ -533,6 +536,8 @@ private:
     std::unique_ptr<CSolvexControlEMemLevel> mpEMemLevel;
     std::atomic<unsigned short> mMultiGangGroup{0};
     CParamUInt16 mGangSelectStatus{kPIDGangSelectStatus, 0, 0, 2, "GangSelectStatus"};
+    CParamBool mAutoStartStatus{kPIDAutoStartStatus, false, "AutoStartStatus"};
+    CParamBool mOffAirAdvanceStatus{kPIDOffAirAdvanceStatus, false, "OffAirAdvanceStatus"};
     std::atomic<bool> mInGang{false};
     unsigned long mDebugFlags;
     CAppObj* mpCueData = nullptr;

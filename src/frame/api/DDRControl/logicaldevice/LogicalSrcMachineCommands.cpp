@@ -642,6 +642,15 @@ bool CLogicalSrcMachine::cueToTimeCode(unsigned long fields, bool single) {
     return true;
 }
 
+void CLogicalSrcMachine::notifyOnAirStatus(bool onAir) {
+    if (!isPhysicalMachineAcquired())
+        return;
+    if (onAir && getAutoStartStatus())
+        playClip(false, 0);
+    else if (!onAir && getOffAirAdvanceStatus())
+        doOffAirAdvance();
+}
+
 // With the event list off, repeated advances alternate two clips.
 void CLogicalSrcMachine::doOffAirAdvance() {
     const std::string preset = getPresetClipName();
@@ -658,6 +667,18 @@ void CLogicalSrcMachine::doOffAirAdvance() {
                 setPresetClipName(mPresetEventIndex);
                 return;
             }
+        }
+        // A preset named in the event list loads that event.
+        unsigned short position = 0;
+        {
+            CParamListLock lock(mEventList);
+            std::string name = preset;
+            if (!MachineLists::findEventName(mEventList, name, position))
+                position = 0;
+        }
+        if (position != 0) {
+            doLoadClip(position, false);
+            return;
         }
         loadClip(preset);
         mPresetClipName = std::string(" ");
@@ -835,6 +856,7 @@ void CLogicalSrcMachine::updateTransportMode(unsigned short mode) {
 }
 
 void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
+    const unsigned short old = getDeviceStatus();
     mDeviceStatus = status;
     if (status == kNoResponse) {
         noResponse();
@@ -844,6 +866,10 @@ void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
         offLine();
         return;
     }
+    // A server back from no response or off line has lost its gang.
+    if ((old == kNoResponse || old == kOffLine) && isPrimaryGangDevice() && isGangEnabled() &&
+        mServerGanged)
+        setServerGang(mServerGangMask);
     // A machine whose configuration names no type is taken as a disk
     // recorder: it keeps a clip list.
     if (getDeviceTransportMode() != kModeEject && mStatusShown) {

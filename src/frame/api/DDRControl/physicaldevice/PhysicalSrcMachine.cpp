@@ -123,6 +123,14 @@ eIOCReturnType CPhysicalSrcMachine::processMsg(CFrameMsg& msg) {
             }
             return kIOCSuccess;
         }
+        case kActionOnAir: {
+            // The tally's notice for the source this machine feeds.
+            bool onAir = false;
+            msg.getParamVal1(onAir);
+            if (CLogicalSrcMachine* holder = getHolder())
+                holder->notifyOnAirStatus(onAir);
+            return kIOCSuccess;
+        }
         default:
             reportLine(kReportError,
                        "ERROR: %s::processMsg() called with kIOCOpTypeOpActionCustom optype, "

@@ -38,6 +38,10 @@ public:
     static CDeviceID logicalDID(unsigned short machine);
     static eAcqisitionListSelector selectorOf(unsigned short machine);
 
+    // Op action of the on-air notice for the machine's source (the flag
+    // as its first value).
+    static constexpr short kActionOnAir = 3;
+
     unsigned short getMachineID() const { return mMachineID; }
     const CSrcMachineConfig* getConfig() const { return mpConfig; }
     bool isConfigured() const;

@@ -1210,4 +1210,40 @@ TEST_F(MachineCommands, FlagsFanOutAndADeleteOfTheLoadedClipEjectsItFirst) {
     EXPECT_EQ(logical(5)->getVariablePlaySpeed(), 1.0f);
 }
 
+// The tally's on-air notice: on air with auto start the machine plays,
+// off air with off-air advance it loads its preset; without either, or for
+// a machine no suite holds, nothing.
+TEST_F(MachineCommands, OnAirNoticesStartAndAdvanceTheMachine) {
+    configure(5, 1, "VDR-1");
+    const auto onAir = [&](unsigned short n, bool on) {
+        CFrameMsg msg;
+        msg.setOpAction(CPhysicalSrcMachine::kActionOnAir);
+        msg.setParamVal1(on);
+        EXPECT_EQ(physical(n)->processMsg(msg), kIOCSuccess);
+    };
+    const unsigned long did = CPhysicalSrcMachine::logicalDID(5).getID();
+    drain(queue());
+    onAir(5, true);
+    onAir(5, false);
+    EXPECT_TRUE(drain(queue()).empty());
+
+    EXPECT_EQ(set(kPIDAutoStartStatus, did, true), kCPLSetSuccess);
+    EXPECT_EQ(set(kPIDOffAirAdvanceStatus, did, true), kCPLSetSuccess);
+    EXPECT_TRUE(logical(5)->getAutoStartStatus());
+    onAir(5, true);
+    auto q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventPlay);
+    logical(5)->setPresetClip("NEXT");
+    onAir(5, false);
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_STREQ(q[0].getClipName(), "NEXT");
+
+    // Machine 7 is held by no suite.
+    onAir(7, true);
+    EXPECT_TRUE(drain(queue()).empty());
+}
+
 }  // namespace logical_src_machine_commands_test
