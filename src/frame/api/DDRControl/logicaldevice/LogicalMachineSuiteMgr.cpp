@@ -5,8 +5,12 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
+#include "config/Sources.h"
 #include "config/SuiteProfile.h"
+#include "config/SystemConfig.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
 #include "frame/api/DDRControl/logicaldevice/FrFeatureSrcMachinePool.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalExternalSrcMachine.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalImageStoreChannel.h"
@@ -251,11 +255,53 @@ void CLogicalMachineSuiteMgr::setLogicalSrcAcquired(unsigned short machine,
     if (logical == nullptr)
         return;
     if (logical->isAttached()) {
-        logical->detach();
+        setLogicalSrcReleased(machine);
         reportLine(kReportWarning, "WARNING: %s, machine ID = %u already acquired!\n",
                    mClassName.c_str(), static_cast<unsigned>(machine));
     }
     logical->attach(physical);
+    // The source the machine feeds is in the suite and not ganged.
+    if (CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>())
+        if (logical->getSrcID() != 0)
+            config->resetGangSelectStatus(logical->getSrcID());
+}
+
+// The machine leaves the suite gang and the panels, its source is no longer
+// in the suite, and it lets its physical machine go. No device lock is held
+// across: the panels' locks are taken inside, and panels call machines with
+// theirs held.
+void CLogicalMachineSuiteMgr::setLogicalSrcReleased(unsigned short machine) {
+    CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+    if (logical == nullptr)
+        return;
+    const unsigned short source = logical->getSrcID();
+    if (source != 0)
+        if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
+            if (!CSourcesIOCServices(*agent).setNotInTheSuite(source))
+                reportLine(kReportError,
+                           "Error:CLogicalMachineSuiteMgr::setLogicalSrcReleased() failed to "
+                           "deliver msg, eIOCReturnType = %d\n",
+                           static_cast<int>(kIOCFail));
+    cleanUpDeviceParams(machine);
+    logical->updateTransportMode(0);
+    logical->detach();
+}
+
+bool CLogicalMachineSuiteMgr::cleanUpDeviceParams(unsigned short machine) {
+    CLogicalSrcMachine* logical = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+        logical = getLogicalSrcMachine(machine);
+        if (logical == nullptr || !logical->isAttached())
+            return true;
+    }
+    if (logical->inGang() || isInSuiteGang(machine))
+        deleteDeviceFromGang(machine);
+    if (logical->getSrcID() != 0)
+        updateMachineStatus(machine, kStatusXPort, 0);
+    for (auto& manager : mpPanelMgrs)
+        manager->cleanUpDeviceParams(machine);
+    return true;
 }
 
 void CLogicalMachineSuiteMgr::updateMachineStatus(unsigned short machine, eMachineStatusKind kind,

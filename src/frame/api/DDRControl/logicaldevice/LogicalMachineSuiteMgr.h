@@ -54,6 +54,9 @@ public:
     // The suite holds the physical machine as its logical machine; one
     // held already is released first.
     void setLogicalSrcAcquired(unsigned short machine, CPhysicalSrcMachine* physical);
+    // The machine leaves the suite gang and the panels, then detaches.
+    void setLogicalSrcReleased(unsigned short machine);
+    bool cleanUpDeviceParams(unsigned short machine);
 
     // Every status report of a machine goes to both panel managers.
     void updateMachineStatus(unsigned short machine, eMachineStatusKind kind, unsigned long value);

@@ -574,7 +574,12 @@ eIOCReturnType CLogicalSrcMachine::processMsg(CFrameMsg& msg) {
             return kIOCSuccess;
         }
         case kIOCOpTypePhysicalReleased:
-            detach();
+            if (CLogicalMachineSuiteMgr* mgr =
+                    CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+                mgr && mgr->getLogicalSrcMachine(mMachineID) == this)
+                mgr->setLogicalSrcReleased(mMachineID);
+            else
+                detach();
             return kIOCSuccess;
         case kIOCOpTypeNVSave:
         case kIOCOpTypeUserSave:

@@ -120,6 +120,20 @@ TEST_F(MachinesRig, AGangSelectStatusSetJoinsAndLeavesTheSuiteGang) {
     EXPECT_FALSE(mSuite->isGangSet());
 }
 
+// A machine the suite lets go leaves the suite gang first and detaches.
+TEST_F(MachinesRig, AReleasedMachineLeavesTheSuiteGang) {
+    for (unsigned short n : {5, 6})
+        set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(n), static_cast<unsigned short>(2));
+    ASSERT_EQ(mSuite->getSuiteGang(), std::uint64_t(0x30));
+    CFrameMsg released;
+    released.setOperationType(kIOCOpTypePhysicalReleased);
+    EXPECT_EQ(logical(6)->processMsg(released), kIOCSuccess);
+    EXPECT_EQ(mSuite->getSuiteGang(), std::uint64_t(0x10));
+    EXPECT_FALSE(logical(6)->inGang());
+    EXPECT_FALSE(logical(6)->isAttached());
+    EXPECT_TRUE(logical(5)->inGang());
+}
+
 }  // namespace logical_machine_suite_mgr_test
 
 namespace logical_machine_suite_mgr_cue_test {
