@@ -297,6 +297,7 @@ bool CLogicalMachineSuiteMgr::cleanUpDeviceParams(unsigned short machine) {
     }
     if (logical->inGang() || isInSuiteGang(machine))
         deleteDeviceFromGang(machine);
+    logical->clearAllEvents();
     if (logical->getSrcID() != 0)
         updateMachineStatus(machine, kStatusXPort, 0);
     for (auto& manager : mpPanelMgrs)

@@ -415,6 +415,11 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
     }
 }
 
+namespace {
+// The E-MEM level's own event: its commands all go.
+constexpr unsigned short kEIDLevelClearAllEvents = 105;
+}  // namespace
+
 bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
     switch (static_cast<unsigned short>(eid)) {
         case kEIDRun:
@@ -440,13 +445,22 @@ bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
         case kEIDRefreshLists:
         case kEIDEjectClip:
             return true;
+        case kEIDLevelClearAllEvents:
+            return mpEMemLevel != nullptr;
         default:
             return false;
     }
 }
 
+// An event the machine does not take goes to its E-MEM level.
 void CLogicalSrcMachine::enjoyEvent(CpiEventData& event) {
-    doEvent(event);
+    if (!doEvent(event) && mpEMemLevel)
+        mpEMemLevel->enjoyEvent(event);
+}
+
+void CLogicalSrcMachine::clearAllEvents() {
+    if (mpEMemLevel)
+        mpEMemLevel->clearAllEvents();
 }
 
 // False for an event the machine does not take.

@@ -199,6 +199,8 @@ public:
     // What E-MEM registers ask of an external machine. Cue points in
     // fields; the cue point read back is in frames (0 while closed).
     CSolvexControlEMemLevel* getEMemLevel() const { return mpEMemLevel.get(); }
+    // The E-MEM level's commands go (nothing without a level).
+    void clearAllEvents();
     void loadAndCueClip(const std::string& name, unsigned long fields, bool dropFrame);
     // Single cues this machine alone; else under an enabled gang every
     // machine cues to its own mark-in (true when the gang took it).
