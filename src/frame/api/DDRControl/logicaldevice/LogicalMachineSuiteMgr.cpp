@@ -476,10 +476,16 @@ void CLogicalMachineSuiteMgr::deleteDeviceFromGang(unsigned short machine) {
         return;
     if (CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
         logical->setGang(false);
+    const unsigned short oldPrimary = getSuiteGangPrimary();
+    const bool wasEnabled =
+        isMachineAcquired(oldPrimary) && getLogicalSrcMachine(oldPrimary)->isGangEnabled();
     removeFromSuiteGang(machine);
     if (!isGangSet()) {
         setGangActive(false);
         clearGang(std::uint64_t(1) << (machine - 1));
+    } else if (wasEnabled) {
+        // The machine gang follows the suite gang without the machine.
+        setupExtGang(getSuiteGangPrimary(), getSuiteGang(), true);
     }
     repaintGang();
 }
@@ -577,9 +583,15 @@ void CLogicalMachineSuiteMgr::setupExtGang(unsigned short primary, std::uint64_t
     if (lead->isGangDevice() && !lead->isPrimaryGangDevice())
         lead->setPrimaryGangDevice(0);
     for (unsigned short n = 1; n <= kNumMachines; ++n) {
-        if (n == primary || !(map & (std::uint64_t(1) << (n - 1))) || !isMachineAcquired(n))
+        if (n == primary || !isMachineAcquired(n))
             continue;
         CLogicalSrcMachine* member = getLogicalSrcMachine(n);
+        // A member outside the map leaves.
+        if (!(map & (std::uint64_t(1) << (n - 1)))) {
+            if (member->getPrimaryGangDevice() == primary)
+                member->setPrimaryGangDevice(0);
+            continue;
+        }
         if (member->getPrimaryGangDevice() != primary) {
             if (member->isPrimaryGangDevice())
                 member->dissolveGang();

@@ -120,6 +120,29 @@ TEST_F(MachinesRig, AGangSelectStatusSetJoinsAndLeavesTheSuiteGang) {
     EXPECT_FALSE(mSuite->isGangSet());
 }
 
+// While the suite gang's machine gang is enabled, a machine that leaves
+// the suite gang leaves the machine gang too; the primary leaving ends it.
+TEST_F(MachinesRig, TheMachineGangFollowsTheSuiteGangAsMachinesLeave) {
+    hold(3);
+    for (unsigned short n : {3, 5, 6})
+        configure(n, 1, "VDR-1");
+    for (unsigned short n : {3, 5, 6})
+        set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(n), static_cast<unsigned short>(2));
+    ASSERT_EQ(mSuite->getSuiteGangPrimary(), 3);
+    mSuite->setupExtGang(3, mSuite->getSuiteGang(), true);
+    ASSERT_TRUE(logical(3)->isPrimaryGangDevice());
+    ASSERT_TRUE(logical(3)->isGangEnabled());
+    ASSERT_EQ(logical(6)->getPrimaryGangDevice(), 3);
+    set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(6), static_cast<unsigned short>(1));
+    EXPECT_EQ(logical(6)->getPrimaryGangDevice(), 0);
+    EXPECT_EQ(logical(3)->getGangMap(), std::uint64_t(0x14));
+    EXPECT_EQ(logical(5)->getPrimaryGangDevice(), 3);
+    set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(3), static_cast<unsigned short>(1));
+    EXPECT_EQ(mSuite->getSuiteGangPrimary(), 5);
+    EXPECT_FALSE(logical(3)->isGangDevice());
+    EXPECT_FALSE(logical(5)->isGangDevice());
+}
+
 // A machine the suite lets go leaves the suite gang first and detaches.
 TEST_F(MachinesRig, AReleasedMachineLeavesTheSuiteGang) {
     for (unsigned short n : {5, 6})
