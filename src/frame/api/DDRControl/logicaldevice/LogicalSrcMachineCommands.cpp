@@ -993,9 +993,12 @@ void CLogicalSrcMachine::updateTimeCode(unsigned long fields) {
     mCurrentFieldTimeCode = fields;
     mCurrentFields = fields;
     mTimeCodeReceived = true;
+    // Cued: at the mark-in, or without one at the clip's in point.
     const unsigned long markIn = mMarkIn;
-    if (!isAllSpaces(mLoadedClipName))
-        mLoadCueStatus = static_cast<unsigned short>(markIn != 0 && fields == markIn ? 4 : 2);
+    if (!isAllSpaces(mLoadedClipName)) {
+        const bool cued = markIn != 0 ? fields == markIn : fields / 2 == mInPoint;
+        mLoadCueStatus = static_cast<unsigned short>(cued ? 4 : 2);
+    }
     tellSuite(kStatusTimeCode, fields / 2);
     tellSuite(kStatusCue, getLoadCueStatus());
 }

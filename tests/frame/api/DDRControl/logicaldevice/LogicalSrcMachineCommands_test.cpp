@@ -1246,4 +1246,25 @@ TEST_F(MachineCommands, OnAirNoticesStartAndAdvanceTheMachine) {
     EXPECT_TRUE(drain(queue()).empty());
 }
 
+// A loaded clip is cued at its mark-in, or without one at its in point.
+TEST_F(MachineCommands, ALoadedClipIsCuedAtItsMarkInOrElseItsInPoint) {
+    configure(5, 1, "VDR-1");
+    logical(5)->loadClip("A");
+    device(5).setInPointAndOutPoint(200, 1000);
+    const struct {
+        unsigned long position;
+        unsigned short status;
+    } cases[] = {{200, 4}, {201, 4}, {202, 2}, {0, 2}};
+    for (const auto& c : cases) {
+        device(5).notifyTimeCodeChange(c.position, 30, false);
+        EXPECT_EQ(logical(5)->getLoadCueStatus(), c.status) << c.position;
+    }
+    device(5).notifyTimeCodeChange(600, 30, false);
+    logical(5)->doMarkInPoint();
+    device(5).notifyTimeCodeChange(200, 30, false);
+    EXPECT_EQ(logical(5)->getLoadCueStatus(), 2);
+    device(5).notifyTimeCodeChange(600, 30, false);
+    EXPECT_EQ(logical(5)->getLoadCueStatus(), 4);
+}
+
 }  // namespace logical_src_machine_commands_test
