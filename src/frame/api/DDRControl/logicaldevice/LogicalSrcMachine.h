@@ -305,6 +305,10 @@ public:
         setMachineCtrlResult(id, code);
     }
     void updateInPointAndOutPoint(unsigned long in, unsigned long out) override;
+    // The loaded clip's length (fields) is its out point.
+    void updateClipDuration(unsigned long fields) override { mOutPoint = fields / 2; }
+    // The device's current folder, kept in the cue data.
+    void updateFolderName(std::string name) override;
     unsigned short getDeviceStatus() const { return mDeviceStatus.hcGetVal(); }
     unsigned short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
     unsigned short getTimeCodeMode() const { return mTimeCodeMode; }

@@ -4,6 +4,7 @@
 
 #include "config/SrcMachineConfig.h"
 #include "core/Agent.h"
+#include "frame/api/DDRControl/cue/CueData.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
@@ -1409,6 +1410,11 @@ void CLogicalSrcMachine::doCueClip() {
     // Under a gang each machine queues its own mark-out.
     if (!cueToTimeCodeMarkIn(mMarkIn, false) && SrcMachineEnabled() && mMarkOut != 0)
         insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, mMarkOut);
+}
+
+void CLogicalSrcMachine::updateFolderName(std::string name) {
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->setCurrentFolder(name);
 }
 
 void CLogicalSrcMachine::updateInPointAndOutPoint(unsigned long in, unsigned long out) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/DDRControl/cue/Cue.h"
+#include "frame/api/DDRControl/cue/CueData.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
 #include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 #include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
@@ -1265,6 +1267,18 @@ TEST_F(MachineCommands, ALoadedClipIsCuedAtItsMarkInOrElseItsInPoint) {
     EXPECT_EQ(logical(5)->getLoadCueStatus(), 2);
     device(5).notifyTimeCodeChange(600, 30, false);
     EXPECT_EQ(logical(5)->getLoadCueStatus(), 4);
+}
+
+// The folder the device reports is the machine's current folder in its
+// cue data.
+TEST_F(MachineCommands, TheReportedFolderIsTheCueDatasCurrentFolder) {
+    CCue cue(&mMap, kSuite1);
+    logical(5)->setCueData(cue.getCueData(5));
+    device(5).notifyLoadedFolderNameChange("NEWS");
+    EXPECT_EQ(cue.getCueData(5)->getCurrentFolder(), "NEWS");
+    logical(5)->setCueData(nullptr);
+    device(5).notifyLoadedFolderNameChange("SPORT");
+    EXPECT_EQ(cue.getCueData(5)->getCurrentFolder(), "NEWS");
 }
 
 }  // namespace logical_src_machine_commands_test
