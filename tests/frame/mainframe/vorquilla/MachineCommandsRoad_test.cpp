@@ -7,6 +7,7 @@
 // LoadCueStatus; a gang cue moves each machine from its own position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -103,13 +104,16 @@ protected:
         return at;
     }
     // A result issue of machine n.
-    size_t seenResult(FrameSim& sim, unsigned short n, unsigned returnID, unsigned code,
-                      size_t from, int ms = -1) {
+    static Bytes resultOf(unsigned short n, unsigned returnID, unsigned code) {
         Bytes what = result(returnID, code);
         Bytes did;
         put32(did, logical(n));
         std::copy(did.begin(), did.end(), what.begin() + 4);
-        return seen(sim, what, from, ms);
+        return what;
+    }
+    size_t seenResult(FrameSim& sim, unsigned short n, unsigned returnID, unsigned code,
+                      size_t from, int ms = -1) {
+        return seen(sim, resultOf(n, returnID, code), from, ms);
     }
 };
 
@@ -195,8 +199,9 @@ TEST_F(FrameSimMachineCommands, AGangPlaysFromAnyOfItsMachinesAndTakeSwapsTheCli
 }
 
 // Machine 5 as channel 2 of an AMP server: the eject is received (2), then
-// complete (1) once the device has ejected; a record
-// enable likewise gives 12, then 11.
+// complete (1) once the device has ejected; a record enable likewise gives
+// 12, then 11; neither times out later. Machine 3's device never ejects:
+// its eject ends as a time-out (3).
 TEST_F(FrameSimMachineCommands, AnEjectAndARecordEnableCompleteOnceTheDeviceEjects) {
     // The channel stays busy after an eject until the test has seen the
     // request received, so each result shows before the next replaces it.
@@ -219,11 +224,15 @@ TEST_F(FrameSimMachineCommands, AnEjectAndARecordEnableCompleteOnceTheDeviceEjec
     startAndConnect(sim, "AmpPanel");
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kDeviceTransportMode, 0, logical(5)},
-                       {kExtDevCommandResult, 0, logical(5)}}));
+                       {kExtDevCommandResult, 0, logical(5)},
+                       {kExtDevCommandResult, 0, logical(3)}}));
     send(setTextMsg(kDeviceName, configOf(5), "SRV-2"));
     send(setMsg(kVtrIfProtocol, kInt16, configOf(5), 6));
     send(setMsg(kSerialPortTimecodeMode, kInt16, configOf(5), 1));
     send(setMsg32(kIPAddress, kUInt32, configOf(5), plat::inetAddr("127.0.0.2")));
+    send(setTextMsg(kDeviceName, configOf(3), "VDR-3"));
+    send(setMsg(kVtrIfProtocol, kInt16, configOf(3), 1));
+    send(setMsg(kSerialPortNum, kInt16, configOf(3), 3));
     auto heard = [&](const Command& c) {
         return served(
             sim, [&] { return fake.waitFor(c, 0); }, 60000);
@@ -249,14 +258,28 @@ TEST_F(FrameSimMachineCommands, AnEjectAndARecordEnableCompleteOnceTheDeviceEjec
     send(boolSetWithReturn(kRecordEnable, logical(5), true, 9));
     at = seenResult(sim, 5, 9, 12, mark);
     ASSERT_NE(at, std::string::npos) << mIssued.hex(mark) << sim.out();
+    // Machine 3, a serial machine whose device never says it ejected: its
+    // eject is received after both of 5's requests were, so once it has
+    // timed out (300 fields), 5's requests would have too.
+    size_t atThree = std::string::npos;
+    for (int tries = 0; tries < 30 && atThree == std::string::npos; ++tries) {
+        send(eventWithReturn(logical(3), kEIDEject, 8));
+        atThree = seenResult(sim, 3, 8, 2, mark, 1000);
+    }
+    ASSERT_NE(atThree, std::string::npos) << mIssued.hex(mark) << sim.out();
     ejectsDone = 2;
     EXPECT_NE(seenResult(sim, 5, 9, 11, at), std::string::npos) << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seenResult(sim, 3, 8, 3, atThree, 120000), std::string::npos)
+        << mIssued.hex(atThree) << sim.out();
+    EXPECT_EQ(mIssued.find(resultOf(5, 7, 3)), std::string::npos) << mIssued.hex(0);
+    EXPECT_EQ(mIssued.find(resultOf(5, 9, 13)), std::string::npos) << mIssued.hex(0);
 
     EXPECT_TRUE(sim.alive());
 }
 
 // Machine 3, a channel of a fake AMP server configured for LTC, reports
-// VITC in its status: both suites' status lines say so.
+// VITC in its status: both suites' status lines say so until the text's
+// while is over.
 TEST_F(FrameSimMachineCommands, AMachineReportingAnotherTimecodeModeTellsBothSuites) {
     AmpChannelModel model;
     FakeAmpServer fake(
@@ -291,19 +314,57 @@ TEST_F(FrameSimMachineCommands, AMachineReportingAnotherTimecodeModeTellsBothSui
     ASSERT_NE(port, 0) << sim.out();
     ASSERT_TRUE(other.send(port, subscribeMsg(3, 0x0102, 0x0001, {{kStatusMessage, 0, suiteState}})));
 
+    const Bytes shown = textIssue(kStatusMessage, suiteState,
+                                  "Src Machine 3 Timecode Mode VITC, But Configured Mode LTC");
+    // A line gone blank: no text, or one space.
+    const Bytes empty = issueOf(kStatusMessage, suiteState, kText, {});
+    const Bytes space = textIssue(kStatusMessage, suiteState, " ");
+    // Any status line issue: its parameter, list and device.
+    const Bytes anyLine(empty.begin(), empty.begin() + 8);
+    const auto blankFrom = [&](const IssueLog& log, size_t from) {
+        return std::min(log.find(empty, from), log.find(space, from));
+    };
+    // Each panel's link stays acknowledged while the other's is waited on.
+    IssueLog suiteOne;
+    auto servedBoth = [&] {
+        suiteOne.takePending(other);
+        sim.takeOutput();
+    };
+    auto servedMain = [&] { keepServed(sim); };
+    // The start-up's board lines have gone (the last names the image store
+    // board), so nothing else is queued behind the machine's text.
+    const std::string lastBoard = "Image Store board is configured";
+    const size_t boards =
+        mIssued.seen(*mPanel, Bytes(lastBoard.begin(), lastBoard.end()), 0, 60000, servedBoth);
+    ASSERT_NE(boards, std::string::npos) << mIssued.hex(0) << sim.out();
+    ASSERT_TRUE(mIssued.until(
+        *mPanel, [&] { return blankFrom(mIssued, boards) != std::string::npos; }, 90000,
+        servedBoth))
+        << mIssued.hex(boards) << sim.out();
+    suiteOne.takePending(other);
     const size_t mark = mIssued.size();
+    const size_t markOne = suiteOne.size();
+
     send(setTextMsg(kDeviceName, configOf(3), "SRV-2"));
     send(setMsg(kVtrIfProtocol, kInt16, configOf(3), 6));
     send(setMsg(kSerialPortTimecodeMode, kInt16, configOf(3), 1));
     send(setMsg32(kIPAddress, kUInt32, configOf(3), plat::inetAddr("127.0.0.2")));
-    const std::string text = "Src Machine 3 Timecode Mode VITC, But Configured Mode LTC";
-    EXPECT_NE(seen(sim, Bytes(text.begin(), text.end()), mark, 60000), std::string::npos)
-        << mIssued.hex(mark) << sim.out();
-    IssueLog suiteOne;
-    EXPECT_NE(suiteOne.seen(other, Bytes(text.begin(), text.end()), 0, 30000,
-                            [&] { sim.takeOutput(); }),
-              std::string::npos)
-        << suiteOne.hex(0) << sim.out();
+    const size_t at = mIssued.seen(*mPanel, shown, mark, 60000, servedBoth);
+    ASSERT_NE(at, std::string::npos) << mIssued.hex(mark) << sim.out();
+    const size_t atOne = suiteOne.seen(other, shown, markOne, 30000, servedMain);
+    ASSERT_NE(atOne, std::string::npos) << suiteOne.hex(markOne) << sim.out();
+    // The text stays until its while is over, and then the line goes blank
+    // on both suites.
+    ASSERT_TRUE(mIssued.until(
+        *mPanel, [&] { return blankFrom(mIssued, at) != std::string::npos; }, 60000, servedBoth))
+        << mIssued.hex(at) << sim.out();
+    EXPECT_EQ(mIssued.find(anyLine, at + 1), blankFrom(mIssued, at)) << mIssued.hex(at);
+    ASSERT_TRUE(suiteOne.until(
+        other, [&] { return blankFrom(suiteOne, atOne) != std::string::npos; }, 60000,
+        servedMain))
+        << suiteOne.hex(atOne) << sim.out();
+    EXPECT_EQ(suiteOne.find(anyLine, atOne + 1), blankFrom(suiteOne, atOne))
+        << suiteOne.hex(atOne);
     EXPECT_TRUE(sim.alive());
 }
 

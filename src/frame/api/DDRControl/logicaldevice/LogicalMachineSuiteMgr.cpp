@@ -5,8 +5,12 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
+#include "config/Sources.h"
 #include "config/SuiteProfile.h"
+#include "config/SystemConfig.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
 #include "frame/api/DDRControl/logicaldevice/FrFeatureSrcMachinePool.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalExternalSrcMachine.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalImageStoreChannel.h"
@@ -251,11 +255,54 @@ void CLogicalMachineSuiteMgr::setLogicalSrcAcquired(unsigned short machine,
     if (logical == nullptr)
         return;
     if (logical->isAttached()) {
-        logical->detach();
+        setLogicalSrcReleased(machine);
         reportLine(kReportWarning, "WARNING: %s, machine ID = %u already acquired!\n",
                    mClassName.c_str(), static_cast<unsigned>(machine));
     }
     logical->attach(physical);
+    // The source the machine feeds is in the suite and not ganged.
+    if (CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>())
+        if (logical->getSrcID() != 0)
+            config->resetGangSelectStatus(logical->getSrcID());
+}
+
+// The machine leaves the suite gang and the panels, its source is no longer
+// in the suite, and it lets its physical machine go. No device lock is held
+// across: the panels' locks are taken inside, and panels call machines with
+// theirs held.
+void CLogicalMachineSuiteMgr::setLogicalSrcReleased(unsigned short machine) {
+    CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+    if (logical == nullptr)
+        return;
+    const unsigned short source = logical->getSrcID();
+    if (source != 0)
+        if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
+            if (!CSourcesIOCServices(*agent).setNotInTheSuite(source))
+                reportLine(kReportError,
+                           "Error:CLogicalMachineSuiteMgr::setLogicalSrcReleased() failed to "
+                           "deliver msg, eIOCReturnType = %d\n",
+                           static_cast<int>(kIOCFail));
+    cleanUpDeviceParams(machine);
+    logical->updateTransportMode(0);
+    logical->detach();
+}
+
+bool CLogicalMachineSuiteMgr::cleanUpDeviceParams(unsigned short machine) {
+    CLogicalSrcMachine* logical = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+        logical = getLogicalSrcMachine(machine);
+        if (logical == nullptr || !logical->isAttached())
+            return true;
+    }
+    if (logical->inGang() || isInSuiteGang(machine))
+        deleteDeviceFromGang(machine);
+    logical->clearAllEvents();
+    if (logical->getSrcID() != 0)
+        updateMachineStatus(machine, kStatusXPort, 0);
+    for (auto& manager : mpPanelMgrs)
+        manager->cleanUpDeviceParams(machine);
+    return true;
 }
 
 void CLogicalMachineSuiteMgr::updateMachineStatus(unsigned short machine, eMachineStatusKind kind,
@@ -271,6 +318,44 @@ void CLogicalMachineSuiteMgr::forEachGangMember(
         if (machine->getMachineID() != primary && machine->getPrimaryGangDevice() == primary &&
             machine->isPhysicalMachineAcquired())
             action(*machine);
+}
+
+// A machine of the map, or its primary, already belongs to a machine gang.
+bool CLogicalMachineSuiteMgr::isGangConflict(std::uint64_t map) const {
+    for (unsigned short n = 1; n <= kNumMachines; ++n) {
+        std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+        if (!(map & (std::uint64_t(1) << (n - 1))) || !isMachineAcquired(n))
+            continue;
+        unsigned short p = getLogicalSrcMachine(n)->getPrimaryGangDevice();
+        if (p == CLogicalSrcMachine::kGangPrimary)
+            p = n;
+        if (p >= 1 && p <= kNumMachines && getLogicalSrcMachine(p)->isGangDevice())
+            return true;
+    }
+    return false;
+}
+
+void CLogicalMachineSuiteMgr::insertServerGangEventToQ(unsigned short gangID, std::uint64_t map) {
+    std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+    for (unsigned short n = 1; n <= kNumMachines; ++n)
+        if ((map & (std::uint64_t(1) << (n - 1))) && isMachineAcquired(n))
+            getLogicalSrcMachine(n)->insertServerGangEventToQ(gangID);
+}
+
+// Every acquired machine of the machine's gang but its primary leaves it.
+void CLogicalMachineSuiteMgr::clearDevicesFromExtGang(unsigned short machine) {
+    if (!isMachineAcquired(machine))
+        return;
+    unsigned short p = getLogicalSrcMachine(machine)->getPrimaryGangDevice();
+    if (p == CLogicalSrcMachine::kGangPrimary)
+        p = machine;
+    if (p == 0 || p > kNumMachines)
+        return;
+    const std::uint64_t map =
+        getLogicalSrcMachine(p)->getGangMap() & ~(std::uint64_t(1) << (p - 1));
+    for (unsigned short n = 1; n <= kNumMachines; ++n)
+        if ((map & (std::uint64_t(1) << (n - 1))) && isMachineAcquired(n))
+            getLogicalSrcMachine(n)->setPrimaryGangDevice(0);
 }
 
 void CLogicalMachineSuiteMgr::doCueClip(unsigned short machine, unsigned short panel,
@@ -369,20 +454,38 @@ void CLogicalMachineSuiteMgr::addDeviceToGang(unsigned short machine) {
         if (first)
             mSuiteGangPrimary = machine;
     }
+    getLogicalSrcMachine(machine)->setGang(true);
     if (first)
         setGangActive(true);
     repaintGang();
+}
+
+unsigned short CLogicalMachineSuiteMgr::updateGangStatus(unsigned short machine,
+                                                         unsigned short status) {
+    if (!isMachineAcquired(machine))
+        return 0;
+    if (status == 2)
+        addDeviceToGang(machine);
+    else
+        deleteDeviceFromGang(machine);
+    return status;
 }
 
 void CLogicalMachineSuiteMgr::deleteDeviceFromGang(unsigned short machine) {
     if (!isInSuiteGang(machine))
         return;
     if (CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
-        logical->setGangSelectStatus(1);
+        logical->setGang(false);
+    const unsigned short oldPrimary = getSuiteGangPrimary();
+    const bool wasEnabled =
+        isMachineAcquired(oldPrimary) && getLogicalSrcMachine(oldPrimary)->isGangEnabled();
     removeFromSuiteGang(machine);
     if (!isGangSet()) {
         setGangActive(false);
         clearGang(std::uint64_t(1) << (machine - 1));
+    } else if (wasEnabled) {
+        // The machine gang follows the suite gang without the machine.
+        setupExtGang(getSuiteGangPrimary(), getSuiteGang(), true);
     }
     repaintGang();
 }
@@ -394,7 +497,7 @@ void CLogicalMachineSuiteMgr::clearDevicesFromGang(std::uint64_t mask) {
     for (unsigned short n = 1; n <= kNumMachines; ++n)
         if (gang & (std::uint64_t(1) << (n - 1)))
             if (CLogicalSrcMachine* logical = getLogicalSrcMachine(n))
-                logical->setGangSelectStatus(1);
+                logical->setGang(false);
     {
         std::lock_guard<std::mutex> guard(mSuiteGangMutex);
         mSuiteGang &= ~gang;
@@ -480,9 +583,15 @@ void CLogicalMachineSuiteMgr::setupExtGang(unsigned short primary, std::uint64_t
     if (lead->isGangDevice() && !lead->isPrimaryGangDevice())
         lead->setPrimaryGangDevice(0);
     for (unsigned short n = 1; n <= kNumMachines; ++n) {
-        if (n == primary || !(map & (std::uint64_t(1) << (n - 1))) || !isMachineAcquired(n))
+        if (n == primary || !isMachineAcquired(n))
             continue;
         CLogicalSrcMachine* member = getLogicalSrcMachine(n);
+        // A member outside the map leaves.
+        if (!(map & (std::uint64_t(1) << (n - 1)))) {
+            if (member->getPrimaryGangDevice() == primary)
+                member->setPrimaryGangDevice(0);
+            continue;
+        }
         if (member->getPrimaryGangDevice() != primary) {
             if (member->isPrimaryGangDevice())
                 member->dissolveGang();

@@ -54,6 +54,9 @@ public:
     // The suite holds the physical machine as its logical machine; one
     // held already is released first.
     void setLogicalSrcAcquired(unsigned short machine, CPhysicalSrcMachine* physical);
+    // The machine leaves the suite gang and the panels, then detaches.
+    void setLogicalSrcReleased(unsigned short machine);
+    bool cleanUpDeviceParams(unsigned short machine);
 
     // Every status report of a machine goes to both panel managers.
     void updateMachineStatus(unsigned short machine, eMachineStatusKind kind, unsigned long value);
@@ -65,6 +68,14 @@ public:
     // suite's device lock.
     void forEachGangMember(unsigned short primary,
                            const std::function<void(CLogicalSrcMachine&)>& action);
+
+    // Whether a machine of the map, or its primary, is in a machine gang
+    // already; every other machine of a machine's gang taken out of it.
+    bool isGangConflict(std::uint64_t map) const;
+    // Every acquired machine of the map takes the server gang ID, under the
+    // device lock.
+    void insertServerGangEventToQ(unsigned short gangID, std::uint64_t map);
+    void clearDevicesFromExtGang(unsigned short machine);
 
     // The suite's source machine pool (its console menu, the source
     // hand-over and the machine test task).
@@ -97,6 +108,9 @@ public:
     // surfaces show the gang) or leaves; both repaint the rows.
     void addDeviceToGang(unsigned short machine);
     void deleteDeviceFromGang(unsigned short machine);
+    // A machine's GangSelectStatus: 2 joins, any other leaves; the status,
+    // or 0 for a machine the suite does not hold.
+    unsigned short updateGangStatus(unsigned short machine, unsigned short status);
     void clearDevicesFromGang(std::uint64_t mask);
     // The gang's OR-ed transport, mark-in and load/cue status on both
     // panel managers.

@@ -137,6 +137,9 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.direct(id, mRecordCapableParam);
     mRegs.feature(id, mPrimaryGangDevice);
     mRegs.feature(id, mGangEnable);
+    mRegs.feature(id, mGangSelectStatus);
+    mRegs.feature(id, mAutoStartStatus);
+    mRegs.feature(id, mOffAirAdvanceStatus);
     mRegs.feature(id, mMachineControlMode);
     mRegs.feature(id, mVariablePlaySpeed);
     mRegs.feature(id, mShuttlePlaySpeed);
@@ -234,6 +237,8 @@ void CLogicalSrcMachine::initMachineState() {
     mRecording = false;
     mRecordIsSetup = false;
     mLoadedClipName.assign(1, ' ');
+    mAutoStartStatus = false;
+    mOffAirAdvanceStatus = false;
 }
 
 void CLogicalSrcMachine::closingCleanup() {
@@ -378,6 +383,15 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
                 cue->setGangSpec(msg.getControlPointID(), msg.getVal(false));
             updateGangEnable(msg.getVal(false));
             return kCPLSetSuccess;
+        case kPIDAutoStartStatus:
+            return mAutoStartStatus.setAbs(msg);
+        case kPIDOffAirAdvanceStatus:
+            return mOffAirAdvanceStatus.setAbs(msg);
+        case kPIDGangSelectStatus: {
+            const short result = mGangSelectStatus.setAbs(msg);
+            updateAuxGangStatus();
+            return result;
+        }
         case kPIDMachineControlMode:
             return setMachineControlMode(msg);
         case kPIDVariablePlaySpeed:
@@ -404,6 +418,11 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
     }
 }
 
+namespace {
+// The E-MEM level's own event: its commands all go.
+constexpr unsigned short kEIDLevelClearAllEvents = 105;
+}  // namespace
+
 bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
     switch (static_cast<unsigned short>(eid)) {
         case kEIDRun:
@@ -429,13 +448,22 @@ bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
         case kEIDRefreshLists:
         case kEIDEjectClip:
             return true;
+        case kEIDLevelClearAllEvents:
+            return mpEMemLevel != nullptr;
         default:
             return false;
     }
 }
 
+// An event the machine does not take goes to its E-MEM level.
 void CLogicalSrcMachine::enjoyEvent(CpiEventData& event) {
-    doEvent(event);
+    if (!doEvent(event) && mpEMemLevel)
+        mpEMemLevel->enjoyEvent(event);
+}
+
+void CLogicalSrcMachine::clearAllEvents() {
+    if (mpEMemLevel)
+        mpEMemLevel->clearAllEvents();
 }
 
 // False for an event the machine does not take.
@@ -563,7 +591,12 @@ eIOCReturnType CLogicalSrcMachine::processMsg(CFrameMsg& msg) {
             return kIOCSuccess;
         }
         case kIOCOpTypePhysicalReleased:
-            detach();
+            if (CLogicalMachineSuiteMgr* mgr =
+                    CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+                mgr && mgr->getLogicalSrcMachine(mMachineID) == this)
+                mgr->setLogicalSrcReleased(mMachineID);
+            else
+                detach();
             return kIOCSuccess;
         case kIOCOpTypeNVSave:
         case kIOCOpTypeUserSave:

@@ -181,6 +181,7 @@ public:
     void doRecord(bool newName);
     void setRecordDuration(unsigned long frames);
     virtual void setRecordDurationFields(unsigned long fields);
+    void sendRecordDuration();
     unsigned long getRecordDurationFields() const { return mRecordDurationFields.hcGetVal(); }
     bool isTimedRecordEnabled() const { return mTimedRecordEnable.hcGetVal(); }
     bool isRecordSetUp() const { return mRecordIsSetup; }
@@ -198,10 +199,22 @@ public:
     // What E-MEM registers ask of an external machine. Cue points in
     // fields; the cue point read back is in frames (0 while closed).
     CSolvexControlEMemLevel* getEMemLevel() const { return mpEMemLevel.get(); }
+    // The E-MEM level's commands go (nothing without a level).
+    void clearAllEvents();
     void loadAndCueClip(const std::string& name, unsigned long fields, bool dropFrame);
-    void cueToTimeCodeMarkIn(unsigned long fields);
+    // Single cues this machine alone; else under an enabled gang every
+    // machine cues to its own mark-in (true when the gang took it).
+    bool cueToTimeCodeMarkIn(unsigned long fields, bool single = true);
     void clearMarkOut() { mMarkOut = 0; }
+    // Through any enabled gang.
     void setLoop(bool on);
+    void setBounce(bool on);
+    void setAudioMute(bool on);
+    void setMarkOutTimeCode(unsigned long fields);
+    void loadCurrentFolder(const std::string& name);
+    void queueRefreshClipListAndFolderList();
+    // The clip at list position index (the loaded one is ejected first).
+    void deleteClip(const std::string& name, unsigned short index, unsigned short id);
     void playClipSpeed(float rate);
     unsigned long getCueTimeCode() const;
     bool isTimeCodeTypeDropFrame() const { return mTimeCodeType == kDropFrameType; }
@@ -211,8 +224,11 @@ public:
     void activateDevice() {}
     void deActivateDevice() {}
     unsigned short getMarkInStatus() const { return mMarkIn != 0 ? 1 : 0; }
-    bool getAutoStartStatus() const { return false; }
-    bool getOffAirAdvanceStatus() const { return false; }
+    // On air with auto start the machine plays; off air with off-air
+    // advance it loads its preset clip. Only while its suite holds it.
+    bool getAutoStartStatus() const { return mAutoStartStatus.hcGetVal(); }
+    bool getOffAirAdvanceStatus() const { return mOffAirAdvanceStatus.hcGetVal(); }
+    virtual void notifyOnAirStatus(bool onAir);
     bool getLoopStatus() const { return false; }
     // Reports the machine's state again to the suite's panels.
     void updateDeviceParams();
@@ -241,8 +257,13 @@ public:
     // The surface multi-gang the machine belongs to (0 none).
     unsigned short getMultiGangGroup() const { return mMultiGangGroup.load(); }
     void setMultiGangGroup(unsigned short group) { mMultiGangGroup.store(group); }
+    // GangSelectStatus: 2 while in the suite gang, 1 after it left it, 0
+    // never selected. A panel's set joins or leaves the suite gang.
     void setGangSelectStatus(unsigned short status) { mGangSelectStatus = status; }
-    unsigned short getGangSelectStatus() const { return mGangSelectStatus; }
+    unsigned short getGangSelectStatus() const { return mGangSelectStatus.hcGetVal(); }
+    void setGang(bool inGang);
+    bool inGang() const { return mInGang; }
+    unsigned short updateAuxGangStatus();
 
     // Record enable and capability.
     short setRecordEnable(CPISetData& set, unsigned short id);
@@ -284,6 +305,10 @@ public:
         setMachineCtrlResult(id, code);
     }
     void updateInPointAndOutPoint(unsigned long in, unsigned long out) override;
+    // The loaded clip's length (fields) is its out point.
+    void updateClipDuration(unsigned long fields) override { mOutPoint = fields / 2; }
+    // The device's current folder, kept in the cue data.
+    void updateFolderName(std::string name) override;
     unsigned short getDeviceStatus() const { return mDeviceStatus.hcGetVal(); }
     unsigned short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
     unsigned short getTimeCodeMode() const { return mTimeCodeMode; }
@@ -305,6 +330,9 @@ public:
     bool isPrimaryGangDevice() const { return getPrimaryGangDevice() == kGangPrimary; }
     bool isGangDevice() const { return getPrimaryGangDevice() != 0; }
     void updateGangEnable(bool enable);
+    // A machine already in a gang (a member, or a primary) dissolves it.
+    void checkGangConflict();
+    bool isGangConflict(std::uint64_t map) const;
     // A member leaves its gang; a primary lets all its members go.
     void dissolveGang();
     bool isGangEnabled() const { return mGangEnable.hcGetVal(); }
@@ -314,6 +342,8 @@ public:
     bool isServerGanged() const { return mServerGanged; }
     unsigned short getServerGangMask() const { return mServerGangMask; }
     unsigned short getServerGangID() const { return mServerGangID; }
+    // An open machine takes the server gang ID and queues it for its device.
+    void insertServerGangEventToQ(unsigned short id);
     unsigned short getServerID() const;
     unsigned short getChannelNumber() const { return mChannelNumber; }
     std::uint64_t getGangMap() const { return mGangMap; }
@@ -321,6 +351,12 @@ public:
     // Every machine of the gang stopped (or without media or mode).
     bool isGangStopped() const;
     bool isGangCuePending() const { return mGangCuePending; }
+    // Set by every timecode the device reports; the gang cue clears them
+    // once its gang has stopped and waits for each machine's next.
+    void clearTCStatusFlag() { mTimeCodeReceived = false; }
+    bool isTCStatusUpdated() const { return mTimeCodeReceived; }
+    void clearGangedTCStatusFlags();
+    bool isGangTCUpdated() const;
     void triggerGangCommand(eMachineCtrlEventID event, unsigned long tc, float speed, bool flag);
     // Runs work with every descriptor it queues on this thread gathered,
     // then queues them behind one barrier that counts them, so they start
@@ -410,6 +446,7 @@ private:
     void queueVariableSpeedMachineEvent(eMachineCtrlEventID event, float speed, bool stopRecording,
                                         unsigned short id);
     void setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in);
+    void queueFlagEvent(eMachineCtrlEventID event, bool on);
     // A switcher gang: enabled and not ganged by the video server.
     bool ruleS() const;
     // Inside a fan-out each machine queues only its own share.
@@ -418,13 +455,15 @@ private:
     CLogicalSrcMachine* primaryOf() const;
     void addToGang(unsigned short member);
     void removeFromGang(unsigned short member);
+    // This member leaves its primary's gang; its record enable goes off.
+    void leaveGang(unsigned short primary);
     void setGangServerGanging(bool serverGanging);
     void setServerGang(unsigned short id);
     void setServerGang(unsigned short id, std::uint64_t map);
-    void insertServerGangEventToQ(unsigned short id);
     void releaseServerGangID();
     void gangCue(unsigned long tc);
     void runGangCue(unsigned long target);
+    void queGangedCue();
     static void gangStopTick(void* machine, void* unused);
     void resetCueData(const std::string& loadedName);
     void storeResultLocked(unsigned short id, unsigned short code);
@@ -482,7 +521,7 @@ private:
     unsigned short mTimeCodeMode;
     int mTimeCodeType;
     unsigned long mCurrentFields;
-    bool mTimeCodeReceived;
+    std::atomic<bool> mTimeCodeReceived;
     unsigned long mMarkIn;
     unsigned long mMarkOut;
     unsigned long mInPoint;
@@ -506,10 +545,14 @@ private:
     unsigned short mServerGangID = 0;
     unsigned long mGangCueTarget;
     unsigned long mGangStopFields;
+    bool mGangStoppedSeen = false;
     static constexpr int kDropFrameType = 286;
     std::unique_ptr<CSolvexControlEMemLevel> mpEMemLevel;
     std::atomic<unsigned short> mMultiGangGroup{0};
-    unsigned short mGangSelectStatus = 0;
+    CParamUInt16 mGangSelectStatus{kPIDGangSelectStatus, 0, 0, 2, "GangSelectStatus"};
+    CParamBool mAutoStartStatus{kPIDAutoStartStatus, false, "AutoStartStatus"};
+    CParamBool mOffAirAdvanceStatus{kPIDOffAirAdvanceStatus, false, "OffAirAdvanceStatus"};
+    std::atomic<bool> mInGang{false};
     unsigned long mDebugFlags;
     CAppObj* mpCueData = nullptr;
     CParamRegistrations mRegs;

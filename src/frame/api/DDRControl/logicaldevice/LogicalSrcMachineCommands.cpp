@@ -4,6 +4,7 @@
 
 #include "config/SrcMachineConfig.h"
 #include "core/Agent.h"
+#include "frame/api/DDRControl/cue/CueData.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
@@ -369,11 +370,14 @@ void CLogicalSrcMachine::fastForward(unsigned short id) {
     queueMachineEvent(kMachineCtrlEventFastForward, id);
 }
 
+// A load or eject starts the clip's points and speed afresh before the
+// device answers.
 void CLogicalSrcMachine::resetCueData(const std::string& loadedName) {
     mMarkIn = 0;
     mMarkOut = 0;
     mInPoint = 0;
     mOutPoint = 0;
+    mVariablePlaySpeed = 1.0f;
     mLoadedClipName = loadedName;
 }
 
@@ -396,6 +400,7 @@ void CLogicalSrcMachine::ejectClipAndUpdate(unsigned short id) {
     }
     ejectClip(id);
     resetCueData(" ");
+    updateClipListLoadedClipName(" ");
     insertEventsToQ(kMachineCtrlEventRefreshClipList);
 }
 
@@ -419,21 +424,83 @@ void CLogicalSrcMachine::loadAndCueClip(const std::string& name, unsigned long f
     mMarkIn = fields;
 }
 
-void CLogicalSrcMachine::cueToTimeCodeMarkIn(unsigned long fields) {
+bool CLogicalSrcMachine::cueToTimeCodeMarkIn(unsigned long fields, bool single) {
     if (!SrcMachineEnabled()) {
         insertDeviceDisableEventToQ();
-        return;
+        return false;
+    }
+    mMarkIn = fields;
+    if (ruleG() && !single) {
+        triggerGangCommand(kMachineCtrlEventCueMarkIn, 0, 0.0f, false);
+        return true;
     }
     insertEventsToQ(kMachineCtrlEventCueMarkIn, fields);
-    mMarkIn = fields;
+    return false;
+}
+
+// Loop, bounce and audio mute go through any enabled gang.
+void CLogicalSrcMachine::queueFlagEvent(eMachineCtrlEventID event, bool on) {
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else if (ruleG())
+        triggerGangCommand(event, 0, 0.0f, on);
+    else
+        insertEventsToQ(event, 0, 0.0f, on);
 }
 
 void CLogicalSrcMachine::setLoop(bool on) {
+    queueFlagEvent(kMachineCtrlEventLoop, on);
+}
+
+void CLogicalSrcMachine::setBounce(bool on) {
+    queueFlagEvent(kMachineCtrlEventBounce, on);
+}
+
+void CLogicalSrcMachine::setAudioMute(bool on) {
+    queueFlagEvent(kMachineCtrlEventAudioMute, on);
+}
+
+void CLogicalSrcMachine::setMarkOutTimeCode(unsigned long fields) {
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else
+        insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, fields);
+}
+
+void CLogicalSrcMachine::loadCurrentFolder(const std::string& name) {
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else
+        insertEventsToQ(kMachineCtrlEventLoadFolder, 0, 0.0f, false, 0, name.c_str());
+}
+
+void CLogicalSrcMachine::queueRefreshClipListAndFolderList() {
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else
+        insertEventsToQ(kMachineCtrlEventRefreshClipAndFolderList);
+}
+
+// Deleting the loaded clip ejects it first; the delete's result comes from
+// the device (9 "Delete clip aborted" when it cannot be asked).
+void CLogicalSrcMachine::deleteClip(const std::string& name, unsigned short index,
+                                    unsigned short id) {
     if (!SrcMachineEnabled()) {
         insertDeviceDisableEventToQ();
+        setMachineCtrlResult(id, 9);
         return;
     }
-    insertEventsToQ(kMachineCtrlEventLoop, 0, 0.0f, on);
+    if (index != 0 && index == mLoadedClipIndex) {
+        ejectClip(0);
+        resetCueData(std::string());
+        updateClipListLoadedClipName(std::string());
+    }
+    if (!isOpen()) {
+        setMachineCtrlResult(id, 9);
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventDeleteClip, 0, 0.0f, false, id, name.c_str());
+    requestClipListUpdate();
 }
 
 void CLogicalSrcMachine::playClipSpeed(float rate) {
@@ -539,6 +606,7 @@ void CLogicalSrcMachine::setRecordDuration(unsigned long frames) {
     // Fields are kept in 32 bits: a longer duration is held at the end.
     mRecordDurationFields =
         frames > 0x7FFFFFFFul ? 0xFFFFFFFFul : static_cast<unsigned long>(frames * 2);
+    sendRecordDuration();
 }
 
 void CLogicalSrcMachine::setRecordDurationFields(unsigned long fields) {
@@ -546,6 +614,13 @@ void CLogicalSrcMachine::setRecordDurationFields(unsigned long fields) {
         return;
     mRecordDurationFields = fields;
     mRecordDuration = fields / 2;
+    sendRecordDuration();
+}
+
+// The device holds the length of its next timed record.
+void CLogicalSrcMachine::sendRecordDuration() {
+    if (isOpen())
+        mpPhysical->setRecordDuration(getRecordDurationFields());
 }
 
 short CLogicalSrcMachine::setRecordEnableGanged(CPISetData& set, unsigned short id) {
@@ -568,6 +643,15 @@ bool CLogicalSrcMachine::cueToTimeCode(unsigned long fields, bool single) {
     return true;
 }
 
+void CLogicalSrcMachine::notifyOnAirStatus(bool onAir) {
+    if (!isPhysicalMachineAcquired())
+        return;
+    if (onAir && getAutoStartStatus())
+        playClip(false, 0);
+    else if (!onAir && getOffAirAdvanceStatus())
+        doOffAirAdvance();
+}
+
 // With the event list off, repeated advances alternate two clips.
 void CLogicalSrcMachine::doOffAirAdvance() {
     const std::string preset = getPresetClipName();
@@ -584,6 +668,18 @@ void CLogicalSrcMachine::doOffAirAdvance() {
                 setPresetClipName(mPresetEventIndex);
                 return;
             }
+        }
+        // A preset named in the event list loads that event.
+        unsigned short position = 0;
+        {
+            CParamListLock lock(mEventList);
+            std::string name = preset;
+            if (!MachineLists::findEventName(mEventList, name, position))
+                position = 0;
+        }
+        if (position != 0) {
+            doLoadClip(position, false);
+            return;
         }
         loadClip(preset);
         mPresetClipName = std::string(" ");
@@ -761,6 +857,7 @@ void CLogicalSrcMachine::updateTransportMode(unsigned short mode) {
 }
 
 void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
+    const unsigned short old = getDeviceStatus();
     mDeviceStatus = status;
     if (status == kNoResponse) {
         noResponse();
@@ -770,6 +867,10 @@ void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
         offLine();
         return;
     }
+    // A server back from no response or off line has lost its gang.
+    if ((old == kNoResponse || old == kOffLine) && isPrimaryGangDevice() && isGangEnabled() &&
+        mServerGanged)
+        setServerGang(mServerGangMask);
     // A machine whose configuration names no type is taken as a disk
     // recorder: it keeps a clip list.
     if (getDeviceTransportMode() != kModeEject && mStatusShown) {
@@ -893,9 +994,12 @@ void CLogicalSrcMachine::updateTimeCode(unsigned long fields) {
     mCurrentFieldTimeCode = fields;
     mCurrentFields = fields;
     mTimeCodeReceived = true;
+    // Cued: at the mark-in, or without one at the clip's in point.
     const unsigned long markIn = mMarkIn;
-    if (!isAllSpaces(mLoadedClipName))
-        mLoadCueStatus = static_cast<unsigned short>(markIn != 0 && fields == markIn ? 4 : 2);
+    if (!isAllSpaces(mLoadedClipName)) {
+        const bool cued = markIn != 0 ? fields == markIn : fields / 2 == mInPoint;
+        mLoadCueStatus = static_cast<unsigned short>(cued ? 4 : 2);
+    }
     tellSuite(kStatusTimeCode, fields / 2);
     tellSuite(kStatusCue, getLoadCueStatus());
 }
@@ -1303,9 +1407,14 @@ void CLogicalSrcMachine::doCueClip() {
         cueToTimeCode(kClipStart, false);
         return;
     }
-    cueToTimeCodeMarkIn(mMarkIn);
-    if (SrcMachineEnabled() && mMarkOut != 0)
+    // Under a gang each machine queues its own mark-out.
+    if (!cueToTimeCodeMarkIn(mMarkIn, false) && SrcMachineEnabled() && mMarkOut != 0)
         insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, mMarkOut);
+}
+
+void CLogicalSrcMachine::updateFolderName(std::string name) {
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->setCurrentFolder(name);
 }
 
 void CLogicalSrcMachine::updateInPointAndOutPoint(unsigned long in, unsigned long out) {
@@ -1322,6 +1431,24 @@ CLogicalSrcMachine* CLogicalSrcMachine::primaryOf() const {
     return primary == 0 ? nullptr : machineOfSuite(primary);
 }
 
+void CLogicalSrcMachine::setGang(bool inGang) {
+    mInGang = inGang;
+    if (inGang)
+        mGangSelectStatus = static_cast<unsigned short>(2);
+    else if (getGangSelectStatus() != 0)
+        mGangSelectStatus = static_cast<unsigned short>(1);
+}
+
+// Selected (2) joins the suite gang, any other status leaves it; 0 for a
+// machine the suite does not hold.
+unsigned short CLogicalSrcMachine::updateAuxGangStatus() {
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    const unsigned short status =
+        mgr ? mgr->updateGangStatus(mMachineID, getGangSelectStatus()) : 0;
+    mGangSelectStatus = status;
+    return status;
+}
+
 bool CLogicalSrcMachine::isTheGangEnabled() const {
     const CLogicalSrcMachine* primary = primaryOf();
     if (primary == nullptr)
@@ -1331,28 +1458,55 @@ bool CLogicalSrcMachine::isTheGangEnabled() const {
     return primary->SrcMachineEnabled() && primary->isGangEnabled();
 }
 
-// Joining: the primary must be open; a machine leaves its old gang first.
+// Joining: the primary must be open. A machine already in a gang, or a
+// primary-to-be that is a member elsewhere, dissolves that gang first. A
+// primary leaves only when its last member does.
 bool CLogicalSrcMachine::setPrimaryGangDevice(unsigned short primary) {
     const unsigned short old = getPrimaryGangDevice();
     if (primary == old)
         return true;
-    if (primary != 0 && (primary == mMachineID || primary > CSrcMachineConfig::kNumMachines))
+    if (primary == 0) {
+        if (old != kGangPrimary)
+            leaveGang(old);
+        return true;
+    }
+    if (primary == mMachineID || primary > CSrcMachineConfig::kNumMachines)
         return false;
-    CLogicalSrcMachine* target = primary == 0 ? nullptr : machineOfSuite(primary);
-    if (primary != 0 && (target == nullptr || !target->isOpen() ||
-                         (target->isGangDevice() && !target->isPrimaryGangDevice())))
+    CLogicalSrcMachine* target = machineOfSuite(primary);
+    if (target == nullptr || !target->isOpen())
         return false;
-    if (old != 0 && old != kGangPrimary)
-        if (CLogicalSrcMachine* was = machineOfSuite(old))
-            was->removeFromGang(mMachineID);
-    if (old == kGangPrimary)
-        return false;
+    checkGangConflict();
+    if (!target->isPrimaryGangDevice())
+        target->checkGangConflict();
     mPrimaryGangDevice = primary;
-    if (target)
-        target->addToGang(mMachineID);
-    else if (isRecordEnabled())
-        setRecordEnable(false, 0);
+    target->addToGang(mMachineID);
     return true;
+}
+
+void CLogicalSrcMachine::leaveGang(unsigned short primary) {
+    if (mServerGangID != 0)
+        setServerGang(0, std::uint64_t(1) << (mMachineID - 1));
+    if (CLogicalSrcMachine* was = machineOfSuite(primary))
+        was->removeFromGang(mMachineID);
+    mPrimaryGangDevice = static_cast<unsigned short>(0);
+    setRecordEnable(false, 0);
+}
+
+bool CLogicalSrcMachine::isGangConflict(std::uint64_t map) const {
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    return mgr != nullptr && mgr->isGangConflict(map);
+}
+
+// A machine in a gang takes every other machine of it out, so the gang
+// dissolves; one the suite does not hold (and so was not reached) leaves
+// by itself.
+void CLogicalSrcMachine::checkGangConflict() {
+    if (!isGangConflict(std::uint64_t(1) << (mMachineID - 1)))
+        return;
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->clearDevicesFromExtGang(mMachineID);
+    if (isGangDevice())
+        dissolveGang();
 }
 
 namespace {
@@ -1469,11 +1623,8 @@ void CLogicalSrcMachine::setServerGang(unsigned short id, std::uint64_t map) {
         insertDeviceDisableEventToQ();
         return;
     }
-    for (unsigned short n = 1; n <= CSrcMachineConfig::kNumMachines; ++n)
-        if (map & (std::uint64_t(1) << (n - 1)))
-            if (CLogicalSrcMachine* machine = machineOfSuite(n))
-                if (machine->isPhysicalMachineAcquired())
-                    machine->insertServerGangEventToQ(id);
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->insertServerGangEventToQ(id, map);
 }
 
 void CLogicalSrcMachine::insertServerGangEventToQ(unsigned short id) {
@@ -1539,6 +1690,29 @@ bool CLogicalSrcMachine::isGangStopped() const {
         if (mode != kModeNone && mode != kModeStop && mode != kModeEject)
             return false;
     }
+    return true;
+}
+
+void CLogicalSrcMachine::clearGangedTCStatusFlags() {
+    const CLogicalSrcMachine* primary = primaryOf();
+    if (primary == nullptr)
+        return;
+    for (unsigned short n = 1; n <= CSrcMachineConfig::kNumMachines; ++n)
+        if (primary->mGangMap & (std::uint64_t(1) << (n - 1)))
+            if (CLogicalSrcMachine* machine = machineOfSuite(n))
+                if (machine->isPhysicalMachineAcquired())
+                    machine->clearTCStatusFlag();
+}
+
+bool CLogicalSrcMachine::isGangTCUpdated() const {
+    const CLogicalSrcMachine* primary = primaryOf();
+    if (primary == nullptr)
+        return true;
+    for (unsigned short n = 1; n <= CSrcMachineConfig::kNumMachines; ++n)
+        if (primary->mGangMap & (std::uint64_t(1) << (n - 1)))
+            if (const CLogicalSrcMachine* machine = machineOfSuite(n))
+                if (machine->isPhysicalMachineAcquired() && !machine->isTCStatusUpdated())
+                    return false;
     return true;
 }
 
@@ -1619,6 +1793,9 @@ void CLogicalSrcMachine::enjoyMcCtrlGangEvents(eMachineCtrlEventID event,
         case kMachineCtrlEventCue:
             insertEventsToQ(event, deltaToTimecode(d.mTimeCode));
             return;
+        case kMachineCtrlEventCueMarkIn:
+            queGangedCue();
+            return;
         case kMachineCtrlEventLoop:
         case kMachineCtrlEventBounce:
         case kMachineCtrlEventAudioMute:
@@ -1639,10 +1816,31 @@ void CLogicalSrcMachine::enjoyMcCtrlGangEvents(eMachineCtrlEventID event,
     }
 }
 
+// An AMP device is cued within its clip: at or before the in point is the
+// start, at or after the out point the end (an out point not yet reported
+// bounds nothing).
 unsigned long CLogicalSrcMachine::deltaToTimecode(unsigned long offset) const {
     if (offset == kClipStart || offset == kClipEnd)
         return offset;
-    return static_cast<unsigned long>(static_cast<std::uint32_t>(offset + mCurrentFields));
+    const unsigned long target =
+        static_cast<unsigned long>(static_cast<std::uint32_t>(offset + mCurrentFields));
+    const short protocol = mpConfig ? mpConfig->getProtocol() : 0;
+    if (protocol != machine_protocol::kAmpSerial && protocol != machine_protocol::kAmpEthernet)
+        return target;
+    if (target <= mInPoint * 2)
+        return kClipStart;
+    if (mOutPoint != 0 && target >= mOutPoint * 2)
+        return kClipEnd;
+    return target;
+}
+
+// Each machine of the gang cues to its own mark-in (and its mark-out).
+void CLogicalSrcMachine::queGangedCue() {
+    const unsigned long markIn = mMarkIn;
+    const unsigned long markOut = mMarkOut;
+    insertEventsToQ(kMachineCtrlEventCueMarkIn, markIn);
+    if (markOut != 0)
+        insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, markOut);
 }
 
 // Never blocks its caller: a gang that still moves is stopped, and the cue
@@ -1661,6 +1859,7 @@ void CLogicalSrcMachine::gangCue(unsigned long tc) {
         std::lock_guard<std::mutex> guard(mGangCueMutex);
         mGangCueTarget = tc;
         mGangStopFields = 0;
+        mGangStoppedSeen = false;
         mGangCuePending = true;
     }
     stopClip(0);
@@ -1672,7 +1871,17 @@ void CLogicalSrcMachine::gangStopTick(void* machine, void*) {
     std::unique_lock<std::mutex> guard(self->mGangCueMutex, std::try_to_lock);
     if (!guard.owns_lock() || !self->mGangCuePending)
         return;
-    if (++self->mGangStopFields < kGangStopFields && !self->isGangStopped())
+    // Stopped, and then every machine has reported where it stopped: the
+    // offset is taken from there. 180 fields cover both waits.
+    const bool timedOut = ++self->mGangStopFields >= kGangStopFields;
+    if (!timedOut && !self->mGangStoppedSeen) {
+        if (!self->isGangStopped())
+            return;
+        self->mGangStoppedSeen = true;
+        self->clearGangedTCStatusFlags();
+        return;
+    }
+    if (!timedOut && !self->isGangTCUpdated())
         return;
     self->mGangCuePending = false;
     self->mGangStopTimer.cancel();

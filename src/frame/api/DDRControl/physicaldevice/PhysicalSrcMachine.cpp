@@ -123,6 +123,14 @@ eIOCReturnType CPhysicalSrcMachine::processMsg(CFrameMsg& msg) {
             }
             return kIOCSuccess;
         }
+        case kActionOnAir: {
+            // The tally's notice for the source this machine feeds.
+            bool onAir = false;
+            msg.getParamVal1(onAir);
+            if (CLogicalSrcMachine* holder = getHolder())
+                holder->notifyOnAirStatus(onAir);
+            return kIOCSuccess;
+        }
         default:
             reportLine(kReportError,
                        "ERROR: %s::processMsg() called with kIOCOpTypeOpActionCustom optype, "
@@ -261,6 +269,10 @@ bool CPhysicalSrcMachine::isOpen() const {
 void CPhysicalSrcMachine::disable() {
     if (mpSourceMachine)
         mpSourceMachine->close();
+}
+
+int CPhysicalSrcMachine::setRecordDuration(unsigned long fields) {
+    return mpSourceMachine ? mpSourceMachine->setRecordDuration(fields) : 0;
 }
 
 unsigned short CPhysicalSrcMachine::getServerID() const {

@@ -38,6 +38,10 @@ public:
     static CDeviceID logicalDID(unsigned short machine);
     static eAcqisitionListSelector selectorOf(unsigned short machine);
 
+    // Op action of the on-air notice for the machine's source (the flag
+    // as its first value).
+    static constexpr short kActionOnAir = 3;
+
     unsigned short getMachineID() const { return mMachineID; }
     const CSrcMachineConfig* getConfig() const { return mpConfig; }
     bool isConfigured() const;
@@ -63,6 +67,8 @@ public:
     // The front end's server and server gang IDs; 0 without one.
     unsigned short getServerID() const;
     void releaseServerGangId(unsigned short id);
+    // The length in fields of the next timed record, to the front end; 0.
+    int setRecordDuration(unsigned long fields);
     // 2 without a front end.
     short getProtocolType() const;
 

@@ -162,6 +162,13 @@ public:
     int jogReverse();
     int record();
     int record(unsigned long duration);
+    // Holds the length in fields of the next timed record (the drivers
+    // take it with the timed record itself); 0.
+    int setRecordDuration(unsigned long fields) {
+        mRecordDuration.store(fields);
+        return 0;
+    }
+    unsigned long getRecordDuration() const { return mRecordDuration.load(); }
     int ejectClip(unsigned short mode);
     int deleteClip(char* name, unsigned short mode);
     int loadClip(char* name);
@@ -300,4 +307,5 @@ private:
     std::atomic<unsigned long> mCommands;
     // Built by the stub-form constructor and not bound yet.
     std::atomic<bool> mUnbound;
+    std::atomic<unsigned long> mRecordDuration{0};
 };

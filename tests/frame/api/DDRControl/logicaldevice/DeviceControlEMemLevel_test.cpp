@@ -11,7 +11,9 @@
 #include "emem/EMemSublevelKfs.h"
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
+#include "core/FrameMsg.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
 
 namespace device_control_e_mem_level_test {
 
@@ -281,6 +283,29 @@ TEST_F(EMemLevel, EMemGangsFormAndDissolveInsideTheirSuite) {
     EXPECT_EQ(m5->getEMemGangMap(), 0u);
     EXPECT_EQ(m5->getEMemGangDevice(), 0);
     EXPECT_EQ(m3->getEMemGangMap(), 0u);
+    EXPECT_EQ(m3->getEMemGangDevice(), 0);
+}
+
+// The clear-all event given to a machine reaches its E-MEM level; a machine
+// the suite lets go has its level's commands cleared too.
+TEST_F(EMemLevel, AMachinesClearAllEventAndItsReleaseClearItsLevel) {
+    hold(3);
+    for (unsigned short n : {3, 5})
+        configure(n, 1, "VDR-1");
+    CSolvexControlEMemLevel* m3 = logical(3)->getEMemLevel();
+    CSolvexControlEMemLevel* m5 = logical(5)->getEMemLevel();
+    set(kPIDExtDevEMemGangDevice, CPhysicalSrcMachine::logicalDID(3),
+        static_cast<unsigned short>(5));
+    ASSERT_EQ(m5->getEMemGangMap(), 0x14u);
+    const EIDType clearAll = static_cast<EIDType>(105);
+    ASSERT_TRUE(logical(5)->isEventEnjoyable(clearAll));
+    CpiEventData ev(105, CPhysicalSrcMachine::logicalDID(5).getID());
+    logical(5)->enjoyEvent(ev);
+    EXPECT_EQ(m5->getEMemGangDevice(), 0);
+    EXPECT_EQ(m5->getEMemGangMap(), 0u);
+    CFrameMsg released;
+    released.setOperationType(kIOCOpTypePhysicalReleased);
+    EXPECT_EQ(logical(3)->processMsg(released), kIOCSuccess);
     EXPECT_EQ(m3->getEMemGangDevice(), 0);
 }
 

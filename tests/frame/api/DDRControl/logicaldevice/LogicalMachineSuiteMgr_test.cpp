@@ -93,6 +93,70 @@ TEST_F(MachinesRig, TheSuiteGangTakesChangesFromTwoThreadsAtOnce) {
     EXPECT_EQ(mSuite->getPanelManager(1)->getMachineStatus(5, kStatusTimeCode), 1999u / 2);
 }
 
+// A panel's GangSelectStatus set joins (2) or leaves the suite gang; the
+// machine reads 2 while in it, 1 after it left, and a machine the suite
+// does not hold stays 0.
+TEST_F(MachinesRig, AGangSelectStatusSetJoinsAndLeavesTheSuiteGang) {
+    const auto status = [&](unsigned short n, unsigned short value) {
+        return set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(n), value);
+    };
+    EXPECT_EQ(status(5, 2), kCPLSetSuccess);
+    EXPECT_EQ(status(6, 2), kCPLSetSuccess);
+    EXPECT_EQ(mSuite->getSuiteGang(), std::uint64_t(0x30));
+    EXPECT_EQ(mSuite->getSuiteGangPrimary(), 5);
+    EXPECT_TRUE(logical(5)->inGang());
+    EXPECT_EQ(logical(5)->getGangSelectStatus(), 2);
+    EXPECT_EQ(status(5, 1), kCPLSetSuccess);
+    EXPECT_EQ(mSuite->getSuiteGang(), std::uint64_t(0x20));
+    EXPECT_EQ(mSuite->getSuiteGangPrimary(), 6);
+    EXPECT_FALSE(logical(5)->inGang());
+    EXPECT_EQ(logical(5)->getGangSelectStatus(), 1);
+    EXPECT_EQ(status(6, 0), kCPLSetSuccess);
+    EXPECT_FALSE(mSuite->isGangSet());
+    EXPECT_EQ(logical(6)->getGangSelectStatus(), 0);
+    // Machine 7 is not held.
+    status(7, 2);
+    EXPECT_EQ(logical(7)->getGangSelectStatus(), 0);
+    EXPECT_FALSE(mSuite->isGangSet());
+}
+
+// While the suite gang's machine gang is enabled, a machine that leaves
+// the suite gang leaves the machine gang too; the primary leaving ends it.
+TEST_F(MachinesRig, TheMachineGangFollowsTheSuiteGangAsMachinesLeave) {
+    hold(3);
+    for (unsigned short n : {3, 5, 6})
+        configure(n, 1, "VDR-1");
+    for (unsigned short n : {3, 5, 6})
+        set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(n), static_cast<unsigned short>(2));
+    ASSERT_EQ(mSuite->getSuiteGangPrimary(), 3);
+    mSuite->setupExtGang(3, mSuite->getSuiteGang(), true);
+    ASSERT_TRUE(logical(3)->isPrimaryGangDevice());
+    ASSERT_TRUE(logical(3)->isGangEnabled());
+    ASSERT_EQ(logical(6)->getPrimaryGangDevice(), 3);
+    set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(6), static_cast<unsigned short>(1));
+    EXPECT_EQ(logical(6)->getPrimaryGangDevice(), 0);
+    EXPECT_EQ(logical(3)->getGangMap(), std::uint64_t(0x14));
+    EXPECT_EQ(logical(5)->getPrimaryGangDevice(), 3);
+    set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(3), static_cast<unsigned short>(1));
+    EXPECT_EQ(mSuite->getSuiteGangPrimary(), 5);
+    EXPECT_FALSE(logical(3)->isGangDevice());
+    EXPECT_FALSE(logical(5)->isGangDevice());
+}
+
+// A machine the suite lets go leaves the suite gang first and detaches.
+TEST_F(MachinesRig, AReleasedMachineLeavesTheSuiteGang) {
+    for (unsigned short n : {5, 6})
+        set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(n), static_cast<unsigned short>(2));
+    ASSERT_EQ(mSuite->getSuiteGang(), std::uint64_t(0x30));
+    CFrameMsg released;
+    released.setOperationType(kIOCOpTypePhysicalReleased);
+    EXPECT_EQ(logical(6)->processMsg(released), kIOCSuccess);
+    EXPECT_EQ(mSuite->getSuiteGang(), std::uint64_t(0x10));
+    EXPECT_FALSE(logical(6)->inGang());
+    EXPECT_FALSE(logical(6)->isAttached());
+    EXPECT_TRUE(logical(5)->inGang());
+}
+
 }  // namespace logical_machine_suite_mgr_test
 
 namespace logical_machine_suite_mgr_cue_test {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/DDRControl/cue/Cue.h"
+#include "frame/api/DDRControl/cue/CueData.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
 #include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 #include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
@@ -369,8 +371,8 @@ TEST_F(MachineCommands, AGangCueMovesEachMachineFromItsOwnPosition) {
     EXPECT_EQ(seen[9], 3300u);
 }
 
-// The caller gets on at once; the cue follows once the gang has stopped,
-// or after 180 fields.
+// The caller gets on at once; the cue follows once the gang has stopped
+// and each machine has reported where, or after 180 fields.
 TEST_F(MachineCommands, AGangCueNeverWaitsOnTheCallersThread) {
     gang();
     for (unsigned short n : {3, 5, 9})
@@ -384,11 +386,26 @@ TEST_F(MachineCommands, AGangCueNeverWaitsOnTheCallersThread) {
     EXPECT_EQ(queue()->size(), 4u);
     device(3).notifyTransportModeChange(M::kModeStop);
     fields(1);
+    // Stopped: the offset waits for where each machine stopped.
+    EXPECT_TRUE(logical(5)->isGangCuePending());
+    device(3).notifyTimeCodeChange(1100, 30, false);
+    device(5).notifyTimeCodeChange(1000, 30, false);
+    fields(3);
+    EXPECT_TRUE(logical(5)->isGangCuePending());
+    device(9).notifyTimeCodeChange(900, 30, false);
+    fields(1);
     EXPECT_FALSE(logical(5)->isGangCuePending());
     ASSERT_EQ(queue()->size(), 8u);
-    pass();
-    EXPECT_TRUE(queue()->isEmpty());
-    EXPECT_EQ(lastCommand(9), "cueToTimeCode");
+    for (int i = 0; i < 5; ++i)
+        queue()->pop();  // the stop, and the cue's barrier
+    unsigned long cued[43] = {};
+    for (int i = 0; i < 3; ++i) {
+        cued[queue()->scan().mMachineID] = queue()->scan().mTimeCode;
+        queue()->pop();
+    }
+    EXPECT_EQ(cued[5], 1600u);
+    EXPECT_EQ(cued[3], 1700u);
+    EXPECT_EQ(cued[9], 1500u);
 
     // A member that never stops: the cue goes on after 180 fields.
     device(9).notifyTransportModeChange(M::kModePlay);
@@ -396,6 +413,23 @@ TEST_F(MachineCommands, AGangCueNeverWaitsOnTheCallersThread) {
     fields(178);
     EXPECT_TRUE(logical(5)->isGangCuePending());
     fields(2);
+    EXPECT_FALSE(logical(5)->isGangCuePending());
+    EXPECT_EQ(queue()->size(), 8u);
+    while (!queue()->isEmpty())
+        queue()->pop();
+
+    // Stopped but one machine never reports again: 180 fields cover both.
+    device(9).notifyTransportModeChange(M::kModeStop);
+    device(3).notifyTransportModeChange(M::kModePlay);
+    logical(5)->cueToTimeCode(2400, false);
+    fields(1);
+    device(3).notifyTransportModeChange(M::kModeStop);
+    fields(1);
+    device(5).notifyTimeCodeChange(1000, 30, false);
+    device(9).notifyTimeCodeChange(1000, 30, false);
+    fields(170);
+    EXPECT_TRUE(logical(5)->isGangCuePending());
+    fields(8);
     EXPECT_FALSE(logical(5)->isGangCuePending());
     EXPECT_EQ(queue()->size(), 8u);
 }
@@ -427,6 +461,116 @@ TEST_F(MachineCommands, GangBarriersCountTheDescriptorsReallyQueued) {
     pass();
     EXPECT_TRUE(queue()->isEmpty());
     EXPECT_EQ(lastCommand(3), "rewind");
+}
+
+// A machine already in a gang that joins another (or a member elsewhere
+// that becomes a primary) dissolves the gang it was in first; a member
+// that leaves turns its record enable off.
+TEST_F(MachineCommands, AMachineInAGangDissolvesItBeforeItJoinsAnother) {
+    const auto join = [&](unsigned short n, unsigned short primary) {
+        return set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(n), primary);
+    };
+    for (unsigned short n : {3, 9, 12, 20})
+        hold(n);
+    for (unsigned short n : {3, 5, 6, 9, 12, 20})
+        configure(n, 1, "VDR-1");
+    gang();  // 3 and 9 on primary 5
+    EXPECT_EQ(logical(5)->getGangDeviceCnt(), 2);
+    EXPECT_FALSE(logical(5)->isGangConflict(std::uint64_t(1) << 5));  // machine 6
+    EXPECT_TRUE(logical(5)->isGangConflict(std::uint64_t(1) << 2));   // machine 3
+
+    // 3 joins 12: gang 5 is gone, 9 left it too.
+    EXPECT_EQ(join(3, 12), kCPLSetSuccess);
+    EXPECT_EQ(logical(3)->getPrimaryGangDevice(), 12);
+    EXPECT_TRUE(logical(12)->isPrimaryGangDevice());
+    EXPECT_EQ(logical(12)->getGangMap(), (std::uint64_t(1) << 2) | (std::uint64_t(1) << 11));
+    EXPECT_EQ(logical(9)->getPrimaryGangDevice(), 0);
+    EXPECT_EQ(logical(5)->getPrimaryGangDevice(), 0);
+    EXPECT_EQ(logical(5)->getGangMap(), 0u);
+    EXPECT_FALSE(logical(5)->isGangEnabled());
+
+    // A primary joining another gang lets its own members go first.
+    EXPECT_EQ(join(12, 20), kCPLSetSuccess);
+    EXPECT_EQ(logical(3)->getPrimaryGangDevice(), 0);
+    EXPECT_EQ(logical(12)->getPrimaryGangDevice(), 20);
+    EXPECT_EQ(logical(20)->getGangDeviceCnt(), 1);
+
+    // A member of 20 made a primary: gang 20 dissolves, 6 joins 12.
+    EXPECT_EQ(join(6, 12), kCPLSetSuccess);
+    EXPECT_EQ(logical(20)->getPrimaryGangDevice(), 0);
+    EXPECT_TRUE(logical(12)->isPrimaryGangDevice());
+    EXPECT_EQ(logical(12)->getGangMap(), (std::uint64_t(1) << 5) | (std::uint64_t(1) << 11));
+
+    // A primary set to 0 stays the primary; a refused join keeps the old
+    // gang (an unheld primary).
+    EXPECT_EQ(join(12, 0), kCPLSetSuccess);
+    EXPECT_TRUE(logical(12)->isPrimaryGangDevice());
+    EXPECT_EQ(join(6, 30), kCPLSetUnsupported);
+    EXPECT_EQ(logical(6)->getPrimaryGangDevice(), 12);
+
+    // A record-enabled member that leaves is record enabled no more.
+    configure(6, 5, "Vtr-1");  // record capable; rebuilding left the gang
+    EXPECT_EQ(join(6, 12), kCPLSetSuccess);
+    logical(6)->setRecordEnable(true, 0);
+    ASSERT_TRUE(logical(6)->isRecordEnabled());
+    EXPECT_EQ(join(6, 0), kCPLSetSuccess);
+    EXPECT_FALSE(logical(6)->isRecordEnabled());
+    EXPECT_EQ(logical(12)->getPrimaryGangDevice(), 0);
+}
+
+// A gang cue to the mark-in cues each machine to its own mark-in and
+// mark-out; an AMP machine's gang cue stays within its clip.
+TEST_F(MachineCommands, GangCuesToMarkInsAndWithinAnAmpClip) {
+    gang();
+    const unsigned long marks[][3] = {{3, 100, 0}, {5, 200, 900}, {9, 300, 0}};
+    for (const auto& m : marks) {
+        const unsigned short n = static_cast<unsigned short>(m[0]);
+        device(n).notifyTimeCodeChange(m[1], 30, false);
+        logical(n)->doMarkInPoint();
+        device(n).notifyTimeCodeChange(m[2], 30, false);
+        logical(n)->doMarkOutPoint();
+        device(n).notifyTransportModeChange(M::kModeStop);
+    }
+    while (!queue()->isEmpty())
+        queue()->pop();
+    EXPECT_TRUE(logical(5)->cueToTimeCodeMarkIn(logical(5)->getMarkIn(), false));
+    ASSERT_EQ(queue()->size(), 5u);
+    EXPECT_EQ(queue()->scan().mGangCount, 4);
+    queue()->pop();
+    unsigned long cued[43] = {};
+    unsigned long out[43] = {};
+    while (!queue()->isEmpty()) {
+        const CMachineCtrlQDescriptor d = queue()->scan();
+        (d.mEventID == kMachineCtrlEventCueMarkIn ? cued : out)[d.mMachineID] = d.mTimeCode;
+        queue()->pop();
+    }
+    EXPECT_EQ(cued[3], 100u);
+    EXPECT_EQ(cued[5], 200u);
+    EXPECT_EQ(cued[9], 300u);
+    EXPECT_EQ(out[5], 900u);
+    EXPECT_EQ(out[3] + out[9], 0u);
+    // Single: this machine alone.
+    EXPECT_FALSE(logical(5)->cueToTimeCodeMarkIn(200, true));
+    EXPECT_EQ(queue()->size(), 1u);
+    queue()->pop();
+
+    // An AMP machine with its clip from 100 to 500 frames.
+    configure(6, 5, "Vtr-1");
+    device(6).setInPointAndOutPoint(200, 1000);
+    device(6).notifyTimeCodeChange(400, 30, false);
+    const struct {
+        unsigned long offset, sent;
+    } cases[] = {
+        {0, 0}, {0xFFFFFFFFul, 0xFFFFFFFFul}, {100, 500},
+        {0xFFFFFF06ul, 0},  // 250 back lands before the in point: the start
+        {0xFFFFFF38ul, 0},  // 200 back lands on it
+        {600, 0xFFFFFFFFul}, {599, 999},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(logical(6)->deltaToTimecode(c.offset), c.sent) << c.offset;
+    // A VDR is sent the position as it comes.
+    device(3).notifyTimeCodeChange(400, 30, false);
+    EXPECT_EQ(logical(3)->deltaToTimecode(0xFFFFFF06ul), 150u);
 }
 
 // What a panel event queues, at what speed, and the play variant it leaves.
@@ -775,6 +919,9 @@ TEST_F(MachineCommands, ARecordPreparesItsClipAndATimedRecordCarriesItsLength) {
     const unsigned long did = CPhysicalSrcMachine::logicalDID(6).getID();
     EXPECT_EQ(set(kPIDRecordDuration, did, 150ul), kCPLSetSuccess);
     EXPECT_EQ(logical(6)->getRecordDurationFields(), 300u);
+    // The device holds the length before any record is sent.
+    ASSERT_NE(physical(6)->getSourceMachine(), nullptr);
+    EXPECT_EQ(physical(6)->getSourceMachine()->getRecordDuration(), 300u);
     EXPECT_EQ(set(kPIDTimedRecordEnable, did, true), kCPLSetSuccess);
     EXPECT_TRUE(logical(6)->isTimedRecordEnabled());
     // The set prepared the loaded clip again.
@@ -788,6 +935,7 @@ TEST_F(MachineCommands, ARecordPreparesItsClipAndATimedRecordCarriesItsLength) {
 
     EXPECT_EQ(set(kPIDRecordDurationFields, did, 101ul), kCPLSetSuccess);
     EXPECT_EQ(logical(6)->getRecordDurationFields(), 101u);
+    EXPECT_EQ(physical(6)->getSourceMachine()->getRecordDuration(), 101u);
     EXPECT_EQ(set(kPIDRecordDuration, did, 0xFFFFFFFFul), kCPLSetSuccess);
     EXPECT_EQ(logical(6)->getRecordDurationFields(), 0xFFFFFFFFul);
 }
@@ -1009,6 +1157,128 @@ TEST_F(MachineCommands, TheSuiteRefusesMachinesItDoesNotHoldOrKnow) {
         EXPECT_EQ(mSuite->routeSetAbs(n, s), kCPLSetUnsupported) << n;
     EXPECT_FALSE(logical(7)->isRecordEnabled());
     EXPECT_EQ(mSuite->getLogicalSrcMachine(43), nullptr);
+}
+
+// Bounce and audio mute reach every machine of an enabled gang; a load
+// starts the speed again; deleting the loaded clip ejects it first, and a
+// machine that cannot delete says so.
+TEST_F(MachineCommands, FlagsFanOutAndADeleteOfTheLoadedClipEjectsItFirst) {
+    gang();
+    configure(6, 1, "VDR-6");
+    drain(queue());
+    logical(9)->setBounce(true);
+    auto q = drain(queue());
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventGang);
+    for (std::size_t i = 1; i < q.size(); ++i) {
+        EXPECT_EQ(q[i].mEventID, kMachineCtrlEventBounce);
+        EXPECT_TRUE(q[i].mFlag);
+    }
+    logical(5)->setAudioMute(false);
+    EXPECT_EQ(drain(queue()).size(), 4u);
+    logical(6)->setAudioMute(true);
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventAudioMute);
+
+    std::vector<std::string> clips{"A", "B"};
+    device(6).notifyClipListChange(clips);
+    logical(6)->loadClip("B");
+    device(6).notifyLoadedClipNameChange("B");
+    ASSERT_EQ(logical(6)->getLoadedClipIndex(), 2);
+    drain(queue());
+    // Another clip: only the delete (and the list's refresh).
+    logical(6)->deleteClip("A", 1, 4);
+    q = drain(queue());
+    ASSERT_GE(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventDeleteClip);
+    EXPECT_STREQ(q[0].getClipName(), "A");
+    EXPECT_EQ(q[0].mRequestID, 4);
+    EXPECT_EQ(logical(6)->getLoadedClipName(), "B");
+    // The loaded clip: ejected first.
+    logical(6)->deleteClip("B", 2, 5);
+    q = drain(queue());
+    ASSERT_GE(q.size(), 2u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventEjectClip);
+    EXPECT_EQ(q[1].mEventID, kMachineCtrlEventDeleteClip);
+    EXPECT_EQ(logical(6)->getLoadedClipIndex(), 0);
+    config(6)->setEnabled(false);
+    logical(6)->deleteClip("A", 1, 6);
+    EXPECT_EQ(logical(6)->getMachineCtrlResult(), (6ul << 16) | 9);
+
+    const unsigned long did = CPhysicalSrcMachine::logicalDID(5).getID();
+    EXPECT_EQ(set(kPIDVariablePlaySpeed, did, 0.5f), kCPLSetSuccess);
+    logical(5)->loadClip("C");
+    EXPECT_EQ(logical(5)->getVariablePlaySpeed(), 1.0f);
+}
+
+// The tally's on-air notice: on air with auto start the machine plays,
+// off air with off-air advance it loads its preset; without either, or for
+// a machine no suite holds, nothing.
+TEST_F(MachineCommands, OnAirNoticesStartAndAdvanceTheMachine) {
+    configure(5, 1, "VDR-1");
+    const auto onAir = [&](unsigned short n, bool on) {
+        CFrameMsg msg;
+        msg.setOpAction(CPhysicalSrcMachine::kActionOnAir);
+        msg.setParamVal1(on);
+        EXPECT_EQ(physical(n)->processMsg(msg), kIOCSuccess);
+    };
+    const unsigned long did = CPhysicalSrcMachine::logicalDID(5).getID();
+    drain(queue());
+    onAir(5, true);
+    onAir(5, false);
+    EXPECT_TRUE(drain(queue()).empty());
+
+    EXPECT_EQ(set(kPIDAutoStartStatus, did, true), kCPLSetSuccess);
+    EXPECT_EQ(set(kPIDOffAirAdvanceStatus, did, true), kCPLSetSuccess);
+    EXPECT_TRUE(logical(5)->getAutoStartStatus());
+    onAir(5, true);
+    auto q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventPlay);
+    logical(5)->setPresetClip("NEXT");
+    onAir(5, false);
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_STREQ(q[0].getClipName(), "NEXT");
+
+    // Machine 7 is held by no suite.
+    onAir(7, true);
+    EXPECT_TRUE(drain(queue()).empty());
+}
+
+// A loaded clip is cued at its mark-in, or without one at its in point.
+TEST_F(MachineCommands, ALoadedClipIsCuedAtItsMarkInOrElseItsInPoint) {
+    configure(5, 1, "VDR-1");
+    logical(5)->loadClip("A");
+    device(5).setInPointAndOutPoint(200, 1000);
+    const struct {
+        unsigned long position;
+        unsigned short status;
+    } cases[] = {{200, 4}, {201, 4}, {202, 2}, {0, 2}};
+    for (const auto& c : cases) {
+        device(5).notifyTimeCodeChange(c.position, 30, false);
+        EXPECT_EQ(logical(5)->getLoadCueStatus(), c.status) << c.position;
+    }
+    device(5).notifyTimeCodeChange(600, 30, false);
+    logical(5)->doMarkInPoint();
+    device(5).notifyTimeCodeChange(200, 30, false);
+    EXPECT_EQ(logical(5)->getLoadCueStatus(), 2);
+    device(5).notifyTimeCodeChange(600, 30, false);
+    EXPECT_EQ(logical(5)->getLoadCueStatus(), 4);
+}
+
+// The folder the device reports is the machine's current folder in its
+// cue data.
+TEST_F(MachineCommands, TheReportedFolderIsTheCueDatasCurrentFolder) {
+    CCue cue(&mMap, kSuite1);
+    logical(5)->setCueData(cue.getCueData(5));
+    device(5).notifyLoadedFolderNameChange("NEWS");
+    EXPECT_EQ(cue.getCueData(5)->getCurrentFolder(), "NEWS");
+    logical(5)->setCueData(nullptr);
+    device(5).notifyLoadedFolderNameChange("SPORT");
+    EXPECT_EQ(cue.getCueData(5)->getCurrentFolder(), "NEWS");
 }
 
 }  // namespace logical_src_machine_commands_test
