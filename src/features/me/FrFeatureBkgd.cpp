@@ -1,6 +1,8 @@
 #include "features/me/FrFeatureBkgd.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/CopySwapRecords.h"
@@ -11,18 +13,18 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "emem/EMemConsoleIO.h"
 #include "features/me/DebugLogSrcSelect.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/me/SourceRulesPolicy.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/ReportLine.h"
 
 namespace {
-
-constexpr unsigned char kClearWBSrcMemMode = 4;
 
 bool isSourcePID(unsigned short pid) {
     return pid == CFrFeatureBus::kPIDBusSourceFront || pid == CFrFeatureBus::kPIDBusSourceBack;
@@ -53,7 +55,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mBkgd(static_cast<BkgdIDType>(0)),
       mBus(did, suite, policy, map, this),
       mMaskGen(CDeviceID(did, static_cast<MaskIDType>(1)), suite, map, me),
-      mSourceHold(kPIDSourceHold, CBoolean(false), "SourceHold"),
+      mSourceHold(kPIDSourceHold, false, "SourceHold"),
       mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
       mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
       mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
@@ -378,12 +380,18 @@ void CFrFeatureBkgd::enjoyEvent(CpiEventData& event) {
                 reportLine(kReportError, "VideoProc: Invalid data pointer from CpiEventData!\n");
                 return;
             }
-            // Processing, correction and the mask keep no registers of the
-            // background yet, so only the bus has a work buffer to clear.
-            if (data[0] == kClearWBSrcMemMode)
-                mBus.clearWorkBuffer(static_cast<eClearWorkBuffer>(kClearWBSrcMemMode));
-            else
+            const auto mode = static_cast<eClearWorkBuffer>(data[0]);
+            if (mode == kClearWBSrcMem) {
+                mBus.clearWorkBuffer(mode);
+                if (mRegisterStorage)
+                    forEachProcessingPart([mode](CEMemRegOpsIF& part) { part.clearWorkBuffer(mode); });
+            } else if (mode == kClearWBTransformEngineTransformsOnly ||
+                       mode == kClearWBTransformEngineAllParameters) {
+                if (CFrFeatureTEKeyerTransform* transform = mEfxSend.getKeyerTransform())
+                    transform->clearWorkBuffer(mode);
+            } else {
                 reportLine(kReportError, "Bkgd: Invalid Clear Work Buffer mode!\n");
+            }
             break;
         }
         case CFrFeatureBus::kEventDelegate:
@@ -451,9 +459,20 @@ constexpr const char* kBusSection = "Bus";
 
 }  // namespace
 
+template <class Op>
+void CFrFeatureBkgd::forEachProcessingPart(Op op) {
+    op(static_cast<CEMemRegOpsIF&>(mVideoProc));
+    op(static_cast<CEMemRegOpsIF&>(mRGBCorrector));
+    op(static_cast<CEMemRegOpsIF&>(mMaskGen));
+}
+
 void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
+    if (op.getOp() == CKfLearnSubOp::kSubOpRegisterParams && op.getSublevelStorage())
+        mRegisterStorage = true;
+    mSourceHold.learnRegister(op);
     mBus.learnRegister(op);
     mEfxSend.learnRegister(op);
+    forEachProcessingPart([&op](CEMemRegOpsIF& part) { part.learnRegister(op); });
     if (op.getOp() == CKfLearnSubOp::kSubOpClearRegister) {
         if (mSrcCompare.getLastKf().getRegister() == op.getCurrentReg().getRegister())
             mSrcCompare.setLastKf(CKfCellID::mUnspecified);
@@ -464,10 +483,13 @@ void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
 
 void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
     const bool copySwap = cell.getRegister() == CEMemRegisterID::mCopySwapReg;
+    mSourceHold.recallRegister(cell);
     if (copySwap || !isBusDrivenByMode())
         mBus.recallRegister(cell);
-    if (copySwap || !static_cast<bool>(mSourceHold))
+    if (copySwap || !isSourceHeld())
         mEfxSend.recallRegister(cell);
+    forEachProcessingPart([&cell](CEMemRegOpsIF& part) { part.recallRegister(cell); });
+    update();
     // What an M/E copy/swap loaded into the resizer's copy/swap cell.
     if (copySwap)
         mEfxSend.getResizer().recallRegister(cell);
@@ -475,16 +497,51 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
 }
 
 void CFrFeatureBkgd::interpolate(CInterpParams& p) {
+    mSourceHold.interpolate(p);
     if (!isBusDrivenByMode()) {
         mBus.interpolate(p);
         mSrcCompare.update(p, mBus.refBusSourceFront());
     }
-    if (!static_cast<bool>(mSourceHold))
+    if (!isSourceHeld())
         mEfxSend.interpolate(p);
+    forEachProcessingPart([&p](CEMemRegOpsIF& part) { part.interpolate(p); });
+    update();
+}
+
+void CFrFeatureBkgd::undoCWB() {
+    mSourceHold.undoCWB();
+    mBus.undoCWB();
+    mEfxSend.undoCWB();
+    forEachProcessingPart([](CEMemRegOpsIF& part) { part.undoCWB(); });
+    update();
+}
+
+void CFrFeatureBkgd::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mSourceHold.xferRegister(from, to);
+    mBus.xferRegister(from, to);
+    mEfxSend.xferRegister(from, to);
+    forEachProcessingPart([&](CEMemRegOpsIF& part) { part.xferRegister(from, to); });
+}
+
+void CFrFeatureBkgd::undoRegister(const CKfCellID& cell) {
+    mSourceHold.undoRegister(cell);
+    mBus.undoRegister(cell);
+    mEfxSend.undoRegister(cell);
+    forEachProcessingPart([&cell](CEMemRegOpsIF& part) { part.undoRegister(cell); });
+    mEfxSend.updateTEisEnabled();
+    update();
+}
+
+void CFrFeatureBkgd::clearWorkBuffer(eClearWorkBuffer mode) {
+    mSourceHold.clearWorkBuffer(mode);
+    mBus.clearWorkBuffer(mode);
+    mEfxSend.clearWorkBuffer(mode);
+    forEachProcessingPart([mode](CEMemRegOpsIF& part) { part.clearWorkBuffer(mode); });
+    update();
 }
 
 void CFrFeatureBkgd::interpolateBus() {
-    if (mSublevelEnabled && !static_cast<bool>(mSourceHold))
+    if (mSublevelEnabled && !isSourceHeld())
         mBus.interpolate(mSrcCompare.params());
 }
 
@@ -504,8 +561,12 @@ void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
     node << section;
     if (section.getNode().isEmpty())
         return;
+    section.getNode() << mSourceHold;
     mBus.doEMemSave(section.getNode());
     mEfxSend.doEMemSave(section.getNode());
+    section.getNode() << static_cast<CEMemRegDiskOpsIF&>(mVideoProc)
+                      << static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector)
+                      << static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
 }
 
 void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
@@ -513,14 +574,18 @@ void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
     node >> section;
     if (section.getNode().isEmpty())
         return;
+    section.getNode() >> mSourceHold;
     mBus.doEMemLoad(section.getNode(), node.getDoc().getRegisterParamInfo().getRegisterNumber());
     mEfxSend.doEMemLoad(section.getNode());
+    section.getNode() >> static_cast<CEMemRegDiskOpsIF&>(mVideoProc) >>
+        static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector) >> static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
+    update();
 }
 
 void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     if (getCopySwapInfo().getOpAction() != kMECopySwapSave)
         return;
-    SimpleXML<bool> hold(node, static_cast<bool>(mSourceHold), "SourceHold");
+    SimpleXML<bool> hold(node, isSourceHeld(), "SourceHold");
     node << hold;
     SectionHeaderXML bus(node, kBusSection, kBusSection);
     node << bus;
@@ -543,4 +608,71 @@ void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
     mBus.doEMemLoad(bus.getNode(), CKfCellID::mCopySwapReg);
     CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
     node >> resizer;
+}
+
+// ---- console
+
+namespace {
+
+struct BkgdTestItem {
+    const char* text;
+    unsigned short pid;  // first of the item's parameters
+};
+
+// Items 2 to 16: the size, then each rotation and spin, source and target,
+// X to Z.
+constexpr BkgdTestItem kBkgdTestItems[] = {
+    {" [ 2] Full Size       ", 5551},     {" [ 3] Decrease Size   ", 5551},
+    {" [ 4] Increase Size   ", 5551},     {" [ 5] Rotate X Src    ", 5521},
+    {" [ 6] Rotate Y Src    ", 5522},     {" [ 7] Rotate Z Src    ", 5523},
+    {" [ 8] Rotate X Target ", 5524},     {" [ 9] Rotate Y Target ", 5525},
+    {" [10] Rotate Z Target ", 5526},     {" [11] Spin X Src      ", 5536},
+    {" [12] Spin Y Src      ", 5537},     {" [13] Spin Z Src      ", 5538},
+    {" [14] Spin X Target   ", 5539},     {" [15] Spin Y Target   ", 5540},
+    {" [16] Spin Z Target   ", 5541},
+};
+
+}  // namespace
+
+bool CFrFeatureBkgd::featureTests(CMenuCallbacks* menu) {
+    const SuiteIDType suite = getFeatureSuiteID();
+    const CDeviceID did = getDevice();
+    const auto value = [&](unsigned short pid) {
+        return static_cast<double>(debugGetFloatPid(static_cast<PIDType>(pid), did, suite));
+    };
+    for (;;) {
+        std::string text = "\nCFrFeatureBkgd::featureTests\n";
+        emem_console::say(menu, text);
+        featureInfo(menu);
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      " Current size=%f\n Rotate Src X=%f Y=%f Z=%f\n"
+                      " Rotate Target X=%f Y=%f Z=%f\n Spin Src X=%f Y=%f Z=%f\n"
+                      " Spin Target X=%f Y=%f Z=%f\n",
+                      value(5551), value(5521), value(5522), value(5523), value(5524),
+                      value(5525), value(5526), value(5536), value(5537), value(5538),
+                      value(5539), value(5540), value(5541));
+        text = line;
+        text += " [1] Debug Log       ";
+        for (const BkgdTestItem& item : kBkgdTestItems)
+            text += item.text;
+        text += " [x] Exit\n";
+        emem_console::say(menu, text);
+        const std::string reply = emem_console::askText(menu, "Select", 5);
+        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+            return true;
+        const int n = std::atoi(reply.c_str());
+        if (n == 1) {
+            if (menu)
+                CDebugLogSrcSelect::instance().featureTests(*menu);
+        } else if (n == 2) {
+            debugSetPid(static_cast<PIDType>(5551), 1.0f, did, suite, kCpl2Absolute);
+        } else if (n == 3 || n == 4) {
+            debugSetPid(static_cast<PIDType>(5551), n == 3 ? -0.1f : 0.1f, did, suite,
+                        kCpl2Relative);
+        } else if (n >= 5 && n <= 16) {
+            debugSetPid(static_cast<PIDType>(kBkgdTestItems[n - 2].pid), 0.1f, did, suite,
+                        kCpl2Relative);
+        }
+    }
 }

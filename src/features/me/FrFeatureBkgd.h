@@ -129,24 +129,20 @@ public:
     void recallBus(const CKfCellID& cell);
     bool ensureIntegrityOfBkgdState();
     const CBkgdSrcCompare& srcCompare() const { return mSrcCompare; }
-    bool isBkgdHeld() const { return mBus.isBusHeld() || static_cast<bool>(mSourceHold); }
-    void undoCWB() {
-        mBus.undoCWB();
-        mEfxSend.undoCWB();
-    }
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-        mBus.xferRegister(from, to);
-        mEfxSend.xferRegister(from, to);
-    }
-    void undoRegister(const CKfCellID& cell) {
-        mBus.undoRegister(cell);
-        mEfxSend.undoRegister(cell);
-        mEfxSend.updateTEisEnabled();
-    }
-    void clearWorkBuffer(eClearWorkBuffer mode) {
-        mBus.clearWorkBuffer(mode);
-        mEfxSend.clearWorkBuffer(mode);
-    }
+    bool isBkgdHeld() const { return mBus.isBusHeld() || isSourceHeld(); }
+    bool isSourceHeld() const { return mSourceHold.getBoolVal(); }
+    CRegParamBool& sourceHold() { return mSourceHold; }
+    // Every register part of the background: SourceHold, the bus, the
+    // effects send, the processing amplifier, the corrector and the mask.
+    void undoCWB();
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void undoRegister(const CKfCellID& cell);
+    void clearWorkBuffer(eClearWorkBuffer mode);
+    // True once a sublevel has given the register parts their storage; a
+    // background without one (the external DPM's) has no work buffer to
+    // clear.
+    bool hasRegisterStorage() const { return mRegisterStorage; }
+    bool featureTests(CMenuCallbacks* menu) override;
 
     // Register files: the "Background" section of the register's cell.
     void doEMemSave(XMLNode& node);
@@ -177,6 +173,10 @@ private:
                           bool splitHint);
     bool isChangeOK(ePhysicalMEId slot, unsigned short oldLogical, unsigned short newLogical) const;
     bool isSplit() const;
+    // The processing amplifier, the corrector and the mask generator, in
+    // register order.
+    template <class Op>
+    void forEachProcessingPart(Op op);
 
     CFrFeatureME* mpME;
     ObjMap* mpObjMap;
@@ -184,7 +184,7 @@ private:
     BkgdIDType mBkgd;
     CFrFeatureSourceRulesBus mBus;
     CFrFeatureMaskGen mMaskGen;
-    CParamBool mSourceHold;
+    CRegParamBool mSourceHold;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
     CParamReferenceVerticalOffset mRefVOffset;
@@ -193,6 +193,7 @@ private:
     CSuiteProfile* mpSuiteProfile = nullptr;
     CFeatureFileOps mCopySwapOps{"Bkgd", ""};
     bool mSublevelEnabled = true;
+    bool mRegisterStorage = false;
     CBkgdSrcCompare mSrcCompare;
     CBkgdEfxSend mEfxSend;
     CFrFeatureVideoProc mVideoProc;
