@@ -65,6 +65,10 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mRGBCorrector(did, suite, map, nullptr) {
     mClassName = "CFrFeatureBkgd";
     setCopySwapFileOpsInfo(mCopySwapOps);
+    // The processing amplifier's copy/swap section is named as its register
+    // section.
+    mVideoProc.setCopySwapFileOpsInfo(
+        static_cast<CEMemRegDiskOpsIF&>(mVideoProc).getFeatureFileOps());
     eEMemLevel level;
     did.decode(mLogical, mBkgd, level);
     const unsigned short busId = CBusLinkingHelper::getBkgdBusId(mLogical, mBkgd);
@@ -488,7 +492,12 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
         mBus.recallRegister(cell);
     if (copySwap || !isSourceHeld())
         mEfxSend.recallRegister(cell);
-    forEachProcessingPart([&cell](CEMemRegOpsIF& part) { part.recallRegister(cell); });
+    // A copy carries the processing amplifier and the corrector, not the
+    // mask, which stays as it is.
+    mVideoProc.recallRegister(cell);
+    mRGBCorrector.recallRegister(cell);
+    if (!copySwap)
+        mMaskGen.recallRegister(cell);
     update();
     // What an M/E copy/swap loaded into the resizer's copy/swap cell.
     if (copySwap)
@@ -591,6 +600,10 @@ void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     node << bus;
     if (!bus.getNode().isEmpty())
         mBus.doEMemSave(bus.getNode());
+    CopySwap vp(mVideoProc, "VideoProc", getCopySwapInfo());
+    node << vp;
+    CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());
+    node << rgb;
     // The resizer is an entry of its own, as a keyer's.
     CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
     node << resizer;
@@ -606,6 +619,10 @@ void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
     if (bus.getNode().isEmpty())
         return;
     mBus.doEMemLoad(bus.getNode(), CKfCellID::mCopySwapReg);
+    CopySwap vp(mVideoProc, "VideoProc", getCopySwapInfo());
+    node >> vp;
+    CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());
+    node >> rgb;
     CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
     node >> resizer;
 }
