@@ -847,6 +847,53 @@ short CFrFeatureME::setToggle(CPISetData& set) {
     return runSet(set, &CParam::setToggle);
 }
 
+// ---- The flip-flop at the end of a background transition
+
+void CFrFeatureME::toggleABBuses(int partition, bool respectLinks) {
+    const unsigned short first = partition == 1 ? 2 : 0;
+    const unsigned short other = partition == 1 ? 0 : 2;
+    if (!hasBkgd(first) || !hasBkgd(static_cast<unsigned short>(first + 1)))
+        return;
+    CFrFeatureBkgd* x = mBkgds[first].get();
+    CFrFeatureBkgd* y = mBkgds[first + 1].get();
+    if (x == nullptr || y == nullptr || x == y)
+        return;
+    // The partition's aux transition is completed at its own end of
+    // transition.
+    const bool split = mMode == kMEModeSplit;
+    CFrFeatureBus& xBus = *x->hcBus();
+    CFrFeatureBus& yBus = *y->hcBus();
+    const unsigned short xFront = xBus.hcBusSourceFront();
+    const unsigned short xBack = xBus.hcBusSourceBack();
+    const unsigned short yFront = yBus.hcBusSourceFront();
+    const unsigned short yBack = yBus.hcBusSourceBack();
+    // A background keeps its sources when it is linked yet not to its
+    // counterpart on the other partition.
+    const auto keeps = [&](CFrFeatureBkgd& b, unsigned short counterpart) {
+        if (!respectLinks || !b.isLinkEnabled() || b.isInhibitingAllBusLinks())
+            return false;
+        const CLinkableBus* master = b.getMasterBus();
+        const CFrFeatureBkgd* mate = hasBkgd(counterpart) ? mBkgds[counterpart].get() : nullptr;
+        return master == nullptr || mate == nullptr ||
+               master->getLogicalBusId() != mate->getLogicalBusId();
+    };
+    const bool xKeeps = keeps(*x, other);
+    const bool yKeeps = keeps(*y, static_cast<unsigned short>(other + 1));
+    if (!xKeeps) {
+        xBus.setBusSourceFront(yFront, true, split);
+        xBus.setBusSourceBack(yBack, true, split);
+    }
+    if (!yKeeps) {
+        yBus.setBusSourceFront(xFront, true, split);
+        yBus.setBusSourceBack(xBack, true, split);
+    }
+    x->videoProc().swapVideoProcCWB(y->videoProc());
+    x->rgbCorrector().swapRGBColorCorrectorCWB(y->rgbCorrector());
+    x->update();
+    y->update();
+    mSourceRules.resetOriginalKeyNext();
+}
+
 // ---- The per-field update cycle
 
 void CFrFeatureME::MEFeatureFieldCalc() {

@@ -305,6 +305,12 @@ public:
         return bus < mBkgdBuses.size() ? mBkgdBuses[bus].get() : nullptr;
     }
     CSourceRulesPolicy& getSourceRulesPolicy() { return mSourceRules; }
+    // The end of a background transition of a partition: its two
+    // backgrounds (A and B, or C and D) exchange their front and back
+    // sources and their processing and correction work buffers. With
+    // respectLinks a linked background that does not follow its
+    // counterpart on the other partition keeps its sources.
+    void toggleABBuses(int partition, bool respectLinks);
     CMEKeyDropPolicy& getKeyDropPolicy() { return mKeyDrop; }
     // What the source rules ask: the partition's rules hold, and a key's
     // place in a partition's next transition (under the M/E's mutex).

@@ -227,3 +227,45 @@ TEST(FrFeatureMEMode, ARecallNeverWaitsForABusyCommandMutex) {
 }
 
 }  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// The flip-flop at the end of a background transition: the partition's two
+// backgrounds exchange both sources and their processing and correction
+// work buffers; the other partition's are left alone.
+TEST(FrFeatureMEFlipFlop, APartitionsBackgroundsExchangeSourcesAndWorkBuffers) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    const auto place = [&](unsigned short b, unsigned short front, unsigned short back) {
+        me.hcGetBkgd(b)->hcBus()->setBusSourceFront(front, true, false);
+        me.hcGetBkgd(b)->hcBus()->setBusSourceBack(back, true, false);
+    };
+    const auto sources = [&](unsigned short b) {
+        const CFrFeatureBus* bus = me.hcGetBkgd(b)->hcBus();
+        return std::pair<int, int>(bus->hcBusSourceFront(), bus->hcBusSourceBack());
+    };
+    place(0, 11, 12);
+    place(1, 21, 22);
+    place(2, 31, 32);
+    place(3, 41, 42);
+    me.hcGetBkgd(0)->videoProc().params().mPosterizeEnable = true;
+    me.hcGetBkgd(1)->rgbCorrector().params().mRedOn = true;
+
+    me.toggleABBuses(0, false);
+    EXPECT_EQ(sources(0), std::make_pair(21, 22));
+    EXPECT_EQ(sources(1), std::make_pair(11, 12));
+    EXPECT_EQ(sources(2), std::make_pair(31, 32));
+    EXPECT_FALSE(me.hcGetBkgd(0)->videoProc().params().mPosterizeEnable.getBoolVal());
+    EXPECT_TRUE(me.hcGetBkgd(1)->videoProc().params().mPosterizeEnable.getBoolVal());
+    EXPECT_TRUE(me.hcGetBkgd(0)->rgbCorrector().params().mRedOn.getBoolVal());
+    EXPECT_FALSE(me.hcGetBkgd(1)->rgbCorrector().params().mRedOn.getBoolVal());
+
+    // A background that is not linked swaps with or without the link rule.
+    me.toggleABBuses(1, true);
+    EXPECT_EQ(sources(2), std::make_pair(41, 42));
+    EXPECT_EQ(sources(3), std::make_pair(31, 32));
+    EXPECT_EQ(sources(0), std::make_pair(21, 22));
+}
+
+}  // namespace fr_feature_me_mode_test
