@@ -555,7 +555,9 @@ void CFrFeatureBkgd::interpolateBus() {
 }
 
 void CFrFeatureBkgd::recallBus(const CKfCellID& cell) {
-    if (mSublevelEnabled)
+    // A held source keeps the bus on a user recall; a copy always recalls.
+    if (cell.getRegister() == CEMemRegisterID::mCopySwapReg ||
+        (mSublevelEnabled && !isSourceHeld()))
         mBus.recallRegister(cell);
 }
 

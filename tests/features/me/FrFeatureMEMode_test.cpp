@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <utility>
 #include <string>
 #include <thread>
 
 #include "emem/MEGroup.h"
 #include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureBkgdBusPair.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEFakes.h"
 #include "panellink/CPISetData.h"
@@ -266,6 +268,33 @@ TEST(FrFeatureMEFlipFlop, APartitionsBackgroundsExchangeSourcesAndWorkBuffers) {
     EXPECT_EQ(sources(2), std::make_pair(41, 42));
     EXPECT_EQ(sources(3), std::make_pair(31, 32));
     EXPECT_EQ(sources(0), std::make_pair(21, 22));
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// The mode's recall of background A's bus: SourceHold keeps the source.
+TEST(FrFeatureMEBkgdRecall, ASourceHoldKeepsTheBusOnTheModesRecall) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureBkgdBusPair* pair = me.hcGetBusPair(0);
+    ASSERT_NE(pair, nullptr);
+    const CKfCellID cell(5, 0);
+    ASSERT_EQ(pair->getEMemObject()->addPage(cell), 0);
+    CFrFeatureBkgd& a = *me.hcGetBkgd(0);
+    a.hcBus()->setBusSourceFront(12, true, false);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    pair->learnRegister(op);
+    a.hcBus()->setBusSourceFront(20, true, false);
+
+    a.sourceHold() = CBoolean(true);
+    a.recallBus(cell);
+    EXPECT_EQ(a.hcBus()->hcBusSourceFront(), 20);
+    a.sourceHold() = CBoolean(false);
+    a.recallBus(cell);
+    EXPECT_EQ(a.hcBus()->hcBusSourceFront(), 12);
 }
 
 }  // namespace fr_feature_me_mode_test
