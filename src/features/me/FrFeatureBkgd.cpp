@@ -14,6 +14,7 @@
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
 #include "emem/EMemConsoleIO.h"
+#include "emem/EMemLevel.h"
 #include "features/me/DebugLogSrcSelect.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEResourcesIF.h"
@@ -56,6 +57,10 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mBus(did, suite, policy, map, this),
       mMaskGen(CDeviceID(did, static_cast<MaskIDType>(1)), suite, map, me),
       mSourceHold(kPIDSourceHold, false, "SourceHold"),
+      mSplitAssign(kPIDMESplitAssign, defaultPartitionAssigmentSplitMode(did), 0, 1,
+                   "MESplitAssign"),
+      mSplitLayeredAssign(kPIDMESplitLayeredAssign, defaultPartitionAssigmentSplitMode(did), 0, 1,
+                          "MESplitLayeredAssign"),
       mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
       mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
       mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
@@ -81,9 +86,21 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
         mpObjMap->registerParamRef(did, &mIsBusAsynchronized, this);
         mpObjMap->registerParamRef(did, &mRefHOffset, this);
         mpObjMap->registerParamRef(did, &mRefVOffset, this);
+        mpObjMap->registerParamRef(did, &mSplitAssign, this);
+        mpObjMap->registerParamRef(did, &mSplitLayeredAssign, this);
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
         mpObjMap->regEventObjRef(did.getID(), this);
     }
+    // A running effect on the M/E's partition boundary holds the split
+    // assignments where they are.
+    const auto running = [this] {
+        CEMemSublevel* boundary = mpME ? mpME->getPartitionBoundarySublevel() : nullptr;
+        const auto* level =
+            boundary ? dynamic_cast<const CEMemLevel*>(boundary->getEMemLevelPtr()) : nullptr;
+        return level && (level->isEffectRunning() || level->isEffectsDissolveRunning());
+    };
+    mSplitAssign.setRunningCheck(running);
+    mSplitLayeredAssign.setRunningCheck(running);
     mpUpdater = std::make_unique<CBkgdUpdater>(*this);
     mVideoProc.addObserver(mpUpdater.get());
     mRGBCorrector.addObserver(mpUpdater.get());
@@ -102,11 +119,23 @@ CFrFeatureBkgd::~CFrFeatureBkgd() {
     if (mpObjMap) {
         const unsigned long did = getDevice().getID();
         for (unsigned short pid : {kPIDSourceHold, kPIDIsBusUncalibrated, kPIDIsBusAsynchronized,
-                                   kPIDReferenceHorizontalOffset, kPIDReferenceVerticalOffset})
+                                   kPIDReferenceHorizontalOffset, kPIDReferenceVerticalOffset,
+                                   kPIDMESplitAssign, kPIDMESplitLayeredAssign})
             mpObjMap->unregisterAppObjRef(pid, did);
         mpObjMap->unregEventObjRef(did);
         mpObjMap->unregisterMailBoxAppRef(did);
     }
+}
+
+short CFrFeatureBkgd::defaultPartitionAssigmentSplitMode(CDeviceID did) {
+    if (did.decodeType() != static_cast<unsigned>(kDIDMEBkgd))
+        return 0;
+    eLogicalMEId me{};
+    BkgdIDType bkgd{};
+    eEMemLevel level{};
+    did.decode(me, bkgd, level);
+    const int b = static_cast<int>(bkgd);
+    return b == 2 || b == 3 || b == 5 ? 1 : 0;
 }
 
 bool CFrFeatureBkgd::isSplit() const {

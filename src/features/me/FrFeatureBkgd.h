@@ -6,12 +6,14 @@
 // lock, followed by the source rules, and passed on to the linked buses.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
+#include "features/keyer/KeyerResourceAssign.h"
 #include "features/me/BkgdEfxSend.h"
 #include "features/me/BkgdSrcCompare.h"
 #include "features/me/FrFeatureBus.h"
@@ -33,6 +35,8 @@ public:
     static constexpr unsigned short kPIDReferenceHorizontalOffset = 6062;
     static constexpr unsigned short kPIDReferenceVerticalOffset = 6063;
     static constexpr unsigned short kEventRGBColorCorrectorSetDefault = 1230;
+    static constexpr unsigned short kPIDMESplitAssign = 4484;
+    static constexpr unsigned short kPIDMESplitLayeredAssign = 4485;
     static constexpr const char* kSection = "Background";
 
     // me may be null (a background of no M/E, as the tests build one).
@@ -142,6 +146,13 @@ public:
     // background without one (the external DPM's) has no work buffer to
     // clear.
     bool hasRegisterStorage() const { return mRegisterStorage; }
+    // The partition the background takes in split and in the layered split
+    // (C, D and U2 default to 1): header values of the M/E's partition
+    // boundary, held while an effect runs there.
+    std::array<CKeyerResourceAssign*, 2> splitAssigns() {
+        return {&mSplitAssign, &mSplitLayeredAssign};
+    }
+    static short defaultPartitionAssigmentSplitMode(CDeviceID did);
     bool featureTests(CMenuCallbacks* menu) override;
 
     // Register files: the "Background" section of the register's cell.
@@ -185,6 +196,8 @@ private:
     CFrFeatureSourceRulesBus mBus;
     CFrFeatureMaskGen mMaskGen;
     CRegParamBool mSourceHold;
+    CKeyerResourceAssign mSplitAssign;
+    CKeyerResourceAssign mSplitLayeredAssign;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
     CParamReferenceVerticalOffset mRefVOffset;

@@ -212,6 +212,10 @@ private:
             if (CFrFeatureKeyer* keyer = mME.hcGetKeyer(k))
                 for (CKeyerResourceAssign* a : keyer->resourceAssigns())
                     f(*a);
+        for (unsigned short b = 0; b < kNumBkgdsPerME; ++b)
+            if (mME.hasBkgd(b))
+                for (CKeyerResourceAssign* a : mME.hcGetBkgd(b)->splitAssigns())
+                    f(*a);
     }
 
     CFrFeatureME& mME;

@@ -298,3 +298,34 @@ TEST(FrFeatureMEBkgdRecall, ASourceHoldKeepsTheBusOnTheModesRecall) {
 }
 
 }  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A background's split assignments: C, D and U2 start on partition 1, the
+// others on 0; a panel takes 0 or 1; the M/E's partition boundary keeps
+// them with its registers.
+TEST(FrFeatureMEBkgdRecall, TheSplitAssignmentsAreKeptWithThePartitionBoundary) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    for (unsigned short b = 0; b < 6; ++b)
+        for (CKeyerResourceAssign* a : me.hcGetBkgd(b)->splitAssigns())
+            EXPECT_EQ(a->getVal(), b == 2 || b == 3 || b == 5 ? 1 : 0) << b;
+    CKeyerResourceAssign& a = *me.hcGetBkgd(0)->splitAssigns()[0];
+    CPISetData set(static_cast<PIDType>(CFrFeatureBkgd::kPIDMESplitAssign),
+                   me.hcGetBkgd(0)->getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(static_cast<short>(1));
+    EXPECT_EQ(a.setAbs(set), kCPLSetSuccess);
+    EXPECT_EQ(a.getVal(), 1);
+
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    ASSERT_NE(boundary, nullptr);
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(boundary->addPage(cell), 0);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    boundary->learnRegister(op);
+    EXPECT_EQ(a[cell], 1);
+    EXPECT_EQ((*me.hcGetBkgd(2)->splitAssigns()[1])[cell], 1);
+}
+
+}  // namespace fr_feature_me_mode_test
