@@ -54,6 +54,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mpObjMap(map),
       mLogical(static_cast<eLogicalMEId>(-1)),
       mBkgd(static_cast<BkgdIDType>(0)),
+      mPathGroup(did, suite, map, 0, -32768, 32767),
       mBus(did, suite, policy, map, this),
       mMaskGen(CDeviceID(did, static_cast<MaskIDType>(1)), suite, map, me),
       mSourceHold(kPIDSourceHold, false, "SourceHold"),
@@ -66,7 +67,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
       mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
       mEfxSend(did, suite, map),
-      mVideoProc(did, suite, map, nullptr, nullptr),
+      mVideoProc(did, suite, map, me, nullptr),
       mRGBCorrector(did, suite, map, nullptr) {
     mClassName = "CFrFeatureBkgd";
     setCopySwapFileOpsInfo(mCopySwapOps);
@@ -101,6 +102,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
     };
     mSplitAssign.setRunningCheck(running);
     mSplitLayeredAssign.setRunningCheck(running);
+    mPathGroup.setPathOnHold(true);
     mpUpdater = std::make_unique<CBkgdUpdater>(*this);
     mVideoProc.addObserver(mpUpdater.get());
     mRGBCorrector.addObserver(mpUpdater.get());
@@ -136,6 +138,14 @@ short CFrFeatureBkgd::defaultPartitionAssigmentSplitMode(CDeviceID did) {
     did.decode(me, bkgd, level);
     const int b = static_cast<int>(bkgd);
     return b == 2 || b == 3 || b == 5 ? 1 : 0;
+}
+
+void CFrFeatureBkgd::updatePathType() {
+    mPathGroup.setPathType(mVideoProc.getPathGroup().getPathType());
+}
+
+void CFrFeatureBkgd::updatePathOnHold() {
+    mPathGroup.setPathOnHold(mVideoProc.getPathGroup().isHoldOn());
 }
 
 bool CFrFeatureBkgd::isSplit() const {
@@ -502,6 +512,7 @@ void CFrFeatureBkgd::forEachProcessingPart(Op op) {
 void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
     if (op.getOp() == CKfLearnSubOp::kSubOpRegisterParams && op.getSublevelStorage())
         mRegisterStorage = true;
+    mPathGroup.learnRegister(op);
     mSourceHold.learnRegister(op);
     mBus.learnRegister(op);
     mEfxSend.learnRegister(op);
@@ -516,6 +527,7 @@ void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
 
 void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
     const bool copySwap = cell.getRegister() == CEMemRegisterID::mCopySwapReg;
+    mPathGroup.recallRegister(cell);
     mSourceHold.recallRegister(cell);
     if (copySwap || !isBusDrivenByMode())
         mBus.recallRegister(cell);
@@ -535,6 +547,7 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
 }
 
 void CFrFeatureBkgd::interpolate(CInterpParams& p) {
+    mPathGroup.interpolate(p);
     mSourceHold.interpolate(p);
     if (!isBusDrivenByMode()) {
         mBus.interpolate(p);
@@ -547,6 +560,7 @@ void CFrFeatureBkgd::interpolate(CInterpParams& p) {
 }
 
 void CFrFeatureBkgd::undoCWB() {
+    mPathGroup.undoCWB();
     mSourceHold.undoCWB();
     mBus.undoCWB();
     mEfxSend.undoCWB();
@@ -555,6 +569,7 @@ void CFrFeatureBkgd::undoCWB() {
 }
 
 void CFrFeatureBkgd::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mPathGroup.xferRegister(from, to);
     mSourceHold.xferRegister(from, to);
     mBus.xferRegister(from, to);
     mEfxSend.xferRegister(from, to);
@@ -562,6 +577,7 @@ void CFrFeatureBkgd::xferRegister(const CEMemRegisterID& from, const CEMemRegist
 }
 
 void CFrFeatureBkgd::undoRegister(const CKfCellID& cell) {
+    mPathGroup.undoRegister(cell);
     mSourceHold.undoRegister(cell);
     mBus.undoRegister(cell);
     mEfxSend.undoRegister(cell);
@@ -571,6 +587,7 @@ void CFrFeatureBkgd::undoRegister(const CKfCellID& cell) {
 }
 
 void CFrFeatureBkgd::clearWorkBuffer(eClearWorkBuffer mode) {
+    mPathGroup.clearWorkBuffer(mode);
     mSourceHold.clearWorkBuffer(mode);
     mBus.clearWorkBuffer(mode);
     mEfxSend.clearWorkBuffer(mode);
@@ -606,6 +623,7 @@ void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
     mEfxSend.doEMemSave(section.getNode());
     section.getNode() << static_cast<CEMemRegDiskOpsIF&>(mVideoProc)
                       << static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector)
+                      << static_cast<CEMemRegDiskOpsIF&>(mPathGroup)
                       << static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
 }
 
@@ -618,7 +636,8 @@ void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
     mBus.doEMemLoad(section.getNode(), node.getDoc().getRegisterParamInfo().getRegisterNumber());
     mEfxSend.doEMemLoad(section.getNode());
     section.getNode() >> static_cast<CEMemRegDiskOpsIF&>(mVideoProc) >>
-        static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector) >> static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
+        static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector) >>
+        static_cast<CEMemRegDiskOpsIF&>(mPathGroup) >> static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
     update();
 }
 
@@ -635,6 +654,8 @@ void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     node << vp;
     CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());
     node << rgb;
+    CopySwap paths(mPathGroup, "BkgdPathGroup", getCopySwapInfo());
+    node << paths;
     // The resizer is an entry of its own, as a keyer's.
     CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
     node << resizer;
@@ -654,6 +675,8 @@ void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
     node >> vp;
     CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());
     node >> rgb;
+    CopySwap paths(mPathGroup, "BkgdPathGroup", getCopySwapInfo());
+    node >> paths;
     CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
     node >> resizer;
 }

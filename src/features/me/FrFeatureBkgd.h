@@ -11,6 +11,7 @@
 
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
+#include "emem/KfPathGroup.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
 #include "features/keyer/KeyerResourceAssign.h"
@@ -155,6 +156,18 @@ public:
     static short defaultPartitionAssigmentSplitMode(CDeviceID did);
     bool featureTests(CMenuCallbacks* menu) override;
 
+    // The background's path group takes the path type or the hold of its
+    // processing amplifier's group when that changes.
+    CKfPathGroup& getPathGroup() { return mPathGroup; }
+    void updatePathGroupChanges(bool holdChanged) {
+        if (holdChanged)
+            updatePathOnHold();
+        else
+            updatePathType();
+    }
+    void updatePathType();
+    void updatePathOnHold();
+
     // Register files: the "Background" section of the register's cell.
     void doEMemSave(XMLNode& node);
     void doEMemLoad(XMLNode& node);
@@ -193,6 +206,8 @@ private:
     ObjMap* mpObjMap;
     eLogicalMEId mLogical;
     BkgdIDType mBkgd;
+    // Its panel sets are its own; it follows the processing amplifier's.
+    CKfPathGroup mPathGroup;
     CFrFeatureSourceRulesBus mBus;
     CFrFeatureMaskGen mMaskGen;
     CRegParamBool mSourceHold;

@@ -785,6 +785,16 @@ void CFrFeatureME::updatePathGroupChanges(const CDeviceID& device, bool hold) {
     KeyerIDType keyer{};
     CFrFeatureTEKeyerTransform* transform = nullptr;
     switch (device.decodeType()) {
+        case kDIDMEVideoProcPath: {
+            // Groups 7 to 12 are the processing amplifiers of backgrounds A
+            // to U2 (1 to 6, the keyers', are the keyers' own above).
+            ePathGroupMEVideoProc group{};
+            device.decode(me, group);
+            const int b = static_cast<int>(group) - 7;
+            if (b >= 0 && b < kNumBkgds && hasBkgd(static_cast<unsigned short>(b)))
+                mBkgds[b]->updatePathGroupChanges(hold);
+            return;
+        }
         case kDIDMEBkgdTEPath: {
             BkgdIDType bkgd{};
             ePathGroupTE group{};

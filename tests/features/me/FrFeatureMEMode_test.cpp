@@ -329,3 +329,30 @@ TEST(FrFeatureMEBkgdRecall, TheSplitAssignmentsAreKeptWithThePartitionBoundary) 
 }
 
 }  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A path set on a background's processing amplifier reaches the M/E (its
+// application object, through the object map), which has the background's
+// own path group follow it.
+TEST(FrFeatureMEBkgdRecall, ABackgroundsPathGroupFollowsItsProcessingAmplifiers) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CFrFeatureBkgd& d = *me.hcGetBkgd(3);
+    ASSERT_TRUE(d.getPathGroup().isHoldOn());
+    CKfPathGroup& vp = d.videoProc().getPathGroup();
+    const CDeviceID vpGroup = vp.getDevice();
+    CPISetData type(static_cast<PIDType>(4006), vpGroup.getID(), kCpl2Absolute, false);
+    type.setVal(static_cast<short>(2));
+    ASSERT_EQ(vp.mPathType.setAbs(type), kCPLSetSuccess);
+    me.updatePathGroupChanges(vpGroup, false);
+    EXPECT_EQ(d.getPathGroup().getPathType(), static_cast<eKfPathType>(2));
+    EXPECT_NE(me.hcGetBkgd(2)->getPathGroup().getPathType(), static_cast<eKfPathType>(2));
+
+    vp.setPathOnHold(false);
+    me.updatePathGroupChanges(vpGroup, true);
+    EXPECT_FALSE(d.getPathGroup().isHoldOn());
+    EXPECT_TRUE(me.hcGetBkgd(2)->getPathGroup().isHoldOn());
+}
+
+}  // namespace fr_feature_me_mode_test
