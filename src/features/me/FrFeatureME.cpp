@@ -8,6 +8,7 @@
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
 #include "emem/EMemSublevelIF.h"
+#include "emem/KfPathGroup.h"
 #include "emem/MEGroup.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "features/keyer/FrFeatureKeyer.h"
@@ -23,6 +24,9 @@
 #include "features/transition/METransitions.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/TransitionIF.h"
+#include "features/wipe/FrFeatureComplexWipe.h"
+#include "features/wipe/FrFeatureTransWipe.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
@@ -349,6 +353,8 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
     mKeyerIncarnation.fill(kFullKeyer);
     if (suite == kSuite1 || suite == kSuite2)
         buildBackgrounds(suite);
+    mpPathGroup = std::make_unique<CKfPathGroup>(device, suite, map, 0, -32768, 32767, this);
+    mpPathGroup->mPathType.setMax(kMixedPathType);
     if (mpObjMap) {
         mpObjMap->registerParamRef(device, &mModeParam, this);
         mpObjMap->registerParamRef(device, &mAvatar, this);
@@ -773,7 +779,77 @@ short CFrFeatureME::runSet(CPISetData& set, short (CParam::*op)(CPISetData&)) {
     return result;
 }
 
+std::array<CKfPathGroup*, 26> CFrFeatureME::pathGroupTable() {
+    std::array<CKfPathGroup*, 26> t{};
+    for (unsigned short k = 0; k < kNumKeyers; ++k)
+        if (CFrFeatureKeyer* keyer = hcGetKeyer(k)) {
+            t[k] = keyer->getPathGroup();
+            if (CFrFeatureTEKeyerTransform* transform = keyer->getKeyerTransform())
+                t[6 + k] = transform->getPathGroup();
+        }
+    for (unsigned short b = 0; b < kNumBkgds; ++b)
+        if (hasBkgd(b))
+            t[b < 5 ? 12 + b : 23] = &mBkgds[b]->getPathGroup();
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* part = hcGetPartition(p)) {
+            if (CFrFeatureTransWipe* wipe = part->hcGetTransWipe(0))
+                t[p == 0 ? 17 : 24] = &wipe->getPathGroup();
+            if (auto* global = dynamic_cast<CFrFeatureTETransform*>(part->hcGetGlobalTE().transform()))
+                t[p == 0 ? 18 : 25] = global->getPathGroup();
+        }
+    if (mpTransitions)
+        for (int w = 0; w < 4; ++w)
+            t[19 + w] = &mpTransitions->getComplexWipe(w).getPathGroup();
+    return t;
+}
+
+void CFrFeatureME::updatePathType() {
+    if (!mpPathGroup)
+        return;
+    int combined = -1;
+    for (CKfPathGroup* group : pathGroupTable()) {
+        if (group == nullptr)
+            continue;
+        const int type = static_cast<int>(group->getPathType());
+        if (combined < 0)
+            combined = type;
+        else if (combined != type) {
+            combined = kMixedPathType;
+            break;
+        }
+    }
+    if (combined >= 0 && mpPathGroup->mPathType.getVal() != combined)
+        mpPathGroup->mPathType = static_cast<short>(combined);
+}
+
+void CFrFeatureME::updatePathOnHold() {
+    if (!mpPathGroup)
+        return;
+    int combined = -1;
+    for (CKfPathGroup* group : pathGroupTable()) {
+        if (group == nullptr)
+            continue;
+        const int hold = group->isHoldOn() ? 1 : 0;
+        if (combined < 0)
+            combined = hold;
+        else if (combined != hold) {
+            combined = 0;
+            break;
+        }
+    }
+    mpPathGroup->setPathOnHold(combined == 1);
+}
+
 void CFrFeatureME::updatePathGroupChanges(const CDeviceID& device, bool hold) {
+    routePathGroupChange(device, hold);
+    // Whatever part took the change, the M/E's own summary follows.
+    if (hold)
+        updatePathOnHold();
+    else
+        updatePathType();
+}
+
+void CFrFeatureME::routePathGroupChange(const CDeviceID& device, bool hold) {
     // A group of a keyer's own parts changes that keyer's summary.
     for (unsigned short k = 0; k < kNumKeyers; ++k)
         if (CFrFeatureKeyer* keyer = hcGetKeyer(k))

@@ -50,6 +50,7 @@ class CFrFeatureME;
 class CMEEMemSublevel;
 class CHalMEReadings;
 class CMEPartitionBoundary;
+class CKfPathGroup;
 class XMLNode;
 class CMETransitions;
 class CTransitionMEIF;
@@ -390,9 +391,18 @@ public:
     // A path type (hold false) or hold set on a path group of the M/E's
     // parts: the part that owns the group updates its summary.
     void updatePathGroupChanges(const CDeviceID& device, bool hold);
+    // The M/E's own path group: the path type all its parts' groups share
+    // (4, mixed, when they differ) and their hold (off unless all hold).
+    CKfPathGroup* getPathGroup() { return mpPathGroup.get(); }
+    void updatePathType();
+    void updatePathOnHold();
+    // The 26 groups it sums up, in their table order; null where the M/E
+    // lacks the part.
+    std::array<CKfPathGroup*, 26> pathGroupTable();
 
 private:
     void buildBackgrounds(SuiteIDType suite);
+    void routePathGroupChange(const CDeviceID& device, bool hold);
     std::vector<unsigned long> eventDevices() const;
     void registerEventObjects();
     void unregisterEventObjects();
@@ -431,6 +441,7 @@ private:
     CMEPartitionEnablesIF* mpLocalEnables = nullptr;
     std::unique_ptr<CMEGroup> mpLocalEMem;
     std::unique_ptr<CMEPartitionBoundary> mpPartitionBoundary;
+    std::unique_ptr<CKfPathGroup> mpPathGroup;
     CMECopySwap mCopySwap;
     int mFieldCalcCounter = 0;
     int mLastFieldCalcPart = -1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "emem/KfPathGroup.h"
 #include "emem/MEGroup.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureBkgdBusPair.h"
@@ -353,6 +354,48 @@ TEST(FrFeatureMEBkgdRecall, ABackgroundsPathGroupFollowsItsProcessingAmplifiers)
     me.updatePathGroupChanges(vpGroup, true);
     EXPECT_FALSE(d.getPathGroup().isHoldOn());
     EXPECT_TRUE(me.hcGetBkgd(2)->getPathGroup().isHoldOn());
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// The M/E's own path group sums up its parts' 26 groups: their shared type
+// or 4 (mixed), their shared hold or off.
+TEST(FrFeatureMEBkgdRecall, TheMEsPathGroupSumsUpItsPartsGroups) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    const auto table = me.pathGroupTable();
+    // The keyers' transforms and the partitions' global transforms come
+    // with their sublevels; the other 18 are there from the start.
+    int present = 0;
+    for (CKfPathGroup* g : table)
+        present += g != nullptr;
+    EXPECT_GE(present, 18);
+    EXPECT_EQ(table[12], &me.hcGetBkgd(0)->getPathGroup());
+    EXPECT_EQ(table[23], &me.hcGetBkgd(5)->getPathGroup());
+    for (CKfPathGroup* g : table)
+        if (g) {
+            g->setPathType(static_cast<eKfPathType>(2));
+            g->setPathOnHold(true);
+        }
+    me.updatePathType();
+    me.updatePathOnHold();
+    ASSERT_NE(me.getPathGroup(), nullptr);
+    EXPECT_EQ(me.getPathGroup()->mPathType.getVal(), 2);
+    EXPECT_TRUE(me.getPathGroup()->isHoldOn());
+
+    // A background's processing amplifier moves its group, and so the sum.
+    CKfPathGroup& vp = me.hcGetBkgd(1)->videoProc().getPathGroup();
+    vp.setPathType(static_cast<eKfPathType>(1));
+    me.updatePathGroupChanges(vp.getDevice(), false);
+    EXPECT_EQ(me.getPathGroup()->mPathType.getVal(), 4);
+    vp.setPathOnHold(false);
+    me.updatePathGroupChanges(vp.getDevice(), true);
+    EXPECT_FALSE(me.getPathGroup()->isHoldOn());
+    vp.setPathType(static_cast<eKfPathType>(2));
+    me.updatePathGroupChanges(vp.getDevice(), false);
+    EXPECT_EQ(me.getPathGroup()->mPathType.getVal(), 2);
 }
 
 }  // namespace fr_feature_me_mode_test
