@@ -1256,6 +1256,10 @@ void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
             b->recallRegister(cell);
 }
 
+CMEEMemSublevel& CFrFeatureME::partitionBoundarySublevel() {
+    return mpPartitionBoundary->sublevel();
+}
+
 CEMemSublevel* CFrFeatureME::getPartitionBoundarySublevel() const {
     return mpPartitionBoundary ? &mpPartitionBoundary->sublevel() : nullptr;
 }

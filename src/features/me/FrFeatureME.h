@@ -403,6 +403,9 @@ public:
 private:
     void buildBackgrounds(SuiteIDType suite);
     void routePathGroupChange(const CDeviceID& device, bool hold);
+    // The partition boundary's sublevel, for the console (only while the
+    // boundary exists).
+    CMEEMemSublevel& partitionBoundarySublevel();
     std::vector<unsigned long> eventDevices() const;
     void registerEventObjects();
     void unregisterEventObjects();
