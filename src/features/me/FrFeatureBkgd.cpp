@@ -641,6 +641,27 @@ void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
     update();
 }
 
+void CFrFeatureBkgd::doPartitionBoundaryEMemSave(XMLNode& node) {
+    if (!node.getDoc().getRegisterParamInfo().isFirstKeyframe())
+        return;
+    SectionHeaderXML section(node, kSection, hexTag(getDevice()));
+    node << section;
+    if (section.getNode().isEmpty())
+        return;
+    section.getNode() << mSplitAssign << mSplitLayeredAssign;
+}
+
+void CFrFeatureBkgd::doPartitionBoundaryEMemLoad(XMLNode& node) {
+    if (!node.getDoc().getRegisterParamInfo().isFirstKeyframe())
+        return;
+    SectionHeaderXML section(node, kSection, hexTag(getDevice()));
+    node >> section;
+    // A register without the section keeps what it held.
+    if (section.getNode().isEmpty())
+        return;
+    section.getNode() >> mSplitAssign >> mSplitLayeredAssign;
+}
+
 void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     if (getCopySwapInfo().getOpAction() != kMECopySwapSave)
         return;

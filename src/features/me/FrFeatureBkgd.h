@@ -154,6 +154,10 @@ public:
         return {&mSplitAssign, &mSplitLayeredAssign};
     }
     static short defaultPartitionAssigmentSplitMode(CDeviceID did);
+    // The split assignments in the M/E's register section, on a register's
+    // first keyframe only: a "Background" section of their own.
+    void doPartitionBoundaryEMemSave(XMLNode& node);
+    void doPartitionBoundaryEMemLoad(XMLNode& node);
     bool featureTests(CMenuCallbacks* menu) override;
 
     // The background's path group takes the path type or the hold of its

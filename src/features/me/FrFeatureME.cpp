@@ -189,9 +189,11 @@ public:
         SimpleXML<short> mode(node, mME.getModeParam().getVal(), "MEMode");
         node << mode;
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemSavePartitionParams(node); });
+        forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemSave(node); });
     }
     void doEMemLoad(XMLNode& node) override {
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemLoadPartitionParams(node); });
+        forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemLoad(node); });
     }
     CEMemSublevel* getEMemObject() override { return &mSublevel; }
     eEMemSublevelType getSublevelType() override {
@@ -209,6 +211,12 @@ private:
         for (unsigned short p = 0; p < 2; ++p)
             if (CFrFeaturePartition* part = mME.hcGetPartition(p))
                 f(*part);
+    }
+    template <class F>
+    void forEachBkgd(F&& f) {
+        for (unsigned short b = 0; b < kNumBkgdsPerME; ++b)
+            if (mME.hasBkgd(b))
+                f(*mME.hcGetBkgd(b));
     }
     template <class F>
     void forEachAssign(F&& f) {

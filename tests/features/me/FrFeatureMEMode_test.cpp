@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <sstream>
 #include <utility>
 #include <string>
 #include <thread>
@@ -16,6 +17,8 @@
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEFakes.h"
 #include "panellink/CPISetData.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/ListItemsA.h"
 
 namespace fr_feature_me_mode_test {
@@ -396,6 +399,42 @@ TEST(FrFeatureMEBkgdRecall, TheMEsPathGroupSumsUpItsPartsGroups) {
     vp.setPathType(static_cast<eKfPathType>(2));
     me.updatePathGroupChanges(vp.getDevice(), false);
     EXPECT_EQ(me.getPathGroup()->mPathType.getVal(), 2);
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A register file keeps a background's split assignments in the M/E's
+// section on the register's first keyframe only.
+TEST(FrFeatureMEBkgdRecall, ARegisterFileKeepsTheSplitAssignmentsOnTheFirstKeyframe) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CFrFeatureBkgd& a = *me.hcGetBkgd(0);
+    CKeyerResourceAssign& split = *a.splitAssigns()[0];
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    ASSERT_NE(boundary, nullptr);
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(boundary->addPage(cell), 0);
+    split.set(1);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    boundary->learnRegister(op);
+    ASSERT_EQ(split[cell], 1);
+
+    for (unsigned char keyframe : {1, 2}) {
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.createDocument("ME", messages));
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        doc.getRegisterParamInfo().setRegisterNumber(cell);
+        doc.getRegisterParamInfo().setKeyframe(keyframe);
+        a.doPartitionBoundaryEMemSave(root);
+        split[cell] = 0;
+        a.doPartitionBoundaryEMemLoad(root);
+        EXPECT_EQ(split[cell], keyframe == 1 ? 1 : 0) << static_cast<int>(keyframe);
+        split[cell] = 1;
+    }
 }
 
 }  // namespace fr_feature_me_mode_test
