@@ -533,12 +533,16 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
         mBus.recallRegister(cell);
     if (copySwap || !isSourceHeld())
         mEfxSend.recallRegister(cell);
-    // A copy carries the processing amplifier and the corrector, not the
-    // mask, which stays as it is.
+    // A copy carries the processing amplifier, the corrector and the split
+    // assignments, not the mask, which stays as it is.
     mVideoProc.recallRegister(cell);
     mRGBCorrector.recallRegister(cell);
-    if (!copySwap)
+    if (copySwap) {
+        mSplitAssign.recallRegister(cell);
+        mSplitLayeredAssign.recallRegister(cell);
+    } else {
         mMaskGen.recallRegister(cell);
+    }
     update();
     // What an M/E copy/swap loaded into the resizer's copy/swap cell.
     if (copySwap)
@@ -665,8 +669,7 @@ void CFrFeatureBkgd::doPartitionBoundaryEMemLoad(XMLNode& node) {
 void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     if (getCopySwapInfo().getOpAction() != kMECopySwapSave)
         return;
-    SimpleXML<bool> hold(node, isSourceHeld(), "SourceHold");
-    node << hold;
+    node << mSourceHold;
     SectionHeaderXML bus(node, kBusSection, kBusSection);
     node << bus;
     if (!bus.getNode().isEmpty())
@@ -675,15 +678,23 @@ void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     node << vp;
     CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());
     node << rgb;
+    node << mSplitAssign << mSplitLayeredAssign;
     CopySwap paths(mPathGroup, "BkgdPathGroup", getCopySwapInfo());
     node << paths;
-    // The resizer is an entry of its own, as a keyer's.
-    CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
-    node << resizer;
+    // The resizer is an entry of its own, as a keyer's; U1 and U2 carry
+    // none.
+    if (!isUtilityBus()) {
+        CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
+        node << resizer;
+    }
 }
 
+// Everything goes into the copy/swap register (1003), which the M/E's
+// recall then takes.
 void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
-    if (getCopySwapInfo().getOpAction() != kMECopySwapLoad)
+    // Without registers (U1 and U2 of the external DPM) there is nowhere
+    // to load to.
+    if (getCopySwapInfo().getOpAction() != kMECopySwapLoad || !mRegisterStorage)
         return;
     SectionHeaderXML bus(node, kBusSection, kBusSection);
     node >> bus;
@@ -691,15 +702,19 @@ void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
     // register as it was.
     if (bus.getNode().isEmpty())
         return;
+    node >> mSourceHold;
     mBus.doEMemLoad(bus.getNode(), CKfCellID::mCopySwapReg);
     CopySwap vp(mVideoProc, "VideoProc", getCopySwapInfo());
     node >> vp;
     CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());
     node >> rgb;
+    node >> mSplitAssign >> mSplitLayeredAssign;
     CopySwap paths(mPathGroup, "BkgdPathGroup", getCopySwapInfo());
     node >> paths;
-    CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
-    node >> resizer;
+    if (!isUtilityBus()) {
+        CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
+        node >> resizer;
+    }
 }
 
 // ---- console

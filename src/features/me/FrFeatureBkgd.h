@@ -144,8 +144,8 @@ public:
     void undoRegister(const CKfCellID& cell);
     void clearWorkBuffer(eClearWorkBuffer mode);
     // True once a sublevel has given the register parts their storage; a
-    // background without one (the external DPM's) has no work buffer to
-    // clear.
+    // background without one (U1 and U2 of the external DPM) has no work
+    // buffer to clear and takes no copy.
     bool hasRegisterStorage() const { return mRegisterStorage; }
     // The partition the background takes in split and in the layered split
     // (C, D and U2 default to 1): header values of the M/E's partition

@@ -17,6 +17,7 @@
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEFakes.h"
 #include "panellink/CPISetData.h"
+#include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/ListItemsA.h"
@@ -435,6 +436,53 @@ TEST(FrFeatureMEBkgdRecall, ARegisterFileKeepsTheSplitAssignmentsOnTheFirstKeyfr
         EXPECT_EQ(split[cell], keyframe == 1 ? 1 : 0) << static_cast<int>(keyframe);
         split[cell] = 1;
     }
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A background's copy: what one background captures another loads into
+// its copy/swap register and takes on the recall: SourceHold, the bus, the
+// processing amplifier and the split assignment; its mask stays.
+TEST(FrFeatureMEBkgdRecall, ACopyCarriesHoldBusProcessingAndSplitButNotTheMask) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureBkgd& from = *me.hcGetBkgd(0);
+    CFrFeatureBkgd& to = *me.hcGetBkgd(1);
+    from.sourceHold() = CBoolean(true);
+    from.hcBus()->setBusSourceFront(12, true, false);
+    from.videoProc().params().mPosterizeEnable = true;
+    from.splitAssigns()[0]->set(1);
+    CPISetData mask(static_cast<PIDType>(4063), to.maskGen().getDevice().getID(), kCpl2Absolute,
+                    false);
+    mask.setVal(true);
+    to.maskGen().setAbs(mask);
+
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CRegisterParamsSystemInfo& info = doc.getRegisterParamInfo();
+    CopySwapInfo request;
+    info.setUseCWB(true);
+    request.setOpAction(kMECopySwapSave);
+    from.setCopySwapInfo(request);
+    from.doCopySwapSave(root);
+
+    info.setUseCWB(false);
+    info.setRegisterNumber(CKfCellID::mCopySwapReg);
+    request.setOpAction(kMECopySwapLoad);
+    to.setCopySwapInfo(request);
+    to.doCopySwapLoad(root);
+    to.recallRegister(CKfCellID::mCopySwapReg);
+    EXPECT_TRUE(to.isSourceHeld());
+    EXPECT_EQ(to.hcBus()->hcBusSourceFront(), 12);
+    EXPECT_TRUE(to.videoProc().params().mPosterizeEnable.getBoolVal());
+    EXPECT_EQ(to.splitAssigns()[0]->getVal(), 1);
+    EXPECT_TRUE(to.maskGen().hcMaskGenSourceOnVal());
 }
 
 }  // namespace fr_feature_me_mode_test
