@@ -1,6 +1,8 @@
 #include "features/me/FrFeatureBkgd.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/CopySwapRecords.h"
@@ -11,18 +13,19 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "emem/EMemConsoleIO.h"
+#include "emem/EMemLevel.h"
 #include "features/me/DebugLogSrcSelect.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/me/SourceRulesPolicy.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/ReportLine.h"
 
 namespace {
-
-constexpr unsigned char kClearWBSrcMemMode = 4;
 
 bool isSourcePID(unsigned short pid) {
     return pid == CFrFeatureBus::kPIDBusSourceFront || pid == CFrFeatureBus::kPIDBusSourceBack;
@@ -51,18 +54,27 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mpObjMap(map),
       mLogical(static_cast<eLogicalMEId>(-1)),
       mBkgd(static_cast<BkgdIDType>(0)),
+      mPathGroup(did, suite, map, 0, -32768, 32767),
       mBus(did, suite, policy, map, this),
       mMaskGen(CDeviceID(did, static_cast<MaskIDType>(1)), suite, map, me),
-      mSourceHold(kPIDSourceHold, CBoolean(false), "SourceHold"),
+      mSourceHold(kPIDSourceHold, false, "SourceHold"),
+      mSplitAssign(kPIDMESplitAssign, defaultPartitionAssigmentSplitMode(did), 0, 1,
+                   "MESplitAssign"),
+      mSplitLayeredAssign(kPIDMESplitLayeredAssign, defaultPartitionAssigmentSplitMode(did), 0, 1,
+                          "MESplitLayeredAssign"),
       mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
       mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
       mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
       mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
       mEfxSend(did, suite, map),
-      mVideoProc(did, suite, map, nullptr, nullptr),
+      mVideoProc(did, suite, map, me, nullptr),
       mRGBCorrector(did, suite, map, nullptr) {
     mClassName = "CFrFeatureBkgd";
     setCopySwapFileOpsInfo(mCopySwapOps);
+    // The processing amplifier's copy/swap section is named as its register
+    // section.
+    mVideoProc.setCopySwapFileOpsInfo(
+        static_cast<CEMemRegDiskOpsIF&>(mVideoProc).getFeatureFileOps());
     eEMemLevel level;
     did.decode(mLogical, mBkgd, level);
     const unsigned short busId = CBusLinkingHelper::getBkgdBusId(mLogical, mBkgd);
@@ -75,9 +87,22 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
         mpObjMap->registerParamRef(did, &mIsBusAsynchronized, this);
         mpObjMap->registerParamRef(did, &mRefHOffset, this);
         mpObjMap->registerParamRef(did, &mRefVOffset, this);
+        mpObjMap->registerParamRef(did, &mSplitAssign, this);
+        mpObjMap->registerParamRef(did, &mSplitLayeredAssign, this);
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
         mpObjMap->regEventObjRef(did.getID(), this);
     }
+    // A running effect on the M/E's partition boundary holds the split
+    // assignments where they are.
+    const auto running = [this] {
+        CEMemSublevel* boundary = mpME ? mpME->getPartitionBoundarySublevel() : nullptr;
+        const auto* level =
+            boundary ? dynamic_cast<const CEMemLevel*>(boundary->getEMemLevelPtr()) : nullptr;
+        return level && (level->isEffectRunning() || level->isEffectsDissolveRunning());
+    };
+    mSplitAssign.setRunningCheck(running);
+    mSplitLayeredAssign.setRunningCheck(running);
+    mPathGroup.setPathOnHold(true);
     mpUpdater = std::make_unique<CBkgdUpdater>(*this);
     mVideoProc.addObserver(mpUpdater.get());
     mRGBCorrector.addObserver(mpUpdater.get());
@@ -96,11 +121,31 @@ CFrFeatureBkgd::~CFrFeatureBkgd() {
     if (mpObjMap) {
         const unsigned long did = getDevice().getID();
         for (unsigned short pid : {kPIDSourceHold, kPIDIsBusUncalibrated, kPIDIsBusAsynchronized,
-                                   kPIDReferenceHorizontalOffset, kPIDReferenceVerticalOffset})
+                                   kPIDReferenceHorizontalOffset, kPIDReferenceVerticalOffset,
+                                   kPIDMESplitAssign, kPIDMESplitLayeredAssign})
             mpObjMap->unregisterAppObjRef(pid, did);
         mpObjMap->unregEventObjRef(did);
         mpObjMap->unregisterMailBoxAppRef(did);
     }
+}
+
+short CFrFeatureBkgd::defaultPartitionAssigmentSplitMode(CDeviceID did) {
+    if (did.decodeType() != static_cast<unsigned>(kDIDMEBkgd))
+        return 0;
+    eLogicalMEId me{};
+    BkgdIDType bkgd{};
+    eEMemLevel level{};
+    did.decode(me, bkgd, level);
+    const int b = static_cast<int>(bkgd);
+    return b == 2 || b == 3 || b == 5 ? 1 : 0;
+}
+
+void CFrFeatureBkgd::updatePathType() {
+    mPathGroup.setPathType(mVideoProc.getPathGroup().getPathType());
+}
+
+void CFrFeatureBkgd::updatePathOnHold() {
+    mPathGroup.setPathOnHold(mVideoProc.getPathGroup().isHoldOn());
 }
 
 bool CFrFeatureBkgd::isSplit() const {
@@ -378,12 +423,18 @@ void CFrFeatureBkgd::enjoyEvent(CpiEventData& event) {
                 reportLine(kReportError, "VideoProc: Invalid data pointer from CpiEventData!\n");
                 return;
             }
-            // Processing, correction and the mask keep no registers of the
-            // background yet, so only the bus has a work buffer to clear.
-            if (data[0] == kClearWBSrcMemMode)
-                mBus.clearWorkBuffer(static_cast<eClearWorkBuffer>(kClearWBSrcMemMode));
-            else
+            const auto mode = static_cast<eClearWorkBuffer>(data[0]);
+            if (mode == kClearWBSrcMem) {
+                mBus.clearWorkBuffer(mode);
+                if (mRegisterStorage)
+                    forEachProcessingPart([mode](CEMemRegOpsIF& part) { part.clearWorkBuffer(mode); });
+            } else if (mode == kClearWBTransformEngineTransformsOnly ||
+                       mode == kClearWBTransformEngineAllParameters) {
+                if (CFrFeatureTEKeyerTransform* transform = mEfxSend.getKeyerTransform())
+                    transform->clearWorkBuffer(mode);
+            } else {
                 reportLine(kReportError, "Bkgd: Invalid Clear Work Buffer mode!\n");
+            }
             break;
         }
         case CFrFeatureBus::kEventDelegate:
@@ -451,9 +502,21 @@ constexpr const char* kBusSection = "Bus";
 
 }  // namespace
 
+template <class Op>
+void CFrFeatureBkgd::forEachProcessingPart(Op op) {
+    op(static_cast<CEMemRegOpsIF&>(mVideoProc));
+    op(static_cast<CEMemRegOpsIF&>(mRGBCorrector));
+    op(static_cast<CEMemRegOpsIF&>(mMaskGen));
+}
+
 void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
+    if (op.getOp() == CKfLearnSubOp::kSubOpRegisterParams && op.getSublevelStorage())
+        mRegisterStorage = true;
+    mPathGroup.learnRegister(op);
+    mSourceHold.learnRegister(op);
     mBus.learnRegister(op);
     mEfxSend.learnRegister(op);
+    forEachProcessingPart([&op](CEMemRegOpsIF& part) { part.learnRegister(op); });
     if (op.getOp() == CKfLearnSubOp::kSubOpClearRegister) {
         if (mSrcCompare.getLastKf().getRegister() == op.getCurrentReg().getRegister())
             mSrcCompare.setLastKf(CKfCellID::mUnspecified);
@@ -464,10 +527,23 @@ void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
 
 void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
     const bool copySwap = cell.getRegister() == CEMemRegisterID::mCopySwapReg;
+    mPathGroup.recallRegister(cell);
+    mSourceHold.recallRegister(cell);
     if (copySwap || !isBusDrivenByMode())
         mBus.recallRegister(cell);
-    if (copySwap || !static_cast<bool>(mSourceHold))
+    if (copySwap || !isSourceHeld())
         mEfxSend.recallRegister(cell);
+    // A copy carries the processing amplifier, the corrector and the split
+    // assignments, not the mask, which stays as it is.
+    mVideoProc.recallRegister(cell);
+    mRGBCorrector.recallRegister(cell);
+    if (copySwap) {
+        mSplitAssign.recallRegister(cell);
+        mSplitLayeredAssign.recallRegister(cell);
+    } else {
+        mMaskGen.recallRegister(cell);
+    }
+    update();
     // What an M/E copy/swap loaded into the resizer's copy/swap cell.
     if (copySwap)
         mEfxSend.getResizer().recallRegister(cell);
@@ -475,21 +551,63 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
 }
 
 void CFrFeatureBkgd::interpolate(CInterpParams& p) {
+    mPathGroup.interpolate(p);
+    mSourceHold.interpolate(p);
     if (!isBusDrivenByMode()) {
         mBus.interpolate(p);
         mSrcCompare.update(p, mBus.refBusSourceFront());
     }
-    if (!static_cast<bool>(mSourceHold))
+    if (!isSourceHeld())
         mEfxSend.interpolate(p);
+    forEachProcessingPart([&p](CEMemRegOpsIF& part) { part.interpolate(p); });
+    update();
+}
+
+void CFrFeatureBkgd::undoCWB() {
+    mPathGroup.undoCWB();
+    mSourceHold.undoCWB();
+    mBus.undoCWB();
+    mEfxSend.undoCWB();
+    forEachProcessingPart([](CEMemRegOpsIF& part) { part.undoCWB(); });
+    update();
+}
+
+void CFrFeatureBkgd::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mPathGroup.xferRegister(from, to);
+    mSourceHold.xferRegister(from, to);
+    mBus.xferRegister(from, to);
+    mEfxSend.xferRegister(from, to);
+    forEachProcessingPart([&](CEMemRegOpsIF& part) { part.xferRegister(from, to); });
+}
+
+void CFrFeatureBkgd::undoRegister(const CKfCellID& cell) {
+    mPathGroup.undoRegister(cell);
+    mSourceHold.undoRegister(cell);
+    mBus.undoRegister(cell);
+    mEfxSend.undoRegister(cell);
+    forEachProcessingPart([&cell](CEMemRegOpsIF& part) { part.undoRegister(cell); });
+    mEfxSend.updateTEisEnabled();
+    update();
+}
+
+void CFrFeatureBkgd::clearWorkBuffer(eClearWorkBuffer mode) {
+    mPathGroup.clearWorkBuffer(mode);
+    mSourceHold.clearWorkBuffer(mode);
+    mBus.clearWorkBuffer(mode);
+    mEfxSend.clearWorkBuffer(mode);
+    forEachProcessingPart([mode](CEMemRegOpsIF& part) { part.clearWorkBuffer(mode); });
+    update();
 }
 
 void CFrFeatureBkgd::interpolateBus() {
-    if (mSublevelEnabled && !static_cast<bool>(mSourceHold))
+    if (mSublevelEnabled && !isSourceHeld())
         mBus.interpolate(mSrcCompare.params());
 }
 
 void CFrFeatureBkgd::recallBus(const CKfCellID& cell) {
-    if (mSublevelEnabled)
+    // A held source keeps the bus on a user recall; a copy always recalls.
+    if (cell.getRegister() == CEMemRegisterID::mCopySwapReg ||
+        (mSublevelEnabled && !isSourceHeld()))
         mBus.recallRegister(cell);
 }
 
@@ -504,8 +622,13 @@ void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
     node << section;
     if (section.getNode().isEmpty())
         return;
+    section.getNode() << mSourceHold;
     mBus.doEMemSave(section.getNode());
     mEfxSend.doEMemSave(section.getNode());
+    section.getNode() << static_cast<CEMemRegDiskOpsIF&>(mVideoProc)
+                      << static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector)
+                      << static_cast<CEMemRegDiskOpsIF&>(mPathGroup)
+                      << static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
 }
 
 void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
@@ -513,26 +636,65 @@ void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
     node >> section;
     if (section.getNode().isEmpty())
         return;
+    section.getNode() >> mSourceHold;
     mBus.doEMemLoad(section.getNode(), node.getDoc().getRegisterParamInfo().getRegisterNumber());
     mEfxSend.doEMemLoad(section.getNode());
+    section.getNode() >> static_cast<CEMemRegDiskOpsIF&>(mVideoProc) >>
+        static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector) >>
+        static_cast<CEMemRegDiskOpsIF&>(mPathGroup) >> static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
+    update();
+}
+
+void CFrFeatureBkgd::doPartitionBoundaryEMemSave(XMLNode& node) {
+    if (!node.getDoc().getRegisterParamInfo().isFirstKeyframe())
+        return;
+    SectionHeaderXML section(node, kSection, hexTag(getDevice()));
+    node << section;
+    if (section.getNode().isEmpty())
+        return;
+    section.getNode() << mSplitAssign << mSplitLayeredAssign;
+}
+
+void CFrFeatureBkgd::doPartitionBoundaryEMemLoad(XMLNode& node) {
+    if (!node.getDoc().getRegisterParamInfo().isFirstKeyframe())
+        return;
+    SectionHeaderXML section(node, kSection, hexTag(getDevice()));
+    node >> section;
+    // A register without the section keeps what it held.
+    if (section.getNode().isEmpty())
+        return;
+    section.getNode() >> mSplitAssign >> mSplitLayeredAssign;
 }
 
 void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     if (getCopySwapInfo().getOpAction() != kMECopySwapSave)
         return;
-    SimpleXML<bool> hold(node, static_cast<bool>(mSourceHold), "SourceHold");
-    node << hold;
+    node << mSourceHold;
     SectionHeaderXML bus(node, kBusSection, kBusSection);
     node << bus;
     if (!bus.getNode().isEmpty())
         mBus.doEMemSave(bus.getNode());
-    // The resizer is an entry of its own, as a keyer's.
-    CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
-    node << resizer;
+    CopySwap vp(mVideoProc, "VideoProc", getCopySwapInfo());
+    node << vp;
+    CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());
+    node << rgb;
+    node << mSplitAssign << mSplitLayeredAssign;
+    CopySwap paths(mPathGroup, "BkgdPathGroup", getCopySwapInfo());
+    node << paths;
+    // The resizer is an entry of its own, as a keyer's; U1 and U2 carry
+    // none.
+    if (!isUtilityBus()) {
+        CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
+        node << resizer;
+    }
 }
 
+// Everything goes into the copy/swap register (1003), which the M/E's
+// recall then takes.
 void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
-    if (getCopySwapInfo().getOpAction() != kMECopySwapLoad)
+    // Without registers (U1 and U2 of the external DPM) there is nowhere
+    // to load to.
+    if (getCopySwapInfo().getOpAction() != kMECopySwapLoad || !mRegisterStorage)
         return;
     SectionHeaderXML bus(node, kBusSection, kBusSection);
     node >> bus;
@@ -540,7 +702,84 @@ void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
     // register as it was.
     if (bus.getNode().isEmpty())
         return;
+    node >> mSourceHold;
     mBus.doEMemLoad(bus.getNode(), CKfCellID::mCopySwapReg);
-    CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
-    node >> resizer;
+    CopySwap vp(mVideoProc, "VideoProc", getCopySwapInfo());
+    node >> vp;
+    CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());
+    node >> rgb;
+    node >> mSplitAssign >> mSplitLayeredAssign;
+    CopySwap paths(mPathGroup, "BkgdPathGroup", getCopySwapInfo());
+    node >> paths;
+    if (!isUtilityBus()) {
+        CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
+        node >> resizer;
+    }
+}
+
+// ---- console
+
+namespace {
+
+struct BkgdTestItem {
+    const char* text;
+    unsigned short pid;  // first of the item's parameters
+};
+
+// Items 2 to 16: the size, then each rotation and spin, source and target,
+// X to Z.
+constexpr BkgdTestItem kBkgdTestItems[] = {
+    {" [ 2] Full Size       ", 5551},     {" [ 3] Decrease Size   ", 5551},
+    {" [ 4] Increase Size   ", 5551},     {" [ 5] Rotate X Src    ", 5521},
+    {" [ 6] Rotate Y Src    ", 5522},     {" [ 7] Rotate Z Src    ", 5523},
+    {" [ 8] Rotate X Target ", 5524},     {" [ 9] Rotate Y Target ", 5525},
+    {" [10] Rotate Z Target ", 5526},     {" [11] Spin X Src      ", 5536},
+    {" [12] Spin Y Src      ", 5537},     {" [13] Spin Z Src      ", 5538},
+    {" [14] Spin X Target   ", 5539},     {" [15] Spin Y Target   ", 5540},
+    {" [16] Spin Z Target   ", 5541},
+};
+
+}  // namespace
+
+bool CFrFeatureBkgd::featureTests(CMenuCallbacks* menu) {
+    const SuiteIDType suite = getFeatureSuiteID();
+    const CDeviceID did = getDevice();
+    const auto value = [&](unsigned short pid) {
+        return static_cast<double>(debugGetFloatPid(static_cast<PIDType>(pid), did, suite));
+    };
+    for (;;) {
+        std::string text = "\nCFrFeatureBkgd::featureTests\n";
+        emem_console::say(menu, text);
+        featureInfo(menu);
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      " Current size=%f\n Rotate Src X=%f Y=%f Z=%f\n"
+                      " Rotate Target X=%f Y=%f Z=%f\n Spin Src X=%f Y=%f Z=%f\n"
+                      " Spin Target X=%f Y=%f Z=%f\n",
+                      value(5551), value(5521), value(5522), value(5523), value(5524),
+                      value(5525), value(5526), value(5536), value(5537), value(5538),
+                      value(5539), value(5540), value(5541));
+        text = line;
+        text += " [1] Debug Log       ";
+        for (const BkgdTestItem& item : kBkgdTestItems)
+            text += item.text;
+        text += " [x] Exit\n";
+        emem_console::say(menu, text);
+        const std::string reply = emem_console::askText(menu, "Select", 5);
+        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+            return true;
+        const int n = std::atoi(reply.c_str());
+        if (n == 1) {
+            if (menu)
+                CDebugLogSrcSelect::instance().featureTests(*menu);
+        } else if (n == 2) {
+            debugSetPid(static_cast<PIDType>(5551), 1.0f, did, suite, kCpl2Absolute);
+        } else if (n == 3 || n == 4) {
+            debugSetPid(static_cast<PIDType>(5551), n == 3 ? -0.1f : 0.1f, did, suite,
+                        kCpl2Relative);
+        } else if (n >= 5 && n <= 16) {
+            debugSetPid(static_cast<PIDType>(kBkgdTestItems[n - 2].pid), 0.1f, did, suite,
+                        kCpl2Relative);
+        }
+    }
 }

@@ -6,12 +6,15 @@
 // lock, followed by the source rules, and passed on to the linked buses.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
+#include "emem/KfPathGroup.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
+#include "features/keyer/KeyerResourceAssign.h"
 #include "features/me/BkgdEfxSend.h"
 #include "features/me/BkgdSrcCompare.h"
 #include "features/me/FrFeatureBus.h"
@@ -33,6 +36,8 @@ public:
     static constexpr unsigned short kPIDReferenceHorizontalOffset = 6062;
     static constexpr unsigned short kPIDReferenceVerticalOffset = 6063;
     static constexpr unsigned short kEventRGBColorCorrectorSetDefault = 1230;
+    static constexpr unsigned short kPIDMESplitAssign = 4484;
+    static constexpr unsigned short kPIDMESplitLayeredAssign = 4485;
     static constexpr const char* kSection = "Background";
 
     // me may be null (a background of no M/E, as the tests build one).
@@ -129,24 +134,43 @@ public:
     void recallBus(const CKfCellID& cell);
     bool ensureIntegrityOfBkgdState();
     const CBkgdSrcCompare& srcCompare() const { return mSrcCompare; }
-    bool isBkgdHeld() const { return mBus.isBusHeld() || static_cast<bool>(mSourceHold); }
-    void undoCWB() {
-        mBus.undoCWB();
-        mEfxSend.undoCWB();
+    bool isBkgdHeld() const { return mBus.isBusHeld() || isSourceHeld(); }
+    bool isSourceHeld() const { return mSourceHold.getBoolVal(); }
+    CRegParamBool& sourceHold() { return mSourceHold; }
+    // Every register part of the background: SourceHold, the bus, the
+    // effects send, the processing amplifier, the corrector and the mask.
+    void undoCWB();
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void undoRegister(const CKfCellID& cell);
+    void clearWorkBuffer(eClearWorkBuffer mode);
+    // True once a sublevel has given the register parts their storage; a
+    // background without one (U1 and U2 of the external DPM) has no work
+    // buffer to clear and takes no copy.
+    bool hasRegisterStorage() const { return mRegisterStorage; }
+    // The partition the background takes in split and in the layered split
+    // (C, D and U2 default to 1): header values of the M/E's partition
+    // boundary, held while an effect runs there.
+    std::array<CKeyerResourceAssign*, 2> splitAssigns() {
+        return {&mSplitAssign, &mSplitLayeredAssign};
     }
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-        mBus.xferRegister(from, to);
-        mEfxSend.xferRegister(from, to);
+    static short defaultPartitionAssigmentSplitMode(CDeviceID did);
+    // The split assignments in the M/E's register section, on a register's
+    // first keyframe only: a "Background" section of their own.
+    void doPartitionBoundaryEMemSave(XMLNode& node);
+    void doPartitionBoundaryEMemLoad(XMLNode& node);
+    bool featureTests(CMenuCallbacks* menu) override;
+
+    // The background's path group takes the path type or the hold of its
+    // processing amplifier's group when that changes.
+    CKfPathGroup& getPathGroup() { return mPathGroup; }
+    void updatePathGroupChanges(bool holdChanged) {
+        if (holdChanged)
+            updatePathOnHold();
+        else
+            updatePathType();
     }
-    void undoRegister(const CKfCellID& cell) {
-        mBus.undoRegister(cell);
-        mEfxSend.undoRegister(cell);
-        mEfxSend.updateTEisEnabled();
-    }
-    void clearWorkBuffer(eClearWorkBuffer mode) {
-        mBus.clearWorkBuffer(mode);
-        mEfxSend.clearWorkBuffer(mode);
-    }
+    void updatePathType();
+    void updatePathOnHold();
 
     // Register files: the "Background" section of the register's cell.
     void doEMemSave(XMLNode& node);
@@ -177,14 +201,22 @@ private:
                           bool splitHint);
     bool isChangeOK(ePhysicalMEId slot, unsigned short oldLogical, unsigned short newLogical) const;
     bool isSplit() const;
+    // The processing amplifier, the corrector and the mask generator, in
+    // register order.
+    template <class Op>
+    void forEachProcessingPart(Op op);
 
     CFrFeatureME* mpME;
     ObjMap* mpObjMap;
     eLogicalMEId mLogical;
     BkgdIDType mBkgd;
+    // Its panel sets are its own; it follows the processing amplifier's.
+    CKfPathGroup mPathGroup;
     CFrFeatureSourceRulesBus mBus;
     CFrFeatureMaskGen mMaskGen;
-    CParamBool mSourceHold;
+    CRegParamBool mSourceHold;
+    CKeyerResourceAssign mSplitAssign;
+    CKeyerResourceAssign mSplitLayeredAssign;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
     CParamReferenceVerticalOffset mRefVOffset;
@@ -193,6 +225,7 @@ private:
     CSuiteProfile* mpSuiteProfile = nullptr;
     CFeatureFileOps mCopySwapOps{"Bkgd", ""};
     bool mSublevelEnabled = true;
+    bool mRegisterStorage = false;
     CBkgdSrcCompare mSrcCompare;
     CBkgdEfxSend mEfxSend;
     CFrFeatureVideoProc mVideoProc;

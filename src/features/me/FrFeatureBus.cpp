@@ -48,6 +48,10 @@ CFrFeatureBus::CFrFeatureBus(CDeviceID did, SuiteIDType suite, ObjMap* map, CFrF
              "BusSourceFront"),
       mBack(kPIDBusSourceBack, kCPLWritable, defaultSource(did), kFirstSource, kLastSource,
             "BusSourceBack"),
+      mLoadFront(kPIDBusSourceFront, kCPLWritable, defaultSource(did), kFirstSource, kLastSource,
+                 "BusSourceFront"),
+      mLoadBack(kPIDBusSourceBack, kCPLWritable, defaultSource(did), kFirstSource, kLastSource,
+                "BusSourceBack"),
       mIsXptOverride(kPIDIsXptOverride, CBoolean(false), "IsXptOverride"),
       mIsBusHeld(kPIDIsBusHeld, CBoolean(false), "IsBusHeld"),
       mBusOnAir(kPIDBusOnAir, kCPLReadOnly, CBoolean(false), "BusOnAir"),
@@ -378,6 +382,8 @@ void CFrFeatureBus::guardReentry(unsigned short oldFront, unsigned short oldBack
 void CFrFeatureBus::learnRegister(CKfLearnSubOp& op) {
     mFront.learnRegister(op);
     mBack.learnRegister(op);
+    mLoadFront.learnRegister(op);
+    mLoadBack.learnRegister(op);
 }
 
 template <class Step>
@@ -443,6 +449,11 @@ void CFrFeatureBus::doEMemLoad(XMLNode& node, const CKfCellID& cell) {
             reportLine(kReportWarning, "Bus 0x%lx: %s %u in the file taken as %u\n",
                        getDevice().getID(), side->mTag.c_str(), static_cast<unsigned>(side->mValue),
                        static_cast<unsigned>(clampSource(side->mValue)));
+    // The load buffers keep the file's own numbers of the register.
+    if (mLoadFront.getStorage().isRegistered()) {
+        mLoadFront[cell] = front.mValue;
+        mLoadBack[cell] = back.mValue;
+    }
     const int system = static_cast<int>(node.getSystemType());
     mFront[cell] = clampSource(CLogicalSourceMapper::getRemappedSource(system, front.mValue));
     mBack[cell] = clampSource(CLogicalSourceMapper::getRemappedSource(system, back.mValue));

@@ -103,6 +103,10 @@ public:
     unsigned short hcBusSourceBack() const { return mBack.getVal(); }
     CRegParamSourceID& refBusSourceFront() { return mFront; }
     CRegParamSourceID& refBusSourceBack() { return mBack; }
+    // A register's sources as its file gave them, before renumbering and
+    // the range hold.
+    const CRegParamSourceID& refLoadBufferFront() const { return mLoadFront; }
+    const CRegParamSourceID& refLoadBufferBack() const { return mLoadBack; }
     unsigned short hcGetNearSourceID() const;
     unsigned short busEngSourceFront() const { return getEngSource(mFront.getVal()); }
     unsigned short busEngSourceBack() const { return getEngSource(mBack.getVal()); }
@@ -159,6 +163,9 @@ private:
 
     CRegParamSourceID mFront;
     CRegParamSourceID mBack;
+    // Registered with the sources, never in the object map.
+    CRegParamSourceID mLoadFront;
+    CRegParamSourceID mLoadBack;
     CParamBool mIsXptOverride;
     CParamBool mIsBusHeld;
     CParamBool mBusOnAir;

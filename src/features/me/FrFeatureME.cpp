@@ -8,6 +8,7 @@
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
 #include "emem/EMemSublevelIF.h"
+#include "emem/KfPathGroup.h"
 #include "emem/MEGroup.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "features/keyer/FrFeatureKeyer.h"
@@ -23,6 +24,9 @@
 #include "features/transition/METransitions.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/TransitionIF.h"
+#include "features/wipe/FrFeatureComplexWipe.h"
+#include "features/wipe/FrFeatureTransWipe.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
@@ -145,6 +149,7 @@ public:
         forEachPartition([&](CFrFeaturePartition& part) { part.learnRegisterPartitionParams(op); });
         mME.getModeParam().learnRegister(op);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryLearnRegister(op); });
+        forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.learnRegister(op); });
         op.setLearnHeaderDataOn(header);
     }
     void recallRegister(const CKfCellID& cell) override {
@@ -153,7 +158,13 @@ public:
         mME.getModeParam().asyncRecallRegister(cell);
         const auto before = assignments();
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryRecallRegister(cell); });
-        if (before != assignments())
+        bool changed = false;
+        forEachBkgdAssign([&](CKeyerResourceAssign& a) {
+            const short was = a.getVal();
+            a.recallRegister(cell);
+            changed = changed || a.getVal() != was;
+        });
+        if (changed || before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
@@ -161,17 +172,20 @@ public:
             [&](CFrFeaturePartition& part) { part.xferRegisterPartitionParams(from, to); });
         mME.getModeParam().xferRegister(from, to);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryXferRegister(from, to); });
+        forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.xferRegister(from, to); });
     }
     void undoRegister(const CKfCellID& cell) override {
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.undoRegisterPartitionParams(cell); });
         mME.getModeParam().undoRegister(cell);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryUndoRegister(cell); });
+        forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.undoRegister(cell); });
     }
     void undoCWB() override {
         forEachPartition([](CFrFeaturePartition& part) { part.undoCWBPartitionParams(); });
         mME.getModeParam().asyncUndoCWB();
         forEachKeyer([](CFrFeatureKeyer& k) { k.partitionBoundaryUndoCWB(); });
+        forEachBkgdAssign([](CKeyerResourceAssign& a) { a.undoCWB(); });
         mME.levelAssignmentsChangedOnField();
     }
     void clearWorkBuffer(eClearWorkBuffer mode) override {
@@ -179,6 +193,7 @@ public:
             [&](CFrFeaturePartition& part) { part.clearWorkBufferPartitionParams(mode); });
         mME.getModeParam().asyncClearWorkBuffer(mode);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryClearWorkBuffer(mode); });
+        forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.clearWorkBuffer(mode); });
         mME.levelAssignmentsChangedOnField();
     }
     void doEMemSave(XMLNode& node) override {
@@ -186,11 +201,13 @@ public:
         node << mode;
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemSavePartitionParams(node); });
         forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemSave(node); });
+        forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemSave(node); });
     }
     void doEMemLoad(XMLNode& node) override {
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemLoadPartitionParams(node); });
         const auto before = assignments();
         forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemLoad(node); });
+        forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemLoad(node); });
         if (before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
@@ -227,6 +244,20 @@ private:
                 values[i++] = a->getVal();
         });
         return values;
+    }
+    template <class F>
+    void forEachBkgd(F&& f) {
+        for (unsigned short b = 0; b < kNumBkgdsPerME; ++b)
+            if (mME.hasBkgd(b))
+                f(*mME.hcGetBkgd(b));
+    }
+    // The backgrounds' split assignments, header values beside the keyers'.
+    template <class F>
+    void forEachBkgdAssign(F&& f) {
+        for (unsigned short b = 0; b < kNumBkgdsPerME; ++b)
+            if (mME.hasBkgd(b))
+                for (CKeyerResourceAssign* a : mME.hcGetBkgd(b)->splitAssigns())
+                    f(*a);
     }
 
     CFrFeatureME& mME;
@@ -360,6 +391,8 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
     mKeyerIncarnation.fill(kFullKeyer);
     if (suite == kSuite1 || suite == kSuite2)
         buildBackgrounds(suite);
+    mpPathGroup = std::make_unique<CKfPathGroup>(device, suite, map, 0, -32768, 32767, this);
+    mpPathGroup->mPathType.setMax(kMixedPathType);
     if (mpObjMap) {
         mpObjMap->registerParamRef(device, &mModeParam, this);
         mpObjMap->registerParamRef(device, &mAvatar, this);
@@ -784,7 +817,77 @@ short CFrFeatureME::runSet(CPISetData& set, short (CParam::*op)(CPISetData&)) {
     return result;
 }
 
+std::array<CKfPathGroup*, 26> CFrFeatureME::pathGroupTable() {
+    std::array<CKfPathGroup*, 26> t{};
+    for (unsigned short k = 0; k < kNumKeyers; ++k)
+        if (CFrFeatureKeyer* keyer = hcGetKeyer(k)) {
+            t[k] = keyer->getPathGroup();
+            if (CFrFeatureTEKeyerTransform* transform = keyer->getKeyerTransform())
+                t[6 + k] = transform->getPathGroup();
+        }
+    for (unsigned short b = 0; b < kNumBkgds; ++b)
+        if (hasBkgd(b))
+            t[b < 5 ? 12 + b : 23] = &mBkgds[b]->getPathGroup();
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* part = hcGetPartition(p)) {
+            if (CFrFeatureTransWipe* wipe = part->hcGetTransWipe(0))
+                t[p == 0 ? 17 : 24] = &wipe->getPathGroup();
+            if (auto* global = dynamic_cast<CFrFeatureTETransform*>(part->hcGetGlobalTE().transform()))
+                t[p == 0 ? 18 : 25] = global->getPathGroup();
+        }
+    if (mpTransitions)
+        for (int w = 0; w < 4; ++w)
+            t[19 + w] = &mpTransitions->getComplexWipe(w).getPathGroup();
+    return t;
+}
+
+void CFrFeatureME::updatePathType() {
+    if (!mpPathGroup)
+        return;
+    int combined = -1;
+    for (CKfPathGroup* group : pathGroupTable()) {
+        if (group == nullptr)
+            continue;
+        const int type = static_cast<int>(group->getPathType());
+        if (combined < 0)
+            combined = type;
+        else if (combined != type) {
+            combined = kMixedPathType;
+            break;
+        }
+    }
+    if (combined >= 0 && mpPathGroup->mPathType.getVal() != combined)
+        mpPathGroup->mPathType = static_cast<short>(combined);
+}
+
+void CFrFeatureME::updatePathOnHold() {
+    if (!mpPathGroup)
+        return;
+    int combined = -1;
+    for (CKfPathGroup* group : pathGroupTable()) {
+        if (group == nullptr)
+            continue;
+        const int hold = group->isHoldOn() ? 1 : 0;
+        if (combined < 0)
+            combined = hold;
+        else if (combined != hold) {
+            combined = 0;
+            break;
+        }
+    }
+    mpPathGroup->setPathOnHold(combined == 1);
+}
+
 void CFrFeatureME::updatePathGroupChanges(const CDeviceID& device, bool hold) {
+    routePathGroupChange(device, hold);
+    // Whatever part took the change, the M/E's own summary follows.
+    if (hold)
+        updatePathOnHold();
+    else
+        updatePathType();
+}
+
+void CFrFeatureME::routePathGroupChange(const CDeviceID& device, bool hold) {
     // A group of a keyer's own parts changes that keyer's summary.
     for (unsigned short k = 0; k < kNumKeyers; ++k)
         if (CFrFeatureKeyer* keyer = hcGetKeyer(k))
@@ -796,6 +899,16 @@ void CFrFeatureME::updatePathGroupChanges(const CDeviceID& device, bool hold) {
     KeyerIDType keyer{};
     CFrFeatureTEKeyerTransform* transform = nullptr;
     switch (device.decodeType()) {
+        case kDIDMEVideoProcPath: {
+            // Groups 7 to 12 are the processing amplifiers of backgrounds A
+            // to U2 (1 to 6, the keyers', are the keyers' own above).
+            ePathGroupMEVideoProc group{};
+            device.decode(me, group);
+            const int b = static_cast<int>(group) - 7;
+            if (b >= 0 && b < kNumBkgds && hasBkgd(static_cast<unsigned short>(b)))
+                mBkgds[b]->updatePathGroupChanges(hold);
+            return;
+        }
         case kDIDMEBkgdTEPath: {
             BkgdIDType bkgd{};
             ePathGroupTE group{};
@@ -860,6 +973,53 @@ short CFrFeatureME::setToFactoryDefault(CPISetData& set) {
 }
 short CFrFeatureME::setToggle(CPISetData& set) {
     return runSet(set, &CParam::setToggle);
+}
+
+// ---- The flip-flop at the end of a background transition
+
+void CFrFeatureME::toggleABBuses(int partition, bool respectLinks) {
+    const unsigned short first = partition == 1 ? 2 : 0;
+    const unsigned short other = partition == 1 ? 0 : 2;
+    if (!hasBkgd(first) || !hasBkgd(static_cast<unsigned short>(first + 1)))
+        return;
+    CFrFeatureBkgd* x = mBkgds[first].get();
+    CFrFeatureBkgd* y = mBkgds[first + 1].get();
+    if (x == nullptr || y == nullptr || x == y)
+        return;
+    // The partition's aux transition is completed at its own end of
+    // transition.
+    const bool split = mMode == kMEModeSplit;
+    CFrFeatureBus& xBus = *x->hcBus();
+    CFrFeatureBus& yBus = *y->hcBus();
+    const unsigned short xFront = xBus.hcBusSourceFront();
+    const unsigned short xBack = xBus.hcBusSourceBack();
+    const unsigned short yFront = yBus.hcBusSourceFront();
+    const unsigned short yBack = yBus.hcBusSourceBack();
+    // A background keeps its sources when it is linked yet not to its
+    // counterpart on the other partition.
+    const auto keeps = [&](CFrFeatureBkgd& b, unsigned short counterpart) {
+        if (!respectLinks || !b.isLinkEnabled() || b.isInhibitingAllBusLinks())
+            return false;
+        const CLinkableBus* master = b.getMasterBus();
+        const CFrFeatureBkgd* mate = hasBkgd(counterpart) ? mBkgds[counterpart].get() : nullptr;
+        return master == nullptr || mate == nullptr ||
+               master->getLogicalBusId() != mate->getLogicalBusId();
+    };
+    const bool xKeeps = keeps(*x, other);
+    const bool yKeeps = keeps(*y, static_cast<unsigned short>(other + 1));
+    if (!xKeeps) {
+        xBus.setBusSourceFront(yFront, true, split);
+        xBus.setBusSourceBack(yBack, true, split);
+    }
+    if (!yKeeps) {
+        yBus.setBusSourceFront(xFront, true, split);
+        yBus.setBusSourceBack(xBack, true, split);
+    }
+    x->videoProc().swapVideoProcCWB(y->videoProc());
+    x->rgbCorrector().swapRGBColorCorrectorCWB(y->rgbCorrector());
+    x->update();
+    y->update();
+    mSourceRules.resetOriginalKeyNext();
 }
 
 // ---- The per-field update cycle
@@ -1188,6 +1348,10 @@ void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
             b->recallRegister(cell);
     if (copySwapRecallsWipes(mIncarnation, mCopySwapSource))
         forEachComplexWipe([&](CFrFeatureComplexWipe& wipe, int) { wipe.doCopySwapRecall(cell); });
+}
+
+CMEEMemSublevel& CFrFeatureME::partitionBoundarySublevel() {
+    return mpPartitionBoundary->sublevel();
 }
 
 CEMemSublevel* CFrFeatureME::getPartitionBoundarySublevel() const {

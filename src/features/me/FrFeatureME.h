@@ -50,6 +50,7 @@ class CFrFeatureME;
 class CMEEMemSublevel;
 class CHalMEReadings;
 class CMEPartitionBoundary;
+class CKfPathGroup;
 class XMLNode;
 class CMETransitions;
 class CFrFeatureComplexWipe;
@@ -311,6 +312,12 @@ public:
         return bus < mBkgdBuses.size() ? mBkgdBuses[bus].get() : nullptr;
     }
     CSourceRulesPolicy& getSourceRulesPolicy() { return mSourceRules; }
+    // The end of a background transition of a partition: its two
+    // backgrounds (A and B, or C and D) exchange their front and back
+    // sources and their processing and correction work buffers. With
+    // respectLinks a linked background that does not follow its
+    // counterpart on the other partition keeps its sources.
+    void toggleABBuses(int partition, bool respectLinks);
     CMEKeyDropPolicy& getKeyDropPolicy() { return mKeyDrop; }
     // What the source rules ask: the partition's rules hold, and a key's
     // place in a partition's next transition (under the M/E's mutex).
@@ -390,11 +397,23 @@ public:
     // A path type (hold false) or hold set on a path group of the M/E's
     // parts: the part that owns the group updates its summary.
     void updatePathGroupChanges(const CDeviceID& device, bool hold);
+    // The M/E's own path group: the path type all its parts' groups share
+    // (4, mixed, when they differ) and their hold (off unless all hold).
+    CKfPathGroup* getPathGroup() { return mpPathGroup.get(); }
+    void updatePathType();
+    void updatePathOnHold();
+    // The 26 groups it sums up, in their table order; null where the M/E
+    // lacks the part.
+    std::array<CKfPathGroup*, 26> pathGroupTable();
 
 private:
     template <class F>
     void forEachComplexWipe(F&& f);
     void buildBackgrounds(SuiteIDType suite);
+    void routePathGroupChange(const CDeviceID& device, bool hold);
+    // The partition boundary's sublevel, for the console (only while the
+    // boundary exists).
+    CMEEMemSublevel& partitionBoundarySublevel();
     std::vector<unsigned long> eventDevices() const;
     void registerEventObjects();
     void unregisterEventObjects();
@@ -433,6 +452,7 @@ private:
     CMEPartitionEnablesIF* mpLocalEnables = nullptr;
     std::unique_ptr<CMEGroup> mpLocalEMem;
     std::unique_ptr<CMEPartitionBoundary> mpPartitionBoundary;
+    std::unique_ptr<CKfPathGroup> mpPathGroup;
     CMECopySwap mCopySwap;
     int mFieldCalcCounter = 0;
     int mLastFieldCalcPart = -1;

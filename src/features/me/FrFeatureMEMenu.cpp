@@ -10,6 +10,7 @@
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureBkgdBusPair.h"
 #include "features/me/FrFeatureME.h"
+#include "features/me/MEEMemSublevel.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MEMode.h"
 #include "features/transition/METransitions.h"
@@ -82,6 +83,8 @@ bool CFrFeatureME::featureTests(CMenuCallbacks* menu) {
                        : nullptr;
         else if (n <= 16)
             part = mpTransitions ? &mpTransitions->getComplexWipe(n - 13) : nullptr;
+        else if (n == 17)
+            part = mpPartitionBoundary ? &partitionBoundarySublevel() : nullptr;
         else if (n == 20 || n == 21)
             part = mpLocalEMem ? mpLocalEMem->getLevelProxy(n - 20) : nullptr;
         else if (n == 22)
@@ -99,8 +102,8 @@ bool CFrFeatureME::featureTests(CMenuCallbacks* menu) {
         } else if (n == 27 && mpTransitions) {
             mpTransitions->getMode().featureTests(menu);
         } else if (n == 17 || n >= 28) {
-            // The partition-boundary sublevel, the effects send and the
-            // source-memory list have no console pages of their own here.
+            // The effects send and the source-memory list have no console
+            // pages of their own here.
             say(menu, "No Feature Test Yet\n");
         }
     }

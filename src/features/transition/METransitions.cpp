@@ -109,19 +109,8 @@ public:
     }
 
     // Backgrounds A and B (C and D for partition 1) swap their sources.
-    void toggleABBuses(int partition, bool) override {
-        const unsigned short first = partition == 1 ? 2 : 0;
-        CFrFeatureBkgd* a = mME.hcGetBkgd(first);
-        CFrFeatureBkgd* b = mME.hcGetBkgd(static_cast<unsigned short>(first + 1));
-        if (a == nullptr || b == nullptr || a == b || a->hcBus() == nullptr ||
-            b->hcBus() == nullptr)
-            return;
-        const unsigned short sa = a->hcBus()->hcBusSourceFront();
-        const unsigned short sb = b->hcBus()->hcBusSourceFront();
-        a->hcBus()->setBusSourceFront(sb, true, false);
-        b->hcBus()->setBusSourceFront(sa, true, false);
-        a->changeSourceFrontForLinkedBuses(sb, false, false);
-        b->changeSourceFrontForLinkedBuses(sa, false, false);
+    void toggleABBuses(int partition, bool respectLinks) override {
+        mME.toggleABBuses(partition, respectLinks);
     }
 
     void resetOriginalKeyNext() override { mME.getSourceRulesPolicy().resetOriginalKeyNext(); }

@@ -20,6 +20,7 @@
 #include "features/transform/TEManager.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ScriptedMenuReplies.h"
 
 namespace fr_feature_bkgd_test {
 
@@ -345,6 +346,120 @@ TEST_F(BkgdTest, ItsCorrectorTakesTheResetEventAndItOwnsAMaskGenerator) {
     sourceOn.setVal(true);
     b->maskGen().setAbs(sourceOn);
     EXPECT_TRUE(b->maskGen().hcMaskGenSourceOnVal());
+}
+
+}  // namespace fr_feature_bkgd_test
+
+namespace fr_feature_bkgd_test {
+
+namespace {
+
+void clearEvent(CFrFeatureBkgd& b, unsigned char mode) {
+    CpiEventData clear(CFrFeatureBus::kEventClearWorkBuffer, b.getDevice().getID());
+    clear.setExtraData(&mode, 1);
+    b.enjoyEvent(clear);
+}
+
+void setProcessing(CFrFeatureBkgd& b, bool on) {
+    b.videoProc().params().mPosterizeEnable = on;
+    b.rgbCorrector().params().mRedOn = on;
+    CPISetData mask(static_cast<PIDType>(4063), b.maskGen().getDevice().getID(), kCpl2Absolute,
+                    false);
+    mask.setVal(on);
+    b.maskGen().setAbs(mask);
+    b.update();
+}
+
+struct Processing {
+    bool vp, rgb, mask;
+    bool operator==(const Processing&) const = default;
+};
+
+Processing processing(CFrFeatureBkgd& b) {
+    return {b.videoProc().params().mPosterizeEnable.getBoolVal(),
+            b.rgbCorrector().params().mRedOn.getBoolVal(), b.maskGen().hcMaskGenSourceOnVal()};
+}
+
+}  // namespace
+
+// A clear of the source memory (event 16, mode 4) puts the processing
+// amplifier, the corrector and the mask back to their user defaults once a
+// sublevel holds their registers; without one there is nothing to clear
+// from and nothing changes. Other modes clear nothing.
+TEST_F(BkgdTest, ASourceMemoryClearResetsProcessingCorrectionAndMask) {
+    const Processing on{true, true, true};
+    const Processing off{false, false, false};
+    auto unbound = make(0);
+    setProcessing(*unbound, true);
+    clearEvent(*unbound, 4);
+    EXPECT_EQ(processing(*unbound), on);
+    EXPECT_FALSE(unbound->hasRegisterStorage());
+
+    auto b = make(1);
+    FakeMasterEMem master;
+    FakeSublevel sublevel(master);
+    sublevel.addParam([&b](CKfLearnSubOp& op) { b->learnRegister(op); });
+    sublevel.registerParams();
+    ASSERT_TRUE(b->hasRegisterStorage());
+    setProcessing(*b, true);
+    ASSERT_TRUE(b->isBusUncalibrated());
+
+    testing::internal::CaptureStdout();
+    clearEvent(*b, 5);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Bkgd: Invalid Clear Work Buffer mode!"), std::string::npos) << out;
+    EXPECT_EQ(processing(*b), on);
+
+    clearEvent(*b, 4);
+    EXPECT_EQ(processing(*b), off);
+    EXPECT_FALSE(b->isBusUncalibrated());
+}
+
+// A register keeps SourceHold, the processing amplifier, the corrector and
+// the mask with the bus; a recall brings them back.
+TEST_F(BkgdTest, ItsRegistersCarryProcessingCorrectionMaskAndSourceHold) {
+    auto b = make(4);
+    FakeMasterEMem master;
+    FakeSublevel sublevel(master);
+    sublevel.addParam([&b](CKfLearnSubOp& op) { b->learnRegister(op); });
+    sublevel.registerParams();
+    const CKfCellID learnt(5, 0);
+    const CKfCellID plain(6, 0);
+    setProcessing(*b, true);
+    b->sourceHold() = CBoolean(true);
+    ASSERT_EQ(sublevel.learnKeyframe(learnt), 0);
+    setProcessing(*b, false);
+    b->sourceHold() = CBoolean(false);
+    ASSERT_EQ(sublevel.learnKeyframe(plain), 0);
+
+    b->recallRegister(learnt);
+    EXPECT_EQ(processing(*b), (Processing{true, true, true}));
+    EXPECT_TRUE(b->isSourceHeld());
+    EXPECT_TRUE(b->isBusUncalibrated());
+    b->recallRegister(plain);
+    EXPECT_EQ(processing(*b), (Processing{false, false, false}));
+    EXPECT_FALSE(b->isSourceHeld());
+    EXPECT_FALSE(b->isBusUncalibrated());
+}
+
+// The background's console page shows the transform values and its items.
+TEST_F(BkgdTest, ItsConsolePageListsTheTransformItems) {
+    auto b = make(0);
+    test_menu::ScriptedReplies menu({"4", "11", "x"});
+    EXPECT_TRUE(b->featureTests(&menu));
+    const std::string& out = menu.mOut;
+    EXPECT_EQ(out.find("\nCFrFeatureBkgd::featureTests\n"), 0u) << out;
+    for (const char* shown :
+         {" Current size=", " Rotate Src X=", " Rotate Target X=", " Spin Src X=",
+          " Spin Target X=", " [1] Debug Log        [ 2] Full Size       ",
+          " [16] Spin Z Target    [x] Exit\n"})
+        EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
+    // Each item runs and the page comes back, until the exit.
+    size_t pages = 0;
+    for (size_t at = out.find("CFrFeatureBkgd::featureTests"); at != std::string::npos;
+         at = out.find("CFrFeatureBkgd::featureTests", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 3u) << out;
 }
 
 }  // namespace fr_feature_bkgd_test

@@ -237,6 +237,9 @@ TEST(FrFeatureBus, ALoadedRegisterIsHeldToTheSourceRange) {
         EXPECT_EQ(out.find("Bus has bad Near source"), std::string::npos) << out;
         EXPECT_EQ(bus.hcBusSourceFront(), c.expectedFront);
         EXPECT_EQ(bus.hcBusSourceBack(), c.expectedBack);
+        // The load buffers keep what the file said.
+        EXPECT_EQ(bus.refLoadBufferFront()[cell], c.front);
+        EXPECT_EQ(bus.refLoadBufferBack()[cell], c.back);
     }
 }
 

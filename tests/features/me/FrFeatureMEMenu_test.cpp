@@ -13,7 +13,8 @@ TEST(FrFeatureMEMenu, TheEntriesReachTheModePartitionMainRampAndBackground) {
     const CDeviceID did(kLogicalME1, static_cast<eEMemLevel>(0), static_cast<eFieldPresent>(0),
                         static_cast<eMEPartitionType>(2));
     CFrFeatureME me(did, kSuite1, nullptr, kLogicalME1);
-    test_menu::ScriptedReplies menu({"27", "x", "18", "3", "x", "x", "7", "x", "40", "x"});
+    test_menu::ScriptedReplies menu(
+        {"27", "x", "18", "3", "x", "x", "7", "x", "17", "x", "40", "x"});
     EXPECT_TRUE(me.featureTests(&menu));
     const std::string& out = menu.mOut;
     EXPECT_EQ(out.find(" Feature Tests\n [ 1] Keyer1   [ 2] Keyer2   [ 3] Keyer3\t [ 4] Keyer4\n"),
@@ -22,7 +23,8 @@ TEST(FrFeatureMEMenu, TheEntriesReachTheModePartitionMainRampAndBackground) {
     for (const char* shown :
          {" [18] Partition 1   [19] Partition 2\n", " [27] MEMode      [28] Show Effect Send\n",
           " [29] List SrcMem\n [x] Exit\n", " MEMode Feature Tests-Monitoring is ",
-          "\nPartition 1 ME Partition Tests\n", "Main Ramp Tests\n", "\nBkgd A  \n"})
+          "\nPartition 1 ME Partition Tests\n", "Main Ramp Tests\n", "\nBkgd A  \n",
+          "\nCFrFeatureBkgd::featureTests\n", "\nSublevel \n"})
         EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
 }
 

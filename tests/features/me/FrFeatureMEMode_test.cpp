@@ -5,14 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <thread>
 
+#include "emem/KfPathGroup.h"
 #include "emem/MEGroup.h"
 #include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureBkgdBusPair.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEFakes.h"
 #include "panellink/CPISetData.h"
+#include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/ListItemsA.h"
 
 namespace fr_feature_me_mode_test {
@@ -224,6 +231,258 @@ TEST(FrFeatureMEMode, ARecallNeverWaitsForABusyCommandMutex) {
     EXPECT_FALSE(me.isLevelAssignmentPending());
     // The same mode again changes nothing.
     EXPECT_FALSE(me.getModeParam().asyncRecallRegister(cell));
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// The flip-flop at the end of a background transition: the partition's two
+// backgrounds exchange both sources and their processing and correction
+// work buffers; the other partition's are left alone.
+TEST(FrFeatureMEFlipFlop, APartitionsBackgroundsExchangeSourcesAndWorkBuffers) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    const auto place = [&](unsigned short b, unsigned short front, unsigned short back) {
+        me.hcGetBkgd(b)->hcBus()->setBusSourceFront(front, true, false);
+        me.hcGetBkgd(b)->hcBus()->setBusSourceBack(back, true, false);
+    };
+    const auto sources = [&](unsigned short b) {
+        const CFrFeatureBus* bus = me.hcGetBkgd(b)->hcBus();
+        return std::pair<int, int>(bus->hcBusSourceFront(), bus->hcBusSourceBack());
+    };
+    place(0, 11, 12);
+    place(1, 21, 22);
+    place(2, 31, 32);
+    place(3, 41, 42);
+    me.hcGetBkgd(0)->videoProc().params().mPosterizeEnable = true;
+    me.hcGetBkgd(1)->rgbCorrector().params().mRedOn = true;
+
+    me.toggleABBuses(0, false);
+    EXPECT_EQ(sources(0), std::make_pair(21, 22));
+    EXPECT_EQ(sources(1), std::make_pair(11, 12));
+    EXPECT_EQ(sources(2), std::make_pair(31, 32));
+    EXPECT_FALSE(me.hcGetBkgd(0)->videoProc().params().mPosterizeEnable.getBoolVal());
+    EXPECT_TRUE(me.hcGetBkgd(1)->videoProc().params().mPosterizeEnable.getBoolVal());
+    EXPECT_TRUE(me.hcGetBkgd(0)->rgbCorrector().params().mRedOn.getBoolVal());
+    EXPECT_FALSE(me.hcGetBkgd(1)->rgbCorrector().params().mRedOn.getBoolVal());
+
+    // A background that is not linked swaps with or without the link rule.
+    me.toggleABBuses(1, true);
+    EXPECT_EQ(sources(2), std::make_pair(41, 42));
+    EXPECT_EQ(sources(3), std::make_pair(31, 32));
+    EXPECT_EQ(sources(0), std::make_pair(21, 22));
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// The mode's recall of background A's bus: SourceHold keeps the source.
+TEST(FrFeatureMEBkgdRecall, ASourceHoldKeepsTheBusOnTheModesRecall) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureBkgdBusPair* pair = me.hcGetBusPair(0);
+    ASSERT_NE(pair, nullptr);
+    const CKfCellID cell(5, 0);
+    ASSERT_EQ(pair->getEMemObject()->addPage(cell), 0);
+    CFrFeatureBkgd& a = *me.hcGetBkgd(0);
+    a.hcBus()->setBusSourceFront(12, true, false);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    pair->learnRegister(op);
+    a.hcBus()->setBusSourceFront(20, true, false);
+
+    a.sourceHold() = CBoolean(true);
+    a.recallBus(cell);
+    EXPECT_EQ(a.hcBus()->hcBusSourceFront(), 20);
+    a.sourceHold() = CBoolean(false);
+    a.recallBus(cell);
+    EXPECT_EQ(a.hcBus()->hcBusSourceFront(), 12);
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A background's split assignments: C, D and U2 start on partition 1, the
+// others on 0; a panel takes 0 or 1; the M/E's partition boundary keeps
+// them with its registers.
+TEST(FrFeatureMEBkgdRecall, TheSplitAssignmentsAreKeptWithThePartitionBoundary) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    for (unsigned short b = 0; b < 6; ++b)
+        for (CKeyerResourceAssign* a : me.hcGetBkgd(b)->splitAssigns())
+            EXPECT_EQ(a->getVal(), b == 2 || b == 3 || b == 5 ? 1 : 0) << b;
+    CKeyerResourceAssign& a = *me.hcGetBkgd(0)->splitAssigns()[0];
+    CPISetData set(static_cast<PIDType>(CFrFeatureBkgd::kPIDMESplitAssign),
+                   me.hcGetBkgd(0)->getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(static_cast<short>(1));
+    EXPECT_EQ(a.setAbs(set), kCPLSetSuccess);
+    EXPECT_EQ(a.getVal(), 1);
+
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    ASSERT_NE(boundary, nullptr);
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(boundary->addPage(cell), 0);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    boundary->learnRegister(op);
+    EXPECT_EQ(a[cell], 1);
+    EXPECT_EQ((*me.hcGetBkgd(2)->splitAssigns()[1])[cell], 1);
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A path set on a background's processing amplifier reaches the M/E (its
+// application object, through the object map), which has the background's
+// own path group follow it.
+TEST(FrFeatureMEBkgdRecall, ABackgroundsPathGroupFollowsItsProcessingAmplifiers) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CFrFeatureBkgd& d = *me.hcGetBkgd(3);
+    ASSERT_TRUE(d.getPathGroup().isHoldOn());
+    CKfPathGroup& vp = d.videoProc().getPathGroup();
+    const CDeviceID vpGroup = vp.getDevice();
+    CPISetData type(static_cast<PIDType>(4006), vpGroup.getID(), kCpl2Absolute, false);
+    type.setVal(static_cast<short>(2));
+    ASSERT_EQ(vp.mPathType.setAbs(type), kCPLSetSuccess);
+    me.updatePathGroupChanges(vpGroup, false);
+    EXPECT_EQ(d.getPathGroup().getPathType(), static_cast<eKfPathType>(2));
+    EXPECT_NE(me.hcGetBkgd(2)->getPathGroup().getPathType(), static_cast<eKfPathType>(2));
+
+    vp.setPathOnHold(false);
+    me.updatePathGroupChanges(vpGroup, true);
+    EXPECT_FALSE(d.getPathGroup().isHoldOn());
+    EXPECT_TRUE(me.hcGetBkgd(2)->getPathGroup().isHoldOn());
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// The M/E's own path group sums up its parts' 26 groups: their shared type
+// or 4 (mixed), their shared hold or off.
+TEST(FrFeatureMEBkgdRecall, TheMEsPathGroupSumsUpItsPartsGroups) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    const auto table = me.pathGroupTable();
+    // The keyers' transforms and the partitions' global transforms come
+    // with their sublevels; the other 18 are there from the start.
+    int present = 0;
+    for (CKfPathGroup* g : table)
+        present += g != nullptr;
+    EXPECT_GE(present, 18);
+    EXPECT_EQ(table[12], &me.hcGetBkgd(0)->getPathGroup());
+    EXPECT_EQ(table[23], &me.hcGetBkgd(5)->getPathGroup());
+    for (CKfPathGroup* g : table)
+        if (g) {
+            g->setPathType(static_cast<eKfPathType>(2));
+            g->setPathOnHold(true);
+        }
+    me.updatePathType();
+    me.updatePathOnHold();
+    ASSERT_NE(me.getPathGroup(), nullptr);
+    EXPECT_EQ(me.getPathGroup()->mPathType.getVal(), 2);
+    EXPECT_TRUE(me.getPathGroup()->isHoldOn());
+
+    // A background's processing amplifier moves its group, and so the sum.
+    CKfPathGroup& vp = me.hcGetBkgd(1)->videoProc().getPathGroup();
+    vp.setPathType(static_cast<eKfPathType>(1));
+    me.updatePathGroupChanges(vp.getDevice(), false);
+    EXPECT_EQ(me.getPathGroup()->mPathType.getVal(), 4);
+    vp.setPathOnHold(false);
+    me.updatePathGroupChanges(vp.getDevice(), true);
+    EXPECT_FALSE(me.getPathGroup()->isHoldOn());
+    vp.setPathType(static_cast<eKfPathType>(2));
+    me.updatePathGroupChanges(vp.getDevice(), false);
+    EXPECT_EQ(me.getPathGroup()->mPathType.getVal(), 2);
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A register file keeps a background's split assignments in the M/E's
+// section on the register's first keyframe only.
+TEST(FrFeatureMEBkgdRecall, ARegisterFileKeepsTheSplitAssignmentsOnTheFirstKeyframe) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CFrFeatureBkgd& a = *me.hcGetBkgd(0);
+    CKeyerResourceAssign& split = *a.splitAssigns()[0];
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    ASSERT_NE(boundary, nullptr);
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(boundary->addPage(cell), 0);
+    split.set(1);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    boundary->learnRegister(op);
+    ASSERT_EQ(split[cell], 1);
+
+    for (unsigned char keyframe : {1, 2}) {
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.createDocument("ME", messages));
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        doc.getRegisterParamInfo().setRegisterNumber(cell);
+        doc.getRegisterParamInfo().setKeyframe(keyframe);
+        a.doPartitionBoundaryEMemSave(root);
+        split[cell] = 0;
+        a.doPartitionBoundaryEMemLoad(root);
+        EXPECT_EQ(split[cell], keyframe == 1 ? 1 : 0) << static_cast<int>(keyframe);
+        split[cell] = 1;
+    }
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A background's copy: what one background captures another loads into
+// its copy/swap register and takes on the recall: SourceHold, the bus, the
+// processing amplifier and the split assignment; its mask stays.
+TEST(FrFeatureMEBkgdRecall, ACopyCarriesHoldBusProcessingAndSplitButNotTheMask) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureBkgd& from = *me.hcGetBkgd(0);
+    CFrFeatureBkgd& to = *me.hcGetBkgd(1);
+    from.sourceHold() = CBoolean(true);
+    from.hcBus()->setBusSourceFront(12, true, false);
+    from.videoProc().params().mPosterizeEnable = true;
+    from.splitAssigns()[0]->set(1);
+    CPISetData mask(static_cast<PIDType>(4063), to.maskGen().getDevice().getID(), kCpl2Absolute,
+                    false);
+    mask.setVal(true);
+    to.maskGen().setAbs(mask);
+
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CRegisterParamsSystemInfo& info = doc.getRegisterParamInfo();
+    CopySwapInfo request;
+    info.setUseCWB(true);
+    request.setOpAction(kMECopySwapSave);
+    from.setCopySwapInfo(request);
+    from.doCopySwapSave(root);
+
+    info.setUseCWB(false);
+    info.setRegisterNumber(CKfCellID::mCopySwapReg);
+    request.setOpAction(kMECopySwapLoad);
+    to.setCopySwapInfo(request);
+    to.doCopySwapLoad(root);
+    to.recallRegister(CKfCellID::mCopySwapReg);
+    EXPECT_TRUE(to.isSourceHeld());
+    EXPECT_EQ(to.hcBus()->hcBusSourceFront(), 12);
+    EXPECT_TRUE(to.videoProc().params().mPosterizeEnable.getBoolVal());
+    EXPECT_EQ(to.splitAssigns()[0]->getVal(), 1);
+    EXPECT_TRUE(to.maskGen().hcMaskGenSourceOnVal());
 }
 
 }  // namespace fr_feature_me_mode_test

@@ -83,6 +83,11 @@ Bytes gain(int me, float v) {
 Bytes front(int me, unsigned source) {
     return issue16(kPIDBusSourceFront, bkgdA(me), kTypeUInt16, source);
 }
+// The processing amplifier of a background answers the background's device.
+constexpr unsigned kPIDVideoProcEnable = 4956;
+Bytes videoProc(int me, bool on) {
+    return boolIssue(kPIDVideoProcEnable, bkgdA(me), on);
+}
 Bytes mode(int me, unsigned m) {
     return issue16(kPIDMEMode, meDevice(me), kTypeState, m);
 }
@@ -110,6 +115,8 @@ protected:
                           {{masteremem::kEMemDiskLoad, 0, masteremem::masterDid()},
                            {kPIDBusSourceFront, 0, bkgdA(0)},
                            {kPIDBusSourceFront, 0, bkgdA(1)},
+                           {kPIDVideoProcEnable, 0, bkgdA(0)},
+                           {kPIDVideoProcEnable, 0, bkgdA(1)},
                            {kPIDMEMode, 0, meDevice(0)},
                            {kPIDMEMode, 0, meDevice(1)},
                            {kCopySwapBusy, 0, kMECopySwap},
@@ -156,6 +163,10 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     mark = mIssued.size();
     send(setMsg32(kPIDKeyerGain, kTypeFloat, keyer1(0), bitsOf(1.5f)));
     ASSERT_NE(seen(sim, gain(0, 1.5f), mark), std::string::npos) << mIssued.hex(mark);
+    // So do the backgrounds' processing amplifiers.
+    mark = mIssued.size();
+    send(setBoolMsg(kPIDVideoProcEnable, bkgdA(0), true));
+    ASSERT_NE(seen(sim, videoProc(0, true), mark), std::string::npos) << mIssued.hex(mark);
 
     mark = mIssued.size();
     send(eventMsg(kMECopySwap, kEIDCopySwap, copySwapData(1, 0, 1)));
@@ -169,6 +180,7 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     EXPECT_NE(seen(sim, direction(1, 1), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, layered(1, true), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, gain(1, 1.5f), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, videoProc(1, true), mark), std::string::npos) << mIssued.hex(mark);
 
     mark = mIssued.size();
     send(eventMsg(kMECopySwap, kEIDCopySwap, copySwapData(0, 0, 1)));
@@ -179,6 +191,7 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     EXPECT_NE(seen(sim, direction(1, 0), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, layered(1, false), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, gain(1, 1.0f), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, videoProc(1, false), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_TRUE(sim.alive());
 }
 

@@ -679,25 +679,3 @@ void CLogicalSrcMachine::updateGangStatus(unsigned short status, unsigned short 
     if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
         cue->updateGangStatus(status, detail);
 }
-
-void CLogicalSrcMachine::updateFolderName(std::string name) {
-    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
-        cue->setCurrentFolder(name);
-}
-
-void CLogicalSrcMachine::setMarkOutTimeCode(unsigned long fields) {
-    if (!SrcMachineEnabled()) {
-        insertDeviceDisableEventToQ();
-        return;
-    }
-    insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, fields);
-    mMarkOut = fields;
-}
-
-void CLogicalSrcMachine::setBounce(bool on) {
-    if (!SrcMachineEnabled()) {
-        insertDeviceDisableEventToQ();
-        return;
-    }
-    insertEventsToQ(kMachineCtrlEventBounce, 0, 0.0f, on);
-}

@@ -426,9 +426,6 @@ public:
     CAppObj* getCueData() const { return mpCueData; }
     // What the cue data hears of the machine and asks of it.
     void updateGangStatus(unsigned short status, unsigned short detail) override;
-    void updateFolderName(std::string name) override;
-    void setMarkOutTimeCode(unsigned long fields);
-    void setBounce(bool on);
     // A mark set on the cue data; only the image store channel acts on it.
     virtual void setMarkInTimeCode(unsigned long) {}
     virtual void queueMarkOutTimeCode(unsigned long) {}

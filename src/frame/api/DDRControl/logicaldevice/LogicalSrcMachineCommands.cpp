@@ -461,10 +461,12 @@ void CLogicalSrcMachine::setAudioMute(bool on) {
 }
 
 void CLogicalSrcMachine::setMarkOutTimeCode(unsigned long fields) {
-    if (!SrcMachineEnabled())
+    if (!SrcMachineEnabled()) {
         insertDeviceDisableEventToQ();
-    else
-        insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, fields);
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, fields);
+    mMarkOut = fields;
 }
 
 void CLogicalSrcMachine::loadCurrentFolder(const std::string& name) {
