@@ -31,6 +31,7 @@ public:
     CImageStoreLogicalChannelIF* getAttached() const override { return mpAttached; }
     void link(CImageStoreLogicalChannelIF*) override {}
     void unlink(CImageStoreLogicalChannelIF*) override {}
+    void setOwner(CImageStoreChannelOwnerIF*) override {}
     void setSuite(SuiteIDType) override {}
     unsigned short getChannelNumber() const override { return 1; }
     int open() override { return 1; }
@@ -41,13 +42,17 @@ public:
     int showEE() override { return 0; }
     int playClip() override { return 0; }
     int playClip(float) override { return 0; }
+    int jogForward() override { return 0; }
+    int jogReverse() override { return 0; }
     int record(unsigned long) override { return 0; }
     void setRecordElements(unsigned long) override {}
     bool setFreezeMode(unsigned short) override { return true; }
     int setLoop(bool) override { return 0; }
     int setBounce(bool) override { return 0; }
+    void setInput(unsigned long) override {}
     int nopTest() override { return 0; }
     int cueToTimeCode(unsigned long) override { return 0; }
+    int cueToTimeCodeMarkIn(unsigned long) override { return 0; }
     int setMarkInTimeCode(unsigned long) override { return 0; }
     int setMarkOutTimeCode(unsigned long) override { return 0; }
     int loadAndCueClip(const char*, unsigned long, bool) override { return 0; }

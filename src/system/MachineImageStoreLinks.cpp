@@ -4,6 +4,7 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalImageStoreChannel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalImageStoreMachine.h"
 #include "imagestore/ImageStoreBoardLink.h"
 #include "imagestore/ImageStoreChannel.h"
 #include "imagestore/ImageStoreManagementServices.h"
@@ -29,6 +30,18 @@ void linkImageStoreCacheSize(SystemAssembly& a) {
     static CImageStoreCacheSize sCacheSize;
     if (CMachineManager* manager = a.container.getMachineManager())
         manager->setImageStoreCacheSizeSink(&sCacheSize);
+}
+
+void linkImageStoreMachines(SystemAssembly& a) {
+    CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
+    CImageStoreFrameParts* parts = store ? store->getParts() : nullptr;
+    CMachineManager* machines = a.container.getMachineManager();
+    if (parts == nullptr || machines == nullptr)
+        return;
+    for (unsigned short c = 1; c <= CLogicalImageStoreManager::kNumChannels; ++c)
+        if (auto* machine = dynamic_cast<CPhysicalImageStoreMachine*>(machines->getPhysicalMachine(
+                static_cast<unsigned short>(CLogicalImageStoreChannel::kFirstMachine - 1 + c))))
+            machine->setImageStoreChannel(parts->channels[c - 1].get());
 }
 
 void linkImageStoreChannels(CSuiteContainer& s, SuiteIDType suite) {

@@ -6,6 +6,7 @@
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalImageStoreMachine.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
@@ -251,8 +252,9 @@ void CLogicalImageStoreChannel::updateFreezeMode(unsigned long image) {
     if (!mpManager->copyImage(image, record))
         return;
     mEMemOutput.setFreezeMode(record.getFreezeMode());
-    if (mpBound && mpBound->isOpen())
-        mpBound->setFreezeMode(static_cast<unsigned short>(mEMemOutput.getFreezeMode()));
+    CPhysicalImageStoreMachine* physical = physicalMachine();
+    if (physical && physical->isOpen())
+        physical->setFreezeMode(static_cast<unsigned short>(mEMemOutput.getFreezeMode()));
 }
 
 void CLogicalImageStoreChannel::doFieldRateCalc() {
@@ -324,9 +326,14 @@ void CLogicalImageStoreChannel::setRecordImageId(unsigned short id) {
     loadDisplay(0);
 }
 
+// The physical machine turns the components into the engine's track code.
 void CLogicalImageStoreChannel::setRecordElements(CImageMetadataItem::eImageComponents components) {
-    if (mpBound)
-        mpBound->setRecordElements(static_cast<unsigned long>(components));
+    if (CPhysicalImageStoreMachine* physical = physicalMachine())
+        physical->setRecordElements(components);
+}
+
+CPhysicalImageStoreMachine* CLogicalImageStoreChannel::physicalMachine() const {
+    return dynamic_cast<CPhysicalImageStoreMachine*>(getPhysicalMachine());
 }
 
 void CLogicalImageStoreChannel::loadDisplay(unsigned long image) {

@@ -14,6 +14,8 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalImageStoreOutput.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 
+class CPhysicalImageStoreMachine;
+
 class CLogicalImageStoreChannel : public CLogicalSrcMachine,
                                   public CLogicalImageStoreChannelIF,
                                   public CImageStoreLogicalChannelIF {
@@ -139,6 +141,8 @@ public:
     unsigned long getMarkOutPoint() const { return mMarkOutFields.hcGetVal(); }
 
 private:
+    // The attached image store machine, or null.
+    CPhysicalImageStoreMachine* physicalMachine() const;
     void bindEngine();
     void unbindEngine();
     bool engineReady() const { return mpBound != nullptr && mpBound->isOpen(); }
