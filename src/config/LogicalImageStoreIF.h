@@ -141,3 +141,15 @@ public:
     // Per field.
     virtual void update() = 0;
 };
+
+// The suites' source tables as an image store output sees them: outputs 2c-1
+// and 2c of channel c. The frame provides it in the service registry.
+class CImageStoreSourceTableIF {
+public:
+    virtual ~CImageStoreSourceTableIF() = default;
+    // The suite's row of the logical output shows the physical one.
+    virtual void assignOutput(SuiteIDType suite, unsigned short logical,
+                              unsigned short physical) = 0;
+    // No suite's row shows the physical output any more.
+    virtual void releaseOutput(unsigned short physical) = 0;
+};

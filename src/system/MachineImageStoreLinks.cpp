@@ -11,8 +11,10 @@
 #include "imagestore/ImageStoreManager.h"
 #include "imagestore/ImageStoreServices.h"
 #include "imagestore/LogicalImageStoreManager.h"
+#include "system/ResourceSources.h"
 #include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 
 namespace {
 
@@ -21,6 +23,30 @@ public:
     void setCacheSize(unsigned short blocks) override {
         if (CImageStoreManager* manager = CImageStoreManagementServices::getManager())
             manager->setCacheSize(blocks);
+    }
+};
+
+// The resource manager's source tables, found each time: the frame that
+// provides them may be gone, and this holds nothing of it.
+class CImageStoreSourceTable : public CImageStoreSourceTableIF {
+public:
+    void assignOutput(SuiteIDType suite, unsigned short logical,
+                      unsigned short physical) override {
+        if (CResourceSources* sources = resourceSources())
+            sources->updateWBSourceForLogicalSourceTableForAssignment(
+                suite, static_cast<eImageStoreOutputType>(logical),
+                static_cast<eImageStoreOutputType>(physical));
+    }
+    void releaseOutput(unsigned short physical) override {
+        if (CResourceSources* sources = resourceSources())
+            sources->updateWBSourceForLogicalSourceTableForReleasing(
+                static_cast<eImageStoreOutputType>(physical));
+    }
+
+private:
+    static CResourceSources* resourceSources() {
+        auto* mgr = dynamic_cast<CSysResourceMgr*>(CServiceRegistry::instance().find<CMEResourcesIF>());
+        return mgr ? &mgr->getSources() : nullptr;
     }
 };
 
@@ -33,6 +59,8 @@ void linkImageStoreCacheSize(SystemAssembly& a) {
 }
 
 void linkImageStoreMachines(SystemAssembly& a) {
+    static CImageStoreSourceTable sSourceTable;
+    CServiceRegistry::instance().provide<CImageStoreSourceTableIF>(&sSourceTable);
     CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
     CImageStoreFrameParts* parts = store ? store->getParts() : nullptr;
     CMachineManager* machines = a.container.getMachineManager();
@@ -59,8 +87,10 @@ void linkImageStoreChannels(CSuiteContainer& s, SuiteIDType suite) {
         if (channel == nullptr)
             continue;
         channel->setManagerPtr(manager);
-        if (manager)
+        if (manager) {
             manager->setChannelPtr(c, channel);
+            channel->setImageStoreBus(manager->vvkInstance());
+        }
         channel->setEngineChannel(parts->channels[c - 1].get());
     }
 }

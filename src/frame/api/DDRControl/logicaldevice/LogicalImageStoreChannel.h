@@ -94,9 +94,12 @@ public:
         CLogicalSrcMachine::removeNamefromClipList(name);
     }
     void doFieldRateCalc() override;
+    // The manager's input bus goes with it.
     void managerGone(const CLogicalImageStoreManagerIF* manager) override {
-        if (mpManager == manager)
-            mpManager = nullptr;
+        if (mpManager != manager)
+            return;
+        mpManager = nullptr;
+        mInput.setBus(nullptr);
     }
 
     // The image store's transport, straight to the engine's channel.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/physicaldevice/MachineAcquisitionMap.h"
@@ -874,6 +875,43 @@ TEST_F(ImageStoreMachineRig, TheAcquisitionMapAttachesAnImageStoreChannelByNumbe
     EXPECT_EQ(other.mpOwner, machine36);
     EXPECT_EQ(machine()->getInternalChannel(), &mEngine);
     machine36->engineChannelGone(&other);
+}
+
+}  // namespace logical_image_store_channel_test
+
+namespace logical_image_store_channel_test {
+
+// While the suite holds the channel, its two outputs show the engine
+// channel's outputs in the suite's source table; once each way.
+TEST_F(ImageStoreChannelRig, TheOutputsMapTheirSourceTableRowsWhileAssigned) {
+    struct Table : CImageStoreSourceTableIF {
+        void assignOutput(SuiteIDType suite, unsigned short logical,
+                          unsigned short physical) override {
+            assigned.push_back({static_cast<int>(suite), logical, physical});
+        }
+        void releaseOutput(unsigned short physical) override { released.push_back(physical); }
+        std::vector<std::vector<int>> assigned;
+        std::vector<int> released;
+    } table;
+    CServiceRegistry::instance().provide<CImageStoreSourceTableIF>(&table);
+    for (int pass = 0; pass < 2; ++pass) {
+        output().suiteAssign();
+        channel().getOutput().suiteAssign();
+    }
+    const int suite = static_cast<int>(kSuite1);
+    EXPECT_EQ(table.assigned, (std::vector<std::vector<int>>{{suite, 5, 5}, {suite, 6, 6}}));
+    for (int pass = 0; pass < 2; ++pass) {
+        output().suiteRelease();
+        channel().getOutput().suiteRelease();
+    }
+    EXPECT_EQ(table.released, (std::vector<int>{5, 6}));
+    // Without an engine channel there is no physical output to show.
+    table.assigned.clear();
+    channel().setEngineChannel(nullptr);
+    output().suiteAssign();
+    EXPECT_TRUE(table.assigned.empty());
+    output().suiteRelease();
+    CServiceRegistry::instance().withdraw<CImageStoreSourceTableIF>(&table);
 }
 
 }  // namespace logical_image_store_channel_test
