@@ -176,8 +176,8 @@ constexpr unsigned kState = 18;
 constexpr unsigned kEIDRecord = 1251;
 constexpr unsigned kEIDKeep = 1254;
 constexpr unsigned kEIDStop = 3;
+constexpr unsigned kEIDRowRecord = 133;
 constexpr unsigned kEIDPlay = 132;
-constexpr unsigned kEIDEject = 159;
 constexpr unsigned kDeviceTransportMode = 5038;
 constexpr unsigned kUInt16 = 2;
 constexpr unsigned kProtocolImageStore = 3;
@@ -345,24 +345,26 @@ TEST_F(FrameSimImageStoreChannels, APanelRowsTransportReachesTheEnginesChannel) 
     ASSERT_NE(until(sim, 35, kEIDPlay, 1, mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
 
-    // Stop and eject: the eject's mode comes from the engine alone.
     mark = mIssued.size();
     ASSERT_NE(until(sim, 35, kEIDStop, 2, mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
-    mark = mIssued.size();
-    ASSERT_NE(until(sim, 35, kEIDEject, 0x10, mark), std::string::npos)
-        << mIssued.hex(mark) << sim.out();
 
-    // A record from the input's event: the machine's mode follows the
-    // engine's channel into record and out again when its length has run.
+    // Record from the row (event 133 on the machine): the record input's
+    // record, into temporary image 9999, of the input's timed length (two
+    // frames); the machine's mode follows the engine's channel into record
+    // and out again when its length has run.
+    send(subscribeMsg(4, 0x0201, 0x0002, {{kListImages, 1, kManagerDid}}));
+    send(setMsg32(kPIDRecordDuration, kUInt32, inputDid(3), 2));
+    send(setBoolMsg(kPIDTimedRecordEnable, inputDid(3), true));
     mark = mIssued.size();
-    send(eventMsg(inputDid(3), kEIDRecord, {}));
+    send(eventMsg(logicalMachine(35), kEIDRowRecord, {}));
     const size_t recording =
         seen(sim, issue16(kDeviceTransportMode, logicalMachine(35), kUInt16, 0x20), mark);
     ASSERT_NE(recording, std::string::npos) << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, issue16(kPIDImageStoreRecordStatus, inputDid(3), kState, 3), mark),
               std::string::npos)
         << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, cacheEntry(9999), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, logicalMachine(35), kUInt16, 2), recording),
               std::string::npos)
         << mIssued.hex(recording) << sim.out();

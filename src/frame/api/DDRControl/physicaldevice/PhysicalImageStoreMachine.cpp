@@ -17,7 +17,12 @@ using M = CPhysicalSrcMachine;
 // What a queued command calls on the engine's channel and the mode it leaves;
 // a mode of 0 keeps the current one. Commands the channel has no use for
 // (clip loads and deletes by name, folders, locks, server gangs, audio) keep
-// the mode and send nothing.
+// the mode and send nothing. So do queued records and their set-up: the
+// engine records only from the channel's record input, into a fresh
+// temporary image; a queued record would write over the loaded image. And
+// so do queued ejects: the channel ejects when its output unloads its
+// image, and the eject a record enable queues would cut the recording the
+// input has just started.
 struct EngineRow {
     eMachineCtrlEventID event;
     unsigned short mode;
@@ -32,7 +37,6 @@ const EngineRow kEngineRows[] = {
     {kMachineCtrlEventShuttle, M::kModeShuttlePlay, M::kModeReverseShuttlePlay,
      [](E& e, const D& d) { e.playClip(d.mSpeed); }},
     {kMachineCtrlEventStop, M::kModeStop, M::kModeStop, [](E& e, const D&) { e.stopClip(); }},
-    {kMachineCtrlEventEjectClip, 0, 0, [](E& e, const D& d) { e.ejectClip(d.mRequestID); }},
     {kMachineCtrlEventFastForward, M::kModeFastForward, M::kModeFastForward,
      [](E& e, const D&) { e.playClip(3.0f); }},
     {kMachineCtrlEventRewind, M::kModeRewind, M::kModeRewind,
@@ -46,14 +50,8 @@ const EngineRow kEngineRows[] = {
     {kMachineCtrlEventCue, 0, 0, [](E& e, const D& d) { e.cueToTimeCode(d.mTimeCode); }},
     {kMachineCtrlEventCueMarkIn, 0, 0,
      [](E& e, const D& d) { e.cueToTimeCodeMarkIn(d.mTimeCode); }},
-    // A record without a length records nothing on the engine.
-    {kMachineCtrlEventRecord, M::kModeRecord, M::kModeRecord, [](E&, const D&) {}},
-    {kMachineCtrlEventTimedRecord, M::kModeRecord, M::kModeRecord,
-     [](E& e, const D& d) { e.record(d.mTimeCode); }},
     {kMachineCtrlEventLoadAndCue, 0, 0,
      [](E& e, const D& d) { e.loadAndCueClip(d.getClipName(), d.mTimeCode, d.mFlag); }},
-    {kMachineCtrlEventLoadAndCueForRecord, 0, 0,
-     [](E& e, const D& d) { e.loadAndCueClipForRecord(d.getClipName(), d.mTimeCode); }},
     {kMachineCtrlEventLoop, 0, 0, [](E& e, const D& d) { e.setLoop(d.mFlag); }},
     {kMachineCtrlEventBounce, 0, 0, [](E& e, const D& d) { e.setBounce(d.mFlag); }},
     {kMachineCtrlEventRefreshClipAndFolderList, 0, 0, [](E& e, const D&) { e.refreshClipList(); }},

@@ -764,14 +764,47 @@ TEST_F(ImageStoreMachineRig, APanelRowsTransportReachesTheEngineChannel) {
         EXPECT_TRUE(mEngine.saw(row.call));
         EXPECT_EQ(channel().getDeviceTransportMode(), row.mode);
     }
-    // A record of a length and the image it writes come to the engine too.
-    EXPECT_EQ(machine()->executeMachineCtrlEvents(descriptor(kMachineCtrlEventTimedRecord), 2),
-              CPhysicalSrcMachine::kModeRecord);
-    EXPECT_TRUE(mEngine.sawStart("record "));
+}
+
+// A queued record and its set-up never reach the engine (they would write
+// over the loaded image), nor a queued eject (a record enable queues one,
+// which would cut the recording). A panel row's record is the record
+// input's, into a fresh temporary image.
+TEST_F(ImageStoreMachineRig, APanelRowsRecordMakesATemporaryImageAndNeverWritesOverTheLoadedOne) {
     CMachineCtrlQDescriptor forRecord = descriptor(kMachineCtrlEventLoadAndCueForRecord);
     ASSERT_TRUE(forRecord.setClipName("25"));
-    EXPECT_EQ(machine()->executeMachineCtrlEvents(forRecord, 2), 2);
-    EXPECT_TRUE(mEngine.saw("forrecord 25"));
+    for (const CMachineCtrlQDescriptor& d :
+         {forRecord, descriptor(kMachineCtrlEventRecord),
+          descriptor(kMachineCtrlEventTimedRecord), descriptor(kMachineCtrlEventEjectClip)})
+        EXPECT_EQ(machine()->executeMachineCtrlEvents(d, 2), 2) << d.mEventID;
+    EXPECT_TRUE(mEngine.mCalls.empty());
+
+    panel(CLogicalSrcMachine::kEIDRecord);
+    EXPECT_TRUE(input().isRecording());
+    // The record enable's eject is not sent after the record has started.
+    const auto started = std::find_if(mEngine.mCalls.begin(), mEngine.mCalls.end(),
+                                      [](const std::string& c) { return c.rfind("record ", 0) == 0; });
+    ASSERT_NE(started, mEngine.mCalls.end());
+    EXPECT_EQ(std::find(started, mEngine.mCalls.end(), "eject"), mEngine.mCalls.end());
+    EXPECT_EQ(mLogical.mNewImages, 1);
+    EXPECT_TRUE(mEngine.saw("forrecord 9999"));
+    EXPECT_TRUE(mEngine.sawStart("record "));
+    EXPECT_FALSE(mEngine.saw("forrecord 25"));
+}
+
+// A queued command that keeps the mode answers the mode the machine had when
+// it ran; the engine's newer mode, waiting for the field, is not undone.
+TEST_F(ImageStoreMachineRig, AQueuedCommandsStaleAnswerDoesNotUndoTheEnginesMode) {
+    panel(CLogicalSrcMachine::kEIDStop);
+    ASSERT_EQ(channel().getDeviceTransportMode(), CPhysicalSrcMachine::kModeStop);
+    channel().updateTransportMode(CPhysicalSrcMachine::kModeRecord);
+    channel().executeMachineCtrlEvents(descriptor(kMachineCtrlEventEjectClip));
+    fields(1);
+    EXPECT_EQ(channel().getDeviceTransportMode(), CPhysicalSrcMachine::kModeRecord);
+    // Once applied, the engine's next mode is taken.
+    channel().updateTransportMode(CPhysicalSrcMachine::kModeStop);
+    fields(1);
+    EXPECT_EQ(channel().getDeviceTransportMode(), CPhysicalSrcMachine::kModeStop);
 }
 
 // Opening binds the holder's status and names the suite; closing ejects
