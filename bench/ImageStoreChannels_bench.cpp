@@ -17,6 +17,7 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "imagestore/LogicalImageStoreManager.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -31,6 +32,7 @@ public:
     CImageStoreLogicalChannelIF* getAttached() const override { return mpAttached; }
     void link(CImageStoreLogicalChannelIF*) override {}
     void unlink(CImageStoreLogicalChannelIF*) override {}
+    void setOwner(CImageStoreChannelOwnerIF*) override {}
     void setSuite(SuiteIDType) override {}
     unsigned short getChannelNumber() const override { return 1; }
     int open() override { return 1; }
@@ -41,13 +43,17 @@ public:
     int showEE() override { return 0; }
     int playClip() override { return 0; }
     int playClip(float) override { return 0; }
+    int jogForward() override { return 0; }
+    int jogReverse() override { return 0; }
     int record(unsigned long) override { return 0; }
     void setRecordElements(unsigned long) override {}
     bool setFreezeMode(unsigned short) override { return true; }
     int setLoop(bool) override { return 0; }
     int setBounce(bool) override { return 0; }
+    void setInput(unsigned long) override {}
     int nopTest() override { return 0; }
     int cueToTimeCode(unsigned long) override { return 0; }
+    int cueToTimeCodeMarkIn(unsigned long) override { return 0; }
     int setMarkInTimeCode(unsigned long) override { return 0; }
     int setMarkOutTimeCode(unsigned long) override { return 0; }
     int loadAndCueClip(const char*, unsigned long, bool) override { return 0; }
@@ -74,9 +80,12 @@ public:
 };
 
 struct Suite {
-    explicit Suite(SuiteIDType suite, CMachineManager& machines)
+    // realBus: the record inputs take the manager's own image store input
+    // bus, whose per-field update is the aux bus's.
+    Suite(SuiteIDType suite, CMachineManager& machines, bool realBus)
         : machinesOfSuite(std::make_unique<CLogicalMachineSuiteMgr>(&mapA, &mapB, suite)),
           store(nullptr, suite) {
+        store.init();
         for (unsigned short c = 1; c <= 10; ++c) {
             auto* channel = dynamic_cast<CLogicalImageStoreChannel*>(
                 machinesOfSuite->getLogicalSrcMachine(static_cast<unsigned short>(32 + c)));
@@ -85,7 +94,8 @@ struct Suite {
             channel->setManagerPtr(&store);
             store.setChannelPtr(c, channel);
             channel->setEngineChannel(&engines[c - 1]);
-            channel->setImageStoreBus(&bus);
+            channel->setImageStoreBus(realBus ? store.vvkInstance()
+                                              : static_cast<CImageStoreBusIF*>(&bus));
         }
         store.setTotalCache(5000);
         store.setCacheRemaining(5000);
@@ -98,6 +108,8 @@ struct Suite {
             channel.getInput().enjoyEvent(record);
             channel.updateTransportMode(32);
             channel.updateTransportMode(2);
+            // The engine's modes take effect in the channel's field pass.
+            channel.doFieldRateCalc();
             const unsigned long id = 100ul + c;
             const unsigned char data[4] = {0, 0, static_cast<unsigned char>(id >> 8),
                                            static_cast<unsigned char>(id)};
@@ -147,7 +159,8 @@ void BM_ImageStoreChannelsField(benchmark::State& state) {
     CPhysicalSrcMachine::setFrontEndsUnbound(true);
     {
         CMachineManager machines(nullptr);
-        Suite suites[2] = {Suite(kSuite1, machines), Suite(kSuite2, machines)};
+        const bool realBus = state.range(0) != 0;
+        Suite suites[2] = {Suite(kSuite1, machines, realBus), Suite(kSuite2, machines, realBus)};
         for (Suite& s : suites) {
             s.addKeyframes();
             s.recordAndKeep();
@@ -180,8 +193,12 @@ void BM_ImageStoreChannelsField(benchmark::State& state) {
         state.counters["sublevels"] = 20;
         state.counters["kept images shown"] = static_cast<double>(
             suites[0].channels[0]->getEMemOutput().getDisplayImageId() == 101 ? 1 : 0);
-        state.counters["bus updates/field"] = benchmark::Counter(
-            static_cast<double>(suites[0].bus.updates) / static_cast<double>(fields ? fields : 1));
+        const double updates = realBus
+                                   ? static_cast<double>(suites[0].store.getPtrToImageStoreBus()
+                                                             ->getUpdateCount())
+                                   : static_cast<double>(suites[0].bus.updates);
+        state.counters["bus updates/field"] =
+            benchmark::Counter(updates / static_cast<double>(fields ? fields : 1));
         state.counters["allocs/field"] =
             benchmark::Counter(static_cast<double>(gAllocations.load() - start) /
                                static_cast<double>(fields ? fields : 1));
@@ -195,6 +212,6 @@ void BM_ImageStoreChannelsField(benchmark::State& state) {
     CPhysicalSrcMachine::setFrontEndsUnbound(false);
     pErrorLogReportFacility = before;
 }
-BENCHMARK(BM_ImageStoreChannelsField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImageStoreChannelsField)->ArgName("realBus")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

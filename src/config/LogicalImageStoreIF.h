@@ -76,17 +76,27 @@ public:
     virtual void engineChannelGone(const CImageStoreEngineChannelIF* engine) = 0;
 };
 
-// What a logical channel asks of the engine's channel it is attached to
-// (channel = machine - 32). Positions in fields.
+// The physical machine whose front end an engine's channel is.
+class CImageStoreChannelOwnerIF {
+public:
+    virtual ~CImageStoreChannelOwnerIF() = default;
+    // The engine's channel is going: it must not be used again.
+    virtual void engineChannelGone(const CImageStoreEngineChannelIF* engine) = 0;
+};
+
+// What a logical channel and its physical machine ask of the engine's
+// channel (channel = machine - 32). Positions in fields.
 class CImageStoreEngineChannelIF {
 public:
     virtual ~CImageStoreEngineChannelIF() = default;
+    // The status sink: the logical machine every report goes to.
     virtual void attach(CImageStoreLogicalChannelIF* machine) = 0;
     virtual CImageStoreLogicalChannelIF* getAttached() const = 0;
     // Each suite's channel of this number links here, bound or not: all of
     // them are told when this channel goes.
     virtual void link(CImageStoreLogicalChannelIF* machine) = 0;
     virtual void unlink(CImageStoreLogicalChannelIF* machine) = 0;
+    virtual void setOwner(CImageStoreChannelOwnerIF* owner) = 0;
     virtual void setSuite(SuiteIDType suite) = 0;
     virtual unsigned short getChannelNumber() const = 0;
     virtual int open() = 0;
@@ -97,13 +107,17 @@ public:
     virtual int showEE() = 0;
     virtual int playClip() = 0;
     virtual int playClip(float speed) = 0;
+    virtual int jogForward() = 0;
+    virtual int jogReverse() = 0;
     virtual int record(unsigned long duration) = 0;
     virtual void setRecordElements(unsigned long elements) = 0;
     virtual bool setFreezeMode(unsigned short mode) = 0;
     virtual int setLoop(bool on) = 0;
     virtual int setBounce(bool on) = 0;
+    virtual void setInput(unsigned long input) = 0;
     virtual int nopTest() = 0;
     virtual int cueToTimeCode(unsigned long fields) = 0;
+    virtual int cueToTimeCodeMarkIn(unsigned long fields) = 0;
     virtual int setMarkInTimeCode(unsigned long fields) = 0;
     virtual int setMarkOutTimeCode(unsigned long fields) = 0;
     virtual int loadAndCueClip(const char* name, unsigned long fields, bool unused) = 0;
@@ -126,4 +140,16 @@ public:
     virtual bool isFillShaped() const = 0;
     // Per field.
     virtual void update() = 0;
+};
+
+// The suites' source tables as an image store output sees them: outputs 2c-1
+// and 2c of channel c. The frame provides it in the service registry.
+class CImageStoreSourceTableIF {
+public:
+    virtual ~CImageStoreSourceTableIF() = default;
+    // The suite's row of the logical output shows the physical one.
+    virtual void assignOutput(SuiteIDType suite, unsigned short logical,
+                              unsigned short physical) = 0;
+    // No suite's row shows the physical output any more.
+    virtual void releaseOutput(unsigned short physical) = 0;
 };

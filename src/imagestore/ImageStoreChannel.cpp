@@ -12,6 +12,8 @@ CImageStoreChannel::CImageStoreChannel(CImageStoreManager& manager, unsigned sho
 }
 
 CImageStoreChannel::~CImageStoreChannel() {
+    if (mpOwner)
+        mpOwner->engineChannelGone(this);
     if (mpMachine && std::find(mLinked.begin(), mLinked.end(), mpMachine) == mLinked.end())
         mpMachine->engineChannelGone(this);
     for (CImageStoreLogicalChannelIF* linked : mLinked)

@@ -23,6 +23,7 @@ public:
     CImageStoreLogicalChannelIF* getAttached() const override { return mpMachine; }
     void link(CImageStoreLogicalChannelIF* machine) override;
     void unlink(CImageStoreLogicalChannelIF* machine) override;
+    void setOwner(CImageStoreChannelOwnerIF* owner) override { mpOwner = owner; }
     void setSuite(SuiteIDType suite) override { mSuite = suite; }
 
     int open() override;
@@ -36,8 +37,8 @@ public:
     int shuttleClip(float speed) { return playClip(speed); }
     int fastForward() { return playClip(3.0f); }
     int rewind() { return playClip(-3.0f); }
-    int jogForward();
-    int jogReverse();
+    int jogForward() override;
+    int jogReverse() override;
     int record() { return 0; }
     int record(unsigned long duration) override;
     void setRecordDuration(unsigned long d) { mRecordDuration = d; }
@@ -45,11 +46,11 @@ public:
     bool setFreezeMode(unsigned short mode) override;
     int setLoop(bool on) override;
     int setBounce(bool on) override;
-    void setInput(unsigned long input);
+    void setInput(unsigned long input) override;
     int nopTest() override;
     // Fields; 0 when the position was refused or the request could not go.
     int cueToTimeCode(unsigned long fields) override;
-    int cueToTimeCodeMarkIn(unsigned long fields);
+    int cueToTimeCodeMarkIn(unsigned long fields) override;
     int setMarkInTimeCode(unsigned long fields) override;
     int setMarkOutTimeCode(unsigned long fields) override;
     // The name is the image's number, 1 to 9999; anything else prints its
@@ -82,6 +83,7 @@ public:
 private:
     CImageStoreManager& mManager;
     CImageStoreLogicalChannelIF* mpMachine = nullptr;
+    CImageStoreChannelOwnerIF* mpOwner = nullptr;
     std::vector<CImageStoreLogicalChannelIF*> mLinked;
     unsigned long mRecordDuration = 0;
     SuiteIDType mSuite = static_cast<SuiteIDType>(3);

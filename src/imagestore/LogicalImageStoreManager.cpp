@@ -8,8 +8,10 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
+#include "imagestore/ImageStoreInputBus.h"
 #include "imagestore/ImageStoreManagementServices.h"
 #include "imagestore/ImageStoreManager.h"
 #include "imagestore/ImageStoreTimers.h"
@@ -51,6 +53,8 @@ CDeviceID CLogicalImageStoreManager::managerDID() {
 CLogicalImageStoreManager::CLogicalImageStoreManager(ObjMap* map, SuiteIDType suite)
     : CFeature(managerDID(), suite, "LogicalImageStoreMgr", "", kSurfaceA),
       mpObjMap(map),
+      mpBus(std::make_unique<CFrFeatureAuxVVKBus>(busDID(), map, suite, false, nullptr)),
+      mpBusIF(std::make_unique<CImageStoreInputBus>(*mpBus)),
       mJobList(kLIDJobsList, 1, managerDID()),
       mImageList(kLIDImageList, 1, managerDID()),
       mMaxCacheFields(kPIDImageStoreMaxCacheFields, kCPLReadOnly, kDefaultMaxCacheFields, 0,
@@ -80,6 +84,20 @@ CLogicalImageStoreManager::CLogicalImageStoreManager(ObjMap* map, SuiteIDType su
         mpObjMap->regEventObjRef(did.getID(), this);
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
     }
+}
+
+CDeviceID CLogicalImageStoreManager::busDID() {
+    return CDeviceID(static_cast<eImageStoreChannelType>(1),
+                     static_cast<AuxVideoVideoKeyBusIDType>(96), static_cast<BusIDType>(3),
+                     static_cast<eEMemLevel>(0));
+}
+
+CImageStoreBusIF* CLogicalImageStoreManager::vvkInstance() const {
+    return mpBusIF.get();
+}
+
+CFrFeatureAuxVVKBus* CLogicalImageStoreManager::getPtrToImageStoreBus() const {
+    return mInitialized ? mpBus.get() : nullptr;
 }
 
 CLogicalImageStoreManager::~CLogicalImageStoreManager() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class ObjMap;
 #include "core/FeatureBase.h"
 #include "panellink/ListItemsB.h"
 
+class CFrFeatureAuxVVKBus;
+class CImageStoreInputBus;
 class CSSDPMManager;
 
 class CLogicalImageStoreManager : public CFeature, public CLogicalImageStoreManagerIF {
@@ -31,6 +34,12 @@ public:
     ~CLogicalImageStoreManager() override;
 
     static CDeviceID managerDID();
+    // The suite's image store input bus: channel type 1, aux 96, bus 3.
+    static CDeviceID busDID();
+    // The bus as the channels' record inputs take it.
+    CImageStoreBusIF* vvkInstance() const;
+    // The bus itself; null before init.
+    CFrFeatureAuxVVKBus* getPtrToImageStoreBus() const;
     // Channel 1 to 10.
     void setChannelPtr(unsigned short channel, CLogicalImageStoreChannelIF* c);
     void channelGone(const CLogicalImageStoreChannelIF* c) override;
@@ -103,6 +112,9 @@ private:
     bool rangeEvent(CpiEventData& event);
 
     ObjMap* mpObjMap;
+    // The record source every channel of the suite shares.
+    std::unique_ptr<CFrFeatureAuxVVKBus> mpBus;
+    std::unique_ptr<CImageStoreInputBus> mpBusIF;
     // Guards mpChannels against a channel going while it is walked; taken
     // before mMutex wherever both are held. Recursive: a channel called
     // from a walk may come back for an image.

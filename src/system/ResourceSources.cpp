@@ -231,8 +231,8 @@ void CResourceSources::initWBSourceForLogicalSourceTable() {
         const auto suite = static_cast<SuiteIDType>(s);
         for (int g = 0; g < kNumBkgdGens; ++g)
             mapInSuite(suite, static_cast<BkgdGenIDType>(g), static_cast<BkgdGenIDType>(-1), "");
-        // The image store aliases keep their own outputs: no image store
-        // channel of this frame maps them yet.
+        // The image store outputs show black until the suite holding their
+        // channel maps them.
         CSuiteSourceRemapping* map = getSuiteSourceRemapping(suite, "");
         for (int o = 1; map && o <= kNumImageStoreOutputs; ++o)
             map->forceWBSourceForLogicalSourceTable(static_cast<eImageStoreOutputType>(o),

@@ -690,6 +690,8 @@ const ModuleRow kModules[] = {
     {"image store", R::imageStore, nullptr, R::imageStorePhases, R::startImageStore, 1},
     {"image store: machine manager's cache size", linkImageStoreCacheSize, nullptr, nullptr,
      nullptr, 0},
+    {"image store: machines' engine channels", linkImageStoreMachines, nullptr, nullptr, nullptr,
+     0},
 
     // Each suite, in the order its chain and object maps are built.
     {"suites: source remapping", nullptr, R::sourceRemapping, nullptr, nullptr, 0},

@@ -48,10 +48,16 @@ protected:
 
 // The engine's channels go before the suites' machines at the frame's end:
 // the machine attached is told, so it never reaches the channel again.
-TEST_F(ImageStoreChannelTest, AChannelThatGoesTellsItsMachine) {
+TEST_F(ImageStoreChannelTest, AChannelThatGoesTellsItsMachineAndItsOwner) {
+    struct Owner : CImageStoreChannelOwnerIF {
+        void engineChannelGone(const CImageStoreEngineChannelIF* engine) override { gone = engine; }
+        const CImageStoreEngineChannelIF* gone = nullptr;
+    } owner;
+    channel->setOwner(&owner);
     const CImageStoreEngineChannelIF* was = channel.get();
     channel.reset();
     EXPECT_EQ(machine.gone, was);
+    EXPECT_EQ(owner.gone, was);
 }
 
 // Each suite's channel of this number is linked, the attached one or not.

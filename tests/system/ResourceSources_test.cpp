@@ -131,14 +131,18 @@ AuxVideoVideoKeyBusIDType aux(int bus) {
 
 using ResourceMgrSources = CoreFrameTest;
 
-TEST_F(ResourceMgrSources, StartUpClearsGeneratorsAndImageStoreOutputsInBothSuites) {
+TEST_F(ResourceMgrSources, StartUpClearsGeneratorsAndShowsImageStoreOutputsInTheHoldingSuite) {
     for (SuiteIDType s : {kSuite1, kSuite2}) {
         CSuiteSourceRemapping* map = mMgr->getSuiteSourceRemapping(s);
         ASSERT_NE(map, nullptr);
         // Suite 1 then acquires both generators.
         EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(745)),
                   s == kSuite1 ? 301 : 304);
-        EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(766)), 304);
+        // Suite 0 holds the image store channels from the start: their
+        // outputs show there (channel 10's second output, 327), black in
+        // the other suite.
+        EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(766)),
+                  s == kSuite1 ? 327 : 304);
         EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(741)), 303);
     }
     testing::internal::CaptureStdout();

@@ -175,6 +175,11 @@ constexpr unsigned kFloat = 5;
 constexpr unsigned kState = 18;
 constexpr unsigned kEIDRecord = 1251;
 constexpr unsigned kEIDKeep = 1254;
+constexpr unsigned kEIDStop = 3;
+constexpr unsigned kEIDRowRecord = 133;
+constexpr unsigned kEIDPlay = 132;
+constexpr unsigned kDeviceTransportMode = 5038;
+constexpr unsigned kUInt16 = 2;
 constexpr unsigned kProtocolImageStore = 3;
 constexpr unsigned kDeviceTypeImageStore = 5;
 // The level the test gives the output's sublevel ("MACRO").
@@ -226,6 +231,19 @@ Bytes setFloatMsg(unsigned pid, unsigned long did, float f) {
 class FrameSimImageStoreChannels : public framesim::FrameSimPanelDiskTest {
 protected:
     FrameSimImageStoreChannels() { mWaitMs = 60000; }
+
+    // Each set of a configuration sets the machine up anew and may drop a
+    // command meanwhile: a command is sent again until its mode shows, as an
+    // operator presses again.
+    size_t until(FrameSim& sim, unsigned machine, unsigned eid, unsigned mode, size_t from) {
+        size_t at = std::string::npos;
+        for (int tries = 0; tries < 30 && at == std::string::npos; ++tries) {
+            send(eventMsg(logicalMachine(machine), eid, {}));
+            at = seen(sim, issue16(kDeviceTransportMode, logicalMachine(machine), kUInt16, mode),
+                      from, 1000);
+        }
+        return at;
+    }
 };
 
 }  // namespace
@@ -302,6 +320,54 @@ TEST_F(FrameSimImageStoreChannels, ChannelsRecordKeepAndDisplayImagesAndARegiste
         << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, floatIssue(kPIDImageStoreCropRight, output, 5.0f), mark), std::string::npos)
         << mIssued.hex(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
+// A machine-control panel row's transport on machine 35 ("IS 3") goes through
+// the machine events queue and the image store machine to the engine's
+// channel 3; the engine's channel status comes back as the machine's mode.
+TEST_F(FrameSimImageStoreChannels, APanelRowsTransportReachesTheEnginesChannel) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TransportPanel"));
+    ASSERT_TRUE(sim.waitFor(">>> Image Store board ready.", 0, 30000)) << sim.out();
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kPIDDeviceName, 0, logicalMachine(35)},
+                       {kDeviceTransportMode, 0, logicalMachine(35)},
+                       {kPIDImageStoreRecordStatus, 0, inputDid(3)}}));
+    send(setMsg(kPIDVtrIfProtocol, kInt16, machineConfig(35), kProtocolImageStore));
+    send(setMsg(kPIDMachineControl, kInt16, machineConfig(35), kDeviceTypeImageStore));
+    send(setTextMsg(kPIDDeviceName, machineConfig(35), "Stills"));
+    ASSERT_NE(seenText(sim, "IS 3"), std::string::npos) << mIssued.hex(0) << sim.out();
+
+    // Play: the mode is the machine's answer once the open engine channel
+    // took the command (the simulated engine acknowledges no play).
+    size_t mark = mIssued.size();
+    ASSERT_NE(until(sim, 35, kEIDPlay, 1, mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    mark = mIssued.size();
+    ASSERT_NE(until(sim, 35, kEIDStop, 2, mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // Record from the row (event 133 on the machine): the record input's
+    // record, into temporary image 9999, of the input's timed length (two
+    // frames); the machine's mode follows the engine's channel into record
+    // and out again when its length has run.
+    send(subscribeMsg(4, 0x0201, 0x0002, {{kListImages, 1, kManagerDid}}));
+    send(setMsg32(kPIDRecordDuration, kUInt32, inputDid(3), 2));
+    send(setBoolMsg(kPIDTimedRecordEnable, inputDid(3), true));
+    mark = mIssued.size();
+    send(eventMsg(logicalMachine(35), kEIDRowRecord, {}));
+    const size_t recording =
+        seen(sim, issue16(kDeviceTransportMode, logicalMachine(35), kUInt16, 0x20), mark);
+    ASSERT_NE(recording, std::string::npos) << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, issue16(kPIDImageStoreRecordStatus, inputDid(3), kState, 3), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, cacheEntry(9999), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, logicalMachine(35), kUInt16, 2), recording),
+              std::string::npos)
+        << mIssued.hex(recording) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

@@ -97,9 +97,9 @@ TEST_F(FrameSimMachinePool, AClipStoreMachineIsNamedByItsChannelAndThePoolListsT
     ASSERT_TRUE(framesim::step(sim, "8", "\nCLogicalMachineSuiteMgr_1\n")) << sim.out();
     ASSERT_TRUE(framesim::step(sim, "3", "\nSrc Machine Pool\n")) << sim.out();
     const size_t from = sim.out().size();
-    ASSERT_TRUE(framesim::step(sim, "l", "CLogicalImageStoreChannel42 (C)")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "l", "CLogicalImageStoreChannel42 (O)")) << sim.out();
     // The menu's prompt again after the last machine: the listing is whole.
-    const size_t last = sim.out().find("CLogicalImageStoreChannel42 (C)", from);
+    const size_t last = sim.out().find("CLogicalImageStoreChannel42 (O)", from);
     ASSERT_NE(last, std::string::npos) << sim.out();
     ASSERT_TRUE(sim.waitFor("Machine Pool", last, 10000)) << sim.out();
     const std::string listed = sim.out().substr(from);

@@ -6,6 +6,7 @@
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalImageStoreMachine.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
@@ -161,10 +162,16 @@ eIOCReturnType CLogicalImageStoreChannel::processMsg(CFrameMsg& msg) {
     }
 }
 
+// A panel row's record records as the record input's does: into a fresh
+// temporary image that the operator keeps, never over the loaded one.
 void CLogicalImageStoreChannel::enjoyEvent(CpiEventData& event) {
     if (event.getEid() == 0) {
         if (mpBound)
             mpBound->nopTest();
+        return;
+    }
+    if (event.getEid() == kEIDRecord) {
+        mInput.enjoyEvent(event);
         return;
     }
     CLogicalSrcMachine::enjoyEvent(event);
@@ -191,14 +198,26 @@ short CLogicalImageStoreChannel::setAbs(CPISetData& msg) {
     }
 }
 
+// A queued command the engine's channel has no use for answers the
+// machine's mode as it was when the command ran; while the engine's newer
+// modes wait for the field, that answer is stale and would undo them (a
+// record enable's answer would end the record the engine has just begun).
 void CLogicalImageStoreChannel::updateTransportMode(unsigned short mode) {
     std::lock_guard<std::mutex> guard(mModesMutex);
+    if (!mPendingModes.empty() && mode == getTransportMode() && mPendingModes.back() != mode)
+        return;
     mPendingModes.push_back(mode);
 }
 
-// A recording ends when the engine's channel leaves record.
+// A recording ends when the engine's channel leaves record. A queued
+// command that keeps the machine's mode answers that mode again: the input
+// records straight on the engine's channel, so until the engine reports it
+// the machine's mode is still the one before the record.
 void CLogicalImageStoreChannel::applyTransportMode(unsigned short mode) {
+    const bool unchanged = mode == mEngineMode;
     CLogicalSrcMachine::updateTransportMode(mode);
+    if (unchanged)
+        return;
     const bool wasRecording = (mEngineMode & kEngineModeMask) == kEngineRecord;
     mEngineMode = mode;
     mEMemOutput.setTransportMode(mode);
@@ -251,8 +270,9 @@ void CLogicalImageStoreChannel::updateFreezeMode(unsigned long image) {
     if (!mpManager->copyImage(image, record))
         return;
     mEMemOutput.setFreezeMode(record.getFreezeMode());
-    if (mpBound && mpBound->isOpen())
-        mpBound->setFreezeMode(static_cast<unsigned short>(mEMemOutput.getFreezeMode()));
+    CPhysicalImageStoreMachine* physical = physicalMachine();
+    if (physical && physical->isOpen())
+        physical->setFreezeMode(static_cast<unsigned short>(mEMemOutput.getFreezeMode()));
 }
 
 void CLogicalImageStoreChannel::doFieldRateCalc() {
@@ -324,9 +344,14 @@ void CLogicalImageStoreChannel::setRecordImageId(unsigned short id) {
     loadDisplay(0);
 }
 
+// The physical machine turns the components into the engine's track code.
 void CLogicalImageStoreChannel::setRecordElements(CImageMetadataItem::eImageComponents components) {
-    if (mpBound)
-        mpBound->setRecordElements(static_cast<unsigned long>(components));
+    if (CPhysicalImageStoreMachine* physical = physicalMachine())
+        physical->setRecordElements(components);
+}
+
+CPhysicalImageStoreMachine* CLogicalImageStoreChannel::physicalMachine() const {
+    return dynamic_cast<CPhysicalImageStoreMachine*>(getPhysicalMachine());
 }
 
 void CLogicalImageStoreChannel::loadDisplay(unsigned long image) {

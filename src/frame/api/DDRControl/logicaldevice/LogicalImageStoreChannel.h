@@ -14,6 +14,8 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalImageStoreOutput.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 
+class CPhysicalImageStoreMachine;
+
 class CLogicalImageStoreChannel : public CLogicalSrcMachine,
                                   public CLogicalImageStoreChannelIF,
                                   public CImageStoreLogicalChannelIF {
@@ -92,9 +94,12 @@ public:
         CLogicalSrcMachine::removeNamefromClipList(name);
     }
     void doFieldRateCalc() override;
+    // The manager's input bus goes with it.
     void managerGone(const CLogicalImageStoreManagerIF* manager) override {
-        if (mpManager == manager)
-            mpManager = nullptr;
+        if (mpManager != manager)
+            return;
+        mpManager = nullptr;
+        mInput.setBus(nullptr);
     }
 
     // The image store's transport, straight to the engine's channel.
@@ -139,6 +144,8 @@ public:
     unsigned long getMarkOutPoint() const { return mMarkOutFields.hcGetVal(); }
 
 private:
+    // The attached image store machine, or null.
+    CPhysicalImageStoreMachine* physicalMachine() const;
     void bindEngine();
     void unbindEngine();
     bool engineReady() const { return mpBound != nullptr && mpBound->isOpen(); }

@@ -7,6 +7,7 @@
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
 #include "emem/EMemSublevel.h"
 #include "emem/EMemSublevelKfs.h"
 #include "emem/MasterEMem.h"
@@ -89,13 +90,25 @@ unsigned short CLogicalImageStoreOutput::getPhysicalSSOutputType() const {
     return getOutputNumber(mChannel.getPhysicalChannelNumber(), mOutputType);
 }
 
-// The suite's source table has no image store rows yet: assignment is only
-// tracked.
+// While the suite holds the channel its source table's row of this output
+// shows the physical output of the engine channel behind it.
 void CLogicalImageStoreOutput::suiteAssign() {
+    if (!mUnassigned)
+        return;
+    const unsigned short physical = getPhysicalSSOutputType();
+    if (physical != 0)
+        if (auto* table = CServiceRegistry::instance().find<CImageStoreSourceTableIF>())
+            table->assignOutput(getFeatureSuiteID(), getLogicalSSOutputID(), physical);
     mUnassigned = false;
 }
 
 void CLogicalImageStoreOutput::suiteRelease() {
+    if (mUnassigned)
+        return;
+    const unsigned short physical = getPhysicalSSOutputType();
+    if (physical != 0)
+        if (auto* table = CServiceRegistry::instance().find<CImageStoreSourceTableIF>())
+            table->releaseOutput(physical);
     mUnassigned = true;
 }
 

@@ -3,7 +3,8 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
-#include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
+#include "config/SrcMachineConfig.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalImageStoreMachine.h"
 #include "panellink/ListItemsA.h"
 
 namespace {
@@ -15,6 +16,7 @@ CDeviceID mapDID() {
 
 constexpr short kActionAcquire = 12;
 constexpr short kActionRelease = 13;
+constexpr short kActionAttachInternal = 11;
 
 }  // namespace
 
@@ -86,7 +88,27 @@ eIOCReturnType CMachineAcquisitionMap::processMsg(CFrameMsg& msg) {
                 releaseResource(CDeviceID(logical), static_cast<SuiteIDType>(suite),
                                 CDeviceID(physical));
             return kIOCSuccess;
+        case kActionAttachInternal:
+            return attachInternal(msg);
         default:
             return kIOCProcessMsgOpNotSupported;
     }
+}
+
+// An image store channel (type 5) becomes the front end of machine channel + 32.
+eIOCReturnType CMachineAcquisitionMap::attachInternal(CFrameMsg& msg) {
+    short type = 0;
+    unsigned long channel = 0;
+    msg.getParamVal2(type);
+    msg.getParamVal3(channel);
+    const unsigned long machine = channel + (CSrcMachineConfig::kFirstImageStore - 1ul);
+    if (type != CPhysicalInternalSrcMachine::kTypeImageStoreOutput ||
+        machine < CSrcMachineConfig::kFirstImageStore || machine > CSrcMachineConfig::kNumMachines)
+        return kIOCFail;
+    auto* physical = dynamic_cast<CPhysicalImageStoreMachine*>(getPhysicalObjectPtr(
+        CPhysicalSrcMachine::physicalDID(static_cast<unsigned short>(machine))));
+    if (physical == nullptr)
+        return kIOCFail;
+    auto* engine = static_cast<CImageStoreEngineChannelIF*>(msg.getVoidPtr());
+    return physical->attach(type, engine) == 0 ? kIOCSuccess : kIOCFail;
 }

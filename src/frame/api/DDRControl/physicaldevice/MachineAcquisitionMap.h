@@ -18,4 +18,7 @@ public:
     void notifyPhysicalAcquired(const CDeviceID& logical, SuiteIDType suite, unsigned long physical,
                                 CAcquisitionState* state) override;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+private:
+    eIOCReturnType attachInternal(CFrameMsg& msg);
 };

@@ -4,9 +4,11 @@
 #include "config/SourceAliases.h"
 #include "config/SrcMachineConfig.h"
 #include "core/Agent.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
+#include "suites/AcquisitionManager.h"
 
 namespace {
 
@@ -25,17 +27,59 @@ CDeviceID configDID(unsigned short machine) {
 CPhysicalInternalSrcMachine::CPhysicalInternalSrcMachine(unsigned short machine, ObjMap* map)
     : CPhysicalSrcMachine(machine, map) {}
 
+CPhysicalInternalSrcMachine::~CPhysicalInternalSrcMachine() {
+    if (CImageStoreEngineChannelIF* channel = mpChannel.exchange(nullptr))
+        channel->setOwner(nullptr);
+}
+
+void CPhysicalInternalSrcMachine::engineChannelGone(const CImageStoreEngineChannelIF* engine) {
+    CImageStoreEngineChannelIF* expected = const_cast<CImageStoreEngineChannelIF*>(engine);
+    mpChannel.compare_exchange_strong(expected, nullptr);
+}
+
 bool CPhysicalInternalSrcMachine::acquireResource(const CDeviceID& logical, SuiteIDType suite) {
     const bool taken = CPhysicalSrcMachine::acquireResource(logical, suite);
     updateConfigName();
     return taken;
 }
 
-int CPhysicalInternalSrcMachine::attachInternal(short machineControlType) {
+int CPhysicalInternalSrcMachine::attach(short machineControlType,
+                                        CImageStoreEngineChannelIF* channel) {
+    if (channel) {
+        CImageStoreEngineChannelIF* old = mpChannel.exchange(channel);
+        if (old && old != channel)
+            old->setOwner(nullptr);
+        channel->setOwner(this);
+        channel->close();
+        if (CAcquisitionManager* acquisitions = CAcquisitionManager::getInstance())
+            acquisitions->setAcquirability(getDevice(), true);
+    }
     if (sendTypeToConfig(machineControlType) == kIOCSuccess &&
         sendProtocolTypeToConfig(machine_protocol::kImageStore) == kIOCSuccess)
         updateConfigName();
     return 0;
+}
+
+CSourceMachine* CPhysicalInternalSrcMachine::newSourceMachine() {
+    setRecordCapable(false);
+    CImageStoreEngineChannelIF* channel = mpChannel.load();
+    if (channel == nullptr || !isAcquired())
+        return nullptr;
+    const unsigned short machine =
+        CLogicalSrcMachine::getMachineID(CDeviceID(getLogicalDID()));
+    if (machine < 1 || machine > CSrcMachineConfig::kNumMachines)
+        return nullptr;
+    if (auto* holder = dynamic_cast<CImageStoreLogicalChannelIF*>(getHolder())) {
+        channel->attach(holder);
+        setRecordCapable(true);
+    }
+    return nullptr;
+}
+
+void CPhysicalInternalSrcMachine::releaseProtocol() {
+    if (CImageStoreEngineChannelIF* channel = mpChannel.load())
+        channel->attach(nullptr);
+    setRecordCapable(false);
 }
 
 SuiteIDType CPhysicalInternalSrcMachine::configSuite() const {

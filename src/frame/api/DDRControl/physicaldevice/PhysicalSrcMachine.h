@@ -53,17 +53,17 @@ public:
     bool isSourceMachineAcquired(SuiteIDType suite, const CDeviceID& logical) const;
 
     // Builds the front end the configuration names; null when none.
-    CSourceMachine* newSourceMachine();
-    void releaseProtocol();
+    virtual CSourceMachine* newSourceMachine();
+    virtual void releaseProtocol();
     CSourceMachine* getSourceMachine() const { return mpSourceMachine.get(); }
-    bool open();
-    void close();
-    bool isOpen() const;
+    virtual bool open();
+    virtual void close();
+    virtual bool isOpen() const;
     void disable();
-    void refreshClipListAndFolderList();
+    virtual void refreshClipListAndFolderList();
     void holdOffStatusRequests(unsigned long ms);
     bool isRecordCapable() const { return mIsRecordCapable; }
-    unsigned short getChannelNumber() const { return mChannelNumber; }
+    virtual unsigned short getChannelNumber() const { return mChannelNumber; }
     // The front end's server and server gang IDs; 0 without one.
     unsigned short getServerID() const;
     void releaseServerGangId(unsigned short id);
@@ -77,8 +77,8 @@ public:
     unsigned long getDebugFlags() const { return mDebugFlags; }
 
     // Runs one queued command; the mode it leaves the machine in.
-    unsigned short executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor,
-                                            unsigned short current);
+    virtual unsigned short executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor,
+                                                    unsigned short current);
 
     // The number after the last '-' of a name (at most 199 characters
     // read); 0 when there is none. text takes the characters after it.
@@ -91,6 +91,10 @@ public:
     // Rigs that drive machines without devices keep front ends unbound, so
     // they only record their commands (process-wide; off by default).
     static void setFrontEndsUnbound(bool on);
+
+protected:
+    // For machines whose front end is not a protocol's.
+    void setRecordCapable(bool on) { mIsRecordCapable = on; }
 
 private:
     // Answers the front end's questions from this machine's configuration.

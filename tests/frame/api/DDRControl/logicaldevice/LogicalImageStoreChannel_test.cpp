@@ -15,14 +15,18 @@
 #include <vector>
 
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/cue/Cue.h"
+#include "frame/api/DDRControl/physicaldevice/MachineAcquisitionMap.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalImageStoreMachine.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/PIDType.h"
 #include "imagestore/LogicalImageStoreManager.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/FieldTimer.h"
 
 namespace logical_image_store_channel_test {
 
@@ -109,7 +113,8 @@ public:
     void unlink(CImageStoreLogicalChannelIF* m) override {
         mLinked.erase(std::remove(mLinked.begin(), mLinked.end(), m), mLinked.end());
     }
-    void setSuite(SuiteIDType) override {}
+    void setOwner(CImageStoreChannelOwnerIF* owner) override { mpOwner = owner; }
+    void setSuite(SuiteIDType suite) override { mSuite = static_cast<int>(suite); }
     unsigned short getChannelNumber() const override { return 3; }
     int open() override {
         mOpen = true;
@@ -122,6 +127,8 @@ public:
     int showEE() override { return note("ee"); }
     int playClip() override { return note("play"); }
     int playClip(float s) override { return note("play " + std::to_string(s)); }
+    int jogForward() override { return note("jog+"); }
+    int jogReverse() override { return note("jog-"); }
     int record(unsigned long d) override { return note("record " + std::to_string(d)); }
     void setRecordElements(unsigned long e) override { note("elements " + std::to_string(e)); }
     bool setFreezeMode(unsigned short m) override {
@@ -130,8 +137,10 @@ public:
     }
     int setLoop(bool on) override { return note(on ? "loop" : "noloop"); }
     int setBounce(bool on) override { return note(on ? "bounce" : "nobounce"); }
+    void setInput(unsigned long i) override { note("input " + std::to_string(i)); }
     int nopTest() override { return note("nop"); }
     int cueToTimeCode(unsigned long f) override { return note("cue " + std::to_string(f)); }
+    int cueToTimeCodeMarkIn(unsigned long f) override { return note("cuein " + std::to_string(f)); }
     int setMarkInTimeCode(unsigned long f) override { return note("in " + std::to_string(f)); }
     int setMarkOutTimeCode(unsigned long f) override { return note("out " + std::to_string(f)); }
     int loadAndCueClip(const char* name, unsigned long f, bool) override {
@@ -161,8 +170,10 @@ public:
     }
 
     CImageStoreLogicalChannelIF* mpMachine = nullptr;
+    CImageStoreChannelOwnerIF* mpOwner = nullptr;
     std::vector<CImageStoreLogicalChannelIF*> mLinked;
     std::vector<std::string> mCalls;
+    int mSuite = -1;
     bool mOpen = true;
 };
 
@@ -698,6 +709,255 @@ TEST_F(ImageStoreChannelRig, ACueDataMarkReachesTheEngine) {
     channel().setCueData(nullptr);
     EXPECT_TRUE(mEngine.saw("in 600"));
     EXPECT_TRUE(mEngine.saw("out 900"));
+}
+
+}  // namespace logical_image_store_channel_test
+
+namespace logical_image_store_channel_test {
+
+namespace {
+
+// Machine 35 with the rig's engine channel as its front end, configured and
+// opened as the frame does once it is ready.
+class ImageStoreMachineRig : public ImageStoreChannelRig {
+protected:
+    void SetUp() override {
+        ImageStoreChannelRig::SetUp();
+        CFieldTimer::init(nullptr);
+        CFieldTimer::enable();
+        ASSERT_NE(machine(), nullptr);
+        EXPECT_EQ(machine()->attach(CPhysicalInternalSrcMachine::kTypeImageStoreOutput, &mEngine),
+                  0);
+        configure(35, 3, "Stills");
+        mEngine.mCalls.clear();
+    }
+    CPhysicalImageStoreMachine* machine() {
+        return dynamic_cast<CPhysicalImageStoreMachine*>(physical(35));
+    }
+    void panel(unsigned short eid) {
+        CpiEventData ev(eid, CPhysicalSrcMachine::logicalDID(35).getID());
+        channel().enjoyEvent(ev);
+        task()->purgeMachineCtrlEventsQ();
+        // The mode the command leaves is applied by the channel's field pass.
+        fields(1);
+    }
+    CMachineCtrlQDescriptor descriptor(eMachineCtrlEventID event) {
+        CMachineCtrlQDescriptor d;
+        d.mEventID = event;
+        d.mMachineID = 35;
+        return d;
+    }
+};
+
+}  // namespace
+
+// A panel row's transport on an image store machine goes through the machine
+// events queue and the physical machine to the engine's channel.
+TEST_F(ImageStoreMachineRig, APanelRowsTransportReachesTheEngineChannel) {
+    EXPECT_TRUE(channel().isOpen());
+    EXPECT_TRUE(mEngine.mOpen);
+    struct Row {
+        unsigned short eid;
+        const char* call;
+        unsigned short mode;
+    };
+    const Row rows[] = {
+        {CLogicalSrcMachine::kEIDPlay, "play", CPhysicalSrcMachine::kModePlay},
+        {CLogicalSrcMachine::kEIDStop, "stop", CPhysicalSrcMachine::kModeStop},
+        {CLogicalSrcMachine::kEIDFastForward, "play 3.000000", CPhysicalSrcMachine::kModeFastForward},
+        {CLogicalSrcMachine::kEIDRewind, "play -3.000000", CPhysicalSrcMachine::kModeRewind},
+        // A jog keeps the mode the machine was in.
+        {CLogicalSrcMachine::kEIDForwardJog, "jog+", CPhysicalSrcMachine::kModeRewind},
+        {CLogicalSrcMachine::kEIDReverseJog, "jog-", CPhysicalSrcMachine::kModeRewind},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        mEngine.mCalls.clear();
+        panel(row.eid);
+        EXPECT_TRUE(mEngine.saw(row.call));
+        EXPECT_EQ(channel().getDeviceTransportMode(), row.mode);
+    }
+}
+
+// A queued record and its set-up never reach the engine (they would write
+// over the loaded image), nor a queued eject (a record enable queues one,
+// which would cut the recording). A panel row's record is the record
+// input's, into a fresh temporary image.
+TEST_F(ImageStoreMachineRig, APanelRowsRecordMakesATemporaryImageAndNeverWritesOverTheLoadedOne) {
+    CMachineCtrlQDescriptor forRecord = descriptor(kMachineCtrlEventLoadAndCueForRecord);
+    ASSERT_TRUE(forRecord.setClipName("25"));
+    for (const CMachineCtrlQDescriptor& d :
+         {forRecord, descriptor(kMachineCtrlEventRecord),
+          descriptor(kMachineCtrlEventTimedRecord), descriptor(kMachineCtrlEventEjectClip)})
+        EXPECT_EQ(machine()->executeMachineCtrlEvents(d, 2), 2) << d.mEventID;
+    EXPECT_TRUE(mEngine.mCalls.empty());
+
+    panel(CLogicalSrcMachine::kEIDRecord);
+    EXPECT_TRUE(input().isRecording());
+    // The record enable's eject is not sent after the record has started.
+    const auto started = std::find_if(mEngine.mCalls.begin(), mEngine.mCalls.end(),
+                                      [](const std::string& c) { return c.rfind("record ", 0) == 0; });
+    ASSERT_NE(started, mEngine.mCalls.end());
+    EXPECT_EQ(std::find(started, mEngine.mCalls.end(), "eject"), mEngine.mCalls.end());
+    EXPECT_EQ(mLogical.mNewImages, 1);
+    EXPECT_TRUE(mEngine.saw("forrecord 9999"));
+    EXPECT_TRUE(mEngine.sawStart("record "));
+    EXPECT_FALSE(mEngine.saw("forrecord 25"));
+}
+
+// A queued command that keeps the mode answers the mode the machine had when
+// it ran; the engine's newer mode, waiting for the field, is not undone.
+TEST_F(ImageStoreMachineRig, AQueuedCommandsStaleAnswerDoesNotUndoTheEnginesMode) {
+    panel(CLogicalSrcMachine::kEIDStop);
+    ASSERT_EQ(channel().getDeviceTransportMode(), CPhysicalSrcMachine::kModeStop);
+    channel().updateTransportMode(CPhysicalSrcMachine::kModeRecord);
+    channel().executeMachineCtrlEvents(descriptor(kMachineCtrlEventEjectClip));
+    fields(1);
+    EXPECT_EQ(channel().getDeviceTransportMode(), CPhysicalSrcMachine::kModeRecord);
+    // Once applied, the engine's next mode is taken.
+    channel().updateTransportMode(CPhysicalSrcMachine::kModeStop);
+    fields(1);
+    EXPECT_EQ(channel().getDeviceTransportMode(), CPhysicalSrcMachine::kModeStop);
+}
+
+// Opening binds the holder's status and names the suite; closing ejects
+// (the engine's close does), unbinds and leaves the channel to no suite.
+TEST_F(ImageStoreMachineRig, OpenAndCloseSetTheChannelsSuiteAndItsStatusSink) {
+    EXPECT_EQ(mEngine.mpMachine, static_cast<CImageStoreLogicalChannelIF*>(&channel()));
+    EXPECT_EQ(mEngine.mSuite, static_cast<int>(kSuite1));
+    EXPECT_EQ(mEngine.mpOwner, machine());
+    EXPECT_TRUE(machine()->isRecordCapable());
+    EXPECT_EQ(machine()->getChannelNumber(), 3);
+    machine()->close();
+    EXPECT_FALSE(mEngine.mOpen);
+    EXPECT_EQ(mEngine.mpMachine, nullptr);
+    EXPECT_EQ(mEngine.mSuite, 3);
+    EXPECT_FALSE(machine()->isRecordCapable());
+    // The channel stays the front end; the next holder's open binds again.
+    EXPECT_EQ(machine()->getInternalChannel(), &mEngine);
+    machine()->newSourceMachine();
+    EXPECT_TRUE(machine()->open());
+    EXPECT_EQ(mEngine.mpMachine, static_cast<CImageStoreLogicalChannelIF*>(&channel()));
+    EXPECT_EQ(mEngine.mSuite, static_cast<int>(kSuite1));
+    EXPECT_TRUE(machine()->isRecordCapable());
+}
+
+TEST_F(ImageStoreMachineRig, ShowEEAndNopTestAnswerTheirModesOnlyWhenOpen) {
+    for (unsigned short current : {0, 1, 0x20}) {
+        EXPECT_EQ(machine()->executeMachineCtrlEvents(descriptor(kMachineCtrlEventShowEE), current),
+                  CPhysicalSrcMachine::kModeStop);
+        EXPECT_EQ(
+            machine()->executeMachineCtrlEvents(descriptor(kMachineCtrlEventNopTest), current),
+            current);
+    }
+    EXPECT_TRUE(mEngine.saw("ee"));
+    EXPECT_TRUE(mEngine.saw("nop"));
+    mEngine.mCalls.clear();
+    mEngine.mOpen = false;
+    EXPECT_EQ(machine()->executeMachineCtrlEvents(descriptor(kMachineCtrlEventShowEE), 1), 1);
+    EXPECT_EQ(machine()->executeMachineCtrlEvents(descriptor(kMachineCtrlEventPlay), 2), 2);
+    EXPECT_TRUE(mEngine.mCalls.empty());
+}
+
+TEST_F(ImageStoreMachineRig, SettingsGoToTheEngineChannelAsItsCodes) {
+    using C = CImageMetadataItem;
+    const std::pair<C::eImageComponents, unsigned long> codes[] = {
+        {C::kImageComponents0, 1},
+        {C::kImageComponents1, 5},
+        {C::kImageComponents2, 4},
+        {C::kImageComponents3, 0}};
+    for (const auto& [components, code] : codes) {
+        mEngine.mCalls.clear();
+        channel().setRecordElements(components);
+        EXPECT_TRUE(mEngine.saw("elements " + std::to_string(code))) << code;
+    }
+    machine()->setInput(2);
+    EXPECT_TRUE(mEngine.saw("input 2"));
+    EXPECT_TRUE(machine()->setFreezeMode(1));
+    EXPECT_TRUE(mEngine.saw("freeze 1"));
+}
+
+// The engine's channel goes first at frame end: the machine forgets it and
+// answers as one without a channel.
+TEST_F(ImageStoreMachineRig, AMachineWhoseChannelWentAnswersAsOneWithout) {
+    ASSERT_NE(mEngine.mpOwner, nullptr);
+    mEngine.mpOwner->engineChannelGone(&mEngine);
+    EXPECT_EQ(machine()->getInternalChannel(), nullptr);
+    EXPECT_EQ(machine()->getImageStoreChannel(), nullptr);
+    EXPECT_EQ(machine()->jogForward(), -1);
+    EXPECT_EQ(machine()->jogReverse(), -1);
+    EXPECT_EQ(machine()->getChannelNumber(), 0);
+    EXPECT_FALSE(machine()->isOpen());
+    EXPECT_FALSE(machine()->setFreezeMode(1));
+    mEngine.mCalls.clear();
+    EXPECT_EQ(machine()->executeMachineCtrlEvents(descriptor(kMachineCtrlEventPlay), 2), 2);
+    EXPECT_TRUE(mEngine.mCalls.empty());
+}
+
+// The acquisition map's op action 11 makes a channel the front end of
+// machine channel + 32, for the image store type only.
+TEST_F(ImageStoreMachineRig, TheAcquisitionMapAttachesAnImageStoreChannelByNumber) {
+    FakeEngine other;
+    struct Case {
+        short type;
+        unsigned long channel;
+        eIOCReturnType result;
+    };
+    for (const Case& c : {Case{4, 4, kIOCFail}, Case{5, 0, kIOCFail}, Case{5, 11, kIOCFail},
+                          Case{5, 4, kIOCSuccess}}) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeOpActionCustom);
+        msg.setOpAction(11);
+        msg.setVoidPtr(&other);
+        msg.setParamVal2(c.type);
+        msg.setParamVal3(c.channel);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(mManager->getAcquisitionMap()->processMsg(msg), c.result) << c.channel;
+        testing::internal::GetCapturedStdout();
+    }
+    auto* machine36 = dynamic_cast<CPhysicalImageStoreMachine*>(physical(36));
+    ASSERT_NE(machine36, nullptr);
+    EXPECT_EQ(machine36->getInternalChannel(), &other);
+    EXPECT_EQ(other.mpOwner, machine36);
+    EXPECT_EQ(machine()->getInternalChannel(), &mEngine);
+    machine36->engineChannelGone(&other);
+}
+
+}  // namespace logical_image_store_channel_test
+
+namespace logical_image_store_channel_test {
+
+// While the suite holds the channel, its two outputs show the engine
+// channel's outputs in the suite's source table; once each way.
+TEST_F(ImageStoreChannelRig, TheOutputsMapTheirSourceTableRowsWhileAssigned) {
+    struct Table : CImageStoreSourceTableIF {
+        void assignOutput(SuiteIDType suite, unsigned short logical,
+                          unsigned short physical) override {
+            assigned.push_back({static_cast<int>(suite), logical, physical});
+        }
+        void releaseOutput(unsigned short physical) override { released.push_back(physical); }
+        std::vector<std::vector<int>> assigned;
+        std::vector<int> released;
+    } table;
+    CServiceRegistry::instance().provide<CImageStoreSourceTableIF>(&table);
+    for (int pass = 0; pass < 2; ++pass) {
+        output().suiteAssign();
+        channel().getOutput().suiteAssign();
+    }
+    const int suite = static_cast<int>(kSuite1);
+    EXPECT_EQ(table.assigned, (std::vector<std::vector<int>>{{suite, 5, 5}, {suite, 6, 6}}));
+    for (int pass = 0; pass < 2; ++pass) {
+        output().suiteRelease();
+        channel().getOutput().suiteRelease();
+    }
+    EXPECT_EQ(table.released, (std::vector<int>{5, 6}));
+    // Without an engine channel there is no physical output to show.
+    table.assigned.clear();
+    channel().setEngineChannel(nullptr);
+    output().suiteAssign();
+    EXPECT_TRUE(table.assigned.empty());
+    output().suiteRelease();
+    CServiceRegistry::instance().withdraw<CImageStoreSourceTableIF>(&table);
 }
 
 }  // namespace logical_image_store_channel_test

@@ -34,7 +34,7 @@ TEST_F(MachinesRig, TheLastTenMachinesAreImageStoreChannelsWithTheirSourceNumber
     for (const Row& row : {Row{33, 1, 747}, Row{35, 3, 751}, Row{42, 10, 765}}) {
         CPhysicalImageStoreMachine* machine = imageStore(physical(row.machine));
         ASSERT_NE(machine, nullptr) << row.machine;
-        EXPECT_EQ(machine->getImageStoreChannel(), row.channel) << row.machine;
+        EXPECT_EQ(machine->getImageStoreChannelNumber(), row.channel) << row.machine;
         EXPECT_EQ(machine->getInternalSrcID(), row.source) << row.machine;
     }
 }
