@@ -28,6 +28,11 @@ public:
     bool serve(CFrameMsg& msg) override;
     uint16_t servedAction() const { return mServedAction; }
     uint32_t servedMode() const { return mServedMode; }
+    // An M/E copy streams the keyer's element itself, with no message.
+    void setServed(uint16_t action, uint32_t mode) {
+        mServedAction = action;
+        mServedMode = mode;
+    }
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
     void doCopySwapRecall() override;

@@ -1107,6 +1107,7 @@ void CFrFeatureME::copySwapSave(XMLNode& node) {
     // All six keyers, whatever the incarnation: each reads what it can take.
     for (int k = 0; k < kNumKeyers; ++k)
         if (mKeyers[k]) {
+            mKeyers[k]->getCopySwap().setServed(kMECopySwapSave, request.getAction());
             CopySwap record(mKeyers[k]->getCopySwap(), numbered("Keyer", k + 1),
                             std::to_string(k + 1), request);
             node << record;
@@ -1174,6 +1175,7 @@ void CFrFeatureME::copySwapLoad(XMLNode& node) {
         }
     for (int k = 0; k < kNumKeyers; ++k)
         if (mKeyers[k]) {
+            mKeyers[k]->getCopySwap().setServed(kMECopySwapLoad, request.getAction());
             CopySwap record(mKeyers[k]->getCopySwap(), numbered("Keyer", k + 1),
                             std::to_string(k + 1), request);
             node >> record;
