@@ -942,6 +942,8 @@ void CFrFeatureKeyer::registerResizerPayload(ePhysicalMEId slot) {
 }
 
 void CFrFeatureKeyer::frontBackUpdate(bool backVisible) {
+    // The field task's read of the current cut against a panel set.
+    CSyncLock lock(mSrcMemMutex);
     const unsigned short next = mKeyStore.isCutPageInUse() ? getCurrentCutID()
                                 : backVisible            ? mBusGrp.getBackCutSourceID()
                                                          : mBusGrp.getFrontCutSourceID();

@@ -203,17 +203,24 @@ void CKeyerEfxSend::physicalReleased() {
     mSlot = -1;
 }
 
+// A released keyer has no M/E to send from: nothing is scheduled or
+// started for it until it is acquired again.
 bool CKeyerEfxSend::scheduleEfxSend() {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
     mRequest = false;
-    mEfxSendPending = true;
-    return CTEManager::getInstance().scheduleEfxSend(mSuite, mME,
-                                                     CMEBusIDUtilities::translate(mKeyer));
+    if (mSlot < 0)
+        return false;
+    const bool ok = CTEManager::getInstance().scheduleEfxSend(
+        mSuite, mME, CMEBusIDUtilities::translate(mKeyer));
+    mEfxSendPending = ok;
+    return ok;
 }
 
 bool CKeyerEfxSend::activateEfxSend() {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
     CTEManager::getInstance().unscheduleEfxSend(mSuite, mME, CMEBusIDUtilities::translate(mKeyer));
+    if (mSlot < 0)
+        return false;
     mRequest = true;
     return updateTEisEnabled();
 }

@@ -7,6 +7,7 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "emem/EMemLevel.h"
 #include "emem/EMemSublevelIF.h"
 #include "emem/KfPathGroup.h"
 #include "emem/MEGroup.h"
@@ -1284,6 +1285,32 @@ void CFrFeatureME::copySwapSave(XMLNode& node) {
         });
 }
 
+namespace {
+
+// A running effect would write its next field over what a copy brings.
+void abortMECopySwapEffects(CFrFeatureME& me) {
+    auto abort = [](CEMemSublevel* sublevel) {
+        if (sublevel)
+            if (auto* level = dynamic_cast<CEMemLevel*>(sublevel->getEMemLevelPtr()))
+                level->abortEffectsRun();
+    };
+    abort(me.getPartitionBoundarySublevel());
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* part = me.hcGetPartition(p))
+            abort(part->getEMemObject());
+    for (unsigned short k = 0; k < kNumKeyersPerME; ++k)
+        if (CFrFeatureKeyer* keyer = me.hcGetKeyer(k))
+            abort(keyer->getEMemObject());
+    for (unsigned short b = 0; b < 2; ++b)
+        if (CFrFeatureBkgdBusPair* pair = me.hcGetBusPair(b))
+            abort(pair->getEMemObject());
+    if (CMETransitions* transitions = me.getTransitions())
+        for (int n = 0; n < 4; ++n)
+            abort(transitions->getComplexWipeGen(n).getEMemObject());
+}
+
+}  // namespace
+
 void CFrFeatureME::copySwapLoad(XMLNode& node) {
     mCopySwapSource = kFullME;
     SimpleStringXML type(node, "FullME", kMEType);
@@ -1325,6 +1352,7 @@ void CFrFeatureME::copySwapLoad(XMLNode& node) {
             CopySwap record(wipe, numbered("Wipe", n + 1), std::to_string(n + 1), request);
             node >> record;
         });
+    abortMECopySwapEffects(*this);
 }
 
 void CFrFeatureME::copySwapRecall() {

@@ -54,8 +54,7 @@ eTEHalChanID CTEFieldStep::registeredChannel(SuiteIDType suite, eLogicalMEId me,
     return m && keyer >= 0 && keyer < kNumKeyers ? m->keyers[keyer].registered : kTEHalChanNone;
 }
 
-void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer,
-                                 int slot) {
+void CTEFieldStep::keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer, int slot) {
     CFrFEffectsSend* send = mpFrame ? mpFrame->keyerSend(suite, me, k) : nullptr;
     CFrFeatureTEKeyerTransform* transform = keyerTransform(suite, me, k);
     const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
@@ -67,6 +66,7 @@ void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keye
         send && (send->isEffectsSendOn() || (transform && transform->params().b(tekt::TEOption1)));
     const eTEHalChanID channel =
         transform && sending && slot >= 0 ? send->getCurrentTEChanId() : kTEHalChanNone;
+    keyer.wanted = channel;
     // A changed channel is left and the new one registered in the same
     // field.
     if (keyer.registered != kTEHalChanNone &&
@@ -77,6 +77,13 @@ void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keye
         if (mpFrame)
             mpFrame->keyerTEAssigned(suite, me, k, false);
     }
+}
+
+void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer,
+                                 int slot) {
+    CFrFeatureTEKeyerTransform* transform = keyerTransform(suite, me, k);
+    const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
+    const eTEHalChanID channel = keyer.wanted;
     if (CFrFEffectsSend::isTEChanValid(channel) && keyer.registered == kTEHalChanNone) {
         CTEPayload payload;
         payload.mSlot = static_cast<ePhysicalMEId>(slot);
@@ -131,13 +138,28 @@ void CTEFieldStep::run(int action) {
         reportLine(kReportError, "Unsupported actions sent to the CFrFeatureKeyer::TEFeatureFieldCalc\n");
         return;
     }
+    // Every stale payload is left before any is registered: a slot, bus and
+    // channel that changed hands within the field (the eDPM moving to a
+    // suite earlier in the order) would otherwise drop its new owner.
+    // Both passes see the slots as they were at the start of the field.
+    int slots[kNumSuites][kNumMEs];
+    for (int s = 0; s < kNumSuites; ++s)
+        for (int i = 0; i < kNumMEs; ++i) {
+            const SuiteIDType suite = static_cast<SuiteIDType>(s);
+            const eLogicalMEId me =
+                i == kNumMEs - 1 ? kLogicalMEeDPM : static_cast<eLogicalMEId>(i);
+            slots[s][i] = mpFrame ? mpFrame->physicalSlot(suite, me) : -1;
+            if (action == 0)
+                for (int k = 0; k < kNumKeyers; ++k)
+                    keyerLeave(suite, me, k, mMEs[s][i].keyers[k], slots[s][i]);
+        }
     for (int s = 0; s < kNumSuites; ++s) {
         for (int i = 0; i < kNumMEs; ++i) {
             const SuiteIDType suite = static_cast<SuiteIDType>(s);
             const eLogicalMEId me =
                 i == kNumMEs - 1 ? kLogicalMEeDPM : static_cast<eLogicalMEId>(i);
             ME& m = mMEs[s][i];
-            const int slot = mpFrame ? mpFrame->physicalSlot(suite, me) : -1;
+            const int slot = slots[s][i];
             if (action == 0) {
                 registerStep(suite, me, m, slot);
             } else if (slot >= 0) {

@@ -67,6 +67,7 @@ private:
     struct Keyer {
         eTEHalChanID registered = kTEHalChanNone;
         ePhysicalMEId slot = kMESlotNone;
+        eTEHalChanID wanted = kTEHalChanNone;  // this field's channel
     };
     struct ME {
         std::unique_ptr<CFrFeatureTETransform> global[kNumPartitions];
@@ -77,6 +78,7 @@ private:
     ME* find(SuiteIDType suite, eLogicalMEId me);
     const ME* find(SuiteIDType suite, eLogicalMEId me) const;
     void registerStep(SuiteIDType suite, eLogicalMEId me, ME& m, int slot);
+    void keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer, int slot);
     void keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer, int slot);
 
     FrameIF* mpFrame = nullptr;

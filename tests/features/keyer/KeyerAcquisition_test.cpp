@@ -59,6 +59,15 @@ public:
     CFrFeatureME* me = nullptr;
 };
 
+// The agents are process-wide: a failed assertion must not leave them on
+// a recorder the test has destroyed.
+struct AgentsOn {
+    explicit AgentsOn(RecordingAgent& agent) { CFeatureBase::setUpAgents(&agent, &agent, &agent); }
+    ~AgentsOn() { CFeatureBase::setUpAgents(nullptr, nullptr, nullptr); }
+    AgentsOn(const AgentsOn&) = delete;
+    AgentsOn& operator=(const AgentsOn&) = delete;
+};
+
 }  // namespace
 
 TEST(KeyerAcquisition, TheIncarnationDecidesWhichPartsTakeTheSlot) {
@@ -98,11 +107,16 @@ TEST(KeyerAcquisition, TheIncarnationDecidesWhichPartsTakeTheSlot) {
 // off ends the preview.
 TEST(KeyerAcquisition, ShowKeyClearsEveryMEsPreviewsThenPreviewsTheKey) {
     RecordingAgent agent;
-    CFeatureBase::setUpAgents(&agent, &agent, &agent);
+    AgentsOn agents(agent);
     {
         ObjMap map;
         CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite2, &map, kLogicalME1);
         agent.me = &me;
+        // Forgotten before the M/E goes, however the block is left.
+        struct Forget {
+            RecordingAgent& a;
+            ~Forget() { a.me = nullptr; }
+        } forget{agent};
         me.physicalAcquired(kPhysicalMEId_MEB1);
         CFrFeatureKeyer& k = *me.hcGetKeyer(1);
         auto showKey = [&](bool on) {
@@ -134,9 +148,7 @@ TEST(KeyerAcquisition, ShowKeyClearsEveryMEsPreviewsThenPreviewsTheKey) {
         showKey(false);
         EXPECT_EQ(agent.clears.size(), 5u);
         EXPECT_FALSE(me.getSavedPreview().mActive);
-        agent.me = nullptr;
     }
-    CFeatureBase::setUpAgents(nullptr, nullptr, nullptr);
 }
 
 }  // namespace keyer_acquisition_test

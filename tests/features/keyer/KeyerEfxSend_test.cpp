@@ -16,6 +16,7 @@
 #include "features/me/EfxSendFakes.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transform/TEManager.h"
+#include "suites/MEBusIDUtilities.h"
 #include "suites/PhysicalME.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
@@ -50,14 +51,20 @@ struct Keyer {
     CFrFeatureKeyer k;
 };
 
-// Starts a scheduled send on the M/E, as the frame's activator does.
+// Starts a scheduled send on suite 1's ME1, as the frame's activator does.
+// The TE manager's queue is process-wide: what an earlier test left in it
+// is dropped first.
 struct MEActivator : CEfxSendActivatorIF {
     explicit MEActivator(CFrFeatureME& m) : me(m) {
-        CTEManager::getInstance().pendingEfxSends().setActivator(this);
+        CPendingEfxSendEMemOps& queue = CTEManager::getInstance().pendingEfxSends();
+        queue.setActivator(nullptr);
+        queue.processOps();
+        queue.setActivator(this);
     }
     ~MEActivator() override { CTEManager::getInstance().pendingEfxSends().setActivator(nullptr); }
-    void activateEfxSend(SuiteIDType, eLogicalMEId, eMEBusIDType bus) override {
-        me.activateEfxSend(bus);
+    void activateEfxSend(SuiteIDType suite, eLogicalMEId logical, eMEBusIDType bus) override {
+        if (suite == kSuite1 && logical == kLogicalME1)
+            me.activateEfxSend(bus);
     }
     CFrFeatureME& me;
 };
@@ -282,6 +289,41 @@ TEST(KeyerEfxSend, AnEMemRecallSchedulesTheSendUntilTheTEManagerStartsIt) {
     ASSERT_TRUE(te.isEfxSendScheduled(kSuite1, kLogicalME1, bus));
     me.physicalReleased();
     EXPECT_FALSE(te.isEfxSendScheduled(kSuite1, kLogicalME1, bus));
+    EXPECT_EQ(res.used(kSuite1), 0);
+}
+
+// A full queue refuses the send: the keyer's transform must not be told
+// one is on its way.
+TEST(KeyerEfxSend, ARefusedScheduleLeavesNoSendPending) {
+    FakeEfxResources res;
+    Keyer one(0);
+    CTEManager& te = CTEManager::getInstance();
+    CPendingEfxSendEMemOps& queue = te.pendingEfxSends();
+    const int room = queue.unusedCount();
+    for (int n = 0; n < room; ++n)
+        te.scheduleEfxSend(kSuite2, kLogicalME2, kMEBusK1);
+    testing::internal::CaptureStdout();
+    const bool scheduled = one.k.getEfxSend().scheduleEfxSend();
+    const std::string out = testing::internal::GetCapturedStdout();
+    te.unscheduleEfxSend(kSuite2, kLogicalME2, kMEBusK1);
+    EXPECT_FALSE(scheduled);
+    EXPECT_NE(out.find("cannot schedule"), std::string::npos) << out;
+    EXPECT_FALSE(one.k.getEfxSend().TEEffectsSendPending());
+}
+
+// A copy/swap recall can reach a keyer whose M/E was released after the
+// release dropped its waiting send: it neither schedules nor starts one.
+TEST(KeyerEfxSend, AReleasedKeyerNeitherSchedulesNorStartsASend) {
+    FakeEfxResources res;
+    Keyer one(0);
+    one.k.physicalReleased();
+    CKeyerEfxSend& send = one.k.getEfxSend();
+    const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(0));
+    EXPECT_FALSE(send.scheduleEfxSend());
+    EXPECT_FALSE(CTEManager::getInstance().isEfxSendScheduled(kSuite1, kLogicalME1, bus));
+    EXPECT_FALSE(send.TEEffectsSendPending());
+    EXPECT_FALSE(send.activateEfxSend());
+    EXPECT_FALSE(one.enabled());
     EXPECT_EQ(res.used(kSuite1), 0);
 }
 

@@ -35,21 +35,28 @@ struct Enabled : CKeyerTEenabledIF {
 };
 
 // Suite 1's ME1 on a slot the test chooses, with keyer 1's send and
-// transform; records what the step tells the keyer.
+// transform; records what the step tells the keyer. Suite 2's ME1, with its
+// own keyer 1, holds no slot unless a test gives it one.
 class Frame : public CTEFieldStep::FrameIF {
 public:
     Frame()
         : send(keyerDid(0), kSuite1, nullptr, &res),
           transform(CFrFeatureTEKeyerTransform::featureDeviceID(keyerDid(0)), keyerDid(0), kSuite1,
-                    nullptr, nullptr, &enabled) {}
+                    nullptr, nullptr, &enabled),
+          send2(keyerDid(0), kSuite2, nullptr, &res),
+          transform2(CFrFeatureTEKeyerTransform::featureDeviceID(keyerDid(0)), keyerDid(0),
+                     kSuite2, nullptr, nullptr, &enabled) {}
     int physicalSlot(SuiteIDType suite, eLogicalMEId me) override {
-        return suite == kSuite1 && me == kLogicalME1 ? slot : -1;
+        if (me != kLogicalME1)
+            return -1;
+        return suite == kSuite1 ? slot : suite == kSuite2 ? slot2 : -1;
     }
-    CFrFEffectsSend* keyerSend(SuiteIDType, eLogicalMEId, int keyer) override {
-        return keyer == 0 ? &send : nullptr;
+    CFrFEffectsSend* keyerSend(SuiteIDType suite, eLogicalMEId, int keyer) override {
+        return keyer != 0 ? nullptr : suite == kSuite2 ? &send2 : &send;
     }
-    CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType, eLogicalMEId, int keyer) override {
-        return keyer == 0 ? &transform : nullptr;
+    CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType suite, eLogicalMEId,
+                                               int keyer) override {
+        return keyer != 0 ? nullptr : suite == kSuite2 ? &transform2 : &transform;
     }
     void keyerTEAssigned(SuiteIDType, eLogicalMEId, int keyer, bool on) override {
         assigned.push_back((on ? 100 : 0) + keyer);
@@ -63,7 +70,10 @@ public:
     Enabled enabled;
     CFrFEffectsSend send;
     CFrFeatureTEKeyerTransform transform;
+    CFrFEffectsSend send2;
+    CFrFeatureTEKeyerTransform transform2;
     int slot = kPhysicalMEId_MEA1;
+    int slot2 = -1;
     std::vector<int> assigned;
     std::vector<int> frontBacks;
 };
@@ -152,6 +162,15 @@ TEST_F(TEFieldStepTest, AfterTheCalculationAnEnabledKeyerShowsTheNearSide) {
     step.run(0);
     step.run(1);
     EXPECT_TRUE(frame.frontBacks.empty());
+    // Registered through the send's own on flag while the keyer's TE is
+    // off: the payload runs, but the keyer is not told a side.
+    frame.send.requestTEChange(true);
+    ASSERT_TRUE(frame.send.isEffectsSendOn());
+    step.run(0);
+    ASSERT_EQ(registered(), chan(6));
+    step.run(1);
+    EXPECT_TRUE(frame.frontBacks.empty());
+    frame.send.requestTEChange(false);
 
     // Any other action is refused and changes nothing.
     frame.enabled.on = true;
@@ -164,6 +183,33 @@ TEST_F(TEFieldStepTest, AfterTheCalculationAnEnabledKeyerShowsTheNearSide) {
               std::string::npos)
         << out;
     EXPECT_EQ(registered(), before);
+}
+
+// Suite 2, later in the field's order, gives the slot up in the same field
+// that suite 1 takes it with the same bus and channel: suite 2's stale
+// record must go before suite 1 registers, not after.
+TEST_F(TEFieldStepTest, ASlotChangingHandsWithinAFieldKeepsItsNewOwnersPayload) {
+    frame.slot = -1;
+    frame.slot2 = kPhysicalMEId_MEA1;
+    ASSERT_EQ(frame.send2.allocateTE(chan(3)), chan(3));
+    step.run(0);
+    CTEPayload p;
+    ASSERT_TRUE(CTEManager::getInstance().getPayload(chan(3), p));
+    ASSERT_EQ(p.mpInfo, frame.transform2.getTETransformInfoPtr());
+
+    frame.slot2 = -1;
+    frame.send2.clearTEChannel();
+    frame.slot = kPhysicalMEId_MEA1;
+    ASSERT_EQ(frame.send.allocateTE(chan(3)), chan(3));
+    frame.assigned.clear();
+    step.run(0);
+    EXPECT_EQ(registered(), chan(3));
+    EXPECT_EQ(step.registeredChannel(kSuite2, kLogicalME1, 0), kTEHalChanNone);
+    ASSERT_TRUE(carries(3));
+    ASSERT_TRUE(CTEManager::getInstance().getPayload(chan(3), p));
+    EXPECT_EQ(p.mpInfo, frame.transform.getTETransformInfoPtr());
+    // Suite 2 let go, then suite 1 took it.
+    EXPECT_EQ(frame.assigned, std::vector<int>({0, 100}));
 }
 
 }  // namespace te_field_step_test

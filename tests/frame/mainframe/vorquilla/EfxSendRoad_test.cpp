@@ -3,8 +3,9 @@
 // suite 1's used-DPM count rise by one, switches it off and sees both go
 // back, and with every acquired DPM of the suite in use sees the next
 // request fall back with the suite's status message. A recall of ME1's
-// local E-MEM that turns a keyer's and a background's sends on leaves them
-// to the TE manager, whose next pass starts both.
+// local E-MEM that turns a keyer's and a background's sends on starts both,
+// each with a DPM (that the recall only schedules them is shown where the
+// queue can be seen, in the keyer's and the background's own tests).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,7 +108,7 @@ TEST_F(FrameSimEfxSend, ABackgroundSendsThroughATEChannelWithTheSuitesDPMs) {
     EXPECT_TRUE(sim.alive());
 }
 
-TEST_F(FrameSimEfxSend, ARecallLeavesTheSendsToTheTEManagersNextPass) {
+TEST_F(FrameSimEfxSend, ARecallThatTurnsTheSendsOnStartsBothWithADPMEach) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EfxRecallPanel"));
     send(subscribeMsg(3, 0x0102, 0x0001,
@@ -140,8 +141,7 @@ TEST_F(FrameSimEfxSend, ARecallLeavesTheSendsToTheTEManagersNextPass) {
     ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, keyer(0), false), mark),
               std::string::npos);
 
-    // The recall schedules both; the TE manager's pass takes a channel and
-    // a DPM for each.
+    // The recall turns both on again, with a channel and a DPM each.
     mark = mIssued.size();
     send(eventMsg(melists::meDevice(0), kEIDRecall, {0, 1, 2, 3, 5, 0}));
     ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, keyer(0), true), mark),
