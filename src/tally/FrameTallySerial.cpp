@@ -176,8 +176,10 @@ void CFrameTallySerial::sendTally() {
 }
 
 void CFrameTallySerial::run() {
-    signalStarted();
+    // Said before the starter is released, so the line never lands among
+    // what the starter prints next.
     reportLine(kReportInformation, "Serial tally task started\n");
+    signalStarted();
     // Timed so that a stop is seen without a pulse.
     while (!checkStopped(0)) {
         if (mPulse.lock(kPulseWaitMs) && isPortOpen())
