@@ -1282,6 +1282,9 @@ constexpr uint16_t kOptionResizer = 0x8;
 void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
     const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
     const uint16_t action = mCopySwap.servedAction();
+    // Every kind of copy starts with the key type.
+    SimpleStringXML type(node, keyTypeName(mIncarnation), "Key_Type");
+    node << type;
     if (action == kWipeCopySwapSave) {
         forWipeCopy(request.getSide(), request.getKind(),
                     [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
@@ -1298,8 +1301,6 @@ void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
                      });
         return;
     }
-    SimpleStringXML type(node, keyTypeName(mIncarnation), "Key_Type");
-    node << type;
     // A source-memory request carries the key type alone.
     if (!isKeySettingsCopy(action))
         return;
