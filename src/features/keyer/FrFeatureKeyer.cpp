@@ -1494,9 +1494,14 @@ void CFrFeatureKeyer::doCopySwapRecall(const CKfCellID& cell) {
         if (auto* level = dynamic_cast<CEMemLevel*>(mpEMem->sublevel().getEMemLevelPtr()))
             level->abortEffectsRun();
     recallRegister(cell);
+    const short levelBefore = mLevelAssign.getVal();
     if (action == kMECopySwapLoad)
         for (CKeyerResourceAssign* a : resourceAssigns())
             a->recallRegister(cell);
+    // A keyer moved to the other level: the M/E re-assigns its sublevels on
+    // the field, as it does for a recalled partition boundary.
+    if (mpME && mLevelAssign.getVal() != levelBefore)
+        mpME->levelAssignmentsChangedOnField();
     if (mCopySwapSendLoaded)
         mpEfxSend->getEffectsSend().recallRegister(cell);
     if (mCopySwapTransformLoaded)
