@@ -738,14 +738,21 @@ void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
 // Which of the transform and the dual keyer wipe the hardware form has: a
 // full keyer and a channel both, a keyer without effects send the wipe
 // only, a simple keyer (or none) neither. An inactive sublevel is not
-// acquired; an active one is acquired only while the keyer is.
+// acquired and leaves its level, which never asks; an active one is
+// acquired, and joins its level, only while the keyer is.
 void CFrFeatureKeyer::applyActiveIncarnation() {
     const bool transform = mIncarnation == kFullKeyer || mIncarnation == kEDPMChannel;
     const bool wipe = transform || mIncarnation == kNoESKeyer;
     const bool acquired = mPhysicalME >= 0;
-    auto mark = [acquired](CEMemSublevel* sublevel, bool active) {
-        if (sublevel && (acquired || !active))
-            sublevel->setActiveIncarnation(active);
+    const SuiteIDType suite = getFeatureSuiteID();
+    auto mark = [acquired, suite](CEMemSublevel* sublevel, bool active) {
+        if (!sublevel || (!acquired && active))
+            return;
+        sublevel->setActiveIncarnation(active);
+        if (!active)
+            sublevel->unregisterFromLevel();
+        else if (!sublevel->isAssoiciatedWithLevel())
+            sublevel->registerToLevel(suite);
     };
     if (mpTransform)
         mark(mpTransform->getEMemObject(), transform);
