@@ -6,6 +6,8 @@
 #include <string>
 
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/FrFeatureVideoProc.h"
+#include "features/keyer/KeyerColourUnits.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -80,6 +82,26 @@ TEST(KeyerMenu, TheSourceMemoryPageLearnsListsAndDeletes) {
     after("\nFeature Tests CFrFBoxGen \n", at);
     EXPECT_FALSE(keyer.k.isSrcMemoryOn());
     EXPECT_FALSE(keyer.k.hasKeyerStateMemory(12));
+}
+
+// A recall from the page brings the keyer up to date, as a panel's does: a
+// recalled video processor marks the bus uncalibrated.
+TEST(KeyerMenu, ARecallFromThePageUpdatesTheKeyer) {
+    Keyer keyer;
+    keyer.select(12);
+    VideoProcParams& video = keyer.k.getColourUnits().videoProc().params();
+    video.mPosterizeEnable = true;
+    test_menu::ScriptedReplies learn({"4", "x"});
+    EXPECT_TRUE(keyer.k.debugSourceMemory(&learn));
+    ASSERT_TRUE(keyer.k.hasKeyerStateMemory(12));
+    video.mPosterizeEnable = false;
+    keyer.k.update();
+    ASSERT_FALSE(keyer.k.isBusUncalibrated());
+
+    test_menu::ScriptedReplies recall({"5", "12", "x"});
+    EXPECT_TRUE(keyer.k.debugSourceMemory(&recall));
+    EXPECT_TRUE(video.mPosterizeEnable.getBoolVal());
+    EXPECT_TRUE(keyer.k.isBusUncalibrated());
 }
 
 TEST(KeyerMenu, KeyStoreSelectionsNameTheirSlots) {
