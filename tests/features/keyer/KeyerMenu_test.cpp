@@ -3,7 +3,12 @@
 // memory as it stands.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <deque>
+#include <future>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/FrFeatureVideoProc.h"
@@ -102,6 +107,33 @@ TEST(KeyerMenu, ARecallFromThePageUpdatesTheKeyer) {
     EXPECT_TRUE(keyer.k.debugSourceMemory(&recall));
     EXPECT_TRUE(video.mPosterizeEnable.getBoolVal());
     EXPECT_TRUE(keyer.k.isBusUncalibrated());
+}
+
+// The page writes its listings after letting go of the source memory: the
+// field's look at it, on another thread, never waits for the console.
+TEST(KeyerMenu, TheListingsAreWrittenWithoutHoldingTheSourceMemory) {
+    Keyer keyer;
+    keyer.select(12);
+    struct FieldWhileWriting : test_menu::ScriptedReplies {
+        FieldWhileWriting(CFrFeatureKeyer& k, std::deque<std::string> replies)
+            : ScriptedReplies(std::move(replies)), keyer(k) {}
+        bool writeString(char const* text) override {
+            fields.push_back(
+                std::async(std::launch::async, [this] { keyer.checkSrcMemChanges(); }));
+            // A bound on the other thread, never a timing under test; a
+            // stalled field finishes once the page lets go.
+            if (fields.back().wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+                ++stalled;
+            return ScriptedReplies::writeString(text);
+        }
+        CFrFeatureKeyer& keyer;
+        std::vector<std::future<void>> fields;
+        int stalled = 0;
+    };
+    FieldWhileWriting menu(keyer.k, {"4", "1", "2", "12", "3", "7", "x"});
+    EXPECT_TRUE(keyer.k.debugSourceMemory(&menu));
+    EXPECT_EQ(menu.stalled, 0);
+    EXPECT_NE(menu.mOut.find("Bus Memory Keyer State:\n"), std::string::npos) << menu.mOut;
 }
 
 TEST(KeyerMenu, KeyStoreSelectionsNameTheirSlots) {
