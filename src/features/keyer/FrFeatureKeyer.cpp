@@ -738,14 +738,21 @@ void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
 // Which of the transform and the dual keyer wipe the hardware form has: a
 // full keyer and a channel both, a keyer without effects send the wipe
 // only, a simple keyer (or none) neither. An inactive sublevel is not
-// acquired; an active one is acquired only while the keyer is.
+// acquired and leaves its level, which never asks; an active one is
+// acquired, and joins its level, only while the keyer is.
 void CFrFeatureKeyer::applyActiveIncarnation() {
     const bool transform = mIncarnation == kFullKeyer || mIncarnation == kEDPMChannel;
     const bool wipe = transform || mIncarnation == kNoESKeyer;
     const bool acquired = mPhysicalME >= 0;
-    auto mark = [acquired](CEMemSublevel* sublevel, bool active) {
-        if (sublevel && (acquired || !active))
-            sublevel->setActiveIncarnation(active);
+    const SuiteIDType suite = getFeatureSuiteID();
+    auto mark = [acquired, suite](CEMemSublevel* sublevel, bool active) {
+        if (!sublevel || (!acquired && active))
+            return;
+        sublevel->setActiveIncarnation(active);
+        if (!active)
+            sublevel->unregisterFromLevel();
+        else if (!sublevel->isAssoiciatedWithLevel())
+            sublevel->registerToLevel(suite);
     };
     if (mpTransform)
         mark(mpTransform->getEMemObject(), transform);
@@ -1284,6 +1291,9 @@ constexpr uint16_t kOptionResizer = 0x8;
 void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
     const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
     const uint16_t action = mCopySwap.servedAction();
+    // Every kind of copy starts with the key type.
+    SimpleStringXML type(node, keyTypeName(mIncarnation), "Key_Type");
+    node << type;
     if (action == kWipeCopySwapSave) {
         forWipeCopy(request.getSide(), request.getKind(),
                     [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
@@ -1300,8 +1310,6 @@ void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
                      });
         return;
     }
-    SimpleStringXML type(node, keyTypeName(mIncarnation), "Key_Type");
-    node << type;
     // A source-memory request carries the key type alone.
     if (!isKeySettingsCopy(action))
         return;
@@ -1495,9 +1503,14 @@ void CFrFeatureKeyer::doCopySwapRecall(const CKfCellID& cell) {
         if (auto* level = dynamic_cast<CEMemLevel*>(mpEMem->sublevel().getEMemLevelPtr()))
             level->abortEffectsRun();
     recallRegister(cell);
+    const short levelBefore = mLevelAssign.getVal();
     if (action == kMECopySwapLoad)
         for (CKeyerResourceAssign* a : resourceAssigns())
             a->recallRegister(cell);
+    // A keyer moved to the other level: the M/E re-assigns its sublevels on
+    // the field, as it does for a recalled partition boundary.
+    if (mpME && mLevelAssign.getVal() != levelBefore)
+        mpME->levelAssignmentsChangedOnField();
     if (mCopySwapSendLoaded)
         mpEfxSend->getEffectsSend().recallRegister(cell);
     if (mCopySwapTransformLoaded)

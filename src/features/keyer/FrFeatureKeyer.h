@@ -297,6 +297,7 @@ public:
     bool featureTests(CMenuCallbacks* menu) override;
     bool debugSourceMemory(CMenuCallbacks* menu);
     void listLearnedSrcMem(CMenuCallbacks* menu);
+    std::string learnedSrcMemText();
     void showSrcMemKeyerState(CMenuCallbacks* menu, unsigned short slot);
     // False when nothing printed (a source neither learned nor listed while
     // onlyKnown, or one out of range).
@@ -435,7 +436,8 @@ private:
     void applyActiveIncarnation();
     void clearTransformsForSourceMemory();
     std::string srcMemOwnerName() const;
-    void sendOwnEvent(unsigned short eid, const unsigned char* data, unsigned long n);
+    void sendOwnEvent(CMenuCallbacks* menu, unsigned short eid, const unsigned char* data,
+                      unsigned long n);
     // The internal effects send's share of an E-MEM operation, by the
     // incarnation: a full keyer runs it on the effects send and then on its
     // request; a keyer without a send keeps the request off.

@@ -103,7 +103,8 @@ const char* CFrFeatureKeyer::getSrcMeminUseStr(short inUse) {
 
 // The learn and the clears go through the panel path, as the suite's local
 // control point would send them; a keyer outside a frame takes them itself.
-void CFrFeatureKeyer::sendOwnEvent(unsigned short eid, const unsigned char* data, unsigned long n) {
+void CFrFeatureKeyer::sendOwnEvent(CMenuCallbacks* menu, unsigned short eid,
+                                   const unsigned char* data, unsigned long n) {
     CpiEventData event(eid, getDevice().getID());
     if (n > 0)
         event.setExtraData(data, n);
@@ -111,7 +112,10 @@ void CFrFeatureKeyer::sendOwnEvent(unsigned short eid, const unsigned char* data
     const short cpid = agent ? agent->getLocalConnectionCPID(getFeatureSuiteID()) : -1;
     if (agent && cpid >= 0) {
         event.setControlPointID(cpid);
-        agent->sendEvent(event, getFeatureSuiteID(), kSurfaceA);
+        // 1 is the chain's "handled"; anything else means nothing took it.
+        if (agent->sendEvent(event, getFeatureSuiteID(), kSurfaceA) != 1)
+            say(menu, "ERROR: " + srcMemOwnerName() + " did not take event " +
+                          std::to_string(eid) + "\n");
     } else {
         enjoyEvent(event);
     }
@@ -138,21 +142,28 @@ bool CFrFeatureKeyer::debugSourceMemory(CMenuCallbacks* menu) {
                 showSrcMemKeyerState(menu, static_cast<unsigned short>(getTestArgument(menu, prompt)));
                 break;
             case 3: {
-                CSyncLock lock(mSrcMemMutex);
-                say(menu, "Bus Memory Keyer State:\n" + mBusMemKeyerState.debugText());
-                say(menu, "\nBus Memory VidProc-RGB State:\n" +
-                              mBusMemVidProcRGB.mVideoProcState.debugText() +
-                              mBusMemVidProcRGB.mRGBColorCorrectorState.debugText());
+                std::string out;
+                {
+                    // Text built under the lock, written after it: a slow
+                    // console must not hold up the field task.
+                    CSyncLock lock(mSrcMemMutex);
+                    out = "Bus Memory Keyer State:\n" + mBusMemKeyerState.debugText() +
+                          "\nBus Memory VidProc-RGB State:\n" +
+                          mBusMemVidProcRGB.mVideoProcState.debugText() +
+                          mBusMemVidProcRGB.mRGBColorCorrectorState.debugText();
+                }
+                say(menu, out);
                 break;
             }
             case 4:
-                sendOwnEvent(kEventLearn, nullptr, 0);
+                sendOwnEvent(menu, kEventLearn, nullptr, 0);
                 break;
             case 5: {
                 const int slot = getTestArgument(menu, prompt);
                 if (slot >= 0 && slot <= kLastSrcMemSlot) {
                     recallSourceMemoryKeyerState(static_cast<unsigned short>(slot));
                     recallSourceMemoryVidProcRGB(static_cast<unsigned short>(slot));
+                    update();
                 }
                 break;
             }
@@ -165,7 +176,7 @@ bool CFrFeatureKeyer::debugSourceMemory(CMenuCallbacks* menu) {
                     choice == 1   ? kClearWBSrcMemAllLevels
                     : choice == 2 ? kClearWorkBufferSrcMemCurrToDefault
                                   : kClearWBSrcMem);
-                sendOwnEvent(kEventClearWorkBuffer, &mode, 1);
+                sendOwnEvent(menu, kEventClearWorkBuffer, &mode, 1);
                 break;
             }
             case 7: {
@@ -191,6 +202,10 @@ bool CFrFeatureKeyer::debugSourceMemory(CMenuCallbacks* menu) {
 }
 
 void CFrFeatureKeyer::listLearnedSrcMem(CMenuCallbacks* menu) {
+    say(menu, learnedSrcMemText());
+}
+
+std::string CFrFeatureKeyer::learnedSrcMemText() {
     CSyncLock lock(mSrcMemMutex);
     std::string out = srcMemOwnerName();
     out += std::string(" mSrcMemoryOn = ") + (isSrcMemoryOn() ? " On " : " Off");
@@ -206,7 +221,7 @@ void CFrFeatureKeyer::listLearnedSrcMem(CMenuCallbacks* menu) {
         out += "  mBusMemVidProcRGB";
     out += slotRows([this](unsigned short s) { return mSrcMemVidProcRGB[s] != nullptr; }, 0,
                     "\nKeyStores:\n  ");
-    say(menu, out);
+    return out;
 }
 
 void CFrFeatureKeyer::showSrcMemKeyerState(CMenuCallbacks* menu, unsigned short slot) {
@@ -214,15 +229,18 @@ void CFrFeatureKeyer::showSrcMemKeyerState(CMenuCallbacks* menu, unsigned short 
         say(menu, std::to_string(slot) + " is out of range\n");
         return;
     }
-    CSyncLock lock(mSrcMemMutex);
     std::string out = "Source Memory Keyer State:";
-    out += mSrcMemKeyerState[slot] ? "\n" + mSrcMemKeyerState[slot]->debugText() : "is Empty\n";
-    out += "Source Memory VidProc-RGB:";
-    if (const CVidProcRGBState* video = mSrcMemVidProcRGB[slot].get())
-        out += "\n" + video->mVideoProcState.debugText() +
-               video->mRGBColorCorrectorState.debugText();
-    else
-        out += "is Empty\n";
+    {
+        CSyncLock lock(mSrcMemMutex);
+        out += mSrcMemKeyerState[slot] ? "\n" + mSrcMemKeyerState[slot]->debugText()
+                                       : "is Empty\n";
+        out += "Source Memory VidProc-RGB:";
+        if (const CVidProcRGBState* video = mSrcMemVidProcRGB[slot].get())
+            out += "\n" + video->mVideoProcState.debugText() +
+                   video->mRGBColorCorrectorState.debugText();
+        else
+            out += "is Empty\n";
+    }
     say(menu, out);
 }
 
@@ -232,12 +250,17 @@ bool CFrFeatureKeyer::showSourceMemoryCPLList(CMenuCallbacks* menu, unsigned sho
         say(menu, std::to_string(source) + " is out of range\n");
         return false;
     }
-    CSyncLock lock(mSrcMemMutex);
-    const bool learned = mSrcMemKeyerState[source] || mSrcMemVidProcRGB[source];
-    const bool inArray = mSrcMemListItems[source] != nullptr;
-    if (!learned && !inArray && onlyKnown)
-        return false;
-    const bool inList = searchSourceMemoryCPLList(source) != nullptr;
+    bool learned = false;
+    bool inArray = false;
+    bool inList = false;
+    {
+        CSyncLock lock(mSrcMemMutex);
+        learned = mSrcMemKeyerState[source] || mSrcMemVidProcRGB[source];
+        inArray = mSrcMemListItems[source] != nullptr;
+        if (!learned && !inArray && onlyKnown)
+            return false;
+        inList = searchSourceMemoryCPLList(source) != nullptr;
+    }
     std::string line = "  Src ID: " + std::to_string(source) + (learned ? " Learned " : " busMem ");
     line += inArray ? "in array " : "not in array ";
     line += inList ? "in list  " : "not in list  ";
@@ -248,16 +271,19 @@ bool CFrFeatureKeyer::showSourceMemoryCPLList(CMenuCallbacks* menu, unsigned sho
 bool CFrFeatureKeyer::showDiffsWithBusMem(CMenuCallbacks* menu, unsigned short slot) {
     if (slot > kLastSrcMemSlot)
         return true;
-    CSyncLock lock(mSrcMemMutex);
     std::string out;
     bool same = true;
-    if (const CKeyerState* state = mSrcMemKeyerState[slot].get())
-        same = state->diffText(mBusMemKeyerState, out) && same;
-    if (const CVidProcRGBState* video = mSrcMemVidProcRGB[slot].get()) {
-        same = video->mVideoProcState.diffText(mBusMemVidProcRGB.mVideoProcState, out) && same;
-        same = video->mRGBColorCorrectorState.diffText(mBusMemVidProcRGB.mRGBColorCorrectorState,
-                                                       out) &&
-               same;
+    {
+        CSyncLock lock(mSrcMemMutex);
+        if (const CKeyerState* state = mSrcMemKeyerState[slot].get())
+            same = state->diffText(mBusMemKeyerState, out) && same;
+        if (const CVidProcRGBState* video = mSrcMemVidProcRGB[slot].get()) {
+            same = video->mVideoProcState.diffText(mBusMemVidProcRGB.mVideoProcState, out) &&
+                   same;
+            same = video->mRGBColorCorrectorState.diffText(
+                       mBusMemVidProcRGB.mRGBColorCorrectorState, out) &&
+                   same;
+        }
     }
     say(menu, out);
     return same;

@@ -10,12 +10,16 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "emem/MasterRig.h"
+#include "features/me/FrFeatureME.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
+#include "suites/PhysicalME.h"
 
 namespace fr_feature_keyer_test {
 
@@ -511,3 +515,40 @@ TEST(FrFeatureKeyer, ACopyCarriesTheGeneratorBlocksByItsOptions) {
 }
 
 }  // namespace fr_feature_keyer_test
+
+namespace keyer_incarnation_levels_test {
+
+// A keyer of suite 0 whose master E-MEM gives each sublevel its level.
+class KeyerIncarnationLevels : public master_rig::MasterRig {
+protected:
+    KeyerIncarnationLevels() : MasterRig(master_rig::kLevelPrefs) {}
+};
+
+// A keyer that becomes a simple keyer while acquired takes its transform
+// and dual keyer wipe out of their levels, and a full keyer again puts them
+// back: a level never asks whether a sublevel is active.
+TEST_F(KeyerIncarnationLevels, AnInactiveSublevelLeavesItsLevel) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), master_rig::kSuite, &map,
+                    kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureKeyer& k = *me.hcGetKeyer(0);
+    ASSERT_NE(k.getKeyerTransform(), nullptr);
+    CEMemSublevel* transform = k.getKeyerTransform()->getEMemObject();
+    CEMemSublevel* wipe = k.hcGenerators().wipeSublevel()->getEMemObject();
+    ASSERT_TRUE(transform->isAssoiciatedWithLevel());
+    ASSERT_TRUE(wipe->isAssoiciatedWithLevel());
+
+    k.setKeyerIncarnation(kSimpleKeyer);
+    EXPECT_FALSE(transform->isAssoiciatedWithLevel());
+    EXPECT_FALSE(wipe->isAssoiciatedWithLevel());
+    k.setKeyerIncarnation(kNoESKeyer);
+    EXPECT_FALSE(transform->isAssoiciatedWithLevel());
+    EXPECT_TRUE(wipe->isAssoiciatedWithLevel());
+    k.setKeyerIncarnation(kFullKeyer);
+    EXPECT_TRUE(transform->isAssoiciatedWithLevel());
+    EXPECT_TRUE(wipe->isAssoiciatedWithLevel());
+    me.physicalReleased();
+}
+
+}  // namespace keyer_incarnation_levels_test

@@ -310,6 +310,40 @@ TEST(KeyerCopySwapKinds, TheSourceMemoryOfTheCurrentSourcesTravelsWithTheCopy) {
     EXPECT_FALSE(to.k.isSourceMemoryEnabled(12));
 }
 
+// A wipe or matte copy writes the key type first, then its data, and the
+// destination still reads the data.
+TEST(KeyerCopySwapKinds, AWipeOrMatteCopyStartsWithTheKeyType) {
+    const struct {
+        Request request;
+        eKeyerIncarnation incarnation;
+        const char* type;
+    } cases[] = {
+        {{kWipeCopySwapSave, kWipeCopySwapLoad, 0x20, 0x200 | 0x4000 | 128}, kFullKeyer,
+         "<Key_Type>FullKeyer</Key_Type>"},
+        {{kMatteCopySwapSave, kMatteCopySwapLoad, 0x1, 64}, kFullKeyer,
+         "<Key_Type>FullKeyer</Key_Type>"},
+        {{kMatteCopySwapSave, kMatteCopySwapLoad, 0x1, 64}, kSimpleKeyer,
+         "<Key_Type>SimpleKeyer</Key_Type>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request.saveAction);
+        Keyer from(0, c.incarnation);
+        Keyer to(1);
+        from.k.hcGenerators().simpleWipe(0).getPositionerHoriz() = 12.0f;
+        from.k.hcGenerators().matte(0).hcGetWashOn() = true;
+        std::string written;
+        copy(from.k, to.k, c.request, [&written](std::string& text) { written = text; });
+        EXPECT_NE(written.find(std::string("<Keyer ID=\"Keyer\" nType=\"obj\">") + c.type),
+                  std::string::npos)
+            << written;
+        if (c.request.saveAction == kWipeCopySwapSave)
+            EXPECT_FLOAT_EQ(to.k.hcGenerators().simpleWipe(0).getPositionerHoriz().getVal(),
+                            12.0f);
+        else
+            EXPECT_TRUE(to.k.hcGenerators().matte(0).hcWashOnVal());
+    }
+}
+
 // A source-memory request writes the key type alone and its load takes
 // nothing.
 TEST(KeyerCopySwapKinds, ASourceMemoryRequestCarriesTheKeyTypeAlone) {

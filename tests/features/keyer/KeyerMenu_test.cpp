@@ -3,9 +3,16 @@
 // memory as it stands.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <deque>
+#include <future>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/FrFeatureVideoProc.h"
+#include "features/keyer/KeyerColourUnits.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -80,6 +87,53 @@ TEST(KeyerMenu, TheSourceMemoryPageLearnsListsAndDeletes) {
     after("\nFeature Tests CFrFBoxGen \n", at);
     EXPECT_FALSE(keyer.k.isSrcMemoryOn());
     EXPECT_FALSE(keyer.k.hasKeyerStateMemory(12));
+}
+
+// A recall from the page brings the keyer up to date, as a panel's does: a
+// recalled video processor marks the bus uncalibrated.
+TEST(KeyerMenu, ARecallFromThePageUpdatesTheKeyer) {
+    Keyer keyer;
+    keyer.select(12);
+    VideoProcParams& video = keyer.k.getColourUnits().videoProc().params();
+    video.mPosterizeEnable = true;
+    test_menu::ScriptedReplies learn({"4", "x"});
+    EXPECT_TRUE(keyer.k.debugSourceMemory(&learn));
+    ASSERT_TRUE(keyer.k.hasKeyerStateMemory(12));
+    video.mPosterizeEnable = false;
+    keyer.k.update();
+    ASSERT_FALSE(keyer.k.isBusUncalibrated());
+
+    test_menu::ScriptedReplies recall({"5", "12", "x"});
+    EXPECT_TRUE(keyer.k.debugSourceMemory(&recall));
+    EXPECT_TRUE(video.mPosterizeEnable.getBoolVal());
+    EXPECT_TRUE(keyer.k.isBusUncalibrated());
+}
+
+// The page writes its listings after letting go of the source memory: the
+// field's look at it, on another thread, never waits for the console.
+TEST(KeyerMenu, TheListingsAreWrittenWithoutHoldingTheSourceMemory) {
+    Keyer keyer;
+    keyer.select(12);
+    struct FieldWhileWriting : test_menu::ScriptedReplies {
+        FieldWhileWriting(CFrFeatureKeyer& k, std::deque<std::string> replies)
+            : ScriptedReplies(std::move(replies)), keyer(k) {}
+        bool writeString(char const* text) override {
+            fields.push_back(
+                std::async(std::launch::async, [this] { keyer.checkSrcMemChanges(); }));
+            // A bound on the other thread, never a timing under test; a
+            // stalled field finishes once the page lets go.
+            if (fields.back().wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+                ++stalled;
+            return ScriptedReplies::writeString(text);
+        }
+        CFrFeatureKeyer& keyer;
+        std::vector<std::future<void>> fields;
+        int stalled = 0;
+    };
+    FieldWhileWriting menu(keyer.k, {"4", "1", "2", "12", "3", "7", "x"});
+    EXPECT_TRUE(keyer.k.debugSourceMemory(&menu));
+    EXPECT_EQ(menu.stalled, 0);
+    EXPECT_NE(menu.mOut.find("Bus Memory Keyer State:\n"), std::string::npos) << menu.mOut;
 }
 
 TEST(KeyerMenu, KeyStoreSelectionsNameTheirSlots) {

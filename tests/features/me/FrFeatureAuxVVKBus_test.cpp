@@ -104,7 +104,14 @@ TEST(AuxBus, ItsBusStatusIsRegisteredAndRecomputedByUpdate) {
 // bus's update.
 TEST(AuxBus, ItsReferenceOffsetsProgramTheSyncGeneratorAndRunUpdate) {
     typedef CSyncGenServicesVorquilla SG;
-    const eFrameVideoMode before = CVideoReference::getFrameVideoMode();
+    // The frame's mode and sync generator come back whatever fails below.
+    struct RestoreMode {
+        eFrameVideoMode before = CVideoReference::getFrameVideoMode();
+        ~RestoreMode() {
+            SG().setSyncGenDefaults(CVideoReference::lineRateFromVideoMode(before));
+            CVideoReference().setFrameVideoMode(before);
+        }
+    } restore;
     CFiSyncGen::instance();
     SG().setSyncGenDefaults(CVideoReference::lineRateFromVideoMode(kVideoMode1080i5994));
     CVideoReference().setFrameVideoMode(kVideoMode1080i5994);
@@ -142,8 +149,6 @@ TEST(AuxBus, ItsReferenceOffsetsProgramTheSyncGeneratorAndRunUpdate) {
     EXPECT_TRUE(aux.isBusUncalibrated());
     EXPECT_FALSE(aux.isBusAsynchronized());
     aux.getVideoProc().params().mPosterizeEnable = false;
-    SG().setSyncGenDefaults(CVideoReference::lineRateFromVideoMode(before));
-    CVideoReference().setFrameVideoMode(before);
 }
 
 TEST(AuxBus, TheFillMapsComeFromItsFileAndGoBackInto) {

@@ -116,4 +116,26 @@ TEST(MECopySwapParts, AHalfMEWritesAndTakesNoComplexWipes) {
     EXPECT_EQ(half.wipe(1).hcPatternVal(), halfPattern);
 }
 
+// A copy that moves a keyer to the other level has the M/E re-assign its
+// sublevels on the next field; one that moves none leaves it alone.
+TEST(MECopySwapParts, AKeyerMovedToTheOtherLevelHasTheMEReassignItsSublevels) {
+    ME from(kLogicalME1, kPhysicalMEId_MEA1);
+    ME to(kLogicalME2, kPhysicalMEId_MEA2);
+    Doc same;
+    ASSERT_NO_FATAL_FAILURE(save(from, same));
+    ASSERT_NO_FATAL_FAILURE(loadAndRecall(to, same));
+    EXPECT_FALSE(to.me.isLevelAssignmentPending());
+
+    CPISetData set(static_cast<PIDType>(CFrFeatureKeyer::kPIDMELevelAssign),
+                   from.keyer(1).getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(static_cast<short>(1));
+    from.keyer(1).applyAbs(set);
+    ASSERT_EQ(from.keyer(1).levelAssignVal(), 1);
+    Doc moved;
+    ASSERT_NO_FATAL_FAILURE(save(from, moved));
+    ASSERT_NO_FATAL_FAILURE(loadAndRecall(to, moved));
+    EXPECT_EQ(to.keyer(1).levelAssignVal(), 1);
+    EXPECT_TRUE(to.me.isLevelAssignmentPending());
+}
+
 }  // namespace me_copy_swap_parts_test

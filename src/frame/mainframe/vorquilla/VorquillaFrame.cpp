@@ -39,6 +39,7 @@
 #include "platform/Time.h"
 #include "runtime/ConsoleToLogThread.h"
 #include "runtime/ReportLine.h"
+#include "runtime/menutree.h"
 #include "runtime/SecFrames.h"
 #include "suites/FrFeatureSysState.h"
 
@@ -473,14 +474,16 @@ bool CVorquillaFrame::gpiInputsCB(CMenuCallbacks& io, void*) {
         return true;
     }
     char prompt[] = "Closed GPI inputs (hex word)";
-    char reply[24] = {0};
+    // The menu's whole line: a reply that fills it may have been cut short.
+    char reply[CMenuTree::kInputSize + 1] = {0};
     if (!io.getString(prompt, reply, sizeof reply - 1))
         return true;
     char* end = nullptr;
     errno = 0;
     const unsigned long long closed = std::strtoull(reply, &end, 16);
-    if (end == reply || *end != '\0' || errno == ERANGE ||
-        std::strchr(reply, '-') != nullptr) {
+    // The frame has 32 inputs; a higher bit would close nothing.
+    if (end == reply || *end != '\0' || errno == ERANGE || std::strchr(reply, '-') != nullptr ||
+        std::strlen(reply) >= sizeof reply - 2 || closed > 0xFFFFFFFFull) {
         io.writeString("ERROR: not a hexadecimal word; the GPI inputs stay as they were\n");
         return true;
     }

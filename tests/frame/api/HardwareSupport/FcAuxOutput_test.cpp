@@ -85,7 +85,11 @@ TEST(FcAuxOutput, BothFpgasOfABoardLoadInItsGroupsBroadcast) {
     EXPECT_EQ(CFcAuxOutputGroup::getTheInstance(kBoard), nullptr);
     high = control(kSlot, true);
     ASSERT_NE(high, nullptr);
+    // Inside a broadcast too: with no group there is no master to accept it.
+    high->beginConfigurationBroadcast();
+    EXPECT_EQ(high->getConfigObject()->getBroadcastMaster(), nullptr);
     EXPECT_TRUE(high->configurationNeeded()) << "no group: it loads itself";
+    high->endConfigurationBroadcast();
 }
 
 TEST(FcAuxOutput, OpensItsFpgaImageAndProgramsTheTimingRegisters) {

@@ -95,9 +95,9 @@ TEST_F(HalCalcScalers, WithoutScalerHardwareTheConfiguredModeStands) {
     EXPECT_TRUE(calc.scalerUpdatePending(0));
 }
 
-// The same through the system configuration itself: after the passes its
-// saved file still holds the SetDef mode of scaler 3.
-TEST_F(HalCalcScalers, WithoutScalerHardwareTheSavedConfigurationKeepsTheMode) {
+// The same read from the system configuration itself: the HAL writes
+// nothing back, so the saved file still holds scaler 3's SetDef mode.
+TEST_F(HalCalcScalers, WithoutScalerHardwareNothingIsWrittenBackToTheConfiguration) {
     struct ConfigScalers : FakeScalers {
         explicit ConfigScalers(const CSystemConfig& c) : config(c) {}
         int getScalerMode(int s) const override {
@@ -116,6 +116,7 @@ TEST_F(HalCalcScalers, WithoutScalerHardwareTheSavedConfigurationKeepsTheMode) {
     withConfig.halCalcEveryField();
     testing::internal::GetCapturedStdout();
     EXPECT_NE(withConfig.busServices().appliedScalerMode(3), kScalerModeSetDef);
+    EXPECT_TRUE(read.writes.empty());
     CSystemConfig fresh(config_test::configDID(), nullptr, flags);
     ASSERT_TRUE(config_test::loadText(fresh, config_test::saveText(config)));
     EXPECT_EQ(fresh.getScalerMode(3), static_cast<unsigned long>(kScalerModeSetDef));

@@ -535,7 +535,8 @@ TEST_F(FrameSimBusLink, AReferenceOffsetSetIsWhatTheSyncGeneratorRealises) {
                   std::string::npos)
             << mode << mIssued.hex(mark) << sim.out();
         mark = mIssued.size();
-        send(setMsg(kPIDReferenceVerticalOffset, kTypeInt16, did, 1124));
+        // Past every standard's lines, 1080i's 1124 too.
+        send(setMsg(kPIDReferenceVerticalOffset, kTypeInt16, did, 2000));
         ASSERT_NE(seen(sim, issue16(kPIDReferenceVerticalOffset, did, kTypeInt16, lastLine), mark),
                   std::string::npos)
             << mode << mIssued.hex(mark) << sim.out();

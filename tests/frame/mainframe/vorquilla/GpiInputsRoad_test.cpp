@@ -90,6 +90,10 @@ TEST_F(FrameSimGpiInputs, ClosedInputsRecallARegisterAndThenCutME1) {
                        {masteremem::kEMemDiskLoad, 0, masteremem::masterDid()}}));
     ASSERT_NE(seen(sim, issue16(kPIDGpiInAction, gpi(1), kTypeState, 0)), std::string::npos)
         << mIssued.hex(0) << sim.out();
+    // Nothing else has been sent: this is the subscription's answer.
+    ASSERT_NE(seen(sim, issue16(kPIDGpiInTriggerTransAction, gpi(1), kTypeState, 0)),
+              std::string::npos)
+        << mIssued.hex(0);
     ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0)), std::string::npos)
         << mIssued.hex(0);
 
@@ -125,10 +129,8 @@ TEST_F(FrameSimGpiInputs, ClosedInputsRecallARegisterAndThenCutME1) {
         setAndSee(sim, kPIDGpiInAction, gpi(1), kTypeState, kActionTransition));
     ASSERT_NO_FATAL_FAILURE(
         setAndSee(sim, kPIDGpiInTriggerTransResource, gpi(1), kTypeUInt32, partition()));
-    // Action 0 (a cut) is the default: the set changes nothing to issue.
-    send(setMsg(kPIDGpiInTriggerTransAction, kTypeState, gpi(1), 0));
-    ASSERT_NE(mIssued.find(issue16(kPIDGpiInTriggerTransAction, gpi(1), kTypeState, 0)),
-              std::string::npos);
+    // Action 0 (a cut) is the default: a set of it would change nothing to
+    // issue, so the cut below runs on the value the subscription answered.
 
     // Inputs 1 and 2 close.
     mark = mIssued.size();
@@ -141,8 +143,12 @@ TEST_F(FrameSimGpiInputs, ClosedInputsRecallARegisterAndThenCutME1) {
         << mIssued.hex(recalled) << sim.out();
     ASSERT_NE(seen(sim, front(1, 12), recalled), std::string::npos) << mIssued.hex(recalled);
 
-    // A word that is not hexadecimal is refused.
+    // A word that is not hexadecimal, or closes inputs past the 32nd, is
+    // refused; a long word is read whole.
     EXPECT_TRUE(closeInputs(sim, "zz", "ERROR: not a hexadecimal word")) << sim.out();
+    EXPECT_TRUE(closeInputs(sim, "100000000", "ERROR: not a hexadecimal word")) << sim.out();
+    EXPECT_TRUE(closeInputs(sim, std::string(30, '0') + "2", "GPI inputs closed: 0x2"))
+        << sim.out();
     EXPECT_TRUE(framesim::toTop(sim));
     EXPECT_TRUE(sim.alive());
 }
