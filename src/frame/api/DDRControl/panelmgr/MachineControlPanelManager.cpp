@@ -181,6 +181,8 @@ eIOCReturnType CMachineControlPanelManager::processMsg(CFrameMsg& msg) {
                     setCurrentSelection(value);
                     return kIOCSuccess;
                 case kActionClearSelection:
+                    // The bus no longer carries a machine: stop naming it.
+                    mSelectingBus.store(0);
                     clearCurrentSelection();
                     return kIOCSuccess;
                 case kActionIsDelegate:
