@@ -234,18 +234,15 @@ void CCueData::markOutSet() {
         machine->queueMarkOutTimeCode(getMarkOutFieldsPoint());
 }
 
-// The folder is the machine's from here on; a new one has its clips and
-// folders listed again.
+// The machine loads the folder; the parameter follows when it reports the
+// folder (setCurrentFolder). A new one has its clips and folders listed again.
 short CCueData::setFolder(CPISetData& set) {
-    const std::string was = getCurrentFolder();
-    mFolder.setAbs(set);
-    const std::string now = getCurrentFolder();
-    if (now == was)
-        return kCPLSetSuccess;
-    if (CLogicalSrcMachine* machine = owner())
-        if (machine->isPhysicalMachineAcquired())
-            machine->getPhysicalMachine()->refreshClipListAndFolderList();
-    setCurrentFolder(now);
+    const std::string name = set.getVal(std::string());
+    if (CLogicalSrcMachine* machine = owner()) {
+        machine->loadCurrentFolder(name);
+        if (name != getCurrentFolder())
+            machine->queueRefreshClipListAndFolderList();
+    }
     return kCPLSetSuccess;
 }
 

@@ -587,16 +587,28 @@ TEST_F(CuePanels, CueDataChangesReachTheRowsTheManagerAndTheSublevel) {
     EXPECT_TRUE(manager()->getLoopStatus());
     EXPECT_FALSE(manager(1)->getLoopStatus());
 
-    // A new folder has the machine list its clips and folders again.
-    pass();
-    const unsigned long before = commands(5);
+    // A folder set goes to the machine to load, a new one with a list
+    // refresh; rows and sublevel show it once the machine reports it.
+    drained();
     setText(kPIDCurrentFolder, machineLogicalDID(5), "NEWS");
-    EXPECT_GT(commands(5), before);
+    ASSERT_FALSE(queue()->isEmpty());
+    EXPECT_STREQ(queue()->scan().getClipName(), "NEWS");
+    std::vector<int> sent;
+    for (const auto& d : drained())
+        sent.push_back(d.first);
+    EXPECT_EQ(sent, (std::vector<int>{kMachineCtrlEventLoadFolder,
+                                      kMachineCtrlEventRefreshClipAndFolderList}));
+    EXPECT_EQ(mCue->getCueData(5)->getCurrentFolder(), " ") << "not before the machine's report";
+    EXPECT_EQ(sublevel.getCurrentFolder(), " ");
+    device(5).notifyLoadedFolderNameChange("NEWS");
     EXPECT_EQ(aux.getCurrentFolder(), "NEWS");
     EXPECT_EQ(sublevel.getCurrentFolder(), "NEWS");
-    const unsigned long after = commands(5);
     setText(kPIDCurrentFolder, machineLogicalDID(5), "NEWS");
-    EXPECT_EQ(commands(5), after) << "the same folder lists nothing again";
+    sent.clear();
+    for (const auto& d : drained())
+        sent.push_back(d.first);
+    EXPECT_EQ(sent, std::vector<int>{kMachineCtrlEventLoadFolder})
+        << "the same folder lists nothing again";
     // The machine's own report of its folder is shown the same way.
     device(5).notifyLoadedFolderNameChange("SPORT");
     EXPECT_EQ(mCue->getCueData(5)->getCurrentFolder(), "SPORT");
@@ -617,7 +629,7 @@ TEST_F(CuePanels, ARowShowsTheMachinesCueStateAndSpeeds) {
     set(kPIDExtDevLoop, machineLogicalDID(5), true);
     set(kPIDMarkInPoint, machineLogicalDID(5), 120ul);
     set(kPIDMarkOutPoint, machineLogicalDID(5), 480ul);
-    setText(kPIDCurrentFolder, machineLogicalDID(5), "NEWS");
+    device(5).notifyLoadedFolderNameChange("NEWS");
     selectNow(2, 5);
     selectNow(CMachineControlPanelManager::kBusMapper, 5);
     CMachineControlMapper& r = *row(2);
