@@ -294,6 +294,11 @@ short CCueData::setPrimaryDevice(unsigned short primary) {
     return machine->setPrimaryGangDevice(primary) ? kCPLSetSuccess : kCPLSetUnsupported;
 }
 
+void CCueData::primaryDeviceSet() const {
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d primary gang device set to %d.",
+                 mMachine, static_cast<int>(getPrimaryGangDevice()));
+}
+
 // ---- selection and clip names
 
 void CCueData::setSelectEnable(unsigned short reg, bool on) {

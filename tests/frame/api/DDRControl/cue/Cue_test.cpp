@@ -725,6 +725,8 @@ TEST_F(CuePanels, PanelChangesAreWrittenAsDebugEvents) {
         set(kPIDExtDevLoop, machineLogicalDID(5), true);
         set(kPIDCueSelectID, machineLogicalDID(5), static_cast<unsigned short>(1));
         set(kPIDMarkInPoint, machineLogicalDID(5), 12ul);
+        set(kPIDExtDevicePrimaryGangDevice, machineLogicalDID(5), static_cast<unsigned short>(3));
+        set(kPIDExtDevicePrimaryGangDevice, machineLogicalDID(5), static_cast<unsigned short>(0));
         return testing::internal::GetCapturedStdout();
     };
     EXPECT_EQ(printed().find("set to"), std::string::npos);
@@ -738,7 +740,9 @@ TEST_F(CuePanels, PanelChangesAreWrittenAsDebugEvents) {
     for (const char* line :
          {"Cue link flag set to True.", "Cue assignment map set to 0x00000005.",
           "Source device 5 loop flag set to True.", "Cue device 5 select set to 1.",
-          "Source device 5 mark-in set to 12."})
+          "Source device 5 mark-in set to 12.",
+          "Source device 5 primary gang device set to 3.",
+          "Source device 5 primary gang device set to 0."})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
