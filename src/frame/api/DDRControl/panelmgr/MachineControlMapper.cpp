@@ -90,6 +90,7 @@ CMachineControlMapper::CMachineControlMapper(CDeviceID did, ObjMap* map, SuiteID
 }
 
 CMachineControlMapper::~CMachineControlMapper() {
+    std::lock_guard<std::mutex> hold(mSublevelLock);
     if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.exchange(nullptr))
         if (sublevel->getMapper() == this)
             sublevel->setLogicalMachinePtr(nullptr);
@@ -293,11 +294,13 @@ void CMachineControlMapper::setCurrentSrcMachine(unsigned short machine,
         old->deActivateDevice();
     }
     mpCurrent.store(logical);
-    mCurrentID.store(logical ? machine : 0);
     mCurrentDevice = logical ? machine : static_cast<unsigned short>(0);
+    std::lock_guard<std::mutex> hold(mSublevelLock);
+    mCurrentID.store(logical ? machine : 0);
     tellSublevel();
 }
 
+// Under mSublevelLock.
 void CMachineControlMapper::tellSublevel() {
     if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load()) {
         sublevel->setCurrentMachineID(getCurrentSrcMachineID());
@@ -305,11 +308,18 @@ void CMachineControlMapper::tellSublevel() {
     }
 }
 
+// Returns once no use of the sublevel by this row is under way.
 void CMachineControlMapper::releaseEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel) {
+    std::lock_guard<std::mutex> hold(mSublevelLock);
     mpSublevel.compare_exchange_strong(sublevel, nullptr);
 }
 
 void CMachineControlMapper::setCurrentEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel) {
+    // The sublevel shows one row: the row that held it lets it go.
+    if (sublevel)
+        if (CMachineControlMapper* other = sublevel->getMapper(); other && other != this)
+            other->releaseEMemSubLevel(sublevel);
+    std::lock_guard<std::mutex> hold(mSublevelLock);
     CCurrentMachineEMemSubLevel* old = mpSublevel.exchange(sublevel);
     if (old == sublevel)
         return;
@@ -337,8 +347,9 @@ void CMachineControlMapper::deActivateDevice() {
     clearPanelButtons();
     current->deActivateDevice();
     mpCurrent.store(nullptr);
-    mCurrentID.store(0);
     mCurrentDevice = static_cast<unsigned short>(0);
+    std::lock_guard<std::mutex> hold(mSublevelLock);
+    mCurrentID.store(0);
     if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
         sublevel->setCurrentMachineID(0);
 }
@@ -471,6 +482,7 @@ void CMachineControlMapper::updateCurrentFolder(unsigned short machine, const st
     if (!isCurrent(machine))
         return;
     mCurrentFolder = name;
+    std::lock_guard<std::mutex> hold(mSublevelLock);
     if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
         sublevel->updateCurrentFolder(name);
 }

@@ -143,6 +143,8 @@ CMachineControlPanelManager::CMachineControlPanelManager(ObjMap* map, SuiteIDTyp
 // The task goes first: it calls into the rows.
 CMachineControlPanelManager::~CMachineControlPanelManager() {
     mpTask.reset();
+    if (CCue* cue = mpCue.exchange(nullptr))
+        cue->forgetMCPanelMgr(this);
 }
 
 bool CMachineControlPanelManager::open() {

@@ -622,6 +622,35 @@ TEST_F(CuePanels, CueDataChangesReachTheRowsTheManagerAndTheSublevel) {
     EXPECT_EQ(sublevel.getCurrentMachineID(), 0);
 }
 
+// The sublevel handed to another row shows that row only: the row that held
+// it no longer tells it its machine.
+TEST_F(CuePanels, TheSublevelHandedToAnotherRowLeavesTheFirst) {
+    CCurrentMachineEMemSubLevel& sublevel = *mCue->getCurrentMachineSubLevel();
+    CMachineControlMapper& aux = *row(CMachineControlPanelManager::kAuxMapper);
+    CMachineControlMapper& other = *row(2);
+    selectNow(CMachineControlPanelManager::kAuxMapper, 5);
+    selectNow(2, 6);
+    ready();
+    ASSERT_EQ(sublevel.getMapper(), &aux);
+    other.setCurrentEMemSubLevel(&sublevel);
+    EXPECT_EQ(aux.getCurrentEMemSubLevel(), nullptr);
+    EXPECT_EQ(sublevel.getMapper(), &other);
+    EXPECT_EQ(sublevel.getCurrentMachineID(), 6);
+    selectNow(CMachineControlPanelManager::kAuxMapper, 3);
+    EXPECT_EQ(sublevel.getCurrentMachineID(), 6);
+}
+
+// A panel manager that goes before the cue is taken out of it: the cue's
+// end touches no freed manager.
+TEST_F(CuePanels, APanelManagerGoneBeforeTheCueIsForgotten) {
+    ObjMap map;
+    auto panels = std::make_unique<CMachineControlPanelManager>(
+        &map, kSuite1, static_cast<CtrlSurfaceIndex>(1), *mSuite);
+    mCue->setMCPanelMgr(1, panels.get());
+    panels.reset();
+    mCue.reset();
+}
+
 // A row selecting a machine shows its cue data's loop, marks and folder and
 // the machine's speeds; a speed set through one row shows on every row of
 // the machine.
