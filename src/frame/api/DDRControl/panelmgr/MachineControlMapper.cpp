@@ -293,11 +293,13 @@ void CMachineControlMapper::setCurrentSrcMachine(unsigned short machine,
         clearPanelButtons();
         old->deActivateDevice();
     }
-    mpCurrent.store(logical);
-    mCurrentDevice = logical ? machine : static_cast<unsigned short>(0);
-    std::lock_guard<std::mutex> hold(mSublevelLock);
-    mCurrentID.store(logical ? machine : 0);
-    tellSublevel();
+    {
+        std::lock_guard<std::mutex> hold(mSublevelLock);
+        mpCurrent.store(logical);
+        mCurrentID.store(logical ? machine : 0);
+        mCurrentDevice = logical ? machine : static_cast<unsigned short>(0);
+        tellSublevel();
+    }
 }
 
 // Under mSublevelLock.
@@ -346,12 +348,14 @@ void CMachineControlMapper::deActivateDevice() {
         return;
     clearPanelButtons();
     current->deActivateDevice();
-    mpCurrent.store(nullptr);
-    mCurrentDevice = static_cast<unsigned short>(0);
-    std::lock_guard<std::mutex> hold(mSublevelLock);
-    mCurrentID.store(0);
-    if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
-        sublevel->setCurrentMachineID(0);
+    {
+        std::lock_guard<std::mutex> hold(mSublevelLock);
+        mpCurrent.store(nullptr);
+        mCurrentID.store(0);
+        mCurrentDevice = static_cast<unsigned short>(0);
+        if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
+            sublevel->setCurrentMachineID(0);
+    }
 }
 
 bool CMachineControlMapper::isCurrentSrcMachineSet() const {
@@ -450,8 +454,10 @@ short CMachineControlMapper::refreshParam(const void* value, unsigned short kind
 
 void CMachineControlMapper::updateDevXPortStatus(unsigned short machine) {
     CSyncLock guard(mLock);
+    // Read once: a deselection may clear the machine meanwhile.
     if (isCurrent(machine))
-        mTransportMode = getLogicalSrcMachine()->getTransportMode();
+        if (const CLogicalSrcMachine* current = getLogicalSrcMachine())
+            mTransportMode = current->getTransportMode();
 }
 
 void CMachineControlMapper::updateDisplayedAndLoadedClipPosition(unsigned short machine,
