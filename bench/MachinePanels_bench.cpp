@@ -49,6 +49,7 @@ struct OpenMachines {
             manager->getPhysicalMachine(n)->processMsg(msg);
         }
     }
+    ~OpenMachines() { CPhysicalSrcMachine::setFrontEndsUnbound(false); }
     ObjMap mapA;
     ObjMap mapB;
     ObjMap configMap;

@@ -201,9 +201,12 @@ TEST_F(FrameSimMachinePanels, ARowShowsWhatAVdcpServerReportsAndItsSilence) {
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
 
+    // Only what the frame issues once the server falls silent counts.
+    keepServed(sim);
+    const size_t quiet = mIssued.size();
     silent = true;
-    EXPECT_NE(seenText(sim, "* NO RESP  *", mark), std::string::npos)
-        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seenText(sim, "* NO RESP  *", quiet), std::string::npos)
+        << mIssued.hex(quiet) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

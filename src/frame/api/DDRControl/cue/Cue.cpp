@@ -479,6 +479,12 @@ void CCue::setMCPanelMgr(int index, CMachineControlPanelManager* manager) {
         manager->setCue(this);
 }
 
+void CCue::forgetMCPanelMgr(const CMachineControlPanelManager* manager) {
+    for (CMachineControlPanelManager*& slot : mpPanelMgrs)
+        if (slot == manager)
+            slot = nullptr;
+}
+
 void CCue::setCurrentMachine() {
     // Surface A's aux row is the one E-MEM registers command.
     if (CMachineControlPanelManager* mgr = mpPanelMgrs[0])

@@ -94,6 +94,8 @@ public:
     void activateGang(int surface);
     void updateSDelChanged(int surface, bool on);
     void setMCPanelMgr(int index, CMachineControlPanelManager* manager);
+    // A manager going away first takes itself out of the cue.
+    void forgetMCPanelMgr(const CMachineControlPanelManager* manager);
     // Hands the current-machine sublevel to surface A's aux row.
     void setCurrentMachine();
     std::uint64_t getPlayMask() const { return mPlayMask; }

@@ -234,18 +234,15 @@ void CCueData::markOutSet() {
         machine->queueMarkOutTimeCode(getMarkOutFieldsPoint());
 }
 
-// The folder is the machine's from here on; a new one has its clips and
-// folders listed again.
+// The machine loads the folder; the parameter follows when it reports the
+// folder (setCurrentFolder). A new one has its clips and folders listed again.
 short CCueData::setFolder(CPISetData& set) {
-    const std::string was = getCurrentFolder();
-    mFolder.setAbs(set);
-    const std::string now = getCurrentFolder();
-    if (now == was)
-        return kCPLSetSuccess;
-    if (CLogicalSrcMachine* machine = owner())
-        if (machine->isPhysicalMachineAcquired())
-            machine->getPhysicalMachine()->refreshClipListAndFolderList();
-    setCurrentFolder(now);
+    const std::string name = set.getVal(std::string());
+    if (CLogicalSrcMachine* machine = owner()) {
+        machine->loadCurrentFolder(name);
+        if (name != getCurrentFolder())
+            machine->queueRefreshClipListAndFolderList();
+    }
     return kCPLSetSuccess;
 }
 
@@ -295,6 +292,11 @@ short CCueData::setPrimaryDevice(unsigned short primary) {
     if (!join && !leave)
         return kCPLSetSuccess;
     return machine->setPrimaryGangDevice(primary) ? kCPLSetSuccess : kCPLSetUnsupported;
+}
+
+void CCueData::primaryDeviceSet() const {
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d primary gang device set to %d.",
+                 mMachine, static_cast<int>(getPrimaryGangDevice()));
 }
 
 // ---- selection and clip names

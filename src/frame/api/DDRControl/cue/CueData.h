@@ -75,6 +75,8 @@ public:
     // Joins, leaves or keeps a gang; a refused join keeps the old one and
     // answers kCPLSetUnsupported.
     short setPrimaryDevice(unsigned short primary);
+    // Written when a panel has set the machine's primary gang device.
+    void primaryDeviceSet() const;
     // A panel changed the machine's gang enable: its gang, for the surface
     // the set came from, goes to the cue's active slot.
     void setGangSpec(short cpid, bool enable);

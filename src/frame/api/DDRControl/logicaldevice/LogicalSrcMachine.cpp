@@ -375,9 +375,11 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
             return result;
         }
         case kPIDExtDevicePrimaryGangDevice:
-            return setPrimaryGangDevice(msg.getVal(static_cast<unsigned short>(0)))
-                       ? kCPLSetSuccess
-                       : kCPLSetUnsupported;
+            if (!setPrimaryGangDevice(msg.getVal(static_cast<unsigned short>(0))))
+                return kCPLSetUnsupported;
+            if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+                cue->primaryDeviceSet();
+            return kCPLSetSuccess;
         case kPIDExtDevGangEnable:
             if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
                 cue->setGangSpec(msg.getControlPointID(), msg.getVal(false));

@@ -90,6 +90,7 @@ CMachineControlMapper::CMachineControlMapper(CDeviceID did, ObjMap* map, SuiteID
 }
 
 CMachineControlMapper::~CMachineControlMapper() {
+    std::lock_guard<std::mutex> hold(mSublevelLock);
     if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.exchange(nullptr))
         if (sublevel->getMapper() == this)
             sublevel->setLogicalMachinePtr(nullptr);
@@ -292,12 +293,16 @@ void CMachineControlMapper::setCurrentSrcMachine(unsigned short machine,
         clearPanelButtons();
         old->deActivateDevice();
     }
-    mpCurrent.store(logical);
-    mCurrentID.store(logical ? machine : 0);
-    mCurrentDevice = logical ? machine : static_cast<unsigned short>(0);
-    tellSublevel();
+    {
+        std::lock_guard<std::mutex> hold(mSublevelLock);
+        mpCurrent.store(logical);
+        mCurrentID.store(logical ? machine : 0);
+        mCurrentDevice = logical ? machine : static_cast<unsigned short>(0);
+        tellSublevel();
+    }
 }
 
+// Under mSublevelLock.
 void CMachineControlMapper::tellSublevel() {
     if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load()) {
         sublevel->setCurrentMachineID(getCurrentSrcMachineID());
@@ -305,11 +310,18 @@ void CMachineControlMapper::tellSublevel() {
     }
 }
 
+// Returns once no use of the sublevel by this row is under way.
 void CMachineControlMapper::releaseEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel) {
+    std::lock_guard<std::mutex> hold(mSublevelLock);
     mpSublevel.compare_exchange_strong(sublevel, nullptr);
 }
 
 void CMachineControlMapper::setCurrentEMemSubLevel(CCurrentMachineEMemSubLevel* sublevel) {
+    // The sublevel shows one row: the row that held it lets it go.
+    if (sublevel)
+        if (CMachineControlMapper* other = sublevel->getMapper(); other && other != this)
+            other->releaseEMemSubLevel(sublevel);
+    std::lock_guard<std::mutex> hold(mSublevelLock);
     CCurrentMachineEMemSubLevel* old = mpSublevel.exchange(sublevel);
     if (old == sublevel)
         return;
@@ -336,11 +348,14 @@ void CMachineControlMapper::deActivateDevice() {
         return;
     clearPanelButtons();
     current->deActivateDevice();
-    mpCurrent.store(nullptr);
-    mCurrentID.store(0);
-    mCurrentDevice = static_cast<unsigned short>(0);
-    if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
-        sublevel->setCurrentMachineID(0);
+    {
+        std::lock_guard<std::mutex> hold(mSublevelLock);
+        mpCurrent.store(nullptr);
+        mCurrentID.store(0);
+        mCurrentDevice = static_cast<unsigned short>(0);
+        if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
+            sublevel->setCurrentMachineID(0);
+    }
 }
 
 bool CMachineControlMapper::isCurrentSrcMachineSet() const {
@@ -439,8 +454,10 @@ short CMachineControlMapper::refreshParam(const void* value, unsigned short kind
 
 void CMachineControlMapper::updateDevXPortStatus(unsigned short machine) {
     CSyncLock guard(mLock);
+    // Read once: a deselection may clear the machine meanwhile.
     if (isCurrent(machine))
-        mTransportMode = getLogicalSrcMachine()->getTransportMode();
+        if (const CLogicalSrcMachine* current = getLogicalSrcMachine())
+            mTransportMode = current->getTransportMode();
 }
 
 void CMachineControlMapper::updateDisplayedAndLoadedClipPosition(unsigned short machine,
@@ -471,6 +488,7 @@ void CMachineControlMapper::updateCurrentFolder(unsigned short machine, const st
     if (!isCurrent(machine))
         return;
     mCurrentFolder = name;
+    std::lock_guard<std::mutex> hold(mSublevelLock);
     if (CCurrentMachineEMemSubLevel* sublevel = mpSublevel.load())
         sublevel->updateCurrentFolder(name);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "api/cpi/ParamTypes.h"
@@ -131,6 +132,10 @@ private:
     std::atomic<CLogicalSrcMachine*> mpCurrent{nullptr};
     std::atomic<unsigned short> mCurrentID{0};
     std::atomic<CCurrentMachineEMemSubLevel*> mpSublevel{nullptr};
+    // Held around every use of the sublevel and around the machine number
+    // it is told: the cue may end the sublevel while selections and devices
+    // still reach it. Taken last; never held while calling another row.
+    std::mutex mSublevelLock;
     CSyncMutex mLock;
 
     CParamUInt16 mCurrentDevice;

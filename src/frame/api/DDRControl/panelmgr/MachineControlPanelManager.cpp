@@ -143,6 +143,8 @@ CMachineControlPanelManager::CMachineControlPanelManager(ObjMap* map, SuiteIDTyp
 // The task goes first: it calls into the rows.
 CMachineControlPanelManager::~CMachineControlPanelManager() {
     mpTask.reset();
+    if (CCue* cue = mpCue.exchange(nullptr))
+        cue->forgetMCPanelMgr(this);
 }
 
 bool CMachineControlPanelManager::open() {
@@ -181,6 +183,8 @@ eIOCReturnType CMachineControlPanelManager::processMsg(CFrameMsg& msg) {
                     setCurrentSelection(value);
                     return kIOCSuccess;
                 case kActionClearSelection:
+                    // The bus no longer carries a machine: stop naming it.
+                    mSelectingBus.store(0);
                     clearCurrentSelection();
                     return kIOCSuccess;
                 case kActionIsDelegate:

@@ -587,16 +587,28 @@ TEST_F(CuePanels, CueDataChangesReachTheRowsTheManagerAndTheSublevel) {
     EXPECT_TRUE(manager()->getLoopStatus());
     EXPECT_FALSE(manager(1)->getLoopStatus());
 
-    // A new folder has the machine list its clips and folders again.
-    pass();
-    const unsigned long before = commands(5);
+    // A folder set goes to the machine to load, a new one with a list
+    // refresh; rows and sublevel show it once the machine reports it.
+    drained();
     setText(kPIDCurrentFolder, machineLogicalDID(5), "NEWS");
-    EXPECT_GT(commands(5), before);
+    ASSERT_FALSE(queue()->isEmpty());
+    EXPECT_STREQ(queue()->scan().getClipName(), "NEWS");
+    std::vector<int> sent;
+    for (const auto& d : drained())
+        sent.push_back(d.first);
+    EXPECT_EQ(sent, (std::vector<int>{kMachineCtrlEventLoadFolder,
+                                      kMachineCtrlEventRefreshClipAndFolderList}));
+    EXPECT_EQ(mCue->getCueData(5)->getCurrentFolder(), " ") << "not before the machine's report";
+    EXPECT_EQ(sublevel.getCurrentFolder(), " ");
+    device(5).notifyLoadedFolderNameChange("NEWS");
     EXPECT_EQ(aux.getCurrentFolder(), "NEWS");
     EXPECT_EQ(sublevel.getCurrentFolder(), "NEWS");
-    const unsigned long after = commands(5);
     setText(kPIDCurrentFolder, machineLogicalDID(5), "NEWS");
-    EXPECT_EQ(commands(5), after) << "the same folder lists nothing again";
+    sent.clear();
+    for (const auto& d : drained())
+        sent.push_back(d.first);
+    EXPECT_EQ(sent, std::vector<int>{kMachineCtrlEventLoadFolder})
+        << "the same folder lists nothing again";
     // The machine's own report of its folder is shown the same way.
     device(5).notifyLoadedFolderNameChange("SPORT");
     EXPECT_EQ(mCue->getCueData(5)->getCurrentFolder(), "SPORT");
@@ -610,6 +622,35 @@ TEST_F(CuePanels, CueDataChangesReachTheRowsTheManagerAndTheSublevel) {
     EXPECT_EQ(sublevel.getCurrentMachineID(), 0);
 }
 
+// The sublevel handed to another row shows that row only: the row that held
+// it no longer tells it its machine.
+TEST_F(CuePanels, TheSublevelHandedToAnotherRowLeavesTheFirst) {
+    CCurrentMachineEMemSubLevel& sublevel = *mCue->getCurrentMachineSubLevel();
+    CMachineControlMapper& aux = *row(CMachineControlPanelManager::kAuxMapper);
+    CMachineControlMapper& other = *row(2);
+    selectNow(CMachineControlPanelManager::kAuxMapper, 5);
+    selectNow(2, 6);
+    ready();
+    ASSERT_EQ(sublevel.getMapper(), &aux);
+    other.setCurrentEMemSubLevel(&sublevel);
+    EXPECT_EQ(aux.getCurrentEMemSubLevel(), nullptr);
+    EXPECT_EQ(sublevel.getMapper(), &other);
+    EXPECT_EQ(sublevel.getCurrentMachineID(), 6);
+    selectNow(CMachineControlPanelManager::kAuxMapper, 3);
+    EXPECT_EQ(sublevel.getCurrentMachineID(), 6);
+}
+
+// A panel manager that goes before the cue is taken out of it: the cue's
+// end touches no freed manager.
+TEST_F(CuePanels, APanelManagerGoneBeforeTheCueIsForgotten) {
+    ObjMap map;
+    auto panels = std::make_unique<CMachineControlPanelManager>(
+        &map, kSuite1, static_cast<CtrlSurfaceIndex>(1), *mSuite);
+    mCue->setMCPanelMgr(1, panels.get());
+    panels.reset();
+    mCue.reset();
+}
+
 // A row selecting a machine shows its cue data's loop, marks and folder and
 // the machine's speeds; a speed set through one row shows on every row of
 // the machine.
@@ -617,7 +658,7 @@ TEST_F(CuePanels, ARowShowsTheMachinesCueStateAndSpeeds) {
     set(kPIDExtDevLoop, machineLogicalDID(5), true);
     set(kPIDMarkInPoint, machineLogicalDID(5), 120ul);
     set(kPIDMarkOutPoint, machineLogicalDID(5), 480ul);
-    setText(kPIDCurrentFolder, machineLogicalDID(5), "NEWS");
+    device(5).notifyLoadedFolderNameChange("NEWS");
     selectNow(2, 5);
     selectNow(CMachineControlPanelManager::kBusMapper, 5);
     CMachineControlMapper& r = *row(2);
@@ -713,6 +754,8 @@ TEST_F(CuePanels, PanelChangesAreWrittenAsDebugEvents) {
         set(kPIDExtDevLoop, machineLogicalDID(5), true);
         set(kPIDCueSelectID, machineLogicalDID(5), static_cast<unsigned short>(1));
         set(kPIDMarkInPoint, machineLogicalDID(5), 12ul);
+        set(kPIDExtDevicePrimaryGangDevice, machineLogicalDID(5), static_cast<unsigned short>(3));
+        set(kPIDExtDevicePrimaryGangDevice, machineLogicalDID(5), static_cast<unsigned short>(0));
         return testing::internal::GetCapturedStdout();
     };
     EXPECT_EQ(printed().find("set to"), std::string::npos);
@@ -726,7 +769,9 @@ TEST_F(CuePanels, PanelChangesAreWrittenAsDebugEvents) {
     for (const char* line :
          {"Cue link flag set to True.", "Cue assignment map set to 0x00000005.",
           "Source device 5 loop flag set to True.", "Cue device 5 select set to 1.",
-          "Source device 5 mark-in set to 12."})
+          "Source device 5 mark-in set to 12.",
+          "Source device 5 primary gang device set to 3.",
+          "Source device 5 primary gang device set to 0."})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 

@@ -164,6 +164,15 @@ TEST_F(PanelManager, TheDelegateShowsTheMachineControlBus) {
     managerEvent(kMcEIDSetDelegate, {0});
     EXPECT_FALSE(manager()->isSetDelegActive());
     EXPECT_EQ(row(6)->getClipNameDisplay(), "CLIP_B");
+    // Once the bus's source carries no machine the bus is no longer named.
+    CFrameMsg clear;
+    clear.setOpAction(CMachineControlPanelManager::kActionClearSelection);
+    clear.setSenderDID(bus);
+    EXPECT_EQ(manager()->processMsg(clear), kIOCSuccess);
+    runSelections();
+    managerEvent(kMcEIDSetDelegate, {1});
+    EXPECT_STREQ(manager()->getClipNameDisplay().c_str(), CMachineControlPanelManager::busText(35));
+    managerEvent(kMcEIDSetDelegate, {0});
     // Without data the event changes nothing.
     managerEvent(kMcEIDSetDelegate, {});
     EXPECT_FALSE(manager()->isSetDelegActive());
