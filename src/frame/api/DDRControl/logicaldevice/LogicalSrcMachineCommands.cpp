@@ -1762,7 +1762,8 @@ void CLogicalSrcMachine::retriggerQueueEvent(const CMachineCtrlQDescriptor& desc
     const eMachineCtrlEventID e = descriptor.mEventID;
     const bool switcherCommand = e == kMachineCtrlEventJogForward ||
                                  e == kMachineCtrlEventJogReverse || e == kMachineCtrlEventMarkIn ||
-                                 e == kMachineCtrlEventMarkOut || e == kMachineCtrlEventLoop;
+                                 e == kMachineCtrlEventMarkOut || e == kMachineCtrlEventCue ||
+                                 e == kMachineCtrlEventCueMarkIn || e == kMachineCtrlEventLoop;
     if (isPrimaryGangDevice() && (!mServerGanged || switcherCommand))
         triggerGangCommand(descriptor.mEventID, descriptor.mTimeCode, descriptor.mSpeed,
                            descriptor.mFlag);
