@@ -1825,16 +1825,19 @@ void CLogicalSrcMachine::enjoyMcCtrlGangEvents(eMachineCtrlEventID event,
 unsigned long CLogicalSrcMachine::deltaToTimecode(unsigned long offset) const {
     if (offset == kClipStart || offset == kClipEnd)
         return offset;
-    const unsigned long target =
-        static_cast<unsigned long>(static_cast<std::uint32_t>(offset + mCurrentFields));
+    // The offset is signed: a cue back past position 0 is before the clip,
+    // not near the 32-bit end.
+    const long long target = static_cast<long long>(mCurrentFields) +
+                             static_cast<std::int32_t>(static_cast<std::uint32_t>(offset));
+    const unsigned long sent = static_cast<std::uint32_t>(target);
     const short protocol = mpConfig ? mpConfig->getProtocol() : 0;
     if (protocol != machine_protocol::kAmpSerial && protocol != machine_protocol::kAmpEthernet)
-        return target;
-    if (target <= mInPoint * 2)
+        return sent;
+    if (target <= static_cast<long long>(mInPoint) * 2)
         return kClipStart;
-    if (mOutPoint != 0 && target >= mOutPoint * 2)
+    if (mOutPoint != 0 && target >= static_cast<long long>(mOutPoint) * 2)
         return kClipEnd;
-    return target;
+    return sent;
 }
 
 // Each machine of the gang cues to its own mark-in (and its mark-out).

@@ -564,6 +564,7 @@ TEST_F(MachineCommands, GangCuesToMarkInsAndWithinAnAmpClip) {
         {0, 0}, {0xFFFFFFFFul, 0xFFFFFFFFul}, {100, 500},
         {0xFFFFFF06ul, 0},  // 250 back lands before the in point: the start
         {0xFFFFFF38ul, 0},  // 200 back lands on it
+        {0xFFFFFE0Cul, 0},  // 500 back lands before position 0: still the start
         {600, 0xFFFFFFFFul}, {599, 999},
     };
     for (const auto& c : cases)
