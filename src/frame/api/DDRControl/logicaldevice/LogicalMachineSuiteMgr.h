@@ -137,6 +137,8 @@ public:
     bool haveEventListsChanged() const;
 
 private:
+    // The source the machine feeds is in the suite, not ganged.
+    static void resetSourceGangSelect(const CLogicalSrcMachine& logical);
     void setGangActive(bool on);
     void repaintGang();
 
