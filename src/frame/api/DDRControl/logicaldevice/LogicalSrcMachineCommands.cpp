@@ -1503,10 +1503,9 @@ bool CLogicalSrcMachine::isGangConflict(std::uint64_t map) const {
 // dissolves; one the suite does not hold (and so was not reached) leaves
 // by itself.
 void CLogicalSrcMachine::checkGangConflict() {
-    if (!isGangConflict(std::uint64_t(1) << (mMachineID - 1)))
-        return;
-    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
-        mgr->clearDevicesFromExtGang(mMachineID);
+    if (isGangConflict(std::uint64_t(1) << (mMachineID - 1)))
+        if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+            mgr->clearDevicesFromExtGang(mMachineID);
     if (isGangDevice())
         dissolveGang();
 }

@@ -516,6 +516,16 @@ TEST_F(MachineCommands, AMachineInAGangDissolvesItBeforeItJoinsAnother) {
     EXPECT_EQ(join(6, 0), kCPLSetSuccess);
     EXPECT_FALSE(logical(6)->isRecordEnabled());
     EXPECT_EQ(logical(12)->getPrimaryGangDevice(), 0);
+
+    // A machine the suite does not hold leaves its old gang by itself.
+    ASSERT_TRUE(logical(30)->setPrimaryGangDevice(5));
+    ASSERT_EQ(logical(5)->getGangDeviceCnt(), 1);
+    ASSERT_TRUE(logical(30)->setPrimaryGangDevice(6));
+    EXPECT_EQ(logical(30)->getPrimaryGangDevice(), 6);
+    EXPECT_EQ(logical(5)->getGangDeviceCnt(), 0);
+    EXPECT_EQ(logical(5)->getGangMap(), 0u);
+    EXPECT_FALSE(logical(5)->isGangDevice());
+    EXPECT_EQ(logical(6)->getGangMap(), (std::uint64_t(1) << 5) | (std::uint64_t(1) << 29));
 }
 
 // A gang cue to the mark-in cues each machine to its own mark-in and
