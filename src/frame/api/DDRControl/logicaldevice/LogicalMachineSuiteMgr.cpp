@@ -530,16 +530,21 @@ void CLogicalMachineSuiteMgr::setGangActive(bool on) {
 // now owns it.
 void CLogicalMachineSuiteMgr::repaintGang() {
     CLogicalSrcMachine* shown[kNumSurfaces][CMachineControlPanelManager::kNumMappers] = {};
+    bool gangShown = false;
     for (int s = 0; s < kNumSurfaces; ++s) {
         CMachineControlPanelManager& manager = *mpPanelMgrs[s];
         CSyncLock guard(manager.getManagerLock());
         for (unsigned short m = 1; m <= CMachineControlPanelManager::kNumMappers; ++m)
             if (CMachineControlMapper* row = manager.getMapper(m);
                 row && row->getLogicalSrcMachine()) {
-                manager.restoreMachineControlSubPanel(m);
+                if (manager.restoreMachineControlSubPanel(m))
+                    gangShown = true;
                 shown[s][m - 1] = row->getLogicalSrcMachine();
             }
     }
+    // Both managers' locks are taken inside: with neither held.
+    if (gangShown)
+        orStatusesOfAllDevicesInGang();
     for (auto& surface : shown)
         for (CLogicalSrcMachine* machine : surface)
             CMachineControlPanelManager::reportAgain(machine);
