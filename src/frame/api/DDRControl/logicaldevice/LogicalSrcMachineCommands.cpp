@@ -1888,6 +1888,15 @@ void CLogicalSrcMachine::gangStopTick(void* machine, void*) {
     }
     if (!timedOut && !self->isGangTCUpdated())
         return;
+    // The fan-out takes the suite's device lock: while another thread holds
+    // it, the cue goes on at a later field.
+    std::unique_lock<std::recursive_mutex> devices;
+    if (CLogicalMachineSuiteMgr* mgr =
+            CLogicalMachineSuiteMgr::forSuite(self->getFeatureSuiteID())) {
+        devices = mgr->tryLockDevices();
+        if (!devices.owns_lock())
+            return;
+    }
     self->mGangCuePending = false;
     self->mGangStopTimer.cancel();
     const unsigned long target = self->mGangCueTarget;

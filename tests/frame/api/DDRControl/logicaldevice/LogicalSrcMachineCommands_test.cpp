@@ -434,6 +434,50 @@ TEST_F(MachineCommands, AGangCueNeverWaitsOnTheCallersThread) {
     EXPECT_EQ(queue()->size(), 8u);
 }
 
+// A gang cue that is ready while another thread holds the suite's device
+// lock goes on at a later field instead of blocking the field task.
+TEST_F(MachineCommands, AReadyGangCueWaitsForTheDeviceLockWithoutBlocking) {
+    gang();
+    for (unsigned short n : {3, 5, 9})
+        device(n).notifyTimeCodeChange(1000, 30, false);
+    device(3).notifyTransportModeChange(M::kModePlay);
+    logical(5)->cueToTimeCode(1600, false);
+    ASSERT_TRUE(logical(5)->isGangCuePending());
+    device(3).notifyTransportModeChange(M::kModeStop);
+    fields(1);
+    for (unsigned short n : {3, 5, 9})
+        device(n).notifyTimeCodeChange(1000, 30, false);
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false;
+    bool release = false;
+    std::thread holder([&] {
+        auto devices = mSuite->tryLockDevices();
+        std::unique_lock<std::mutex> lock(m);
+        held = devices.owns_lock();
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return held; });
+    }
+    const size_t queued = queue()->size();
+    fields(3);
+    EXPECT_TRUE(logical(5)->isGangCuePending());
+    EXPECT_EQ(queue()->size(), queued);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    holder.join();
+    fields(1);
+    EXPECT_FALSE(logical(5)->isGangCuePending());
+    EXPECT_EQ(queue()->size(), queued + 4);
+}
+
 // The barrier counts what was queued: members that record nothing or are
 // closed never leave the suite's queue waiting.
 TEST_F(MachineCommands, GangBarriersCountTheDescriptorsReallyQueued) {
