@@ -55,7 +55,7 @@ std::string CLogicalSrcMachine::getLoadedClipName() const {
 bool CLogicalSrcMachine::insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& descriptor) {
     if (!isOpen())
         return false;
-    mpPhysical->holdOffStatusRequests(holdOffMsForEvent(descriptor.mEventID));
+    mpPhysical.load()->holdOffStatusRequests(holdOffMsForEvent(descriptor.mEventID));
     if (GangBatch* batch = tGangBatch) {
         if (batch->count == GangBatch::kRoom) {
             batch->overflow = true;
@@ -93,7 +93,7 @@ void CLogicalSrcMachine::insertDeviceDisableEventToQ() {
 
 void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor) {
     if (mpPhysical)
-        updateTransportMode(mpPhysical->executeMachineCtrlEvents(descriptor, mTransportMode));
+        updateTransportMode(mpPhysical.load()->executeMachineCtrlEvents(descriptor, mTransportMode));
 }
 
 // ---- Transport
@@ -622,7 +622,7 @@ void CLogicalSrcMachine::setRecordDurationFields(unsigned long fields) {
 // The device holds the length of its next timed record.
 void CLogicalSrcMachine::sendRecordDuration() {
     if (isOpen())
-        mpPhysical->setRecordDuration(getRecordDurationFields());
+        mpPhysical.load()->setRecordDuration(getRecordDurationFields());
 }
 
 short CLogicalSrcMachine::setRecordEnableGanged(CPISetData& set, unsigned short id) {
@@ -793,7 +793,8 @@ void CLogicalSrcMachine::setMachineCtrlResult(unsigned short id, unsigned short 
 }
 
 void CLogicalSrcMachine::reportResult(unsigned short id, unsigned short code) {
-    const unsigned long flags = mpPhysical ? mpPhysical->getDebugFlags() : 0;
+    const CPhysicalSrcMachine* physical = mpPhysical.load();
+    const unsigned long flags = physical ? physical->getDebugFlags() : 0;
     if (isResultCodeUnsuccessful(code)) {
         if (flags & (1ul << 8))
             reportLine(kReportWarning, "Source Machine (%u): %s, ID = %u.\n",
@@ -982,7 +983,8 @@ void CLogicalSrcMachine::updateTimeCodeMode(unsigned short mode) {
         return;
     const std::string text = timeCodeModeMessage(
         mMachineID, mode, mpConfig ? static_cast<unsigned short>(mpConfig->getTimecodeMode()) : 0);
-    if (mpPhysical && (mpPhysical->getDebugFlags() & (1ul << 9)))
+    if (const CPhysicalSrcMachine* physical = mpPhysical.load();
+        physical && (physical->getDebugFlags() & (1ul << 9)))
         reportLine(kReportInformation, "Source Machine (%u): Time Code Mode Changed (%s)\n",
                    static_cast<unsigned>(mMachineID), timeCodeModeName(mode).c_str());
     if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
@@ -1518,7 +1520,8 @@ unsigned short channelBit(unsigned short channel) {
 }  // namespace
 
 unsigned short CLogicalSrcMachine::getServerID() const {
-    return isOpen() && mpPhysical ? mpPhysical->getServerID() : 0;
+    const CPhysicalSrcMachine* physical = mpPhysical.load();
+    return isOpen() && physical ? physical->getServerID() : 0;
 }
 
 bool CLogicalSrcMachine::ruleS() const {
@@ -1606,7 +1609,7 @@ void CLogicalSrcMachine::setGangServerGanging(bool serverGanging) {
 
 void CLogicalSrcMachine::releaseServerGangID() {
     if (mpPhysical)
-        mpPhysical->releaseServerGangId(mServerGangID);
+        mpPhysical.load()->releaseServerGangId(mServerGangID);
     mServerGangID = 0;
 }
 
