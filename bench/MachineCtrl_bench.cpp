@@ -27,9 +27,13 @@ struct Machines {
         : suite0(std::make_unique<CLogicalMachineSuiteMgr>(nullptr, nullptr, kSuite1)),
           suite1(std::make_unique<CLogicalMachineSuiteMgr>(nullptr, nullptr, kSuite2)),
           manager(std::make_unique<CMachineManager>(nullptr)) {
+        // No devices: a configured machine's front end opens and only
+        // counts its commands.
+        CPhysicalSrcMachine::setFrontEndsUnbound(true);
         for (unsigned short n = 1; n <= 42; ++n)
             suite0->getLogicalSrcMachine(n)->attach(manager->getPhysicalMachine(n));
     }
+    ~Machines() { CPhysicalSrcMachine::setFrontEndsUnbound(false); }
     std::unique_ptr<CLogicalMachineSuiteMgr> suite0;
     std::unique_ptr<CLogicalMachineSuiteMgr> suite1;
     std::unique_ptr<CMachineManager> manager;
@@ -72,8 +76,38 @@ void BM_MachineManagerFieldTick(benchmark::State& state) {
 }
 BENCHMARK(BM_MachineManagerFieldTick)->Arg(0)->Arg(84)->Arg(1000);
 
+// All 42 machines of suite 0 configured and open.
+struct OpenMachines : Machines {
+    OpenMachines() {
+        for (unsigned short n = 1; n <= 42; ++n) {
+            const CDeviceID did(static_cast<eExternalDeviceType>(8), CInstanceID(n));
+            configs[n - 1] = std::make_unique<CSrcMachineConfig>(did, &map);
+            CPISetData set(kPIDVtrIfProtocol, did.getID(), kCpl2Absolute, true);
+            set.setVal(static_cast<short>(1));
+            configs[n - 1]->setAbs(set);
+            configs[n - 1]->setName("VDR-1");
+            CFrameMsg msg;
+            msg.setOpAction(CSrcMachineConfig::kActionUpdate);
+            msg.setVoidPtr(configs[n - 1].get());
+            manager->getPhysicalMachine(n)->processMsg(msg);
+        }
+    }
+    ObjMap map;
+    std::unique_ptr<CSrcMachineConfig> configs[42];
+};
+
+// 2 to 42 ganged to machine 1.
+struct GangedMachines : OpenMachines {
+    GangedMachines() {
+        for (unsigned short n = 2; n <= 42; ++n)
+            suite0->getLogicalSrcMachine(n)->setPrimaryGangDevice(1);
+        suite0->getLogicalSrcMachine(1)->updateGangEnable(true);
+    }
+};
+
+// Suite 0's plays reach their front ends; suite 1 holds no machine.
 void BM_EventsTaskPass(benchmark::State& state) {
-    Machines m;
+    OpenMachines m;
     CMachineCtrlEventsTask& task = *m.manager->getMachineCtrlEventsTask();
     long allocations = 0;
     for (auto _ : state) {
@@ -90,29 +124,6 @@ void BM_EventsTaskPass(benchmark::State& state) {
         static_cast<double>(allocations) / (85.0 * static_cast<double>(state.iterations())));
 }
 BENCHMARK(BM_EventsTaskPass);
-
-// All 42 machines configured and open, 2 to 42 ganged to machine 1.
-struct GangedMachines : Machines {
-    GangedMachines() {
-        for (unsigned short n = 1; n <= 42; ++n) {
-            const CDeviceID did(static_cast<eExternalDeviceType>(8), CInstanceID(n));
-            configs[n - 1] = std::make_unique<CSrcMachineConfig>(did, &map);
-            CPISetData set(kPIDVtrIfProtocol, did.getID(), kCpl2Absolute, true);
-            set.setVal(static_cast<short>(1));
-            configs[n - 1]->setAbs(set);
-            configs[n - 1]->setName("VDR-1");
-            CFrameMsg msg;
-            msg.setOpAction(CSrcMachineConfig::kActionUpdate);
-            msg.setVoidPtr(configs[n - 1].get());
-            manager->getPhysicalMachine(n)->processMsg(msg);
-        }
-        for (unsigned short n = 2; n <= 42; ++n)
-            suite0->getLogicalSrcMachine(n)->setPrimaryGangDevice(1);
-        suite0->getLogicalSrcMachine(1)->updateGangEnable(true);
-    }
-    ObjMap map;
-    std::unique_ptr<CSrcMachineConfig> configs[42];
-};
 
 void BM_GangPlay42(benchmark::State& state) {
     GangedMachines m;

@@ -268,6 +268,12 @@ TEST_F(FrameSimAmp, TwoChannelsOfOneServerEnterAServerGang) {
     auto polledAgain = [&] { return fake3.count({0x61, 0x20, 0x0F}) > polls + 1; };
     EXPECT_TRUE(served(sim, polledAgain, 30000)) << sim.out();
     EXPECT_EQ(fake3.count({0x20, 0x01}), 0u);
+
+    // A cue given to the member is the switcher's to fan out: both channels
+    // go to the start.
+    send(eventWithReturn(kLogical6, kEIDGoToBegin, 3));
+    EXPECT_TRUE(saw(sim, fake2, {0x20, 0x31})) << sim.out();
+    EXPECT_TRUE(saw(sim, fake3, {0x20, 0x31})) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

@@ -261,9 +261,13 @@ void CLogicalMachineSuiteMgr::setLogicalSrcAcquired(unsigned short machine,
     }
     logical->attach(physical);
     // The source the machine feeds is in the suite and not ganged.
+    resetSourceGangSelect(*logical);
+}
+
+void CLogicalMachineSuiteMgr::resetSourceGangSelect(const CLogicalSrcMachine& logical) {
     if (CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>())
-        if (logical->getSrcID() != 0)
-            config->resetGangSelectStatus(logical->getSrcID());
+        if (logical.getSrcID() != 0)
+            config->resetGangSelectStatus(logical.getSrcID());
 }
 
 // The machine leaves the suite gang and the panels, its source is no longer
@@ -474,8 +478,10 @@ unsigned short CLogicalMachineSuiteMgr::updateGangStatus(unsigned short machine,
 void CLogicalMachineSuiteMgr::deleteDeviceFromGang(unsigned short machine) {
     if (!isInSuiteGang(machine))
         return;
-    if (CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
+    if (CLogicalSrcMachine* logical = getLogicalSrcMachine(machine)) {
         logical->setGang(false);
+        resetSourceGangSelect(*logical);
+    }
     const unsigned short oldPrimary = getSuiteGangPrimary();
     const bool wasEnabled =
         isMachineAcquired(oldPrimary) && getLogicalSrcMachine(oldPrimary)->isGangEnabled();
@@ -496,8 +502,10 @@ void CLogicalMachineSuiteMgr::clearDevicesFromGang(std::uint64_t mask) {
         return;
     for (unsigned short n = 1; n <= kNumMachines; ++n)
         if (gang & (std::uint64_t(1) << (n - 1)))
-            if (CLogicalSrcMachine* logical = getLogicalSrcMachine(n))
+            if (CLogicalSrcMachine* logical = getLogicalSrcMachine(n)) {
                 logical->setGang(false);
+                resetSourceGangSelect(*logical);
+            }
     {
         std::lock_guard<std::mutex> guard(mSuiteGangMutex);
         mSuiteGang &= ~gang;
@@ -522,16 +530,21 @@ void CLogicalMachineSuiteMgr::setGangActive(bool on) {
 // now owns it.
 void CLogicalMachineSuiteMgr::repaintGang() {
     CLogicalSrcMachine* shown[kNumSurfaces][CMachineControlPanelManager::kNumMappers] = {};
+    bool gangShown = false;
     for (int s = 0; s < kNumSurfaces; ++s) {
         CMachineControlPanelManager& manager = *mpPanelMgrs[s];
         CSyncLock guard(manager.getManagerLock());
         for (unsigned short m = 1; m <= CMachineControlPanelManager::kNumMappers; ++m)
             if (CMachineControlMapper* row = manager.getMapper(m);
                 row && row->getLogicalSrcMachine()) {
-                manager.restoreMachineControlSubPanel(m);
+                if (manager.restoreMachineControlSubPanel(m))
+                    gangShown = true;
                 shown[s][m - 1] = row->getLogicalSrcMachine();
             }
     }
+    // Both managers' locks are taken inside: with neither held.
+    if (gangShown)
+        orStatusesOfAllDevicesInGang();
     for (auto& surface : shown)
         for (CLogicalSrcMachine* machine : surface)
             CMachineControlPanelManager::reportAgain(machine);

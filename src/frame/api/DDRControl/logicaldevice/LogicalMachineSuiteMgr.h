@@ -72,6 +72,10 @@ public:
     // Whether a machine of the map, or its primary, is in a machine gang
     // already; every other machine of a machine's gang taken out of it.
     bool isGangConflict(std::uint64_t map) const;
+    // The device lock if it is free now: the field task never waits on it.
+    std::unique_lock<std::recursive_mutex> tryLockDevices() const {
+        return std::unique_lock<std::recursive_mutex>(mDevMutex, std::try_to_lock);
+    }
     // Every acquired machine of the map takes the server gang ID, under the
     // device lock.
     void insertServerGangEventToQ(unsigned short gangID, std::uint64_t map);
@@ -137,6 +141,8 @@ public:
     bool haveEventListsChanged() const;
 
 private:
+    // The source the machine feeds is in the suite, not ganged.
+    static void resetSourceGangSelect(const CLogicalSrcMachine& logical);
     void setGangActive(bool on);
     void repaintGang();
 

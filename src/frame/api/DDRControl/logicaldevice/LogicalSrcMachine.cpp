@@ -191,12 +191,15 @@ bool CLogicalSrcMachine::detach() {
     return true;
 }
 
+// One read of the physical machine: the suite may detach it meanwhile.
 bool CLogicalSrcMachine::isPhysicalMachineAcquired() const {
-    return mpPhysical && mpPhysical->isSourceMachineAcquired(getFeatureSuiteID(), getDevice());
+    const CPhysicalSrcMachine* physical = mpPhysical.load();
+    return physical && physical->isSourceMachineAcquired(getFeatureSuiteID(), getDevice());
 }
 
 bool CLogicalSrcMachine::isOpen() const {
-    return mpPhysical && mpPhysical->isOpen();
+    const CPhysicalSrcMachine* physical = mpPhysical.load();
+    return physical && physical->isOpen();
 }
 
 bool CLogicalSrcMachine::SrcMachineEnabled() const {
@@ -209,7 +212,7 @@ int CLogicalSrcMachine::open(bool enabled) {
     setRecordCapable(mRecordCapable);
     initMachineState();
     if (enabled)
-        mpPhysical->open();
+        mpPhysical.load()->open();
     if (mpEMemLevel)
         mpEMemLevel->setLogicalMachinePtr(this);
     return 0;
@@ -243,7 +246,7 @@ void CLogicalSrcMachine::initMachineState() {
 
 void CLogicalSrcMachine::closingCleanup() {
     if (isPhysicalMachineAcquired())
-        mpPhysical->close();
+        mpPhysical.load()->close();
     mRecordCapable = false;
     dissolveGang();
     mDeviceStatus = static_cast<unsigned short>(0);
@@ -262,9 +265,9 @@ int CLogicalSrcMachine::update(CSrcMachineConfig* config, bool) {
     mpConfig = config;
     setName(config ? config->getName() : std::string());
     close();
-    mpPhysical->newSourceMachine();
-    mRecordCapable = mpPhysical->isRecordCapable();
-    mChannelNumber = mpPhysical->getChannelNumber();
+    mpPhysical.load()->newSourceMachine();
+    mRecordCapable = mpPhysical.load()->isRecordCapable();
+    mChannelNumber = mpPhysical.load()->getChannelNumber();
     open(config && config->getEnabled());
     return 0;
 }
@@ -284,11 +287,11 @@ int CLogicalSrcMachine::enable(CFrameMsg& msg) {
     bool on = false;
     msg.getParamVal2(on);
     if (!on)
-        mpPhysical->disable();
+        mpPhysical.load()->disable();
     else if (!isOpen())
-        mpPhysical->open();
+        mpPhysical.load()->open();
     else
-        mpPhysical->refreshClipListAndFolderList();
+        mpPhysical.load()->refreshClipListAndFolderList();
     return 0;
 }
 
@@ -562,7 +565,7 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
             return true;
         case kEIDRefreshLists:
             if (isPhysicalMachineAcquired())
-                mpPhysical->refreshClipListAndFolderList();
+                mpPhysical.load()->refreshClipListAndFolderList();
             return true;
         case kEIDEjectClip:
             setMachineCtrlResult(id, 2);

@@ -91,7 +91,7 @@ public:
     // Attachment and configuration.
     bool attach(CPhysicalSrcMachine* machine);
     bool detach();
-    bool isAttached() const { return mpPhysical != nullptr; }
+    bool isAttached() const { return mpPhysical.load() != nullptr; }
     CPhysicalSrcMachine* getPhysicalMachine() const { return mpPhysical; }
     bool isPhysicalMachineAcquired() const;
     bool isOpen() const;
@@ -473,7 +473,8 @@ private:
 
     ObjMap* mpObjMap;
     unsigned short mMachineID;
-    CPhysicalSrcMachine* mpPhysical;
+    // Read by panel and field threads while the suite attaches or detaches.
+    std::atomic<CPhysicalSrcMachine*> mpPhysical;
     CSrcMachineConfig* mpConfig;
     unsigned short mTransportMode;
     unsigned short mChannelNumber;

@@ -55,7 +55,7 @@ std::string CLogicalSrcMachine::getLoadedClipName() const {
 bool CLogicalSrcMachine::insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& descriptor) {
     if (!isOpen())
         return false;
-    mpPhysical->holdOffStatusRequests(holdOffMsForEvent(descriptor.mEventID));
+    mpPhysical.load()->holdOffStatusRequests(holdOffMsForEvent(descriptor.mEventID));
     if (GangBatch* batch = tGangBatch) {
         if (batch->count == GangBatch::kRoom) {
             batch->overflow = true;
@@ -93,7 +93,7 @@ void CLogicalSrcMachine::insertDeviceDisableEventToQ() {
 
 void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor) {
     if (mpPhysical)
-        updateTransportMode(mpPhysical->executeMachineCtrlEvents(descriptor, mTransportMode));
+        updateTransportMode(mpPhysical.load()->executeMachineCtrlEvents(descriptor, mTransportMode));
 }
 
 // ---- Transport
@@ -622,7 +622,7 @@ void CLogicalSrcMachine::setRecordDurationFields(unsigned long fields) {
 // The device holds the length of its next timed record.
 void CLogicalSrcMachine::sendRecordDuration() {
     if (isOpen())
-        mpPhysical->setRecordDuration(getRecordDurationFields());
+        mpPhysical.load()->setRecordDuration(getRecordDurationFields());
 }
 
 short CLogicalSrcMachine::setRecordEnableGanged(CPISetData& set, unsigned short id) {
@@ -793,7 +793,8 @@ void CLogicalSrcMachine::setMachineCtrlResult(unsigned short id, unsigned short 
 }
 
 void CLogicalSrcMachine::reportResult(unsigned short id, unsigned short code) {
-    const unsigned long flags = mpPhysical ? mpPhysical->getDebugFlags() : 0;
+    const CPhysicalSrcMachine* physical = mpPhysical.load();
+    const unsigned long flags = physical ? physical->getDebugFlags() : 0;
     if (isResultCodeUnsuccessful(code)) {
         if (flags & (1ul << 8))
             reportLine(kReportWarning, "Source Machine (%u): %s, ID = %u.\n",
@@ -982,7 +983,8 @@ void CLogicalSrcMachine::updateTimeCodeMode(unsigned short mode) {
         return;
     const std::string text = timeCodeModeMessage(
         mMachineID, mode, mpConfig ? static_cast<unsigned short>(mpConfig->getTimecodeMode()) : 0);
-    if (mpPhysical && (mpPhysical->getDebugFlags() & (1ul << 9)))
+    if (const CPhysicalSrcMachine* physical = mpPhysical.load();
+        physical && (physical->getDebugFlags() & (1ul << 9)))
         reportLine(kReportInformation, "Source Machine (%u): Time Code Mode Changed (%s)\n",
                    static_cast<unsigned>(mMachineID), timeCodeModeName(mode).c_str());
     if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
@@ -1503,10 +1505,9 @@ bool CLogicalSrcMachine::isGangConflict(std::uint64_t map) const {
 // dissolves; one the suite does not hold (and so was not reached) leaves
 // by itself.
 void CLogicalSrcMachine::checkGangConflict() {
-    if (!isGangConflict(std::uint64_t(1) << (mMachineID - 1)))
-        return;
-    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
-        mgr->clearDevicesFromExtGang(mMachineID);
+    if (isGangConflict(std::uint64_t(1) << (mMachineID - 1)))
+        if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+            mgr->clearDevicesFromExtGang(mMachineID);
     if (isGangDevice())
         dissolveGang();
 }
@@ -1519,7 +1520,8 @@ unsigned short channelBit(unsigned short channel) {
 }  // namespace
 
 unsigned short CLogicalSrcMachine::getServerID() const {
-    return isOpen() && mpPhysical ? mpPhysical->getServerID() : 0;
+    const CPhysicalSrcMachine* physical = mpPhysical.load();
+    return isOpen() && physical ? physical->getServerID() : 0;
 }
 
 bool CLogicalSrcMachine::ruleS() const {
@@ -1607,7 +1609,7 @@ void CLogicalSrcMachine::setGangServerGanging(bool serverGanging) {
 
 void CLogicalSrcMachine::releaseServerGangID() {
     if (mpPhysical)
-        mpPhysical->releaseServerGangId(mServerGangID);
+        mpPhysical.load()->releaseServerGangId(mServerGangID);
     mServerGangID = 0;
 }
 
@@ -1762,7 +1764,8 @@ void CLogicalSrcMachine::retriggerQueueEvent(const CMachineCtrlQDescriptor& desc
     const eMachineCtrlEventID e = descriptor.mEventID;
     const bool switcherCommand = e == kMachineCtrlEventJogForward ||
                                  e == kMachineCtrlEventJogReverse || e == kMachineCtrlEventMarkIn ||
-                                 e == kMachineCtrlEventMarkOut || e == kMachineCtrlEventLoop;
+                                 e == kMachineCtrlEventMarkOut || e == kMachineCtrlEventCue ||
+                                 e == kMachineCtrlEventCueMarkIn || e == kMachineCtrlEventLoop;
     if (isPrimaryGangDevice() && (!mServerGanged || switcherCommand))
         triggerGangCommand(descriptor.mEventID, descriptor.mTimeCode, descriptor.mSpeed,
                            descriptor.mFlag);
@@ -1824,16 +1827,19 @@ void CLogicalSrcMachine::enjoyMcCtrlGangEvents(eMachineCtrlEventID event,
 unsigned long CLogicalSrcMachine::deltaToTimecode(unsigned long offset) const {
     if (offset == kClipStart || offset == kClipEnd)
         return offset;
-    const unsigned long target =
-        static_cast<unsigned long>(static_cast<std::uint32_t>(offset + mCurrentFields));
+    // The offset is signed: a cue back past position 0 is before the clip,
+    // not near the 32-bit end.
+    const long long target = static_cast<long long>(mCurrentFields) +
+                             static_cast<std::int32_t>(static_cast<std::uint32_t>(offset));
+    const unsigned long sent = static_cast<std::uint32_t>(target);
     const short protocol = mpConfig ? mpConfig->getProtocol() : 0;
     if (protocol != machine_protocol::kAmpSerial && protocol != machine_protocol::kAmpEthernet)
-        return target;
-    if (target <= mInPoint * 2)
+        return sent;
+    if (target <= static_cast<long long>(mInPoint) * 2)
         return kClipStart;
-    if (mOutPoint != 0 && target >= mOutPoint * 2)
+    if (mOutPoint != 0 && target >= static_cast<long long>(mOutPoint) * 2)
         return kClipEnd;
-    return target;
+    return sent;
 }
 
 // Each machine of the gang cues to its own mark-in (and its mark-out).
@@ -1885,6 +1891,15 @@ void CLogicalSrcMachine::gangStopTick(void* machine, void*) {
     }
     if (!timedOut && !self->isGangTCUpdated())
         return;
+    // The fan-out takes the suite's device lock: while another thread holds
+    // it, the cue goes on at a later field.
+    std::unique_lock<std::recursive_mutex> devices;
+    if (CLogicalMachineSuiteMgr* mgr =
+            CLogicalMachineSuiteMgr::forSuite(self->getFeatureSuiteID())) {
+        devices = mgr->tryLockDevices();
+        if (!devices.owns_lock())
+            return;
+    }
     self->mGangCuePending = false;
     self->mGangStopTimer.cancel();
     const unsigned long target = self->mGangCueTarget;

@@ -55,7 +55,8 @@ const char* CLogicalSrcMachine::protocolName(short protocol) {
 }
 
 short CLogicalSrcMachine::getProtocolType() const {
-    return mpPhysical ? mpPhysical->getProtocolType() : static_cast<short>(2);
+    const CPhysicalSrcMachine* physical = mpPhysical.load();
+    return physical ? physical->getProtocolType() : static_cast<short>(2);
 }
 
 unsigned short CLogicalSrcMachine::getMachineControlType() const {
@@ -147,7 +148,8 @@ void CLogicalSrcMachine::showClipData(CMenuCallbacks* menu) {
     if (!isOpen())
         return;
     machine_menus::print(menu, "Clip Data:\n");
-    const CSourceMachine* front = mpPhysical ? mpPhysical->getSourceMachine() : nullptr;
+    const CPhysicalSrcMachine* physical = mpPhysical.load();
+    const CSourceMachine* front = physical ? physical->getSourceMachine() : nullptr;
     const CClipData* clip = front ? front->getClipData() : nullptr;
     if (clip == nullptr) {
         machine_menus::print(menu, "Unsupported\n");
@@ -207,7 +209,7 @@ void CLogicalSrcMachine::debugFlagSet(CMenuCallbacks* menu) {
             }
         }
         if (changed && isOpen())
-            mpPhysical->setDebugFlags(mDebugFlags);
+            mpPhysical.load()->setDebugFlags(mDebugFlags);
     }
 }
 

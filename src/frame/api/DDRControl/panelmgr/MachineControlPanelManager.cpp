@@ -263,7 +263,8 @@ void CMachineControlPanelManager::enjoyEvent(CpiEventData& event) {
             if (isSetDelegActive()) {
                 displayMcCtrlBus();
             } else {
-                restoreMachineControlSubPanel(kBusMapper);
+                if (restoreMachineControlSubPanel(kBusMapper))
+                    mMachines.orStatusesOfAllDevicesInGang();
                 reportAgain(mpMappers[kBusMapper]->getLogicalSrcMachine());
             }
             return;
@@ -350,6 +351,7 @@ void CMachineControlPanelManager::setCurrentSelectionEx(unsigned short machine,
     if (row == nullptr)
         return;
     CLogicalSrcMachine* activated = nullptr;
+    bool gangShown = false;
     {
         CSyncLock guard(mLock);
         row->deActivateDevice();
@@ -362,12 +364,14 @@ void CMachineControlPanelManager::setCurrentSelectionEx(unsigned short machine,
             row->activateDevice(machine, logical);
             if (mapper == kBusMapper)
                 mCurrentMachine.store(machine);
-            restoreMachineControlSubPanel(mapper);
+            gangShown = restoreMachineControlSubPanel(mapper);
             activated = logical;
         } else if (!(mapper == kBusMapper && mMachines.isGangSet())) {
             row->clearPanelButtons();
         }
     }
+    if (gangShown)
+        mMachines.orStatusesOfAllDevicesInGang();
     reportAgain(activated);
 }
 
@@ -427,8 +431,10 @@ void CMachineControlPanelManager::stepCurrentSelectionEx(unsigned short mapper, 
             row->activateDevice(machine, logical);
             if (mapper == kBusMapper)
                 mCurrentMachine.store(machine);
-            restoreMachineControlSubPanel(mapper);
+            const bool gangShown = restoreMachineControlSubPanel(mapper);
             guard.unlock();
+            if (gangShown)
+                mMachines.orStatusesOfAllDevicesInGang();
             reportAgain(logical);
             return;
         }
@@ -897,15 +903,16 @@ void CMachineControlPanelManager::refreshParam(unsigned short mapper, const void
     }
 }
 
-void CMachineControlPanelManager::restoreMachineControlSubPanel(unsigned short mapper) {
+bool CMachineControlPanelManager::restoreMachineControlSubPanel(unsigned short mapper) {
     CMachineControlMapper* row = getMapper(mapper);
     if (row == nullptr)
-        return;
+        return false;
     row->restoreMachineControlSubPanel();
     if (isGangControl(mapper)) {
         refreshParam(mapper, "GANG CONTROL", CMachineControlMapper::kParamClipName);
-        mMachines.orStatusesOfAllDevicesInGang();
-    } else if (mapper == kBusMapper && !isSetDelegActive() && !mMachines.isGangSet()) {
+        return true;
+    }
+    if (mapper == kBusMapper && !isSetDelegActive() && !mMachines.isGangSet()) {
         // Row 6's machine is the manager's own.
         mClipName = row->getClipNameDisplay();
         mTransportMode = row->getDeviceTransportMode();
@@ -913,6 +920,7 @@ void CMachineControlPanelManager::restoreMachineControlSubPanel(unsigned short m
         mMarkInStatus = row->getMarkInStatus();
         mLoop = row->getLoop();
     }
+    return false;
 }
 
 unsigned CMachineControlPanelManager::busIndexOf(unsigned long busDID) {

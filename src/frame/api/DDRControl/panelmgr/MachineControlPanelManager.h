@@ -153,7 +153,9 @@ public:
 
     // Display.
     void refreshParam(unsigned short mapper, const void* value, unsigned short kind);
-    void restoreMachineControlSubPanel(unsigned short mapper);
+    // True for a gang-control row: the caller ORs the gang's statuses
+    // into both managers once it holds no manager's lock.
+    bool restoreMachineControlSubPanel(unsigned short mapper);
     void displayMcCtrlBus();
     unsigned getMcCtrlBusID() const;
     static unsigned busIndexOf(unsigned long busDID);

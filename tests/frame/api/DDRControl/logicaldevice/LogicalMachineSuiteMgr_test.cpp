@@ -8,6 +8,11 @@
 
 #include <thread>
 
+#include "config/ConfigTestSupport.h"
+#include "config/Sources.h"
+#include "config/SystemConfig.h"
+#include "core/ServiceRegistry.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/panelmgr/PanelRig.h"
 #include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
@@ -118,6 +123,34 @@ TEST_F(MachinesRig, AGangSelectStatusSetJoinsAndLeavesTheSuiteGang) {
     status(7, 2);
     EXPECT_EQ(logical(7)->getGangSelectStatus(), 0);
     EXPECT_FALSE(mSuite->isGangSet());
+}
+
+// A machine that leaves the suite gang, alone or cleared with others,
+// leaves its source selectable again (1), not ganged.
+TEST_F(MachinesRig, AMachineLeavingTheSuiteGangLeavesItsSourceNotGanged) {
+    CFileOpsFlags flags;
+    CSystemConfig config(config_test::configDID(), nullptr, flags);
+    struct Provided {
+        explicit Provided(CSystemConfig* c) : config(c) {
+            CServiceRegistry::instance().provide(config);
+        }
+        ~Provided() { CServiceRegistry::instance().withdraw(config); }
+        CSystemConfig* config;
+    } provided(&config);
+    const unsigned short sources[] = {10, 11};
+    for (unsigned short n : {5, 6}) {
+        const unsigned short source = sources[n - 5];
+        logical(n)->setSrcID(source);
+        set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(n), static_cast<unsigned short>(2));
+        config.resetGangSelectStatus(source);
+        ASSERT_EQ(config.toggleGangSelectStatus(source), 2);
+    }
+    set(kPIDGangSelectStatus, CPhysicalSrcMachine::logicalDID(5), static_cast<unsigned short>(1));
+    EXPECT_EQ(config.getSystemSource(10).getGangSelectStatus(), 1);
+    EXPECT_EQ(config.getSystemSource(11).getGangSelectStatus(), 2);
+    mSuite->clearDevicesFromGang(~std::uint64_t(0));
+    EXPECT_FALSE(mSuite->isGangSet());
+    EXPECT_EQ(config.getSystemSource(11).getGangSelectStatus(), 1);
 }
 
 // While the suite gang's machine gang is enabled, a machine that leaves

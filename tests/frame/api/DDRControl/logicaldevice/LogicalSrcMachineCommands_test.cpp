@@ -434,6 +434,50 @@ TEST_F(MachineCommands, AGangCueNeverWaitsOnTheCallersThread) {
     EXPECT_EQ(queue()->size(), 8u);
 }
 
+// A gang cue that is ready while another thread holds the suite's device
+// lock goes on at a later field instead of blocking the field task.
+TEST_F(MachineCommands, AReadyGangCueWaitsForTheDeviceLockWithoutBlocking) {
+    gang();
+    for (unsigned short n : {3, 5, 9})
+        device(n).notifyTimeCodeChange(1000, 30, false);
+    device(3).notifyTransportModeChange(M::kModePlay);
+    logical(5)->cueToTimeCode(1600, false);
+    ASSERT_TRUE(logical(5)->isGangCuePending());
+    device(3).notifyTransportModeChange(M::kModeStop);
+    fields(1);
+    for (unsigned short n : {3, 5, 9})
+        device(n).notifyTimeCodeChange(1000, 30, false);
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false;
+    bool release = false;
+    std::thread holder([&] {
+        auto devices = mSuite->tryLockDevices();
+        std::unique_lock<std::mutex> lock(m);
+        held = devices.owns_lock();
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return held; });
+    }
+    const size_t queued = queue()->size();
+    fields(3);
+    EXPECT_TRUE(logical(5)->isGangCuePending());
+    EXPECT_EQ(queue()->size(), queued);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    holder.join();
+    fields(1);
+    EXPECT_FALSE(logical(5)->isGangCuePending());
+    EXPECT_EQ(queue()->size(), queued + 4);
+}
+
 // The barrier counts what was queued: members that record nothing or are
 // closed never leave the suite's queue waiting.
 TEST_F(MachineCommands, GangBarriersCountTheDescriptorsReallyQueued) {
@@ -516,6 +560,16 @@ TEST_F(MachineCommands, AMachineInAGangDissolvesItBeforeItJoinsAnother) {
     EXPECT_EQ(join(6, 0), kCPLSetSuccess);
     EXPECT_FALSE(logical(6)->isRecordEnabled());
     EXPECT_EQ(logical(12)->getPrimaryGangDevice(), 0);
+
+    // A machine the suite does not hold leaves its old gang by itself.
+    ASSERT_TRUE(logical(30)->setPrimaryGangDevice(5));
+    ASSERT_EQ(logical(5)->getGangDeviceCnt(), 1);
+    ASSERT_TRUE(logical(30)->setPrimaryGangDevice(6));
+    EXPECT_EQ(logical(30)->getPrimaryGangDevice(), 6);
+    EXPECT_EQ(logical(5)->getGangDeviceCnt(), 0);
+    EXPECT_EQ(logical(5)->getGangMap(), 0u);
+    EXPECT_FALSE(logical(5)->isGangDevice());
+    EXPECT_EQ(logical(6)->getGangMap(), (std::uint64_t(1) << 5) | (std::uint64_t(1) << 29));
 }
 
 // A gang cue to the mark-in cues each machine to its own mark-in and
@@ -564,6 +618,7 @@ TEST_F(MachineCommands, GangCuesToMarkInsAndWithinAnAmpClip) {
         {0, 0}, {0xFFFFFFFFul, 0xFFFFFFFFul}, {100, 500},
         {0xFFFFFF06ul, 0},  // 250 back lands before the in point: the start
         {0xFFFFFF38ul, 0},  // 200 back lands on it
+        {0xFFFFFE0Cul, 0},  // 500 back lands before position 0: still the start
         {600, 0xFFFFFFFFul}, {599, 999},
     };
     for (const auto& c : cases)
