@@ -529,7 +529,8 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
     const bool copySwap = cell.getRegister() == CEMemRegisterID::mCopySwapReg;
     mPathGroup.recallRegister(cell);
     mSourceHold.recallRegister(cell);
-    if (copySwap || !isBusDrivenByMode())
+    // A held source keeps U1's and U2's bus as it keeps the send.
+    if (copySwap || (!isBusDrivenByMode() && !isSourceHeld()))
         mBus.recallRegister(cell);
     if (copySwap || !isSourceHeld())
         mEfxSend.recallRegister(cell);

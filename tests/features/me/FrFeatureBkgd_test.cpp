@@ -442,6 +442,32 @@ TEST_F(BkgdTest, ItsRegistersCarryProcessingCorrectionMaskAndSourceHold) {
     EXPECT_FALSE(b->isBusUncalibrated());
 }
 
+// U1 and U2 run their bus themselves: a recall that brings SourceHold on
+// keeps the bus's source; one with SourceHold off takes the register's.
+TEST_F(BkgdTest, ARecalledSourceHoldKeepsAUtilityBusesSource) {
+    auto b = make(4);
+    FakeMasterEMem master;
+    FakeSublevel sublevel(master);
+    sublevel.addParam([&b](CKfLearnSubOp& op) { b->learnRegister(op); });
+    sublevel.registerParams();
+    const CKfCellID held(5, 0);
+    const CKfCellID plain(6, 0);
+    b->hcBus()->setBusSourceFront(12, true, false);
+    b->sourceHold() = CBoolean(true);
+    ASSERT_EQ(sublevel.learnKeyframe(held), 0);
+    b->hcBus()->setBusSourceFront(14, true, false);
+    b->sourceHold() = CBoolean(false);
+    ASSERT_EQ(sublevel.learnKeyframe(plain), 0);
+    b->hcBus()->setBusSourceFront(20, true, false);
+
+    b->recallRegister(held);
+    EXPECT_TRUE(b->isSourceHeld());
+    EXPECT_EQ(b->hcBus()->hcBusSourceFront(), 20);
+    b->recallRegister(plain);
+    EXPECT_FALSE(b->isSourceHeld());
+    EXPECT_EQ(b->hcBus()->hcBusSourceFront(), 14);
+}
+
 // The background's console page shows the transform values and its items.
 TEST_F(BkgdTest, ItsConsolePageListsTheTransformItems) {
     auto b = make(0);
