@@ -545,8 +545,9 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
         mMaskGen.recallRegister(cell);
     }
     update();
-    // What an M/E copy/swap loaded into the resizer's copy/swap cell.
-    if (copySwap)
+    // What an M/E copy/swap loaded into the resizer's copy/swap cell; U1
+    // and U2 take none, so theirs stays.
+    if (copySwap && !isUtilityBus())
         mEfxSend.getResizer().recallRegister(cell);
     mSrcCompare.setLastKf(cell);
 }
@@ -675,6 +676,8 @@ void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     node << bus;
     if (!bus.getNode().isEmpty())
         mBus.doEMemSave(bus.getNode());
+    CopySwap send(mEfxSend.getEffectsSend(), "EfxSend", getCopySwapInfo());
+    node << send;
     CopySwap vp(mVideoProc, "VideoProc", getCopySwapInfo());
     node << vp;
     CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());
@@ -705,6 +708,8 @@ void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
         return;
     node >> mSourceHold;
     mBus.doEMemLoad(bus.getNode(), CKfCellID::mCopySwapReg);
+    CopySwap send(mEfxSend.getEffectsSend(), "EfxSend", getCopySwapInfo());
+    node >> send;
     CopySwap vp(mVideoProc, "VideoProc", getCopySwapInfo());
     node >> vp;
     CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());

@@ -13,6 +13,7 @@
 #include "emem/KfPathGroup.h"
 #include "emem/MEGroup.h"
 #include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFEffectsSend.h"
 #include "features/me/FrFeatureBkgdBusPair.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEFakes.h"
@@ -483,6 +484,93 @@ TEST(FrFeatureMEBkgdRecall, ACopyCarriesHoldBusProcessingAndSplitButNotTheMask) 
     EXPECT_TRUE(to.videoProc().params().mPosterizeEnable.getBoolVal());
     EXPECT_EQ(to.splitAssigns()[0]->getVal(), 1);
     EXPECT_TRUE(to.maskGen().hcMaskGenSourceOnVal());
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+namespace {
+
+// One background's copy into another: the capture, the load into the
+// copy/swap register and the recall.
+void copyBkgd(CFrFeatureBkgd& from, CFrFeatureBkgd& to) {
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CRegisterParamsSystemInfo& info = doc.getRegisterParamInfo();
+    CopySwapInfo request;
+    info.setUseCWB(true);
+    request.setOpAction(kMECopySwapSave);
+    from.setCopySwapInfo(request);
+    from.doCopySwapSave(root);
+
+    info.setUseCWB(false);
+    info.setRegisterNumber(CKfCellID::mCopySwapReg);
+    request.setOpAction(kMECopySwapLoad);
+    to.setCopySwapInfo(request);
+    to.doCopySwapLoad(root);
+    to.recallRegister(CKfCellID::mCopySwapReg);
+}
+
+template <class V>
+short setSend(CFrFeatureBkgd& b, unsigned short pid, V value) {
+    CFrFEffectsSend& send = *b.hcEffectsSend();
+    CPISetData set(static_cast<PIDType>(pid), send.getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(value);
+    return send.setAbs(set);
+}
+
+}  // namespace
+
+// U1 and U2 carry no resizer in a copy, so the copy leaves theirs alone.
+TEST(FrFeatureMEBkgdRecall, ACopyIntoU2LeavesItsResizer) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureBkgd& u1 = *me.hcGetBkgd(4);
+    CFrFeatureBkgd& u2 = *me.hcGetBkgd(5);
+    ASSERT_TRUE(u2.getEfxSend().getResizer().setResizerEnabled(true));
+    ASSERT_NO_FATAL_FAILURE(copyBkgd(u1, u2));
+    EXPECT_TRUE(u2.getEfxSend().getResizer().isResizerEnabled());
+}
+
+// A copy carries the effects send: the target asks for the source's
+// external channel and its on state.
+TEST(FrFeatureMEBkgdRecall, ACopyCarriesTheEffectsSend) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureBkgd& from = *me.hcGetBkgd(0);
+    CFrFeatureBkgd& to = *me.hcGetBkgd(1);
+    setSend(from, CFrFEffectsSend::kPIDEfxSendExternalBus, short(3));
+    ASSERT_TRUE(from.hcEffectsSend()->isEffectsSendOn());
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CopySwapInfo request;
+    request.setOpAction(kMECopySwapSave);
+    from.setCopySwapInfo(request);
+    doc.getRegisterParamInfo().setUseCWB(true);
+    from.doCopySwapSave(root);
+    EXPECT_NE(doc.toString().find("ID=\"EfxSend\""), std::string::npos) << doc.toString();
+
+    // The source lets its channel go before the target takes the copy.
+    setSend(from, CFrFEffectsSend::kPIDEfxSendOn, false);
+    ASSERT_FALSE(from.hcEffectsSend()->isEffectsSendOn());
+    doc.getRegisterParamInfo().setUseCWB(false);
+    doc.getRegisterParamInfo().setRegisterNumber(CKfCellID::mCopySwapReg);
+    request.setOpAction(kMECopySwapLoad);
+    to.setCopySwapInfo(request);
+    to.doCopySwapLoad(root);
+    to.recallRegister(CKfCellID::mCopySwapReg);
+    EXPECT_TRUE(to.hcEffectsSend()->isEffectsSendOn());
+    EXPECT_EQ(to.hcEffectsSend()->hcEfxSendExternalBus(), 3);
+    EXPECT_EQ(from.hcEffectsSend()->hcEfxSendExternalBus(), 0);
 }
 
 }  // namespace fr_feature_me_mode_test
