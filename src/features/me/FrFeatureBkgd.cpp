@@ -662,9 +662,8 @@ void CFrFeatureBkgd::doPartitionBoundaryEMemLoad(XMLNode& node) {
         return;
     SectionHeaderXML section(node, kSection, hexTag(getDevice()));
     node >> section;
-    // A register without the section keeps what it held.
-    if (section.getNode().isEmpty())
-        return;
+    // An older file without the section gives the register the defaults,
+    // as any missing element does, not what the register held before.
     section.getNode() >> mSplitAssign >> mSplitLayeredAssign;
 }
 

@@ -574,3 +574,39 @@ TEST(FrFeatureMEBkgdRecall, ACopyCarriesTheEffectsSend) {
 }
 
 }  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// An older register file without the background's partition section puts
+// the register's split assignments back to their defaults (0 for A, 1 for
+// C) rather than keeping what the register held before.
+TEST(FrFeatureMEBkgdRecall, ARegisterFileWithoutTheSplitSectionLoadsTheDefaults) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    ASSERT_NE(boundary, nullptr);
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(boundary->addPage(cell), 0);
+    CKeyerResourceAssign& a = *me.hcGetBkgd(0)->splitAssigns()[0];
+    CKeyerResourceAssign& c = *me.hcGetBkgd(2)->splitAssigns()[1];
+    a.set(1);
+    c.set(0);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    boundary->learnRegister(op);
+    ASSERT_EQ(a[cell], 1);
+    ASSERT_EQ(c[cell], 0);
+
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    doc.getRegisterParamInfo().setRegisterNumber(cell);
+    doc.getRegisterParamInfo().setKeyframe(1);
+    me.hcGetBkgd(0)->doPartitionBoundaryEMemLoad(root);
+    me.hcGetBkgd(2)->doPartitionBoundaryEMemLoad(root);
+    EXPECT_EQ(a[cell], 0);
+    EXPECT_EQ(c[cell], 1);
+}
+
+}  // namespace fr_feature_me_mode_test
