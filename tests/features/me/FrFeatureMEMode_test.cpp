@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "api/cpi/ObjMap.h"
 #include "emem/KfPathGroup.h"
 #include "emem/MEGroup.h"
 #include "features/me/FrFeatureBkgd.h"
@@ -607,6 +608,33 @@ TEST(FrFeatureMEBkgdRecall, ARegisterFileWithoutTheSplitSectionLoadsTheDefaults)
     me.hcGetBkgd(2)->doPartitionBoundaryEMemLoad(root);
     EXPECT_EQ(a[cell], 0);
     EXPECT_EQ(c[cell], 1);
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A panel set of the M/E's own path type or hold reaches no part: it stands
+// as set until a part's group changes, and its answer says so.
+TEST(FrFeatureMEBkgdRecall, APanelSetOfTheMEsOwnPathGroupStands) {
+    mefakes::FakeMEResources resources;
+    ObjMap map;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    me.updatePathType();
+    me.updatePathOnHold();
+    CKfPathGroup& own = *me.getPathGroup();
+    const short type = own.mPathType.getVal() == 2 ? 1 : 2;
+    const bool hold = !own.isHoldOn();
+    CPISetData typeSet(kPIDPathType, me.getDevice().getID(),
+                       kCpl2Absolute, false);
+    typeSet.setVal(type);
+    EXPECT_EQ(me.setAbs(typeSet), kCPLSetSuccess);
+    EXPECT_EQ(own.mPathType.getVal(), type);
+    CPISetData holdSet(kPIDPathHoldOn, me.getDevice().getID(),
+                       kCpl2Absolute, false);
+    holdSet.setVal(hold);
+    EXPECT_EQ(me.setAbs(holdSet), kCPLSetSuccess);
+    EXPECT_EQ(own.isHoldOn(), hold);
 }
 
 }  // namespace fr_feature_me_mode_test
