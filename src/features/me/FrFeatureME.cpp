@@ -139,7 +139,13 @@ public:
         mME.getModeParam().asyncInterpolate(p);
         const auto before = assignments();
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryInterpolate(p); });
-        if (before != assignments())
+        bool changed = false;
+        forEachBkgdAssign([&](CKeyerResourceAssign& a) {
+            const short was = a.getVal();
+            a.interpolate(p);
+            changed = changed || a.getVal() != was;
+        });
+        if (changed || before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
     // The mode and the keyers' split and level assignments are header

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "api/cpi/ObjMap.h"
+#include "emem/EMemSublevelCmds.h"
 #include "emem/KfPathGroup.h"
 #include "emem/MEGroup.h"
 #include "features/me/FrFeatureBkgd.h"
@@ -635,6 +636,42 @@ TEST(FrFeatureMEBkgdRecall, APanelSetOfTheMEsOwnPathGroupStands) {
     holdSet.setVal(hold);
     EXPECT_EQ(me.setAbs(holdSet), kCPLSetSuccess);
     EXPECT_EQ(own.isHoldOn(), hold);
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// An effects dissolve through the M/E's partition boundary steps the
+// backgrounds' split assignments with the keyers'.
+TEST(FrFeatureMEBkgdRecall, ADissolveStepsTheBackgroundsSplitAssignments) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    ASSERT_NE(boundary, nullptr);
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(boundary->addPage(cell), 0);
+    CKeyerResourceAssign& a = *me.hcGetBkgd(0)->splitAssigns()[0];
+    CKeyerResourceAssign& u2 = *me.hcGetBkgd(5)->splitAssigns()[1];
+    a.set(1);
+    u2.set(0);
+    CEMemSublevelLearnRegCmd learn;
+    learn.mCell = cell;
+    boundary->learnRegister(learn);
+    a.set(0);
+    u2.set(1);
+
+    // The first field of an effects dissolve to the register.
+    CEMemSublevelRecallRegCmd dissolve;
+    dissolve.mCell = cell;
+    dissolve.mEffDis = true;
+    boundary->recallRegister(dissolve);
+    CEMemSublevelInterpolateCmd first;
+    first.mEffDis = true;
+    first.mFirstField = true;
+    boundary->interpolateTick(first);
+    EXPECT_EQ(a.getVal(), 1);
+    EXPECT_EQ(u2.getVal(), 0);
 }
 
 }  // namespace fr_feature_me_mode_test
