@@ -512,6 +512,10 @@ void CFrFeatureBkgd::forEachProcessingPart(Op op) {
 void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
     if (op.getOp() == CKfLearnSubOp::kSubOpRegisterParams && op.getSublevelStorage())
         mRegisterStorage = true;
+    // Without registers (U1 and U2 of the external DPM) every register
+    // operation has nothing to work on.
+    if (!mRegisterStorage)
+        return;
     mPathGroup.learnRegister(op);
     mSourceHold.learnRegister(op);
     mBus.learnRegister(op);
@@ -526,6 +530,8 @@ void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
 }
 
 void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
+    if (!mRegisterStorage)
+        return;
     const bool copySwap = cell.getRegister() == CEMemRegisterID::mCopySwapReg;
     mPathGroup.recallRegister(cell);
     mSourceHold.recallRegister(cell);
@@ -553,6 +559,8 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
 }
 
 void CFrFeatureBkgd::interpolate(CInterpParams& p) {
+    if (!mRegisterStorage)
+        return;
     mPathGroup.interpolate(p);
     mSourceHold.interpolate(p);
     if (!isBusDrivenByMode()) {
@@ -566,6 +574,8 @@ void CFrFeatureBkgd::interpolate(CInterpParams& p) {
 }
 
 void CFrFeatureBkgd::undoCWB() {
+    if (!mRegisterStorage)
+        return;
     mPathGroup.undoCWB();
     mSourceHold.undoCWB();
     mBus.undoCWB();
@@ -575,6 +585,8 @@ void CFrFeatureBkgd::undoCWB() {
 }
 
 void CFrFeatureBkgd::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    if (!mRegisterStorage)
+        return;
     mPathGroup.xferRegister(from, to);
     mSourceHold.xferRegister(from, to);
     mBus.xferRegister(from, to);
@@ -583,6 +595,8 @@ void CFrFeatureBkgd::xferRegister(const CEMemRegisterID& from, const CEMemRegist
 }
 
 void CFrFeatureBkgd::undoRegister(const CKfCellID& cell) {
+    if (!mRegisterStorage)
+        return;
     mPathGroup.undoRegister(cell);
     mSourceHold.undoRegister(cell);
     mBus.undoRegister(cell);
@@ -593,6 +607,8 @@ void CFrFeatureBkgd::undoRegister(const CKfCellID& cell) {
 }
 
 void CFrFeatureBkgd::clearWorkBuffer(eClearWorkBuffer mode) {
+    if (!mRegisterStorage)
+        return;
     mPathGroup.clearWorkBuffer(mode);
     mSourceHold.clearWorkBuffer(mode);
     mBus.clearWorkBuffer(mode);
@@ -602,11 +618,15 @@ void CFrFeatureBkgd::clearWorkBuffer(eClearWorkBuffer mode) {
 }
 
 void CFrFeatureBkgd::interpolateBus() {
+    if (!mRegisterStorage)
+        return;
     if (mSublevelEnabled && !isSourceHeld())
         mBus.interpolate(mSrcCompare.params());
 }
 
 void CFrFeatureBkgd::recallBus(const CKfCellID& cell) {
+    if (!mRegisterStorage)
+        return;
     // A held source keeps the bus on a user recall; a copy always recalls.
     if (cell.getRegister() == CEMemRegisterID::mCopySwapReg ||
         (mSublevelEnabled && !isSourceHeld()))
@@ -620,6 +640,8 @@ bool CFrFeatureBkgd::ensureIntegrityOfBkgdState() {
 }
 
 void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
+    if (!mRegisterStorage)
+        return;
     SectionHeaderXML section(node, kSection, hexTag(getDevice()));
     node << section;
     if (section.getNode().isEmpty())
@@ -634,6 +656,8 @@ void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
 }
 
 void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
+    if (!mRegisterStorage)
+        return;
     SectionHeaderXML section(node, kSection, hexTag(getDevice()));
     node >> section;
     if (section.getNode().isEmpty())

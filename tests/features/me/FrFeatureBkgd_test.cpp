@@ -468,6 +468,27 @@ TEST_F(BkgdTest, ARecalledSourceHoldKeepsAUtilityBusesSource) {
     EXPECT_EQ(b->hcBus()->hcBusSourceFront(), 14);
 }
 
+// A background whose sublevel never gave it registers (U1 and U2 of the
+// external DPM) takes every register operation as a no-op.
+TEST_F(BkgdTest, WithoutRegistersTheRegisterOperationsDoNothing) {
+    auto b = make(4);
+    ASSERT_FALSE(b->hasRegisterStorage());
+    b->hcBus()->setBusSourceFront(20, true, false);
+    const CKfCellID cell(5, 0);
+    b->recallRegister(cell);
+    b->recallRegister(CKfCellID::mCopySwapReg);
+    CInterpParams p;
+    p.initEffRun(cell, cell);
+    b->interpolate(p);
+    b->interpolateBus();
+    b->recallBus(CKfCellID::mCopySwapReg);
+    b->undoCWB();
+    b->undoRegister(cell);
+    b->xferRegister(cell.getRegister(), CEMemRegisterID(6));
+    b->clearWorkBuffer(static_cast<eClearWorkBuffer>(4));
+    EXPECT_EQ(b->hcBus()->hcBusSourceFront(), 20);
+}
+
 // The background's console page shows the transform values and its items.
 TEST_F(BkgdTest, ItsConsolePageListsTheTransformItems) {
     auto b = make(0);
