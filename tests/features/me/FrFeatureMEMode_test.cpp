@@ -345,20 +345,23 @@ namespace fr_feature_me_mode_test {
 // own path group follow it.
 TEST(FrFeatureMEBkgdRecall, ABackgroundsPathGroupFollowsItsProcessingAmplifiers) {
     mefakes::FakeMEResources resources;
-    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    ObjMap map;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
     CFrFeatureBkgd& d = *me.hcGetBkgd(3);
     ASSERT_TRUE(d.getPathGroup().isHoldOn());
     CKfPathGroup& vp = d.videoProc().getPathGroup();
     const CDeviceID vpGroup = vp.getDevice();
-    CPISetData type(static_cast<PIDType>(4006), vpGroup.getID(), kCpl2Absolute, false);
+    CPISetData type(kPIDPathType, vpGroup.getID(), kCpl2Absolute, false);
     type.setVal(static_cast<short>(2));
-    ASSERT_EQ(vp.mPathType.setAbs(type), kCPLSetSuccess);
-    me.updatePathGroupChanges(vpGroup, false);
+    ASSERT_EQ(me.setAbs(type), kCPLSetSuccess);
+    EXPECT_EQ(vp.getPathType(), static_cast<eKfPathType>(2));
     EXPECT_EQ(d.getPathGroup().getPathType(), static_cast<eKfPathType>(2));
     EXPECT_NE(me.hcGetBkgd(2)->getPathGroup().getPathType(), static_cast<eKfPathType>(2));
 
-    vp.setPathOnHold(false);
-    me.updatePathGroupChanges(vpGroup, true);
+    CPISetData hold(kPIDPathHoldOn, vpGroup.getID(), kCpl2Absolute, false);
+    hold.setVal(false);
+    ASSERT_EQ(me.setAbs(hold), kCPLSetSuccess);
+    EXPECT_FALSE(vp.isHoldOn());
     EXPECT_FALSE(d.getPathGroup().isHoldOn());
     EXPECT_TRUE(me.hcGetBkgd(2)->getPathGroup().isHoldOn());
 }
