@@ -428,20 +428,29 @@ TEST(FrFeatureMEBkgdRecall, ARegisterFileKeepsTheSplitAssignmentsOnTheFirstKeyfr
     boundary->learnRegister(op);
     ASSERT_EQ(split[cell], 1);
 
-    for (unsigned char keyframe : {1, 2}) {
-        CXmlDoc doc;
-        std::ostringstream messages;
-        ASSERT_TRUE(doc.createDocument("ME", messages));
-        XMLNode root(doc);
-        ASSERT_TRUE(doc.getRootNode(root));
-        doc.getRegisterParamInfo().setRegisterNumber(cell);
-        doc.getRegisterParamInfo().setKeyframe(keyframe);
-        a.doPartitionBoundaryEMemSave(root);
-        split[cell] = 0;
-        a.doPartitionBoundaryEMemLoad(root);
-        EXPECT_EQ(split[cell], keyframe == 1 ? 1 : 0) << static_cast<int>(keyframe);
-        split[cell] = 1;
-    }
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CRegisterParamsSystemInfo& info = doc.getRegisterParamInfo();
+    info.setRegisterNumber(cell);
+    // A later keyframe writes nothing.
+    info.setKeyframe(2);
+    a.doPartitionBoundaryEMemSave(root);
+    EXPECT_EQ(doc.toString().find(CFrFeatureBkgd::kSection), std::string::npos) << doc.toString();
+    info.setKeyframe(1);
+    a.doPartitionBoundaryEMemSave(root);
+    ASSERT_NE(doc.toString().find(CFrFeatureBkgd::kSection), std::string::npos);
+
+    // Nor does a later keyframe read the section.
+    split[cell] = 0;
+    info.setKeyframe(2);
+    a.doPartitionBoundaryEMemLoad(root);
+    EXPECT_EQ(split[cell], 0);
+    info.setKeyframe(1);
+    a.doPartitionBoundaryEMemLoad(root);
+    EXPECT_EQ(split[cell], 1);
 }
 
 }  // namespace fr_feature_me_mode_test
