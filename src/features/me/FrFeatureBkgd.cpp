@@ -512,6 +512,10 @@ void CFrFeatureBkgd::forEachProcessingPart(Op op) {
 void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
     if (op.getOp() == CKfLearnSubOp::kSubOpRegisterParams && op.getSublevelStorage())
         mRegisterStorage = true;
+    // Without registers (U1 and U2 of the external DPM) every register
+    // operation has nothing to work on.
+    if (!mRegisterStorage)
+        return;
     mPathGroup.learnRegister(op);
     mSourceHold.learnRegister(op);
     mBus.learnRegister(op);
@@ -526,10 +530,13 @@ void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
 }
 
 void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
+    if (!mRegisterStorage)
+        return;
     const bool copySwap = cell.getRegister() == CEMemRegisterID::mCopySwapReg;
     mPathGroup.recallRegister(cell);
     mSourceHold.recallRegister(cell);
-    if (copySwap || !isBusDrivenByMode())
+    // A held source keeps U1's and U2's bus as it keeps the send.
+    if (copySwap || (!isBusDrivenByMode() && !isSourceHeld()))
         mBus.recallRegister(cell);
     if (copySwap || !isSourceHeld())
         mEfxSend.recallRegister(cell);
@@ -544,13 +551,16 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
         mMaskGen.recallRegister(cell);
     }
     update();
-    // What an M/E copy/swap loaded into the resizer's copy/swap cell.
-    if (copySwap)
+    // What an M/E copy/swap loaded into the resizer's copy/swap cell; U1
+    // and U2 take none, so theirs stays.
+    if (copySwap && !isUtilityBus())
         mEfxSend.getResizer().recallRegister(cell);
     mSrcCompare.setLastKf(cell);
 }
 
 void CFrFeatureBkgd::interpolate(CInterpParams& p) {
+    if (!mRegisterStorage)
+        return;
     mPathGroup.interpolate(p);
     mSourceHold.interpolate(p);
     if (!isBusDrivenByMode()) {
@@ -564,6 +574,8 @@ void CFrFeatureBkgd::interpolate(CInterpParams& p) {
 }
 
 void CFrFeatureBkgd::undoCWB() {
+    if (!mRegisterStorage)
+        return;
     mPathGroup.undoCWB();
     mSourceHold.undoCWB();
     mBus.undoCWB();
@@ -573,6 +585,8 @@ void CFrFeatureBkgd::undoCWB() {
 }
 
 void CFrFeatureBkgd::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    if (!mRegisterStorage)
+        return;
     mPathGroup.xferRegister(from, to);
     mSourceHold.xferRegister(from, to);
     mBus.xferRegister(from, to);
@@ -581,6 +595,8 @@ void CFrFeatureBkgd::xferRegister(const CEMemRegisterID& from, const CEMemRegist
 }
 
 void CFrFeatureBkgd::undoRegister(const CKfCellID& cell) {
+    if (!mRegisterStorage)
+        return;
     mPathGroup.undoRegister(cell);
     mSourceHold.undoRegister(cell);
     mBus.undoRegister(cell);
@@ -591,6 +607,8 @@ void CFrFeatureBkgd::undoRegister(const CKfCellID& cell) {
 }
 
 void CFrFeatureBkgd::clearWorkBuffer(eClearWorkBuffer mode) {
+    if (!mRegisterStorage)
+        return;
     mPathGroup.clearWorkBuffer(mode);
     mSourceHold.clearWorkBuffer(mode);
     mBus.clearWorkBuffer(mode);
@@ -600,11 +618,15 @@ void CFrFeatureBkgd::clearWorkBuffer(eClearWorkBuffer mode) {
 }
 
 void CFrFeatureBkgd::interpolateBus() {
+    if (!mRegisterStorage)
+        return;
     if (mSublevelEnabled && !isSourceHeld())
         mBus.interpolate(mSrcCompare.params());
 }
 
 void CFrFeatureBkgd::recallBus(const CKfCellID& cell) {
+    if (!mRegisterStorage)
+        return;
     // A held source keeps the bus on a user recall; a copy always recalls.
     if (cell.getRegister() == CEMemRegisterID::mCopySwapReg ||
         (mSublevelEnabled && !isSourceHeld()))
@@ -618,6 +640,8 @@ bool CFrFeatureBkgd::ensureIntegrityOfBkgdState() {
 }
 
 void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
+    if (!mRegisterStorage)
+        return;
     SectionHeaderXML section(node, kSection, hexTag(getDevice()));
     node << section;
     if (section.getNode().isEmpty())
@@ -632,6 +656,8 @@ void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
 }
 
 void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
+    if (!mRegisterStorage)
+        return;
     SectionHeaderXML section(node, kSection, hexTag(getDevice()));
     node >> section;
     if (section.getNode().isEmpty())
@@ -660,9 +686,8 @@ void CFrFeatureBkgd::doPartitionBoundaryEMemLoad(XMLNode& node) {
         return;
     SectionHeaderXML section(node, kSection, hexTag(getDevice()));
     node >> section;
-    // A register without the section keeps what it held.
-    if (section.getNode().isEmpty())
-        return;
+    // An older file without the section gives the register the defaults,
+    // as any missing element does, not what the register held before.
     section.getNode() >> mSplitAssign >> mSplitLayeredAssign;
 }
 
@@ -674,6 +699,8 @@ void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     node << bus;
     if (!bus.getNode().isEmpty())
         mBus.doEMemSave(bus.getNode());
+    CopySwap send(mEfxSend.getEffectsSend(), "EfxSend", getCopySwapInfo());
+    node << send;
     CopySwap vp(mVideoProc, "VideoProc", getCopySwapInfo());
     node << vp;
     CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());
@@ -704,6 +731,8 @@ void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
         return;
     node >> mSourceHold;
     mBus.doEMemLoad(bus.getNode(), CKfCellID::mCopySwapReg);
+    CopySwap send(mEfxSend.getEffectsSend(), "EfxSend", getCopySwapInfo());
+    node >> send;
     CopySwap vp(mVideoProc, "VideoProc", getCopySwapInfo());
     node >> vp;
     CopySwap rgb(mRGBCorrector, "RGBColorCorrector", getCopySwapInfo());

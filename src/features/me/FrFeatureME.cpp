@@ -139,7 +139,13 @@ public:
         mME.getModeParam().asyncInterpolate(p);
         const auto before = assignments();
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryInterpolate(p); });
-        if (before != assignments())
+        bool changed = false;
+        forEachBkgdAssign([&](CKeyerResourceAssign& a) {
+            const short was = a.getVal();
+            a.interpolate(p);
+            changed = changed || a.getVal() != was;
+        });
+        if (changed || before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
     // The mode and the keyers' split and level assignments are header
@@ -880,21 +886,23 @@ void CFrFeatureME::updatePathOnHold() {
 }
 
 void CFrFeatureME::updatePathGroupChanges(const CDeviceID& device, bool hold) {
-    routePathGroupChange(device, hold);
-    // Whatever part took the change, the M/E's own summary follows.
+    // The summary follows the part that took the change; a change no part
+    // takes (a set of the M/E's own group) stands as it is.
+    if (!routePathGroupChange(device, hold))
+        return;
     if (hold)
         updatePathOnHold();
     else
         updatePathType();
 }
 
-void CFrFeatureME::routePathGroupChange(const CDeviceID& device, bool hold) {
+bool CFrFeatureME::routePathGroupChange(const CDeviceID& device, bool hold) {
     // A group of a keyer's own parts changes that keyer's summary.
     for (unsigned short k = 0; k < kNumKeyers; ++k)
         if (CFrFeatureKeyer* keyer = hcGetKeyer(k))
             if (keyer->ownsPathGroup(device)) {
                 keyer->updatePathGroupChanges(hold);
-                return;
+                return true;
             }
     eLogicalMEId me = kLogicalMENone;
     KeyerIDType keyer{};
@@ -906,20 +914,23 @@ void CFrFeatureME::routePathGroupChange(const CDeviceID& device, bool hold) {
             ePathGroupMEVideoProc group{};
             device.decode(me, group);
             const int b = static_cast<int>(group) - 7;
-            if (b >= 0 && b < kNumBkgds && hasBkgd(static_cast<unsigned short>(b)))
-                mBkgds[b]->updatePathGroupChanges(hold);
-            return;
+            if (b < 0 || b >= kNumBkgds || !hasBkgd(static_cast<unsigned short>(b)))
+                return false;
+            mBkgds[b]->updatePathGroupChanges(hold);
+            return true;
         }
         case kDIDMEBkgdTEPath: {
             BkgdIDType bkgd{};
             ePathGroupTE group{};
             device.decode(me, bkgd, group);
             if (static_cast<unsigned>(bkgd) >= kNumBkgds)
-                return;
+                return false;
             if (CFrFeatureBkgd* b = hcGetBkgd(static_cast<unsigned short>(bkgd)))
-                if (CFrFeatureTEKeyerTransform* t = b->getEfxSend().getKeyerTransform())
+                if (CFrFeatureTEKeyerTransform* t = b->getEfxSend().getKeyerTransform()) {
                     t->updatePathGroupChanges(hold);
-            return;
+                    return true;
+                }
+            return false;
         }
         case kDIDMEPartitionTEPath: {
             eMEPartitionType partition{};
@@ -929,13 +940,15 @@ void CFrFeatureME::routePathGroupChange(const CDeviceID& device, bool hold) {
             if (p != 0 && p != 1) {
                 reportLine(kReportError, "Illegal partition ID '%d' for kDIDMEPartitionTEPath!\n",
                            p);
-                return;
+                return false;
             }
             if (CFrFeaturePartition* part = hcGetPartition(static_cast<unsigned short>(p)))
                 if (auto* global =
-                        dynamic_cast<CFrFeatureTETransform*>(part->hcGetGlobalTE().transform()))
+                        dynamic_cast<CFrFeatureTETransform*>(part->hcGetGlobalTE().transform())) {
                     global->updatePathGroupChanges(hold);
-            return;
+                    return true;
+                }
+            return false;
         }
         case kDIDMEKeyerTEPath: {
             ePathGroupTE group{};
@@ -948,16 +961,18 @@ void CFrFeatureME::routePathGroupChange(const CDeviceID& device, bool hold) {
             device.decode(me, keyer, group);
             const int g = static_cast<int>(group);
             if (!((g >= 3 && g <= 9) || g == 18))
-                return;
+                return false;
             break;
         }
         default:
-            return;
+            return false;
     }
     if (CFrFeatureKeyer* k = hcGetKeyer(static_cast<unsigned short>(keyer)))
         transform = k->getKeyerTransform();
-    if (transform)
-        transform->updatePathGroupChanges(hold);
+    if (!transform)
+        return false;
+    transform->updatePathGroupChanges(hold);
+    return true;
 }
 
 short CFrFeatureME::setAbs(CPISetData& set) {

@@ -410,7 +410,8 @@ private:
     template <class F>
     void forEachComplexWipe(F&& f);
     void buildBackgrounds(SuiteIDType suite);
-    void routePathGroupChange(const CDeviceID& device, bool hold);
+    // Whether a part of the M/E took the change.
+    bool routePathGroupChange(const CDeviceID& device, bool hold);
     // The partition boundary's sublevel, for the console (only while the
     // boundary exists).
     CMEEMemSublevel& partitionBoundarySublevel();

@@ -442,6 +442,53 @@ TEST_F(BkgdTest, ItsRegistersCarryProcessingCorrectionMaskAndSourceHold) {
     EXPECT_FALSE(b->isBusUncalibrated());
 }
 
+// U1 and U2 run their bus themselves: a recall that brings SourceHold on
+// keeps the bus's source; one with SourceHold off takes the register's.
+TEST_F(BkgdTest, ARecalledSourceHoldKeepsAUtilityBusesSource) {
+    auto b = make(4);
+    FakeMasterEMem master;
+    FakeSublevel sublevel(master);
+    sublevel.addParam([&b](CKfLearnSubOp& op) { b->learnRegister(op); });
+    sublevel.registerParams();
+    const CKfCellID held(5, 0);
+    const CKfCellID plain(6, 0);
+    b->hcBus()->setBusSourceFront(12, true, false);
+    b->sourceHold() = CBoolean(true);
+    ASSERT_EQ(sublevel.learnKeyframe(held), 0);
+    b->hcBus()->setBusSourceFront(14, true, false);
+    b->sourceHold() = CBoolean(false);
+    ASSERT_EQ(sublevel.learnKeyframe(plain), 0);
+    b->hcBus()->setBusSourceFront(20, true, false);
+
+    b->recallRegister(held);
+    EXPECT_TRUE(b->isSourceHeld());
+    EXPECT_EQ(b->hcBus()->hcBusSourceFront(), 20);
+    b->recallRegister(plain);
+    EXPECT_FALSE(b->isSourceHeld());
+    EXPECT_EQ(b->hcBus()->hcBusSourceFront(), 14);
+}
+
+// A background whose sublevel never gave it registers (U1 and U2 of the
+// external DPM) takes every register operation as a no-op.
+TEST_F(BkgdTest, WithoutRegistersTheRegisterOperationsDoNothing) {
+    auto b = make(4);
+    ASSERT_FALSE(b->hasRegisterStorage());
+    b->hcBus()->setBusSourceFront(20, true, false);
+    const CKfCellID cell(5, 0);
+    b->recallRegister(cell);
+    b->recallRegister(CKfCellID::mCopySwapReg);
+    CInterpParams p;
+    p.initEffRun(cell, cell);
+    b->interpolate(p);
+    b->interpolateBus();
+    b->recallBus(CKfCellID::mCopySwapReg);
+    b->undoCWB();
+    b->undoRegister(cell);
+    b->xferRegister(cell.getRegister(), CEMemRegisterID(6));
+    b->clearWorkBuffer(static_cast<eClearWorkBuffer>(4));
+    EXPECT_EQ(b->hcBus()->hcBusSourceFront(), 20);
+}
+
 // The background's console page shows the transform values and its items.
 TEST_F(BkgdTest, ItsConsolePageListsTheTransformItems) {
     auto b = make(0);

@@ -10,9 +10,12 @@
 #include <string>
 #include <thread>
 
+#include "api/cpi/ObjMap.h"
+#include "emem/EMemSublevelCmds.h"
 #include "emem/KfPathGroup.h"
 #include "emem/MEGroup.h"
 #include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFEffectsSend.h"
 #include "features/me/FrFeatureBkgdBusPair.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEFakes.h"
@@ -342,20 +345,23 @@ namespace fr_feature_me_mode_test {
 // own path group follow it.
 TEST(FrFeatureMEBkgdRecall, ABackgroundsPathGroupFollowsItsProcessingAmplifiers) {
     mefakes::FakeMEResources resources;
-    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    ObjMap map;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
     CFrFeatureBkgd& d = *me.hcGetBkgd(3);
     ASSERT_TRUE(d.getPathGroup().isHoldOn());
     CKfPathGroup& vp = d.videoProc().getPathGroup();
     const CDeviceID vpGroup = vp.getDevice();
-    CPISetData type(static_cast<PIDType>(4006), vpGroup.getID(), kCpl2Absolute, false);
+    CPISetData type(kPIDPathType, vpGroup.getID(), kCpl2Absolute, false);
     type.setVal(static_cast<short>(2));
-    ASSERT_EQ(vp.mPathType.setAbs(type), kCPLSetSuccess);
-    me.updatePathGroupChanges(vpGroup, false);
+    ASSERT_EQ(me.setAbs(type), kCPLSetSuccess);
+    EXPECT_EQ(vp.getPathType(), static_cast<eKfPathType>(2));
     EXPECT_EQ(d.getPathGroup().getPathType(), static_cast<eKfPathType>(2));
     EXPECT_NE(me.hcGetBkgd(2)->getPathGroup().getPathType(), static_cast<eKfPathType>(2));
 
-    vp.setPathOnHold(false);
-    me.updatePathGroupChanges(vpGroup, true);
+    CPISetData hold(kPIDPathHoldOn, vpGroup.getID(), kCpl2Absolute, false);
+    hold.setVal(false);
+    ASSERT_EQ(me.setAbs(hold), kCPLSetSuccess);
+    EXPECT_FALSE(vp.isHoldOn());
     EXPECT_FALSE(d.getPathGroup().isHoldOn());
     EXPECT_TRUE(me.hcGetBkgd(2)->getPathGroup().isHoldOn());
 }
@@ -422,20 +428,29 @@ TEST(FrFeatureMEBkgdRecall, ARegisterFileKeepsTheSplitAssignmentsOnTheFirstKeyfr
     boundary->learnRegister(op);
     ASSERT_EQ(split[cell], 1);
 
-    for (unsigned char keyframe : {1, 2}) {
-        CXmlDoc doc;
-        std::ostringstream messages;
-        ASSERT_TRUE(doc.createDocument("ME", messages));
-        XMLNode root(doc);
-        ASSERT_TRUE(doc.getRootNode(root));
-        doc.getRegisterParamInfo().setRegisterNumber(cell);
-        doc.getRegisterParamInfo().setKeyframe(keyframe);
-        a.doPartitionBoundaryEMemSave(root);
-        split[cell] = 0;
-        a.doPartitionBoundaryEMemLoad(root);
-        EXPECT_EQ(split[cell], keyframe == 1 ? 1 : 0) << static_cast<int>(keyframe);
-        split[cell] = 1;
-    }
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CRegisterParamsSystemInfo& info = doc.getRegisterParamInfo();
+    info.setRegisterNumber(cell);
+    // A later keyframe writes nothing.
+    info.setKeyframe(2);
+    a.doPartitionBoundaryEMemSave(root);
+    EXPECT_EQ(doc.toString().find(CFrFeatureBkgd::kSection), std::string::npos) << doc.toString();
+    info.setKeyframe(1);
+    a.doPartitionBoundaryEMemSave(root);
+    ASSERT_NE(doc.toString().find(CFrFeatureBkgd::kSection), std::string::npos);
+
+    // Nor does a later keyframe read the section.
+    split[cell] = 0;
+    info.setKeyframe(2);
+    a.doPartitionBoundaryEMemLoad(root);
+    EXPECT_EQ(split[cell], 0);
+    info.setKeyframe(1);
+    a.doPartitionBoundaryEMemLoad(root);
+    EXPECT_EQ(split[cell], 1);
 }
 
 }  // namespace fr_feature_me_mode_test
@@ -483,6 +498,192 @@ TEST(FrFeatureMEBkgdRecall, ACopyCarriesHoldBusProcessingAndSplitButNotTheMask) 
     EXPECT_TRUE(to.videoProc().params().mPosterizeEnable.getBoolVal());
     EXPECT_EQ(to.splitAssigns()[0]->getVal(), 1);
     EXPECT_TRUE(to.maskGen().hcMaskGenSourceOnVal());
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+namespace {
+
+// One background's copy into another: the capture, the load into the
+// copy/swap register and the recall.
+void copyBkgd(CFrFeatureBkgd& from, CFrFeatureBkgd& to) {
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CRegisterParamsSystemInfo& info = doc.getRegisterParamInfo();
+    CopySwapInfo request;
+    info.setUseCWB(true);
+    request.setOpAction(kMECopySwapSave);
+    from.setCopySwapInfo(request);
+    from.doCopySwapSave(root);
+
+    info.setUseCWB(false);
+    info.setRegisterNumber(CKfCellID::mCopySwapReg);
+    request.setOpAction(kMECopySwapLoad);
+    to.setCopySwapInfo(request);
+    to.doCopySwapLoad(root);
+    to.recallRegister(CKfCellID::mCopySwapReg);
+}
+
+template <class V>
+short setSend(CFrFeatureBkgd& b, unsigned short pid, V value) {
+    CFrFEffectsSend& send = *b.hcEffectsSend();
+    CPISetData set(static_cast<PIDType>(pid), send.getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(value);
+    return send.setAbs(set);
+}
+
+}  // namespace
+
+// U1 and U2 carry no resizer in a copy, so the copy leaves theirs alone.
+TEST(FrFeatureMEBkgdRecall, ACopyIntoU2LeavesItsResizer) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureBkgd& u1 = *me.hcGetBkgd(4);
+    CFrFeatureBkgd& u2 = *me.hcGetBkgd(5);
+    ASSERT_TRUE(u2.getEfxSend().getResizer().setResizerEnabled(true));
+    ASSERT_NO_FATAL_FAILURE(copyBkgd(u1, u2));
+    EXPECT_TRUE(u2.getEfxSend().getResizer().isResizerEnabled());
+}
+
+// A copy carries the effects send: the target asks for the source's
+// external channel and its on state.
+TEST(FrFeatureMEBkgdRecall, ACopyCarriesTheEffectsSend) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureBkgd& from = *me.hcGetBkgd(0);
+    CFrFeatureBkgd& to = *me.hcGetBkgd(1);
+    setSend(from, CFrFEffectsSend::kPIDEfxSendExternalBus, short(3));
+    ASSERT_TRUE(from.hcEffectsSend()->isEffectsSendOn());
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CopySwapInfo request;
+    request.setOpAction(kMECopySwapSave);
+    from.setCopySwapInfo(request);
+    doc.getRegisterParamInfo().setUseCWB(true);
+    from.doCopySwapSave(root);
+    EXPECT_NE(doc.toString().find("ID=\"EfxSend\""), std::string::npos) << doc.toString();
+
+    // The source lets its channel go before the target takes the copy.
+    setSend(from, CFrFEffectsSend::kPIDEfxSendOn, false);
+    ASSERT_FALSE(from.hcEffectsSend()->isEffectsSendOn());
+    doc.getRegisterParamInfo().setUseCWB(false);
+    doc.getRegisterParamInfo().setRegisterNumber(CKfCellID::mCopySwapReg);
+    request.setOpAction(kMECopySwapLoad);
+    to.setCopySwapInfo(request);
+    to.doCopySwapLoad(root);
+    to.recallRegister(CKfCellID::mCopySwapReg);
+    EXPECT_TRUE(to.hcEffectsSend()->isEffectsSendOn());
+    EXPECT_EQ(to.hcEffectsSend()->hcEfxSendExternalBus(), 3);
+    EXPECT_EQ(from.hcEffectsSend()->hcEfxSendExternalBus(), 0);
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// An older register file without the background's partition section puts
+// the register's split assignments back to their defaults (0 for A, 1 for
+// C) rather than keeping what the register held before.
+TEST(FrFeatureMEBkgdRecall, ARegisterFileWithoutTheSplitSectionLoadsTheDefaults) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    ASSERT_NE(boundary, nullptr);
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(boundary->addPage(cell), 0);
+    CKeyerResourceAssign& a = *me.hcGetBkgd(0)->splitAssigns()[0];
+    CKeyerResourceAssign& c = *me.hcGetBkgd(2)->splitAssigns()[1];
+    a.set(1);
+    c.set(0);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    boundary->learnRegister(op);
+    ASSERT_EQ(a[cell], 1);
+    ASSERT_EQ(c[cell], 0);
+
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    doc.getRegisterParamInfo().setRegisterNumber(cell);
+    doc.getRegisterParamInfo().setKeyframe(1);
+    me.hcGetBkgd(0)->doPartitionBoundaryEMemLoad(root);
+    me.hcGetBkgd(2)->doPartitionBoundaryEMemLoad(root);
+    EXPECT_EQ(a[cell], 0);
+    EXPECT_EQ(c[cell], 1);
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A panel set of the M/E's own path type or hold reaches no part: it stands
+// as set until a part's group changes, and its answer says so.
+TEST(FrFeatureMEBkgdRecall, APanelSetOfTheMEsOwnPathGroupStands) {
+    mefakes::FakeMEResources resources;
+    ObjMap map;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    me.updatePathType();
+    me.updatePathOnHold();
+    CKfPathGroup& own = *me.getPathGroup();
+    const short type = own.mPathType.getVal() == 2 ? 1 : 2;
+    const bool hold = !own.isHoldOn();
+    CPISetData typeSet(kPIDPathType, me.getDevice().getID(),
+                       kCpl2Absolute, false);
+    typeSet.setVal(type);
+    EXPECT_EQ(me.setAbs(typeSet), kCPLSetSuccess);
+    EXPECT_EQ(own.mPathType.getVal(), type);
+    CPISetData holdSet(kPIDPathHoldOn, me.getDevice().getID(),
+                       kCpl2Absolute, false);
+    holdSet.setVal(hold);
+    EXPECT_EQ(me.setAbs(holdSet), kCPLSetSuccess);
+    EXPECT_EQ(own.isHoldOn(), hold);
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// An effects dissolve through the M/E's partition boundary steps the
+// backgrounds' split assignments with the keyers'.
+TEST(FrFeatureMEBkgdRecall, ADissolveStepsTheBackgroundsSplitAssignments) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    ASSERT_NE(boundary, nullptr);
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(boundary->addPage(cell), 0);
+    CKeyerResourceAssign& a = *me.hcGetBkgd(0)->splitAssigns()[0];
+    CKeyerResourceAssign& u2 = *me.hcGetBkgd(5)->splitAssigns()[1];
+    a.set(1);
+    u2.set(0);
+    CEMemSublevelLearnRegCmd learn;
+    learn.mCell = cell;
+    boundary->learnRegister(learn);
+    a.set(0);
+    u2.set(1);
+
+    // The first field of an effects dissolve to the register.
+    CEMemSublevelRecallRegCmd dissolve;
+    dissolve.mCell = cell;
+    dissolve.mEffDis = true;
+    boundary->recallRegister(dissolve);
+    CEMemSublevelInterpolateCmd first;
+    first.mEffDis = true;
+    first.mFirstField = true;
+    boundary->interpolateTick(first);
+    EXPECT_EQ(a.getVal(), 1);
+    EXPECT_EQ(u2.getVal(), 0);
 }
 
 }  // namespace fr_feature_me_mode_test
