@@ -163,6 +163,19 @@ short CFrFeatureChromaKeyer::setToggle(CPISetData&) {
     return kCPLSetUnsupported;
 }
 
+void clearPanelKeyPreviews(CAgent& agent, SuiteIDType suite, short cpid, int physicalME) {
+    for (int me = 0; me < kPreviewedMEs; ++me) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpClearMEKeyPreviews);
+        msg.setControlPointID(cpid);
+        msg.setParamVal(static_cast<short>(physicalME));
+        msg.setTargetDID(CDeviceID(static_cast<eLogicalMEId>(me), static_cast<eEMemLevel>(0),
+                                   static_cast<eFieldPresent>(0),
+                                   static_cast<eMEPartitionType>(2)));
+        agent.deliver(suite, msg, CtrlSurfaceIndex(0));
+    }
+}
+
 // Switching the cursor on clears every M/E's key previews for the panel and
 // previews this key; switching it off ends the preview.
 void CFrFeatureChromaKeyer::registerKeyPreviewChange(bool now, bool before, CParamBool& flag,
@@ -174,18 +187,8 @@ void CFrFeatureChromaKeyer::registerKeyPreviewChange(bool now, bool before, CPar
             mpOwner->deactivateKeyPreview(cpid);
         return;
     }
-    if (CAgent* agent = getSysAgentPtr()) {
-        for (int me = 0; me < kPreviewedMEs; ++me) {
-            CFrameMsg msg;
-            msg.setOperationType(kIOCOpClearMEKeyPreviews);
-            msg.setControlPointID(cpid);
-            msg.setParamVal(static_cast<short>(mPhysicalME));
-            msg.setTargetDID(CDeviceID(static_cast<eLogicalMEId>(me), static_cast<eEMemLevel>(0),
-                                       static_cast<eFieldPresent>(0),
-                                       static_cast<eMEPartitionType>(2)));
-            agent->deliver(getFeatureSuiteID(), msg, CtrlSurfaceIndex(0));
-        }
-    }
+    if (CAgent* agent = getSysAgentPtr())
+        clearPanelKeyPreviews(*agent, getFeatureSuiteID(), cpid, mPhysicalME);
     flag = false;
     if (mpOwner)
         mpOwner->activateKeyPreview(cpid);

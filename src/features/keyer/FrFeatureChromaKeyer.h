@@ -19,6 +19,12 @@ class ObjMap;
 
 // What the chroma keyer asks of its keyer: the M/E's key preview and the
 // key ramp's note of the auto-setup cursor.
+class CAgent;
+
+// Has the suite's logical M/Es 0 to 4 clear a panel's key previews before a
+// key of physical M/E physicalME is previewed for it, so one key at a time is.
+void clearPanelKeyPreviews(CAgent& agent, SuiteIDType suite, short cpid, int physicalME);
+
 class CChromaKeyOwnerIF {
 public:
     virtual ~CChromaKeyOwnerIF() = default;

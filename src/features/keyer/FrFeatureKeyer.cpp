@@ -693,18 +693,8 @@ void CFrFeatureKeyer::registerKeyPreviewChange(bool now, bool before, CParamBool
             mpME->deactivateKeyPreview(cpid);
         return;
     }
-    if (CAgent* agent = getSysAgentPtr()) {
-        for (int me = 0; me < kPreviewedMEs; ++me) {
-            CFrameMsg msg;
-            msg.setOperationType(kIOCOpClearMEKeyPreviews);
-            msg.setControlPointID(cpid);
-            msg.setParamVal(static_cast<short>(mPhysicalME));
-            msg.setTargetDID(CDeviceID(static_cast<eLogicalMEId>(me), static_cast<eEMemLevel>(0),
-                                       static_cast<eFieldPresent>(0),
-                                       static_cast<eMEPartitionType>(2)));
-            agent->deliver(hcSuite(), msg, CtrlSurfaceIndex(0));
-        }
-    }
+    if (CAgent* agent = getSysAgentPtr())
+        clearPanelKeyPreviews(*agent, hcSuite(), cpid, mPhysicalME);
     flag = false;
     if (mpME)
         mpME->activateKeyPreview(mKeyer, cpid);

@@ -163,7 +163,6 @@ public:
     // After a set of show key or preview hold: clears the key previews of
     // the suite's M/Es 1-5 for the panel and previews this key on its M/E,
     // or ends the preview.
-    static constexpr int kPreviewedMEs = 5;
     void registerKeyPreviewChange(bool now, bool before, CParamBool& flag, short cpid);
     void enjoyEvent(CpiEventData& event) override;
     void setTransitionEvents(CAppObj* transitions) { mpTransitionEvents = transitions; }
