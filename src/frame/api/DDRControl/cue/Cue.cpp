@@ -385,7 +385,7 @@ void CCue::clearRegister(unsigned short reg) {
         return;
     std::lock_guard<std::recursive_mutex> hold(mStoreMutex);
     mStored[reg] = Stored();
-    for (unsigned short i = 1; i <= 6; ++i)
+    for (unsigned short i = 1; i <= kPanelSlots; ++i)
         mpSlots[i - 1]->clearRegister(reg);
     for (auto& d : mpData)
         d->clearRegister(reg);
@@ -446,13 +446,13 @@ void CCue::setGangSpec(unsigned short primary, std::uint64_t devices, int surfac
         if (mgr && mgr->isSDel())
             return;
     }
-    if (a >= 1 && a <= 6)
+    if (a >= 1 && a <= kPanelSlots)
         mpSlots[a - 1]->setGangSpec(primary, devices, surface, enable);
 }
 
 void CCue::activateGang(int surface) {
     const unsigned short a = mActive.hcGetVal();
-    if (a < 1 || a > 6)
+    if (a < 1 || a > kPanelSlots)
         return;
     mpSlots[a - 1]->setActiveDevice(surface);
     mpSlots[a - 1]->activateGang(surface);

@@ -26,6 +26,9 @@ class CpiEventData;
 class CCue : public CFeature {
 public:
     static constexpr unsigned short kNumSlots = 32;
+    // Slots 1 to 6 follow the panels (the active slot, the assignment map
+    // of older files, a clear); the others only keep their machines.
+    static constexpr unsigned short kPanelSlots = 6;
     static constexpr unsigned short kNumMachines = 42;
     static constexpr unsigned short kNumRegisters = 1004;
     static constexpr unsigned short kNumCueRegisters = 1000;

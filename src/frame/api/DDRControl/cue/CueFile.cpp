@@ -99,7 +99,7 @@ void CCue::doSave(XMLNode& node) {
 void CCue::loadSlots(XMLNode& node, unsigned short reg, bool withMap, unsigned long& map) {
     for (unsigned short i = 1; i <= kNumSlots; ++i) {
         CCueAssignment& slot = *mpSlots[i - 1];
-        if (withMap && i > 6) {
+        if (withMap && i > CCue::kPanelSlots) {
             // Files that hold slots 1 to 6 only leave the others as they were.
             SectionHeaderXML section(node, "CueAssign", slot.getFeatureFileOps().getTag());
             node >> section;
@@ -111,7 +111,7 @@ void CCue::loadSlots(XMLNode& node, unsigned short reg, bool withMap, unsigned l
         if (withMap)
             continue;
         const unsigned short machine = slot.getMachineAssignment(reg);
-        if (i <= 6 && machine != 0)
+        if (i <= CCue::kPanelSlots && machine != 0)
             map |= 1ul << (i - 1);
         if (machine >= 1 && machine <= kNumMachines)
             setSelectEnable(reg, machine, true);
