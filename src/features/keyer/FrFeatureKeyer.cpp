@@ -857,8 +857,9 @@ void CFrFeatureKeyer::doPartitionBoundaryEMemLoad(XMLNode& node) {
     std::snprintf(tag, sizeof tag, "%lx", static_cast<unsigned long>(getDevice().getID()));
     SectionHeaderXML section(node, "Keyer", tag);
     node >> section;
-    if (!section.getNode().isEmpty())
-        section.getNode() >> mSplitAssign >> mLevelAssign >> mSplitLayeredAssign;
+    // An older file without the section gives the register the defaults,
+    // as any missing element does, not what the register held before.
+    section.getNode() >> mSplitAssign >> mLevelAssign >> mSplitLayeredAssign;
 }
 
 void CFrFeatureKeyer::setSplitAssign(unsigned short partition) {

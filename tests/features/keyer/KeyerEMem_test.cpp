@@ -430,6 +430,25 @@ TEST(KeyerEMem, APartitionBoundaryFileKeepsTheAssignmentsAtTheFirstKeyframe) {
     }
 }
 
+// A register file of before the boundary kept the keyers' assignments holds
+// no "Keyer" section: its load gives the defaults, not what was there.
+TEST(KeyerEMem, APartitionBoundaryFileWithoutTheKeyerSectionLoadsTheDefaults) {
+    const Keyer fresh;
+    Keyer to;
+    to.k.resourceAssigns()[0]->set(2);
+    to.k.resourceAssigns()[2]->set(1);
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("Root", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    doc.getRegisterParamInfo().setUseCWB(true);
+    doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(5, 0));
+    to.k.doPartitionBoundaryEMemLoad(root);
+    EXPECT_EQ(to.k.splitAssignVal(), fresh.k.splitAssignVal());
+    EXPECT_EQ(to.k.levelAssignVal(), fresh.k.levelAssignVal());
+}
+
 // The dual keyer wipe is part of every hardware form with a wipe: it is
 // the active incarnation on a full keyer and one without effects send, and
 // not on a simple keyer, where it is not acquired either.
