@@ -154,6 +154,7 @@ void CKeyerEfxSend::edpmChannelOff() {
     // A TE release left the DPM held with the send already off.
     DPMrelease();
     mEDPMChanActive = false;
+    mpSend->setEffectsSendIncarnation(CFrFEffectsSend::kIncarnationNormal);
 }
 
 void CKeyerEfxSend::giveBackDPM() {
@@ -239,11 +240,6 @@ std::string CKeyerEfxSend::debugShowEffectsSendInfo() const {
     text += std::string(" mKeyerInternalDPMLockOn =  ") + yes(isTELocked()) + "\n";
     text += std::string(" mKeyerInternalDPMRequest = ") + yes(mRequest.getBoolVal()) + "\n";
     text += std::string(" mKeyerInternalDPMOn =      ") + yes(isTEEnabled()) + "\n";
-    const eTEHalChanID channel = mpSend->getCurrentTEChanId();
-    text += std::string(" EfxSendOn = ") + yes(mpSend->isEffectsSendOn()) +
-            " Locked = " + yes(mpSend->isLocked()) + " TE = " +
-            (CFrFEffectsSend::isTEChanValid(channel) ? CTEAllocatorIF::getTEIdSr(channel)
-                                                     : std::string("none")) +
-            "\n\n";
+    text += mpSend->debugShowEffectsSendInfo() + "\n";
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/ServiceRegistry.h"
+#include "emem/EMemConsoleIO.h"
 #include "features/me/EfxSendResourcesIF.h"
 #include "features/transform/TEManager.h"
 #include "fileops/xml/CopySwapRecords.h"
@@ -389,7 +390,7 @@ void CFrFEffectsSend::setOwnerHold(std::function<bool()> on, std::function<bool(
     mOwnerLocked = std::move(locked);
 }
 
-void CFrFEffectsSend::cplSetTEChannel(eTEHalChanID channel) {
+void CFrFEffectsSend::cplSetTEChannel(eTEHalChanID channel, std::string* trace) {
     Lock guard(channelLock());
     const eTEHalChanID current = getCurrentTEChanId();
     const bool on = mOn.getBoolVal() || (mOwnerOn && mOwnerOn());
@@ -404,6 +405,10 @@ void CFrFEffectsSend::cplSetTEChannel(eTEHalChanID channel) {
     }
     if (mExternalBus.getVal() != 0)
         clearDpmChannel();
+    if (trace)
+        *trace += "CFrFEffectsSend::requestTEChange(): was " +
+                  std::to_string(static_cast<int>(current)) + " want " +
+                  std::to_string(static_cast<int>(channel)) + "\n";
     // No channel asked: the old one goes back and the allocator is not
     // asked for another.
     if (!isTEChanValid(channel)) {
@@ -493,11 +498,22 @@ void CFrFEffectsSend::unlockResource() {
 
 void CFrFEffectsSend::setEffectsSendIncarnation(eIncarnation incarnation) {
     Lock guard(channelLock());
+    const bool leaving =
+        mIncarnation == kIncarnationEDPMChannel && incarnation != kIncarnationEDPMChannel;
     mIncarnation = incarnation;
     if (incarnation == kIncarnationEDPMChannel) {
         mOn = true;
         mOn.setCPLReadOnly();
+    } else if (leaving) {
+        // The send was on only for the channel it served.
+        mOn.setCPLWritable();
+        mOn = false;
     }
+}
+
+CFrFEffectsSend::eIncarnation CFrFEffectsSend::getEffectsSendIncarnation() const {
+    Lock guard(channelLock());
+    return mIncarnation;
 }
 
 void CFrFEffectsSend::physicalAcquired(ePhysicalMEId slot) {
@@ -516,6 +532,69 @@ void CFrFEffectsSend::broadcastError(const std::string& text) {
         reportLine(kReportError,
                    "CFrFEffectsSend::broadcastError failed to deliver msg to suite "
                    "state.\n");
+}
+
+// ---- console
+
+std::string CFrFEffectsSend::debugShowEffectsSendInfo() const {
+    Lock guard(channelLock());
+    std::string text = "CFrFEffectsSend " + CDeviceID::longName(mLogical, true);
+    if (mOwnerKind == kOwnerKeyer)
+        text += " Keyer " + CDeviceID::longName(CMEBusIDUtilities::translateToKeyerId(mBus));
+    else if (mOwnerKind == kOwnerBkgd)
+        text += " Bkgd " + CDeviceID::longName(CMEBusIDUtilities::translateToBkgdId(mBus));
+    const eTEHalChanID channel = getCurrentTEChanId();
+    if (isTEChanValid(channel))
+        text += " Curr TEChan " + std::to_string(static_cast<int>(channel) + 1) + "\n";
+    else
+        text += " Curr TEChan None \n";
+    return text;
+}
+
+bool CFrFEffectsSend::featureTests(CMenuCallbacks* menu) {
+    using emem_console::say;
+    constexpr int kExit = 120;  // what getTestSelection answers for "x"
+    for (;;) {
+        std::string text = "\nFeature Tests  CFrFEffectsSend \n";
+        text += " [1] Show Effects Send Info  [2] Set TE Channnel...     \n";
+        text += std::string(" [3] Turn Effects Send ") + (isEffectsSendOn() ? " Off" : " On ") +
+                " [4] Clear TE Channnel\n";
+        text += " [x]   Exit\n";
+        say(menu, text);
+        switch (getTestSelection(menu)) {
+            case 1:
+                say(menu, debugShowEffectsSendInfo());
+                break;
+            case 2: {
+                say(menu, "range:(1..." + std::to_string(kNumTEHalChans) + ")\n");
+                std::string prompt = "DPM ID";
+                const int n = getTestArgument(menu, prompt);
+                std::string trace;
+                if (n >= 1 && n <= kNumTEHalChans)
+                    cplSetTEChannel(static_cast<eTEHalChanID>(n - 1), &trace);
+                say(menu, trace + debugShowEffectsSendInfo());
+                break;
+            }
+            case 3: {
+                // The engineer's switch: no channel or lock rule applies.
+                {
+                    Lock guard(channelLock());
+                    const bool on = !mOn.getBoolVal();
+                    notifyOn(on, getCurrentTEChanId());
+                    mOn = on;
+                }
+                say(menu, debugShowEffectsSendInfo());
+                break;
+            }
+            case 4:
+                clearTEChannel();
+                break;
+            case kExit:
+                return true;
+            default:
+                break;
+        }
+    }
 }
 
 // ---- E-MEM
@@ -656,11 +735,25 @@ void CFrFEffectsSend::doEMemSave(XMLNode& node) {
         node << static_cast<CEMemRegDiskOpsIF&>(*info);
 }
 
+// A load into the working values is a recall: the channel operations decide
+// what the loaded on flag and external bus become. A load into a register
+// keeps what the file holds.
 void CFrFEffectsSend::doEMemLoad(XMLNode& node) {
     Lock guard(channelLock());
+    const bool working = node.getDoc().getRegisterParamInfo().isUseCWB();
+    const bool oldOn = mOn.getBoolVal();
+    const short oldExt = mExternalBus.getVal();
     node >> mOn >> mVVorVK >> mExternalBus;
+    const bool newOn = mOn.getBoolVal();
+    const short newExt = mExternalBus.getVal();
+    if (working) {
+        mOn = oldOn;
+        mExternalBus = oldExt;
+    }
     for (CFrFExtDpmInfo* info : mpDpmInfo)
         node >> static_cast<CEMemRegDiskOpsIF&>(*info);
+    if (working && (newOn != oldOn || newExt != oldExt))
+        ememRequest(newOn, static_cast<unsigned short>(newExt));
 }
 
 void CFrFEffectsSend::doCopySwapSave(XMLNode& node) {

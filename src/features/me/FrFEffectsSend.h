@@ -26,6 +26,7 @@
 #include "suites/TEAllocator.h"
 
 class CEfxSendResourcesIF;
+class CMenuCallbacks;
 class ObjMap;
 
 class CFrFExtDpmInfo : public CFeatureBase, public CEMemRegDiskOpsIF, public CCopySwapSaveLoadIF {
@@ -103,8 +104,9 @@ public:
     eTEHalChanID allocateTE() { return allocateTE(kTEHalChanNone); }
     void clearTEChannel();
     void receiveNotificationTEReleased();
-    // Console path: a given channel, or none.
-    void cplSetTEChannel(eTEHalChanID channel);
+    // Console path: a given channel, or none. With a trace, the change it
+    // goes on to ask for is added to it for the console.
+    void cplSetTEChannel(eTEHalChanID channel, std::string* trace = nullptr);
     void cplSetDpmChannel(unsigned short channel);
     void getDpmChannel(unsigned short channel);
     void clearDpmChannel();
@@ -116,7 +118,11 @@ public:
     void turnOffEffectsSendByTD() { setOn(false, false); }
     void turnOnEffectsSendIndirectly() { setOn(true, true); }
     void turnOffEffectsSendIndirectly() { setOn(false, true); }
+    // The external DPM channel's incarnation holds the send on and read-only
+    // to the panels; leaving it switches the send off and gives the panels
+    // the flag back.
     void setEffectsSendIncarnation(eIncarnation incarnation);
+    eIncarnation getEffectsSendIncarnation() const;
     void physicalAcquired(ePhysicalMEId slot);
     void physicalReleased();
     // After E-MEM: brings the channel in line with the recalled on flag and
@@ -127,6 +133,11 @@ public:
     // channel changes then follow the on and lock rules as for this send.
     void setOwnerHold(std::function<bool()> on, std::function<bool()> locked);
     void broadcastError(const std::string& text);
+
+    // Console: the send's own page, and its one-line print (owner and
+    // current channel).
+    bool featureTests(CMenuCallbacks* menu) override;
+    std::string debugShowEffectsSendInfo() const;
 
     // Getters: the hardware calculation every field, the owner on demand.
     short hcEfxSendVVorVK() const { return mVVorVK.getVal(); }
@@ -164,6 +175,14 @@ public:
 private:
     using Lock = std::lock_guard<std::recursive_mutex>;
 
+    // EfxSendOn, whose panel writability follows the incarnation.
+    class COnFlag : public CRegParamBool {
+    public:
+        using CRegParamBool::CRegParamBool;
+        using CRegParamBool::operator=;
+        void setCPLWritable() { mCPLWritability = kCPLWritable; }
+    };
+
     CEfxSendResourcesIF* resources() const;
     template <class SetKind>
     short setParam(CPISetData& set, SetKind kind, bool absolute);
@@ -183,7 +202,7 @@ private:
     eOwnerKind mOwnerKind;
     int mPhysicalME = -1;
     eIncarnation mIncarnation = kIncarnationNormal;
-    CRegParamBool mOn;
+    COnFlag mOn;
     CParamBool mLockOn;
     CRegParamState mVVorVK;
     CParamState mInternalBus;

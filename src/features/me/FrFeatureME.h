@@ -178,6 +178,10 @@ public:
     // The M/E's console menu: its keyers, backgrounds, wipes, partitions,
     // E-MEM parts and mode.
     bool featureTests(CMenuCallbacks* menu) override;
+    // Console prints: the effects sends of the six keyers (true when all six
+    // showed theirs) and of the backgrounds; the keyers' source memories.
+    bool debugShowEffectsSendInfo(CMenuCallbacks* menu);
+    void listLearnedSrcMem(CMenuCallbacks* menu);
     // Every event the M/E routes: its own device's (to the local E-MEM),
     // its backgrounds' buses' and its keyers'.
     bool isEventEnjoyable(EIDType eid) override;

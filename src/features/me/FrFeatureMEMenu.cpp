@@ -101,10 +101,32 @@ bool CFrFeatureME::featureTests(CMenuCallbacks* menu) {
             partition->featureTests(menu);
         } else if (n == 27 && mpTransitions) {
             mpTransitions->getMode().featureTests(menu);
-        } else if (n == 17 || n >= 28) {
-            // The effects send and the source-memory list have no console
-            // pages of their own here.
+        } else if (n == 28) {
+            debugShowEffectsSendInfo(menu);
+        } else if (n == 29) {
+            listLearnedSrcMem(menu);
+        } else if (n == 17) {
             say(menu, "No Feature Test Yet\n");
         }
     }
+}
+
+bool CFrFeatureME::debugShowEffectsSendInfo(CMenuCallbacks* menu) {
+    bool all = true;
+    for (unsigned short k = 0; k < kNumKeyers; ++k) {
+        CFrFeatureKeyer* keyer = hcGetKeyer(k);
+        if (keyer)
+            emem_console::say(menu, keyer->getEfxSend().debugShowEffectsSendInfo());
+        all = all && keyer != nullptr;
+    }
+    for (unsigned short b = 0; b < kNumBkgds; ++b)
+        if (hasBkgd(b))
+            emem_console::say(menu, hcGetBkgd(b)->hcEffectsSend()->debugShowEffectsSendInfo());
+    return all;
+}
+
+void CFrFeatureME::listLearnedSrcMem(CMenuCallbacks* menu) {
+    for (unsigned short k = 0; k < kNumKeyers; ++k)
+        if (CFrFeatureKeyer* keyer = hcGetKeyer(k))
+            keyer->listLearnedSrcMem(menu);
 }

@@ -143,15 +143,26 @@ TEST(KeyerEfxSend, AnExternalDPMChannelSendsOnTheSuitesExternalDPMs) {
     EXPECT_FALSE(res.saw(kAllInUse));
 
     // Leaving the channel incarnation switches the send off and gives its
-    // external DPM back; so does a release.
+    // external DPM back; so does a release. The effects send's own flag goes
+    // off with it and is the panels' again.
     one.k.setKeyerIncarnation(kFullKeyer);
     EXPECT_FALSE(one.enabled());
     EXPECT_EQ(res.usedExternal(kSuite1), 0);
+    CFrFEffectsSend& oneSend = one.k.getEfxSend().getEffectsSend();
+    EXPECT_FALSE(oneSend.isEffectsSendOn());
+    CPISetData on(static_cast<PIDType>(CFrFEffectsSend::kPIDEfxSendOn),
+                  oneSend.getDevice().getID(), kCpl2Absolute, false);
+    on.setVal(true);
+    EXPECT_EQ(oneSend.setAbs(on), kCPLSetSuccess);
+    EXPECT_TRUE(oneSend.isEffectsSendOn());
     two.k.setKeyerIncarnation(kEDPMChannel);
     EXPECT_TRUE(two.enabled());
     EXPECT_EQ(res.usedExternal(kSuite1), 1);
     two.k.physicalReleased();
     EXPECT_FALSE(two.enabled());
+    EXPECT_FALSE(two.k.getEfxSend().getEffectsSend().isEffectsSendOn());
+    EXPECT_EQ(two.k.getEfxSend().getEffectsSend().getEffectsSendIncarnation(),
+              CFrFEffectsSend::kIncarnationNormal);
     EXPECT_EQ(res.usedExternal(kSuite1), 0);
     EXPECT_EQ(res.used(kSuite1), 0);
 
@@ -335,6 +346,13 @@ TEST(KeyerEfxSend, TheDebugPrintShowsTheRequestEnableAndLock) {
     EXPECT_NE(text.find(" mKeyerInternalDPMLockOn =  false\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" mKeyerInternalDPMRequest = true\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" mKeyerInternalDPMOn =      true\n"), std::string::npos) << text;
+    // Then the send's own print and a line end.
+    const std::string channel =
+        std::to_string(one.k.getEfxSend().getEffectsSend().getCurrentTEChanId() + 1);
+    EXPECT_NE(text.find(" mKeyerInternalDPMOn =      true\nCFrFEffectsSend ME1 Keyer 1 Curr TEChan " +
+                        channel + "\n\n"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace keyer_efx_send_test

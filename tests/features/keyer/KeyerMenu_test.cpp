@@ -89,6 +89,20 @@ TEST(KeyerMenu, TheSourceMemoryPageLearnsListsAndDeletes) {
     EXPECT_FALSE(keyer.k.hasKeyerStateMemory(12));
 }
 
+// Entry 2 is the keyer's effects send's own page, and leaving it comes back
+// to the keyer's.
+TEST(KeyerMenu, EntryTwoIsTheEffectsSendsPage) {
+    Keyer keyer;
+    test_menu::ScriptedReplies menu({"2", "1", "x", "x"});
+    EXPECT_TRUE(keyer.k.featureTests(&menu));
+    const std::string& out = menu.mOut;
+    const size_t page = out.find("\nFeature Tests  CFrFEffectsSend \n");
+    ASSERT_NE(page, std::string::npos) << out;
+    const size_t info = out.find("CFrFEffectsSend ME1 Keyer 1 Curr TEChan None \n", page);
+    ASSERT_NE(info, std::string::npos) << out;
+    EXPECT_NE(out.find("\nFeature Tests  CFrFeatureKeyer \n", info), std::string::npos) << out;
+}
+
 // A recall from the page brings the keyer up to date, as a panel's does: a
 // recalled video processor marks the bus uncalibrated.
 TEST(KeyerMenu, ARecallFromThePageUpdatesTheKeyer) {

@@ -2,21 +2,24 @@
 // back transform-engine channels under the on and lock rules, the external
 // DPM channels pass between sends, E-MEM requests follow their table, and
 // the owner table and channel fields stay whole when both suites' threads
-// change them at once.
+// change them at once. The console page drives the same channels.
 #include "features/me/FrFEffectsSend.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "emem/RegParamFixture.h"
 #include "features/me/EfxSendFakes.h"
 #include "ids/DeviceID.h"
 #include "ids/FieldEnums.h"
 #include "ids/PhysicalMEId.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ScriptedMenuReplies.h"
 
 namespace fr_f_effects_send_test {
 
@@ -45,6 +48,12 @@ protected:
         CPISetData data(static_cast<PIDType>(pid), s.getDevice().getID(), type, false);
         data.setVal(value);
         return type == kCpl2Absolute ? s.setAbs(data) : s.setRel(data);
+    }
+    static short setOn(CFrFEffectsSend& s, bool on) {
+        CPISetData data(static_cast<PIDType>(CFrFEffectsSend::kPIDEfxSendOn), s.getDevice().getID(),
+                        kCpl2Absolute, false);
+        data.setVal(on);
+        return s.setAbs(data);
     }
     static short internalBus(CFrFEffectsSend& s, short value) {
         return set(s, CFrFEffectsSend::kPIDEfxSendInternalBus, value);
@@ -264,12 +273,152 @@ TEST_F(EffectsSendTest, EMemRequestsFollowTheirTable) {
     EXPECT_FALSE(mRes.allocator.entry(static_cast<eTEHalChanID>(channel)).isEffectsSendOn());
 }
 
-TEST_F(EffectsSendTest, AnEDPMChannelSendIsOnAndReadOnly) {
+TEST_F(EffectsSendTest, AnEDPMChannelSendIsOnAndReadOnlyUntilItLeavesTheIncarnation) {
     auto s = make(keyerDid(kLogicalME1, 0));
     s->setEffectsSendIncarnation(CFrFEffectsSend::kIncarnationEDPMChannel);
     EXPECT_TRUE(s->isEffectsSendOn());
-    EXPECT_EQ(set(*s, CFrFEffectsSend::kPIDEfxSendOn, 0), kCPLSetReadOnly);
+    EXPECT_EQ(setOn(*s, false), kCPLSetReadOnly);
     EXPECT_TRUE(s->isEffectsSendOn());
+
+    // Back to normal: the send goes off and the panels have the flag again.
+    s->setEffectsSendIncarnation(CFrFEffectsSend::kIncarnationNormal);
+    EXPECT_FALSE(s->isEffectsSendOn());
+    EXPECT_EQ(setOn(*s, true), kCPLSetSuccess);
+    EXPECT_TRUE(s->isEffectsSendOn());
+    // A send that never served the channel keeps its flag.
+    s->setEffectsSendIncarnation(CFrFEffectsSend::kIncarnationNormal);
+    EXPECT_TRUE(s->isEffectsSendOn());
+    EXPECT_EQ(setOn(*s, false), kCPLSetSuccess);
+    EXPECT_FALSE(s->isEffectsSendOn());
+}
+
+// A register file loaded into the working values is a recall: the loaded on
+// flag and external bus become channel requests. Loaded into a register it
+// asks for nothing.
+TEST_F(EffectsSendTest, ALoadIntoTheWorkingValuesRequestsTheChannelsItNames) {
+    const CDeviceID did = keyerDid(kLogicalME1, 1);
+    RegFile working(CKfCellID(5, 0), true);
+    std::string file;
+    {
+        auto saved = make(did);
+        ASSERT_EQ(externalBus(*saved, 3), kCPLSetSuccess);
+        ASSERT_TRUE(saved->isEffectsSendOn());
+        file = working.write(static_cast<CEMemRegDiskOpsIF&>(*saved));
+    }
+    ASSERT_EQ(CFrFEffectsSend::getDpmOwner(3), nullptr);
+
+    // Off with a TE channel: the channel goes back, DPM 3 is taken, on.
+    auto s = make(did);
+    ASSERT_EQ(internalBus(*s, 4), kCPLSetSuccess);
+    ASSERT_TRUE(held(3, *s));
+    working.read(static_cast<CEMemRegDiskOpsIF&>(*s), file);
+    EXPECT_EQ(s->hcEfxSendExternalBus(), 3);
+    EXPECT_TRUE(s->isEffectsSendOn());
+    EXPECT_FALSE(s->isTEChannelAssigned());
+    EXPECT_FALSE(held(3, *s));
+    EXPECT_EQ(CFrFEffectsSend::getDpmOwner(3), s.get());
+
+    // Into a register: the working state and the channels stay.
+    s->cplTurnOffEffectsSend();
+    s->clearDpmChannel();
+    const size_t asked = mRes.wanted.size();
+    RegFile(CKfCellID(5, 0)).read(static_cast<CEMemRegDiskOpsIF&>(*s), file);
+    EXPECT_EQ(s->hcEfxSendExternalBus(), 0);
+    EXPECT_FALSE(s->isEffectsSendOn());
+    EXPECT_EQ(CFrFEffectsSend::getDpmOwner(3), nullptr);
+    EXPECT_EQ(mRes.wanted.size(), asked);
+}
+
+// The console page: the print names the owner and its channel; setting a
+// channel follows the on rule and shows the change it asks for; the switch
+// tells the allocator with no rule; clearing gives the channel back.
+TEST_F(EffectsSendTest, TheConsolePageShowsSetsSwitchesAndClearsTheChannel) {
+    auto s = make(keyerDid(kLogicalME1, 0));
+    test_menu::ScriptedReplies menu({"1",        // show
+                                     "2", "5",   // channel 5 (TE channel 4)
+                                     "3",        // on
+                                     "2", "7",   // refused while on
+                                     "3",        // off
+                                     "2", "17",  // out of range: nothing
+                                     "4",        // clear
+                                     "1", "x"});
+    EXPECT_TRUE(s->featureTests(&menu));
+    const std::string& out = menu.mOut;
+    size_t at = 0;
+    auto next = [&](const std::string& text) {
+        const size_t found = out.find(text, at);
+        EXPECT_NE(found, std::string::npos) << text << "\n" << out.substr(at);
+        if (found != std::string::npos)
+            at = found + text.size();
+    };
+    const std::string page =
+        "\nFeature Tests  CFrFEffectsSend \n"
+        " [1] Show Effects Send Info  [2] Set TE Channnel...     \n"
+        " [3] Turn Effects Send ";
+    next(page + " On  [4] Clear TE Channnel\n [x]   Exit\n");
+    next("CFrFEffectsSend ME1 Keyer 1 Curr TEChan None \n");
+    next("range:(1...16)\n");
+    next("CFrFEffectsSend::requestTEChange(): was 17 want 4\n"
+         "CFrFEffectsSend ME1 Keyer 1 Curr TEChan 5\n");
+    next("CFrFEffectsSend ME1 Keyer 1 Curr TEChan 5\n");
+    next(page + " Off [4] Clear TE Channnel\n");
+    next("range:(1...16)\nCFrFEffectsSend ME1 Keyer 1 Curr TEChan 5\n");
+    next("CFrFEffectsSend ME1 Keyer 1 Curr TEChan None \n");
+    EXPECT_EQ(out.find("want 6"), std::string::npos) << out;
+
+    EXPECT_TRUE(mRes.saw("Turn off efx send before changing channel."));
+    EXPECT_FALSE(s->isEffectsSendOn());
+    EXPECT_FALSE(s->isTEChannelAssigned());
+    for (int c = 0; c < kNumTEHalChans; ++c)
+        EXPECT_FALSE(held(c, *s)) << c;
+    // The allocator heard the switch on and off for channel 4, and was
+    // asked for channel 4 only.
+    EXPECT_FALSE(mRes.allocator.entry(static_cast<eTEHalChanID>(4)).isEffectsSendOn());
+    EXPECT_EQ(mRes.wanted, std::vector<int>({4}));
+
+    // A background's print names its bus.
+    auto b = make(bkgdDid(kLogicalME2, 2));
+    ASSERT_EQ(internalBus(*b, 16), kCPLSetSuccess);
+    EXPECT_EQ(b->debugShowEffectsSendInfo(), "CFrFEffectsSend ME2 Bkgd C Curr TEChan 16\n");
+}
+
+// The page writes to the console without the frame-wide channel lock: the
+// field task never waits for a slow console.
+TEST_F(EffectsSendTest, TheConsolePageWritesWithoutTheChannelLock) {
+    struct FieldWhileWriting : test_menu::ScriptedReplies {
+        using ScriptedReplies::ScriptedReplies;
+        bool writeString(char const* text) override {
+            const bool free = std::async(std::launch::async, [] {
+                                  std::recursive_mutex& lock = CFrFEffectsSend::channelLock();
+                                  if (!lock.try_lock())
+                                      return false;
+                                  lock.unlock();
+                                  return true;
+                              }).get();
+            if (!free)
+                ++held;
+            return ScriptedReplies::writeString(text);
+        }
+        int held = 0;
+    };
+    auto s = make(keyerDid(kLogicalME1, 0));
+    FieldWhileWriting menu({"1", "2", "3", "3", "3", "x"});
+    EXPECT_TRUE(s->featureTests(&menu));
+    EXPECT_EQ(menu.held, 0);
+    EXPECT_NE(menu.mOut.find("was 17 want 2\n"), std::string::npos) << menu.mOut;
+}
+
+TEST_F(EffectsSendTest, TheConsoleSwitchTellsTheAllocator) {
+    auto s = make(bkgdDid(kLogicalME1, 0));
+    ASSERT_EQ(internalBus(*s, 2), kCPLSetSuccess);
+    test_menu::ScriptedReplies on({"3"});
+    s->featureTests(&on);
+    EXPECT_TRUE(s->isEffectsSendOn());
+    EXPECT_TRUE(mRes.allocator.entry(static_cast<eTEHalChanID>(1)).isEffectsSendOn());
+    test_menu::ScriptedReplies off({"3"});
+    s->featureTests(&off);
+    EXPECT_FALSE(s->isEffectsSendOn());
+    EXPECT_FALSE(mRes.allocator.entry(static_cast<eTEHalChanID>(1)).isEffectsSendOn());
 }
 
 // Both suites' sends take and give up the four DPM channels and change

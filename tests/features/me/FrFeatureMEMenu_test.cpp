@@ -1,5 +1,6 @@
 // The M/E's console menu reaches its parts: the mode's menu, a partition's
-// and through it the main ramp's, a background's.
+// and through it the main ramp's, a background's; it prints every effects
+// send and the keyers' source memories.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +27,38 @@ TEST(FrFeatureMEMenu, TheEntriesReachTheModePartitionMainRampAndBackground) {
           "\nPartition 1 ME Partition Tests\n", "Main Ramp Tests\n", "\nBkgd A  \n",
           "\nCFrFeatureBkgd::featureTests\n", "\nSublevel \n"})
         EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
+}
+
+TEST(FrFeatureMEMenu, TheEffectsSendsAndSourceMemoriesArePrinted) {
+    const CDeviceID did(kLogicalME2, static_cast<eEMemLevel>(0), static_cast<eFieldPresent>(0),
+                        static_cast<eMEPartitionType>(2));
+    CFrFeatureME me(did, kSuite1, nullptr, kLogicalME2);
+    test_menu::ScriptedReplies menu({"28", "29", "x"});
+    EXPECT_TRUE(me.featureTests(&menu));
+    const std::string& out = menu.mOut;
+    EXPECT_EQ(out.find("No Feature Test Yet"), std::string::npos) << out;
+    // Six keyers, each with its request, enable and lock, then the six
+    // backgrounds, in order.
+    size_t at = 0;
+    for (const char* keyer : {"1", "2", "3", "4", "5", "6"}) {
+        const std::string text = std::string(" mKeyerInternalDPMOn =      false\n") +
+                                 "CFrFEffectsSend ME2 Keyer " + keyer + " Curr TEChan None \n\n";
+        at = out.find(text, at);
+        ASSERT_NE(at, std::string::npos) << text << "\n" << out;
+    }
+    for (const char* bkgd : {"A", "B", "C", "D", "U1", "U2"}) {
+        const std::string text =
+            std::string("CFrFEffectsSend ME2 Bkgd ") + bkgd + " Curr TEChan None \n";
+        at = out.find(text, at);
+        ASSERT_NE(at, std::string::npos) << text << "\n" << out;
+    }
+    for (const char* keyer : {"1", "2", "3", "4", "5", "6"}) {
+        const std::string text = std::string("ME2 Key") + keyer + " mSrcMemoryOn = ";
+        at = out.find(text, at);
+        ASSERT_NE(at, std::string::npos) << text << "\n" << out;
+    }
+    test_menu::ScriptedReplies quiet({});
+    EXPECT_TRUE(me.debugShowEffectsSendInfo(&quiet));
 }
 
 }  // namespace fr_feature_me_menu_test
