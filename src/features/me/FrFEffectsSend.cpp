@@ -679,6 +679,8 @@ void CFrFEffectsSend::ememStep(Step step) {
     // The channel operations decide what the recalled values become.
     mOn = oldOn;
     mExternalBus = oldExt;
+    mOn.clrChange();
+    mExternalBus.clrChange();
     for (CFrFExtDpmInfo* info : mpDpmInfo)
         step(*info);
     if (newOn != oldOn || newExt != oldExt)
@@ -749,6 +751,8 @@ void CFrFEffectsSend::doEMemLoad(XMLNode& node) {
     if (working) {
         mOn = oldOn;
         mExternalBus = oldExt;
+        mOn.clrChange();
+        mExternalBus.clrChange();
     }
     for (CFrFExtDpmInfo* info : mpDpmInfo)
         node >> static_cast<CEMemRegDiskOpsIF&>(*info);
