@@ -141,7 +141,10 @@ void CKeyerEfxSend::edpmChannelOn() {
         return;
     mRequest = true;
     mEDPMChanActive = updateTEisEnabled();
-    mpSend->setEffectsSendIncarnation(CFrFEffectsSend::kIncarnationEDPMChannel);
+    // Only a channel actually taken up holds the send on and away from the
+    // panels; nothing would undo it for one that failed to come up.
+    if (mEDPMChanActive)
+        mpSend->setEffectsSendIncarnation(CFrFEffectsSend::kIncarnationEDPMChannel);
 }
 
 void CKeyerEfxSend::edpmChannelOff() {

@@ -104,8 +104,9 @@ public:
     eTEHalChanID allocateTE() { return allocateTE(kTEHalChanNone); }
     void clearTEChannel();
     void receiveNotificationTEReleased();
-    // Console path: a given channel, or none. With a trace, the change it
-    // goes on to ask for is added to it for the console.
+    // A given channel, or none: the panels' internal-bus set and the console
+    // page. Only the console page passes a trace, which gets the change this
+    // goes on to ask for.
     void cplSetTEChannel(eTEHalChanID channel, std::string* trace = nullptr);
     void cplSetDpmChannel(unsigned short channel);
     void getDpmChannel(unsigned short channel);

@@ -173,6 +173,56 @@ TEST(KeyerEfxSend, AnExternalDPMChannelSendsOnTheSuitesExternalDPMs) {
     EXPECT_EQ(res.usedExternal(kSuite1), 0);
 }
 
+// A channel of the external DPM that fails to come up (no TE channel, or
+// the suite's external pool used up) leaves its send's on flag to the
+// panels, while it stays a channel and after it leaves or is released.
+TEST(KeyerEfxSend, AnExternalDPMChannelThatFailsLeavesTheSendToThePanels) {
+    struct Case {
+        const char* name;
+        int channels;
+        bool poolUsedUp;
+        bool release;
+    };
+    for (const Case& c : {Case{"no TE channel, leaves", 0, false, false},
+                          Case{"no TE channel, released", 0, false, true},
+                          Case{"pool used up, leaves", 16, true, false},
+                          Case{"pool used up, released", 16, true, true}}) {
+        SCOPED_TRACE(c.name);
+        FakeEfxResources res(c.channels, 1, 8);
+        res.pools.assignSuite(kSuite1, 1, 1);
+        Keyer holder(0);
+        if (c.poolUsedUp) {
+            holder.k.setKeyerIncarnation(kEDPMChannel);
+            ASSERT_TRUE(holder.enabled());
+        }
+        Keyer two(1);
+        two.k.setKeyerIncarnation(kEDPMChannel);
+        ASSERT_FALSE(two.k.getEfxSend().isEDPMChanActive());
+        CFrFEffectsSend& send = two.k.getEfxSend().getEffectsSend();
+        auto panelSet = [&](bool on) {
+            CPISetData data(static_cast<PIDType>(CFrFEffectsSend::kPIDEfxSendOn),
+                            send.getDevice().getID(), kCpl2Absolute, false);
+            data.setVal(on);
+            return send.setAbs(data);
+        };
+        auto expectThePanels = [&] {
+            EXPECT_FALSE(send.isEffectsSendOn());
+            EXPECT_EQ(send.getEffectsSendIncarnation(), CFrFEffectsSend::kIncarnationNormal);
+            // Not read-only; with no TE channel to take, the send stays off.
+            EXPECT_EQ(panelSet(true), kCPLSetSuccess);
+            EXPECT_EQ(send.isEffectsSendOn(), c.channels > 0);
+            EXPECT_EQ(panelSet(false), kCPLSetSuccess);
+        };
+        expectThePanels();
+        if (c.release)
+            two.k.physicalReleased();
+        else
+            two.k.setKeyerIncarnation(kFullKeyer);
+        expectThePanels();
+        EXPECT_EQ(res.usedExternal(kSuite1), c.poolUsedUp ? 1 : 0);
+    }
+}
+
 TEST(KeyerEfxSend, LeavingTheFullKeyerGivesItsDPMBack) {
     FakeEfxResources res(16, 2, 8);
     Keyer one(0);

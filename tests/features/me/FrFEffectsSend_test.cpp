@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -294,7 +296,7 @@ TEST_F(EffectsSendTest, AnEDPMChannelSendIsOnAndReadOnlyUntilItLeavesTheIncarnat
 
 // A register file loaded into the working values is a recall: the loaded on
 // flag and external bus become channel requests. Loaded into a register it
-// asks for nothing.
+// asks for nothing and the register holds the file's values.
 TEST_F(EffectsSendTest, ALoadIntoTheWorkingValuesRequestsTheChannelsItNames) {
     const CDeviceID did = keyerDid(kLogicalME1, 1);
     RegFile working(CKfCellID(5, 0), true);
@@ -309,6 +311,9 @@ TEST_F(EffectsSendTest, ALoadIntoTheWorkingValuesRequestsTheChannelsItNames) {
 
     // Off with a TE channel: the channel goes back, DPM 3 is taken, on.
     auto s = make(did);
+    CEMemSublevel sublevel(static_cast<CEMemRegOpsIF&>(*s));
+    sublevel.registerParams();
+    ASSERT_EQ(sublevel.addPage(CKfCellID(5, 0)), 0);
     ASSERT_EQ(internalBus(*s, 4), kCPLSetSuccess);
     ASSERT_TRUE(held(3, *s));
     working.read(static_cast<CEMemRegDiskOpsIF&>(*s), file);
@@ -327,21 +332,41 @@ TEST_F(EffectsSendTest, ALoadIntoTheWorkingValuesRequestsTheChannelsItNames) {
     EXPECT_FALSE(s->isEffectsSendOn());
     EXPECT_EQ(CFrFEffectsSend::getDpmOwner(3), nullptr);
     EXPECT_EQ(mRes.wanted.size(), asked);
+    // The register holds what the file held: recalling it asks for DPM 3, on.
+    s->recallRegister(CKfCellID(5, 0));
+    EXPECT_EQ(s->hcEfxSendExternalBus(), 3);
+    EXPECT_TRUE(s->isEffectsSendOn());
+    EXPECT_EQ(CFrFEffectsSend::getDpmOwner(3), s.get());
 }
 
 // The console page: the print names the owner and its channel; setting a
 // channel follows the on rule and shows the change it asks for; the switch
 // tells the allocator with no rule; clearing gives the channel back.
 TEST_F(EffectsSendTest, TheConsolePageShowsSetsSwitchesAndClearsTheChannel) {
+    // Notes, as the page writes, whether the allocator has channel 4 on.
+    struct WatchingReplies : test_menu::ScriptedReplies {
+        WatchingReplies(std::deque<std::string> replies, std::function<bool()> on)
+            : ScriptedReplies(std::move(replies)), channelOn(std::move(on)) {}
+        bool writeString(char const* text) override {
+            sawOn = sawOn || channelOn();
+            return ScriptedReplies::writeString(text);
+        }
+        std::function<bool()> channelOn;
+        bool sawOn = false;
+    };
     auto s = make(keyerDid(kLogicalME1, 0));
-    test_menu::ScriptedReplies menu({"1",        // show
-                                     "2", "5",   // channel 5 (TE channel 4)
-                                     "3",        // on
-                                     "2", "7",   // refused while on
-                                     "3",        // off
-                                     "2", "17",  // out of range: nothing
-                                     "4",        // clear
-                                     "1", "x"});
+    WatchingReplies menu({"1",        // show
+                          "2", "5",   // channel 5 (TE channel 4)
+                          "3",        // on
+                          "2", "7",   // refused while on
+                          "3",        // off
+                          "2", "17",  // out of range: nothing
+                          "4",        // clear
+                          "1", "x"},
+                         [this] {
+                             return mRes.allocator.entry(static_cast<eTEHalChanID>(4))
+                                 .isEffectsSendOn();
+                         });
     EXPECT_TRUE(s->featureTests(&menu));
     const std::string& out = menu.mOut;
     size_t at = 0;
@@ -373,6 +398,7 @@ TEST_F(EffectsSendTest, TheConsolePageShowsSetsSwitchesAndClearsTheChannel) {
         EXPECT_FALSE(held(c, *s)) << c;
     // The allocator heard the switch on and off for channel 4, and was
     // asked for channel 4 only.
+    EXPECT_TRUE(menu.sawOn);
     EXPECT_FALSE(mRes.allocator.entry(static_cast<eTEHalChanID>(4)).isEffectsSendOn());
     EXPECT_EQ(mRes.wanted, std::vector<int>({4}));
 
