@@ -115,6 +115,8 @@ public:
     unsigned long getMarkOutPoint() const { return mMarkOutPoint.hcGetVal(); }
     std::string getCurrentFolder() const { return mCurrentFolder.hcGetVal(); }
     bool getLoop() const { return mLoop.hcGetVal(); }
+    bool getAutoStartStatus() const { return mAutoStart.hcGetVal(); }
+    bool getOffAirAdvanceStatus() const { return mOffAirAdvance.hcGetVal(); }
     float getVariablePlaySpeed() const { return mVariablePlaySpeed.hcGetVal(); }
     float getShuttlePlaySpeed() const { return mShuttlePlaySpeed.hcGetVal(); }
     CSyncMutex& getMapperLock() { return mLock; }

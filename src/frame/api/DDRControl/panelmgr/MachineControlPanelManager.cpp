@@ -568,16 +568,11 @@ void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned
 short CMachineControlPanelManager::setCurrentFolder(unsigned short machine, CPISetData& data) {
     return mMachines.routeSetAbs(machine, data);
 }
-// The speeds the machine took show on both surfaces' rows.
+// The speeds the machine took show on both surfaces' rows, as when the
+// machine reports them itself.
 void CMachineControlPanelManager::showSpeeds(unsigned short machine) {
-    const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
-    if (logical == nullptr)
-        return;
-    for (int s = 0; s < 2; ++s)
-        if (CMachineControlPanelManager* panels = mMachines.getPanelManager(s)) {
-            panels->updateVariablePlaySpeed(machine, logical->getVariablePlaySpeed());
-            panels->updateShuttlePlaySpeed(machine, logical->getShuttlePlaySpeed());
-        }
+    mMachines.updateMachineStatus(machine, kStatusVariablePlaySpeed, 0);
+    mMachines.updateMachineStatus(machine, kStatusShuttlePlaySpeed, 0);
 }
 short CMachineControlPanelManager::setVariablePlaySpeed(unsigned short machine, CPISetData& data) {
     const short result = mMachines.routeSetAbs(machine, data);
@@ -654,6 +649,20 @@ void CMachineControlPanelManager::updateMachineStatus(unsigned short machine,
             break;
         case kStatusLoop:
             updateLoopStatus(machine, value != 0);
+            break;
+        case kStatusAutoStart:
+            updateAutoStartStatus(machine, value != 0);
+            break;
+        case kStatusOffAirAdvance:
+            updateOffAirAdvanceStatus(machine, value != 0);
+            break;
+        case kStatusVariablePlaySpeed:
+            if (const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
+                updateVariablePlaySpeed(machine, logical->getVariablePlaySpeed());
+            break;
+        case kStatusShuttlePlaySpeed:
+            if (const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
+                updateShuttlePlaySpeed(machine, logical->getShuttlePlaySpeed());
             break;
         case kStatusClipPosition:
             updateDisplayedAndLoadedClipPosition(machine, static_cast<unsigned short>(value >> 8),
@@ -827,6 +836,55 @@ void CMachineControlPanelManager::updateLoopStatus(unsigned short machine, bool 
         mLoop = flag;
 }
 
+void CMachineControlPanelManager::updateAutoStartStatus(unsigned short machine, bool flag) {
+    if (machine != 0 && machine == getCurrentMachine())
+        mAutoStart = flag;
+}
+
+void CMachineControlPanelManager::updateOffAirAdvanceStatus(unsigned short machine, bool flag) {
+    if (machine != 0 && machine == getCurrentMachine())
+        mOffAirAdvance = flag;
+}
+
+void CMachineControlPanelManager::updatePanelShowClip(unsigned short machine,
+                                                      const std::string& clip, bool flagA,
+                                                      bool flagB, unsigned short status,
+                                                      unsigned short loaded) {
+    if (machine == 0 || machine != getCurrentMachine())
+        return;
+    CSyncLock guard(mLock);
+    mShowClip.clip = clip;
+    mShowClip.flagA = flagA;
+    mShowClip.flagB = flagB;
+    mShowClip.status = status;
+    mShowClip.loaded = loaded;
+    showClipRecord();
+}
+
+void CMachineControlPanelManager::updatePanelActionStatus(unsigned short machine,
+                                                          unsigned short status, bool action) {
+    if (machine == 0 || machine != getCurrentMachine())
+        return;
+    CSyncLock guard(mLock);
+    mShowClip.status = status;
+    mShowClip.action = action;
+    showClipRecord();
+}
+
+// Row 6 and the manager, under the manager's lock (refreshParam takes no
+// row lock).
+void CMachineControlPanelManager::showClipRecord() {
+    const ShowClip& r = mShowClip;
+    refreshParam(kBusMapper, r.clip.c_str(), CMachineControlMapper::kParamClipName);
+    const unsigned short displayed = !r.flagB ? 3 : r.flagA ? 2 : 1;
+    refreshParam(kBusMapper, &displayed, CMachineControlMapper::kParamDisplayedPosition);
+    const unsigned short cue = r.loaded != 2 ? 0 : r.action ? 4 : 2;
+    refreshParam(kBusMapper, &cue, CMachineControlMapper::kParamLoadCueStatus);
+    refreshParam(kBusMapper, &r.loaded, CMachineControlMapper::kParamLoadedPosition);
+    const unsigned short markIn = r.markIn ? 1 : 0;
+    refreshParam(kBusMapper, &markIn, CMachineControlMapper::kParamMarkInStatus);
+}
+
 void CMachineControlPanelManager::updateDisplayedAndLoadedClipPosition(unsigned short machine,
                                                                        unsigned short displayed,
                                                                        unsigned short loaded) {
@@ -919,6 +977,8 @@ bool CMachineControlPanelManager::restoreMachineControlSubPanel(unsigned short m
         mLoadCueStatus = row->getLoadCueStatus();
         mMarkInStatus = row->getMarkInStatus();
         mLoop = row->getLoop();
+        mAutoStart = row->getAutoStartStatus();
+        mOffAirAdvance = row->getOffAirAdvanceStatus();
     }
     return false;
 }

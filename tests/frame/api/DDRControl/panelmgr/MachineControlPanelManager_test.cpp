@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
@@ -332,6 +333,26 @@ TEST_F(PanelManager, AGangJoinToAClosedPrimaryIsRefused) {
                   static_cast<unsigned short>(7)),
               kCPLSetUnsupported);
     EXPECT_EQ(logical(6)->getPrimaryGangDevice(), 5);
+    const auto bit = [](unsigned short n) { return std::uint64_t(1) << (n - 1); };
+    EXPECT_EQ(logical(5)->getGangMap(), bit(5) | bit(6)) << "the old gang is not dissolved";
+    EXPECT_EQ(logical(5)->getGangDeviceCnt(), 1);
+
+    // A primary refused a join keeps its own members.
+    hold(8);
+    configure(8, 1, "VDR-3");
+    ASSERT_EQ(set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(6),
+                  static_cast<unsigned short>(0)),
+              kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(8),
+                  static_cast<unsigned short>(6)),
+              kCPLSetSuccess);
+    ASSERT_TRUE(logical(6)->isPrimaryGangDevice());
+    EXPECT_EQ(set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(6),
+                  static_cast<unsigned short>(7)),
+              kCPLSetUnsupported);
+    EXPECT_TRUE(logical(6)->isPrimaryGangDevice());
+    EXPECT_EQ(logical(8)->getPrimaryGangDevice(), 6);
+    EXPECT_EQ(logical(6)->getGangMap(), bit(6) | bit(8));
 }
 
 TEST(MachineControlMapperNames, ClipNamesAndModesReadAsTheConsoleShowsThem) {
