@@ -107,6 +107,7 @@ public:
 
     // Readers for the manager and tests.
     unsigned short getDeviceTransportMode() const { return mTransportMode.hcGetVal(); }
+    unsigned short getMachineControlMode() const { return mMachineControlMode.hcGetVal(); }
     std::string getClipNameDisplay() const { return mClipName.hcGetVal(); }
     short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
     short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }

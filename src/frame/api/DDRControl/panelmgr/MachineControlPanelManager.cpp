@@ -464,23 +464,28 @@ CLogicalSrcMachine* CMachineControlPanelManager::setupSrcMachine(unsigned short 
     return mMachines.setupSrcMachine(machine, whichSurface(), mapper);
 }
 
+// Play, stop, the winds and record leave any play variant first.
 void CMachineControlPanelManager::doPlay(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, 0);
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
         if (!m->isRecording())
             m->playClip(true, 0);
 }
 
 void CMachineControlPanelManager::doStop(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, 0);
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
         m->stopClip(0);
 }
 
 void CMachineControlPanelManager::doRewind(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, 0);
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
         m->rewind(0);
 }
 
 void CMachineControlPanelManager::doFastForward(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, 0);
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
         m->fastForward(0);
 }
@@ -489,9 +494,11 @@ void CMachineControlPanelManager::doCueClip(unsigned short machine, unsigned sho
     mMachines.doCueClip(machine, static_cast<unsigned short>(whichSurface()), mapper);
 }
 
+// A row's record arms the machine and records a clip of a new name.
 void CMachineControlPanelManager::doRecord(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, 0);
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
-        m->record();
+        m->doRecord(true);
 }
 
 void CMachineControlPanelManager::setModeFirst(unsigned short machine, unsigned short mode) {
@@ -560,6 +567,7 @@ void CMachineControlPanelManager::doPrevClip(unsigned short machine, unsigned sh
 void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned long timecode) {
     if (!srcMachineIsAcquired(machine))
         return;
+    setModeFirst(machine, 0);
     getLogicalSrcMachine(machine)->cueToTimeCode(timecode, false);
 }
 

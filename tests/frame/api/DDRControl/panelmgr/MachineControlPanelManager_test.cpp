@@ -130,6 +130,36 @@ TEST_F(PanelManager, RowEventsCommandTheRowsMachine) {
     rowEvent(4, kMcEIDPlay);
     pass();
     EXPECT_EQ(commands(5), before + 2);
+
+    // Play, stop, the winds and go-to leave a play variant; a variant key
+    // enters its own.
+    for (unsigned short eid : {kMcEIDPlay, kMcEIDStop, kMcEIDRewind, kMcEIDFastForward,
+                               kMcEIDGoToBegin, kMcEIDGoToEnd}) {
+        rowEvent(3, kMcEIDShuttlePlay);
+        ASSERT_EQ(logical(5)->getMachineControlMode(), CLogicalSrcMachine::kControlShuttle);
+        rowEvent(3, eid);
+        EXPECT_EQ(logical(5)->getMachineControlMode(), 0) << eid;
+        EXPECT_EQ(row(3)->getMachineControlMode(), 0) << eid;
+    }
+    pass();
+}
+
+// A row's record key arms a record-capable machine and prepares a clip of
+// a new name for its record.
+TEST_F(PanelManager, ARowsRecordKeyRecordsANewClip) {
+    configure(6, 5, "Vtr-4");  // record capable
+    selectNow(3, 6);
+    pass();
+    ASSERT_FALSE(logical(6)->isRecordEnabled());
+    rowEvent(3, kMcEIDRecord);
+    EXPECT_TRUE(logical(6)->isRecordEnabled());
+    std::string prepared;
+    while (!queue()->isEmpty()) {
+        if (queue()->scan().mEventID == kMachineCtrlEventLoadAndCueForRecord)
+            prepared = queue()->scan().getClipName();
+        queue()->pop();
+    }
+    EXPECT_EQ(prepared.rfind("Clip", 0), 0u) << prepared;
 }
 
 TEST_F(PanelManager, TheDelegateShowsTheMachineControlBus) {
