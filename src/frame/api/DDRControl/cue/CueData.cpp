@@ -458,12 +458,21 @@ bool CCueData::recallRegister(unsigned short reg, bool, bool gang) {
         bounce.setVal(s.bounce);
         setAbs(bounce);
     }
+    // A primary lets its present gang go: the register's members join it
+    // again in the gang pass, and no other machine stays with it.
     if (gang) {
-        if (s.primary != kGangPrimary)
+        if (s.primary == kGangPrimary) {
+            if (machine)
+                machine->checkGangConflict();
+        } else {
             setPrimaryDevice(s.primary);
+        }
         if (machine && machine->isGangEnabled() != s.gangEnable)
             machine->updateGangEnable(s.gangEnable);
-    } else if (!isPrimaryGangDevice()) {
+    } else if (isPrimaryGangDevice()) {
+        if (machine)
+            machine->checkGangConflict();
+    } else {
         setPrimaryDevice(0);
     }
     return true;

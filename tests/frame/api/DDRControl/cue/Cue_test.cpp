@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -738,6 +739,30 @@ TEST_F(CuePanels, ARecallLoadsEachMachineAsItTakesAClip) {
     ASSERT_GE(loads[3].size(), 2u);
     EXPECT_EQ(loads[3][1].first, int(kMachineCtrlEventLoadAndCueForRecord));
     EXPECT_TRUE(loads[8].empty());
+}
+
+// A recalled gang is the register's: a machine that joined the primary
+// after the learn is let go, the learnt member stays.
+TEST_F(CuePanels, ARecalledGangHoldsTheRegistersMembersOnly) {
+    const auto bit = [](unsigned short n) { return std::uint64_t(1) << (n - 1); };
+    ASSERT_EQ(set(kPIDExtDevicePrimaryGangDevice, machineLogicalDID(5),
+                  static_cast<unsigned short>(3)),
+              kCPLSetSuccess);
+    set(kPIDCueMachineAssignment, CCueAssignment::slotDID(1), static_cast<unsigned short>(3));
+    set(kPIDCueAssignmentMap, CCue::cueDID(), 1ul);
+    set(kPIDCueSelectID, machineLogicalDID(3), static_cast<unsigned short>(1));
+    event(CCue::kEIDLearn, {0, 5});
+    ASSERT_TRUE(mCue->stored(5).gang);
+    ASSERT_EQ(set(kPIDExtDevicePrimaryGangDevice, machineLogicalDID(6),
+                  static_cast<unsigned short>(3)),
+              kCPLSetSuccess);
+    ASSERT_EQ(logical(3)->getGangMap(), bit(3) | bit(5) | bit(6));
+
+    event(CCue::kEIDRecall, {0, 5});
+    EXPECT_EQ(logical(6)->getPrimaryGangDevice(), 0);
+    EXPECT_EQ(logical(5)->getPrimaryGangDevice(), 3);
+    EXPECT_TRUE(logical(3)->isPrimaryGangDevice());
+    EXPECT_EQ(logical(3)->getGangMap(), bit(3) | bit(5));
 }
 
 // Auto start and off-air advance set on a machine show on the manager of
