@@ -110,6 +110,8 @@ public:
     unsigned short getMachineControlMode() const { return mMachineControlMode.hcGetVal(); }
     std::string getClipNameDisplay() const { return mClipName.hcGetVal(); }
     short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
+    short getDisplayedClipPosition() const { return mDisplayedPosition.hcGetVal(); }
+    short getLoadedClipPosition() const { return mLoadedPosition.hcGetVal(); }
     short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }
     bool getRecordEnable() const { return mRecordEnable.hcGetVal(); }
     unsigned long getMarkInPoint() const { return mMarkInPoint.hcGetVal(); }

@@ -896,13 +896,18 @@ void CMachineControlPanelManager::showClipRecord() {
 void CMachineControlPanelManager::updateDisplayedAndLoadedClipPosition(unsigned short machine,
                                                                        unsigned short displayed,
                                                                        unsigned short loaded) {
-    for (unsigned short m = 1; m <= kNumMappers; ++m)
-        if (!isGangControl(m))
-            mpMappers[m]->updateDisplayedAndLoadedClipPosition(machine, displayed, loaded);
-    if (followsSingleMachine(*this, machine, mMachines.isGangSet())) {
+    // The delegate display shows the bus alone; under the suite gang the
+    // manager shows its members' positions.
+    if (isSetDelegActive())
+        return;
+    const bool gangSet = mMachines.isGangSet();
+    if ((gangSet && mMachines.isInSuiteGang(machine)) ||
+        followsSingleMachine(*this, machine, gangSet)) {
         mDisplayedPosition = static_cast<short>(displayed);
         mLoadedPosition = static_cast<short>(loaded);
     }
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateDisplayedAndLoadedClipPosition(machine, displayed, loaded);
 }
 
 // The error states: the rows not under gang control show them, and so

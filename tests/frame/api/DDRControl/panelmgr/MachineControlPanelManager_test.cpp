@@ -249,6 +249,27 @@ TEST_F(PanelManager, APanelGangShowsOnBothSurfacesUntilCancelled) {
     // A clip name of a ganged machine is not shown on its gang rows.
     device(5).notifyLoadedClipNameChange("CLIP_C");
     EXPECT_EQ(row(1)->getClipNameDisplay(), "GANG CONTROL");
+    // A member's clip positions show on its rows and on the managers; a
+    // machine outside the gang moves no manager; the delegate display
+    // takes none.
+    mSuite->updateMachineStatus(5, kStatusClipPosition, 2u << 8 | 1u);
+    EXPECT_EQ(row(1)->getDisplayedClipPosition(), 2);
+    EXPECT_EQ(row(1)->getLoadedClipPosition(), 1);
+    for (int s : {0, 1}) {
+        EXPECT_EQ(manager(s)->getDisplayedClipPosition(), 2) << s;
+        EXPECT_EQ(manager(s)->getLoadedClipPosition(), 1) << s;
+    }
+    mSuite->updateMachineStatus(6, kStatusClipPosition, 3u << 8 | 3u);
+    EXPECT_EQ(row(2)->getDisplayedClipPosition(), 3);
+    EXPECT_EQ(manager()->getDisplayedClipPosition(), 2);
+    managerEvent(kMcEIDSetDelegate, {1});
+    mSuite->updateMachineStatus(5, kStatusClipPosition, 1u << 8 | 2u);
+    mSuite->updateMachineStatus(3, kStatusClipPosition, 1u << 8 | 2u);
+    EXPECT_EQ(row(1)->getDisplayedClipPosition(), 2);
+    EXPECT_EQ(manager()->getDisplayedClipPosition(), 0);
+    EXPECT_EQ(row(1, 1)->getDisplayedClipPosition(), 1) << "surface B has no delegate display";
+    EXPECT_EQ(manager(1)->getLoadedClipPosition(), 2);
+    managerEvent(kMcEIDSetDelegate, {0});
     managerEvent(kMcEIDGangCancel, {});
     EXPECT_EQ(mSuite->getSuiteGang(), 0u);
     for (int s : {0, 1})
