@@ -430,10 +430,10 @@ bool CCueData::recallRegister(unsigned short reg, bool, bool gang) {
             setFolder(folder);
         }
         if (machine) {
-            // Loaded and cued to the mark-in, then the mark-out is sent:
-            // the load clears the machine's marks.
-            if (s.clip.find_first_not_of(' ') != std::string::npos)
-                machine->loadAndCueClip(s.clip, s.markInFields, s.dropFrame);
+            // Loaded and cued to the mark-in just set (a tape only cues,
+            // a machine set to record prepares the clip), then the
+            // mark-out is sent: the load clears the machine's marks.
+            machine->doLoadWithClipName(s.clip, true, s.dropFrame);
             if (s.markOutFields != 0)
                 machine->setMarkOutTimeCode(s.markOutFields);
             const unsigned short mode = machine->getTimeCodeMode();
@@ -458,12 +458,21 @@ bool CCueData::recallRegister(unsigned short reg, bool, bool gang) {
         bounce.setVal(s.bounce);
         setAbs(bounce);
     }
+    // A primary lets its present gang go: the register's members join it
+    // again in the gang pass, and no other machine stays with it.
     if (gang) {
-        if (s.primary != kGangPrimary)
+        if (s.primary == kGangPrimary) {
+            if (machine)
+                machine->checkGangConflict();
+        } else {
             setPrimaryDevice(s.primary);
+        }
         if (machine && machine->isGangEnabled() != s.gangEnable)
             machine->updateGangEnable(s.gangEnable);
-    } else if (!isPrimaryGangDevice()) {
+    } else if (isPrimaryGangDevice()) {
+        if (machine)
+            machine->checkGangConflict();
+    } else {
         setPrimaryDevice(0);
     }
     return true;

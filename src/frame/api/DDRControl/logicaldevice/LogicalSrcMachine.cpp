@@ -388,10 +388,16 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
                 cue->setGangSpec(msg.getControlPointID(), msg.getVal(false));
             updateGangEnable(msg.getVal(false));
             return kCPLSetSuccess;
-        case kPIDAutoStartStatus:
-            return mAutoStartStatus.setAbs(msg);
-        case kPIDOffAirAdvanceStatus:
-            return mOffAirAdvanceStatus.setAbs(msg);
+        case kPIDAutoStartStatus: {
+            const short result = mAutoStartStatus.setAbs(msg);
+            tellSuite(kStatusAutoStart, getAutoStartStatus());
+            return result;
+        }
+        case kPIDOffAirAdvanceStatus: {
+            const short result = mOffAirAdvanceStatus.setAbs(msg);
+            tellSuite(kStatusOffAirAdvance, getOffAirAdvanceStatus());
+            return result;
+        }
         case kPIDGangSelectStatus: {
             const short result = mGangSelectStatus.setAbs(msg);
             updateAuxGangStatus();
@@ -683,4 +689,13 @@ void CLogicalSrcMachine::doLoad(XMLNode& node) {
 void CLogicalSrcMachine::updateGangStatus(unsigned short status, unsigned short detail) {
     if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
         cue->updateGangStatus(status, detail);
+}
+
+void CLogicalSrcMachine::updateShowClip(unsigned short machine, std::string clip, bool flagA,
+                                        bool flagB, unsigned short status,
+                                        unsigned short loaded) {
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        for (int surface = 0; surface < 2; ++surface)
+            if (CMachineControlPanelManager* panels = mgr->getPanelManager(surface))
+                panels->updatePanelShowClip(machine, clip, flagA, flagB, status, loaded);
 }

@@ -426,6 +426,9 @@ public:
     CAppObj* getCueData() const { return mpCueData; }
     // What the cue data hears of the machine and asks of it.
     void updateGangStatus(unsigned short status, unsigned short detail) override;
+    // A device's clip display goes to both surfaces' panel managers.
+    void updateShowClip(unsigned short machine, std::string clip, bool flagA, bool flagB,
+                        unsigned short status, unsigned short loaded) override;
     // A mark set on the cue data; only the image store channel acts on it.
     virtual void setMarkInTimeCode(unsigned long) {}
     virtual void queueMarkOutTimeCode(unsigned long) {}

@@ -881,6 +881,8 @@ void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
         mStatusShown = false;
         tellSuite(kStatusShown, kShownNone);
         tellSuite(kStatusCue, getLoadCueStatus());
+        tellSuite(kStatusOffAirAdvance, getOffAirAdvanceStatus());
+        tellSuite(kStatusAutoStart, getAutoStartStatus());
         if (type == kMachineControlVTR || getProtocolType() == 2) {
             // A tape shows its position, not a list.
             updateDisplayedAndLoadedClipPosition(0, 2);
@@ -1140,16 +1142,22 @@ void CLogicalSrcMachine::doLoadWithClipName(const std::string& name) {
 
 void CLogicalSrcMachine::doLoadWithClipName(const std::string& name, bool useMarkIn,
                                             bool cueFlag) {
+    // A cue recall has just set the cue data's mark-in: that is the one.
+    const auto* cue = dynamic_cast<const CCueData*>(mpCueData);
+    const unsigned long markIn = cue ? cue->getMarkInFieldsPoint() : mMarkIn;
     const unsigned short type = getMachineControlType();
     const bool tapeLike =
         type == kMachineControlVTR || (type == kMachineControlDDR && getProtocolType() == 2);
     if (tapeLike && getDeviceStatus() == kDeviceOnLine) {
         if (useMarkIn)
-            cueToTimeCodeMarkIn(mMarkIn);
+            cueToTimeCodeMarkIn(markIn);
         else
             cueToTimeCode(kClipStart, false);
         return;
     }
+    // A blank name is no clip: nothing to load or record.
+    if (isAllSpaces(name))
+        return;
     if (isRecordEnabled()) {
         if (!mRecording) {
             setupForRecord(false, name);
@@ -1158,7 +1166,7 @@ void CLogicalSrcMachine::doLoadWithClipName(const std::string& name, bool useMar
         return;
     }
     if (useMarkIn)
-        loadAndCueClip(name, mMarkIn, cueFlag);
+        loadAndCueClip(name, markIn, cueFlag);
     else
         doLoadWithClipName(name);
 }

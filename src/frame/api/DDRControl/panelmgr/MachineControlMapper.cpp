@@ -298,6 +298,10 @@ void CMachineControlMapper::setCurrentSrcMachine(unsigned short machine,
         mpCurrent.store(logical);
         mCurrentID.store(logical ? machine : 0);
         mCurrentDevice = logical ? machine : static_cast<unsigned short>(0);
+        // The row E-MEM drives shows it has nothing loaded until its
+        // machine says otherwise.
+        if (mpSublevel.load())
+            mClipName = std::string("NO MEDIA");
         tellSublevel();
     }
 }

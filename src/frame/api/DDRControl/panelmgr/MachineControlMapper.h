@@ -107,14 +107,19 @@ public:
 
     // Readers for the manager and tests.
     unsigned short getDeviceTransportMode() const { return mTransportMode.hcGetVal(); }
+    unsigned short getMachineControlMode() const { return mMachineControlMode.hcGetVal(); }
     std::string getClipNameDisplay() const { return mClipName.hcGetVal(); }
     short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
+    short getDisplayedClipPosition() const { return mDisplayedPosition.hcGetVal(); }
+    short getLoadedClipPosition() const { return mLoadedPosition.hcGetVal(); }
     short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }
     bool getRecordEnable() const { return mRecordEnable.hcGetVal(); }
     unsigned long getMarkInPoint() const { return mMarkInPoint.hcGetVal(); }
     unsigned long getMarkOutPoint() const { return mMarkOutPoint.hcGetVal(); }
     std::string getCurrentFolder() const { return mCurrentFolder.hcGetVal(); }
     bool getLoop() const { return mLoop.hcGetVal(); }
+    bool getAutoStartStatus() const { return mAutoStart.hcGetVal(); }
+    bool getOffAirAdvanceStatus() const { return mOffAirAdvance.hcGetVal(); }
     float getVariablePlaySpeed() const { return mVariablePlaySpeed.hcGetVal(); }
     float getShuttlePlaySpeed() const { return mShuttlePlaySpeed.hcGetVal(); }
     CSyncMutex& getMapperLock() { return mLock; }

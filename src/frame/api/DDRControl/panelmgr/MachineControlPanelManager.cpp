@@ -464,23 +464,28 @@ CLogicalSrcMachine* CMachineControlPanelManager::setupSrcMachine(unsigned short 
     return mMachines.setupSrcMachine(machine, whichSurface(), mapper);
 }
 
+// Play, stop, the winds and record leave any play variant first.
 void CMachineControlPanelManager::doPlay(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, 0);
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
         if (!m->isRecording())
             m->playClip(true, 0);
 }
 
 void CMachineControlPanelManager::doStop(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, 0);
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
         m->stopClip(0);
 }
 
 void CMachineControlPanelManager::doRewind(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, 0);
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
         m->rewind(0);
 }
 
 void CMachineControlPanelManager::doFastForward(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, 0);
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
         m->fastForward(0);
 }
@@ -489,9 +494,11 @@ void CMachineControlPanelManager::doCueClip(unsigned short machine, unsigned sho
     mMachines.doCueClip(machine, static_cast<unsigned short>(whichSurface()), mapper);
 }
 
+// A row's record arms the machine and records a clip of a new name.
 void CMachineControlPanelManager::doRecord(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, 0);
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
-        m->record();
+        m->doRecord(true);
 }
 
 void CMachineControlPanelManager::setModeFirst(unsigned short machine, unsigned short mode) {
@@ -560,6 +567,7 @@ void CMachineControlPanelManager::doPrevClip(unsigned short machine, unsigned sh
 void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned long timecode) {
     if (!srcMachineIsAcquired(machine))
         return;
+    setModeFirst(machine, 0);
     getLogicalSrcMachine(machine)->cueToTimeCode(timecode, false);
 }
 
@@ -568,16 +576,11 @@ void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned
 short CMachineControlPanelManager::setCurrentFolder(unsigned short machine, CPISetData& data) {
     return mMachines.routeSetAbs(machine, data);
 }
-// The speeds the machine took show on both surfaces' rows.
+// The speeds the machine took show on both surfaces' rows, as when the
+// machine reports them itself.
 void CMachineControlPanelManager::showSpeeds(unsigned short machine) {
-    const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
-    if (logical == nullptr)
-        return;
-    for (int s = 0; s < 2; ++s)
-        if (CMachineControlPanelManager* panels = mMachines.getPanelManager(s)) {
-            panels->updateVariablePlaySpeed(machine, logical->getVariablePlaySpeed());
-            panels->updateShuttlePlaySpeed(machine, logical->getShuttlePlaySpeed());
-        }
+    mMachines.updateMachineStatus(machine, kStatusVariablePlaySpeed, 0);
+    mMachines.updateMachineStatus(machine, kStatusShuttlePlaySpeed, 0);
 }
 short CMachineControlPanelManager::setVariablePlaySpeed(unsigned short machine, CPISetData& data) {
     const short result = mMachines.routeSetAbs(machine, data);
@@ -654,6 +657,20 @@ void CMachineControlPanelManager::updateMachineStatus(unsigned short machine,
             break;
         case kStatusLoop:
             updateLoopStatus(machine, value != 0);
+            break;
+        case kStatusAutoStart:
+            updateAutoStartStatus(machine, value != 0);
+            break;
+        case kStatusOffAirAdvance:
+            updateOffAirAdvanceStatus(machine, value != 0);
+            break;
+        case kStatusVariablePlaySpeed:
+            if (const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
+                updateVariablePlaySpeed(machine, logical->getVariablePlaySpeed());
+            break;
+        case kStatusShuttlePlaySpeed:
+            if (const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
+                updateShuttlePlaySpeed(machine, logical->getShuttlePlaySpeed());
             break;
         case kStatusClipPosition:
             updateDisplayedAndLoadedClipPosition(machine, static_cast<unsigned short>(value >> 8),
@@ -827,16 +844,70 @@ void CMachineControlPanelManager::updateLoopStatus(unsigned short machine, bool 
         mLoop = flag;
 }
 
+void CMachineControlPanelManager::updateAutoStartStatus(unsigned short machine, bool flag) {
+    if (machine != 0 && machine == getCurrentMachine())
+        mAutoStart = flag;
+}
+
+void CMachineControlPanelManager::updateOffAirAdvanceStatus(unsigned short machine, bool flag) {
+    if (machine != 0 && machine == getCurrentMachine())
+        mOffAirAdvance = flag;
+}
+
+void CMachineControlPanelManager::updatePanelShowClip(unsigned short machine,
+                                                      const std::string& clip, bool flagA,
+                                                      bool flagB, unsigned short status,
+                                                      unsigned short loaded) {
+    if (machine == 0 || machine != getCurrentMachine())
+        return;
+    CSyncLock guard(mLock);
+    mShowClip.clip = clip;
+    mShowClip.flagA = flagA;
+    mShowClip.flagB = flagB;
+    mShowClip.status = status;
+    mShowClip.loaded = loaded;
+    showClipRecord();
+}
+
+void CMachineControlPanelManager::updatePanelActionStatus(unsigned short machine,
+                                                          unsigned short status, bool action) {
+    if (machine == 0 || machine != getCurrentMachine())
+        return;
+    CSyncLock guard(mLock);
+    mShowClip.status = status;
+    mShowClip.action = action;
+    showClipRecord();
+}
+
+// Row 6 and the manager, under the manager's lock (refreshParam takes no
+// row lock).
+void CMachineControlPanelManager::showClipRecord() {
+    const ShowClip& r = mShowClip;
+    refreshParam(kBusMapper, r.clip.c_str(), CMachineControlMapper::kParamClipName);
+    const unsigned short displayed = !r.flagB ? 3 : r.flagA ? 2 : 1;
+    refreshParam(kBusMapper, &displayed, CMachineControlMapper::kParamDisplayedPosition);
+    const unsigned short cue = r.loaded != 2 ? 0 : r.action ? 4 : 2;
+    refreshParam(kBusMapper, &cue, CMachineControlMapper::kParamLoadCueStatus);
+    refreshParam(kBusMapper, &r.loaded, CMachineControlMapper::kParamLoadedPosition);
+    const unsigned short markIn = r.markIn ? 1 : 0;
+    refreshParam(kBusMapper, &markIn, CMachineControlMapper::kParamMarkInStatus);
+}
+
 void CMachineControlPanelManager::updateDisplayedAndLoadedClipPosition(unsigned short machine,
                                                                        unsigned short displayed,
                                                                        unsigned short loaded) {
-    for (unsigned short m = 1; m <= kNumMappers; ++m)
-        if (!isGangControl(m))
-            mpMappers[m]->updateDisplayedAndLoadedClipPosition(machine, displayed, loaded);
-    if (followsSingleMachine(*this, machine, mMachines.isGangSet())) {
+    // The delegate display shows the bus alone; under the suite gang the
+    // manager shows its members' positions.
+    if (isSetDelegActive())
+        return;
+    const bool gangSet = mMachines.isGangSet();
+    if ((gangSet && mMachines.isInSuiteGang(machine)) ||
+        followsSingleMachine(*this, machine, gangSet)) {
         mDisplayedPosition = static_cast<short>(displayed);
         mLoadedPosition = static_cast<short>(loaded);
     }
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateDisplayedAndLoadedClipPosition(machine, displayed, loaded);
 }
 
 // The error states: the rows not under gang control show them, and so
@@ -919,6 +990,8 @@ bool CMachineControlPanelManager::restoreMachineControlSubPanel(unsigned short m
         mLoadCueStatus = row->getLoadCueStatus();
         mMarkInStatus = row->getMarkInStatus();
         mLoop = row->getLoop();
+        mAutoStart = row->getAutoStartStatus();
+        mOffAirAdvance = row->getOffAirAdvanceStatus();
     }
     return false;
 }

@@ -43,6 +43,13 @@ enum eMachineStatusKind : unsigned {
     kStatusMarkInPoint,   // frames
     kStatusMarkOutPoint,  // frames
     kStatusLoop,
+    // Set on the machine by a panel; shown for the manager's own machine.
+    kStatusAutoStart,
+    kStatusOffAirAdvance,
+    // A speed changed on the machine, by a row, a panel or E-MEM: the rows
+    // read the machine's own speed (the value carried is not used).
+    kStatusVariablePlaySpeed,
+    kStatusShuttlePlaySpeed,
     kStatusKindCount
 };
 
@@ -117,6 +124,8 @@ public:
     void doCueClip(unsigned short machine, unsigned short mapper);
     void doNextClip(unsigned short machine, unsigned short mapper);
     void doPrevClip(unsigned short machine, unsigned short mapper);
+    // An auto-play key changes no clip: stepping back a clip is the
+    // previous-page key's work. Auto start is set on the machine itself.
     void doAutoStart(unsigned short) {}
     void cueToTimeCode(unsigned short machine, unsigned long timecode);
     short setCurrentFolder(unsigned short machine, CPISetData& data);
@@ -148,6 +157,13 @@ public:
     void updateMarkInPoint(unsigned short machine, unsigned long frames);
     void updateMarkOutPoint(unsigned short machine, unsigned long frames);
     void updateLoopStatus(unsigned short machine, bool flag);
+    void updateAutoStartStatus(unsigned short machine, bool flag);
+    void updateOffAirAdvanceStatus(unsigned short machine, bool flag);
+    // A device's clip display, for the manager's own machine: row 6 and
+    // the manager show the clip, its positions and its load/cue state.
+    void updatePanelShowClip(unsigned short machine, const std::string& clip, bool flagA,
+                             bool flagB, unsigned short status, unsigned short loaded);
+    void updatePanelActionStatus(unsigned short machine, unsigned short status, bool action);
     void updateVariablePlaySpeed(unsigned short machine, float speed);
     void updateShuttlePlaySpeed(unsigned short machine, float speed);
 
@@ -195,6 +211,11 @@ public:
     short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
     bool isGangActive() const { return mGangActive.hcGetVal(); }
     bool getLoopStatus() const { return mLoop.hcGetVal(); }
+    bool getAutoStartStatus() const { return mAutoStart.hcGetVal(); }
+    bool getOffAirAdvanceStatus() const { return mOffAirAdvance.hcGetVal(); }
+    short getDisplayedClipPosition() const { return mDisplayedPosition.hcGetVal(); }
+    short getLoadedClipPosition() const { return mLoadedPosition.hcGetVal(); }
+    short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }
     CSyncMutex& getManagerLock() { return mLock; }
 
     static void reportAgain(CLogicalSrcMachine* machine);
@@ -213,6 +234,20 @@ private:
     void showSpeeds(unsigned short machine);
     bool multiGangToggle(const CpiEventData& event);
     void multiGangRun(bool cue);
+    void showClipRecord();
+
+    // What the last show-clip and action status said (the status word is
+    // kept, not shown; nothing reports a mark-in).
+    struct ShowClip {
+        std::string clip;
+        bool flagA = false;
+        bool flagB = false;
+        unsigned short status = 0;
+        unsigned short loaded = 0;
+        bool action = false;
+        bool markIn = false;
+    };
+    ShowClip mShowClip;
 
     ObjMap* mpMap;
     CLogicalMachineSuiteMgr& mMachines;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -694,6 +696,161 @@ TEST_F(CuePanels, ARecallSendsTheMarkOutAfterTheLoad) {
     EXPECT_EQ(sent[0], std::make_pair(int(kMachineCtrlEventLoadAndCue), 600ul));
     EXPECT_EQ(sent[1], std::make_pair(int(kMachineCtrlEventMarkOutTimeCode), 900ul));
     EXPECT_EQ(logical(5)->getMarkOut(), 900ul);
+}
+
+// A recall loads each machine as it takes a clip: a disk loads and cues
+// its clip to the learnt mark-in, a tape on line (which names no clip) is
+// only cued there, a machine set to record prepares its clip for record,
+// and a disk that had no clip loads nothing.
+TEST_F(CuePanels, ARecallLoadsEachMachineAsItTakesAClip) {
+    hold(8);
+    configure(8, 1, "VDR-8");
+    configure(3, 5, "Vtr-4");  // record capable
+    set(kPIDMachineControl, device_test::machineDID(6), static_cast<short>(kMachineControlVTR));
+    device(6).notifyAvailStatusChange(3);
+    const unsigned short machines[] = {5, 6, 3, 8};
+    const unsigned long marks[] = {600, 400, 200, 100};
+    for (unsigned short i = 0; i < 4; ++i) {
+        const unsigned short n = machines[i];
+        set(kPIDCueMachineAssignment, CCueAssignment::slotDID(i + 1), n);
+        set(kPIDCueSelectID, machineLogicalDID(n), static_cast<unsigned short>(1));
+        set(kPIDMarkInPointFields, machineLogicalDID(n), marks[i]);
+    }
+    set(kPIDCueAssignmentMap, CCue::cueDID(), 0xFul);
+    device(5).notifyLoadedClipNameChange("CLIP_A");
+    device(3).notifyLoadedClipNameChange("REC_1");
+    event(CCue::kEIDLearn, {0, 2});
+    logical(3)->setRecordEnable(true, 0);
+    ASSERT_TRUE(logical(3)->isRecordEnabled());
+    pass();
+    drained();
+
+    event(CCue::kEIDRecall, {0, 2});
+    std::map<unsigned short, std::vector<std::pair<int, unsigned long>>> loads;
+    while (!queue()->isEmpty()) {
+        const CMachineCtrlQDescriptor d = queue()->scan();
+        if (d.mEventID != kMachineCtrlEventLoop && d.mEventID != kMachineCtrlEventBounce)
+            loads[d.mMachineID].push_back({d.mEventID, d.mTimeCode});
+        queue()->pop();
+    }
+    using Sent = std::vector<std::pair<int, unsigned long>>;
+    EXPECT_EQ(loads[5], (Sent{{kMachineCtrlEventLoadAndCue, 600}}));
+    EXPECT_EQ(loads[6], (Sent{{kMachineCtrlEventCueMarkIn, 400}}));
+    ASSERT_GE(loads[3].size(), 2u);
+    EXPECT_EQ(loads[3][1].first, int(kMachineCtrlEventLoadAndCueForRecord));
+    EXPECT_TRUE(loads[8].empty());
+}
+
+// A recalled gang is the register's: a machine that joined the primary
+// after the learn is let go, the learnt member stays.
+TEST_F(CuePanels, ARecalledGangHoldsTheRegistersMembersOnly) {
+    const auto bit = [](unsigned short n) { return std::uint64_t(1) << (n - 1); };
+    ASSERT_EQ(set(kPIDExtDevicePrimaryGangDevice, machineLogicalDID(5),
+                  static_cast<unsigned short>(3)),
+              kCPLSetSuccess);
+    set(kPIDCueMachineAssignment, CCueAssignment::slotDID(1), static_cast<unsigned short>(3));
+    set(kPIDCueAssignmentMap, CCue::cueDID(), 1ul);
+    set(kPIDCueSelectID, machineLogicalDID(3), static_cast<unsigned short>(1));
+    event(CCue::kEIDLearn, {0, 5});
+    ASSERT_TRUE(mCue->stored(5).gang);
+    ASSERT_EQ(set(kPIDExtDevicePrimaryGangDevice, machineLogicalDID(6),
+                  static_cast<unsigned short>(3)),
+              kCPLSetSuccess);
+    ASSERT_EQ(logical(3)->getGangMap(), bit(3) | bit(5) | bit(6));
+
+    event(CCue::kEIDRecall, {0, 5});
+    EXPECT_EQ(logical(6)->getPrimaryGangDevice(), 0);
+    EXPECT_EQ(logical(5)->getPrimaryGangDevice(), 3);
+    EXPECT_TRUE(logical(3)->isPrimaryGangDevice());
+    EXPECT_EQ(logical(3)->getGangMap(), bit(3) | bit(5));
+}
+
+// Auto start and off-air advance set on a machine show on the manager of
+// the surface whose bus row holds it, and come back with that row.
+TEST_F(CuePanels, AutoStartAndOffAirAdvanceShowForTheManagersMachine) {
+    selectNow(CMachineControlPanelManager::kBusMapper, 5);
+    set(kPIDAutoStartStatus, machineLogicalDID(5), true);
+    set(kPIDOffAirAdvanceStatus, machineLogicalDID(5), true);
+    EXPECT_TRUE(manager()->getAutoStartStatus());
+    EXPECT_TRUE(manager()->getOffAirAdvanceStatus());
+    EXPECT_FALSE(manager(1)->getAutoStartStatus()) << "surface B's bus row shows no machine";
+    set(kPIDOffAirAdvanceStatus, machineLogicalDID(5), false);
+    EXPECT_FALSE(manager()->getOffAirAdvanceStatus());
+    set(kPIDAutoStartStatus, machineLogicalDID(6), false);
+    EXPECT_TRUE(manager()->getAutoStartStatus()) << "another machine's change";
+
+    selectNow(CMachineControlPanelManager::kBusMapper, 6);
+    EXPECT_FALSE(manager()->getAutoStartStatus());
+    selectNow(CMachineControlPanelManager::kBusMapper, 5);
+    EXPECT_TRUE(manager()->getAutoStartStatus());
+    EXPECT_TRUE(row(CMachineControlPanelManager::kBusMapper)->getAutoStartStatus());
+}
+
+// A speed the machine reports changed, however it was set, shows on every
+// row of both surfaces that holds the machine.
+TEST_F(CuePanels, ASpeedTheMachineReportsShowsOnItsRows) {
+    selectNow(2, 5);
+    selectNow(4, 5, 1);
+    selectNow(3, 6);
+    set(kPIDMachineControlMode, machineLogicalDID(5),
+        static_cast<unsigned short>(CLogicalSrcMachine::kControlVariable));
+    set(kPIDVariablePlaySpeed, machineLogicalDID(5), 2.0f);
+    set(kPIDShuttlePlaySpeed, machineLogicalDID(5), -3.0f);
+    ASSERT_FLOAT_EQ(logical(5)->getVariablePlaySpeed(), 2.0f);
+    mSuite->updateMachineStatus(5, kStatusVariablePlaySpeed, 0);
+    mSuite->updateMachineStatus(5, kStatusShuttlePlaySpeed, 0);
+    for (CMachineControlMapper* r : {row(2), row(4, 1)}) {
+        EXPECT_FLOAT_EQ(r->getVariablePlaySpeed(), 2.0f);
+        EXPECT_FLOAT_EQ(r->getShuttlePlaySpeed(), -3.0f);
+    }
+    EXPECT_FLOAT_EQ(row(3)->getVariablePlaySpeed(), 1.0f) << "a row of another machine";
+}
+
+// The row E-MEM drives shows "NO MEDIA" whenever its machine changes, none
+// included; a row without the sublevel shows nothing once cleared.
+TEST_F(CuePanels, TheSublevelsRowShowsNoMediaWhenItsMachineChanges) {
+    CMachineControlMapper& aux = *row(CMachineControlPanelManager::kAuxMapper);
+    ready();
+    ASSERT_NE(aux.getCurrentEMemSubLevel(), nullptr);
+    selectNow(CMachineControlPanelManager::kAuxMapper, 5);
+    selectNow(2, 5);
+    select(CMachineControlPanelManager::kAuxMapper, 0);
+    select(2, 0);
+    runSelections();
+    EXPECT_EQ(aux.getClipNameDisplay(), "NO MEDIA");
+    EXPECT_EQ(row(2)->getClipNameDisplay(), "");
+    aux.setCurrentSrcMachine(6, logical(6));
+    EXPECT_EQ(aux.getClipNameDisplay(), "NO MEDIA");
+}
+
+// A device's clip display reaches the bus row and the manager for the
+// manager's own machine: positions and load/cue state as the flags and
+// the loaded position say; an action status marks a loaded clip cued.
+TEST_F(CuePanels, AShowClipReachesTheBusRowAndTheManager) {
+    selectNow(CMachineControlPanelManager::kBusMapper, 5);
+    CMachineControlPanelManager& m = *manager();
+    struct Case {
+        bool flagA, flagB;
+        unsigned short loaded;
+        short displayed, cue;
+    };
+    const Case cases[] = {
+        {false, false, 1, 3, 0}, {true, true, 2, 2, 2}, {false, true, 3, 1, 0}};
+    for (const Case& c : cases) {
+        device(5).updateShowClip(5, "SHOW_1", c.flagA, c.flagB, 7, c.loaded);
+        EXPECT_EQ(m.getClipNameDisplay(), "SHOW_1");
+        EXPECT_EQ(m.getDisplayedClipPosition(), c.displayed) << c.flagA << c.flagB;
+        EXPECT_EQ(m.getLoadedClipPosition(), static_cast<short>(c.loaded));
+        EXPECT_EQ(m.getLoadCueStatus(), c.cue) << c.loaded;
+        EXPECT_EQ(m.getMarkInStatus(), 0);
+        EXPECT_EQ(row(CMachineControlPanelManager::kBusMapper)->getClipNameDisplay(), "SHOW_1");
+    }
+    device(5).updateShowClip(5, "SHOW_2", true, true, 0, 2);
+    m.updatePanelActionStatus(5, 0, true);
+    EXPECT_EQ(m.getLoadCueStatus(), 4);
+    device(6).updateShowClip(6, "OTHER", true, true, 0, 2);
+    EXPECT_EQ(m.getClipNameDisplay(), "SHOW_2") << "not the manager's machine";
+    EXPECT_EQ(manager(1)->getClipNameDisplay(), "") << "surface B's bus row shows no machine";
 }
 
 // Loop and bounce go to the machine as they are kept (bounce only with

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
@@ -129,6 +130,36 @@ TEST_F(PanelManager, RowEventsCommandTheRowsMachine) {
     rowEvent(4, kMcEIDPlay);
     pass();
     EXPECT_EQ(commands(5), before + 2);
+
+    // Play, stop, the winds and go-to leave a play variant; a variant key
+    // enters its own.
+    for (unsigned short eid : {kMcEIDPlay, kMcEIDStop, kMcEIDRewind, kMcEIDFastForward,
+                               kMcEIDGoToBegin, kMcEIDGoToEnd}) {
+        rowEvent(3, kMcEIDShuttlePlay);
+        ASSERT_EQ(logical(5)->getMachineControlMode(), CLogicalSrcMachine::kControlShuttle);
+        rowEvent(3, eid);
+        EXPECT_EQ(logical(5)->getMachineControlMode(), 0) << eid;
+        EXPECT_EQ(row(3)->getMachineControlMode(), 0) << eid;
+    }
+    pass();
+}
+
+// A row's record key arms a record-capable machine and prepares a clip of
+// a new name for its record.
+TEST_F(PanelManager, ARowsRecordKeyRecordsANewClip) {
+    configure(6, 5, "Vtr-4");  // record capable
+    selectNow(3, 6);
+    pass();
+    ASSERT_FALSE(logical(6)->isRecordEnabled());
+    rowEvent(3, kMcEIDRecord);
+    EXPECT_TRUE(logical(6)->isRecordEnabled());
+    std::string prepared;
+    while (!queue()->isEmpty()) {
+        if (queue()->scan().mEventID == kMachineCtrlEventLoadAndCueForRecord)
+            prepared = queue()->scan().getClipName();
+        queue()->pop();
+    }
+    EXPECT_EQ(prepared.rfind("Clip", 0), 0u) << prepared;
 }
 
 TEST_F(PanelManager, TheDelegateShowsTheMachineControlBus) {
@@ -218,6 +249,27 @@ TEST_F(PanelManager, APanelGangShowsOnBothSurfacesUntilCancelled) {
     // A clip name of a ganged machine is not shown on its gang rows.
     device(5).notifyLoadedClipNameChange("CLIP_C");
     EXPECT_EQ(row(1)->getClipNameDisplay(), "GANG CONTROL");
+    // A member's clip positions show on its rows and on the managers; a
+    // machine outside the gang moves no manager; the delegate display
+    // takes none.
+    mSuite->updateMachineStatus(5, kStatusClipPosition, 2u << 8 | 1u);
+    EXPECT_EQ(row(1)->getDisplayedClipPosition(), 2);
+    EXPECT_EQ(row(1)->getLoadedClipPosition(), 1);
+    for (int s : {0, 1}) {
+        EXPECT_EQ(manager(s)->getDisplayedClipPosition(), 2) << s;
+        EXPECT_EQ(manager(s)->getLoadedClipPosition(), 1) << s;
+    }
+    mSuite->updateMachineStatus(6, kStatusClipPosition, 3u << 8 | 3u);
+    EXPECT_EQ(row(2)->getDisplayedClipPosition(), 3);
+    EXPECT_EQ(manager()->getDisplayedClipPosition(), 2);
+    managerEvent(kMcEIDSetDelegate, {1});
+    mSuite->updateMachineStatus(5, kStatusClipPosition, 1u << 8 | 2u);
+    mSuite->updateMachineStatus(3, kStatusClipPosition, 1u << 8 | 2u);
+    EXPECT_EQ(row(1)->getDisplayedClipPosition(), 2);
+    EXPECT_EQ(manager()->getDisplayedClipPosition(), 0);
+    EXPECT_EQ(row(1, 1)->getDisplayedClipPosition(), 1) << "surface B has no delegate display";
+    EXPECT_EQ(manager(1)->getLoadedClipPosition(), 2);
+    managerEvent(kMcEIDSetDelegate, {0});
     managerEvent(kMcEIDGangCancel, {});
     EXPECT_EQ(mSuite->getSuiteGang(), 0u);
     for (int s : {0, 1})
@@ -332,6 +384,26 @@ TEST_F(PanelManager, AGangJoinToAClosedPrimaryIsRefused) {
                   static_cast<unsigned short>(7)),
               kCPLSetUnsupported);
     EXPECT_EQ(logical(6)->getPrimaryGangDevice(), 5);
+    const auto bit = [](unsigned short n) { return std::uint64_t(1) << (n - 1); };
+    EXPECT_EQ(logical(5)->getGangMap(), bit(5) | bit(6)) << "the old gang is not dissolved";
+    EXPECT_EQ(logical(5)->getGangDeviceCnt(), 1);
+
+    // A primary refused a join keeps its own members.
+    hold(8);
+    configure(8, 1, "VDR-3");
+    ASSERT_EQ(set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(6),
+                  static_cast<unsigned short>(0)),
+              kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(8),
+                  static_cast<unsigned short>(6)),
+              kCPLSetSuccess);
+    ASSERT_TRUE(logical(6)->isPrimaryGangDevice());
+    EXPECT_EQ(set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(6),
+                  static_cast<unsigned short>(7)),
+              kCPLSetUnsupported);
+    EXPECT_TRUE(logical(6)->isPrimaryGangDevice());
+    EXPECT_EQ(logical(8)->getPrimaryGangDevice(), 6);
+    EXPECT_EQ(logical(6)->getGangMap(), bit(6) | bit(8));
 }
 
 TEST(MachineControlMapperNames, ClipNamesAndModesReadAsTheConsoleShowsThem) {
