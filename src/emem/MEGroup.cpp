@@ -226,7 +226,12 @@ void CMEGroup::suiteAssign(CEMemPortalMasterIF* master) {
     mpPriLevel = realLevel(lookupLevel(mPriLevelID));
     mpSecLevel = realLevel(lookupLevel(mSecLevelID));
     updateLevelAutoRun(isAutoRunOn());
-    updatePriSecEnables(true, false);
+    // The external DPM runs both its levels and takes no delegation that
+    // could enable its Sec level later.
+    if (isEDPM())
+        updateSelectAllState();
+    else
+        updatePriSecEnables(true, false);
     if (!mpProxy[0] || !full)
         return;
     for (auto& proxy : mpProxy)

@@ -137,11 +137,12 @@ public:
         if (mpRM)
             mpRM->MEFeatureFieldCalc();
     }
-    // The partitions' global transforms and the keyers' payloads first,
-    // then each M/E's backgrounds; the resizers follow the second TE pass,
-    // where the hardware calculation writes its resizers.
+    // The keyers' stale payloads are left for all suites first, then each
+    // M/E runs its partitions', keyers' and backgrounds' steps; the resizers
+    // follow the second TE pass, where the hardware calculation writes its
+    // resizers.
     void TEFeatureFieldCalc(int action) override {
-        CTEFieldStep::instance().run(action);
+        CTEFieldStep::instance().beginField(action);
         if (!mpRM)
             return;
         mpRM->TEFeatureFieldCalc(action);

@@ -370,7 +370,7 @@ struct CSystemModuleRows {
                 CFrFeatureME* m = s.mpME[i];
                 if (CFrFeaturePartition* part =
                         m ? m->hcGetPartition(static_cast<unsigned short>(p)) : nullptr)
-                    part->attachGlobalTE(*te, *te);
+                    part->attachGlobalTE(*te);
                 CTEFieldStep::instance().adoptGlobal(suite, logical, p, std::move(te));
             }
         }

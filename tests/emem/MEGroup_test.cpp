@@ -56,9 +56,12 @@ TEST_F(MEGroupTest, TheDelegationByteEnablesTheSecLevelOnlyOnASplitME) {
         EXPECT_EQ(enabled(group(), 25), c.sec) << c.split << " " << int(c.byte);
         EXPECT_EQ(group().isSelectAllOn(), c.pri && c.sec);
     }
-    // The external DPM group ignores the byte.
+    // The external DPM group starts with both levels enabled and ignores
+    // the byte.
     edpm().suiteAssign(&mMaster);
-    edpm().getEnables().setEnabled(L(30), true);
+    EXPECT_TRUE(enabled(edpm(), 5));
+    EXPECT_TRUE(enabled(edpm(), 30));
+    EXPECT_TRUE(edpm().isSelectAllOn());
     send(mEDPM, CMEGroup::kEIDSetPriSecDelegation, {0});
     EXPECT_TRUE(enabled(edpm(), 30));
 }

@@ -22,6 +22,7 @@
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transform/ResizerMgr.h"
+#include "features/transform/TEFieldStep.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/CopySwapRecords.h"
@@ -949,6 +950,14 @@ void CFrFeatureKeyer::frontBackUpdate(bool backVisible) {
         mBusGrp.setBackVisible(backVisible);
     if (next != mCurrentCut)
         checkSrcMemChanges();
+}
+
+void CFrFeatureKeyer::TEFeatureFieldCalc(int action) {
+    const eKeyerIncarnation incarnation = mIncarnation;
+    if (incarnation == kSimpleKeyer || incarnation == kNoESKeyer)
+        return;
+    CTEFieldStep::instance().keyerFieldCalc(getFeatureSuiteID(), mME, static_cast<int>(mKeyer),
+                                            action);
 }
 
 void CFrFeatureKeyer::resizerFeatureFieldCalc() {

@@ -76,6 +76,11 @@ CBkgdEfxSend::~CBkgdEfxSend() {
         CResizerMgr::getInstance().unregisterResizerPayload(
             static_cast<ePhysicalMEId>(mSlot), CResizerPayload::kBkgd, static_cast<int>(mBkgd));
     mpResizerEMem.reset();
+    // The TE manager keeps the payload's records until it is told.
+    {
+        std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+        dropRegistration();
+    }
     if (mpObjMap)
         for (unsigned short pid : {kPIDInternalEfxSendOn, kPIDKeyerInternalTransform,
                                    kPIDInternaDPMLockOn, kPIDTEAssigned})

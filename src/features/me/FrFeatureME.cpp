@@ -1060,9 +1060,16 @@ void CFrFeatureME::MEFeatureFieldCalc() {
     }
 }
 
+// Partitions first: a keyer's payload takes the global records of its M/E.
 void CFrFeatureME::TEFeatureFieldCalc(int action) {
     if (mIncarnation == kHalfME)
         return;
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* partition = hcGetPartition(p))
+            partition->TEFeatureFieldCalc(action);
+    for (auto& keyer : mKeyers)
+        if (keyer)
+            keyer->TEFeatureFieldCalc(action);
     for (auto& bkgd : mBkgds)
         if (bkgd)
             bkgd->TEFeatureFieldCalc(action);
@@ -1094,15 +1101,15 @@ bool CFrFeatureME::activateEfxSend(eMEBusIDType bus) {
 void CFrFeatureME::resizerFeatureFieldCalc() {
     if (mIncarnation == kHalfME)
         return;
-    for (unsigned short k = 0; k < kNumKeyersPerME; ++k)
-        if (CFrFeatureKeyer* keyer = hcGetKeyer(k))
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* partition = hcGetPartition(p))
+            partition->resizerFeatureFieldCalc();
+    for (auto& keyer : mKeyers)
+        if (keyer)
             keyer->resizerFeatureFieldCalc();
     for (auto& bkgd : mBkgds)
         if (bkgd)
             bkgd->resizerFeatureFieldCalc();
-    for (unsigned short p = 0; p < 2; ++p)
-        if (CFrFeaturePartition* partition = hcGetPartition(p))
-            partition->resizerFeatureFieldCalc();
 }
 
 // ---- Key previews
@@ -1479,10 +1486,8 @@ void CFrFeatureME::physicalAcquired(ePhysicalMEId slot) {
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteAssign(getFeatureSuiteID());
         for (unsigned short p = 0; p < 2; ++p)
-            if (CFrFeaturePartition* partition = hcGetPartition(p)) {
-                partition->suiteAssignGlobalTE(true);
-                partition->globalResizerAcquired(slot);
-            }
+            if (CFrFeaturePartition* partition = hcGetPartition(p))
+                partition->physicalAcquired(slot, incarnation);
         if (mpTransitions)
             mpTransitions->suiteAssign(getFeatureSuiteID());
         for (auto& b : mBkgds)
@@ -1527,10 +1532,8 @@ void CFrFeatureME::physicalReleased() {
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteRelease(getFeatureSuiteID());
         for (unsigned short p = 0; p < 2; ++p)
-            if (CFrFeaturePartition* partition = hcGetPartition(p)) {
-                partition->globalResizerReleased();
-                partition->suiteAssignGlobalTE(false);
-            }
+            if (CFrFeaturePartition* partition = hcGetPartition(p))
+                partition->physicalReleased();
         if (mpTransitions)
             mpTransitions->suiteRelease(getFeatureSuiteID());
         if (mpLocalEMem)

@@ -30,10 +30,8 @@ const CTEFieldStep::ME* CTEFieldStep::find(SuiteIDType suite, eLogicalMEId me) c
 void CTEFieldStep::adoptGlobal(SuiteIDType suite, eLogicalMEId me, int partition,
                                std::unique_ptr<CFrFeatureTETransform> transform) {
     ME* m = find(suite, me);
-    if (m && partition >= 0 && partition < kNumPartitions) {
+    if (m && partition >= 0 && partition < kNumPartitions)
         m->global[partition] = std::move(transform);
-        m->registeredSlot = kMESlotNone;
-    }
 }
 
 CFrFeatureTETransform* CTEFieldStep::global(SuiteIDType suite, eLogicalMEId me,
@@ -103,79 +101,47 @@ void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keye
         transform->writeValsToFrills();
 }
 
-void CTEFieldStep::registerStep(SuiteIDType suite, eLogicalMEId me, ME& m, int slot) {
-    const ePhysicalMEId s = static_cast<ePhysicalMEId>(slot);
-    // A newly acquired M/E registers its global records before its keyers.
-    if (slot >= 0 && m.registeredSlot != s) {
-        for (int p = 0; p < kNumPartitions; ++p) {
-            if (!m.global[p])
-                continue;
-            m.global[p]->physicalAcquired(s);
-            CTEPayload payload;
-            payload.mSlot = s;
-            payload.mpPrimaryTransInfo = m.global[p]->getTETransformInfoPtr();
-            payload.mpPrimaryRefInfo = m.global[p]->getTERefInfoPtr();
-            CTEManager::getInstance().registerGlobalPayload(payload,
-                                                            static_cast<eMEPartitionType>(p));
-        }
-        m.registeredSlot = s;
-    } else if (slot < 0 && m.registeredSlot != kMESlotNone) {
-        for (auto& g : m.global)
-            if (g)
-                g->physicalReleased();
-        m.registeredSlot = kMESlotNone;
+void CTEFieldStep::keyerReadBack(SuiteIDType suite, eLogicalMEId me, int k, const Keyer& keyer) {
+    if (keyer.registered == kTEHalChanNone)
+        return;
+    if (CFrFeatureTEKeyerTransform* t = keyerTransform(suite, me, k)) {
+        if (mpFrame->keyerTEEnabled(suite, me, k))
+            mpFrame->keyerFrontBack(suite, me, k, t->isBackNear());
+        t->updateSourceTargetParameters();
     }
-    if (slot >= 0)
-        for (auto& g : m.global)
-            if (g)
-                g->writeValsToTransInfo();
-    for (int k = 0; k < kNumKeyers; ++k)
-        keyerRegister(suite, me, k, m.keyers[k], slot);
 }
 
-void CTEFieldStep::run(int action) {
-    if (action != 0 && action != 1) {
-        reportLine(kReportError, "Unsupported actions sent to the CFrFeatureKeyer::TEFeatureFieldCalc\n");
+void CTEFieldStep::beginField(int action) {
+    if (action != 0)
         return;
-    }
     // Every stale payload is left before any is registered: a slot, bus and
     // channel that changed hands within the field (the eDPM moving to a
     // suite earlier in the order) would otherwise drop its new owner.
     // Both passes see the slots as they were at the start of the field.
-    int slots[kNumSuites][kNumMEs];
     for (int s = 0; s < kNumSuites; ++s)
         for (int i = 0; i < kNumMEs; ++i) {
             const SuiteIDType suite = static_cast<SuiteIDType>(s);
             const eLogicalMEId me =
                 i == kNumMEs - 1 ? kLogicalMEeDPM : static_cast<eLogicalMEId>(i);
-            slots[s][i] = mpFrame ? mpFrame->physicalSlot(suite, me) : -1;
-            if (action == 0)
-                for (int k = 0; k < kNumKeyers; ++k)
-                    keyerLeave(suite, me, k, mMEs[s][i].keyers[k], slots[s][i]);
-        }
-    for (int s = 0; s < kNumSuites; ++s) {
-        for (int i = 0; i < kNumMEs; ++i) {
-            const SuiteIDType suite = static_cast<SuiteIDType>(s);
-            const eLogicalMEId me =
-                i == kNumMEs - 1 ? kLogicalMEeDPM : static_cast<eLogicalMEId>(i);
             ME& m = mMEs[s][i];
-            const int slot = slots[s][i];
-            if (action == 0) {
-                registerStep(suite, me, m, slot);
-            } else if (slot >= 0) {
-                for (auto& g : m.global)
-                    if (g)
-                        g->updateSourceTargetParameters();
-                for (int k = 0; k < kNumKeyers; ++k)
-                    if (m.keyers[k].registered != kTEHalChanNone)
-                        if (CFrFeatureTEKeyerTransform* t = keyerTransform(suite, me, k)) {
-                            if (mpFrame->keyerTEEnabled(suite, me, k))
-                                mpFrame->keyerFrontBack(suite, me, k, t->isBackNear());
-                            t->updateSourceTargetParameters();
-                        }
-            }
+            m.fieldSlot = mpFrame ? mpFrame->physicalSlot(suite, me) : -1;
+            for (int k = 0; k < kNumKeyers; ++k)
+                keyerLeave(suite, me, k, m.keyers[k], m.fieldSlot);
         }
+}
+
+void CTEFieldStep::keyerFieldCalc(SuiteIDType suite, eLogicalMEId me, int keyer, int action) {
+    if (action != 0 && action != 1) {
+        reportLine(kReportError, "Unsupported actions sent to the CFrFeatureKeyer::TEFeatureFieldCalc\n");
+        return;
     }
+    ME* m = find(suite, me);
+    if (m == nullptr || keyer < 0 || keyer >= kNumKeyers)
+        return;
+    if (action == 0)
+        keyerRegister(suite, me, keyer, m->keyers[keyer], m->fieldSlot);
+    else if (m->fieldSlot >= 0)
+        keyerReadBack(suite, me, keyer, m->keyers[keyer]);
 }
 
 void CTEFieldStep::reset() {
@@ -192,7 +158,7 @@ void CTEFieldStep::reset() {
             }
             for (auto& g : m.global)
                 g.reset();
-            m.registeredSlot = kMESlotNone;
+            m.fieldSlot = -1;
         }
     CTEManager::getInstance().clearGlobalPayloads();
 }

@@ -1,11 +1,14 @@
-// The transform engine's two steps of every field, around the TE manager's
-// pass: with action 0 each acquired M/E registers its partitions' global
-// transforms (again whenever its physical M/E changes) and writes them, and
-// each keyer whose effects send holds a TE channel registers its records
-// (or disconnects when it lost the channel) and writes its effects record;
-// with action 1 the global transforms and keyers read back what the
-// calculation left. The step owns the partitions' global transforms; each
-// keyer owns its transform.
+// The keyers' share of the transform engine's two steps of every field,
+// around the TE manager's pass. Before the M/Es run their steps, every
+// keyer's payload that went stale (the send lost or changed its channel,
+// the M/E its physical M/E) is left, for all suites at once: a slot, bus and
+// channel that change hands within one field keep their new owner's
+// payload. Each keyer's own step (action 0) then registers its records on
+// the send's channel and writes its effects record; after the calculation
+// (action 1) an enabled keyer shows the side its transform left near and
+// the transform reads back its parameters. The step also keeps the
+// partitions' global transforms for the frame's life; each partition runs
+// its own.
 #pragma once
 
 #include <memory>
@@ -57,9 +60,13 @@ public:
     // The TE channel a keyer is registered on; none when it is not.
     eTEHalChanID registeredChannel(SuiteIDType suite, eLogicalMEId me, int keyer) const;
 
-    // Action 0 before the TE manager's calculation, 1 after it; any other
-    // is refused with a line.
-    void run(int action);
+    // Once a field before the M/Es' steps, with the same action: action 0
+    // takes every M/E's physical M/E for the field and leaves the stale
+    // payloads.
+    void beginField(int action);
+    // One keyer's step (its TEFeatureFieldCalc): action 0 before the TE
+    // manager's calculation, 1 after it; any other is refused with a line.
+    void keyerFieldCalc(SuiteIDType suite, eLogicalMEId me, int keyer, int action);
     // Drops every registration and transform (a frame built again).
     void reset();
 
@@ -71,15 +78,15 @@ private:
     };
     struct ME {
         std::unique_ptr<CFrFeatureTETransform> global[kNumPartitions];
-        ePhysicalMEId registeredSlot = kMESlotNone;
+        int fieldSlot = -1;  // the physical M/E at the field's start
         Keyer keyers[kNumKeyers];
     };
     static int index(eLogicalMEId me);
     ME* find(SuiteIDType suite, eLogicalMEId me);
     const ME* find(SuiteIDType suite, eLogicalMEId me) const;
-    void registerStep(SuiteIDType suite, eLogicalMEId me, ME& m, int slot);
     void keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer, int slot);
     void keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer, int slot);
+    void keyerReadBack(SuiteIDType suite, eLogicalMEId me, int k, const Keyer& keyer);
 
     FrameIF* mpFrame = nullptr;
     ME mMEs[kNumSuites][kNumMEs];

@@ -12,7 +12,9 @@
 #include "emem/EMemGroupOfLevels.h"
 #include "emem/MasterEMem.h"
 #include "features/me/MEEMemSublevel.h"
+#include "features/transform/FrFeatureTETransform.h"
 #include "features/transform/GlobalResizer.h"
+#include "features/transform/TEManager.h"
 #include "features/transition/FrFeatureTransition.h"
 #include "features/transition/MainRamp.h"
 #include "features/wipe/GeneratorBlock.h"
@@ -380,11 +382,14 @@ CEMemSublevel* CFrFeaturePartition::getEMemObject() {
     return mpSublevel.get();
 }
 
-void CFrFeaturePartition::attachGlobalTE(CEMemRegDiskOpsIF& transform,
-                                         CCopySwapSaveLoadIF& copySwap) {
+void CFrFeaturePartition::attachGlobalTE(CFrFeatureTETransform& transform) {
     if (mpSublevel)
         return;
-    mGlobalTE.attach(&transform, &copySwap);
+    mGlobalTE.attach(&transform, &transform);
+    mpGlobalTransform = &transform;
+    const int slot = mPhysicalME.load();
+    if (slot >= 0 && mGlobalTEAcquired)
+        transform.physicalAcquired(static_cast<ePhysicalMEId>(slot));
     const auto partition = static_cast<unsigned short>(mPartition);
     mpSublevel = std::make_unique<CMEEMemSublevel>(
         *this, CDeviceID(mDevice, static_cast<eEMemLevel>(1)), mSuite, mpMap, mME,
@@ -408,6 +413,59 @@ void CFrFeaturePartition::globalResizerReleased() {
 void CFrFeaturePartition::resizerFeatureFieldCalc() {
     if (mpGlobalResizer)
         mpGlobalResizer->fieldCalc();
+}
+
+void CFrFeaturePartition::physicalAcquired(ePhysicalMEId slot, eMEincarnation incarnation) {
+    mPhysicalME = static_cast<int>(slot);
+    suiteAssignGlobalTE(true);
+    const bool globalTE = incarnation == kFullME || incarnation == kEDPM;
+    mGlobalTEAcquired = globalTE;
+    if (mpGlobalTransform) {
+        if (globalTE)
+            mpGlobalTransform->physicalAcquired(slot);
+        else
+            mpGlobalTransform->physicalReleased();
+    }
+    if (globalTE || incarnation == kME90HW)
+        globalResizerAcquired(slot);
+    // The next field registers the global records for the new M/E.
+    mGlobalPayloadRegistered = false;
+}
+
+void CFrFeaturePartition::physicalReleased() {
+    globalResizerReleased();
+    suiteAssignGlobalTE(false);
+    if (mpGlobalTransform)
+        mpGlobalTransform->physicalReleased();
+    mPhysicalME = -1;
+    mGlobalTEAcquired = false;
+    mGlobalPayloadRegistered = false;
+}
+
+void CFrFeaturePartition::TEFeatureFieldCalc(int action) {
+    if (action != 0 && action != 1) {
+        reportLine(kReportError,
+                   "Unsupported actions sent to the CFrFeaturePartition::TEFeatureFieldCalc\n");
+        return;
+    }
+    const int slot = mPhysicalME.load();
+    if (mpGlobalTransform == nullptr || slot < 0)
+        return;
+    if (action == 1) {
+        mpGlobalTransform->updateSourceTargetParameters();
+        return;
+    }
+    // Once per acquisition; a refusal is reported by the TE manager and not
+    // tried again until the next one.
+    if (!mGlobalPayloadRegistered.exchange(true)) {
+        CTEPayload payload;
+        payload.mSlot = static_cast<ePhysicalMEId>(slot);
+        payload.mpPrimaryTransInfo = mpGlobalTransform->getTETransformInfoPtr();
+        payload.mpPrimaryRefInfo = mpGlobalTransform->getTERefInfoPtr();
+        CTEManager::getInstance().registerGlobalPayload(payload,
+                                                        static_cast<eMEPartitionType>(mPartition));
+    }
+    mpGlobalTransform->writeValsToTransInfo();
 }
 
 void CFrFeaturePartition::joinSuiteEMem() {

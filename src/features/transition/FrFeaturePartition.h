@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -21,9 +22,11 @@
 #include "features/wipe/FrFeatureTransWipe.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/DeviceID.h"
+#include "ids/PhysicalMEId.h"
 
 class CAuxTransition;
 class CGlobalResizer;
+class CFrFeatureTETransform;
 class CMainRamp;
 class CFrFeatureTransition;
 class CpiEventData;
@@ -154,7 +157,8 @@ public:
     // The frame's global transform of this partition. Its E-MEM goes through
     // the partition's own sublevel, on the partition's level, which writes
     // the transform's section inside the partition's.
-    void attachGlobalTE(CEMemRegDiskOpsIF& transform, CCopySwapSaveLoadIF& copySwap);
+    void attachGlobalTE(CFrFeatureTETransform& transform);
+    CFrFeatureTETransform* getGlobalTransform() const { return mpGlobalTransform; }
     // The sublevel joins the suite's master once (on IOC-ready), and takes
     // part in its E-MEM while the M/E is bound to a physical M/E.
     void joinSuiteEMem();
@@ -167,6 +171,18 @@ public:
     void globalResizerReleased();
     // Every field, before the resizer manager's pass.
     void resizerFeatureFieldCalc();
+    // The M/E binds to a physical M/E or lets it go. The hardware's global
+    // transform is there on full and external DPM M/Es only.
+    void physicalAcquired(ePhysicalMEId slot, eMEincarnation incarnation);
+    void physicalReleased();
+    ePhysicalMEId getPhyMEIdAcquired() const {
+        return static_cast<ePhysicalMEId>(mPhysicalME.load());
+    }
+    // Every field around the TE manager's pass: action 0 registers the
+    // global transform's records once after each acquisition and writes
+    // them, action 1 reads back what the calculation left; any other is
+    // refused with a line.
+    void TEFeatureFieldCalc(int action);
     bool isAllocationNormal() const { return mAppAllocation.getVal() == kAppNormal; }
     bool isAllocatedForArcChannel() const {
         const short a = mAppAllocation.getVal();
@@ -290,6 +306,11 @@ private:
     std::unique_ptr<CFrFeatureTransition> mpTransition;
     std::array<std::unique_ptr<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;
     std::unique_ptr<CGlobalResizer> mpGlobalResizer;
+    CFrFeatureTETransform* mpGlobalTransform = nullptr;
+    // Written on acquisition, read by the field task.
+    std::atomic<int> mPhysicalME{-1};
+    bool mGlobalTEAcquired = false;
+    std::atomic<bool> mGlobalPayloadRegistered{false};
     // Last, so it goes before what it drives.
     std::unique_ptr<CMEEMemSublevel> mpSublevel;
 };

@@ -239,6 +239,25 @@ TEST_F(BkgdEfxSendTest, TheKeyerPayloadFollowsTheSendsChannel) {
     EXPECT_FALSE(te.getPayload(static_cast<eTEHalChanID>(9), payload));
     EXPECT_FALSE(b->isTEAssigned());
 
+    // A background that goes while registered takes its payload with it:
+    // the TE manager would go on writing into its transform's records.
+    request(*b, true, 1);
+    b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
+    const eTEHalChanID held = b->getRegisteredChannel();
+    ASSERT_TRUE(te.getPayload(held, payload));
+    {
+        auto gone = make(2);
+        request(*gone, true, 2);
+        gone->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
+        ASSERT_TRUE(te.getPayload(gone->getRegisteredChannel(), payload));
+        const eTEHalChanID channel = gone->getRegisteredChannel();
+        gone.reset();
+        EXPECT_FALSE(te.getPayload(channel, payload));
+    }
+    EXPECT_TRUE(te.getPayload(held, payload)) << "the other background keeps its own";
+    request(*b, false, 1);
+    b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
+
     testing::internal::CaptureStdout();
     b->TEFeatureFieldCalc(7);
     EXPECT_NE(testing::internal::GetCapturedStdout().find(

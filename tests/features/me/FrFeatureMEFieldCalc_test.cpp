@@ -3,13 +3,25 @@
 // parts a copy/swap recall takes.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "features/keyer/FrFeatureKeyer.h"
+#include "features/me/EfxSendFakes.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEFakes.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "features/transform/FrFeatureTETransform.h"
+#include "features/transform/GlobalResizer.h"
+#include "features/transform/TEFieldStep.h"
+#include "features/transform/TEManager.h"
+#include "features/transition/FrFeaturePartition.h"
 #include "panellink/CPISetData.h"
+#include "suites/PhysicalME.h"
 
 namespace fr_feature_me_field_calc_test {
 
@@ -45,7 +57,147 @@ unsigned long previewBus(SuiteIDType suite) {
         .getID();
 }
 
+// Suite 1's ME1 with the frame's global transforms on its partitions, as
+// the frame's TE field step sees it.
+class TEStepME : public CTEFieldStep::FrameIF {
+public:
+    TEStepME() : me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1) {
+        for (int p = 0; p < 2; ++p) {
+            CFrFeatureTETransform::Owner owner;
+            owner.device = CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(p),
+                                     static_cast<eEMemLevel>(0));
+            owner.me = kLogicalME1;
+            owner.meFeature = &me;
+            owner.frameLifetime = true;
+            global[p] = std::make_unique<CFrFeatureTETransform>(
+                CFrFeatureTETransform::globalDeviceID(kLogicalME1, p), CDeviceID(), owner,
+                kSuite1, &map);
+            me.hcGetPartition(static_cast<unsigned short>(p))->attachGlobalTE(*global[p]);
+        }
+        CTEFieldStep::instance().reset();
+        CTEFieldStep::instance().setFrame(this);
+    }
+    ~TEStepME() override {
+        CTEFieldStep::instance().reset();
+        CTEFieldStep::instance().setFrame(nullptr);
+    }
+    int physicalSlot(SuiteIDType suite, eLogicalMEId logical) override {
+        return suite == kSuite1 && logical == kLogicalME1 ? me.getPhyMEIdAcquired() : -1;
+    }
+    CFrFEffectsSend* keyerSend(SuiteIDType suite, eLogicalMEId logical, int k) override {
+        CFrFeatureKeyer* keyer = keyerOf(suite, logical, k);
+        return keyer ? &keyer->getEfxSend().getEffectsSend() : nullptr;
+    }
+    CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType suite, eLogicalMEId logical,
+                                               int k) override {
+        CFrFeatureKeyer* keyer = keyerOf(suite, logical, k);
+        return keyer ? keyer->getKeyerTransform() : nullptr;
+    }
+    void keyerTEAssigned(SuiteIDType suite, eLogicalMEId logical, int k, bool on) override {
+        if (CFrFeatureKeyer* keyer = keyerOf(suite, logical, k))
+            keyer->setTEAssigned(on);
+    }
+    // One field's first TE pass as the frame runs it.
+    void field() {
+        CTEFieldStep::instance().beginField(0);
+        me.TEFeatureFieldCalc(0);
+    }
+    CTETransformInfo* globalRecord(ePhysicalMEId slot, int partition) const {
+        CTETransformInfo* info = nullptr;
+        CTERefInfo* ref = nullptr;
+        CTEManager::getInstance().getGlobalRecords(slot, partition, info, ref);
+        return info;
+    }
+
+    efxfakes::FakeEfxResources res{16, 2, 8};
+    ObjMap map;
+    CFrFeatureME me;
+    std::unique_ptr<CFrFeatureTETransform> global[2];
+
+private:
+    CFrFeatureKeyer* keyerOf(SuiteIDType suite, eLogicalMEId logical, int k) {
+        return suite == kSuite1 && logical == kLogicalME1
+                   ? me.hcGetKeyer(static_cast<unsigned short>(k))
+                   : nullptr;
+    }
+};
+
 }  // namespace
+
+// The M/E's TE step runs its partitions' and its keyers' steps: each
+// partition registers its global records on the first field after an
+// acquisition and only writes them after that; a keyer whose send holds a
+// channel registers its payload there, with its M/E's global records, and
+// follows the M/E to its next physical M/E.
+TEST(FrFeatureMEFieldCalc, TheTEStepRegistersThePartitionsOncePerAcquisitionAndTheKeyers) {
+    TEStepME f;
+    CTEManager& te = CTEManager::getInstance();
+    f.field();
+    EXPECT_EQ(f.globalRecord(kPhysicalMEId_MEA1, 0), nullptr) << "not acquired: nothing";
+
+    f.me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureKeyer& keyer = *f.me.hcGetKeyer(0);
+    CPISetData on(static_cast<PIDType>(CFrFeatureKeyer::kPIDInternalEfxSendOn),
+                  keyer.getDevice().getID(), kCpl2Absolute, false);
+    on.setVal(true);
+    keyer.setAbs(on);
+    ASSERT_TRUE(keyer.getEfxSend().isTEEnabled());
+    const eTEHalChanID channel = keyer.getEfxSend().getEffectsSend().getCurrentTEChanId();
+
+    f.field();
+    for (int p = 0; p < 2; ++p)
+        EXPECT_EQ(f.globalRecord(kPhysicalMEId_MEA1, p), f.global[p]->getTETransformInfoPtr());
+    EXPECT_EQ(f.global[0]->getPhyMEIdAcquired(), kPhysicalMEId_MEA1);
+    CTEPayload payload;
+    ASSERT_TRUE(te.getPayload(channel, payload));
+    EXPECT_EQ(payload.mSlot, kPhysicalMEId_MEA1);
+    EXPECT_EQ(payload.mBus, kMEBusK1);
+    EXPECT_EQ(payload.mpInfo, keyer.getKeyerTransform()->getTETransformInfoPtr());
+    EXPECT_EQ(payload.mpPrimaryTransInfo, f.global[0]->getTETransformInfoPtr());
+    EXPECT_TRUE(keyer.isTEAssigned());
+
+    // Registered once: records the TE manager dropped stay dropped until
+    // the M/E is acquired again.
+    te.clearGlobalPayloads();
+    f.field();
+    EXPECT_EQ(f.globalRecord(kPhysicalMEId_MEA1, 0), nullptr);
+    // The release gives the send's channel back: the payload goes on the
+    // next field, and a new request registers on the new physical M/E.
+    f.me.physicalAcquired(kPhysicalMEId_MEB1);
+    f.field();
+    EXPECT_EQ(f.globalRecord(kPhysicalMEId_MEB1, 1), f.global[1]->getTETransformInfoPtr());
+    EXPECT_FALSE(te.getPayload(channel, payload));
+    EXPECT_FALSE(keyer.isTEAssigned());
+    keyer.setAbs(on);
+    f.field();
+    ASSERT_TRUE(
+        te.getPayload(keyer.getEfxSend().getEffectsSend().getCurrentTEChanId(), payload));
+    EXPECT_EQ(payload.mSlot, kPhysicalMEId_MEB1);
+    EXPECT_EQ(payload.mpPrimaryTransInfo, f.global[0]->getTETransformInfoPtr());
+
+    // The ME-90 hardware has no global transform; its global resizer stays.
+    f.me.physicalAcquired(kPhysicalMEId_ME91);
+    EXPECT_EQ(f.global[0]->getPhyMEIdAcquired(), kMESlotNone);
+    EXPECT_EQ(f.me.hcGetPartition(0)->getGlobalResizer()->slot(), kPhysicalMEId_ME91);
+    f.me.physicalReleased();
+    EXPECT_EQ(f.me.hcGetPartition(0)->getGlobalResizer()->slot(), kMESlotNone);
+}
+
+TEST(FrFeatureMEFieldCalc, TheTEStepRefusesAnUnsupportedAction) {
+    TEStepME f;
+    f.me.physicalAcquired(kPhysicalMEId_MEA1);
+    f.field();
+    testing::internal::CaptureStdout();
+    f.me.TEFeatureFieldCalc(2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const char* who : {"CFrFeaturePartition", "CFrFeatureKeyer", "CFrFeatureBkgd"})
+        EXPECT_NE(out.find(std::string("Unsupported actions sent to the ") + who +
+                           "::TEFeatureFieldCalc"),
+                  std::string::npos)
+            << who << "\n"
+            << out;
+    EXPECT_EQ(f.globalRecord(kPhysicalMEId_MEA1, 0), f.global[0]->getTETransformInfoPtr());
+}
 
 TEST(FrFeatureMEFieldCalc, ThirteenFieldsUpdateEachPartOnceThenRest) {
     CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);

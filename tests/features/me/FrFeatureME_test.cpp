@@ -209,8 +209,7 @@ TEST(FrFeatureME, APartitionPathSetReachesItsGlobalTransform) {
         global[p] = std::make_unique<CFrFeatureTETransform>(
             CFrFeatureTETransform::globalDeviceID(kLogicalME1, p), CDeviceID(), owner, kSuite1,
             &map);
-        me.hcGetPartition(static_cast<unsigned short>(p))->attachGlobalTE(*global[p],
-                                                                          *global[p]);
+        me.hcGetPartition(static_cast<unsigned short>(p))->attachGlobalTE(*global[p]);
     }
     CFrFeatureTETransform& te = *global[0];
     const CDeviceID group = te.teGroup(3).getDevice();
@@ -288,7 +287,7 @@ TEST(FrFeatureME, AKeyerResizerWithUseGlobalFollowsThePartitionsGlobalResizer) {
         global[p] = std::make_unique<CFrFeatureTETransform>(
             CFrFeatureTETransform::globalDeviceID(kLogicalME1, p), CDeviceID(), owner, kSuite1,
             &map);
-        partition->attachGlobalTE(*global[p], *global[p]);
+        partition->attachGlobalTE(*global[p]);
         CResizerEMemSublevelWrapper* wrapper = partition->getGlobalResizer()->eMem();
         ASSERT_NE(wrapper, nullptr);
         EXPECT_EQ(static_cast<int>(wrapper->getSublevelType()), 141);

@@ -83,6 +83,13 @@ protected:
     void SetUp() override { step.setFrame(&frame); }
     void TearDown() override { step.reset(); }
     eTEHalChanID registered() const { return step.registeredChannel(kSuite1, kLogicalME1, 0); }
+    // One field as the frame runs it: the stale payloads first, then each
+    // M/E's keyer in the suites' order.
+    void field(int action) {
+        step.beginField(action);
+        for (SuiteIDType suite : {kSuite1, kSuite2})
+            step.keyerFieldCalc(suite, kLogicalME1, 0, action);
+    }
     static bool carries(int channel) {
         CTEPayload p;
         return CTEManager::getInstance().getPayload(chan(channel), p) &&
@@ -97,7 +104,7 @@ protected:
 
 TEST_F(TEFieldStepTest, APayloadFollowsTheSendsChannelOnTheFieldItChanges) {
     ASSERT_EQ(frame.send.allocateTE(chan(3)), chan(3));
-    step.run(0);
+    field(0);
     EXPECT_EQ(registered(), chan(3));
     EXPECT_TRUE(carries(3));
     EXPECT_EQ(frame.assigned, std::vector<int>({100}));
@@ -106,7 +113,7 @@ TEST_F(TEFieldStepTest, APayloadFollowsTheSendsChannelOnTheFieldItChanges) {
     frame.send.cplSetTEChannel(chan(5));
     ASSERT_EQ(frame.send.getCurrentTEChanId(), chan(5));
     frame.assigned.clear();
-    step.run(0);
+    field(0);
     EXPECT_EQ(registered(), chan(5));
     EXPECT_FALSE(carries(3));
     EXPECT_TRUE(carries(5));
@@ -114,13 +121,13 @@ TEST_F(TEFieldStepTest, APayloadFollowsTheSendsChannelOnTheFieldItChanges) {
 
     // The same channel next field changes nothing.
     frame.assigned.clear();
-    step.run(0);
+    field(0);
     EXPECT_TRUE(carries(5));
     EXPECT_TRUE(frame.assigned.empty());
 
     // The send loses its channel: the next field disconnects the payload.
     frame.send.clearTEChannel();
-    step.run(0);
+    field(0);
     EXPECT_EQ(registered(), kTEHalChanNone);
     EXPECT_FALSE(carries(5));
     EXPECT_EQ(frame.assigned, std::vector<int>({0}));
@@ -128,11 +135,11 @@ TEST_F(TEFieldStepTest, APayloadFollowsTheSendsChannelOnTheFieldItChanges) {
 
 TEST_F(TEFieldStepTest, AReleasedSlotDisconnectsAndARefusalIsTriedAgain) {
     ASSERT_EQ(frame.send.allocateTE(chan(4)), chan(4));
-    step.run(0);
+    field(0);
     ASSERT_TRUE(carries(4));
     // The M/E released: the payload goes on the next field.
     frame.slot = -1;
-    step.run(0);
+    field(0);
     EXPECT_EQ(registered(), kTEHalChanNone);
     EXPECT_FALSE(carries(4));
 
@@ -140,44 +147,44 @@ TEST_F(TEFieldStepTest, AReleasedSlotDisconnectsAndARefusalIsTriedAgain) {
     // until the registration can be taken.
     frame.slot = 40;
     testing::internal::CaptureStdout();
-    step.run(0);
-    step.run(0);
+    field(0);
+    field(0);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(registered(), kTEHalChanNone);
     EXPECT_NE(out.find("refused"), std::string::npos) << out;
     frame.slot = kPhysicalMEId_MEA1;
-    step.run(0);
+    field(0);
     EXPECT_EQ(registered(), chan(4));
     EXPECT_TRUE(carries(4));
 }
 
 TEST_F(TEFieldStepTest, AfterTheCalculationAnEnabledKeyerShowsTheNearSide) {
     ASSERT_EQ(frame.send.allocateTE(chan(6)), chan(6));
-    step.run(0);
-    step.run(1);
+    field(0);
+    field(1);
     EXPECT_EQ(frame.frontBacks, std::vector<int>({frame.transform.isBackNear() ? 1 : 0}));
     // Not enabled: the transform neither registers nor reports a side.
     frame.enabled.on = false;
     frame.frontBacks.clear();
-    step.run(0);
-    step.run(1);
+    field(0);
+    field(1);
     EXPECT_TRUE(frame.frontBacks.empty());
     // Registered through the send's own on flag while the keyer's TE is
     // off: the payload runs, but the keyer is not told a side.
     frame.send.requestTEChange(true);
     ASSERT_TRUE(frame.send.isEffectsSendOn());
-    step.run(0);
+    field(0);
     ASSERT_EQ(registered(), chan(6));
-    step.run(1);
+    field(1);
     EXPECT_TRUE(frame.frontBacks.empty());
     frame.send.requestTEChange(false);
 
     // Any other action is refused and changes nothing.
     frame.enabled.on = true;
-    step.run(0);
+    field(0);
     const eTEHalChanID before = registered();
     testing::internal::CaptureStdout();
-    step.run(2);
+    step.keyerFieldCalc(kSuite1, kLogicalME1, 0, 2);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Unsupported actions sent to the CFrFeatureKeyer::TEFeatureFieldCalc"),
               std::string::npos)
@@ -192,7 +199,7 @@ TEST_F(TEFieldStepTest, ASlotChangingHandsWithinAFieldKeepsItsNewOwnersPayload) 
     frame.slot = -1;
     frame.slot2 = kPhysicalMEId_MEA1;
     ASSERT_EQ(frame.send2.allocateTE(chan(3)), chan(3));
-    step.run(0);
+    field(0);
     CTEPayload p;
     ASSERT_TRUE(CTEManager::getInstance().getPayload(chan(3), p));
     ASSERT_EQ(p.mpInfo, frame.transform2.getTETransformInfoPtr());
@@ -202,7 +209,7 @@ TEST_F(TEFieldStepTest, ASlotChangingHandsWithinAFieldKeepsItsNewOwnersPayload) 
     frame.slot = kPhysicalMEId_MEA1;
     ASSERT_EQ(frame.send.allocateTE(chan(3)), chan(3));
     frame.assigned.clear();
-    step.run(0);
+    field(0);
     EXPECT_EQ(registered(), chan(3));
     EXPECT_EQ(step.registeredChannel(kSuite2, kLogicalME1, 0), kTEHalChanNone);
     ASSERT_TRUE(carries(3));

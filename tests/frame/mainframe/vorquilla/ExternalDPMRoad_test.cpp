@@ -75,18 +75,15 @@ TEST_F(FrameSimExternalDPM, AMasterRecallReachesTheEDPMLevelThroughItsProxy) {
     send(eventMsg(kAcquisitionMgr, kEIDAssign, words({meDevice(kEDPM), slotDevice(kEDPMSlot)})));
     ASSERT_NE(seen(sim, assignment(kEDPMSlot, 0, meDevice(kEDPM)), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
+    // The eDPM's own E-MEM takes both its levels once it is acquired: its
+    // Sec level stays enabled, and its learns below reach it.
+    const size_t assigned = mark;
     mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(31), true));
     ASSERT_NE(seen(sim, enableIssue(31, true), mark), std::string::npos) << sim.out();
     mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(32), true));
     ASSERT_NE(seen(sim, enableIssue(32, true), mark), std::string::npos) << sim.out();
-    // The eDPM's own E-MEM takes both its levels.
-    mark = mIssued.size();
-    send(setBoolMsg(kEmemEnableGroup, edpmSecLevelDid(), true));
-    ASSERT_NE(seen(sim, boolIssue(kEmemEnableGroup, edpmSecLevelDid(), true), mark),
-              std::string::npos)
-        << mIssued.hex(mark) << sim.out();
 
     // The eDPM stands on its register 7 while the master learns 20.
     mark = mIssued.size();
@@ -112,6 +109,9 @@ TEST_F(FrameSimExternalDPM, AMasterRecallReachesTheEDPMLevelThroughItsProxy) {
         << mIssued.hex(mark) << sim.out();
     ASSERT_NE(seen(sim, edpmSecRegisterIssue(7), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
+    EXPECT_EQ(mIssued.find(boolIssue(kEmemEnableGroup, edpmSecLevelDid(), false), assigned),
+              std::string::npos)
+        << mIssued.hex(assigned);
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
