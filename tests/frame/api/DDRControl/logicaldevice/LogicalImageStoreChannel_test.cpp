@@ -711,6 +711,100 @@ TEST_F(ImageStoreChannelRig, ACueDataMarkReachesTheEngine) {
     EXPECT_TRUE(mEngine.saw("out 900"));
 }
 
+// The channel's own and its cue data's parameters show under the E-MEM
+// output's device as the same parameters, and a panel's set there reaches
+// them; the cue data's leave the output with it.
+TEST_F(ImageStoreChannelRig, TheOutputShowsTheChannelsParametersAndPassesItsSetsOn) {
+    CCue cue(&mMap, kSuite1);
+    CCueData& data = *cue.getCueData(35);
+    channel().setCueData(&data);
+    const unsigned long out = output().getDevice().getID();
+    const unsigned long machine = channel().getDevice().getID();
+    const PIDType shown[] = {kPIDAutoStartStatus,    kPIDVariablePlaySpeed,
+                             kPIDVariablePlaySpeedStatus, kPIDCurrTimeCode,
+                             kPIDCurrentFieldTimeCode, kPIDMarkInStatus,
+                             kPIDMarkInPoint,        kPIDMarkInPointFields,
+                             kPIDMarkOutPoint,       kPIDMarkOutPointFields,
+                             kPIDExtDevLoop,         kPIDBounceMode};
+    for (PIDType pid : shown) {
+        SCOPED_TRACE(pid);
+        CParam* p = mMap.getAppParamObject(pid, out, 0);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p, mMap.getAppParamObject(pid, machine, 0));
+    }
+    auto* mute = dynamic_cast<CParamBool*>(mMap.getAppParamObject(kPIDExtDevAudioMuteEnable, out, 0));
+    auto* storeMute = dynamic_cast<CParamBool*>(mMap.getAppParamObject(kPIDImageStoreMute, out, 0));
+    ASSERT_NE(mute, nullptr);
+    ASSERT_NE(storeMute, nullptr);
+
+    auto set = [&](PIDType pid, auto value) {
+        CPISetData msg(pid, out, kCpl2Absolute, true);
+        msg.setVal(value);
+        EXPECT_EQ(mMap.setParamValue(msg), 0) << pid;
+    };
+    set(kPIDExtDevAudioMuteEnable, true);
+    EXPECT_TRUE(mute->hcGetVal());
+    EXPECT_TRUE(storeMute->hcGetVal());
+    set(kPIDImageStoreMute, false);
+    EXPECT_FALSE(mute->hcGetVal());
+    EXPECT_FALSE(channel().getAudioMute());
+    set(kPIDAutoStartStatus, true);
+    EXPECT_TRUE(channel().getAutoStartStatus());
+    set(kPIDMarkInPointFields, 7ul);
+    EXPECT_EQ(data.getMarkInPoint(), 3u);
+    EXPECT_EQ(data.getMarkInStatus(), 1);
+    EXPECT_TRUE(mEngine.saw("in 7"));
+    set(kPIDExtDevLoop, true);
+    EXPECT_TRUE(data.getLoopStatus());
+
+    channel().setCueData(nullptr);
+    EXPECT_EQ(mMap.getAppParamObject(kPIDMarkInPoint, out, 0), nullptr);
+    EXPECT_NE(mMap.getAppParamObject(kPIDAutoStartStatus, out, 0), nullptr);
+}
+
+// Each parameter under the machine's device has one owner: the marks in
+// fields are the cue data's, the record lengths the machine's, which the
+// input shows too; the displayed image's marks go into the cue data
+// without coming back to the image. The machines and the cue then go
+// without a registration missing.
+TEST_F(ImageStoreChannelRig, TheMarksAndRecordLengthsHaveOneOwnerAndGoCleanly) {
+    auto cue = std::make_unique<CCue>(&mMap, kSuite1);
+    CCueData& data = *cue->getCueData(35);
+    channel().setCueData(&data);
+    const unsigned long machine = channel().getDevice().getID();
+    EXPECT_EQ(mMap.getAppParamObject(kPIDMarkInPointFields, machine, 0),
+              data.markParam(kPIDMarkInPointFields));
+    EXPECT_EQ(mMap.getAppParamObject(kPIDMarkOutPointFields, machine, 0),
+              data.markParam(kPIDMarkOutPointFields));
+    channel().setRecordDuration(100);
+    auto* frames =
+        dynamic_cast<CParamUInt32*>(mMap.getAppParamObject(kPIDRecordDuration, machine, 0));
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->hcGetVal(), 100u);
+    EXPECT_EQ(mMap.getAppParamObject(kPIDRecordDuration, input().getDevice().getID(), 0), frames);
+
+    mLogical.addStill(12);
+    CImageMetadataItem clip(kRefType1080, 60);
+    clip.setImageID(14);
+    clip.setClipLength(200);
+    clip.setMarkIn(20);
+    clip.setMarkOut(180);
+    mLogical.mImages.emplace(14, clip);
+    mEngine.mCalls.clear();
+    output().loadDisplay(14, false, 0, false);
+    EXPECT_EQ(data.getMarkInFieldsPoint(), 20u);
+    EXPECT_EQ(data.getMarkOutFieldsPoint(), 180u);
+    EXPECT_EQ(channel().getMarkInPoint(), 20u);
+    EXPECT_FALSE(mEngine.sawStart("in "));
+    EXPECT_EQ(mLogical.mImages.at(14).getMarkIn(), 20);
+
+    testing::internal::CaptureStdout();
+    cue.reset();
+    mSuite.reset();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("The object PID:"), std::string::npos) << said;
+}
+
 }  // namespace logical_image_store_channel_test
 
 namespace logical_image_store_channel_test {
