@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "config/PeripheralSetup.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
@@ -54,6 +55,10 @@ CLogicalImageStoreChannel::CLogicalImageStoreChannel(CDeviceID id, ObjMap* map, 
       mChannelRegs(map, this),
       mOutputMirror(map, &mEMemOutput) {
     mClassName = channelClassName(getMachineID());
+    CAgent* agent = getSysAgentPtr(static_cast<SuiteIDType>(3));
+    CSystemConfig* config = agent ? agent->getSysConfigPtr() : nullptr;
+    if (CPeripheralSetup* setup = config ? config->getPeripheralSetup() : nullptr)
+        adoptConfig(setup->getSrcMachine(getMachineID()));
     const CDeviceID store(channelOf(id), static_cast<eImageStoreType>(0));
     mChannelRegs.events(store);
     mChannelRegs.direct(store, mAuxBusID);
@@ -286,7 +291,12 @@ void CLogicalImageStoreChannel::doFieldRateCalc() {
 // ---- Transport ----------------------------------------------------------------------
 
 void CLogicalImageStoreChannel::showEE(unsigned short controlPoint) {
+    if (!SrcMachineEnabled()) {
+        queueDeviceDisable();
+        return;
+    }
     mInput.recoverRecordImageFrames();
+    clearRecordSetUp();
     if (mpBound)
         mpBound->showEE();
     if (isRecordEnabled())
@@ -410,6 +420,10 @@ void CLogicalImageStoreChannel::setRecordDurationFields(unsigned long fields) {
 void CLogicalImageStoreChannel::setMarkInTimeCode(unsigned long fields) {
     if (mStoringDisplayMarks)
         return;
+    if (!SrcMachineEnabled()) {
+        queueDeviceDisable();
+        return;
+    }
     mEMemOutput.setMarkIn(fields);
     if (mpBound)
         mpBound->setMarkInTimeCode(fields);
@@ -418,6 +432,10 @@ void CLogicalImageStoreChannel::setMarkInTimeCode(unsigned long fields) {
 void CLogicalImageStoreChannel::queueMarkOutTimeCode(unsigned long fields) {
     if (mStoringDisplayMarks)
         return;
+    if (!SrcMachineEnabled()) {
+        queueDeviceDisable();
+        return;
+    }
     mEMemOutput.setMarkOut(fields);
     if (mpBound)
         mpBound->setMarkOutTimeCode(fields);

@@ -441,6 +441,14 @@ protected:
         mRecordDuration = frames;
         mRecordDurationFields = fields;
     }
+    // The configuration a machine starts with, until an update brings one.
+    void adoptConfig(CSrcMachineConfig* config) {
+        if (mpConfig == nullptr)
+            mpConfig = config;
+    }
+    void clearRecordSetUp() { mRecordIsSetup = false; }
+    // What an operation that needs an enabled machine does without one.
+    void queueDeviceDisable() { insertDeviceDisableEventToQ(); }
 
 private:
     void initMachineState();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -229,6 +230,19 @@ protected:
     void fields(int n) {
         for (int i = 0; i < n; ++i)
             channel().doFieldRateCalc();
+    }
+    // Configured and open, as the frame leaves a held machine: enabled.
+    void enable() {
+        CFieldTimer::init(nullptr);
+        CFieldTimer::enable();
+        auto* m = dynamic_cast<CPhysicalImageStoreMachine*>(physical(35));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->attach(CPhysicalInternalSrcMachine::kTypeImageStoreOutput, &mEngine), 0);
+        configure(35, 3, "Stills");
+        mEngine.mCalls.clear();
+        ASSERT_TRUE(channel().SrcMachineEnabled());
+        while (!queue()->isEmpty())
+            queue()->pop();
     }
     // The engine's mode as its thread gives it, and the field that applies it.
     void engineMode(unsigned short mode) {
@@ -604,6 +618,7 @@ TEST_F(ImageStoreChannelRig, TheOutputDisplaysStillsAndEmptiesForImageZero) {
 }
 
 TEST_F(ImageStoreChannelRig, EEMonitoringStartsAfterTheCountdown) {
+    enable();
     mLogical.addStill(12);
     output().loadDisplay(12, false, 0, false);
     setOn(output(), kPIDImageStoreOutputStatus, static_cast<short>(1));
@@ -702,6 +717,7 @@ TEST_F(ImageStoreChannelRig, CropDefaultsFollowTheLineStandard) {
 // A mark set on the channel's cue data reaches the channel's own hooks: the
 // E-MEM output and the engine channel take it, in fields.
 TEST_F(ImageStoreChannelRig, ACueDataMarkReachesTheEngine) {
+    enable();
     CCue cue(&mMap, kSuite1);
     channel().setCueData(cue.getCueData(35));
     setOn(*cue.getCueData(35), kPIDMarkInPoint, 300ul);
@@ -711,10 +727,44 @@ TEST_F(ImageStoreChannelRig, ACueDataMarkReachesTheEngine) {
     EXPECT_TRUE(mEngine.saw("out 900"));
 }
 
+// E-E and marks need an enabled machine: a disabled one queues the
+// device-disable event and leaves the engine, the output and the record
+// enable as they were.
+TEST_F(ImageStoreChannelRig, ADisabledChannelQueuesTheDeviceDisableEventForEEAndMarks) {
+    enable();
+    config(35)->setEnabled(false);
+    ASSERT_FALSE(channel().SrcMachineEnabled());
+    mLogical.addStill(12);
+    output().loadDisplay(12, false, 0, false);
+    mEngine.mCalls.clear();
+    CCue cue(&mMap, kSuite1);
+    channel().setCueData(cue.getCueData(35));
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"E-E", [&] { channel().showEE(0); }},
+        {"mark-in", [&] { setOn(*cue.getCueData(35), kPIDMarkInPointFields, 40ul); }},
+        {"mark-out", [&] { setOn(*cue.getCueData(35), kPIDMarkOutPointFields, 80ul); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        ASSERT_EQ(queue()->size(), 1u);
+        EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventDeviceDisable);
+        queue()->pop();
+    }
+    EXPECT_TRUE(mEngine.mCalls.empty());
+    EXPECT_EQ(mLogical.mImages.at(12).getMarkIn(), 1);
+    channel().setCueData(nullptr);
+}
+
 // The channel's own and its cue data's parameters show under the E-MEM
 // output's device as the same parameters, and a panel's set there reaches
 // them; the cue data's leave the output with it.
 TEST_F(ImageStoreChannelRig, TheOutputShowsTheChannelsParametersAndPassesItsSetsOn) {
+    enable();
     CCue cue(&mMap, kSuite1);
     CCueData& data = *cue.getCueData(35);
     channel().setCueData(&data);
