@@ -330,6 +330,12 @@ TEST_F(LogicalImageStoreWithOutputs, ARecordJobSetsItsChannelToEEAndTheLoadBehin
     EXPECT_EQ(jobAt(1)->getState(), CEssenceJob::kStateBadRequest);
     EXPECT_EQ(jobAt(2), load);
     EXPECT_FALSE(manager->jobIsActive(2));
+    // The suite's input bus takes out only what it entered in the map.
+    testing::internal::CaptureStdout();
+    delete logical;
+    logical = nullptr;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("The object PID:"), std::string::npos) << said;
 }
 
 TEST(SSDPMJob, AStatusTextReadsIntoTheJobAndALengthOfZeroGivesNoProgress) {
