@@ -172,8 +172,8 @@ eIOCReturnType CLogicalImageStoreChannel::processMsg(CFrameMsg& msg) {
 // temporary image that the operator keeps, never over the loaded one.
 void CLogicalImageStoreChannel::enjoyEvent(CpiEventData& event) {
     if (event.getEid() == 0) {
-        if (mpBound)
-            mpBound->nopTest();
+        if (SrcMachineEnabled())
+            queueEvent(kMachineCtrlEventNopTest);
         return;
     }
     if (event.getEid() == kEIDRecord) {

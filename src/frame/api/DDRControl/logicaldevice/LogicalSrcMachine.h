@@ -449,6 +449,7 @@ protected:
     void clearRecordSetUp() { mRecordIsSetup = false; }
     // What an operation that needs an enabled machine does without one.
     void queueDeviceDisable() { insertDeviceDisableEventToQ(); }
+    void queueEvent(eMachineCtrlEventID event) { insertEventsToQ(event); }
 
 private:
     void initMachineState();

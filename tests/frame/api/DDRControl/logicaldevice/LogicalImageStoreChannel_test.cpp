@@ -444,12 +444,19 @@ TEST_F(ImageStoreChannelRig, ALoadWaitsForTheDisplayInsteadOfBeingDropped) {
     EXPECT_EQ(output().getDisplayImageId(), 12u);
 }
 
-TEST_F(ImageStoreChannelRig, ANullEventTestsTheEnginesChannel) {
+// A null event queues a NOP test on an enabled channel, which reaches the
+// engine's channel; a disabled channel does nothing.
+TEST_F(ImageStoreChannelRig, ANullEventTestsTheEnginesChannelOnlyWhenEnabled) {
+    enable();
     event(channel(), 0);
+    ASSERT_EQ(queue()->size(), 1u);
+    EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventNopTest);
+    task()->purgeMachineCtrlEventsQ();
     EXPECT_TRUE(mEngine.saw("nop"));
     mEngine.mCalls.clear();
-    channel().setEngineChannel(nullptr);
+    config(35)->setEnabled(false);
     event(channel(), 0);
+    EXPECT_TRUE(queue()->isEmpty());
     EXPECT_TRUE(mEngine.mCalls.empty());
 }
 
