@@ -126,7 +126,11 @@ public:
     // Does nothing on an image store channel: ejectImage does.
     unsigned short ejectClip(unsigned short x) { return x; }
     void ejectImage();
-    void notifyOnAirStatus(bool on) { mEMemOutput.notifyOnAirStatus(on); }
+    // The machine's auto start and off-air advance, then the output's tally.
+    void notifyOnAirStatus(bool on) override {
+        CLogicalSrcMachine::notifyOnAirStatus(on);
+        mEMemOutput.notifyOnAirStatus(on);
+    }
     void postQueueProcessing() { mEMemOutput.postQueueProcessing(); }
     void setVideoKeyMode(bool on) { mEMemOutput.setVideoKeyMode(on); }
 

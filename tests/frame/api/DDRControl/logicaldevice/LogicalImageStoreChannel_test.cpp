@@ -734,6 +734,22 @@ TEST_F(ImageStoreChannelRig, ACueDataMarkReachesTheEngine) {
     EXPECT_TRUE(mEngine.saw("out 900"));
 }
 
+// Going on air, a channel whose auto start is set from its output plays,
+// and its output shows it on air.
+TEST_F(ImageStoreChannelRig, OnAirTheChannelAutoStartsAndItsOutputShowsIt) {
+    enable();
+    const unsigned long out = output().getDevice().getID();
+    CPISetData set(kPIDAutoStartStatus, out, kCpl2Absolute, true);
+    set.setVal(true);
+    ASSERT_EQ(mMap.setParamValue(set), 0);
+    channel().notifyOnAirStatus(true);
+    ASSERT_FALSE(queue()->isEmpty());
+    EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventPlay);
+    auto* onAir = dynamic_cast<CParamBool*>(mMap.getAppParamObject(kPIDSourceOnAir, out, 0));
+    ASSERT_NE(onAir, nullptr);
+    EXPECT_TRUE(onAir->hcGetVal());
+}
+
 // E-E and marks need an enabled machine: a disabled one queues the
 // device-disable event and leaves the engine, the output and the record
 // enable as they were.
