@@ -18,9 +18,9 @@
 #include "ImageStoreLinkFixture.h"
 #include "api/cpi/ObjMap.h"
 #include "ids/PIDType.h"
-#include "panellink/CPISetData.h"
 #include "imagestore/ImageStoreCommandControl.h"
 #include "imagestore/SSDPMJob.h"
+#include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/menutree.h"
 
@@ -256,8 +256,8 @@ protected:
         CParamState status{kPIDImageStoreOutputStatus, 0, 0, 4, "ImageStoreOutputStatus"};
         std::vector<std::string> heard;
         short setAbs(CPISetData& msg) override {
-            heard.push_back("status " + std::to_string(msg.getVal(static_cast<short>(0))) +
-                            " cp " + std::to_string(msg.getControlPointID()));
+            heard.push_back("status " + std::to_string(msg.getVal(static_cast<short>(0))) + " cp " +
+                            std::to_string(msg.getControlPointID()));
             return status.setAbs(msg);
         }
         void enjoyEvent(CpiEventData& event) override {

@@ -793,19 +793,19 @@ TEST_F(ImageStoreChannelRig, TheOutputShowsTheChannelsParametersAndPassesItsSets
     channel().setCueData(&data);
     const unsigned long out = output().getDevice().getID();
     const unsigned long machine = channel().getDevice().getID();
-    const PIDType shown[] = {kPIDAutoStartStatus,    kPIDVariablePlaySpeed,
-                             kPIDVariablePlaySpeedStatus, kPIDCurrTimeCode,
-                             kPIDCurrentFieldTimeCode, kPIDMarkInStatus,
-                             kPIDMarkInPoint,        kPIDMarkInPointFields,
-                             kPIDMarkOutPoint,       kPIDMarkOutPointFields,
-                             kPIDExtDevLoop,         kPIDBounceMode};
+    const PIDType shown[] = {
+        kPIDAutoStartStatus,    kPIDVariablePlaySpeed,    kPIDVariablePlaySpeedStatus,
+        kPIDCurrTimeCode,       kPIDCurrentFieldTimeCode, kPIDMarkInStatus,
+        kPIDMarkInPoint,        kPIDMarkInPointFields,    kPIDMarkOutPoint,
+        kPIDMarkOutPointFields, kPIDExtDevLoop,           kPIDBounceMode};
     for (PIDType pid : shown) {
         SCOPED_TRACE(pid);
         CParam* p = mMap.getAppParamObject(pid, out, 0);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p, mMap.getAppParamObject(pid, machine, 0));
     }
-    auto* mute = dynamic_cast<CParamBool*>(mMap.getAppParamObject(kPIDExtDevAudioMuteEnable, out, 0));
+    auto* mute =
+        dynamic_cast<CParamBool*>(mMap.getAppParamObject(kPIDExtDevAudioMuteEnable, out, 0));
     auto* storeMute = dynamic_cast<CParamBool*>(mMap.getAppParamObject(kPIDImageStoreMute, out, 0));
     ASSERT_NE(mute, nullptr);
     ASSERT_NE(storeMute, nullptr);
