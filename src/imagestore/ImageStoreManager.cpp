@@ -120,6 +120,8 @@ void CImageStoreManager::openIse() {
     }
     for (CSuiteData& suite : mSuites)
         suite.clear();
+    for (CEssenceJob& job : mRecordJobs)
+        job.clear();
     if (mpCacheMonitor)
         mpCacheMonitor->initMonitorState();
     mOpen.store(true);
@@ -585,9 +587,34 @@ bool CImageStoreManager::jobIsPending(SuiteIDType suite) {
     const CEssenceJob& job = jobs->getJob();
     if (!job.active() || job.getState() != CEssenceJob::kStateAccepted)
         return false;
-    // Record jobs are refused at selection; none is ever pending here.
-    return job.getActivity() != CEssenceJob::kChnRecord &&
-           !mpDPM->isSuiteBusy(static_cast<unsigned>(suite));
+    if (job.getActivity() == CEssenceJob::kChnRecord) {
+        const int channel = job.getChannelID();
+        return channel >= 1 && channel <= kNumChannels &&
+               jobIsActive(static_cast<unsigned short>(channel - 1));
+    }
+    return !mpDPM->isSuiteBusy(static_cast<unsigned>(suite));
+}
+
+void CImageStoreManager::setChannelRecordJob(unsigned short index, const CEssenceJob& job) {
+    if (index < kNumChannels)
+        mRecordJobs[index] = job;
+}
+
+bool CImageStoreManager::jobIsActive(unsigned short index) const {
+    return index < kNumChannels && mRecordJobs[index].getActivity() == CEssenceJob::kChnRecord;
+}
+
+void CImageStoreManager::executeChannelRecordJob(SuiteIDType suite, unsigned short index) {
+    CEssenceJob& job = mSuites[suite].jobs.getJob();
+    mRecordJobs[index].clear();
+    CLogicalImageStoreManager* logical = getLogicalManager(suite);
+    if (logical && logical->startChannelRecordJob(static_cast<unsigned short>(index + 1))) {
+        job.setProgress(100.0f);
+        job.setState(CEssenceJob::kStateOK);
+        return;
+    }
+    failJob(suite, "Image Store Suite %d record job for channel %d failed.",
+            static_cast<unsigned long>(index + 1), nullptr);
 }
 
 unsigned long CImageStoreManager::loadSource(const CEssenceJob& job) {
@@ -601,6 +628,10 @@ unsigned long CImageStoreManager::loadSource(const CEssenceJob& job) {
 void CImageStoreManager::dispatchJob(SuiteIDType suite) {
     CSuiteData& data = mSuites[suite];
     CEssenceJob& job = data.jobs.getJob();
+    if (job.getActivity() == CEssenceJob::kChnRecord) {
+        executeChannelRecordJob(suite, static_cast<unsigned short>(job.getChannelID() - 1));
+        return;
+    }
     const unsigned s = static_cast<unsigned>(suite);
     const std::string path = CImageStoreDPM::removeSuiteRootFromPath(s, job.getPath());
     if (!path.empty() && path != data.path) {

@@ -100,6 +100,10 @@ public:
     CSSDPMManager* getJobManagerIF(SuiteIDType suite);
     bool jobIsPending(SuiteIDType suite);
     void executeSuiteJobs();
+    // A record job's channel slot (index 0 to 9): filled when the suite
+    // selects the job, emptied when it is dispatched.
+    void setChannelRecordJob(unsigned short index, const CEssenceJob& job);
+    bool jobIsActive(unsigned short index) const;
     // The detected standard and rate a selected job is made for.
     void stampJob(CEssenceJob& job) const;
     bool isProgressive() const;
@@ -196,11 +200,15 @@ private:
         }
     };
     void dispatchJob(SuiteIDType suite);
+    // The suite's channel shows its input for the record; nothing in the
+    // engine answers, so the job ends here.
+    void executeChannelRecordJob(SuiteIDType suite, unsigned short index);
     void failJob(SuiteIDType suite, const char* fmt, unsigned long image, const char* shown);
     static unsigned long loadSource(const CEssenceJob& job);
 
     CImageStoreFrameIF* mpFrame;
     CSuiteData mSuites[2];
+    CEssenceJob mRecordJobs[kNumChannels];
     std::atomic<CLogicalImageStoreManager*> mpLogical[2] = {nullptr, nullptr};
     CImageStoreCacheMonitor* mpCacheMonitor = nullptr;
     std::atomic<bool> mOpen{false};

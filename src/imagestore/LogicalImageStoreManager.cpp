@@ -16,6 +16,7 @@
 #include "imagestore/ImageStoreManager.h"
 #include "imagestore/ImageStoreTimers.h"
 #include "imagestore/SSDPMJob.h"
+#include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "runtime/ReportLine.h"
@@ -506,12 +507,15 @@ void CLogicalImageStoreManager::sendTopJob() {
                 refuse = badImage || from <= 0 || from > static_cast<int>(kMaxImageID);
                 break;
             }
-            case CEssenceJob::kChnRecord:
-                // Nothing here could carry a record job to its end: it is
-                // refused, so it never holds the jobs behind it.
+            case CEssenceJob::kChnRecord: {
+                // The channel ID is the channel's number, 1 to 10, as the
+                // console's record jobs give it.
                 reportLine(kReportInformation, "case CEssenceJob::kChnRecord:\n");
-                refuse = true;
+                const int channel = job->getChannelID();
+                refuse = badImage || channel <= 0 || channel > static_cast<int>(kNumChannels) ||
+                         !hasChannel(static_cast<unsigned short>(channel));
                 break;
+            }
             default:
                 refuse = true;
                 break;
@@ -535,11 +539,38 @@ void CLogicalImageStoreManager::sendTopJob() {
                 jobs->getJob().setItemID(job->getItemID());
                 jobs->setJobPending();
             }
+            if (m && job->getActivity() == CEssenceJob::kChnRecord)
+                m->setChannelRecordJob(static_cast<unsigned short>(job->getChannelID() - 1), *job);
             return;
         }
         mJobList.listHasChanged();
         i = next;
     }
+}
+
+bool CLogicalImageStoreManager::hasChannel(unsigned short channel) {
+    std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
+    return channel >= 1 && channel <= kNumChannels && mpChannels[channel - 1] != nullptr;
+}
+
+// The still store's reset-position event of an output.
+constexpr unsigned short kEIDResetOutputPosition = 1267;
+
+// The channel's E-MEM output resets its position and goes to E-E, where
+// the channel shows the input it records.
+bool CLogicalImageStoreManager::startChannelRecordJob(unsigned short channel) {
+    if (mpObjMap == nullptr || !hasChannel(channel))
+        return false;
+    const CDeviceID output(static_cast<eImageStoreChannelType>(channel),
+                           static_cast<eImageStoreOutputType>(1), static_cast<eEMemLevel>(0));
+    CpiEventData reset(kEIDResetOutputPosition, output.getID());
+    reset.setControlPointID(0);
+    if (mpObjMap->sendEnjoyEvent(reset) != 0)
+        return false;
+    CPISetData eeMonitor(kPIDImageStoreOutputStatus, output.getID(), kCpl2Absolute, true);
+    eeMonitor.setVal(static_cast<short>(1));
+    eeMonitor.setControlPointID(1);
+    return mpObjMap->setParamValue(eeMonitor) == 0;
 }
 
 void CLogicalImageStoreManager::getLastJobStatus() {

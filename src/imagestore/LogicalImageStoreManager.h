@@ -42,6 +42,10 @@ public:
     CFrFeatureAuxVVKBus* getPtrToImageStoreBus() const;
     // Channel 1 to 10.
     void setChannelPtr(unsigned short channel, CLogicalImageStoreChannelIF* c);
+    bool hasChannel(unsigned short channel);
+    // A dispatched record job: channel 1 to 10 shows E-E for the record;
+    // false when its output cannot be reached.
+    bool startChannelRecordJob(unsigned short channel);
     void channelGone(const CLogicalImageStoreChannelIF* c) override;
     void init();
     bool isInitialized() const { return mInitialized; }

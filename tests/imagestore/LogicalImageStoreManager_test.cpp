@@ -16,8 +16,11 @@
 #include <thread>
 
 #include "ImageStoreLinkFixture.h"
+#include "api/cpi/ObjMap.h"
+#include "ids/PIDType.h"
 #include "imagestore/ImageStoreCommandControl.h"
 #include "imagestore/SSDPMJob.h"
+#include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/menutree.h"
 
@@ -167,11 +170,12 @@ TEST_F(LogicalImageStore, UpdatesFromTwoThreadsWhileAPanelWalksTheList) {
     EXPECT_TRUE(length == 10 || length == 20);
 }
 
-TEST_F(LogicalImageStore, SelectionRefusesRecordJobsAndForeignPathsAndGoesOn) {
+TEST_F(LogicalImageStore, SelectionRefusesRecordJobsWithoutAChannelAndForeignPathsAndGoesOn) {
     struct Case {
         CEssenceJob::Activity activity;
         const char* path;
     };
+    // Channel 2 is not the suite's: its record job is refused.
     const Case refused[] = {{CEssenceJob::kChnRecord, ""},
                             {CEssenceJob::kChnLoad, "SUITE2/clips/a"},
                             {CEssenceJob::kChnLoad, "suite2/clips/a"},
@@ -230,6 +234,108 @@ TEST_F(LogicalImageStore, ALoadJobRunsToOKAndItsImageEntersTheCache) {
     }
     EXPECT_TRUE(logical->hasImage(12));
     manager->stopCacheMonitor();
+}
+
+// A suite whose manager reaches its channels' outputs through its object
+// map; channel 3's E-MEM output is a stand-in that notes what it is told.
+class LogicalImageStoreWithOutputs : public ImageStoreLink {
+protected:
+    struct Channel : CLogicalImageStoreChannelIF {
+        bool isPhysicalAcquired() const override { return true; }
+        void updateOpenStatus(bool) override {}
+        void updateRecordElements() override {}
+        void updateLoadedImage(unsigned long) override {}
+        void updateFreezeMode(unsigned long) override {}
+        void updateClipList(const std::vector<std::string>&) override {}
+        void insertNameIntoClipList(const std::string&) override {}
+        void removeNamefromClipList(const std::string&) override {}
+        void doFieldRateCalc() override {}
+        void managerGone(const CLogicalImageStoreManagerIF*) override {}
+    };
+    struct Output : CAppObj {
+        CParamState status{kPIDImageStoreOutputStatus, 0, 0, 4, "ImageStoreOutputStatus"};
+        std::vector<std::string> heard;
+        short setAbs(CPISetData& msg) override {
+            heard.push_back("status " + std::to_string(msg.getVal(static_cast<short>(0))) + " cp " +
+                            std::to_string(msg.getControlPointID()));
+            return status.setAbs(msg);
+        }
+        void enjoyEvent(CpiEventData& event) override {
+            heard.push_back("event " + std::to_string(event.getEid()));
+        }
+    };
+    void SetUp() override {
+        ImageStoreLink::SetUp();
+        logical = new CLogicalImageStoreManager(&map, static_cast<SuiteIDType>(0));
+        logical->init();
+        logical->setChannelPtr(3, &channel);
+        const CDeviceID did(static_cast<eImageStoreChannelType>(3),
+                            static_cast<eImageStoreOutputType>(1), static_cast<eEMemLevel>(0));
+        map.regEventObjRef(did.getID(), &output);
+        map.registerAppObjRef(did, &output.status, &output);
+        openSimulated();
+    }
+    void TearDown() override {
+        delete logical;
+        ImageStoreLink::TearDown();
+    }
+    CEssenceJob* jobAt(unsigned short index) {
+        return static_cast<CEssenceJob*>(logical->getJobList().getItem(index));
+    }
+    void insert(CEssenceJob::Activity activity, int image, int channel, const char* path = "") {
+        CEssenceJob job;
+        job.setActivity(activity);
+        job.setImageID(image);
+        job.setChannelID(channel);
+        job.setPath(path);
+        job.setState(CEssenceJob::kStateCreated);
+        logical->insertJob(job);
+    }
+    ObjMap map;
+    Channel channel;
+    Output output;
+    CLogicalImageStoreManager* logical = nullptr;
+};
+
+// A record job puts its channel's output into E-E and ends there; the load
+// behind it runs next. Record jobs for channels the suite lacks are refused.
+TEST_F(LogicalImageStoreWithOutputs, ARecordJobSetsItsChannelToEEAndTheLoadBehindItRuns) {
+    insert(CEssenceJob::kChnRecord, 40, 11);
+    insert(CEssenceJob::kChnRecord, 40, 5);
+    insert(CEssenceJob::kChnRecord, 40, 3);
+    insert(CEssenceJob::kChnLoad, 12, 0, "clips/still12");
+    CEssenceJob* load = jobAt(3);
+    bool recordSeenOK = false;
+    for (int i = 0; i < 4000 && !(load && load->getState() == CEssenceJob::kStateOK); ++i) {
+        field();
+        manager->runPass();
+        load = nullptr;
+        for (unsigned short n = 0; n < 4; ++n)
+            if (CEssenceJob* j = jobAt(n)) {
+                if (j->getActivity() == CEssenceJob::kChnLoad)
+                    load = j;
+                else if (j->getChannelID() == 3 && j->getState() == CEssenceJob::kStateOK)
+                    recordSeenOK = true;
+            }
+    }
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->getState(), CEssenceJob::kStateOK);
+    EXPECT_TRUE(recordSeenOK);
+    EXPECT_EQ(output.heard, (std::vector<std::string>{"event 1267", "status 1 cp 1"}));
+    EXPECT_EQ(output.status.hcGetVal(), 1);
+    // The refused ones stay for the panel; the done one has left.
+    ASSERT_NE(jobAt(0), nullptr);
+    EXPECT_EQ(jobAt(0)->getState(), CEssenceJob::kStateBadRequest);
+    ASSERT_NE(jobAt(1), nullptr);
+    EXPECT_EQ(jobAt(1)->getState(), CEssenceJob::kStateBadRequest);
+    EXPECT_EQ(jobAt(2), load);
+    EXPECT_FALSE(manager->jobIsActive(2));
+    // The suite's input bus takes out only what it entered in the map.
+    testing::internal::CaptureStdout();
+    delete logical;
+    logical = nullptr;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("The object PID:"), std::string::npos) << said;
 }
 
 TEST(SSDPMJob, AStatusTextReadsIntoTheJobAndALengthOfZeroGivesNoProgress) {

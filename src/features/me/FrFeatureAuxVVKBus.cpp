@@ -236,7 +236,9 @@ CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
                                    kPIDTransInProcess, kPIDIsBusUncalibrated,
                                    kPIDIsBusAsynchronized, kPIDReferenceHorizontalOffset,
                                    kPIDReferenceVerticalOffset})
-            mpObjMap->unregisterAppObjRef(pid, getDevice().getID());
+            // Only the aux buses' record elements were registered.
+            if (pid != kPIDBusRecordElements || mAux < ::kNumAuxBuses)
+                mpObjMap->unregisterAppObjRef(pid, getDevice().getID());
 }
 
 CDeviceID CFrFeatureAuxVVKBus::getBusDevice(unsigned short bus) const {

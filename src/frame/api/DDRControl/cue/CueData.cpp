@@ -65,6 +65,27 @@ CCueData::CCueData(CDeviceID machineDID, ObjMap* map, SuiteIDType suite, CCue& c
 
 CCueData::~CCueData() = default;
 
+CParam* CCueData::markParam(PIDType pid) {
+    switch (pid) {
+        case kPIDMarkInStatus:
+            return &mMarkInStatus;
+        case kPIDMarkInPoint:
+            return &mMarkIn;
+        case kPIDMarkInPointFields:
+            return &mMarkInFields;
+        case kPIDMarkOutPoint:
+            return &mMarkOut;
+        case kPIDMarkOutPointFields:
+            return &mMarkOutFields;
+        case kPIDExtDevLoop:
+            return &mLoop;
+        case kPIDBounceMode:
+            return &mBounce;
+        default:
+            return nullptr;
+    }
+}
+
 CLogicalSrcMachine* CCueData::owner() const {
     CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
     return mgr ? mgr->getLogicalSrcMachine(mMachine) : nullptr;

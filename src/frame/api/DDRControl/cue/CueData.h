@@ -60,6 +60,9 @@ public:
     short setMarkInFieldsPoint(CPISetData& set);
     short setMarkOutPoint(CPISetData& set);
     short setMarkOutFieldsPoint(CPISetData& set);
+    // The marks, their status, loop and bounce, which an image store
+    // channel's output shows too; null for any other.
+    CParam* markParam(PIDType pid);
     unsigned long getMarkInFieldsPoint() const { return mMarkInFields.hcGetVal(); }
     unsigned long getMarkOutFieldsPoint() const { return mMarkOutFields.hcGetVal(); }
     unsigned long getMarkInPoint() const { return mMarkIn.hcGetVal(); }

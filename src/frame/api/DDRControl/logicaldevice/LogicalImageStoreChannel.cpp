@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "config/PeripheralSetup.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "frame/api/DDRControl/cue/CueData.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalImageStoreMachine.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/PIDType.h"
@@ -36,6 +38,7 @@ std::string channelClassName(unsigned short machine) {
 CLogicalImageStoreChannel::CLogicalImageStoreChannel(CDeviceID id, ObjMap* map, SuiteIDType suite,
                                                      eAcqisitionListSelector selector)
     : CLogicalSrcMachine(id, map, suite, selector),
+      mpMap(map),
       mEMemOutput(CDeviceID(channelOf(id), static_cast<eImageStoreOutputType>(1),
                             static_cast<eEMemLevel>(0)),
                   map, suite, *this),
@@ -48,23 +51,26 @@ CLogicalImageStoreChannel::CLogicalImageStoreChannel(CDeviceID id, ObjMap* map, 
       mChannelInput(kPIDImageStoreChannelInput, kCPLReadOnly, 1, 0, 65535,
                     "ImageStoreChannelInput"),
       mAuxBusID(kPIDExtDevAuxBusID, kCPLReadOnly, kAuxBusID, 0, 0xFFFF, "ExtDevAuxBusID"),
-      mRecordDuration(kPIDRecordDuration, 0ul, 0ul, 0xFFFFFFFFul, "RecordDuration"),
-      mRecordDurationFields(kPIDRecordDurationFields, 0ul, 0ul, 0xFFFFFFFFul,
-                            "RecordDurationFields"),
-      mMarkInFields(kPIDMarkInPointFields, 0ul, 0ul, 0xFFFFFFFFul, "MarkInPointFields"),
-      mMarkOutFields(kPIDMarkOutPointFields, 0ul, 0ul, 0xFFFFFFFFul, "MarkOutPointFields"),
-      mChannelRegs(map, this) {
+      mAudioMute(kPIDExtDevAudioMuteEnable, false, "ExtDevAudioMuteEnable"),
+      mChannelRegs(map, this),
+      mOutputMirror(map, &mEMemOutput) {
     mClassName = channelClassName(getMachineID());
+    CAgent* agent = getSysAgentPtr(static_cast<SuiteIDType>(3));
+    CSystemConfig* config = agent ? agent->getSysConfigPtr() : nullptr;
+    if (CPeripheralSetup* setup = config ? config->getPeripheralSetup() : nullptr)
+        adoptConfig(setup->getSrcMachine(getMachineID()));
     const CDeviceID store(channelOf(id), static_cast<eImageStoreType>(0));
     mChannelRegs.events(store);
     mChannelRegs.direct(store, mAuxBusID);
     mChannelRegs.direct(store, mChannelInput);
-    mChannelRegs.feature(id, mRecordDuration);
-    mChannelRegs.feature(id, mRecordDurationFields);
-    mChannelRegs.feature(id, mMarkInFields);
-    mChannelRegs.feature(id, mMarkOutFields);
-    mInput.registerChannelParam(mRecordDuration);
-    mInput.registerChannelParam(mRecordDurationFields);
+    // The record lengths are the machine's own, shown on the input too.
+    mInput.registerChannelParam(*ownParam(kPIDRecordDuration));
+    mInput.registerChannelParam(*ownParam(kPIDRecordDurationFields));
+    const CDeviceID output = mEMemOutput.getDevice();
+    mOutputMirror.feature(output, mAudioMute);
+    for (PIDType pid : {kPIDAutoStartStatus, kPIDVariablePlaySpeed, kPIDVariablePlaySpeedStatus,
+                        kPIDCurrTimeCode, kPIDCurrentFieldTimeCode})
+        mOutputMirror.feature(output, *ownParam(pid));
     mEMemOutput.setVideoKeyMode(true);
     setRecordCapable(true);
 }
@@ -166,8 +172,8 @@ eIOCReturnType CLogicalImageStoreChannel::processMsg(CFrameMsg& msg) {
 // temporary image that the operator keeps, never over the loaded one.
 void CLogicalImageStoreChannel::enjoyEvent(CpiEventData& event) {
     if (event.getEid() == 0) {
-        if (mpBound)
-            mpBound->nopTest();
+        if (SrcMachineEnabled())
+            queueEvent(kMachineCtrlEventNopTest);
         return;
     }
     if (event.getEid() == kEIDRecord) {
@@ -186,12 +192,6 @@ short CLogicalImageStoreChannel::setAbs(CPISetData& msg) {
             return 0;
         case kPIDRecordDurationFields:
             setRecordDurationFields(msg.getVal(value));
-            return 0;
-        case kPIDMarkInPointFields:
-            mMarkInFields.setAbs(msg);
-            return 0;
-        case kPIDMarkOutPointFields:
-            mMarkOutFields.setAbs(msg);
             return 0;
         default:
             return CLogicalSrcMachine::setAbs(msg);
@@ -291,7 +291,12 @@ void CLogicalImageStoreChannel::doFieldRateCalc() {
 // ---- Transport ----------------------------------------------------------------------
 
 void CLogicalImageStoreChannel::showEE(unsigned short controlPoint) {
+    if (!SrcMachineEnabled()) {
+        queueDeviceDisable();
+        return;
+    }
     mInput.recoverRecordImageFrames();
+    clearRecordSetUp();
     if (mpBound)
         mpBound->showEE();
     if (isRecordEnabled())
@@ -400,8 +405,7 @@ void CLogicalImageStoreChannel::setRecordDuration(unsigned long frames) {
         showLimit();
         frames = limit;
     }
-    mRecordDuration = frames;
-    mRecordDurationFields = frames * getFieldsPerFrame();
+    storeRecordDuration(frames, frames * getFieldsPerFrame());
 }
 
 void CLogicalImageStoreChannel::setRecordDurationFields(unsigned long fields) {
@@ -410,18 +414,81 @@ void CLogicalImageStoreChannel::setRecordDurationFields(unsigned long fields) {
         showLimit();
         fields = limit;
     }
-    mRecordDurationFields = fields;
-    mRecordDuration = fields / getFieldsPerFrame();
+    storeRecordDuration(fields / getFieldsPerFrame(), fields);
 }
 
 void CLogicalImageStoreChannel::setMarkInTimeCode(unsigned long fields) {
+    if (mStoringDisplayMarks)
+        return;
+    if (!SrcMachineEnabled()) {
+        queueDeviceDisable();
+        return;
+    }
     mEMemOutput.setMarkIn(fields);
     if (mpBound)
         mpBound->setMarkInTimeCode(fields);
 }
 
 void CLogicalImageStoreChannel::queueMarkOutTimeCode(unsigned long fields) {
+    if (mStoringDisplayMarks)
+        return;
+    if (!SrcMachineEnabled()) {
+        queueDeviceDisable();
+        return;
+    }
     mEMemOutput.setMarkOut(fields);
     if (mpBound)
         mpBound->setMarkOutTimeCode(fields);
+}
+
+// ---- The displayed image's marks and the cue data ------------------------------------
+
+CCueData* CLogicalImageStoreChannel::cueData() const {
+    return dynamic_cast<CCueData*>(getCueData());
+}
+
+void CLogicalImageStoreChannel::setCueData(CAppObj* data) {
+    mpCueMirror.reset();
+    CLogicalSrcMachine::setCueData(data);
+    CCueData* cue = cueData();
+    if (cue == nullptr)
+        return;
+    const CDeviceID output = mEMemOutput.getDevice();
+    mpCueMirror = std::make_unique<CParamRegistrations>(mpMap, &mEMemOutput);
+    for (PIDType pid : {kPIDMarkInPoint, kPIDMarkInPointFields, kPIDMarkOutPoint,
+                        kPIDMarkOutPointFields, kPIDExtDevLoop, kPIDBounceMode})
+        mpCueMirror->feature(output, *cue->markParam(pid));
+    mpCueMirror->direct(output, *cue->markParam(kPIDMarkInStatus));
+}
+
+void CLogicalImageStoreChannel::storeMark(PIDType pid, unsigned long fields) {
+    CPISetData set(pid, getDevice().getID(), kCpl2Absolute, true);
+    set.setVal(fields);
+    mStoringDisplayMarks = true;
+    CLogicalSrcMachine::setAbs(set);
+    mStoringDisplayMarks = false;
+}
+
+void CLogicalImageStoreChannel::setMarkInPoint(unsigned long fields) {
+    if (cueData())
+        storeMark(kPIDMarkInPointFields, fields);
+    else
+        mMarkInFields = fields;
+}
+
+void CLogicalImageStoreChannel::setMarkOutPoint(unsigned long fields) {
+    if (cueData())
+        storeMark(kPIDMarkOutPointFields, fields);
+    else
+        mMarkOutFields = fields;
+}
+
+unsigned long CLogicalImageStoreChannel::getMarkInPoint() const {
+    const CCueData* cue = cueData();
+    return cue ? cue->getMarkInFieldsPoint() : mMarkInFields;
+}
+
+unsigned long CLogicalImageStoreChannel::getMarkOutPoint() const {
+    const CCueData* cue = cueData();
+    return cue ? cue->getMarkOutFieldsPoint() : mMarkOutFields;
 }

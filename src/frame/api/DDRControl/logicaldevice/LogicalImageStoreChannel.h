@@ -5,6 +5,7 @@
 // channel status comes back through the same channel.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalImageStoreOutput.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 
+class CCueData;
 class CPhysicalImageStoreMachine;
 
 class CLogicalImageStoreChannel : public CLogicalSrcMachine,
@@ -118,19 +120,23 @@ public:
     void loadDisplay(unsigned long image);
     void setLoop(bool loop, bool bounce);
     void setAudioMute(bool on) { mAudioMute = on; }
-    bool getAudioMute() const { return mAudioMute; }
+    bool getAudioMute() const { return mAudioMute.hcGetVal(); }
+    // The cue data's marks, loop and bounce show under the E-MEM output too.
+    void setCueData(CAppObj* data) override;
     // Does nothing on an image store channel: ejectImage does.
     unsigned short ejectClip(unsigned short x) { return x; }
     void ejectImage();
-    void notifyOnAirStatus(bool on) { mEMemOutput.notifyOnAirStatus(on); }
+    // The machine's auto start and off-air advance, then the output's tally.
+    void notifyOnAirStatus(bool on) override {
+        CLogicalSrcMachine::notifyOnAirStatus(on);
+        mEMemOutput.notifyOnAirStatus(on);
+    }
     void postQueueProcessing() { mEMemOutput.postQueueProcessing(); }
     void setVideoKeyMode(bool on) { mEMemOutput.setVideoKeyMode(on); }
 
     // Record lengths: frames, and fields (2 a frame interlaced).
     void setRecordDuration(unsigned long frames);
-    void setRecordDurationFields(unsigned long fields);
-    unsigned long getRecordDuration() const { return mRecordDuration.hcGetVal(); }
-    unsigned long getRecordDurationFields() const { return mRecordDurationFields.hcGetVal(); }
+    void setRecordDurationFields(unsigned long fields) override;
     unsigned long getMaxImageStoreClipLength() const;
     unsigned short getFieldsPerFrame() const;
     unsigned short getPhysicalChannelNumber() const;
@@ -138,10 +144,11 @@ public:
     // Marks, in fields.
     void setMarkInTimeCode(unsigned long fields) override;
     void queueMarkOutTimeCode(unsigned long fields) override;
-    void setMarkInPoint(unsigned long fields) { mMarkInFields = fields; }
-    void setMarkOutPoint(unsigned long fields) { mMarkOutFields = fields; }
-    unsigned long getMarkInPoint() const { return mMarkInFields.hcGetVal(); }
-    unsigned long getMarkOutPoint() const { return mMarkOutFields.hcGetVal(); }
+    // The displayed image's marks, kept by the cue data (here without one).
+    void setMarkInPoint(unsigned long fields);
+    void setMarkOutPoint(unsigned long fields);
+    unsigned long getMarkInPoint() const;
+    unsigned long getMarkOutPoint() const;
 
 private:
     // The attached image store machine, or null.
@@ -150,7 +157,10 @@ private:
     void unbindEngine();
     bool engineReady() const { return mpBound != nullptr && mpBound->isOpen(); }
     void showLimit();
+    CCueData* cueData() const;
+    void storeMark(PIDType pid, unsigned long fields);
 
+    ObjMap* mpMap;
     CLogicalImageStoreManagerIF* mpManager = nullptr;
     CImageStoreEngineChannelIF* mpEngineChannel = nullptr;
     CImageStoreEngineChannelIF* mpBound = nullptr;
@@ -159,16 +169,22 @@ private:
     CLogicalImageStoreInput mInput;
     CParamUInt16 mChannelInput;
     CParamUInt16 mAuxBusID;
-    CParamUInt32 mRecordDuration;
-    CParamUInt32 mRecordDurationFields;
-    CParamUInt32 mMarkInFields;
-    CParamUInt32 mMarkOutFields;
+    CParamBool mAudioMute;
+    // Without cue data the displayed image's marks stay here.
+    unsigned long mMarkInFields = 0;
+    unsigned long mMarkOutFields = 0;
+    // Set while the channel hands the cue data the displayed image's own
+    // marks: they came from the image, so neither it nor the engine takes
+    // them back.
+    bool mStoringDisplayMarks = false;
     void applyTransportMode(unsigned short mode);
     unsigned short mEngineMode = 0;
     std::mutex mModesMutex;
     std::vector<unsigned short> mPendingModes;
     bool mLoop = false;
     bool mBounce = false;
-    bool mAudioMute = false;
     CParamRegistrations mChannelRegs;
+    // The channel's and its cue data's parameters the E-MEM output shows.
+    CParamRegistrations mOutputMirror;
+    std::unique_ptr<CParamRegistrations> mpCueMirror;
 };

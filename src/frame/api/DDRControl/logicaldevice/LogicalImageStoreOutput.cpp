@@ -672,6 +672,27 @@ short CLogicalImageStoreEMemOutput::setAbs(CPISetData& msg) {
             mMute.setAbs(msg);
             mChannel.setAudioMute(mMute.hcGetVal());
             break;
+        // The channel's parameters shown here go where they live.
+        case kPIDExtDevAudioMuteEnable:
+            mChannel.setAudioMute(msg.getVal(false));
+            mMute = mChannel.getAudioMute();
+            break;
+        case kPIDAutoStartStatus:
+        case kPIDCurrTimeCode:
+        case kPIDVariablePlaySpeed:
+        case kPIDVariablePlaySpeedStatus:
+        case kPIDCurrentFieldTimeCode:
+            mChannel.setAbs(msg);
+            break;
+        case kPIDMarkInPoint:
+        case kPIDExtDevLoop:
+        case kPIDMarkOutPoint:
+        case kPIDBounceMode:
+        case kPIDMarkInPointFields:
+        case kPIDMarkOutPointFields:
+            if (CAppObj* cue = mChannel.getCueData())
+                cue->setAbs(msg);
+            break;
         case kPIDImageStoreVideoKeyMode:
             mVideoKeyMode.setAbs(msg);
             break;

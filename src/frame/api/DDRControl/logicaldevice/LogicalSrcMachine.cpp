@@ -429,6 +429,27 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
     }
 }
 
+CParam* CLogicalSrcMachine::ownParam(PIDType pid) {
+    switch (pid) {
+        case kPIDRecordDuration:
+            return &mRecordDuration;
+        case kPIDRecordDurationFields:
+            return &mRecordDurationFields;
+        case kPIDAutoStartStatus:
+            return &mAutoStartStatus;
+        case kPIDVariablePlaySpeed:
+            return &mVariablePlaySpeed;
+        case kPIDVariablePlaySpeedStatus:
+            return &mVariablePlaySpeedStatus;
+        case kPIDCurrTimeCode:
+            return &mCurrTimeCode;
+        case kPIDCurrentFieldTimeCode:
+            return &mCurrentFieldTimeCode;
+        default:
+            return nullptr;
+    }
+}
+
 namespace {
 // The E-MEM level's own event: its commands all go.
 constexpr unsigned short kEIDLevelClearAllEvents = 105;

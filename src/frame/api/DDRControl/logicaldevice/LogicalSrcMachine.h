@@ -182,6 +182,7 @@ public:
     void setRecordDuration(unsigned long frames);
     virtual void setRecordDurationFields(unsigned long fields);
     void sendRecordDuration();
+    unsigned long getRecordDuration() const { return mRecordDuration.hcGetVal(); }
     unsigned long getRecordDurationFields() const { return mRecordDurationFields.hcGetVal(); }
     bool isTimedRecordEnabled() const { return mTimedRecordEnable.hcGetVal(); }
     bool isRecordSetUp() const { return mRecordIsSetup; }
@@ -422,7 +423,7 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     // The machine's cue state takes the panel sets the machine does not.
-    void setCueData(CAppObj* data) { mpCueData = data; }
+    virtual void setCueData(CAppObj* data) { mpCueData = data; }
     CAppObj* getCueData() const { return mpCueData; }
     // What the cue data hears of the machine and asks of it.
     void updateGangStatus(unsigned short status, unsigned short detail) override;
@@ -432,6 +433,26 @@ public:
     // A mark set on the cue data; only the image store channel acts on it.
     virtual void setMarkInTimeCode(unsigned long) {}
     virtual void queueMarkOutTimeCode(unsigned long) {}
+
+protected:
+    // The parameters a kind of machine shows under another device too
+    // (record lengths, auto start, variable play, current timecodes); null
+    // for any other.
+    CParam* ownParam(PIDType pid);
+    // Both record lengths as the kind of machine counts them.
+    void storeRecordDuration(unsigned long frames, unsigned long fields) {
+        mRecordDuration = frames;
+        mRecordDurationFields = fields;
+    }
+    // The configuration a machine starts with, until an update brings one.
+    void adoptConfig(CSrcMachineConfig* config) {
+        if (mpConfig == nullptr)
+            mpConfig = config;
+    }
+    void clearRecordSetUp() { mRecordIsSetup = false; }
+    // What an operation that needs an enabled machine does without one.
+    void queueDeviceDisable() { insertDeviceDisableEventToQ(); }
+    void queueEvent(eMachineCtrlEventID event) { insertEventsToQ(event); }
 
 private:
     void initMachineState();

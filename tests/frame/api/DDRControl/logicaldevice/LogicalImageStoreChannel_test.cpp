@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -230,6 +231,19 @@ protected:
         for (int i = 0; i < n; ++i)
             channel().doFieldRateCalc();
     }
+    // Configured and open, as the frame leaves a held machine: enabled.
+    void enable() {
+        CFieldTimer::init(nullptr);
+        CFieldTimer::enable();
+        auto* m = dynamic_cast<CPhysicalImageStoreMachine*>(physical(35));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->attach(CPhysicalInternalSrcMachine::kTypeImageStoreOutput, &mEngine), 0);
+        configure(35, 3, "Stills");
+        mEngine.mCalls.clear();
+        ASSERT_TRUE(channel().SrcMachineEnabled());
+        while (!queue()->isEmpty())
+            queue()->pop();
+    }
     // The engine's mode as its thread gives it, and the field that applies it.
     void engineMode(unsigned short mode) {
         channel().updateTransportMode(mode);
@@ -430,12 +444,19 @@ TEST_F(ImageStoreChannelRig, ALoadWaitsForTheDisplayInsteadOfBeingDropped) {
     EXPECT_EQ(output().getDisplayImageId(), 12u);
 }
 
-TEST_F(ImageStoreChannelRig, ANullEventTestsTheEnginesChannel) {
+// A null event queues a NOP test on an enabled channel, which reaches the
+// engine's channel; a disabled channel does nothing.
+TEST_F(ImageStoreChannelRig, ANullEventTestsTheEnginesChannelOnlyWhenEnabled) {
+    enable();
     event(channel(), 0);
+    ASSERT_EQ(queue()->size(), 1u);
+    EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventNopTest);
+    task()->purgeMachineCtrlEventsQ();
     EXPECT_TRUE(mEngine.saw("nop"));
     mEngine.mCalls.clear();
-    channel().setEngineChannel(nullptr);
+    config(35)->setEnabled(false);
     event(channel(), 0);
+    EXPECT_TRUE(queue()->isEmpty());
     EXPECT_TRUE(mEngine.mCalls.empty());
 }
 
@@ -604,6 +625,7 @@ TEST_F(ImageStoreChannelRig, TheOutputDisplaysStillsAndEmptiesForImageZero) {
 }
 
 TEST_F(ImageStoreChannelRig, EEMonitoringStartsAfterTheCountdown) {
+    enable();
     mLogical.addStill(12);
     output().loadDisplay(12, false, 0, false);
     setOn(output(), kPIDImageStoreOutputStatus, static_cast<short>(1));
@@ -702,6 +724,7 @@ TEST_F(ImageStoreChannelRig, CropDefaultsFollowTheLineStandard) {
 // A mark set on the channel's cue data reaches the channel's own hooks: the
 // E-MEM output and the engine channel take it, in fields.
 TEST_F(ImageStoreChannelRig, ACueDataMarkReachesTheEngine) {
+    enable();
     CCue cue(&mMap, kSuite1);
     channel().setCueData(cue.getCueData(35));
     setOn(*cue.getCueData(35), kPIDMarkInPoint, 300ul);
@@ -709,6 +732,150 @@ TEST_F(ImageStoreChannelRig, ACueDataMarkReachesTheEngine) {
     channel().setCueData(nullptr);
     EXPECT_TRUE(mEngine.saw("in 600"));
     EXPECT_TRUE(mEngine.saw("out 900"));
+}
+
+// Going on air, a channel whose auto start is set from its output plays,
+// and its output shows it on air.
+TEST_F(ImageStoreChannelRig, OnAirTheChannelAutoStartsAndItsOutputShowsIt) {
+    enable();
+    const unsigned long out = output().getDevice().getID();
+    CPISetData set(kPIDAutoStartStatus, out, kCpl2Absolute, true);
+    set.setVal(true);
+    ASSERT_EQ(mMap.setParamValue(set), 0);
+    channel().notifyOnAirStatus(true);
+    ASSERT_FALSE(queue()->isEmpty());
+    EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventPlay);
+    auto* onAir = dynamic_cast<CParamBool*>(mMap.getAppParamObject(kPIDSourceOnAir, out, 0));
+    ASSERT_NE(onAir, nullptr);
+    EXPECT_TRUE(onAir->hcGetVal());
+}
+
+// E-E and marks need an enabled machine: a disabled one queues the
+// device-disable event and leaves the engine, the output and the record
+// enable as they were.
+TEST_F(ImageStoreChannelRig, ADisabledChannelQueuesTheDeviceDisableEventForEEAndMarks) {
+    enable();
+    config(35)->setEnabled(false);
+    ASSERT_FALSE(channel().SrcMachineEnabled());
+    mLogical.addStill(12);
+    output().loadDisplay(12, false, 0, false);
+    mEngine.mCalls.clear();
+    CCue cue(&mMap, kSuite1);
+    channel().setCueData(cue.getCueData(35));
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"E-E", [&] { channel().showEE(0); }},
+        {"mark-in", [&] { setOn(*cue.getCueData(35), kPIDMarkInPointFields, 40ul); }},
+        {"mark-out", [&] { setOn(*cue.getCueData(35), kPIDMarkOutPointFields, 80ul); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        ASSERT_EQ(queue()->size(), 1u);
+        EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventDeviceDisable);
+        queue()->pop();
+    }
+    EXPECT_TRUE(mEngine.mCalls.empty());
+    EXPECT_EQ(mLogical.mImages.at(12).getMarkIn(), 1);
+    channel().setCueData(nullptr);
+}
+
+// The channel's own and its cue data's parameters show under the E-MEM
+// output's device as the same parameters, and a panel's set there reaches
+// them; the cue data's leave the output with it.
+TEST_F(ImageStoreChannelRig, TheOutputShowsTheChannelsParametersAndPassesItsSetsOn) {
+    enable();
+    CCue cue(&mMap, kSuite1);
+    CCueData& data = *cue.getCueData(35);
+    channel().setCueData(&data);
+    const unsigned long out = output().getDevice().getID();
+    const unsigned long machine = channel().getDevice().getID();
+    const PIDType shown[] = {
+        kPIDAutoStartStatus,    kPIDVariablePlaySpeed,    kPIDVariablePlaySpeedStatus,
+        kPIDCurrTimeCode,       kPIDCurrentFieldTimeCode, kPIDMarkInStatus,
+        kPIDMarkInPoint,        kPIDMarkInPointFields,    kPIDMarkOutPoint,
+        kPIDMarkOutPointFields, kPIDExtDevLoop,           kPIDBounceMode};
+    for (PIDType pid : shown) {
+        SCOPED_TRACE(pid);
+        CParam* p = mMap.getAppParamObject(pid, out, 0);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p, mMap.getAppParamObject(pid, machine, 0));
+    }
+    auto* mute =
+        dynamic_cast<CParamBool*>(mMap.getAppParamObject(kPIDExtDevAudioMuteEnable, out, 0));
+    auto* storeMute = dynamic_cast<CParamBool*>(mMap.getAppParamObject(kPIDImageStoreMute, out, 0));
+    ASSERT_NE(mute, nullptr);
+    ASSERT_NE(storeMute, nullptr);
+
+    auto set = [&](PIDType pid, auto value) {
+        CPISetData msg(pid, out, kCpl2Absolute, true);
+        msg.setVal(value);
+        EXPECT_EQ(mMap.setParamValue(msg), 0) << pid;
+    };
+    set(kPIDExtDevAudioMuteEnable, true);
+    EXPECT_TRUE(mute->hcGetVal());
+    EXPECT_TRUE(storeMute->hcGetVal());
+    set(kPIDImageStoreMute, false);
+    EXPECT_FALSE(mute->hcGetVal());
+    EXPECT_FALSE(channel().getAudioMute());
+    set(kPIDAutoStartStatus, true);
+    EXPECT_TRUE(channel().getAutoStartStatus());
+    set(kPIDMarkInPointFields, 7ul);
+    EXPECT_EQ(data.getMarkInPoint(), 3u);
+    EXPECT_EQ(data.getMarkInStatus(), 1);
+    EXPECT_TRUE(mEngine.saw("in 7"));
+    set(kPIDExtDevLoop, true);
+    EXPECT_TRUE(data.getLoopStatus());
+
+    channel().setCueData(nullptr);
+    EXPECT_EQ(mMap.getAppParamObject(kPIDMarkInPoint, out, 0), nullptr);
+    EXPECT_NE(mMap.getAppParamObject(kPIDAutoStartStatus, out, 0), nullptr);
+}
+
+// Each parameter under the machine's device has one owner: the marks in
+// fields are the cue data's, the record lengths the machine's, which the
+// input shows too; the displayed image's marks go into the cue data
+// without coming back to the image. The machines and the cue then go
+// without a registration missing.
+TEST_F(ImageStoreChannelRig, TheMarksAndRecordLengthsHaveOneOwnerAndGoCleanly) {
+    auto cue = std::make_unique<CCue>(&mMap, kSuite1);
+    CCueData& data = *cue->getCueData(35);
+    channel().setCueData(&data);
+    const unsigned long machine = channel().getDevice().getID();
+    EXPECT_EQ(mMap.getAppParamObject(kPIDMarkInPointFields, machine, 0),
+              data.markParam(kPIDMarkInPointFields));
+    EXPECT_EQ(mMap.getAppParamObject(kPIDMarkOutPointFields, machine, 0),
+              data.markParam(kPIDMarkOutPointFields));
+    channel().setRecordDuration(100);
+    auto* frames =
+        dynamic_cast<CParamUInt32*>(mMap.getAppParamObject(kPIDRecordDuration, machine, 0));
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->hcGetVal(), 100u);
+    EXPECT_EQ(mMap.getAppParamObject(kPIDRecordDuration, input().getDevice().getID(), 0), frames);
+
+    mLogical.addStill(12);
+    CImageMetadataItem clip(kRefType1080, 60);
+    clip.setImageID(14);
+    clip.setClipLength(200);
+    clip.setMarkIn(20);
+    clip.setMarkOut(180);
+    mLogical.mImages.emplace(14, clip);
+    mEngine.mCalls.clear();
+    output().loadDisplay(14, false, 0, false);
+    EXPECT_EQ(data.getMarkInFieldsPoint(), 20u);
+    EXPECT_EQ(data.getMarkOutFieldsPoint(), 180u);
+    EXPECT_EQ(channel().getMarkInPoint(), 20u);
+    EXPECT_FALSE(mEngine.sawStart("in "));
+    EXPECT_EQ(mLogical.mImages.at(14).getMarkIn(), 20);
+
+    testing::internal::CaptureStdout();
+    cue.reset();
+    mSuite.reset();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("The object PID:"), std::string::npos) << said;
 }
 
 }  // namespace logical_image_store_channel_test
