@@ -214,6 +214,10 @@ void CCueData::tellPanels(unsigned kind, unsigned long value) const {
         mgr->updateMachineStatus(mMachine, static_cast<eMachineStatusKind>(kind), value);
 }
 
+void CCueData::updateLoopStatus() const {
+    tellPanels(kStatusLoop, getLoopStatus());
+}
+
 void CCueData::markInSet() {
     // The event the machine has loaded keeps the mark too.
     if (CLogicalSrcMachine* machine = owner(); machine && machine->isEventListActive()) {

@@ -89,6 +89,12 @@ public:
     void clearSelectEnable(unsigned short reg) { setSelectEnable(reg, false); }
     bool getLoopStatus() const { return mLoop.hcGetVal(); }
     bool getBounceStatus() const { return mBounce.hcGetVal(); }
+    // Loop and bounce as the machine has them (its device's report, or a
+    // load that drops them): stored, nothing sent to the machine.
+    void setLoopStatus(bool on) { mLoop = on; }
+    void setBounceStatus(bool on) { mBounce = on; }
+    // The working loop to the suite's machine-control panels.
+    void updateLoopStatus() const;
     std::string getCurrentLoadedClip() const { return mClip.hcGetVal(); }
     std::string getCurrentFolder() const { return mFolder.hcGetVal(); }
     // The machine's folder as it reports it; the panels' rows follow.

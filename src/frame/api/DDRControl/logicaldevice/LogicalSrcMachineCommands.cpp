@@ -46,6 +46,20 @@ void CLogicalSrcMachine::tellSuite(unsigned short what, unsigned long value) {
         mgr->updateMachineStatus(mMachineID, static_cast<eMachineStatusKind>(what), value);
 }
 
+// However a speed changed (a set on the machine or through a row, a play
+// variant, a load), the rows show the machine's own.
+void CLogicalSrcMachine::reportSpeeds() {
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    if (mgr == nullptr || mgr->getLogicalSrcMachine(mMachineID) != this)
+        return;
+    const float variable = getVariablePlaySpeed();
+    if (mShownVariableSpeed.exchange(variable) != variable)
+        mgr->updateVariablePlaySpeed(mMachineID, variable);
+    const float shuttle = getShuttlePlaySpeed();
+    if (mShownShuttleSpeed.exchange(shuttle) != shuttle)
+        mgr->updateShuttlePlaySpeed(mMachineID, shuttle);
+}
+
 std::string CLogicalSrcMachine::getLoadedClipName() const {
     return mLoadedClipName;
 }
@@ -107,6 +121,7 @@ void CLogicalSrcMachine::playClip(bool stopRecording, unsigned short id) {
         mMachineControlMode = static_cast<unsigned short>(kControlVariable);
         playClip(getVariablePlaySpeed(), stopRecording, id);
         tellSuite(kStatusMachineControlMode, getMachineControlMode());
+        reportSpeeds();
         return;
     }
     if (mRecording) {
@@ -378,7 +393,17 @@ void CLogicalSrcMachine::resetCueData(const std::string& loadedName) {
     mInPoint = 0;
     mOutPoint = 0;
     mVariablePlaySpeed = 1.0f;
+    reportSpeeds();
     mLoadedClipName = loadedName;
+    // A new clip does not loop. The drivers drop loop with a load and the
+    // devices report theirs, so the flags change here and nothing is sent
+    // (a loop command would also go to every machine of an enabled gang).
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData);
+        cue && (cue->getLoopStatus() || cue->getBounceStatus())) {
+        cue->setLoopStatus(false);
+        cue->setBounceStatus(false);
+        cue->updateLoopStatus();
+    }
 }
 
 void CLogicalSrcMachine::ejectClip(unsigned short id) {
@@ -697,7 +722,15 @@ void CLogicalSrcMachine::doOffAirAdvance() {
 void CLogicalSrcMachine::setRecordCapable(bool capable) {
     mRecordCapable = capable;
     mRecordCapableParam = capable;
-    tellSuite(kStatusRecordCapable, capable);
+    const bool offered =
+        capable && !(getDeviceType() == kDeviceTypeServer && getChannelType() != kChannelTypeRecord);
+    mPanelRecordCapable = offered;
+    tellSuite(kStatusRecordCapable, offered);
+}
+
+void CLogicalSrcMachine::updateDeviceType(unsigned short type) {
+    mDeviceType = type;
+    setRecordCapable(isRecordCapable());
 }
 
 short CLogicalSrcMachine::setRecordEnable(CPISetData& set, unsigned short id) {
@@ -1338,7 +1371,7 @@ void CLogicalSrcMachine::updateDeviceParams() {
         mgr->updateClipName(mMachineID, mLoadedClipName);
     tellSuite(kStatusXPort, mTransportMode);
     tellSuite(kStatusCue, getLoadCueStatus());
-    tellSuite(kStatusRecordCapable, mRecordCapable);
+    tellSuite(kStatusRecordCapable, isPanelRecordCapable());
     tellSuite(kStatusRecordEnable, isRecordEnabled());
 }
 
@@ -1424,6 +1457,26 @@ void CLogicalSrcMachine::updateFolderName(std::string name) {
 void CLogicalSrcMachine::updateInPointAndOutPoint(unsigned long in, unsigned long out) {
     mInPoint = in / 2;
     mOutPoint = out / 2;
+}
+
+bool CLogicalSrcMachine::getLoopStatus() const {
+    const auto* cue = dynamic_cast<const CCueData*>(mpCueData);
+    return cue != nullptr && cue->getLoopStatus();
+}
+
+// Every status the device sends carries its loop; the panels hear of a
+// change only.
+void CLogicalSrcMachine::updateLoopStatus(bool on) {
+    auto* cue = dynamic_cast<CCueData*>(mpCueData);
+    if (cue == nullptr || cue->getLoopStatus() == on)
+        return;
+    cue->setLoopStatus(on);
+    cue->updateLoopStatus();
+}
+
+void CLogicalSrcMachine::updateBounceStatus(bool on) {
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->setBounceStatus(on);
 }
 
 // ---- Gangs
