@@ -106,6 +106,8 @@ public:
     virtual void setName(const std::string& name) { mDeviceName = name; }
     // The physical machine's protocol; 2 (BVW) when none is attached.
     short getProtocolType() const;
+    // The configuration's protocol; the front end's without one.
+    short getConfiguredProtocol() const;
     // From the configuration's device type; 0 (None) without one.
     unsigned short getMachineControlType() const;
     static const char* machineControlTypeName(unsigned short type);
