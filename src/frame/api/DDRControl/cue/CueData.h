@@ -65,6 +65,8 @@ public:
     unsigned long getMarkInPoint() const { return mMarkIn.hcGetVal(); }
     unsigned long getMarkOutPoint() const { return mMarkOut.hcGetVal(); }
     short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }
+    // Without notification: a machine whose device stopped answering.
+    void setMarkInStatus(short status) { mMarkInStatus = status; }
 
     // Gang membership: 0 none, 1..42 member of that primary's gang, 65535
     // the primary. The machine keeps the working value and its gang.

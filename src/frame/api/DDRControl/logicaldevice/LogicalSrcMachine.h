@@ -112,6 +112,8 @@ public:
     unsigned short getMachineControlType() const;
     static const char* machineControlTypeName(unsigned short type);
     static const char* protocolName(short protocol);
+    // A mode without a name reads "Uknown Mode", spelt so on the consoles.
+    static const char* getTransportModeName(unsigned short mode);
 
     // Console menus: the machine's test menu, its summary and details, its
     // clip data and list, and its debug flags.
@@ -220,6 +222,11 @@ public:
     void playClipSpeed(float rate);
     unsigned long getCueTimeCode() const;
     bool isTimeCodeTypeDropFrame() const { return mTimeCodeType == kDropFrameType; }
+    // CurrTimeCode as timecode text, the form of TimeCodeType.
+    void getCurrentTimeCode(std::string& text) const;
+    // A VTR, or a DDR on the tape protocol (2): it shows its position where
+    // a server shows its clip.
+    bool isTapeLike() const;
 
     // The panel rows' view of the machine.
     bool isActive() const { return isOpen(); }
@@ -332,6 +339,8 @@ public:
     void offLine();
     void noMedia();
     void badList();
+    // What the four not-usable states share: no clip, not loaded, shown.
+    void showNotUsable(unsigned long shown);
     enum : unsigned short { kDeviceOnLine = 3 };
     static unsigned short effectiveTimeCodeMode(unsigned short configured);
     static std::string timeCodeModeName(unsigned short mode);
@@ -539,6 +548,7 @@ private:
     bool mRecording;
     bool mRecordIsSetup;
     bool mStatusShown;
+    std::atomic<unsigned long> mShownState{0};
     unsigned short mTimeCodeMode;
     int mTimeCodeType;
     unsigned long mCurrentFields;

@@ -18,6 +18,7 @@
 #include "frame/api/DDRControl/panelmgr/PanelRig.h"
 #include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 #include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/ListItemsA.h"
@@ -1435,11 +1436,101 @@ TEST_F(MachineCommands, AServerChannelOffersRecordToThePanelsOnlyAsARecordChanne
     EXPECT_EQ(logical(5)->getDeviceType(), 0xFFFF);
 }
 
+// The four states a device is not usable in leave the cue data without a
+// clip; no response also drops its mark-in status. A row restoring the
+// machine shows the state shown, bad list included.
+TEST_F(MachineCommands, NotUsableStatesClearTheCueDatasClipAndStayShown) {
+    configure(5, 1, "VDR-1");
+    CCue cue(&mMap, kSuite1);
+    logical(5)->setCueData(cue.getCueData(5));
+    CCueData& data = *cue.getCueData(5);
+    const CDeviceID did = CPhysicalSrcMachine::logicalDID(5);
+    const struct {
+        const char* what;
+        std::function<void()> enter;
+        unsigned long shown;
+        short markInStatus;
+    } cases[] = {
+        {"no response", [&] { device(5).notifyAvailStatusChange(0); }, kShownNoResponse, 0},
+        {"off line", [&] { device(5).notifyAvailStatusChange(1); }, kShownOffLine, 1},
+        {"no media", [&] { device(5).notifyLoadedClipNameChange("   "); }, kShownNoMedia, 1},
+        {"bad list", [&] { logical(5)->badList(); }, kShownBadList, 1},
+    };
+    for (const auto& c : cases) {
+        device(5).notifyAvailStatusChange(3);
+        EXPECT_EQ(set(kPIDMarkInPoint, did, 120ul), kCPLSetSuccess);
+        data.setCurrentLoadedClip("NEWS/A");
+        ASSERT_EQ(data.getMarkInStatus(), 1) << c.what;
+        c.enter();
+        EXPECT_EQ(data.getCurrentLoadedClip(), " ") << c.what;
+        EXPECT_EQ(data.getMarkInStatus(), c.markInStatus) << c.what;
+        EXPECT_EQ(panelStatus(5, kStatusShown, 0), c.shown) << c.what;
+        // Whatever the manager showed since, a restore shows the state.
+        mSuite->updateMachineStatus(5, kStatusShown, kShownNone);
+        logical(5)->updateDeviceParams();
+        EXPECT_EQ(panelStatus(5, kStatusShown, 0), c.shown) << c.what;
+    }
+    logical(5)->setCueData(nullptr);
+}
+
+// A device's transport, record enable and loaded clip changes are debug
+// events of the machine's state when that event is on.
+TEST_F(MachineCommands, StateChangesAreWrittenAsDebugEvents) {
+    ASSERT_NE(dbout, nullptr);
+    configure(5, 1, "VDR-1");
+    logical(5)->setRecordCapable(true);
+    const CDeviceID did = CPhysicalSrcMachine::logicalDID(5);
+    const auto printed = [&] {
+        testing::internal::CaptureStdout();
+        device(5).notifyTransportModeChange(M::kModeNone);
+        device(5).notifyTransportModeChange(M::kModeStop);
+        device(5).notifyTransportModeChange(0x9001);
+        set(kPIDRecordEnable, did, true);
+        set(kPIDRecordEnable, did, false);
+        device(5).notifyLoadedClipNameChange("CLIP_A");
+        return testing::internal::GetCapturedStdout();
+    };
+    EXPECT_EQ(printed().find("Machine 5:"), std::string::npos);
+    dbout->enableEvent(kDbgSrcMachState);
+    dbout->setSeverityLevel(kSeverityDebug);
+    const std::string text = printed();
+    dbout->disableEvent(kDbgSrcMachState);
+    dbout->setDefaultLevel();
+    for (const char* line :
+         {"Machine 5: transport mode changed to Stop.",
+          "Machine 5: transport mode changed to Rev Var Play.",
+          "Machine 5: record enable changed to On.", "Machine 5: record enable changed to Off.",
+          "Machine 5: loaded clip name changed to 'CLIP_A'."})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_STREQ(M::getTransportModeName(0x0003), "Uknown Mode");
+}
+
 namespace {
 
 class MachineRows : public panel_rig::PanelRig {};
 
 }  // namespace
+
+// A tape (a VTR, or a DDR on the tape protocol) on line shows its position
+// where a server shows its clip name; a disk recorder does not.
+TEST_F(MachineRows, ATapeShowsItsPositionAsItsClipName) {
+    set(kPIDMachineControl, machineDID(5), static_cast<short>(kMachineControlVTR));
+    tell(5, CSrcMachineConfig::kActionUpdate);
+    for (unsigned short n : {5, 6}) {
+        select(static_cast<unsigned short>(n - 3), n);
+        runSelections();
+    }
+    for (unsigned short n : {5, 6}) {
+        device(n).notifyAvailStatusChange(3);
+        device(n).notifyTimeCodeChange(300, 30, false);
+    }
+    EXPECT_EQ(row(2)->getClipNameDisplay(), " 00:00:05:00");
+    EXPECT_NE(row(3)->getClipNameDisplay(), " 00:00:05:00");
+    // Not on line: the position is not shown.
+    device(5).notifyAvailStatusChange(1);
+    device(5).notifyTimeCodeChange(600, 30, false);
+    EXPECT_NE(row(2)->getClipNameDisplay(), " 00:00:10:00");
+}
 
 // A speed the machine takes however it is set (on the machine itself, by
 // a play variant, or reset by a load) shows on the rows showing the
