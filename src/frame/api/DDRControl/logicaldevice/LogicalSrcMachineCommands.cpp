@@ -444,6 +444,7 @@ void CLogicalSrcMachine::ejectClip(unsigned short id) {
         setMachineCtrlResult(id, 4);
         return;
     }
+    machineStateDebug("Machine %d: queue eject clip request.", static_cast<int>(mMachineID));
     insertEventsToQ(kMachineCtrlEventEjectClip, 0, 0.0f, false, id);
 }
 

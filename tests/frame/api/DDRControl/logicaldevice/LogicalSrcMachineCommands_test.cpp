@@ -1473,8 +1473,9 @@ TEST_F(MachineCommands, NotUsableStatesClearTheCueDatasClipAndStayShown) {
     logical(5)->setCueData(nullptr);
 }
 
-// A device's transport, record enable and loaded clip changes are debug
-// events of the machine's state when that event is on.
+// A device's transport, record enable and loaded clip changes, and an
+// eject queued, are debug events of the machine's state when that event is
+// on.
 TEST_F(MachineCommands, StateChangesAreWrittenAsDebugEvents) {
     ASSERT_NE(dbout, nullptr);
     configure(5, 1, "VDR-1");
@@ -1488,6 +1489,7 @@ TEST_F(MachineCommands, StateChangesAreWrittenAsDebugEvents) {
         set(kPIDRecordEnable, did, true);
         set(kPIDRecordEnable, did, false);
         device(5).notifyLoadedClipNameChange("CLIP_A");
+        logical(5)->ejectClip(3);
         return testing::internal::GetCapturedStdout();
     };
     EXPECT_EQ(printed().find("Machine 5:"), std::string::npos);
@@ -1500,7 +1502,8 @@ TEST_F(MachineCommands, StateChangesAreWrittenAsDebugEvents) {
          {"Machine 5: transport mode changed to Stop.",
           "Machine 5: transport mode changed to Rev Var Play.",
           "Machine 5: record enable changed to On.", "Machine 5: record enable changed to Off.",
-          "Machine 5: loaded clip name changed to 'CLIP_A'."})
+          "Machine 5: loaded clip name changed to 'CLIP_A'.",
+          "Machine 5: queue eject clip request."})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_STREQ(M::getTransportModeName(0x0003), "Uknown Mode");
 }
