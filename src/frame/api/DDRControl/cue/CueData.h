@@ -97,6 +97,8 @@ public:
     void setBounceStatus(bool on) { mBounce = on; }
     // The working loop to the suite's machine-control panels.
     void updateLoopStatus() const;
+    // The mark-in status from the mark-in point, to the panels too.
+    void updateMarkInStatus();
     std::string getCurrentLoadedClip() const { return mClip.hcGetVal(); }
     std::string getCurrentFolder() const { return mFolder.hcGetVal(); }
     // The machine's folder as it reports it; the panels' rows follow.

@@ -946,6 +946,9 @@ void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
     // recorder: it keeps a clip list.
     if (getDeviceTransportMode() != kModeEject && mStatusShown) {
         const unsigned short type = getMachineControlType();
+        // No response dropped the mark-in status; the mark-in is still set.
+        if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+            cue->updateMarkInStatus();
         mStatusShown = false;
         tellSuite(kStatusShown, kShownNone);
         tellSuite(kStatusCue, getLoadCueStatus());

@@ -1437,8 +1437,9 @@ TEST_F(MachineCommands, AServerChannelOffersRecordToThePanelsOnlyAsARecordChanne
 }
 
 // The four states a device is not usable in leave the cue data without a
-// clip; no response also drops its mark-in status. A row restoring the
-// machine shows the state shown, bad list included.
+// clip; no response also drops its mark-in status until the device is
+// back. A row restoring the machine shows the state shown, bad list
+// included.
 TEST_F(MachineCommands, NotUsableStatesClearTheCueDatasClipAndStayShown) {
     configure(5, 1, "VDR-1");
     CCue cue(&mMap, kSuite1);
@@ -1470,6 +1471,14 @@ TEST_F(MachineCommands, NotUsableStatesClearTheCueDatasClipAndStayShown) {
         logical(5)->updateDeviceParams();
         EXPECT_EQ(panelStatus(5, kStatusShown, 0), c.shown) << c.what;
     }
+    // Back from no response the mark-in, still set, shows again.
+    EXPECT_EQ(set(kPIDMarkInPoint, did, 120ul), kCPLSetSuccess);
+    device(5).notifyAvailStatusChange(0);
+    ASSERT_EQ(data.getMarkInStatus(), 0);
+    device(5).notifyAvailStatusChange(3);
+    EXPECT_EQ(data.getMarkInStatus(), 1);
+    for (int surface : {0, 1})
+        EXPECT_EQ(panelStatus(5, kStatusMarkInStatus, surface), 1u);
     logical(5)->setCueData(nullptr);
 }
 
