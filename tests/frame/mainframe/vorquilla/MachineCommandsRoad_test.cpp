@@ -4,7 +4,8 @@
 // enable are received, then complete when the device has ejected, and a
 // channel reporting VITC while configured for LTC says so to both suites;
 // a channel off line or a disabled machine shows in DeviceStatus and drops
-// LoadCueStatus; a gang cue moves each machine from its own position.
+// LoadCueStatus; a gang cue moves each machine from its own position; a
+// source cut to program starts its machine, and cut away advances it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,11 +54,26 @@ constexpr unsigned kLoadCueStatus = 4923;
 constexpr unsigned kCurrTimeCode = 4584;
 constexpr unsigned kNodeIPAddress = 4510;
 constexpr unsigned kSuiteNumber = 4511;
+constexpr unsigned kAutoStartStatus = 4566;
+constexpr unsigned kOffAirAdvanceStatus = 4568;
+constexpr unsigned kBusSourceFront = 4170;
+constexpr unsigned kSourceOnAir = 4861;
+constexpr unsigned kSourceInputType = 4933;
+constexpr unsigned kSolvexID = 4921;
+constexpr unsigned kState = 18;
+constexpr unsigned kSourceTypeMachine = 1;
+constexpr unsigned kBlackAlias = 740;
 
 unsigned long logical(unsigned short n) {
     return CDeviceID(static_cast<eSrcMachineObjectType>(2), CInstanceID(n),
                      static_cast<eEMemLevel>(0))
         .getID();
+}
+unsigned long sourceDid(unsigned short n) {
+    return CDeviceID(CSourceID(n)).getID();
+}
+unsigned long pgmBkgdA() {
+    return CDeviceID(kLogicalMEPGM, static_cast<BkgdIDType>(0), static_cast<eEMemLevel>(0)).getID();
 }
 unsigned long configOf(unsigned short n) {
     return CDeviceID(static_cast<eExternalDeviceType>(8), CInstanceID(n)).getID();
@@ -114,6 +130,17 @@ protected:
     size_t seenResult(FrameSim& sim, unsigned short n, unsigned returnID, unsigned code,
                       size_t from, int ms = -1) {
         return seen(sim, resultOf(n, returnID, code), from, ms);
+    }
+    // An input board put into a slot from the console, so its inputs reach
+    // the buses.
+    bool insertBoard(FrameSim& sim, const std::string& slot) {
+        if (!framesim::toTop(sim) || !framesim::selectEntry(sim, "Debug") ||
+            !framesim::selectEntry(sim, "InsertBoard"))
+            return false;
+        const size_t mark = sim.out().size();
+        return framesim::step(sim, slot, "Id for new board") &&
+               framesim::step(sim, "10", "Version for new board") && framesim::step(sim, "0", "") &&
+               sim.waitFor(" in slot " + slot + " already operational", mark, 60000);
     }
 };
 
@@ -534,6 +561,67 @@ TEST_F(FrameSimMachineCommands, AGangCueMovesEachMachineFromItsOwnPosition) {
         << sim.out();
     EXPECT_EQ(cued5, at5 + 150);
     EXPECT_EQ(cued3, at3 + 150);
+    EXPECT_TRUE(sim.alive());
+}
+
+// Source 30 is fed by machine 5, a fake server's channel, with auto start
+// and off-air advance on: cut to program, the machine plays; cut away, it
+// loads its preset clip.
+TEST_F(FrameSimMachineCommands, ASourceGoingOnAirStartsItsMachineAndOffAirLoadsItsPreset) {
+    AmpChannelModel model;
+    FakeAmpServer fake([&](const Command& c) { return model.reply(c); }, "127.0.0.2", 3811);
+    ASSERT_EQ(fake.port(), 3811u);
+    FrameSim sim(mDisk);
+    startAndConnect(sim, "OnAirPanel");
+    // Slot 9 holds the input board of inputs 1 to 32.
+    ASSERT_TRUE(insertBoard(sim, "9")) << sim.out();
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kDeviceTransportMode, 0, logical(5)},
+                       {kPresetClipName, 0, logical(5)},
+                       {kAutoStartStatus, 0, logical(5)},
+                       {kOffAirAdvanceStatus, 0, logical(5)},
+                       {kSourceOnAir, 0, sourceDid(30)}}));
+    send(setTextMsg(kDeviceName, configOf(5), "SRV-2"));
+    send(setMsg(kVtrIfProtocol, kInt16, configOf(5), 6));
+    send(setMsg32(kIPAddress, kUInt32, configOf(5), plat::inetAddr("127.0.0.2")));
+    size_t mark = seen(sim, issue16(kDeviceTransportMode, logical(5), kUInt16, 2), 0, 60000);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+
+    send(setMsg(kSourceInputType, kState, sourceDid(30), kSourceTypeMachine));
+    send(setMsg(kSolvexID, kUInt16, sourceDid(30), 5));
+    send(setBoolMsg(kAutoStartStatus, logical(5), true));
+    send(setBoolMsg(kOffAirAdvanceStatus, logical(5), true));
+    send(setTextMsg(kPresetClipName, logical(5), "A"));
+    ASSERT_NE(mark = seen(sim, textIssue(kPresetClipName, logical(5), "A"), mark),
+              std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    EXPECT_EQ(fake.count({0x20, 0x01}), 0u);
+
+    send(setMsg(kBusSourceFront, kUInt16, pgmBkgdA(), 30));
+    ASSERT_NE(seen(sim, boolIssue(kSourceOnAir, sourceDid(30), true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_TRUE(served(
+        sim, [&] { return fake.waitFor({0x20, 0x01}, 0); }, 60000))
+        << sim.out();
+    EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, logical(5), kUInt16, 1), mark, 60000),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // Off air the preset is loaded, and what was loaded (nothing) becomes
+    // the preset.
+    mark = mIssued.size();
+    send(setMsg(kBusSourceFront, kUInt16, pgmBkgdA(), kBlackAlias));
+    ASSERT_NE(seen(sim, boolIssue(kSourceOnAir, sourceDid(30), false), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    const auto loadsA = [&] {
+        for (const Command& c : fake.commands())
+            if (c.size() >= 7 && c[0] == 0x4A && c[1] == 0x14 && c.back() == 'A')
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(served(sim, loadsA, 60000)) << sim.out();
+    EXPECT_NE(seen(sim, textIssue(kPresetClipName, logical(5), " "), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

@@ -108,6 +108,11 @@ TEST_F(FrameSimMachinePool, AClipStoreMachineIsNamedByItsChannelAndThePoolListsT
               std::string::npos)
         << listed;
     EXPECT_NE(listed.find("CLogicalClipStoreChannel_30 "), std::string::npos) << listed;
+    // An image store channel lists the protocol its configuration names.
+    const size_t channel42 = listed.find("CLogicalImageStoreChannel42 (O)");
+    EXPECT_NE(listed.find("\t\tType: ImageStore Output, Protocol: Image Store\n", channel42),
+              std::string::npos)
+        << listed.substr(channel42);
     EXPECT_EQ(countOf(listed, "FrameID: 1\n"), 42u) << listed;
     for (const char* leave : {"x", "x", "x", "x"})
         sim.send(leave);

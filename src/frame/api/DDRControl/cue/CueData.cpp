@@ -235,6 +235,15 @@ void CCueData::tellPanels(unsigned kind, unsigned long value) const {
         mgr->updateMachineStatus(mMachine, static_cast<eMachineStatusKind>(kind), value);
 }
 
+void CCueData::updateLoopStatus() const {
+    tellPanels(kStatusLoop, getLoopStatus());
+}
+
+void CCueData::updateMarkInStatus() {
+    mMarkInStatus = static_cast<short>(getMarkInPoint() != 0 ? 1 : 0);
+    tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
+}
+
 void CCueData::markInSet() {
     // The event the machine has loaded keeps the mark too.
     if (CLogicalSrcMachine* machine = owner(); machine && machine->isEventListActive()) {

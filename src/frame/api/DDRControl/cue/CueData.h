@@ -68,6 +68,8 @@ public:
     unsigned long getMarkInPoint() const { return mMarkIn.hcGetVal(); }
     unsigned long getMarkOutPoint() const { return mMarkOut.hcGetVal(); }
     short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }
+    // Without notification: a machine whose device stopped answering.
+    void setMarkInStatus(short status) { mMarkInStatus = status; }
 
     // Gang membership: 0 none, 1..42 member of that primary's gang, 65535
     // the primary. The machine keeps the working value and its gang.
@@ -92,6 +94,14 @@ public:
     void clearSelectEnable(unsigned short reg) { setSelectEnable(reg, false); }
     bool getLoopStatus() const { return mLoop.hcGetVal(); }
     bool getBounceStatus() const { return mBounce.hcGetVal(); }
+    // Loop and bounce as the machine has them (its device's report, or a
+    // load that drops them): stored, nothing sent to the machine.
+    void setLoopStatus(bool on) { mLoop = on; }
+    void setBounceStatus(bool on) { mBounce = on; }
+    // The working loop to the suite's machine-control panels.
+    void updateLoopStatus() const;
+    // The mark-in status from the mark-in point, to the panels too.
+    void updateMarkInStatus();
     std::string getCurrentLoadedClip() const { return mClip.hcGetVal(); }
     std::string getCurrentFolder() const { return mFolder.hcGetVal(); }
     // The machine's folder as it reports it; the panels' rows follow.

@@ -631,6 +631,16 @@ void CLogicalMachineSuiteMgr::updateClipName(unsigned short machine, const std::
         manager->updateMcCtrlClipNameDisplay(machine, name);
 }
 
+void CLogicalMachineSuiteMgr::updateVariablePlaySpeed(unsigned short machine, float speed) {
+    for (auto& manager : mpPanelMgrs)
+        manager->updateVariablePlaySpeed(machine, speed);
+}
+
+void CLogicalMachineSuiteMgr::updateShuttlePlaySpeed(unsigned short machine, float speed) {
+    for (auto& manager : mpPanelMgrs)
+        manager->updateShuttlePlaySpeed(machine, speed);
+}
+
 std::uint64_t CLogicalMachineSuiteMgr::getSuiteGang() const {
     std::lock_guard<std::mutex> guard(mSuiteGangMutex);
     return mSuiteGang;

@@ -131,6 +131,9 @@ public:
     void openPanelManagers();
     // A machine's loaded clip, to both panel managers.
     void updateClipName(unsigned short machine, const std::string& name);
+    // A machine's speeds, to both panel managers' rows.
+    void updateVariablePlaySpeed(unsigned short machine, float speed);
+    void updateShuttlePlaySpeed(unsigned short machine, float speed);
 
     // The suite profile's NV file carries the 42 event lists, a section
     // each; a list changed since it was last written or read marks the

@@ -83,6 +83,9 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mLoadCueStatus(kPIDLoadCueStatus, kCPLReadOnly, 0, 0, 4, "LoadCueStatus"),
       mRecordEnable(kPIDRecordEnable, false, "RecordEnable"),
       mRecordCapableParam(kPIDRecordCapable, kCPLReadOnly, false, "RecordCapable"),
+      mPanelRecordCapable(kPIDPanelRecordCapable, kCPLReadOnly, false, "PanelRecordCapable"),
+      mDeviceType(kPIDExtDevDeviceType, kCPLReadOnly, 0xFFFF, 0, 0xFFFF, "ExtDevDeviceType"),
+      mChannelType(kPIDExtDevChannelType, 0, 0, 5, "ExtDevChannelType"),
       mPrimaryGangDevice(kPIDExtDevicePrimaryGangDevice, 0, 0, 0xFFFF,
                          "ExtDevicePrimaryGangDevice"),
       mGangEnable(kPIDExtDevGangEnable, false, "ExtDevGangEnable"),
@@ -135,6 +138,7 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.direct(id, mLoadCueStatus);
     mRegs.feature(id, mRecordEnable);
     mRegs.direct(id, mRecordCapableParam);
+    mRegs.direct(id, mPanelRecordCapable);
     mRegs.feature(id, mPrimaryGangDevice);
     mRegs.feature(id, mGangEnable);
     mRegs.feature(id, mGangSelectStatus);
@@ -148,6 +152,8 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.feature(id, mRecordDuration);
     mRegs.feature(id, mRecordDurationFields);
     mRegs.feature(id, mTimedRecordEnable);
+    mRegs.direct(id, mDeviceType);
+    mRegs.feature(id, mChannelType);
     mRegs.mailbox(id, this);
     mRegs.events(id);
     // External machines carry their own E-MEM sublevel; the image store
@@ -248,6 +254,8 @@ void CLogicalSrcMachine::closingCleanup() {
     if (isPhysicalMachineAcquired())
         mpPhysical.load()->close();
     mRecordCapable = false;
+    // The next device reports its own type.
+    mDeviceType = static_cast<unsigned short>(0xFFFF);
     dissolveGang();
     mDeviceStatus = static_cast<unsigned short>(0);
     // The device's lists go; the operator's event list is kept for the
@@ -318,6 +326,12 @@ void CLogicalSrcMachine::setPresetClipName(unsigned short position0) {
 }
 
 short CLogicalSrcMachine::setAbs(CPISetData& msg) {
+    const short result = applySet(msg);
+    reportSpeeds();
+    return result;
+}
+
+short CLogicalSrcMachine::applySet(CPISetData& msg) {
     switch (msg.getPID()) {
         case kPIDEventListActive: {
             const short result = mEventListActive.setAbs(msg);
@@ -401,6 +415,11 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
         case kPIDGangSelectStatus: {
             const short result = mGangSelectStatus.setAbs(msg);
             updateAuxGangStatus();
+            return result;
+        }
+        case kPIDExtDevChannelType: {
+            const short result = mChannelType.setAbs(msg);
+            setRecordCapable(isRecordCapable());
             return result;
         }
         case kPIDMachineControlMode:
@@ -491,6 +510,7 @@ bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
 void CLogicalSrcMachine::enjoyEvent(CpiEventData& event) {
     if (!doEvent(event) && mpEMemLevel)
         mpEMemLevel->enjoyEvent(event);
+    reportSpeeds();
 }
 
 void CLogicalSrcMachine::clearAllEvents() {

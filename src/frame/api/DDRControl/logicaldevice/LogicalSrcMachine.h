@@ -106,10 +106,14 @@ public:
     virtual void setName(const std::string& name) { mDeviceName = name; }
     // The physical machine's protocol; 2 (BVW) when none is attached.
     short getProtocolType() const;
+    // The configuration's protocol; the front end's without one.
+    short getConfiguredProtocol() const;
     // From the configuration's device type; 0 (None) without one.
     unsigned short getMachineControlType() const;
     static const char* machineControlTypeName(unsigned short type);
     static const char* protocolName(short protocol);
+    // A mode without a name reads "Uknown Mode", spelt so on the consoles.
+    static const char* getTransportModeName(unsigned short mode);
 
     // Console menus: the machine's test menu, its summary and details, its
     // clip data and list, and its debug flags.
@@ -219,6 +223,11 @@ public:
     void playClipSpeed(float rate);
     unsigned long getCueTimeCode() const;
     bool isTimeCodeTypeDropFrame() const { return mTimeCodeType == kDropFrameType; }
+    // CurrTimeCode as timecode text, the form of TimeCodeType.
+    void getCurrentTimeCode(std::string& text) const;
+    // A VTR, or a DDR on the tape protocol (2): it shows its position where
+    // a server shows its clip.
+    bool isTapeLike() const;
 
     // The panel rows' view of the machine.
     bool isActive() const { return isOpen(); }
@@ -230,7 +239,8 @@ public:
     bool getAutoStartStatus() const { return mAutoStartStatus.hcGetVal(); }
     bool getOffAirAdvanceStatus() const { return mOffAirAdvanceStatus.hcGetVal(); }
     virtual void notifyOnAirStatus(bool onAir);
-    bool getLoopStatus() const { return false; }
+    // The cue data's loop (off without one).
+    bool getLoopStatus() const;
     // Reports the machine's state again to the suite's panels.
     void updateDeviceParams();
     // Loads the clip the panel shows when another is loaded; else loads the
@@ -271,8 +281,16 @@ public:
     // The set applied to every machine of the gang, through the primary.
     short setRecordEnableGanged(CPISetData& set, unsigned short id);
     void setRecordEnable(bool on, unsigned short id);
+    // RecordCapable, and what the panels are offered: a video server's
+    // channel (device type 5) records only when it is a record channel
+    // (channel type 1).
     void setRecordCapable(bool capable);
     bool isRecordCapable() const { return mRecordCapableParam.hcGetVal(); }
+    bool isPanelRecordCapable() const { return mPanelRecordCapable.hcGetVal(); }
+    unsigned short getDeviceType() const { return mDeviceType.hcGetVal(); }
+    unsigned short getChannelType() const { return static_cast<unsigned short>(mChannelType.hcGetVal()); }
+    static constexpr unsigned short kDeviceTypeServer = 5;
+    static constexpr unsigned short kChannelTypeRecord = 1;
     bool isRecordEnabled() const { return mRecordEnable.hcGetVal(); }
     bool isRecording() const { return mRecording; }
     // The aux bus that shows this machine (98: none).
@@ -306,6 +324,10 @@ public:
         setMachineCtrlResult(id, code);
     }
     void updateInPointAndOutPoint(unsigned long in, unsigned long out) override;
+    // The device's loop and bounce, kept in the cue data.
+    void updateLoopStatus(bool on) override;
+    void updateBounceStatus(bool on) override;
+    void updateDeviceType(unsigned short type) override;
     // The loaded clip's length (fields) is its out point.
     void updateClipDuration(unsigned long fields) override { mOutPoint = fields / 2; }
     // The device's current folder, kept in the cue data.
@@ -318,6 +340,8 @@ public:
     void offLine();
     void noMedia();
     void badList();
+    // What the four not-usable states share: no clip, not loaded, shown.
+    void showNotUsable(unsigned long shown);
     enum : unsigned short { kDeviceOnLine = 3 };
     static unsigned short effectiveTimeCodeMode(unsigned short configured);
     static std::string timeCodeModeName(unsigned short mode);
@@ -491,7 +515,10 @@ private:
     static void commandTimeOut(void* machine, void* generation);
     void reportResult(unsigned short id, unsigned short code);
     void tellSuite(unsigned short what, unsigned long value);
+    // The speeds that changed since the rows were last told, to the rows.
+    void reportSpeeds();
     bool doEvent(CpiEventData& event);
+    short applySet(CPISetData& msg);
     void closingCleanup();
     eIOCReturnType streamEventList(CFrameMsg& msg, bool save);
 
@@ -526,11 +553,16 @@ private:
     CParamUInt16 mLoadCueStatus;
     CParamBool mRecordEnable;
     CParamBool mRecordCapableParam;
+    CParamBool mPanelRecordCapable;
+    CParamUInt16 mDeviceType;
+    CParamState mChannelType;
     CParamUInt16 mPrimaryGangDevice;
     CParamBool mGangEnable;
     CParamUInt16 mMachineControlMode;
     CParamSPercent mVariablePlaySpeed;
     CParamSPercent mShuttlePlaySpeed;
+    std::atomic<float> mShownVariableSpeed{1.0f};
+    std::atomic<float> mShownShuttleSpeed{1.0f};
     CParamBool mVariablePlaySpeedStatus;
     CParamUInt16 mSrcID;
     CParamUInt32 mRecordDuration;
@@ -540,6 +572,7 @@ private:
     bool mRecording;
     bool mRecordIsSetup;
     bool mStatusShown;
+    std::atomic<unsigned long> mShownState{0};
     unsigned short mTimeCodeMode;
     int mTimeCodeType;
     unsigned long mCurrentFields;

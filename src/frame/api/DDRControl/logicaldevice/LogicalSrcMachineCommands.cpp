@@ -11,12 +11,16 @@
 #include "frame/api/DDRControl/logicaldevice/MachineStatus.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "panellink/CPISetData.h"
 #include "panellink/ListItemEnums.h"
 #include "panellink/ListItemsB.h"
 #include "runtime/ReportLine.h"
+#include "runtime/TimeCode.h"
 
 namespace {
+
+const char* const kMachinePosition = "frame/api/DDRControl/logicaldevice/LogicalSrcMachine";
 
 constexpr short kStatusLineSeconds = 15;
 
@@ -36,6 +40,31 @@ bool isAllSpaces(const std::string& name) {
 
 }  // namespace
 
+// A machine's state changes, when their debug event is on.
+#define machineStateDebug(...)                                                               \
+    do {                                                                                     \
+        if (dbout && dbout->isEnabled(kDbgSrcMachState, kSeverityDebug))                     \
+            dbout->report(kDbgSrcMachState, kSeverityDebug, kMachinePosition, __LINE__,        \
+                          __VA_ARGS__);                                                      \
+    } while (0)
+
+const char* CLogicalSrcMachine::getTransportModeName(unsigned short mode) {
+    static const struct {
+        unsigned short mode;
+        const char* name;
+    } kNames[] = {{0, "No Mode"},          {1, "Play"},         {2, "Stop"},
+                  {4, "Rewind"},           {8, "Fast Fwd"},     {16, "Eject"},
+                  {32, "Record"},          {0x1000, "Variable"}, {0x1001, "Var Play"},
+                  {0x2000, "Shuttle"},     {0x2001, "Shuttle Play"}, {0x4000, "Jog"},
+                  {0x4001, "Jog Play"},    {0x8000, "Reverse"}, {0x8001, "Reverse Play"},
+                  {0x9001, "Rev Var Play"}, {0xA001, "Rev Shuttle Play"},
+                  {0xC001, "Rev Jog Play"}};
+    for (const auto& n : kNames)
+        if (n.mode == mode)
+            return n.name;
+    return "Uknown Mode";
+}
+
 CLogicalSrcMachine* CLogicalSrcMachine::machineOfSuite(unsigned short machine) const {
     CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
     return mgr ? mgr->getLogicalSrcMachine(machine) : nullptr;
@@ -44,6 +73,20 @@ CLogicalSrcMachine* CLogicalSrcMachine::machineOfSuite(unsigned short machine) c
 void CLogicalSrcMachine::tellSuite(unsigned short what, unsigned long value) {
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
         mgr->updateMachineStatus(mMachineID, static_cast<eMachineStatusKind>(what), value);
+}
+
+// However a speed changed (a set on the machine or through a row, a play
+// variant, a load), the rows show the machine's own.
+void CLogicalSrcMachine::reportSpeeds() {
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    if (mgr == nullptr || mgr->getLogicalSrcMachine(mMachineID) != this)
+        return;
+    const float variable = getVariablePlaySpeed();
+    if (mShownVariableSpeed.exchange(variable) != variable)
+        mgr->updateVariablePlaySpeed(mMachineID, variable);
+    const float shuttle = getShuttlePlaySpeed();
+    if (mShownShuttleSpeed.exchange(shuttle) != shuttle)
+        mgr->updateShuttlePlaySpeed(mMachineID, shuttle);
 }
 
 std::string CLogicalSrcMachine::getLoadedClipName() const {
@@ -107,6 +150,7 @@ void CLogicalSrcMachine::playClip(bool stopRecording, unsigned short id) {
         mMachineControlMode = static_cast<unsigned short>(kControlVariable);
         playClip(getVariablePlaySpeed(), stopRecording, id);
         tellSuite(kStatusMachineControlMode, getMachineControlMode());
+        reportSpeeds();
         return;
     }
     if (mRecording) {
@@ -378,7 +422,17 @@ void CLogicalSrcMachine::resetCueData(const std::string& loadedName) {
     mInPoint = 0;
     mOutPoint = 0;
     mVariablePlaySpeed = 1.0f;
+    reportSpeeds();
     mLoadedClipName = loadedName;
+    // A new clip does not loop. The drivers drop loop with a load and the
+    // devices report theirs, so the flags change here and nothing is sent
+    // (a loop command would also go to every machine of an enabled gang).
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData);
+        cue && (cue->getLoopStatus() || cue->getBounceStatus())) {
+        cue->setLoopStatus(false);
+        cue->setBounceStatus(false);
+        cue->updateLoopStatus();
+    }
 }
 
 void CLogicalSrcMachine::ejectClip(unsigned short id) {
@@ -390,6 +444,7 @@ void CLogicalSrcMachine::ejectClip(unsigned short id) {
         setMachineCtrlResult(id, 4);
         return;
     }
+    machineStateDebug("Machine %d: queue eject clip request.", static_cast<int>(mMachineID));
     insertEventsToQ(kMachineCtrlEventEjectClip, 0, 0.0f, false, id);
 }
 
@@ -697,7 +752,15 @@ void CLogicalSrcMachine::doOffAirAdvance() {
 void CLogicalSrcMachine::setRecordCapable(bool capable) {
     mRecordCapable = capable;
     mRecordCapableParam = capable;
-    tellSuite(kStatusRecordCapable, capable);
+    const bool offered =
+        capable && !(getDeviceType() == kDeviceTypeServer && getChannelType() != kChannelTypeRecord);
+    mPanelRecordCapable = offered;
+    tellSuite(kStatusRecordCapable, offered);
+}
+
+void CLogicalSrcMachine::updateDeviceType(unsigned short type) {
+    mDeviceType = type;
+    setRecordCapable(isRecordCapable());
 }
 
 short CLogicalSrcMachine::setRecordEnable(CPISetData& set, unsigned short id) {
@@ -708,9 +771,12 @@ short CLogicalSrcMachine::setRecordEnable(CPISetData& set, unsigned short id) {
         if (isRecordEnabled() == old) {
             setMachineCtrlResult(id, on ? 11 : 16);
         } else {
+            setMachineControlMode(static_cast<unsigned short>(0));
             mRecordIsSetup = false;
             // The eject's result completes the request.
             ejectClipAndUpdate(id);
+            machineStateDebug("Machine %d: record enable changed to %s.",
+                              static_cast<int>(mMachineID), isRecordEnabled() ? "On" : "Off");
         }
         tellSuite(kStatusRecordEnable, isRecordEnabled());
         return result;
@@ -853,6 +919,8 @@ void CLogicalSrcMachine::updateTransportMode(unsigned short mode) {
             if (isRecordEnabled())
                 setRecordEnable(false, wasRecording ? kNoRequestID : 0);
         }
+        machineStateDebug("Machine %d: transport mode changed to %s.", static_cast<int>(mMachineID),
+                          getTransportModeName(mode));
     }
     // The panels read the new mode back while they hear of it.
     mTransportMode = mode;
@@ -878,6 +946,9 @@ void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
     // recorder: it keeps a clip list.
     if (getDeviceTransportMode() != kModeEject && mStatusShown) {
         const unsigned short type = getMachineControlType();
+        // No response dropped the mark-in status; the mark-in is still set.
+        if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+            cue->updateMarkInStatus();
         mStatusShown = false;
         tellSuite(kStatusShown, kShownNone);
         tellSuite(kStatusCue, getLoadCueStatus());
@@ -900,40 +971,57 @@ void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
     }
 }
 
-void CLogicalSrcMachine::noResponse() {
+void CLogicalSrcMachine::showNotUsable(unsigned long shown) {
     mLoadedClipName.assign(1, ' ');
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->setCurrentLoadedClip(" ");
     mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
     mStatusShown = true;
+    mShownState = shown;
+    tellSuite(kStatusShown, shown);
+}
+
+void CLogicalSrcMachine::noResponse() {
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->setMarkInStatus(0);
     mDisplayedClipIndex = 0;
     mLoadedClipIndex = 0;
-    tellSuite(kStatusShown, kShownNoResponse);
+    showNotUsable(kShownNoResponse);
 }
 
 void CLogicalSrcMachine::offLine() {
-    mLoadedClipName.assign(1, ' ');
     mDisplayedClipIndex = 0;
     mLoadedClipIndex = 0;
-    mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
-    mStatusShown = true;
-    tellSuite(kStatusShown, kShownOffLine);
+    showNotUsable(kShownOffLine);
 }
 
 void CLogicalSrcMachine::badList() {
-    mLoadedClipName.assign(1, ' ');
-    mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
-    mStatusShown = true;
     mDisplayedClipIndex = 0;
     mLoadedClipIndex = 0;
-    tellSuite(kStatusShown, kShownBadList);
+    showNotUsable(kShownBadList);
 }
 
 void CLogicalSrcMachine::noMedia() {
-    mLoadedClipName.assign(1, ' ');
-    mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
-    mStatusShown = true;
     mInPoint = 0;
     mOutPoint = 0;
-    tellSuite(kStatusShown, kShownNoMedia);
+    showNotUsable(kShownNoMedia);
+}
+
+bool CLogicalSrcMachine::isTapeLike() const {
+    const unsigned short type = getMachineControlType();
+    return type == kMachineControlVTR || (type == kMachineControlDDR && getProtocolType() == 2);
+}
+
+void CLogicalSrcMachine::getCurrentTimeCode(std::string& text) const {
+    TCFrameRate rate = kTCFrameRate30;
+    TCType kind = kTCNonDropFrame;
+    if (mTimeCodeType == kDropFrameType)
+        kind = kTCDropFrame;
+    else if (mTimeCodeType == 25)
+        rate = kTCFrameRate25;
+    const CTimeCode tc(static_cast<long>(mCurrTimeCode.hcGetVal() * 2 + 1), rate, kind, false);
+    char buffer[CTimeCode::kTextSize];
+    text = tc.GetTimeCode(buffer, false, nullptr);
 }
 
 unsigned short CLogicalSrcMachine::effectiveTimeCodeMode(unsigned short configured) {
@@ -1008,9 +1096,17 @@ void CLogicalSrcMachine::updateTimeCode(unsigned long fields) {
     }
     tellSuite(kStatusTimeCode, fields / 2);
     tellSuite(kStatusCue, getLoadCueStatus());
+    if (isTapeLike() && getDeviceStatus() == kDeviceOnLine) {
+        std::string position;
+        getCurrentTimeCode(position);
+        if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+            mgr->updateClipName(mMachineID, position);
+    }
 }
 
 void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
+    machineStateDebug("Machine %d: loaded clip name changed to '%s'.", static_cast<int>(mMachineID),
+                      name.c_str());
     if (isAllSpaces(name)) {
         noMedia();
         return;
@@ -1335,18 +1431,30 @@ void CLogicalSrcMachine::updateDeviceParams() {
     CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
     if (mgr == nullptr || mgr->getLogicalSrcMachine(mMachineID) != this)
         return;
+    // A state shown stays shown (no response, off line, bad list, no media).
     if (mStatusShown) {
-        const unsigned short status = getDeviceStatus();
-        tellSuite(kStatusShown, status == kNoResponse ? kShownNoResponse
-                                : status == kOffLine  ? kShownOffLine
-                                                      : kShownNoMedia);
+        tellSuite(kStatusShown, mShownState.load());
         return;
     }
-    if (!isAllSpaces(mLoadedClipName))
-        mgr->updateClipName(mMachineID, mLoadedClipName);
+    // A machine whose configuration names no type is taken as a disk
+    // recorder, as on an availability report.
+    const unsigned short type = getMachineControlType();
+    if (type == kMachineControlVTR) {
+        updateDisplayedAndLoadedClipPosition(0, 2);
+        tellSuite(kStatusCue, getLoadCueStatus());
+    } else if (type == kMachineControlDDR || type == kMachineControlImageStoreOutput ||
+               type == kMachineControlNone) {
+        if (!isAllSpaces(mLoadedClipName))
+            mgr->updateClipName(mMachineID, mLoadedClipName);
+        if (type == kMachineControlDDR && isEventListActive())
+            updateEventListDisplayedAndLoadedClipPosition();
+        else
+            updateClipListDisplayedAndLoadedClipPosition();
+        tellSuite(kStatusCue, getLoadCueStatus());
+        tellSuite(kStatusRecordCapable, isPanelRecordCapable());
+    }
+    // The rows read the transport and the record enable back as well.
     tellSuite(kStatusXPort, mTransportMode);
-    tellSuite(kStatusCue, getLoadCueStatus());
-    tellSuite(kStatusRecordCapable, mRecordCapable);
     tellSuite(kStatusRecordEnable, isRecordEnabled());
 }
 
@@ -1432,6 +1540,26 @@ void CLogicalSrcMachine::updateFolderName(std::string name) {
 void CLogicalSrcMachine::updateInPointAndOutPoint(unsigned long in, unsigned long out) {
     mInPoint = in / 2;
     mOutPoint = out / 2;
+}
+
+bool CLogicalSrcMachine::getLoopStatus() const {
+    const auto* cue = dynamic_cast<const CCueData*>(mpCueData);
+    return cue != nullptr && cue->getLoopStatus();
+}
+
+// Every status the device sends carries its loop; the panels hear of a
+// change only.
+void CLogicalSrcMachine::updateLoopStatus(bool on) {
+    auto* cue = dynamic_cast<CCueData*>(mpCueData);
+    if (cue == nullptr || cue->getLoopStatus() == on)
+        return;
+    cue->setLoopStatus(on);
+    cue->updateLoopStatus();
+}
+
+void CLogicalSrcMachine::updateBounceStatus(bool on) {
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->setBounceStatus(on);
 }
 
 // ---- Gangs

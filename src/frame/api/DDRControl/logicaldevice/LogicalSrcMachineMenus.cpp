@@ -54,6 +54,12 @@ const char* CLogicalSrcMachine::protocolName(short protocol) {
                : "Invalid";
 }
 
+// The listing names the configured protocol: an image store channel has
+// no external front end, whose protocol would read as the default BVW.
+short CLogicalSrcMachine::getConfiguredProtocol() const {
+    return mpConfig ? mpConfig->getProtocol() : getProtocolType();
+}
+
 short CLogicalSrcMachine::getProtocolType() const {
     const CPhysicalSrcMachine* physical = mpPhysical.load();
     return physical ? physical->getProtocolType() : static_cast<short>(2);
@@ -113,7 +119,7 @@ void CLogicalSrcMachine::showMachine(CMenuCallbacks* menu) {
                                    std::to_string(getSrcID()) + ", " + acquired);
     machine_menus::print(menu, std::string("\t\tType: ") +
                                    machineControlTypeName(getMachineControlType()) +
-                                   ", Protocol: " + protocolName(getProtocolType()) + "\n");
+                                   ", Protocol: " + protocolName(getConfiguredProtocol()) + "\n");
     machine_menus::print(menu, "\t\tServerID: " + std::to_string(getServerID()) +
                                    ", Channel Number: " + std::to_string(getChannelNumber()) +
                                    "\n");

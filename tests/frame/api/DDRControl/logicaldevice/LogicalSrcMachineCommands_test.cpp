@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,8 +15,10 @@
 #include "frame/api/DDRControl/cue/Cue.h"
 #include "frame/api/DDRControl/cue/CueData.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
+#include "frame/api/DDRControl/panelmgr/PanelRig.h"
 #include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 #include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/ListItemsA.h"
@@ -1334,6 +1337,242 @@ TEST_F(MachineCommands, TheReportedFolderIsTheCueDatasCurrentFolder) {
     logical(5)->setCueData(nullptr);
     device(5).notifyLoadedFolderNameChange("SPORT");
     EXPECT_EQ(cue.getCueData(5)->getCurrentFolder(), "NEWS");
+}
+
+// A load, a load and cue or an eject turns the cue data's loop and bounce
+// off at once and queues no loop command: the device drops loop with the
+// clip, and reports its own loop, which the cue data keeps.
+TEST_F(MachineCommands, ALoadDropsLoopAndBounceWithoutALoopCommand) {
+    configure(5, 1, "VDR-1");
+    CCue cue(&mMap, kSuite1);
+    logical(5)->setCueData(cue.getCueData(5));
+    CCueData& data = *cue.getCueData(5);
+    const CDeviceID did = CPhysicalSrcMachine::logicalDID(5);
+    const auto panelsShowLoop = [&](bool on) {
+        for (int surface : {0, 1})
+            EXPECT_EQ(panelStatus(5, kStatusLoop, surface), on ? 1u : 0u) << surface;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        eMachineCtrlEventID sent;
+    } cases[] = {
+        {"load", [&] { logical(5)->loadClip("B"); }, kMachineCtrlEventLoadClip},
+        {"load and cue", [&] { logical(5)->loadAndCueClip("C", 300, false); },
+         kMachineCtrlEventLoadAndCue},
+        {"eject", [&] { logical(5)->ejectClipAndUpdate(4); }, kMachineCtrlEventEjectClip},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(set(kPIDExtDevLoop, did, true), kCPLSetSuccess) << c.what;
+        EXPECT_EQ(set(kPIDBounceMode, did, true), kCPLSetSuccess) << c.what;
+        ASSERT_TRUE(logical(5)->getLoopStatus()) << c.what;
+        ASSERT_TRUE(data.getBounceStatus()) << c.what;
+        panelsShowLoop(true);
+        drain(queue());
+        c.run();
+        const auto q = drain(queue());
+        ASSERT_FALSE(q.empty()) << c.what;
+        EXPECT_EQ(q[0].mEventID, c.sent) << c.what;
+        for (const auto& d : q) {
+            EXPECT_NE(d.mEventID, kMachineCtrlEventLoop) << c.what;
+            EXPECT_NE(d.mEventID, kMachineCtrlEventBounce) << c.what;
+        }
+        EXPECT_FALSE(logical(5)->getLoopStatus()) << c.what;
+        EXPECT_FALSE(data.getBounceStatus()) << c.what;
+        panelsShowLoop(false);
+    }
+
+    // The device's own reports are kept, and nothing is sent back.
+    device(5).notifyLoopStatusChange(true);
+    device(5).notifyBounceStatusChange(true);
+    EXPECT_TRUE(logical(5)->getLoopStatus());
+    EXPECT_TRUE(data.getBounceStatus());
+    panelsShowLoop(true);
+    device(5).notifyLoopStatusChange(false);
+    EXPECT_FALSE(logical(5)->getLoopStatus());
+    panelsShowLoop(false);
+    EXPECT_TRUE(drain(queue()).empty());
+    logical(5)->setCueData(nullptr);
+    EXPECT_FALSE(logical(5)->getLoopStatus());
+}
+
+// What the panels are offered to record: a video server's channel (device
+// type 5) only when it is a record channel (channel type 1); RecordCapable
+// itself stays, and so does the record enable it allows.
+TEST_F(MachineCommands, AServerChannelOffersRecordToThePanelsOnlyAsARecordChannel) {
+    configure(5, 1, "VDR-1");
+    const CDeviceID did = CPhysicalSrcMachine::logicalDID(5);
+    logical(5)->setRecordCapable(true);
+    EXPECT_EQ(logical(5)->getDeviceType(), 0xFFFF);
+    const struct {
+        unsigned short deviceType;
+        short channelType;
+        bool offered;
+    } cases[] = {{0xFFFF, 0, true}, {5, 0, false}, {5, 1, true},
+                 {5, 2, false},     {3, 0, true},  {3, 1, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(set(kPIDExtDevChannelType, did, c.channelType), kCPLSetSuccess);
+        device(5).notifyDeviceTypeChange(c.deviceType);
+        EXPECT_EQ(logical(5)->getDeviceType(), c.deviceType);
+        EXPECT_TRUE(logical(5)->isRecordCapable()) << c.deviceType << "/" << c.channelType;
+        EXPECT_EQ(logical(5)->isPanelRecordCapable(), c.offered)
+            << c.deviceType << "/" << c.channelType;
+        for (int surface : {0, 1})
+            EXPECT_EQ(panelStatus(5, kStatusRecordCapable, surface), c.offered ? 1u : 0u);
+    }
+    // A channel type set alone re-evaluates the offer too.
+    device(5).notifyDeviceTypeChange(5);
+    EXPECT_EQ(set(kPIDExtDevChannelType, did, static_cast<short>(0)), kCPLSetSuccess);
+    EXPECT_FALSE(logical(5)->isPanelRecordCapable());
+    EXPECT_EQ(set(kPIDRecordEnable, did, true), kCPLSetSuccess);
+    EXPECT_TRUE(logical(5)->isRecordEnabled());
+    EXPECT_EQ(set(kPIDExtDevChannelType, did, static_cast<short>(1)), kCPLSetSuccess);
+    EXPECT_TRUE(logical(5)->isPanelRecordCapable());
+    // Not capable: nothing is offered, whatever the types.
+    logical(5)->setRecordCapable(false);
+    EXPECT_FALSE(logical(5)->isPanelRecordCapable());
+    // A machine closed forgets its device's type.
+    tell(5, CSrcMachineConfig::kActionRemove);
+    EXPECT_EQ(logical(5)->getDeviceType(), 0xFFFF);
+}
+
+// The four states a device is not usable in leave the cue data without a
+// clip; no response also drops its mark-in status until the device is
+// back. A row restoring the machine shows the state shown, bad list
+// included.
+TEST_F(MachineCommands, NotUsableStatesClearTheCueDatasClipAndStayShown) {
+    configure(5, 1, "VDR-1");
+    CCue cue(&mMap, kSuite1);
+    logical(5)->setCueData(cue.getCueData(5));
+    CCueData& data = *cue.getCueData(5);
+    const CDeviceID did = CPhysicalSrcMachine::logicalDID(5);
+    const struct {
+        const char* what;
+        std::function<void()> enter;
+        unsigned long shown;
+        short markInStatus;
+    } cases[] = {
+        {"no response", [&] { device(5).notifyAvailStatusChange(0); }, kShownNoResponse, 0},
+        {"off line", [&] { device(5).notifyAvailStatusChange(1); }, kShownOffLine, 1},
+        {"no media", [&] { device(5).notifyLoadedClipNameChange("   "); }, kShownNoMedia, 1},
+        {"bad list", [&] { logical(5)->badList(); }, kShownBadList, 1},
+    };
+    for (const auto& c : cases) {
+        device(5).notifyAvailStatusChange(3);
+        EXPECT_EQ(set(kPIDMarkInPoint, did, 120ul), kCPLSetSuccess);
+        data.setCurrentLoadedClip("NEWS/A");
+        ASSERT_EQ(data.getMarkInStatus(), 1) << c.what;
+        c.enter();
+        EXPECT_EQ(data.getCurrentLoadedClip(), " ") << c.what;
+        EXPECT_EQ(data.getMarkInStatus(), c.markInStatus) << c.what;
+        EXPECT_EQ(panelStatus(5, kStatusShown, 0), c.shown) << c.what;
+        // Whatever the manager showed since, a restore shows the state.
+        mSuite->updateMachineStatus(5, kStatusShown, kShownNone);
+        logical(5)->updateDeviceParams();
+        EXPECT_EQ(panelStatus(5, kStatusShown, 0), c.shown) << c.what;
+    }
+    // Back from no response the mark-in, still set, shows again.
+    EXPECT_EQ(set(kPIDMarkInPoint, did, 120ul), kCPLSetSuccess);
+    device(5).notifyAvailStatusChange(0);
+    ASSERT_EQ(data.getMarkInStatus(), 0);
+    device(5).notifyAvailStatusChange(3);
+    EXPECT_EQ(data.getMarkInStatus(), 1);
+    for (int surface : {0, 1})
+        EXPECT_EQ(panelStatus(5, kStatusMarkInStatus, surface), 1u);
+    logical(5)->setCueData(nullptr);
+}
+
+// A device's transport, record enable and loaded clip changes, and an
+// eject queued, are debug events of the machine's state when that event is
+// on.
+TEST_F(MachineCommands, StateChangesAreWrittenAsDebugEvents) {
+    ASSERT_NE(dbout, nullptr);
+    configure(5, 1, "VDR-1");
+    logical(5)->setRecordCapable(true);
+    const CDeviceID did = CPhysicalSrcMachine::logicalDID(5);
+    const auto printed = [&] {
+        testing::internal::CaptureStdout();
+        device(5).notifyTransportModeChange(M::kModeNone);
+        device(5).notifyTransportModeChange(M::kModeStop);
+        device(5).notifyTransportModeChange(0x9001);
+        set(kPIDRecordEnable, did, true);
+        set(kPIDRecordEnable, did, false);
+        device(5).notifyLoadedClipNameChange("CLIP_A");
+        logical(5)->ejectClip(3);
+        return testing::internal::GetCapturedStdout();
+    };
+    EXPECT_EQ(printed().find("Machine 5:"), std::string::npos);
+    dbout->enableEvent(kDbgSrcMachState);
+    dbout->setSeverityLevel(kSeverityDebug);
+    const std::string text = printed();
+    dbout->disableEvent(kDbgSrcMachState);
+    dbout->setDefaultLevel();
+    for (const char* line :
+         {"Machine 5: transport mode changed to Stop.",
+          "Machine 5: transport mode changed to Rev Var Play.",
+          "Machine 5: record enable changed to On.", "Machine 5: record enable changed to Off.",
+          "Machine 5: loaded clip name changed to 'CLIP_A'.",
+          "Machine 5: queue eject clip request."})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_STREQ(M::getTransportModeName(0x0003), "Uknown Mode");
+}
+
+namespace {
+
+class MachineRows : public panel_rig::PanelRig {};
+
+}  // namespace
+
+// A tape (a VTR, or a DDR on the tape protocol) on line shows its position
+// where a server shows its clip name; a disk recorder does not.
+TEST_F(MachineRows, ATapeShowsItsPositionAsItsClipName) {
+    set(kPIDMachineControl, machineDID(5), static_cast<short>(kMachineControlVTR));
+    tell(5, CSrcMachineConfig::kActionUpdate);
+    for (unsigned short n : {5, 6}) {
+        select(static_cast<unsigned short>(n - 3), n);
+        runSelections();
+    }
+    for (unsigned short n : {5, 6}) {
+        device(n).notifyAvailStatusChange(3);
+        device(n).notifyTimeCodeChange(300, 30, false);
+    }
+    EXPECT_EQ(row(2)->getClipNameDisplay(), " 00:00:05:00");
+    EXPECT_NE(row(3)->getClipNameDisplay(), " 00:00:05:00");
+    // Not on line: the position is not shown.
+    device(5).notifyAvailStatusChange(1);
+    device(5).notifyTimeCodeChange(600, 30, false);
+    EXPECT_NE(row(2)->getClipNameDisplay(), " 00:00:10:00");
+}
+
+// A speed the machine takes however it is set (on the machine itself, by
+// a play variant, or reset by a load) shows on the rows showing the
+// machine, on both surfaces.
+TEST_F(MachineRows, SpeedsSetOnTheMachineShowOnItsRows) {
+    for (int surface : {0, 1}) {
+        select(2, 5, surface);
+        runSelections(surface);
+    }
+    const CDeviceID did = CPhysicalSrcMachine::logicalDID(5);
+    const auto rowsShow = [&](const char* what, float variable, float shuttle) {
+        for (int surface : {0, 1}) {
+            EXPECT_FLOAT_EQ(row(2, surface)->getVariablePlaySpeed(), variable) << what;
+            EXPECT_FLOAT_EQ(row(2, surface)->getShuttlePlaySpeed(), shuttle) << what;
+        }
+    };
+    EXPECT_EQ(set(kPIDVariablePlaySpeed, did, 0.5f), kCPLSetSuccess);
+    rowsShow("variable set", 0.5f, 1.0f);
+    EXPECT_EQ(set(kPIDShuttlePlaySpeed, did, -2.0f), kCPLSetSuccess);
+    rowsShow("shuttle set", 0.5f, -2.0f);
+    // Shuttle starts at speed 0.
+    EXPECT_EQ(set(kPIDMachineControlMode, did, static_cast<unsigned short>(0x2000)),
+              kCPLSetSuccess);
+    rowsShow("shuttle mode", 0.5f, 0.0f);
+    logical(5)->loadClip("A");
+    rowsShow("load", 1.0f, 0.0f);
+    // Machine 6 is not shown on these rows.
+    EXPECT_EQ(set(kPIDVariablePlaySpeed, CPhysicalSrcMachine::logicalDID(6), 3.0f),
+              kCPLSetSuccess);
+    rowsShow("another machine", 1.0f, 0.0f);
 }
 
 }  // namespace logical_src_machine_commands_test
