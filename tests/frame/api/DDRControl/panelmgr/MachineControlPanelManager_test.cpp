@@ -162,6 +162,23 @@ TEST_F(PanelManager, ARowsRecordKeyRecordsANewClip) {
     EXPECT_EQ(prepared.rfind("Clip", 0), 0u) << prepared;
 }
 
+// A row's auto-play key toggles its machine's auto start, which the
+// manager of the bus row holding it shows; a machine the suite does not
+// hold is left alone.
+TEST_F(PanelManager, ARowsAutoPlayKeyTogglesItsMachinesAutoStart) {
+    selectNow(CMachineControlPanelManager::kBusMapper, 5);
+    selectNow(3, 5);
+    for (bool expected : {true, false}) {
+        rowEvent(3, kMcEIDAutoPlay);
+        EXPECT_EQ(logical(5)->getAutoStartStatus(), expected);
+        EXPECT_EQ(manager()->getAutoStartStatus(), expected);
+    }
+    EXPECT_FALSE(logical(6)->getAutoStartStatus());
+    manager()->doAutoStart(12);
+    EXPECT_FALSE(logical(12)->getAutoStartStatus());
+    EXPECT_FALSE(manager()->getAutoStartStatus());
+}
+
 TEST_F(PanelManager, TheDelegateShowsTheMachineControlBus) {
     selectNow(6, 5);
     delegatedBus(
