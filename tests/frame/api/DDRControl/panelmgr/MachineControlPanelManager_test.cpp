@@ -142,6 +142,17 @@ TEST_F(PanelManager, RowEventsCommandTheRowsMachine) {
         EXPECT_EQ(row(3)->getMachineControlMode(), 0) << eid;
     }
     pass();
+
+    // A recording machine takes no play and keeps its play variant.
+    rowEvent(3, kMcEIDShuttlePlay);
+    pass();
+    device(5).notifyTransportModeChange(M::kModeRecord);
+    ASSERT_TRUE(logical(5)->isRecording());
+    const unsigned long recording = commands(5);
+    rowEvent(3, kMcEIDPlay);
+    pass();
+    EXPECT_EQ(commands(5), recording);
+    EXPECT_EQ(logical(5)->getMachineControlMode(), CLogicalSrcMachine::kControlShuttle);
 }
 
 // A row's record key arms a record-capable machine and prepares a clip of
