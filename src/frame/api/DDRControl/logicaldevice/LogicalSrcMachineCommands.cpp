@@ -1251,9 +1251,15 @@ void CLogicalSrcMachine::doLoadWithClipName(const std::string& name, bool useMar
             cueToTimeCode(kClipStart, false);
         return;
     }
-    // A blank name is no clip: nothing to load or record.
-    if (isAllSpaces(name))
+    // A blank name is no clip. A recall skips it; a panel's set of it
+    // unloads the machine, and a clip prepared for record goes with it.
+    if (isAllSpaces(name)) {
+        if (!useMarkIn && !mRecording) {
+            mRecordIsSetup = false;
+            ejectClipAndUpdate(0);
+        }
         return;
+    }
     if (isRecordEnabled()) {
         if (!mRecording) {
             setupForRecord(false, name);

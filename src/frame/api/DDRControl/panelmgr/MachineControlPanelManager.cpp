@@ -466,10 +466,11 @@ CLogicalSrcMachine* CMachineControlPanelManager::setupSrcMachine(unsigned short 
 
 // Play, stop, the winds and record leave any play variant first.
 void CMachineControlPanelManager::doPlay(unsigned short machine, unsigned short mapper) {
+    CLogicalSrcMachine* m = setupSrcMachine(machine, mapper);
+    if (m == nullptr || m->isRecording())
+        return;
     setModeFirst(machine, 0);
-    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
-        if (!m->isRecording())
-            m->playClip(true, 0);
+    m->playClip(true, 0);
 }
 
 void CMachineControlPanelManager::doStop(unsigned short machine, unsigned short mapper) {
@@ -562,6 +563,16 @@ void CMachineControlPanelManager::doNextClip(unsigned short machine, unsigned sh
 void CMachineControlPanelManager::doPrevClip(unsigned short machine, unsigned short mapper) {
     if (stepsItsOwnMachine(machine, mapper))
         getLogicalSrcMachine(machine)->getPrevClip();
+}
+
+// Through the machine's own set, so its report shows the flag on the rows
+// and the manager.
+void CMachineControlPanelManager::doAutoStart(unsigned short machine) {
+    if (!srcMachineIsAcquired(machine))
+        return;
+    CPISetData set(kPIDAutoStartStatus, 0, kCpl2Absolute, true);
+    set.setVal(!getLogicalSrcMachine(machine)->getAutoStartStatus());
+    mMachines.routeSetAbs(machine, set);
 }
 
 void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned long timecode) {

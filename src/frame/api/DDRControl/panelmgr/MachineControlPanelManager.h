@@ -124,9 +124,8 @@ public:
     void doCueClip(unsigned short machine, unsigned short mapper);
     void doNextClip(unsigned short machine, unsigned short mapper);
     void doPrevClip(unsigned short machine, unsigned short mapper);
-    // An auto-play key changes no clip: stepping back a clip is the
-    // previous-page key's work. Auto start is set on the machine itself.
-    void doAutoStart(unsigned short) {}
+    // The row's auto-play key toggles its machine's auto start.
+    void doAutoStart(unsigned short machine);
     void cueToTimeCode(unsigned short machine, unsigned long timecode);
     short setCurrentFolder(unsigned short machine, CPISetData& data);
     short setVariablePlaySpeed(unsigned short machine, CPISetData& data);

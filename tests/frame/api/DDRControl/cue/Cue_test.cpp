@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -736,9 +737,28 @@ TEST_F(CuePanels, ARecallLoadsEachMachineAsItTakesAClip) {
     using Sent = std::vector<std::pair<int, unsigned long>>;
     EXPECT_EQ(loads[5], (Sent{{kMachineCtrlEventLoadAndCue, 600}}));
     EXPECT_EQ(loads[6], (Sent{{kMachineCtrlEventCueMarkIn, 400}}));
-    ASSERT_GE(loads[3].size(), 2u);
-    EXPECT_EQ(loads[3][1].first, int(kMachineCtrlEventLoadAndCueForRecord));
+    const auto sentTo3 = [&](int eid) {
+        return std::any_of(loads[3].begin(), loads[3].end(),
+                           [eid](const auto& e) { return e.first == eid; });
+    };
+    EXPECT_TRUE(sentTo3(kMachineCtrlEventLoadAndCueForRecord));
+    EXPECT_FALSE(sentTo3(kMachineCtrlEventLoadAndCue));
     EXPECT_TRUE(loads[8].empty());
+
+    // A panel's blank name unloads the clip prepared for record, so the
+    // next name set is prepared in its place.
+    setText(kPIDLoadedClipName, machineLogicalDID(3), " ");
+    const auto unloaded = drained();
+    ASSERT_FALSE(unloaded.empty());
+    EXPECT_EQ(unloaded[0].first, int(kMachineCtrlEventEjectClip));
+    setText(kPIDLoadedClipName, machineLogicalDID(3), "REC_2");
+    std::string prepared;
+    while (!queue()->isEmpty()) {
+        if (queue()->scan().mEventID == kMachineCtrlEventLoadAndCueForRecord)
+            prepared = queue()->scan().getClipName();
+        queue()->pop();
+    }
+    EXPECT_EQ(prepared, "REC_2");
 }
 
 // A recalled gang is the register's: a machine that joined the primary
@@ -879,6 +899,15 @@ TEST_F(CuePanels, LoopBounceClipAndEventMarksReachTheMachine) {
     EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventLoadClip);
     EXPECT_STREQ(queue()->scan().getClipName(), "CLIP_B");
     drained();
+    // A blank name is no clip: the machine is unloaded, nothing is loaded.
+    for (const char* blank : {" ", "   "}) {
+        EXPECT_EQ(setText(kPIDLoadedClipName, machineLogicalDID(5), blank), kCPLSetSuccess);
+        const auto sentBlank = drained();
+        ASSERT_FALSE(sentBlank.empty()) << '"' << blank << '"';
+        EXPECT_EQ(sentBlank[0].first, int(kMachineCtrlEventEjectClip));
+        for (const auto& e : sentBlank)
+            EXPECT_NE(e.first, int(kMachineCtrlEventLoadClip));
+    }
 
     {
         CParamList& list = logical(5)->getEventList();

@@ -142,6 +142,17 @@ TEST_F(PanelManager, RowEventsCommandTheRowsMachine) {
         EXPECT_EQ(row(3)->getMachineControlMode(), 0) << eid;
     }
     pass();
+
+    // A recording machine takes no play and keeps its play variant.
+    rowEvent(3, kMcEIDShuttlePlay);
+    pass();
+    device(5).notifyTransportModeChange(M::kModeRecord);
+    ASSERT_TRUE(logical(5)->isRecording());
+    const unsigned long recording = commands(5);
+    rowEvent(3, kMcEIDPlay);
+    pass();
+    EXPECT_EQ(commands(5), recording);
+    EXPECT_EQ(logical(5)->getMachineControlMode(), CLogicalSrcMachine::kControlShuttle);
 }
 
 // A row's record key arms a record-capable machine and prepares a clip of
@@ -160,6 +171,23 @@ TEST_F(PanelManager, ARowsRecordKeyRecordsANewClip) {
         queue()->pop();
     }
     EXPECT_EQ(prepared.rfind("Clip", 0), 0u) << prepared;
+}
+
+// A row's auto-play key toggles its machine's auto start, which the
+// manager of the bus row holding it shows; a machine the suite does not
+// hold is left alone.
+TEST_F(PanelManager, ARowsAutoPlayKeyTogglesItsMachinesAutoStart) {
+    selectNow(CMachineControlPanelManager::kBusMapper, 5);
+    selectNow(3, 5);
+    for (bool expected : {true, false}) {
+        rowEvent(3, kMcEIDAutoPlay);
+        EXPECT_EQ(logical(5)->getAutoStartStatus(), expected);
+        EXPECT_EQ(manager()->getAutoStartStatus(), expected);
+    }
+    EXPECT_FALSE(logical(6)->getAutoStartStatus());
+    manager()->doAutoStart(12);
+    EXPECT_FALSE(logical(12)->getAutoStartStatus());
+    EXPECT_FALSE(manager()->getAutoStartStatus());
 }
 
 TEST_F(PanelManager, TheDelegateShowsTheMachineControlBus) {
