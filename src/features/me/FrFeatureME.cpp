@@ -1386,9 +1386,12 @@ void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
             k->getCopySwap().doCopySwapRecall();
     if (!copySwapRecallsBkgds(mIncarnation, mCopySwapSource))
         return;
+    // Each takes the cell, then its bus and what follows it from there.
     for (auto& b : mBkgds)
-        if (b)
+        if (b) {
             b->recallRegister(cell);
+            b->recallRegister();
+        }
     if (copySwapRecallsWipes(mIncarnation, mCopySwapSource))
         forEachComplexWipe([&](CFrFeatureComplexWipe& wipe, int) { wipe.doCopySwapRecall(cell); });
 }

@@ -295,6 +295,7 @@ TEST(FrFeatureMEBkgdRecall, ASourceHoldKeepsTheBusOnTheModesRecall) {
     a.hcBus()->setBusSourceFront(12, true, false);
     CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
     pair->learnRegister(op);
+    pair->getEMemObject()->setEmpty(cell, false);
     a.hcBus()->setBusSourceFront(20, true, false);
 
     a.sourceHold() = CBoolean(true);
