@@ -135,6 +135,7 @@ public:
     ~CMEPartitionBoundary() override { mSublevel.leaveSuite(); }
 
     void interpolate(CInterpParams& p) override {
+        withPathGroup([&](CKfPathGroup& g) { g.interpolate(p); });
         forEachPartition([&](CFrFeaturePartition& part) { part.interpolatePartitionParams(p); });
         mME.getModeParam().asyncInterpolate(p);
         const auto before = assignments();
@@ -151,6 +152,8 @@ public:
     // The mode and the keyers' split and level assignments are header
     // values: a learn keeps them with the register.
     void learnRegister(CKfLearnSubOp& op) override {
+        // The M/E's own path group is per keyframe, not header data.
+        withPathGroup([&](CKfPathGroup& g) { g.learnRegister(op); });
         const bool header = op.isLearnHeaderDataOn();
         op.setLearnHeaderDataOn(true);
         forEachPartition([&](CFrFeaturePartition& part) { part.learnRegisterPartitionParams(op); });
@@ -160,6 +163,7 @@ public:
         op.setLearnHeaderDataOn(header);
     }
     void recallRegister(const CKfCellID& cell) override {
+        withPathGroup([&](CKfPathGroup& g) { g.recallRegister(cell); });
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.recallRegisterPartitionParams(cell); });
         mME.getModeParam().asyncRecallRegister(cell);
@@ -175,6 +179,7 @@ public:
             mME.levelAssignmentsChangedOnField();
     }
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        withPathGroup([&](CKfPathGroup& g) { g.xferRegister(from, to); });
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.xferRegisterPartitionParams(from, to); });
         mME.getModeParam().xferRegister(from, to);
@@ -182,6 +187,7 @@ public:
         forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.xferRegister(from, to); });
     }
     void undoRegister(const CKfCellID& cell) override {
+        withPathGroup([&](CKfPathGroup& g) { g.undoRegister(cell); });
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.undoRegisterPartitionParams(cell); });
         mME.getModeParam().undoRegister(cell);
@@ -189,6 +195,7 @@ public:
         forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.undoRegister(cell); });
     }
     void undoCWB() override {
+        withPathGroup([](CKfPathGroup& g) { g.undoCWB(); });
         forEachPartition([](CFrFeaturePartition& part) { part.undoCWBPartitionParams(); });
         mME.getModeParam().asyncUndoCWB();
         forEachKeyer([](CFrFeatureKeyer& k) { k.partitionBoundaryUndoCWB(); });
@@ -196,6 +203,7 @@ public:
         mME.levelAssignmentsChangedOnField();
     }
     void clearWorkBuffer(eClearWorkBuffer mode) override {
+        withPathGroup([&](CKfPathGroup& g) { g.clearWorkBuffer(mode); });
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.clearWorkBufferPartitionParams(mode); });
         mME.getModeParam().asyncClearWorkBuffer(mode);
@@ -206,11 +214,13 @@ public:
     void doEMemSave(XMLNode& node) override {
         SimpleXML<short> mode(node, mME.getModeParam().getVal(), "MEMode");
         node << mode;
+        withPathGroup([&](CKfPathGroup& g) { node << static_cast<CEMemRegDiskOpsIF&>(g); });
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemSavePartitionParams(node); });
         forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemSave(node); });
         forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemSave(node); });
     }
     void doEMemLoad(XMLNode& node) override {
+        withPathGroup([&](CKfPathGroup& g) { node >> static_cast<CEMemRegDiskOpsIF&>(g); });
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemLoadPartitionParams(node); });
         const auto before = assignments();
         forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemLoad(node); });
@@ -227,6 +237,11 @@ public:
     CMEEMemSublevel& sublevel() { return mSublevel; }
 
 private:
+    template <class F>
+    void withPathGroup(F&& f) {
+        if (CKfPathGroup* group = mME.getPathGroup())
+            f(*group);
+    }
     // Partitions 0 and 1: their layered mode and key enables are learnt
     // with the M/E.
     template <class F>
@@ -1224,6 +1239,7 @@ constexpr SMEType kMETypes[] = {
 
 constexpr const char* kMEType = "ME_Type";
 constexpr const char* kRegHdr = "RegHdr";
+constexpr const char* kMEPathGroup = "MEPathGroup";
 
 std::string numbered(const char* name, int n) {
     return std::string(name) + std::to_string(n);
@@ -1274,6 +1290,10 @@ void CFrFeatureME::copySwapSave(XMLNode& node) {
                   std::to_string(static_cast<int>(mModeParam.getVal())));
     node << mode;
     const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    if (mpPathGroup) {
+        CopySwap record(*mpPathGroup, kMEPathGroup, kMEPathGroup, request);
+        node << record;
+    }
     for (unsigned short p = 0; p < 2; ++p)
         if (CFrFeaturePartition* part = hcGetPartition(p)) {
             CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
@@ -1343,6 +1363,10 @@ void CFrFeatureME::copySwapLoad(XMLNode& node) {
                        mode.mValue.c_str());
     }
     const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    if (mpPathGroup) {
+        CopySwap record(*mpPathGroup, kMEPathGroup, kMEPathGroup, request);
+        node >> record;
+    }
     for (unsigned short p = 0; p < 2; ++p)
         if (CFrFeaturePartition* part = hcGetPartition(p)) {
             CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
@@ -1375,6 +1399,9 @@ void CFrFeatureME::copySwapRecall() {
 }
 
 void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
+    // The path group loaded with the copy sums up the parts recalled below.
+    if (mpPathGroup)
+        mpPathGroup->recallRegister(cell);
     if (copySwapTakesMode(mIncarnation))
         mModeParam.asyncRecallRegister(cell);
     for (unsigned short p = 0; p < 2; ++p)

@@ -688,3 +688,32 @@ TEST(FrFeatureMEBkgdRecall, ADissolveStepsTheBackgroundsSplitAssignments) {
 }
 
 }  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// The M/E's own path group is learnt and recalled with its registers.
+TEST(FrFeatureMEPathGroup, TheMEsRegistersKeepItsPathGroup) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    ASSERT_NE(boundary, nullptr);
+    CKfPathGroup& group = *me.getPathGroup();
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(boundary->addPage(cell), 0);
+    group.setPathType(kKfPathLinear);
+    group.setPathOnHold(true);
+    CEMemSublevelLearnRegCmd learn;
+    learn.mCell = cell;
+    boundary->learnRegister(learn);
+    group.setPathType(kKfPathSLinear);
+    group.setPathOnHold(false);
+
+    CEMemSublevelRecallRegCmd recall;
+    recall.mCell = cell;
+    boundary->recallRegister(recall);
+    boundary->recallRegisterTick(recall);
+    EXPECT_EQ(group.getPathType(), kKfPathLinear);
+    EXPECT_TRUE(group.isHoldOn());
+}
+
+}  // namespace fr_feature_me_mode_test
