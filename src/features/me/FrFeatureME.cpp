@@ -1135,6 +1135,13 @@ constexpr auto kPreviewBusComponent = static_cast<eSystemComponents>(2);
 
 }  // namespace
 
+bool CFrFeatureME::isAnyKeyPreviewed() const {
+    for (const auto& k : mKeyers)
+        if (k && (k->isShowKeyOn() || k->isPreviewOn()))
+            return true;
+    return false;
+}
+
 void CFrFeatureME::activateKeyPreview(KeyerIDType keyer, short cpid) {
     if (!isAnyKeyPreviewed() && !mSavedPreview.mActive)
         setSwitchedPreview(keyer, cpid);
@@ -1146,8 +1153,14 @@ void CFrFeatureME::deactivateKeyPreview(short cpid) {
 }
 
 void CFrFeatureME::clearAllKeyPreviews(short cpid) {
-    if (isAnyKeyPreviewed() || mSavedPreview.mActive)
-        restoreSwitchedPreview(cpid);
+    if (!isAnyKeyPreviewed() && !mSavedPreview.mActive)
+        return;
+    restoreSwitchedPreview(cpid);
+    for (auto& k : mKeyers)
+        if (k) {
+            k->setShowKey(false);
+            k->setPreview(false);
+        }
 }
 
 void CFrFeatureME::setSwitchedPreview(KeyerIDType keyer, short cpid) {
