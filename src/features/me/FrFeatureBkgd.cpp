@@ -663,6 +663,8 @@ bool CFrFeatureBkgd::isTimelineEmpty() const {
 }
 
 bool CFrFeatureBkgd::ensureIntegrityOfBkgdState() {
+    if (mpSublevel == nullptr)
+        return false;
     if (!mSublevelEnabled)
         mSrcCompare.clearKfFlags();
     return mSublevelEnabled;
