@@ -476,10 +476,20 @@ void CBkgdEfxSend::undoRegister(const CKfCellID& cell) {
 
 void CBkgdEfxSend::doEMemSave(XMLNode& node) {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
-    node << static_cast<CEMemRegDiskOpsIF&>(mSend) << mInternalEfxSendOn;
+    node << static_cast<CEMemRegDiskOpsIF&>(mSend);
 }
 
 void CBkgdEfxSend::doEMemLoad(XMLNode& node) {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
-    node >> static_cast<CEMemRegDiskOpsIF&>(mSend) >> mInternalEfxSendOn;
+    node >> static_cast<CEMemRegDiskOpsIF&>(mSend);
+}
+
+void CBkgdEfxSend::doEMemSaveRequest(XMLNode& node) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    node << mInternalEfxSendOn;
+}
+
+void CBkgdEfxSend::doEMemLoadRequest(XMLNode& node) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    node >> mInternalEfxSendOn;
 }

@@ -97,9 +97,12 @@ public:
     void clearWorkBuffer(eClearWorkBuffer mode);
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
     void undoRegister(const CKfCellID& cell);
-    // Register files: the send's section, then the request.
+    // Register files: the send's section; the request, which the
+    // background writes last.
     void doEMemSave(XMLNode& node);
     void doEMemLoad(XMLNode& node);
+    void doEMemSaveRequest(XMLNode& node);
+    void doEMemLoadRequest(XMLNode& node);
 
     bool isTEEnabled() const { return static_cast<bool>(mKeyerInternalTransform.getVal()); }
     bool isRequested() const { return mInternalEfxSendOn.getBoolVal(); }

@@ -526,7 +526,8 @@ void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
     if (op.getOp() == CKfLearnSubOp::kSubOpClearRegister) {
         if (mSrcCompare.getLastKf().getRegister() == op.getCurrentReg().getRegister())
             mSrcCompare.setLastKf(CKfCellID::mUnspecified);
-    } else {
+    } else if (!op.isDiskLoadOperation()) {
+        // Keyframes a register file brings in are no step of a run.
         mSrcCompare.setLastKf(op.getCurrentReg());
     }
 }
@@ -684,6 +685,7 @@ void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
                       << static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector)
                       << static_cast<CEMemRegDiskOpsIF&>(mPathGroup)
                       << static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
+    mEfxSend.doEMemSaveRequest(section.getNode());
 }
 
 void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
@@ -706,6 +708,7 @@ void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
     section.getNode() >> static_cast<CEMemRegDiskOpsIF&>(mVideoProc) >>
         static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector) >>
         static_cast<CEMemRegDiskOpsIF&>(mPathGroup) >> static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
+    mEfxSend.doEMemLoadRequest(section.getNode());
     update();
 }
 

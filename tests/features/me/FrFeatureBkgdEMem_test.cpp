@@ -267,8 +267,9 @@ TEST(BkgdEMemRecall, AHeldSourceStillTakesTheRequestAndACopyLeavesIt) {
 }
 
 // Loading the register last recalled leaves nothing to compare against;
-// another register's load leaves the comparison alone.
-TEST(BkgdEMemRecall, LoadingTheLastRecalledRegisterForgetsIt) {
+// another register's load leaves the comparison alone, and so do the
+// keyframes a file brings in.
+TEST(BkgdEMemRecall, ARegisterFileMovesNoKeyframeOfARun) {
     RecallRig rig;
     rig.a().recallRegister(rig.kLearnt);
     ASSERT_EQ(rig.a().srcCompare().getLastKf(), rig.kLearnt);
@@ -287,6 +288,48 @@ TEST(BkgdEMemRecall, LoadingTheLastRecalledRegisterForgetsIt) {
     load(5);
     EXPECT_EQ(rig.a().getLastRecalledCell(), CKfCellID::mUnspecified);
     EXPECT_EQ(rig.a().srcCompare().getLastKf(), CKfCellID::mUnspecified);
+
+    // A learn moves the last keyframe; the keyframes a file brings in do not.
+    const CKfCellID learnt(9, 0);
+    ASSERT_EQ(rig.pairSublevel().addPage(learnt), 0);
+    CKfLearnSubOp fromFile(CKfLearnSubOp::kSubOpLearn, learnt, true, false,
+                           CKfCellID::mUnspecified);
+    fromFile.setDiskLoad(true);
+    rig.a().learnRegister(fromFile);
+    EXPECT_EQ(rig.a().srcCompare().getLastKf(), CKfCellID::mUnspecified);
+    CKfLearnSubOp byPanel(CKfLearnSubOp::kSubOpLearn, learnt, true, false,
+                          CKfCellID::mUnspecified);
+    rig.a().learnRegister(byPanel);
+    EXPECT_EQ(rig.a().srcCompare().getLastKf(), learnt);
+}
+
+// The register-file section ends with the send's request, after the mask;
+// a load takes it back.
+TEST(BkgdEMemRecall, TheRegisterSectionEndsWithTheRequest) {
+    efxfakes::FakeEfxResources res;
+    CServiceRegistry::instance().provide<CEfxSendResourcesIF>(&res);
+    {
+        RecallRig rig;
+        ASSERT_EQ(requestSend(rig.a(), true), kCPLSetSuccess);
+        ASSERT_TRUE(rig.a().getEfxSend().isRequested());
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.createDocument("ME", messages));
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        doc.getRegisterParamInfo().setUseCWB(true);
+        rig.a().doEMemSave(root);
+        const std::string text = doc.toString();
+        const size_t request = text.find("InternalEfxSendOn");
+        ASSERT_NE(request, std::string::npos) << text;
+        EXPECT_LT(text.rfind(CFrFeatureMaskGen::kSection), request) << text;
+        requestSend(rig.a(), false);
+        rig.a().doEMemLoad(root);
+        EXPECT_TRUE(rig.a().getEfxSend().isRequested());
+        requestSend(rig.a(), false);
+        rig.me.physicalReleased();
+    }
+    CServiceRegistry::instance().withdraw<CEfxSendResourcesIF>(&res);
 }
 
 }  // namespace fr_feature_bkgd_emem_test
