@@ -146,6 +146,7 @@ public:
             a.interpolate(p);
             changed = changed || a.getVal() != was;
         });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.partitionBoundaryInterpolate(p); });
         if (changed || before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
@@ -160,6 +161,7 @@ public:
         mME.getModeParam().learnRegister(op);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryLearnRegister(op); });
         forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.learnRegister(op); });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.partitionBoundaryLearnRegister(op); });
         op.setLearnHeaderDataOn(header);
     }
     void recallRegister(const CKfCellID& cell) override {
@@ -175,6 +177,8 @@ public:
             a.recallRegister(cell);
             changed = changed || a.getVal() != was;
         });
+        forEachComplexWipe(
+            [&](CFrFeatureComplexWipe& w) { w.partitionBoundaryRecallRegister(cell); });
         if (changed || before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
@@ -185,6 +189,8 @@ public:
         mME.getModeParam().xferRegister(from, to);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryXferRegister(from, to); });
         forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.xferRegister(from, to); });
+        forEachComplexWipe(
+            [&](CFrFeatureComplexWipe& w) { w.partitionBoundaryXferRegister(from, to); });
     }
     void undoRegister(const CKfCellID& cell) override {
         withPathGroup([&](CKfPathGroup& g) { g.undoRegister(cell); });
@@ -193,6 +199,7 @@ public:
         mME.getModeParam().undoRegister(cell);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryUndoRegister(cell); });
         forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.undoRegister(cell); });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.partitionBoundaryUndoRegister(cell); });
     }
     void undoCWB() override {
         withPathGroup([](CKfPathGroup& g) { g.undoCWB(); });
@@ -200,6 +207,7 @@ public:
         mME.getModeParam().asyncUndoCWB();
         forEachKeyer([](CFrFeatureKeyer& k) { k.partitionBoundaryUndoCWB(); });
         forEachBkgdAssign([](CKeyerResourceAssign& a) { a.undoCWB(); });
+        forEachComplexWipe([](CFrFeatureComplexWipe& w) { w.partitionBoundaryUndoCWB(); });
         mME.levelAssignmentsChangedOnField();
     }
     void clearWorkBuffer(eClearWorkBuffer mode) override {
@@ -209,6 +217,8 @@ public:
         mME.getModeParam().asyncClearWorkBuffer(mode);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryClearWorkBuffer(mode); });
         forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.clearWorkBuffer(mode); });
+        forEachComplexWipe(
+            [&](CFrFeatureComplexWipe& w) { w.partitionBoundaryClearWorkBuffer(mode); });
         mME.levelAssignmentsChangedOnField();
     }
     void doEMemSave(XMLNode& node) override {
@@ -218,6 +228,7 @@ public:
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemSavePartitionParams(node); });
         forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemSave(node); });
         forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemSave(node); });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.doPartitionBoundaryEMemSave(node); });
     }
     void doEMemLoad(XMLNode& node) override {
         withPathGroup([&](CKfPathGroup& g) { node >> static_cast<CEMemRegDiskOpsIF&>(g); });
@@ -225,6 +236,7 @@ public:
         const auto before = assignments();
         forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemLoad(node); });
         forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemLoad(node); });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.doPartitionBoundaryEMemLoad(node); });
         if (before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
@@ -256,14 +268,26 @@ private:
             if (CFrFeatureKeyer* keyer = mME.hcGetKeyer(k))
                 f(*keyer);
     }
-    // Every keyer's split, split layered and level assignment, to see
-    // whether an operation moved one.
-    std::array<short, 3 * kNumKeyersPerME> assignments() {
-        std::array<short, 3 * kNumKeyersPerME> values{};
+    // The four complex wipes: their split assignments are the M/E's.
+    template <class F>
+    void forEachComplexWipe(F&& f) {
+        if (CMETransitions* transitions = mME.getTransitions())
+            for (int n = 0; n < 4; ++n)
+                f(transitions->getComplexWipe(n));
+    }
+    // Every keyer's split, split layered and level assignment and every
+    // complex wipe's two, to see whether an operation moved one.
+    std::array<short, 3 * kNumKeyersPerME + 8> assignments() {
+        std::array<short, 3 * kNumKeyersPerME + 8> values{};
         size_t i = 0;
         forEachKeyer([&](CFrFeatureKeyer& k) {
             for (CKeyerResourceAssign* a : k.resourceAssigns())
                 values[i++] = a->getVal();
+        });
+        i = 3 * kNumKeyersPerME;
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) {
+            values[i++] = w.getSplitAssign().getVal();
+            values[i++] = w.getSplitLayeredAssign().getVal();
         });
         return values;
     }
