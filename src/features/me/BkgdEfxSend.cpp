@@ -414,18 +414,23 @@ void CBkgdEfxSend::resizerFeatureFieldCalc() {
 // ---- E-MEM
 
 template <class Step>
-void CBkgdEfxSend::ememStep(Step step) {
+void CBkgdEfxSend::ememStep(Step step, bool send, bool request) {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    // Only a background that can send takes its request from E-MEM.
+    request = request && hasEfxSend();
     const bool before = mInternalEfxSendOn.getBoolVal();
-    step(mInternalEfxSendOn);
+    if (request)
+        step(mInternalEfxSendOn);
     const bool after = mInternalEfxSendOn.getBoolVal();
-    step(mSend);
+    if (send)
+        step(mSend);
     if (after == before)
         return;
     if (after) {
         // The channel is taken when the TE manager starts the send, not in
         // the middle of the E-MEM pass.
         mInternalEfxSendOn = false;
+        mInternalEfxSendOn.clrChange();
         mPending = true;
         CTEManager::getInstance().scheduleEfxSend(mSuite, mLogical, mBus);
     } else {
@@ -433,20 +438,27 @@ void CBkgdEfxSend::ememStep(Step step) {
     }
 }
 
-void CBkgdEfxSend::recallRegister(const CKfCellID& cell) {
-    ememStep([&](auto& x) { x.recallRegister(cell); });
+void CBkgdEfxSend::recallRegister(const CKfCellID& cell, bool send, bool request) {
+    ememStep([&](auto& x) { x.recallRegister(cell); }, send, request);
 }
 
-void CBkgdEfxSend::interpolate(CInterpParams& p) {
-    ememStep([&](auto& x) { x.interpolate(p); });
+void CBkgdEfxSend::interpolate(CInterpParams& p, bool send) {
+    ememStep([&](auto& x) { x.interpolate(p); }, send, true);
 }
 
 void CBkgdEfxSend::undoCWB() {
-    ememStep([&](auto& x) { x.undoCWB(); });
+    ememStep([&](auto& x) { x.undoCWB(); }, true, true);
 }
 
 void CBkgdEfxSend::clearWorkBuffer(eClearWorkBuffer mode) {
-    ememStep([&](auto& x) { x.clearWorkBuffer(mode); });
+    ememStep([&](auto& x) { x.clearWorkBuffer(mode); }, true, true);
+}
+
+void CBkgdEfxSend::updateLevel() {
+    if (mpKeyerTransform)
+        mpKeyerTransform->updateLevel();
+    if (mpResizerEMem)
+        mpResizerEMem->updateLevel();
 }
 
 void CBkgdEfxSend::learnRegister(CKfLearnSubOp& op) {
@@ -469,10 +481,20 @@ void CBkgdEfxSend::undoRegister(const CKfCellID& cell) {
 
 void CBkgdEfxSend::doEMemSave(XMLNode& node) {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
-    node << static_cast<CEMemRegDiskOpsIF&>(mSend) << mInternalEfxSendOn;
+    node << static_cast<CEMemRegDiskOpsIF&>(mSend);
 }
 
 void CBkgdEfxSend::doEMemLoad(XMLNode& node) {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
-    node >> static_cast<CEMemRegDiskOpsIF&>(mSend) >> mInternalEfxSendOn;
+    node >> static_cast<CEMemRegDiskOpsIF&>(mSend);
+}
+
+void CBkgdEfxSend::doEMemSaveRequest(XMLNode& node) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    node << mInternalEfxSendOn;
+}
+
+void CBkgdEfxSend::doEMemLoadRequest(XMLNode& node) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    node >> mInternalEfxSendOn;
 }

@@ -69,6 +69,9 @@ public:
     // the resizer gets its E-MEM wrapper, so both are learnt, recalled and
     // saved with the background's registers.
     void attachSublevel(CSublevelAssign& assign);
+    // The sublevel's level may have moved: the transform and the resizer
+    // follow it.
+    void updateLevel();
     // The ready set: the transform's sublevel joins the suite's E-MEM.
     void readySet(CFrameMsg& msg);
     // An aspect change (0 4:3, 1 16:9, with its change kind) and a
@@ -87,15 +90,19 @@ public:
     // activateEfxSend starts when the TE manager runs it; one that turns it
     // off switches the send off at once.
     void learnRegister(CKfLearnSubOp& op);
-    void recallRegister(const CKfCellID& cell);
-    void interpolate(CInterpParams& p);
+    // send false leaves the effects send, request false the request.
+    void recallRegister(const CKfCellID& cell, bool send = true, bool request = true);
+    void interpolate(CInterpParams& p, bool send = true);
     void undoCWB();
     void clearWorkBuffer(eClearWorkBuffer mode);
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
     void undoRegister(const CKfCellID& cell);
-    // Register files: the send's section, then the request.
+    // Register files: the send's section; the request, which the
+    // background writes last.
     void doEMemSave(XMLNode& node);
     void doEMemLoad(XMLNode& node);
+    void doEMemSaveRequest(XMLNode& node);
+    void doEMemLoadRequest(XMLNode& node);
 
     bool isTEEnabled() const { return static_cast<bool>(mKeyerInternalTransform.getVal()); }
     bool isRequested() const { return mInternalEfxSendOn.getBoolVal(); }
@@ -112,7 +119,7 @@ private:
     template <class Set>
     short applySet(CPISetData& set, Set apply);
     template <class Step>
-    void ememStep(Step step);
+    void ememStep(Step step, bool send, bool request);
     CEfxSendResourcesIF* resources() const;
     bool requestPermission();
     void releasePermission();

@@ -7,6 +7,13 @@ void CBkgdSrcCompare::clearKfFlags() {
     mNewKf = false;
 }
 
+void CBkgdSrcCompare::clearAll() {
+    clearKfFlags();
+    mCurrentNextDiffer = false;
+    mCurrentNextEqual = false;
+    mLastKf = CKfCellID::mUnspecified;
+}
+
 void CBkgdSrcCompare::update(const CInterpParams& p, const CRegParamSourceID& front) {
     mParams = p;
     if (p.mEffDis) {

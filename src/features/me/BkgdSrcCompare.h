@@ -13,6 +13,8 @@ public:
     void update(const CInterpParams& p, const CRegParamSourceID& front);
     // The keyframe comparisons end when the sublevel stops interpolating.
     void clearKfFlags();
+    // Every flag, and the last keyframe unspecified.
+    void clearAll();
     // A learn or recall moves the last keyframe; a cleared register drops it.
     void setLastKf(const CKfCellID& cell) { mLastKf = cell; }
     const CKfCellID& getLastKf() const { return mLastKf; }

@@ -67,8 +67,8 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
       mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
       mEfxSend(did, suite, map),
-      mVideoProc(did, suite, map, me, nullptr),
-      mRGBCorrector(did, suite, map, nullptr) {
+      mVideoProc(did, suite, map, me, &mNearSourceAdjust),
+      mRGBCorrector(did, suite, map, &mNearSourceAdjust) {
     mClassName = "CFrFeatureBkgd";
     setCopySwapFileOpsInfo(mCopySwapOps);
     // The processing amplifier's copy/swap section is named as its register
@@ -510,8 +510,10 @@ void CFrFeatureBkgd::forEachProcessingPart(Op op) {
 }
 
 void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
-    if (op.getOp() == CKfLearnSubOp::kSubOpRegisterParams && op.getSublevelStorage())
+    if (op.getOp() == CKfLearnSubOp::kSubOpRegisterParams && op.getSublevelStorage()) {
         mRegisterStorage = true;
+        mpSublevel = op.getSublevel();
+    }
     // Without registers (U1 and U2 of the external DPM) every register
     // operation has nothing to work on.
     if (!mRegisterStorage)
@@ -524,7 +526,8 @@ void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
     if (op.getOp() == CKfLearnSubOp::kSubOpClearRegister) {
         if (mSrcCompare.getLastKf().getRegister() == op.getCurrentReg().getRegister())
             mSrcCompare.setLastKf(CKfCellID::mUnspecified);
-    } else {
+    } else if (!op.isDiskLoadOperation()) {
+        // Keyframes a register file brings in are no step of a run.
         mSrcCompare.setLastKf(op.getCurrentReg());
     }
 }
@@ -538,11 +541,13 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
     // A held source keeps U1's and U2's bus as it keeps the send.
     if (copySwap || (!isBusDrivenByMode() && !isSourceHeld()))
         mBus.recallRegister(cell);
-    if (copySwap || !isSourceHeld())
-        mEfxSend.recallRegister(cell);
+    // A copy never carries the send's request (its capture has none), so
+    // the target keeps its own rather than the copy/swap register's.
+    mEfxSend.recallRegister(cell, copySwap || !isSourceHeld(), !copySwap);
     // A copy carries the processing amplifier, the corrector and the split
     // assignments, not the mask, which stays as it is.
     mVideoProc.recallRegister(cell);
+    mLastRecalled = cell;
     mRGBCorrector.recallRegister(cell);
     if (copySwap) {
         mSplitAssign.recallRegister(cell);
@@ -567,8 +572,7 @@ void CFrFeatureBkgd::interpolate(CInterpParams& p) {
         mBus.interpolate(p);
         mSrcCompare.update(p, mBus.refBusSourceFront());
     }
-    if (!isSourceHeld())
-        mEfxSend.interpolate(p);
+    mEfxSend.interpolate(p, !isSourceHeld());
     forEachProcessingPart([&p](CEMemRegOpsIF& part) { part.interpolate(p); });
     update();
 }
@@ -625,15 +629,43 @@ void CFrFeatureBkgd::interpolateBus() {
 }
 
 void CFrFeatureBkgd::recallBus(const CKfCellID& cell) {
-    if (!mRegisterStorage)
+    if (!mRegisterStorage || mpSublevel == nullptr)
         return;
-    // A held source keeps the bus on a user recall; a copy always recalls.
-    if (cell.getRegister() == CEMemRegisterID::mCopySwapReg ||
-        (mSublevelEnabled && !isSourceHeld()))
-        mBus.recallRegister(cell);
+    const bool copySwap = cell.getRegister() == CEMemRegisterID::mCopySwapReg;
+    if (!copySwap) {
+        // A user recall needs a register that holds something for this
+        // sublevel, a source that is not held and an enabled sublevel.
+        if (cell == CKfCellID::mUnspecified || mpSublevel->isEmpty(cell.getRegister()))
+            return;
+        if (isSourceHeld() || !mSublevelEnabled)
+            return;
+    }
+    mBus.recallRegister(cell);
+    // The mask keeps what a copy found, as in recallRegister(cell); the
+    // request was recalled there under the send's own rule.
+    if (!copySwap)
+        mMaskGen.recallRegister(cell);
+    mEfxSend.updateTEisEnabled();
+    update();
+    // E-MEM chose both sources: a master's next change leaves them once.
+    setEMemSourceFrontSelection(true);
+    setEMemSourceBackSelection(true);
+    if (hasSlaves())
+        if (CBusLinkingIF* linking = getBusLinking())
+            linking->addBusLinkingMasterBus(this);
+}
+
+void CFrFeatureBkgd::recallRegister() {
+    recallBus(mLastRecalled);
+}
+
+bool CFrFeatureBkgd::isTimelineEmpty() const {
+    return mpSublevel == nullptr || mpSublevel->isEmpty();
 }
 
 bool CFrFeatureBkgd::ensureIntegrityOfBkgdState() {
+    if (mpSublevel == nullptr)
+        return false;
     if (!mSublevelEnabled)
         mSrcCompare.clearKfFlags();
     return mSublevelEnabled;
@@ -653,11 +685,19 @@ void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
                       << static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector)
                       << static_cast<CEMemRegDiskOpsIF&>(mPathGroup)
                       << static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
+    mEfxSend.doEMemSaveRequest(section.getNode());
 }
 
 void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
     if (!mRegisterStorage)
         return;
+    // A register reloaded under the last recall leaves nothing of it to
+    // compare against.
+    const CKfCellID& loading = node.getDoc().getRegisterParamInfo().getRegisterNumber();
+    if (loading.getRegister() == mLastRecalled.getRegister()) {
+        mLastRecalled = CKfCellID::mUnspecified;
+        mSrcCompare.clearAll();
+    }
     SectionHeaderXML section(node, kSection, hexTag(getDevice()));
     node >> section;
     if (section.getNode().isEmpty())
@@ -668,6 +708,7 @@ void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
     section.getNode() >> static_cast<CEMemRegDiskOpsIF&>(mVideoProc) >>
         static_cast<CEMemRegDiskOpsIF&>(mRGBCorrector) >>
         static_cast<CEMemRegDiskOpsIF&>(mPathGroup) >> static_cast<CEMemRegDiskOpsIF&>(mMaskGen);
+    mEfxSend.doEMemLoadRequest(section.getNode());
     update();
 }
 

@@ -15,6 +15,7 @@
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
 #include "features/keyer/KeyerResourceAssign.h"
+#include "features/keyer/SourceVideoAdjustIF.h"
 #include "features/me/BkgdEfxSend.h"
 #include "features/me/BkgdSrcCompare.h"
 #include "features/me/FrFeatureBus.h"
@@ -131,8 +132,20 @@ public:
     // comparisons are this field's whatever order the sublevels run in.
     void takeModeParams(const CInterpParams& p) { mSrcCompare.update(p, mBus.refBusSourceFront()); }
     void interpolateBus();
+    // The bus and what follows it, from a cell the background recalled:
+    // the copy/swap register always, a user register with keyframes while
+    // SourceHold is off and the sublevel enabled; then the E-MEM source
+    // marks and the slaves. Without a sublevel nothing.
     void recallBus(const CKfCellID& cell);
+    // The same from the last cell recallRegister(cell) took.
+    void recallRegister();
+    const CKfCellID& getLastRecalledCell() const { return mLastRecalled; }
     bool ensureIntegrityOfBkgdState();
+    // No sublevel, or its current register is no user register or holds no
+    // keyframes.
+    bool isTimelineEmpty() const;
+    // The transform and the resizer follow the sublevel's level.
+    void updateLevel() { mEfxSend.updateLevel(); }
     const CBkgdSrcCompare& srcCompare() const { return mSrcCompare; }
     bool isBkgdHeld() const { return mBus.isBusHeld() || isSourceHeld(); }
     bool isSourceHeld() const { return mSourceHold.getBoolVal(); }
@@ -226,8 +239,24 @@ private:
     CFeatureFileOps mCopySwapOps{"Bkgd", ""};
     bool mSublevelEnabled = true;
     bool mRegisterStorage = false;
+    // Set with the register storage, by the sublevel that gives it.
+    CEMemSublevel* mpSublevel = nullptr;
+    CKfCellID mLastRecalled = CKfCellID::mUnspecified;
     CBkgdSrcCompare mSrcCompare;
     CBkgdEfxSend mEfxSend;
+    // The processing amplifier and the corrector add the own adjustment of
+    // the bus's near source, whichever way it was selected.
+    class CNearSourceAdjust : public CSourceVideoAdjustIF {
+    public:
+        explicit CNearSourceAdjust(const CFrFeatureBus& bus) : mBus(bus) {}
+        const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override {
+            return mBus.getSourceVideoAdjust();
+        }
+
+    private:
+        const CFrFeatureBus& mBus;
+    };
+    CNearSourceAdjust mNearSourceAdjust{mBus};
     CFrFeatureVideoProc mVideoProc;
     CFrFeatureRGBColorCorrector mRGBCorrector;
     // Runs update on a change of processing, correction or an offset.

@@ -58,6 +58,8 @@ void CFrFeatureBkgdBusPair::physicalReleased(ePhysicalMEId) {
 void CFrFeatureBkgdBusPair::updateLevel() {
     if (mpSublevel->isSublevelAcquired())
         mpSublevel->updateLevelPtr(getFeatureSuiteID());
+    mFirst.updateLevel();
+    mSecond.updateLevel();
 }
 
 void CFrFeatureBkgdBusPair::joinSuiteEMem() {
@@ -157,8 +159,12 @@ CFrFeatureBkgdBus::~CFrFeatureBkgdBus() {
 }
 
 void CFrFeatureBkgdBus::updateLevel() {
-    if (isUtilityBus() && mpSublevel->isSublevelAcquired())
+    if (!isUtilityBus())
+        return;
+    if (mpSublevel->isSublevelAcquired())
         mpSublevel->updateLevelPtr(getFeatureSuiteID());
+    // A utility bus's resizer follows its level as the pair's do.
+    mBkgd.updateLevel();
 }
 
 void CFrFeatureBkgdBus::joinSuiteEMem() {

@@ -135,6 +135,7 @@ public:
     ~CMEPartitionBoundary() override { mSublevel.leaveSuite(); }
 
     void interpolate(CInterpParams& p) override {
+        withPathGroup([&](CKfPathGroup& g) { g.interpolate(p); });
         forEachPartition([&](CFrFeaturePartition& part) { part.interpolatePartitionParams(p); });
         mME.getModeParam().asyncInterpolate(p);
         const auto before = assignments();
@@ -145,21 +146,26 @@ public:
             a.interpolate(p);
             changed = changed || a.getVal() != was;
         });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.partitionBoundaryInterpolate(p); });
         if (changed || before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
     // The mode and the keyers' split and level assignments are header
     // values: a learn keeps them with the register.
     void learnRegister(CKfLearnSubOp& op) override {
+        // The M/E's own path group is per keyframe, not header data.
+        withPathGroup([&](CKfPathGroup& g) { g.learnRegister(op); });
         const bool header = op.isLearnHeaderDataOn();
         op.setLearnHeaderDataOn(true);
         forEachPartition([&](CFrFeaturePartition& part) { part.learnRegisterPartitionParams(op); });
         mME.getModeParam().learnRegister(op);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryLearnRegister(op); });
         forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.learnRegister(op); });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.partitionBoundaryLearnRegister(op); });
         op.setLearnHeaderDataOn(header);
     }
     void recallRegister(const CKfCellID& cell) override {
+        withPathGroup([&](CKfPathGroup& g) { g.recallRegister(cell); });
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.recallRegisterPartitionParams(cell); });
         mME.getModeParam().asyncRecallRegister(cell);
@@ -171,50 +177,66 @@ public:
             a.recallRegister(cell);
             changed = changed || a.getVal() != was;
         });
+        forEachComplexWipe(
+            [&](CFrFeatureComplexWipe& w) { w.partitionBoundaryRecallRegister(cell); });
         if (changed || before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        withPathGroup([&](CKfPathGroup& g) { g.xferRegister(from, to); });
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.xferRegisterPartitionParams(from, to); });
         mME.getModeParam().xferRegister(from, to);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryXferRegister(from, to); });
         forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.xferRegister(from, to); });
+        forEachComplexWipe(
+            [&](CFrFeatureComplexWipe& w) { w.partitionBoundaryXferRegister(from, to); });
     }
     void undoRegister(const CKfCellID& cell) override {
+        withPathGroup([&](CKfPathGroup& g) { g.undoRegister(cell); });
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.undoRegisterPartitionParams(cell); });
         mME.getModeParam().undoRegister(cell);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryUndoRegister(cell); });
         forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.undoRegister(cell); });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.partitionBoundaryUndoRegister(cell); });
     }
     void undoCWB() override {
+        withPathGroup([](CKfPathGroup& g) { g.undoCWB(); });
         forEachPartition([](CFrFeaturePartition& part) { part.undoCWBPartitionParams(); });
         mME.getModeParam().asyncUndoCWB();
         forEachKeyer([](CFrFeatureKeyer& k) { k.partitionBoundaryUndoCWB(); });
         forEachBkgdAssign([](CKeyerResourceAssign& a) { a.undoCWB(); });
+        forEachComplexWipe([](CFrFeatureComplexWipe& w) { w.partitionBoundaryUndoCWB(); });
         mME.levelAssignmentsChangedOnField();
     }
     void clearWorkBuffer(eClearWorkBuffer mode) override {
+        withPathGroup([&](CKfPathGroup& g) { g.clearWorkBuffer(mode); });
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.clearWorkBufferPartitionParams(mode); });
         mME.getModeParam().asyncClearWorkBuffer(mode);
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryClearWorkBuffer(mode); });
         forEachBkgdAssign([&](CKeyerResourceAssign& a) { a.clearWorkBuffer(mode); });
+        forEachComplexWipe(
+            [&](CFrFeatureComplexWipe& w) { w.partitionBoundaryClearWorkBuffer(mode); });
         mME.levelAssignmentsChangedOnField();
     }
     void doEMemSave(XMLNode& node) override {
         SimpleXML<short> mode(node, mME.getModeParam().getVal(), "MEMode");
         node << mode;
+        withPathGroup([&](CKfPathGroup& g) { node << static_cast<CEMemRegDiskOpsIF&>(g); });
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemSavePartitionParams(node); });
         forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemSave(node); });
         forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemSave(node); });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.doPartitionBoundaryEMemSave(node); });
     }
     void doEMemLoad(XMLNode& node) override {
+        withPathGroup([&](CKfPathGroup& g) { node >> static_cast<CEMemRegDiskOpsIF&>(g); });
         forEachPartition([&](CFrFeaturePartition& part) { part.doEMemLoadPartitionParams(node); });
         const auto before = assignments();
         forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemLoad(node); });
         forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemLoad(node); });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.doPartitionBoundaryEMemLoad(node); });
         if (before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
@@ -227,6 +249,11 @@ public:
     CMEEMemSublevel& sublevel() { return mSublevel; }
 
 private:
+    template <class F>
+    void withPathGroup(F&& f) {
+        if (CKfPathGroup* group = mME.getPathGroup())
+            f(*group);
+    }
     // Partitions 0 and 1: their layered mode and key enables are learnt
     // with the M/E.
     template <class F>
@@ -241,14 +268,26 @@ private:
             if (CFrFeatureKeyer* keyer = mME.hcGetKeyer(k))
                 f(*keyer);
     }
-    // Every keyer's split, split layered and level assignment, to see
-    // whether an operation moved one.
-    std::array<short, 3 * kNumKeyersPerME> assignments() {
-        std::array<short, 3 * kNumKeyersPerME> values{};
+    // The four complex wipes: their split assignments are the M/E's.
+    template <class F>
+    void forEachComplexWipe(F&& f) {
+        if (CMETransitions* transitions = mME.getTransitions())
+            for (int n = 0; n < 4; ++n)
+                f(transitions->getComplexWipe(n));
+    }
+    // Every keyer's split, split layered and level assignment and every
+    // complex wipe's two, to see whether an operation moved one.
+    std::array<short, 3 * kNumKeyersPerME + 8> assignments() {
+        std::array<short, 3 * kNumKeyersPerME + 8> values{};
         size_t i = 0;
         forEachKeyer([&](CFrFeatureKeyer& k) {
             for (CKeyerResourceAssign* a : k.resourceAssigns())
                 values[i++] = a->getVal();
+        });
+        i = 3 * kNumKeyersPerME;
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) {
+            values[i++] = w.getSplitAssign().getVal();
+            values[i++] = w.getSplitLayeredAssign().getVal();
         });
         return values;
     }
@@ -1127,6 +1166,13 @@ constexpr auto kPreviewBusComponent = static_cast<eSystemComponents>(2);
 
 }  // namespace
 
+bool CFrFeatureME::isAnyKeyPreviewed() const {
+    for (const auto& k : mKeyers)
+        if (k && (k->isShowKeyOn() || k->isPreviewOn()))
+            return true;
+    return false;
+}
+
 void CFrFeatureME::activateKeyPreview(KeyerIDType keyer, short cpid) {
     if (!isAnyKeyPreviewed() && !mSavedPreview.mActive)
         setSwitchedPreview(keyer, cpid);
@@ -1138,8 +1184,14 @@ void CFrFeatureME::deactivateKeyPreview(short cpid) {
 }
 
 void CFrFeatureME::clearAllKeyPreviews(short cpid) {
-    if (isAnyKeyPreviewed() || mSavedPreview.mActive)
-        restoreSwitchedPreview(cpid);
+    if (!isAnyKeyPreviewed() && !mSavedPreview.mActive)
+        return;
+    restoreSwitchedPreview(cpid);
+    for (auto& k : mKeyers)
+        if (k) {
+            k->setShowKey(false);
+            k->setPreview(false);
+        }
 }
 
 void CFrFeatureME::setSwitchedPreview(KeyerIDType keyer, short cpid) {
@@ -1231,6 +1283,7 @@ constexpr SMEType kMETypes[] = {
 
 constexpr const char* kMEType = "ME_Type";
 constexpr const char* kRegHdr = "RegHdr";
+constexpr const char* kMEPathGroup = "MEPathGroup";
 
 std::string numbered(const char* name, int n) {
     return std::string(name) + std::to_string(n);
@@ -1281,6 +1334,10 @@ void CFrFeatureME::copySwapSave(XMLNode& node) {
                   std::to_string(static_cast<int>(mModeParam.getVal())));
     node << mode;
     const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    if (mpPathGroup) {
+        CopySwap record(*mpPathGroup, kMEPathGroup, kMEPathGroup, request);
+        node << record;
+    }
     for (unsigned short p = 0; p < 2; ++p)
         if (CFrFeaturePartition* part = hcGetPartition(p)) {
             CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
@@ -1350,6 +1407,10 @@ void CFrFeatureME::copySwapLoad(XMLNode& node) {
                        mode.mValue.c_str());
     }
     const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    if (mpPathGroup) {
+        CopySwap record(*mpPathGroup, kMEPathGroup, kMEPathGroup, request);
+        node >> record;
+    }
     for (unsigned short p = 0; p < 2; ++p)
         if (CFrFeaturePartition* part = hcGetPartition(p)) {
             CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
@@ -1382,6 +1443,9 @@ void CFrFeatureME::copySwapRecall() {
 }
 
 void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
+    // The path group loaded with the copy sums up the parts recalled below.
+    if (mpPathGroup)
+        mpPathGroup->recallRegister(cell);
     if (copySwapTakesMode(mIncarnation))
         mModeParam.asyncRecallRegister(cell);
     for (unsigned short p = 0; p < 2; ++p)
@@ -1393,9 +1457,12 @@ void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
             k->getCopySwap().doCopySwapRecall();
     if (!copySwapRecallsBkgds(mIncarnation, mCopySwapSource))
         return;
+    // Each takes the cell, then its bus and what follows it from there.
     for (auto& b : mBkgds)
-        if (b)
+        if (b) {
             b->recallRegister(cell);
+            b->recallRegister();
+        }
     if (copySwapRecallsWipes(mIncarnation, mCopySwapSource))
         forEachComplexWipe([&](CFrFeatureComplexWipe& wipe, int) { wipe.doCopySwapRecall(cell); });
 }

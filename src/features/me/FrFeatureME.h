@@ -216,7 +216,8 @@ public:
 
     // Key previews: the first key previewed switches the suite's preview
     // bus to the M/E's preview source, the last one off gives it back.
-    virtual bool isAnyKeyPreviewed() const { return false; }
+    // Any of the six keyers with show-key or preview on.
+    bool isAnyKeyPreviewed() const;
     void activateKeyPreview(KeyerIDType keyer, short cpid);
     void deactivateKeyPreview(short cpid);
     void clearAllKeyPreviews(short cpid);

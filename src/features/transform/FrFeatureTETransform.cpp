@@ -726,6 +726,11 @@ void CFrFeatureTETransform::physicalReleased() {
         mpSublevel->suiteRelease(getFeatureSuiteID());
 }
 
+void CFrFeatureTETransform::updateLevel() {
+    if (mpSublevel && mpSublevel->isSublevelAcquired())
+        mpSublevel->updateLevelPtr(getFeatureSuiteID());
+}
+
 bool CFrFeatureTETransform::joinSuiteEMem() {
     return mpSublevel && CFrFeatureMasterEMem::registerSublevel(*mpSublevel, getFeatureSuiteID());
 }

@@ -121,6 +121,9 @@ public:
     ePhysicalMEId getPhyMEIdAcquired() const { return mSlot; }
     void physicalAcquired(ePhysicalMEId slot);
     void physicalReleased();
+    // The owner's level assignment may have moved: an acquired sublevel
+    // joins the level it now gives.
+    void updateLevel();
     // With a sublevel: joins the suite's E-MEM (on IOC-ready); false when
     // the suite has no E-MEM or knows the sublevel already.
     bool joinSuiteEMem();

@@ -205,3 +205,8 @@ void CResizerEMemSublevelWrapper::physicalReleased() {
     mpSublevel->suiteRelease(getFeatureSuiteID());
     mPhysicalME = -1;
 }
+
+void CResizerEMemSublevelWrapper::updateLevel() {
+    if (mpSublevel->isSublevelAcquired())
+        mpSublevel->updateLevelPtr(getFeatureSuiteID());
+}

@@ -65,6 +65,9 @@ public:
 
     void physicalAcquired(ePhysicalMEId me);
     void physicalReleased();
+    // The owner's level assignment may have moved: an acquired sublevel
+    // joins the level it now gives.
+    void updateLevel();
 
 private:
     ObjMap* mpObjMap;

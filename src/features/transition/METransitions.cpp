@@ -29,7 +29,7 @@ std::atomic<CTransitionStatusIF*> gStatusSink{nullptr};
 // One background of the M/E for the mode's E-MEM.
 class CModeBkgdAdapter : public CModeBkgdIF {
 public:
-    CModeBkgdAdapter(CFrFeatureME& me, CFrFeatureBkgd& bkgd, int n) : mME(me), mBkgd(bkgd), mN(n) {}
+    explicit CModeBkgdAdapter(CFrFeatureBkgd& bkgd) : mBkgd(bkgd) {}
 
     void takeParams(const CInterpParams& p) override {
         if (mBkgd.isBusDrivenByMode())
@@ -38,16 +38,7 @@ public:
     bool ensureIntegrityOfBkgdState() override { return mBkgd.ensureIntegrityOfBkgdState(); }
     bool isFree() const override { return !bus().isXptOverride() && !mBkgd.isBkgdHeld(); }
     bool isSublevelEnabled() const override { return mBkgd.isSublevelEnabled(); }
-    bool isTimelineEmpty() const override {
-        CEMemSublevel* s = nullptr;
-        if (mN < 4) {
-            if (CFrFeatureBkgdBusPair* pair = mME.hcGetBusPair(static_cast<unsigned short>(mN / 2)))
-                s = pair->getEMemObject();
-        } else if (CFrFeatureBkgdBus* bus = mME.hcGetBkgdBus(static_cast<unsigned short>(mN - 4))) {
-            s = bus->getEMemObject();
-        }
-        return s == nullptr || s->isEmpty();
-    }
+    bool isTimelineEmpty() const override { return mBkgd.isTimelineEmpty(); }
     bool isNewKf() const override { return cmp().isNewKf(); }
     bool areCurrentNextSrcsDifferent() const override {
         return cmp().areCurrentNextSrcsDifferent();
@@ -82,9 +73,7 @@ private:
                 bus().refBusSourceBack().getCellValue(cell)};
     }
 
-    CFrFeatureME& mME;
     CFrFeatureBkgd& mBkgd;
-    int mN;
 };
 
 // The M/E feature behind its transitions.
@@ -96,8 +85,8 @@ public:
         if (n < 0 || n >= kNumBkgdsPerME || !mME.hasBkgd(static_cast<unsigned short>(n)))
             return nullptr;
         if (!mBkgds[n])
-            mBkgds[n] = std::make_unique<CModeBkgdAdapter>(
-                mME, *mME.hcGetBkgd(static_cast<unsigned short>(n)), n);
+            mBkgds[n] =
+                std::make_unique<CModeBkgdAdapter>(*mME.hcGetBkgd(static_cast<unsigned short>(n)));
         return mBkgds[n].get();
     }
 

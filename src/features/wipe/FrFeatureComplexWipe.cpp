@@ -501,3 +501,21 @@ void CFrFeatureComplexWipe::partitionBoundaryClearWorkBuffer(eClearWorkBuffer mo
     mSplitAssign.clearWorkBuffer(mode);
     mSplitLayeredAssign.clearWorkBuffer(mode);
 }
+
+void CFrFeatureComplexWipe::doPartitionBoundaryEMemSave(XMLNode& node) {
+    if (!node.getDoc().getRegisterParamInfo().isFirstKeyframe())
+        return;
+    SectionHeaderXML section(node, kSection, getLogicalIDTag());
+    node << section;
+    if (!section.getNode().isEmpty())
+        section.getNode() << mSplitAssign << mSplitLayeredAssign;
+}
+
+void CFrFeatureComplexWipe::doPartitionBoundaryEMemLoad(XMLNode& node) {
+    if (!node.getDoc().getRegisterParamInfo().isFirstKeyframe())
+        return;
+    SectionHeaderXML section(node, kSection, getLogicalIDTag());
+    node >> section;
+    // A file without the section gives the register the defaults.
+    section.getNode() >> mSplitAssign >> mSplitLayeredAssign;
+}

@@ -98,6 +98,10 @@ public:
     void partitionBoundaryUndoRegister(const CKfCellID& cell);
     void partitionBoundaryUndoCWB();
     void partitionBoundaryClearWorkBuffer(eClearWorkBuffer mode);
+    // In the M/E's register section, on a register's first keyframe only:
+    // a "ComplexWipe" section of their own.
+    void doPartitionBoundaryEMemSave(XMLNode& node);
+    void doPartitionBoundaryEMemLoad(XMLNode& node);
 
     short hcPatternVal() const { return mPattern.getVal(); }
     bool hcAspectOnVal() const { return mAspectOn.getBoolVal(); }
@@ -145,6 +149,7 @@ public:
     CRegParamBool& getTextureOn() { return mTextureOn; }
     CRegParamState& getTextureSource() { return mTextureSource; }
     CRegParamStateHdr& getSplitAssign() { return mSplitAssign; }
+    CRegParamStateHdr& getSplitLayeredAssign() { return mSplitLayeredAssign; }
 
 private:
     template <class F>

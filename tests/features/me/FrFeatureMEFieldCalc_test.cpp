@@ -230,6 +230,45 @@ TEST(FrFeatureMEFieldCalc, KeyPreviewsGoToTheMEsOwnSuite) {
     }
 }
 
+// The preview bus switches for the first key previewed and comes back
+// only when the last one goes; clearing all previews turns every keyer's
+// show-key and preview off.
+TEST(FrFeatureMEFieldCalc, ThePreviewBusComesBackWhenTheLastKeyPreviewGoes) {
+    RecordingPreviewBus bus;
+    CFrFeatureME me(meDevice(kLogicalME2), kSuite1, nullptr, kLogicalME2);
+    me.setPreviewSink(&bus);
+    const auto preview = [&](int k, unsigned short pid, bool on) {
+        CFrFeatureKeyer& keyer = *me.hcGetKeyer(static_cast<unsigned short>(k));
+        CPISetData set(static_cast<PIDType>(pid), keyer.getDevice().getID(), kCpl2Absolute,
+                       false);
+        set.setVal(on);
+        set.setControlPointID(7);
+        return keyer.applyAbs(set);
+    };
+    constexpr unsigned short kPreview = CFrFeatureKeyer::kPIDPreviewHoldToPreviewOn;
+    constexpr unsigned short kShowKey = CFrFeatureKeyer::kPIDShowKeyOn;
+    ASSERT_EQ(preview(0, kPreview, true), kCPLSetSuccess);
+    ASSERT_EQ(bus.mRequests.size(), 1u);
+    EXPECT_EQ(bus.mRequests[0].source, 712);
+    preview(1, kShowKey, true);
+    preview(0, kPreview, false);
+    // Keyer 2's key still shows.
+    EXPECT_EQ(bus.mRequests.size(), 1u);
+    EXPECT_TRUE(me.getSavedPreview().mActive);
+    preview(1, kShowKey, false);
+    EXPECT_EQ(bus.mRequests.size(), 2u);
+    EXPECT_FALSE(me.getSavedPreview().mActive);
+
+    preview(2, kPreview, true);
+    preview(3, kShowKey, true);
+    ASSERT_EQ(bus.mRequests.size(), 3u);
+    me.clearAllKeyPreviews(7);
+    EXPECT_EQ(bus.mRequests.size(), 4u);
+    EXPECT_FALSE(me.isAnyKeyPreviewed());
+    EXPECT_FALSE(me.hcGetKeyer(2)->isPreviewOn());
+    EXPECT_FALSE(me.hcGetKeyer(3)->isShowKeyOn());
+}
+
 TEST(FrFeatureMEFieldCalc, TheEDPMPreviewsItsOwnSources) {
     RecordingPreviewBus bus;
     CFrFeatureME edpm(meDevice(kLogicalMEeDPM), kSuite2, nullptr, kLogicalMEeDPM);

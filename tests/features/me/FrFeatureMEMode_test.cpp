@@ -19,6 +19,9 @@
 #include "features/me/FrFeatureBkgdBusPair.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEFakes.h"
+#include "features/transition/METransitions.h"
+#include "features/wipe/FrFeatureComplexWipe.h"
+#include "emem/EMemSublevelKfs.h"
 #include "panellink/CPISetData.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
@@ -295,6 +298,7 @@ TEST(FrFeatureMEBkgdRecall, ASourceHoldKeepsTheBusOnTheModesRecall) {
     a.hcBus()->setBusSourceFront(12, true, false);
     CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
     pair->learnRegister(op);
+    pair->getEMemObject()->setEmpty(cell, false);
     a.hcBus()->setBusSourceFront(20, true, false);
 
     a.sourceHold() = CBoolean(true);
@@ -684,6 +688,78 @@ TEST(FrFeatureMEBkgdRecall, ADissolveStepsTheBackgroundsSplitAssignments) {
     boundary->interpolateTick(first);
     EXPECT_EQ(a.getVal(), 1);
     EXPECT_EQ(u2.getVal(), 0);
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// The M/E's own path group is learnt and recalled with its registers.
+TEST(FrFeatureMEPathGroup, TheMEsRegistersKeepItsPathGroup) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    ASSERT_NE(boundary, nullptr);
+    CKfPathGroup& group = *me.getPathGroup();
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(boundary->addPage(cell), 0);
+    group.setPathType(kKfPathLinear);
+    group.setPathOnHold(true);
+    CEMemSublevelLearnRegCmd learn;
+    learn.mCell = cell;
+    boundary->learnRegister(learn);
+    group.setPathType(kKfPathSLinear);
+    group.setPathOnHold(false);
+
+    CEMemSublevelRecallRegCmd recall;
+    recall.mCell = cell;
+    boundary->recallRegister(recall);
+    boundary->recallRegisterTick(recall);
+    EXPECT_EQ(group.getPathType(), kKfPathLinear);
+    EXPECT_TRUE(group.isHoldOn());
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+// A complex wipe's split assignment is the M/E's: learnt and recalled with
+// the M/E's registers, and written in its register section on a register's
+// first keyframe.
+TEST(FrFeatureMEPartitionBoundary, TheComplexWipesSplitAssignmentsTravelWithTheMEsRegisters) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    auto* boundary = dynamic_cast<CEMemSublevelSection*>(me.getPartitionBoundarySublevel());
+    ASSERT_NE(boundary, nullptr);
+    CFrFeatureComplexWipe& wipe = me.getTransitions()->getComplexWipe(2);
+    CRegParamStateHdr& split = wipe.getSplitAssign();
+    const short learnt = split.getVal() == 0 ? 1 : 0;
+    const CKfCellID cell(7, 0);
+    ASSERT_EQ(me.getPartitionBoundarySublevel()->addPage(cell), 0);
+    split = learnt;
+    CEMemSublevelLearnRegCmd learn;
+    learn.mCell = cell;
+    me.getPartitionBoundarySublevel()->learnRegister(learn);
+    split = static_cast<short>(learnt == 0 ? 1 : 0);
+
+    CEMemSublevelRecallRegCmd recall;
+    recall.mCell = cell;
+    me.getPartitionBoundarySublevel()->recallRegister(recall);
+    me.getPartitionBoundarySublevel()->recallRegisterTick(recall);
+    EXPECT_EQ(split.getVal(), learnt);
+
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    doc.getRegisterParamInfo().setRegisterNumber(cell);
+    boundary->doEMemSave(root);
+    const std::string text = doc.toString();
+    const size_t section =
+        text.find("<ComplexWipe ID=\"" + wipe.getLogicalIDTag() + "\"");
+    ASSERT_NE(section, std::string::npos) << text;
+    EXPECT_NE(text.find("MESplitAssign", section), std::string::npos) << text;
 }
 
 }  // namespace fr_feature_me_mode_test

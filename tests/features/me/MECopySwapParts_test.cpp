@@ -8,6 +8,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "emem/KfPathGroup.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/METransitions.h"
@@ -136,6 +137,37 @@ TEST(MECopySwapParts, AKeyerMovedToTheOtherLevelHasTheMEReassignItsSublevels) {
     ASSERT_NO_FATAL_FAILURE(loadAndRecall(to, moved));
     EXPECT_EQ(to.keyer(1).levelAssignVal(), 1);
     EXPECT_TRUE(to.me.isLevelAssignmentPending());
+}
+
+
+// The copy carries the M/E's own path group in its "MEPathGroup" element;
+// the undo, the target's capture from before the copy, puts it back.
+TEST(MECopySwapParts, TheMEsPathGroupTravelsWithTheCopyAndItsUndo) {
+    ME from(kLogicalME1, kPhysicalMEId_MEA1);
+    ME to(kLogicalME2, kPhysicalMEId_MEA2);
+    CKfPathGroup& source = *from.me.getPathGroup();
+    CKfPathGroup& target = *to.me.getPathGroup();
+    source.setPathType(kKfPathLinear);
+    source.setPathOnHold(true);
+    target.setPathType(kKfPathSLinear);
+    target.setPathOnHold(false);
+    Doc undo;
+    ASSERT_NO_FATAL_FAILURE(save(to, undo));
+    Doc copy;
+    ASSERT_NO_FATAL_FAILURE(save(from, copy));
+    const std::string text = copy.doc.toString();
+    const size_t group = text.find("<MEPathGroup ");
+    ASSERT_NE(group, std::string::npos) << text;
+    // After the mode, before the partitions.
+    EXPECT_LT(text.find("<RegHdr "), group);
+    EXPECT_LT(group, text.find("<Partition1 "));
+
+    ASSERT_NO_FATAL_FAILURE(loadAndRecall(to, copy));
+    EXPECT_EQ(target.getPathType(), kKfPathLinear);
+    EXPECT_TRUE(target.isHoldOn());
+    ASSERT_NO_FATAL_FAILURE(loadAndRecall(to, undo));
+    EXPECT_EQ(target.getPathType(), kKfPathSLinear);
+    EXPECT_FALSE(target.isHoldOn());
 }
 
 }  // namespace me_copy_swap_parts_test

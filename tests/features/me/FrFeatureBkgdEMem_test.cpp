@@ -1,0 +1,335 @@
+// A background's own recall of its bus (the M/E's modes and its copy call
+// it): which cells it takes, what follows the bus, the timeline question
+// the modes ask, and its transform and resizer following the pair's level.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/ServiceRegistry.h"
+#include "emem/MasterRig.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureBkgdBusPair.h"
+#include "features/me/FrFeatureME.h"
+#include "features/me/EfxSendFakes.h"
+#include "features/me/MEFakes.h"
+#include "features/transform/ResizerEMemSublevelWrapper.h"
+#include "features/transform/TEManager.h"
+#include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
+
+namespace fr_feature_bkgd_emem_test {
+
+namespace {
+
+CDeviceID meDevice(eLogicalMEId logical) {
+    return CDeviceID(logical, static_cast<eEMemLevel>(0), static_cast<eFieldPresent>(0),
+                     static_cast<eMEPartitionType>(2));
+}
+
+// ME1 acquired, with register 5 learnt on the A/B pair: A on source 12.
+struct RecallRig {
+    RecallRig() {
+        me.physicalAcquired(kPhysicalMEId_MEA1);
+        a().hcBus()->setBusSourceFront(12, true, false);
+        learn(kLearnt);
+        a().hcBus()->setBusSourceFront(20, true, false);
+    }
+    CFrFeatureBkgd& a() { return *me.hcGetBkgd(0); }
+    CEMemSublevel& pairSublevel() { return *me.hcGetBusPair(0)->getEMemObject(); }
+    void learn(const CKfCellID& cell) {
+        EXPECT_EQ(pairSublevel().addPage(cell), 0);
+        CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+        me.hcGetBusPair(0)->learnRegister(op);
+        pairSublevel().setEmpty(cell, false);
+    }
+    unsigned short front() { return a().hcBus()->hcBusSourceFront(); }
+
+    const CKfCellID kLearnt{5, 0};
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me{meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1};
+};
+
+}  // namespace
+
+// A user register is recalled only when it holds keyframes for the pair,
+// the source is not held and the sublevel is enabled; the copy/swap
+// register whatever the hold and the enable.
+TEST(BkgdEMemRecall, TheModesRecallTakesOnlyARegisterTheBackgroundMayFollow) {
+    struct Case {
+        const char* name;
+        bool emptyRegister, hold, disabled, copySwap;
+        unsigned short expected;
+    };
+    const Case cases[] = {
+        {"user register", false, false, false, false, 12},
+        {"empty register", true, false, false, false, 20},
+        {"source held", false, true, false, false, 20},
+        {"sublevel disabled", false, false, true, false, 20},
+        {"copy/swap, held and disabled", false, true, true, true, 12},
+    };
+    for (const Case& c : cases) {
+        RecallRig rig;
+        if (c.copySwap) {
+            rig.a().hcBus()->setBusSourceFront(12, true, false);
+            CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, CKfCellID::mCopySwapReg, true, false,
+                             CKfCellID::mUnspecified);
+            rig.me.hcGetBusPair(0)->learnRegister(op);
+            rig.a().hcBus()->setBusSourceFront(20, true, false);
+        }
+        if (c.emptyRegister)
+            rig.pairSublevel().setEmpty(rig.kLearnt, true);
+        rig.a().sourceHold() = CBoolean(c.hold);
+        rig.a().setSublevelEnable(!c.disabled);
+        rig.a().setEMemSourceSelection(false);
+        rig.a().recallBus(c.copySwap ? CKfCellID::mCopySwapReg : rig.kLearnt);
+        EXPECT_EQ(rig.front(), c.expected) << c.name;
+        // A recall marks both sources as E-MEM's, so a master's next change
+        // leaves them once.
+        const bool recalled = c.expected == 12;
+        EXPECT_EQ(rig.a().isEMemSetSourceFrontSelection(), recalled) << c.name;
+        EXPECT_EQ(rig.a().isEMemSetSourceBackSelection(), recalled) << c.name;
+    }
+}
+
+// The form without a cell takes the last cell the background recalled: none
+// before any recall, nothing after a recall of an empty register.
+TEST(BkgdEMemRecall, WithoutACellItTakesTheLastRecalledOne) {
+    RecallRig rig;
+    EXPECT_EQ(rig.a().getLastRecalledCell(), CKfCellID::mUnspecified);
+    rig.a().recallRegister();
+    EXPECT_EQ(rig.front(), 20);
+
+    const CKfCellID empty(8, 0);
+    rig.a().recallRegister(empty);
+    EXPECT_EQ(rig.a().getLastRecalledCell(), empty);
+    rig.a().recallRegister();
+    EXPECT_EQ(rig.front(), 20);
+
+    rig.a().recallRegister(rig.kLearnt);
+    rig.a().hcBus()->setBusSourceFront(20, true, false);
+    rig.a().recallRegister();
+    EXPECT_EQ(rig.front(), 12);
+}
+
+// A background of no M/E has no sublevel: its timeline is empty and its
+// own recall does nothing. On an M/E the timeline is the pair's current
+// register.
+TEST(BkgdEMemRecall, TheTimelineIsThePairsCurrentRegister) {
+    CSourceRulesPolicy policy{nullptr};
+    CFrFeatureBkgd alone(nullptr,
+                         CDeviceID(kLogicalME1, static_cast<BkgdIDType>(4),
+                                   static_cast<eEMemLevel>(0)),
+                         kSuite1, policy, nullptr, nullptr);
+    EXPECT_TRUE(alone.isTimelineEmpty());
+
+    RecallRig rig;
+    EXPECT_TRUE(rig.a().isTimelineEmpty());
+    rig.pairSublevel().setRegNum(CEMemRegisterID(5));
+    EXPECT_FALSE(rig.a().isTimelineEmpty());
+    EXPECT_FALSE(rig.me.hcGetBkgd(1)->isTimelineEmpty());
+    rig.pairSublevel().setRegNum(CEMemRegisterID(8));
+    EXPECT_TRUE(rig.a().isTimelineEmpty());
+    rig.pairSublevel().setRegNum(CEMemRegisterID::mCopySwapReg);
+    EXPECT_TRUE(rig.a().isTimelineEmpty());
+}
+
+namespace {
+
+class BkgdEMemLevels : public master_rig::MasterRig {
+protected:
+    BkgdEMemLevels() : MasterRig(master_rig::kLevelPrefs) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeIOCReadySet);
+        mMap.broadcastMail(msg);
+    }
+    mefakes::FakeMEResources mResources;
+};
+
+}  // namespace
+
+// Split, U2's bus goes to partition 1's level, and U2's resizer with it;
+// joined again, both come back. Background C's transform and resizer sit on
+// its pair's level throughout.
+TEST_F(BkgdEMemLevels, ABackgroundsTransformAndResizerFollowItsSublevelsLevel) {
+    ASSERT_TRUE(mMaster.areLevelsBuilt());
+    CFrFeatureME me(meDevice(kLogicalME1), master_rig::kSuite, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CEMemSublevel* u2Bus = me.hcGetBkgdBus(1)->getEMemObject();
+    CResizerEMemSublevelWrapper* u2Resizer = me.hcGetBkgd(5)->getEfxSend().getResizerEMem();
+    ASSERT_NE(u2Resizer, nullptr);
+    CEMemSublevel* cdPair = me.hcGetBusPair(1)->getEMemObject();
+    CFrFeatureTEKeyerTransform* cTransform = me.hcGetBkgd(2)->getEfxSend().getKeyerTransform();
+    CResizerEMemSublevelWrapper* cResizer = me.hcGetBkgd(2)->getEfxSend().getResizerEMem();
+    ASSERT_NE(cTransform, nullptr);
+    ASSERT_NE(cResizer, nullptr);
+    const auto check = [&](const char* when) {
+        ASSERT_NE(u2Bus->getEMemLevelPtr(), nullptr) << when;
+        EXPECT_EQ(u2Resizer->getEMemObject()->getEMemLevelPtr(), u2Bus->getEMemLevelPtr())
+            << when;
+        ASSERT_NE(cdPair->getEMemLevelPtr(), nullptr) << when;
+        EXPECT_EQ(cTransform->getEMemObject()->getEMemLevelPtr(), cdPair->getEMemLevelPtr())
+            << when;
+        EXPECT_EQ(cResizer->getEMemObject()->getEMemLevelPtr(), cdPair->getEMemLevelPtr())
+            << when;
+    };
+    check("joined");
+    CEMemSublevelLevelIF* const joined = u2Bus->getEMemLevelPtr();
+
+    me.setMode(kMEModeSplit);
+    ASSERT_TRUE(me.updateSublevelToLevelAssignments());
+    EXPECT_NE(u2Bus->getEMemLevelPtr(), joined);
+    check("split");
+
+    me.setMode(kMEModeNormal);
+    ASSERT_TRUE(me.updateSublevelToLevelAssignments());
+    EXPECT_EQ(u2Bus->getEMemLevelPtr(), joined);
+    check("joined again");
+    me.physicalReleased();
+}
+
+}  // namespace fr_feature_bkgd_emem_test
+
+namespace fr_feature_bkgd_emem_test {
+
+namespace {
+
+// One background's copy into another: the capture, the load into the
+// copy/swap register and the recall, as the M/E runs it.
+void copyBkgd(CFrFeatureBkgd& from, CFrFeatureBkgd& to) {
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("ME", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CRegisterParamsSystemInfo& info = doc.getRegisterParamInfo();
+    CopySwapInfo request;
+    info.setUseCWB(true);
+    request.setOpAction(kMECopySwapSave);
+    from.setCopySwapInfo(request);
+    from.doCopySwapSave(root);
+    info.setUseCWB(false);
+    info.setRegisterNumber(CKfCellID::mCopySwapReg);
+    request.setOpAction(kMECopySwapLoad);
+    to.setCopySwapInfo(request);
+    to.doCopySwapLoad(root);
+    to.recallRegister(CKfCellID::mCopySwapReg);
+    to.recallRegister();
+}
+
+short requestSend(CFrFeatureBkgd& b, bool on) {
+    CPISetData set(static_cast<PIDType>(CBkgdEfxSend::kPIDInternalEfxSendOn),
+                   b.getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(on);
+    return b.getEfxSend().setAbs(set);
+}
+
+}  // namespace
+
+// The request follows a user recall whether or not the source is held (a
+// held source keeps the bus and the send's routing only). A copy carries
+// no request, so the target keeps its own.
+TEST(BkgdEMemRecall, AHeldSourceStillTakesTheRequestAndACopyLeavesIt) {
+    efxfakes::FakeEfxResources res;
+    CServiceRegistry::instance().provide<CEfxSendResourcesIF>(&res);
+    {
+        RecallRig rig;
+        CFrFeatureBkgd& a = rig.a();
+        const CKfCellID on(6, 0);
+        requestSend(a, true);
+        ASSERT_TRUE(a.getEfxSend().isTEEnabled());
+        a.sourceHold() = CBoolean(true);
+        rig.learn(on);
+        requestSend(a, false);
+        ASSERT_FALSE(a.getEfxSend().isTEEnabled());
+
+        a.recallRegister(on);
+        EXPECT_TRUE(a.isSourceHeld());
+        EXPECT_TRUE(a.TEEffectsSendPending());
+        EXPECT_TRUE(CTEManager::getInstance().isEfxSendScheduled(kSuite1, kLogicalME1, kMEBusA));
+        ASSERT_TRUE(a.activateEfxSend());
+        ASSERT_TRUE(a.getEfxSend().isTEEnabled());
+        EXPECT_EQ(res.used(kSuite1), 1);
+
+        // B asks for no send; its copy leaves A's running.
+        CFrFeatureBkgd& b = *rig.me.hcGetBkgd(1);
+        b.hcBus()->setBusSourceFront(33, true, false);
+        ASSERT_NO_FATAL_FAILURE(copyBkgd(b, a));
+        EXPECT_EQ(rig.front(), 33);
+        EXPECT_TRUE(a.getEfxSend().isRequested());
+        EXPECT_TRUE(a.getEfxSend().isTEEnabled());
+        EXPECT_EQ(res.used(kSuite1), 1);
+        requestSend(a, false);
+        EXPECT_EQ(res.used(kSuite1), 0);
+        rig.me.physicalReleased();
+    }
+    CServiceRegistry::instance().withdraw<CEfxSendResourcesIF>(&res);
+}
+
+// Loading the register last recalled leaves nothing to compare against;
+// another register's load leaves the comparison alone, and so do the
+// keyframes a file brings in.
+TEST(BkgdEMemRecall, ARegisterFileMovesNoKeyframeOfARun) {
+    RecallRig rig;
+    rig.a().recallRegister(rig.kLearnt);
+    ASSERT_EQ(rig.a().srcCompare().getLastKf(), rig.kLearnt);
+    const auto load = [&](uint32_t reg) {
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.createDocument("ME", messages));
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(reg, 0));
+        rig.a().doEMemLoad(root);
+    };
+    load(9);
+    EXPECT_EQ(rig.a().getLastRecalledCell(), rig.kLearnt);
+    EXPECT_EQ(rig.a().srcCompare().getLastKf(), rig.kLearnt);
+    load(5);
+    EXPECT_EQ(rig.a().getLastRecalledCell(), CKfCellID::mUnspecified);
+    EXPECT_EQ(rig.a().srcCompare().getLastKf(), CKfCellID::mUnspecified);
+
+    // A learn moves the last keyframe; the keyframes a file brings in do not.
+    const CKfCellID learnt(9, 0);
+    ASSERT_EQ(rig.pairSublevel().addPage(learnt), 0);
+    CKfLearnSubOp fromFile(CKfLearnSubOp::kSubOpLearn, learnt, true, false,
+                           CKfCellID::mUnspecified);
+    fromFile.setDiskLoad(true);
+    rig.a().learnRegister(fromFile);
+    EXPECT_EQ(rig.a().srcCompare().getLastKf(), CKfCellID::mUnspecified);
+    CKfLearnSubOp byPanel(CKfLearnSubOp::kSubOpLearn, learnt, true, false,
+                          CKfCellID::mUnspecified);
+    rig.a().learnRegister(byPanel);
+    EXPECT_EQ(rig.a().srcCompare().getLastKf(), learnt);
+}
+
+// The register-file section ends with the send's request, after the mask;
+// a load takes it back.
+TEST(BkgdEMemRecall, TheRegisterSectionEndsWithTheRequest) {
+    efxfakes::FakeEfxResources res;
+    CServiceRegistry::instance().provide<CEfxSendResourcesIF>(&res);
+    {
+        RecallRig rig;
+        ASSERT_EQ(requestSend(rig.a(), true), kCPLSetSuccess);
+        ASSERT_TRUE(rig.a().getEfxSend().isRequested());
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.createDocument("ME", messages));
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        doc.getRegisterParamInfo().setUseCWB(true);
+        rig.a().doEMemSave(root);
+        const std::string text = doc.toString();
+        const size_t request = text.find("InternalEfxSendOn");
+        ASSERT_NE(request, std::string::npos) << text;
+        EXPECT_LT(text.rfind(CFrFeatureMaskGen::kSection), request) << text;
+        requestSend(rig.a(), false);
+        rig.a().doEMemLoad(root);
+        EXPECT_TRUE(rig.a().getEfxSend().isRequested());
+        requestSend(rig.a(), false);
+        rig.me.physicalReleased();
+    }
+    CServiceRegistry::instance().withdraw<CEfxSendResourcesIF>(&res);
+}
+
+}  // namespace fr_feature_bkgd_emem_test
