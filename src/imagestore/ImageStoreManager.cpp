@@ -120,8 +120,9 @@ void CImageStoreManager::openIse() {
     }
     for (CSuiteData& suite : mSuites)
         suite.clear();
-    for (CEssenceJob& job : mRecordJobs)
-        job.clear();
+    for (auto& suite : mRecordJobs)
+        for (CEssenceJob& job : suite)
+            job.clear();
     if (mpCacheMonitor)
         mpCacheMonitor->initMonitorState();
     mOpen.store(true);
@@ -590,23 +591,27 @@ bool CImageStoreManager::jobIsPending(SuiteIDType suite) {
     if (job.getActivity() == CEssenceJob::kChnRecord) {
         const int channel = job.getChannelID();
         return channel >= 1 && channel <= kNumChannels &&
-               jobIsActive(static_cast<unsigned short>(channel - 1));
+               jobIsActive(suite, static_cast<unsigned short>(channel - 1));
     }
     return !mpDPM->isSuiteBusy(static_cast<unsigned>(suite));
 }
 
-void CImageStoreManager::setChannelRecordJob(unsigned short index, const CEssenceJob& job) {
-    if (index < kNumChannels)
-        mRecordJobs[index] = job;
+void CImageStoreManager::setChannelRecordJob(SuiteIDType suite, unsigned short index,
+                                             const CEssenceJob& job) {
+    const unsigned s = static_cast<unsigned>(suite);
+    if (s < 2 && index < kNumChannels)
+        mRecordJobs[s][index] = job;
 }
 
-bool CImageStoreManager::jobIsActive(unsigned short index) const {
-    return index < kNumChannels && mRecordJobs[index].getActivity() == CEssenceJob::kChnRecord;
+bool CImageStoreManager::jobIsActive(SuiteIDType suite, unsigned short index) const {
+    const unsigned s = static_cast<unsigned>(suite);
+    return s < 2 && index < kNumChannels &&
+           mRecordJobs[s][index].getActivity() == CEssenceJob::kChnRecord;
 }
 
 void CImageStoreManager::executeChannelRecordJob(SuiteIDType suite, unsigned short index) {
     CEssenceJob& job = mSuites[suite].jobs.getJob();
-    mRecordJobs[index].clear();
+    mRecordJobs[suite][index].clear();
     CLogicalImageStoreManager* logical = getLogicalManager(suite);
     if (logical && logical->startChannelRecordJob(static_cast<unsigned short>(index + 1))) {
         job.setProgress(100.0f);

@@ -100,10 +100,11 @@ public:
     CSSDPMManager* getJobManagerIF(SuiteIDType suite);
     bool jobIsPending(SuiteIDType suite);
     void executeSuiteJobs();
-    // A record job's channel slot (index 0 to 9): filled when the suite
-    // selects the job, emptied when it is dispatched.
-    void setChannelRecordJob(unsigned short index, const CEssenceJob& job);
-    bool jobIsActive(unsigned short index) const;
+    // A suite's record-job slot of a channel (index 0 to 9): filled when
+    // the suite selects the job, emptied when it is dispatched. Each suite
+    // has its own, so both may hold a job for the same channel.
+    void setChannelRecordJob(SuiteIDType suite, unsigned short index, const CEssenceJob& job);
+    bool jobIsActive(SuiteIDType suite, unsigned short index) const;
     // The detected standard and rate a selected job is made for.
     void stampJob(CEssenceJob& job) const;
     bool isProgressive() const;
@@ -208,7 +209,7 @@ private:
 
     CImageStoreFrameIF* mpFrame;
     CSuiteData mSuites[2];
-    CEssenceJob mRecordJobs[kNumChannels];
+    CEssenceJob mRecordJobs[2][kNumChannels];
     std::atomic<CLogicalImageStoreManager*> mpLogical[2] = {nullptr, nullptr};
     CImageStoreCacheMonitor* mpCacheMonitor = nullptr;
     std::atomic<bool> mOpen{false};

@@ -485,6 +485,11 @@ void CLogicalImageStoreManager::sendTopJob() {
     while (i) {
         auto* job = static_cast<CEssenceJob*>(i);
         CListItem* next = mJobList.getNext(i);
+        // Entries in a final state stay for the panels and are passed over.
+        if (job->getState() >= 300) {
+            i = next;
+            continue;
+        }
         const int image = job->getImageID();
         const bool badImage = image <= 0 || image > static_cast<int>(kMaxImageID);
         bool refuse = false;
@@ -540,7 +545,8 @@ void CLogicalImageStoreManager::sendTopJob() {
                 jobs->setJobPending();
             }
             if (m && job->getActivity() == CEssenceJob::kChnRecord)
-                m->setChannelRecordJob(static_cast<unsigned short>(job->getChannelID() - 1), *job);
+                m->setChannelRecordJob(getFeatureSuiteID(),
+                                       static_cast<unsigned short>(job->getChannelID() - 1), *job);
             return;
         }
         mJobList.listHasChanged();
@@ -559,8 +565,16 @@ constexpr unsigned short kEIDResetOutputPosition = 1267;
 // The channel's E-MEM output resets its position and goes to E-E, where
 // the channel shows the input it records.
 bool CLogicalImageStoreManager::startChannelRecordJob(unsigned short channel) {
-    if (mpObjMap == nullptr || !hasChannel(channel))
+    if (mpObjMap == nullptr || channel < 1 || channel > kNumChannels)
         return false;
+    {
+        // A channel whose engine channel this suite does not hold shows
+        // nothing of the record.
+        std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
+        CLogicalImageStoreChannelIF* c = mpChannels[channel - 1];
+        if (c == nullptr || !c->isPhysicalAcquired())
+            return false;
+    }
     const CDeviceID output(static_cast<eImageStoreChannelType>(channel),
                            static_cast<eImageStoreOutputType>(1), static_cast<eEMemLevel>(0));
     CpiEventData reset(kEIDResetOutputPosition, output.getID());
@@ -570,7 +584,7 @@ bool CLogicalImageStoreManager::startChannelRecordJob(unsigned short channel) {
     CPISetData eeMonitor(kPIDImageStoreOutputStatus, output.getID(), kCpl2Absolute, true);
     eeMonitor.setVal(static_cast<short>(1));
     eeMonitor.setControlPointID(1);
-    return mpObjMap->setParamValue(eeMonitor) == 0;
+    return mpObjMap->setParamValue(eeMonitor) == 0 && eeMonitor.getSetResult() == kCPLSetSuccess;
 }
 
 void CLogicalImageStoreManager::getLastJobStatus() {

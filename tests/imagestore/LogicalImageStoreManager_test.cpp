@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -236,12 +237,14 @@ TEST_F(LogicalImageStore, ALoadJobRunsToOKAndItsImageEntersTheCache) {
     manager->stopCacheMonitor();
 }
 
-// A suite whose manager reaches its channels' outputs through its object
-// map; channel 3's E-MEM output is a stand-in that notes what it is told.
+// Suites whose managers reach their channels' outputs through their object
+// maps; channel 3's E-MEM output of each is a stand-in that notes what it is
+// told. Suite 1's is made only by the tests that need it.
 class LogicalImageStoreWithOutputs : public ImageStoreLink {
 protected:
     struct Channel : CLogicalImageStoreChannelIF {
-        bool isPhysicalAcquired() const override { return true; }
+        bool acquired = true;
+        bool isPhysicalAcquired() const override { return acquired; }
         void updateOpenStatus(bool) override {}
         void updateRecordElements() override {}
         void updateLoadedImage(unsigned long) override {}
@@ -255,87 +258,174 @@ protected:
     struct Output : CAppObj {
         CParamState status{kPIDImageStoreOutputStatus, 0, 0, 4, "ImageStoreOutputStatus"};
         std::vector<std::string> heard;
+        short answer = kCPLSetSuccess;
         short setAbs(CPISetData& msg) override {
             heard.push_back("status " + std::to_string(msg.getVal(static_cast<short>(0))) + " cp " +
                             std::to_string(msg.getControlPointID()));
+            if (answer != kCPLSetSuccess)
+                return answer;
             return status.setAbs(msg);
         }
         void enjoyEvent(CpiEventData& event) override {
             heard.push_back("event " + std::to_string(event.getEid()));
         }
     };
+    struct Suite {
+        ObjMap map;
+        Channel channel;
+        Output output;
+        CLogicalImageStoreManager* logical = nullptr;
+        explicit Suite(SuiteIDType id) {
+            logical = new CLogicalImageStoreManager(&map, id);
+            logical->init();
+            logical->setChannelPtr(3, &channel);
+            const CDeviceID did(static_cast<eImageStoreChannelType>(3),
+                                static_cast<eImageStoreOutputType>(1), static_cast<eEMemLevel>(0));
+            map.regEventObjRef(did.getID(), &output);
+            map.registerAppObjRef(did, &output.status, &output);
+        }
+        ~Suite() { delete logical; }
+        CEssenceJob* jobAt(unsigned short index) {
+            return static_cast<CEssenceJob*>(logical->getJobList().getItem(index));
+        }
+        void insert(CEssenceJob::Activity activity, int image, int channel, const char* path = "") {
+            CEssenceJob job;
+            job.setActivity(activity);
+            job.setImageID(image);
+            job.setChannelID(channel);
+            job.setPath(path);
+            job.setState(CEssenceJob::kStateCreated);
+            logical->insertJob(job);
+        }
+        // The suite's Load job once it has run to OK, else null.
+        CEssenceJob* loadDone() {
+            for (unsigned short n = 0; CEssenceJob* j = jobAt(n); ++n)
+                if (j->getActivity() == CEssenceJob::kChnLoad)
+                    return j->getState() == CEssenceJob::kStateOK ? j : nullptr;
+            return nullptr;
+        }
+        // Whether the record job for the channel is seen OK.
+        bool recordOK(int channel) {
+            for (unsigned short n = 0; CEssenceJob* j = jobAt(n); ++n)
+                if (j->getActivity() == CEssenceJob::kChnRecord && j->getChannelID() == channel &&
+                    j->getState() == CEssenceJob::kStateOK)
+                    return true;
+            return false;
+        }
+    };
     void SetUp() override {
         ImageStoreLink::SetUp();
-        logical = new CLogicalImageStoreManager(&map, static_cast<SuiteIDType>(0));
-        logical->init();
-        logical->setChannelPtr(3, &channel);
-        const CDeviceID did(static_cast<eImageStoreChannelType>(3),
-                            static_cast<eImageStoreOutputType>(1), static_cast<eEMemLevel>(0));
-        map.regEventObjRef(did.getID(), &output);
-        map.registerAppObjRef(did, &output.status, &output);
+        suite0 = std::make_unique<Suite>(static_cast<SuiteIDType>(0));
         openSimulated();
     }
     void TearDown() override {
-        delete logical;
+        suite1.reset();
+        suite0.reset();
         ImageStoreLink::TearDown();
     }
-    CEssenceJob* jobAt(unsigned short index) {
-        return static_cast<CEssenceJob*>(logical->getJobList().getItem(index));
+    // Passes until every suite's Load has run, noting the record jobs for
+    // channel 3 seen OK.
+    void runUntilLoadsDone(bool recordSeenOK[2]) {
+        Suite* suites[2] = {suite0.get(), suite1.get()};
+        for (int i = 0; i < 6000; ++i) {
+            bool all = true;
+            for (int s = 0; s < 2; ++s)
+                if (suites[s]) {
+                    recordSeenOK[s] = recordSeenOK[s] || suites[s]->recordOK(3);
+                    all = all && suites[s]->loadDone() != nullptr;
+                }
+            if (all)
+                return;
+            field();
+            manager->runPass();
+        }
     }
-    void insert(CEssenceJob::Activity activity, int image, int channel, const char* path = "") {
-        CEssenceJob job;
-        job.setActivity(activity);
-        job.setImageID(image);
-        job.setChannelID(channel);
-        job.setPath(path);
-        job.setState(CEssenceJob::kStateCreated);
-        logical->insertJob(job);
-    }
-    ObjMap map;
-    Channel channel;
-    Output output;
-    CLogicalImageStoreManager* logical = nullptr;
+    std::unique_ptr<Suite> suite0;
+    std::unique_ptr<Suite> suite1;
 };
 
 // A record job puts its channel's output into E-E and ends there; the load
-// behind it runs next. Record jobs for channels the suite lacks are refused.
+// behind it runs next. Record jobs for channels the suite lacks are refused,
+// stay in the list, and selection passes over them from then on.
 TEST_F(LogicalImageStoreWithOutputs, ARecordJobSetsItsChannelToEEAndTheLoadBehindItRuns) {
-    insert(CEssenceJob::kChnRecord, 40, 11);
-    insert(CEssenceJob::kChnRecord, 40, 5);
-    insert(CEssenceJob::kChnRecord, 40, 3);
-    insert(CEssenceJob::kChnLoad, 12, 0, "clips/still12");
-    CEssenceJob* load = jobAt(3);
-    bool recordSeenOK = false;
-    for (int i = 0; i < 4000 && !(load && load->getState() == CEssenceJob::kStateOK); ++i) {
-        field();
-        manager->runPass();
-        load = nullptr;
-        for (unsigned short n = 0; n < 4; ++n)
-            if (CEssenceJob* j = jobAt(n)) {
-                if (j->getActivity() == CEssenceJob::kChnLoad)
-                    load = j;
-                else if (j->getChannelID() == 3 && j->getState() == CEssenceJob::kStateOK)
-                    recordSeenOK = true;
-            }
-    }
+    Suite& s = *suite0;
+    s.insert(CEssenceJob::kChnRecord, 40, 11);
+    s.insert(CEssenceJob::kChnRecord, 40, 5);
+    s.insert(CEssenceJob::kChnRecord, 40, 3);
+    s.insert(CEssenceJob::kChnLoad, 12, 0, "clips/still12");
+    bool recordSeenOK[2] = {false, false};
+    testing::internal::CaptureStdout();
+    runUntilLoadsDone(recordSeenOK);
+    const std::string walked = testing::internal::GetCapturedStdout();
+    CEssenceJob* load = s.loadDone();
     ASSERT_NE(load, nullptr);
-    EXPECT_EQ(load->getState(), CEssenceJob::kStateOK);
-    EXPECT_TRUE(recordSeenOK);
-    EXPECT_EQ(output.heard, (std::vector<std::string>{"event 1267", "status 1 cp 1"}));
-    EXPECT_EQ(output.status.hcGetVal(), 1);
+    EXPECT_TRUE(recordSeenOK[0]);
+    EXPECT_EQ(s.output.heard, (std::vector<std::string>{"event 1267", "status 1 cp 1"}));
+    EXPECT_EQ(s.output.status.hcGetVal(), 1);
+    // One line per record job: a refused one is not walked again.
+    size_t lines = 0;
+    for (size_t at = walked.find("case CEssenceJob::kChnRecord:"); at != std::string::npos;
+         at = walked.find("case CEssenceJob::kChnRecord:", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u) << walked;
     // The refused ones stay for the panel; the done one has left.
-    ASSERT_NE(jobAt(0), nullptr);
-    EXPECT_EQ(jobAt(0)->getState(), CEssenceJob::kStateBadRequest);
-    ASSERT_NE(jobAt(1), nullptr);
-    EXPECT_EQ(jobAt(1)->getState(), CEssenceJob::kStateBadRequest);
-    EXPECT_EQ(jobAt(2), load);
-    EXPECT_FALSE(manager->jobIsActive(2));
+    ASSERT_NE(s.jobAt(0), nullptr);
+    EXPECT_EQ(s.jobAt(0)->getState(), CEssenceJob::kStateBadRequest);
+    ASSERT_NE(s.jobAt(1), nullptr);
+    EXPECT_EQ(s.jobAt(1)->getState(), CEssenceJob::kStateBadRequest);
+    EXPECT_EQ(s.jobAt(2), load);
+    EXPECT_FALSE(manager->jobIsActive(static_cast<SuiteIDType>(0), 2));
     // The suite's input bus takes out only what it entered in the map.
     testing::internal::CaptureStdout();
-    delete logical;
-    logical = nullptr;
+    delete s.logical;
+    s.logical = nullptr;
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(said.find("The object PID:"), std::string::npos) << said;
+}
+
+// Both suites select a record job for channel 3 on the same pass: each has
+// its own slot, so both jobs end OK and both Loads behind them run.
+TEST_F(LogicalImageStoreWithOutputs, BothSuitesRecordJobsForOneChannelEndAndTheirLoadsRun) {
+    suite1 = std::make_unique<Suite>(static_cast<SuiteIDType>(1));
+    for (Suite* s : {suite0.get(), suite1.get()}) {
+        s->insert(CEssenceJob::kChnRecord, 40, 3);
+        s->insert(CEssenceJob::kChnLoad, 12, 0, "clips/still12");
+    }
+    bool recordSeenOK[2] = {false, false};
+    runUntilLoadsDone(recordSeenOK);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        Suite& s = n == 0 ? *suite0 : *suite1;
+        EXPECT_TRUE(recordSeenOK[n]);
+        EXPECT_NE(s.loadDone(), nullptr);
+        EXPECT_EQ(s.output.heard, (std::vector<std::string>{"event 1267", "status 1 cp 1"}));
+    }
+}
+
+// A record job whose channel will show nothing of it fails with 400 and
+// stays in the list, and the Load behind it runs: suite 1 does not hold the
+// engine's channel; suite 2's output refuses the E-E.
+TEST_F(LogicalImageStoreWithOutputs, ARecordJobFailsWhenItsChannelWillNotShowEE) {
+    suite1 = std::make_unique<Suite>(static_cast<SuiteIDType>(1));
+    suite0->channel.acquired = false;
+    suite1->output.answer = kCPLSetUnsupported;
+    for (Suite* s : {suite0.get(), suite1.get()}) {
+        s->insert(CEssenceJob::kChnRecord, 40, 3);
+        s->insert(CEssenceJob::kChnLoad, 12, 0, "clips/still12");
+    }
+    bool recordSeenOK[2] = {false, false};
+    runUntilLoadsDone(recordSeenOK);
+    const std::vector<std::string> heard[2] = {{}, {"event 1267", "status 1 cp 1"}};
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        Suite& s = n == 0 ? *suite0 : *suite1;
+        EXPECT_FALSE(recordSeenOK[n]);
+        EXPECT_NE(s.loadDone(), nullptr);
+        ASSERT_NE(s.jobAt(0), nullptr);
+        EXPECT_EQ(s.jobAt(0)->getActivity(), CEssenceJob::kChnRecord);
+        EXPECT_EQ(s.jobAt(0)->getState(), CEssenceJob::kStateBadRequest);
+        EXPECT_EQ(s.output.heard, heard[n]);
+    }
 }
 
 TEST(SSDPMJob, AStatusTextReadsIntoTheJobAndALengthOfZeroGivesNoProgress) {

@@ -185,48 +185,70 @@ void CCueData::afterMarkIn(unsigned long frames, unsigned long fields) {
 }
 
 short CCueData::setMarkInPoint(CPISetData& set) {
-    const short result = applyMark(mMarkIn, set, true);
-    if (result == kCPLSetUnsupported)
-        return result;
-    const unsigned long frames = mMarkIn.hcGetVal();
-    afterMarkIn(frames, frames * 2);
+    unsigned long frames;
+    short result;
+    {
+        std::lock_guard<std::mutex> marks(mMarksMutex);
+        result = applyMark(mMarkIn, set, true);
+        if (result == kCPLSetUnsupported)
+            return result;
+        frames = mMarkIn.hcGetVal();
+        afterMarkIn(frames, frames * 2);
+    }
     cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-in set to %d.",
                  mMachine, static_cast<int>(frames));
-    markInSet();
+    markInSet(frames * 2);
     return result;
 }
 
 short CCueData::setMarkInFieldsPoint(CPISetData& set) {
-    const short result = applyMark(mMarkInFields, set, true);
-    if (result == kCPLSetUnsupported)
-        return result;
-    const unsigned long fields = mMarkInFields.hcGetVal();
-    afterMarkIn(fields >> 1, fields);
+    unsigned long fields;
+    short result;
+    {
+        std::lock_guard<std::mutex> marks(mMarksMutex);
+        result = applyMark(mMarkInFields, set, true);
+        if (result == kCPLSetUnsupported)
+            return result;
+        fields = mMarkInFields.hcGetVal();
+        afterMarkIn(fields >> 1, fields);
+    }
     cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-in set to %d fields.",
                  mMachine, static_cast<int>(fields));
-    markInSet();
+    markInSet(fields);
     return result;
 }
 
 short CCueData::setMarkOutPoint(CPISetData& set) {
-    const short result = applyMark(mMarkOut, set, false);
-    if (result == kCPLSetUnsupported)
-        return result;
-    mMarkOutFields = mMarkOut.hcGetVal() * 2;
+    unsigned long frames;
+    short result;
+    {
+        std::lock_guard<std::mutex> marks(mMarksMutex);
+        result = applyMark(mMarkOut, set, false);
+        if (result == kCPLSetUnsupported)
+            return result;
+        frames = mMarkOut.hcGetVal();
+        mMarkOutFields = frames * 2;
+    }
     cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-out set to %d.",
-                 mMachine, static_cast<int>(getMarkOutPoint()));
-    markOutSet();
+                 mMachine, static_cast<int>(frames));
+    markOutSet(frames * 2);
     return result;
 }
 
 short CCueData::setMarkOutFieldsPoint(CPISetData& set) {
-    const short result = applyMark(mMarkOutFields, set, false);
-    if (result == kCPLSetUnsupported)
-        return result;
-    mMarkOut = mMarkOutFields.hcGetVal() >> 1;
+    unsigned long fields;
+    short result;
+    {
+        std::lock_guard<std::mutex> marks(mMarksMutex);
+        result = applyMark(mMarkOutFields, set, false);
+        if (result == kCPLSetUnsupported)
+            return result;
+        fields = mMarkOutFields.hcGetVal();
+        mMarkOut = fields >> 1;
+    }
     cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-out set to %d fields.",
-                 mMachine, static_cast<int>(getMarkOutFieldsPoint()));
-    markOutSet();
+                 mMachine, static_cast<int>(fields));
+    markOutSet(fields);
     return result;
 }
 
@@ -244,7 +266,38 @@ void CCueData::updateMarkInStatus() {
     tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
 }
 
-void CCueData::markInSet() {
+void CCueData::takeMachineMarkIn(unsigned long fields) {
+    {
+        std::lock_guard<std::mutex> marks(mMarksMutex);
+        afterMarkIn(fields >> 1, fields);
+    }
+    showMarkIn();
+}
+
+void CCueData::takeMachineMarkOut(unsigned long fields) {
+    {
+        std::lock_guard<std::mutex> marks(mMarksMutex);
+        mMarkOutFields = fields;
+        mMarkOut = fields >> 1;
+    }
+    showMarkOut();
+}
+
+// The machine gets the mark the set made, even if another thread has
+// written the parameter since.
+void CCueData::markInSet(unsigned long fields) {
+    showMarkIn();
+    if (CLogicalSrcMachine* machine = owner())
+        machine->setMarkInTimeCode(fields);
+}
+
+void CCueData::markOutSet(unsigned long fields) {
+    showMarkOut();
+    if (CLogicalSrcMachine* machine = owner())
+        machine->queueMarkOutTimeCode(fields);
+}
+
+void CCueData::showMarkIn() {
     // The event the machine has loaded keeps the mark too.
     if (CLogicalSrcMachine* machine = owner(); machine && machine->isEventListActive()) {
         CParamList& events = machine->getEventList();
@@ -254,14 +307,10 @@ void CCueData::markInSet() {
     }
     tellPanels(kStatusMarkInPoint, getMarkInPoint());
     tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
-    if (CLogicalSrcMachine* machine = owner())
-        machine->setMarkInTimeCode(getMarkInFieldsPoint());
 }
 
-void CCueData::markOutSet() {
+void CCueData::showMarkOut() const {
     tellPanels(kStatusMarkOutPoint, getMarkOutPoint());
-    if (CLogicalSrcMachine* machine = owner())
-        machine->queueMarkOutTimeCode(getMarkOutFieldsPoint());
 }
 
 // The machine loads the folder; the parameter follows when it reports the

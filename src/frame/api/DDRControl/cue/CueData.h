@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "api/cpi/ParamTypes.h"
@@ -63,6 +64,10 @@ public:
     // The marks, their status, loop and bounce, which an image store
     // channel's output shows too; null for any other.
     CParam* markParam(PIDType pid);
+    // Marks, in fields, that come from the machine's own displayed image:
+    // kept and shown to the panels, but not handed back to the machine.
+    void takeMachineMarkIn(unsigned long fields);
+    void takeMachineMarkOut(unsigned long fields);
     unsigned long getMarkInFieldsPoint() const { return mMarkInFields.hcGetVal(); }
     unsigned long getMarkOutFieldsPoint() const { return mMarkOutFields.hcGetVal(); }
     unsigned long getMarkInPoint() const { return mMarkIn.hcGetVal(); }
@@ -122,9 +127,12 @@ public:
 private:
     short applyMark(CParam& param, CPISetData& set, bool resetOnDefault);
     void afterMarkIn(unsigned long frames, unsigned long fields);
-    // A set mark told to the panels and the machine.
-    void markInSet();
-    void markOutSet();
+    // A set mark, in fields, told to the panels and the machine.
+    void markInSet(unsigned long fields);
+    void markOutSet(unsigned long fields);
+    // The same, told to the panels (and the loaded event) only.
+    void showMarkIn();
+    void showMarkOut() const;
     short setFolder(CPISetData& set);
     void tellPanels(unsigned kind, unsigned long value) const;
 
@@ -139,6 +147,9 @@ private:
     CParamUInt32 mMarkInFields;
     CParamUInt32 mMarkOut;
     CParamUInt32 mMarkOutFields;
+    // A mark's set and the reading back of what it made are one step: the
+    // machine's displayed image hands its marks over from other threads.
+    std::mutex mMarksMutex;
     CParamString mClip;
     CParamString mFolder;
     bool mDropFrame = false;

@@ -418,8 +418,6 @@ void CLogicalImageStoreChannel::setRecordDurationFields(unsigned long fields) {
 }
 
 void CLogicalImageStoreChannel::setMarkInTimeCode(unsigned long fields) {
-    if (mStoringDisplayMarks)
-        return;
     if (!SrcMachineEnabled()) {
         queueDeviceDisable();
         return;
@@ -430,8 +428,6 @@ void CLogicalImageStoreChannel::setMarkInTimeCode(unsigned long fields) {
 }
 
 void CLogicalImageStoreChannel::queueMarkOutTimeCode(unsigned long fields) {
-    if (mStoringDisplayMarks)
-        return;
     if (!SrcMachineEnabled()) {
         queueDeviceDisable();
         return;
@@ -461,24 +457,18 @@ void CLogicalImageStoreChannel::setCueData(CAppObj* data) {
     mpCueMirror->direct(output, *cue->markParam(kPIDMarkInStatus));
 }
 
-void CLogicalImageStoreChannel::storeMark(PIDType pid, unsigned long fields) {
-    CPISetData set(pid, getDevice().getID(), kCpl2Absolute, true);
-    set.setVal(fields);
-    mStoringDisplayMarks = true;
-    CLogicalSrcMachine::setAbs(set);
-    mStoringDisplayMarks = false;
-}
-
+// The displayed image's marks came from its own record: the cue data keeps
+// and shows them without handing them back to the image or the engine.
 void CLogicalImageStoreChannel::setMarkInPoint(unsigned long fields) {
-    if (cueData())
-        storeMark(kPIDMarkInPointFields, fields);
+    if (CCueData* cue = cueData())
+        cue->takeMachineMarkIn(fields);
     else
         mMarkInFields = fields;
 }
 
 void CLogicalImageStoreChannel::setMarkOutPoint(unsigned long fields) {
-    if (cueData())
-        storeMark(kPIDMarkOutPointFields, fields);
+    if (CCueData* cue = cueData())
+        cue->takeMachineMarkOut(fields);
     else
         mMarkOutFields = fields;
 }

@@ -158,7 +158,6 @@ private:
     bool engineReady() const { return mpBound != nullptr && mpBound->isOpen(); }
     void showLimit();
     CCueData* cueData() const;
-    void storeMark(PIDType pid, unsigned long fields);
 
     ObjMap* mpMap;
     CLogicalImageStoreManagerIF* mpManager = nullptr;
@@ -173,10 +172,6 @@ private:
     // Without cue data the displayed image's marks stay here.
     unsigned long mMarkInFields = 0;
     unsigned long mMarkOutFields = 0;
-    // Set while the channel hands the cue data the displayed image's own
-    // marks: they came from the image, so neither it nor the engine takes
-    // them back.
-    bool mStoringDisplayMarks = false;
     void applyTransportMode(unsigned short mode);
     unsigned short mEngineMode = 0;
     std::mutex mModesMutex;

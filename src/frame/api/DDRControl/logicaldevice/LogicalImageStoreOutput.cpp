@@ -418,7 +418,13 @@ void CLogicalImageStoreEMemOutput::playEEMonitor() {
 }
 
 void CLogicalImageStoreEMemOutput::postQueueProcessing() {
-    if (mOutputStatus.hcGetVal() == kStatusEE && mEECountdown > 0 && --mEECountdown == 0)
+    if (mOutputStatus.hcGetVal() != kStatusEE)
+        return;
+    // Only the thread that takes the count from 1 to 0 starts the monitor.
+    short n = mEECountdown.load();
+    while (n > 0 && !mEECountdown.compare_exchange_weak(n, static_cast<short>(n - 1))) {
+    }
+    if (n == 1)
         playEEMonitor();
 }
 

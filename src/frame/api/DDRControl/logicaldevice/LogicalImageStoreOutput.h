@@ -5,6 +5,7 @@
 // recording, and keeps all of it per E-MEM register and keyframe.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -183,7 +184,8 @@ private:
     CSyncMutex mMutex;
     CKfCellID mLastKfCell;
     CImageMetadataItem mDisplayed;
-    short mEECountdown = 0;
+    // Set by panel, record-job and field threads; counted down by the field's.
+    std::atomic<short> mEECountdown{0};
     short mKeyOffset = 0;
 
     CParamUInt16 mAssignedLevel;

@@ -878,6 +878,49 @@ TEST_F(ImageStoreChannelRig, TheMarksAndRecordLengthsHaveOneOwnerAndGoCleanly) {
     EXPECT_EQ(said.find("The object PID:"), std::string::npos) << said;
 }
 
+// While another thread hands the cue data the displayed image's marks over
+// and over, every mark a panel sets on the machine still reaches the engine
+// as the panel set it.
+TEST_F(ImageStoreChannelRig, APanelsMarkIsNeverLostWhileTheDisplayedImagesMarksGoOver) {
+    enable();
+    CCue cue(&mMap, kSuite1);
+    channel().setCueData(cue.getCueData(35));
+    const unsigned long machine = channel().getDevice().getID();
+    std::atomic<bool> done{false};
+    std::atomic<int> handedOver{0};
+    std::thread display([&] {
+        while (!done.load()) {
+            channel().setMarkInPoint(20);
+            channel().setMarkOutPoint(180);
+            handedOver.fetch_add(1);
+        }
+    });
+    while (handedOver.load() == 0)
+        std::this_thread::yield();
+    std::vector<unsigned long> lost;
+    for (unsigned long n = 1; n <= 300; ++n) {
+        mEngine.mCalls.clear();
+        const int before = handedOver.load();
+        CPISetData in(kPIDMarkInPointFields, machine, kCpl2Absolute, true);
+        in.setVal(1000 + n);
+        ASSERT_EQ(mMap.setParamValue(in), 0);
+        CPISetData out(kPIDMarkOutPointFields, machine, kCpl2Absolute, true);
+        out.setVal(5000 + n);
+        ASSERT_EQ(mMap.setParamValue(out), 0);
+        if (!mEngine.saw("in " + std::to_string(1000 + n)) ||
+            !mEngine.saw("out " + std::to_string(5000 + n)))
+            lost.push_back(n);
+        // The next sets go in while the other thread is at it again.
+        while (handedOver.load() == before)
+            std::this_thread::yield();
+    }
+    done.store(true);
+    display.join();
+    EXPECT_TRUE(lost.empty()) << lost.size() << " of 300 panel marks lost";
+    EXPECT_FALSE(mEngine.sawStart("in 20"));
+    channel().setCueData(nullptr);
+}
+
 }  // namespace logical_image_store_channel_test
 
 namespace logical_image_store_channel_test {
