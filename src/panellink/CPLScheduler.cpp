@@ -112,6 +112,27 @@ public:
         writer->post(ack);
     }
 
+    // The connection goes back to the pool, and its transport to the next
+    // panel: the acknowledgements still waiting are dropped and a write in
+    // progress is waited for, so none is written to the next panel, and a
+    // write failing to this one does not silence the next. Only once no
+    // dispatch for the connection is running: nothing posts to it then.
+    void retire(CBlockableCommsConn* connection) {
+        std::unique_ptr<Writer> writer;
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            auto it = mWriters.find(connection);
+            if (it == mWriters.end()) {
+                return;
+            }
+            writer = std::move(it->second);
+            mWriters.erase(it);
+        }
+        if (!writer->finish()) {
+            writer.release();  // still stuck in a write: left to its thread
+        }
+    }
+
     void connectionAlive(CBlockableCommsConn* connection) {
         std::lock_guard<std::mutex> guard(mLock);
         auto it = mWriters.find(connection);
@@ -410,11 +431,14 @@ long CCPLScheduler::dropConnection(CBlockableCommsConn* connection, long waitMs)
     }
     // A message taken off the queues before the drop may still be with the
     // chain, reading its block.
-    std::unique_lock<std::mutex> guard(mDispatchLock);
-    if (!mDispatchDone.wait_for(guard, std::chrono::milliseconds(waitMs),
-                                [&] { return mpDispatching != connection; })) {
-        return -1;
+    {
+        std::unique_lock<std::mutex> guard(mDispatchLock);
+        if (!mDispatchDone.wait_for(guard, std::chrono::milliseconds(waitMs),
+                                    [&] { return mpDispatching != connection; })) {
+            return -1;
+        }
     }
+    mpAckSender->retire(connection);
     return dropped;
 }
 

@@ -99,7 +99,9 @@ public:
     // Drops every message of the connection still queued and waits, at most
     // waitMs, until none of its messages is with the chain: its receive
     // blocks are then back in their pool. Answers the messages dropped, or
-    // -1 when a dispatch for it was still running at the time-out.
+    // -1 when a dispatch for it was still running at the time-out. The
+    // acknowledgements not yet written to it are dropped too, after a write
+    // in progress has ended.
     long dropConnection(CBlockableCommsConn* connection, long waitMs);
     // Messages of the connection queued now.
     unsigned long getQueuedCount(CBlockableCommsConn* connection);

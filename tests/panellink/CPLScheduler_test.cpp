@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -31,6 +33,7 @@ public:
     int open() override { return 0; }
     long read(unsigned char*, long) override { return 0; }
     long write(unsigned char* data, long size) override {
+        mInWrite = true;
         {
             std::lock_guard<std::mutex> g(mLock);
             mWrites.emplace_back(data, data + size);
@@ -39,7 +42,9 @@ public:
         if (mBlockWrites) {
             mRelease.lock(-1);
         }
-        return mWriteResult < 0 ? mWriteResult : size;
+        const long result = mWriteResult;
+        mInWrite = false;
+        return result < 0 ? result : size;
     }
     int close() override { return 0; }
     int resetTransport() override { return 0; }
@@ -56,8 +61,9 @@ public:
     std::vector<Bytes> mWrites;
     CSyncEvent mWritten{false, false, nullptr};
     CSyncEvent mRelease{false, false, nullptr};
-    bool mBlockWrites = false;
-    long mWriteResult = 0;
+    std::atomic<bool> mBlockWrites{false};
+    std::atomic<long> mWriteResult{0};
+    std::atomic<bool> mInWrite{false};
 };
 
 // The chain head: records every operation in dispatch order.
@@ -733,6 +739,50 @@ TEST_F(CPLSchedulerTest, DroppingAConnectionFreesItsBlocksAndWaitsForItsDispatch
     dropper.join();
     EXPECT_EQ(dropped, 0);
     EXPECT_EQ(mPool.getBuffersInUse(), 0);
+}
+
+// A connection going back to the pool takes its acknowledgements with it:
+// the drop returns only once a write to the old panel has ended, those
+// still waiting are not written to the panel its transport serves next,
+// and the old panel's failed write does not silence the new one.
+TEST_F(CPLSchedulerTest, DroppingAConnectionEndsItsAcknowledgementsAndTheNextPanelIsAnswered) {
+    CCPLScheduler s(&mChain, false);
+    mConn.mBlockWrites = true;
+    mConn.mWriteResult = -1;  // the old panel is gone
+    queue(s, setData(1, 1, 0, 1));
+    queue(s, setData(2, 2, 0, 2));
+    queue(s, setData(3, 3, 0, 3));
+    ASSERT_TRUE(s.dispatchNext());
+    ASSERT_TRUE(mConn.mWritten.lock(10000));  // its acknowledgement hangs in the write
+    ASSERT_TRUE(s.dispatchNext());            // this one waits behind it
+
+    long dropped = -2;
+    bool writingAtReturn = true;
+    CaptureStdout();
+    std::thread dropper([&] {
+        dropped = s.dropConnection(&mConn, 10000);
+        writingAtReturn = mConn.mInWrite;
+    });
+    // Once the drop has begun, the old panel's write fails.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (s.getQueuedCount(&mConn) != 0 && std::chrono::steady_clock::now() < bound) {
+        std::this_thread::yield();
+    }
+    mConn.mRelease.setEvent();
+    dropper.join();
+    GetCapturedStdout();
+    EXPECT_EQ(dropped, 1);
+    EXPECT_FALSE(writingAtReturn);
+
+    // The transport serves the next panel.
+    mConn.mBlockWrites = false;
+    mConn.mWriteResult = 0;
+    queue(s, setData(4, 4, 0, 4));
+    ASSERT_TRUE(s.dispatchNext());
+    ASSERT_TRUE(mConn.mWritten.lock(10000)) << "the next panel's acknowledgement was dropped";
+    const auto writes = mConn.writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1][4], 4);
 }
 
 }  // namespace cpl_scheduler_test

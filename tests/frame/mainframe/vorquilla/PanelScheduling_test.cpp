@@ -307,9 +307,9 @@ TEST_F(FrameSimSchedulingTest, AFloodingPanelWaitsAndTheOtherIsServed) {
 }
 
 // Panel A asks to connect again from the same port while many of its
-// recalls are queued: they are dropped with its old connection, none is
-// carried out through the new one's buffers, and the new connection's sets
-// are carried out once each.
+// recalls are queued: they are dropped with its old connection, with their
+// acknowledgements, none is carried out through the new one's buffers, and
+// the new connection's sets are carried out and acknowledged once each.
 TEST_F(FrameSimSchedulingTest, APanelThatReconnectsWithMessagesQueuedGetsEachSetOnce) {
     FrameSim sim(mDisk, {});
     ASSERT_NO_FATAL_FAILURE(startTwoPanels(sim));
@@ -330,18 +330,20 @@ TEST_F(FrameSimSchedulingTest, APanelThatReconnectsWithMessagesQueuedGetsEachSet
         ASSERT_TRUE(mA.send(mPortA, alarmSet(60 + i, 200 + i))) << i;
         fresh.take(0);
     }
-    fresh.take(2000);
-    ASSERT_TRUE(mB.send(mPortB, alarmSet(70, 300)));
-    EXPECT_TRUE(acked(mB, sim, 300, 10000)) << sim.out();
-    // Whatever the old connection's messages would do, they have done once
-    // the recalls queued could have been carried out.
-    framesim::waitUntil(
+    // One set more behind them: a connection's messages are carried out and
+    // acknowledged in order, so once it is acknowledged, whatever the ten
+    // (and any old message still queued) would bring has come.
+    ASSERT_TRUE(mA.send(mPortA, alarmSet(70, 210)));
+    EXPECT_TRUE(framesim::waitUntil(
         sim,
         [&] {
             fresh.take(100);
-            return false;
+            return fresh.ackCounts().count(210) > 0;
         },
-        15000);
+        60000))
+        << sim.out().substr(mark);
+    ASSERT_TRUE(mB.send(mPortB, alarmSet(71, 300)));
+    EXPECT_TRUE(acked(mB, sim, 300, 10000)) << sim.out();
     std::map<unsigned, int> counts = fresh.ackCounts();
     for (unsigned i = 0; i < 10; ++i)
         EXPECT_EQ(counts[200 + i], 1) << i << "\n" << sim.out().substr(mark);
@@ -349,12 +351,13 @@ TEST_F(FrameSimSchedulingTest, APanelThatReconnectsWithMessagesQueuedGetsEachSet
     for (const auto& c : counts)
         if (c.first >= 10000)
             oldAcks += c.second;
-    // At most the one with the chain at the tear-down.
-    EXPECT_LE(oldAcks, 1);
+    // None: the old connection's acknowledgements go with it.
+    EXPECT_EQ(oldAcks, 0);
+    EXPECT_TRUE(framesim::waitUntil(sim, [&] {
+        return sim.out().find("queued messages of 127.0.0.1 dropped at tear-down", mark) !=
+               std::string::npos;
+    })) << sim.out().substr(mark);
     EXPECT_EQ(sim.out().find("buffer is not in use!", mark), std::string::npos)
-        << sim.out().substr(mark);
-    EXPECT_NE(sim.out().find("queued messages of 127.0.0.1 dropped at tear-down", mark),
-              std::string::npos)
         << sim.out().substr(mark);
     EXPECT_TRUE(sim.alive());
 }
