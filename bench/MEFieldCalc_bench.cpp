@@ -4,7 +4,8 @@
 // keyers have their transforms and resizers and the partitions their global
 // transforms and resizers. The internal effects sends of keyers and
 // backgrounds are switched on as far as the frame's channels and the
-// suites' DPMs go. Measured: the 13-field update cycle; the two TE passes
+// suites' DPMs go; suite 1 has four external DPMs, so the eDPM's channel
+// keyers send too. Measured: the 13-field update cycle; the two TE passes
 // (partitions, keyers 1-6, backgrounds A-U2 of every M/E, after the keyers'
 // stale payloads are left) and the resizer pass in the same order; and the
 // whole field. Counts the calls of each kind per field and the heap
@@ -41,7 +42,8 @@ class Resources : public CBenchMEResources, public CEfxSendResourcesIF {
 public:
     Resources() : mPools("BenchDPMPools", 16) {
         CTEManager::getInstance().checkAvailableTEHW(mAllocator, kNumTEHalChans);
-        mPools.assignSuite(kSuite1, 8, 0);
+        // The eDPM's four channel keyers take the external ones.
+        mPools.assignSuite(kSuite1, 8, 4);
         mPools.assignSuite(kSuite2, 8, 0);
         CServiceRegistry::instance().provide<CEfxSendResourcesIF>(this);
     }
@@ -112,6 +114,11 @@ public:
             }
         CTEFieldStep::instance().reset();
         CTEFieldStep::instance().setFrame(this);
+        // The eDPM's channel keyers sent from their acquisition.
+        for (CFrFeatureME* me : mMEs)
+            if (me->getPhyMEIdAcquired() >= 0 && me->isEDPM())
+                for (unsigned short k = 0; k < kNumKeyersPerME; ++k)
+                    mEDPMSends += me->hcGetKeyer(k)->getEfxSend().isEDPMChanActive();
         // Keyer n and background n of every acquired M/E, rank by rank,
         // until the channels and the DPMs run out.
         for (unsigned short n = 0; n < kNumKeyersPerME; ++n) {
@@ -178,15 +185,19 @@ public:
         for (CFrFeatureME* me : mMEs)
             me->MEFeatureFieldCalc();
     }
-    int registeredKeyers() const {
-        int n = 0;
-        for (int s = 0; s < kNumSuites; ++s)
-            for (int i = 0; i < kMEsPerSuite; ++i)
-                for (int k = 0; k < kNumKeyersPerME; ++k)
-                    n += CTEFieldStep::instance().registeredChannel(static_cast<SuiteIDType>(s),
-                                                                    logicalAt(i), k) !=
-                         kTEHalChanNone;
-        return n;
+    // What the TE manager holds, by kind of owner: buses 1-6 are keyers.
+    void payloads(int& keyers, int& bkgds) const {
+        keyers = 0;
+        bkgds = 0;
+        for (int c = 0; c < kNumTEHalChans; ++c) {
+            CTEPayload payload;
+            if (!CTEManager::getInstance().getPayload(static_cast<eTEHalChanID>(c), payload))
+                continue;
+            if (payload.mBus >= kMEBusK1 && payload.mBus <= kMEBusK6)
+                ++keyers;
+            else
+                ++bkgds;
+        }
     }
     void report(benchmark::State& state, long allocations) const {
         state.counters["allocs_per_field"] =
@@ -196,7 +207,13 @@ public:
         state.counters["calls_per_pass"] = static_cast<double>(mCalls);
         state.counters["keyer_sends_on"] = static_cast<double>(mKeyerSends);
         state.counters["bkgd_sends_on"] = static_cast<double>(mBkgdSends);
-        state.counters["keyer_payloads"] = static_cast<double>(registeredKeyers());
+        state.counters["edpm_keyer_sends_on"] = static_cast<double>(mEDPMSends);
+        int keyers = 0;
+        int bkgds = 0;
+        payloads(keyers, bkgds);
+        state.counters["keyer_payloads"] = static_cast<double>(keyers);
+        state.counters["bkgd_payloads"] = static_cast<double>(bkgds);
+        state.counters["edpm_dpms_used"] = static_cast<double>(mResources.mPools.getEDPMsUsed(kSuite1));
     }
 
 private:
@@ -236,6 +253,7 @@ private:
     std::unique_ptr<CFrFeatureME> mME[kNumSuites][kMEsPerSuite];
     std::vector<CFrFeatureME*> mMEs;
     int mKeyerSends = 0;
+    int mEDPMSends = 0;
     int mBkgdSends = 0;
     int mCalls = 0;
 };

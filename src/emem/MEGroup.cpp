@@ -226,12 +226,9 @@ void CMEGroup::suiteAssign(CEMemPortalMasterIF* master) {
     mpPriLevel = realLevel(lookupLevel(mPriLevelID));
     mpSecLevel = realLevel(lookupLevel(mSecLevelID));
     updateLevelAutoRun(isAutoRunOn());
-    // The external DPM runs both its levels and takes no delegation that
-    // could enable its Sec level later.
-    if (isEDPM())
-        updateSelectAllState();
-    else
-        updatePriSecEnables(true, false);
+    // Both levels start enabled, split or not; the next delegation byte
+    // applies the split rule. The external DPM takes none.
+    updateSelectAllState();
     if (!mpProxy[0] || !full)
         return;
     for (auto& proxy : mpProxy)

@@ -192,6 +192,12 @@ void CMEAcquisitionMap::testSlot(CMenuCallbacks* menu, ePhysicalMEId slot, Suite
     const std::string reply = ask(menu, "Select");
     const int key = reply.empty() ? -1 : reply[0] - '0';
     CAcquisitionManager* mgr = CAcquisitionManager::getInstance();
+    // An acquisition reaches every part of the M/E: like the panels' ones it
+    // waits until no field step runs on them.
+    if (mgr && !mgr->getResourceMutex(CAcquisitionManager::kResourceMutexWaitMs)) {
+        reportLine(kReportError, "ERROR: CMEAcquisitionMap::testSlot() resource mutex timeout\n");
+        return;
+    }
     const CDeviceID physical(slotDevice(slot));
     if (key >= 0 && key <= 5 && reply.size() == 1) {
         const CDeviceID logical = CPhysicalME::logicalMEDevice(kTestMEs[key]);
@@ -199,16 +205,16 @@ void CMEAcquisitionMap::testSlot(CMenuCallbacks* menu, ePhysicalMEId slot, Suite
             mgr->acquireResource(logical, suite, physical);
         else
             acquireResource(logical, suite, physical);
-        return;
+    } else if (const CPhysicalME* me = getPhysicalME(slot);
+               me != nullptr && me->getAssignedSuiteId() == suite) {
+        const CDeviceID logical(me->getLogicalDID());
+        if (mgr)
+            mgr->releaseResource(logical, suite);
+        else
+            releaseResource(logical, suite, physical);
     }
-    const CPhysicalME* me = getPhysicalME(slot);
-    if (me == nullptr || me->getAssignedSuiteId() != suite)
-        return;
-    const CDeviceID logical(me->getLogicalDID());
     if (mgr)
-        mgr->releaseResource(logical, suite);
-    else
-        releaseResource(logical, suite, physical);
+        mgr->releaseResourceMutex();
 }
 
 bool CMEAcquisitionMap::featureTests(CMenuCallbacks* menu) {

@@ -40,6 +40,17 @@ TEST_F(MEGroupTest, EachMEHasItsPortalAndItsTwoLevels) {
 }
 
 TEST_F(MEGroupTest, TheDelegationByteEnablesTheSecLevelOnlyOnASplitME) {
+    // The acquisition enables both levels of an unsplit M/E too; so does
+    // the next one after a delegation.
+    for (int round = 0; round < 2; ++round) {
+        group().suiteAssign(&mMaster);
+        EXPECT_TRUE(enabled(group(), 0)) << round;
+        EXPECT_TRUE(enabled(group(), 25)) << round;
+        EXPECT_TRUE(group().isSelectAllOn()) << round;
+        send(mME, CMEGroup::kEIDSetPriSecDelegation, {1});
+        EXPECT_FALSE(enabled(group(), 25)) << round;
+        group().suiteRelease();
+    }
     group().suiteAssign(&mMaster);
     const struct {
         bool split;

@@ -393,6 +393,43 @@ TEST_F(Acquisitions, TheConsoleMenuAcquiresAndReleasesSlotsForTheTestSuite) {
     EXPECT_EQ(listed(5), std::make_pair(3ul, 0xFFFFFFFFul));
 }
 
+// The console's acquisition runs under the resource mutex like the panels'
+// ones: while a field keeps it past the bound, it changes nothing.
+TEST_F(Acquisitions, TheConsoleMenuAcquiresOnlyUnderTheResourceMutex) {
+    CSignalingEvent held;
+    CSignalingEvent done;
+    held.setTimeout(30000);
+    done.setTimeout(30000);
+    std::thread holder([&] {
+        mAcq->getResourceMutex(~0ul);
+        held.opIsComplete();
+        done.blockUntilComplete();
+        mAcq->releaseResourceMutex();
+    });
+    ASSERT_TRUE(held.blockUntilComplete());
+    const auto before = listed(5);
+    ScriptedMenu menu;
+    // Suite 2 asks for ME-C1 as its ME2.
+    menu.mReplies = {"A", "6", "2", "x"};
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(mMap->featureTests(&menu));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    done.opIsComplete();
+    holder.join();
+    EXPECT_NE(printed.find("ERROR: CMEAcquisitionMap::testSlot() resource mutex timeout"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(listed(5), before);
+    // Free again, the same choice takes the slot.
+    menu.mReplies = {"A", "6", "2", "B", "6", "R", "x"};
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(mMap->featureTests(&menu));
+    const std::string again = testing::internal::GetCapturedStdout();
+    EXPECT_NE(again.find("phyDID: a3000005, suite: Suite 2, LogicalDID: 2000001"),
+              std::string::npos)
+        << again;
+}
+
 TEST_F(Acquisitions, GroupEventsTakeOnlyTheGroupOfTheirMember) {
     const short cpid = connect();
     bool ok = false;

@@ -72,15 +72,28 @@ bool CKeyerEfxSend::setTEEnabled(bool on) {
     return isTEEnabled();
 }
 
+// A keyer of a released M/E reads -1, which its avatar parameter wraps to
+// "no effects send".
+bool CKeyerEfxSend::incarnationCanSend() const {
+    return mIncarnation != kSimpleKeyer && mIncarnation != kNoESKeyer &&
+           mIncarnation != kNoKeyerIncarnate;
+}
+
 bool CKeyerEfxSend::updateTEisEnabled() {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
-    if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer) {
+    if (!incarnationCanSend()) {
         mRequest = false;
         return false;
     }
     const bool wanted = mRequest.getBoolVal();
     if (wanted == isTEEnabled())
         return isTEEnabled();
+    // Without a physical M/E the key has nowhere to go out from: it takes
+    // neither a channel nor one of the DPMs the acquired M/Es share.
+    if (wanted && mSlot < 0) {
+        mRequest = false;
+        return false;
+    }
     if (wanted) {
         eTEHalChanID channel = mpSend->getCurrentTEChanId();
         if (!CFrFEffectsSend::isTEChanValid(channel))
@@ -117,6 +130,10 @@ bool CKeyerEfxSend::updateTEisLocked() {
             DPMrelease();
         if (r)
             r->lockTEChan(false, channel);
+        return false;
+    }
+    if (mSlot < 0 && !mDPMHeld) {
+        mLocked = CBoolean(false);
         return false;
     }
     if (!mDPMHeld && !DPMrequest()) {

@@ -2,7 +2,8 @@
 // transform-engine channel of the keyer's effects send and one DPM of the
 // suite's pool. It drives the keyer's own request (InternalEfxSendOn),
 // enable (KeyerInternalTransform) and lock (InternaDPMLockOn) parameters.
-// A simple keyer and a keyer without effects send never enable it. A keyer
+// A simple keyer, a keyer without effects send and a keyer with no physical
+// M/E (which could never use what it took) never enable it. A keyer
 // that is a channel of the external DPM draws on the suite's external DPMs
 // and switches its send on as soon as it is acquired. The DPM goes back to
 // the pool it came from when the request goes off unlocked, when the lock
@@ -66,6 +67,7 @@ public:
 
 private:
     CEfxSendResourcesIF* resources() const;
+    bool incarnationCanSend() const;
     bool DPMrequest();
     void DPMrelease();
     bool setTEEnabled(bool on);

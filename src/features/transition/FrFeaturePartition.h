@@ -307,7 +307,9 @@ private:
     std::array<std::unique_ptr<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;
     std::unique_ptr<CGlobalResizer> mpGlobalResizer;
     CFrFeatureTETransform* mpGlobalTransform = nullptr;
-    // Written on acquisition, read by the field task.
+    // Written on acquisition, read by the field task. Acquisitions hold the
+    // resource mutex, which the field's TE passes hold too; the atomics keep
+    // a reader outside that bracket from seeing a torn value.
     std::atomic<int> mPhysicalME{-1};
     bool mGlobalTEAcquired = false;
     std::atomic<bool> mGlobalPayloadRegistered{false};

@@ -353,6 +353,64 @@ TEST(KeyerEfxSend, AnEMemRecallSchedulesTheSendUntilTheTEManagerStartsIt) {
     EXPECT_EQ(res.used(kSuite1), 0);
 }
 
+// A keyer of an M/E that holds no physical M/E (never acquired, or
+// released since) refuses the request and the lock: it takes no channel and
+// none of the DPMs that keyers of acquired M/Es need.
+TEST(KeyerEfxSend, AKeyerWithoutAPhysicalMETakesNoChannelAndNoDPM) {
+    FakeEfxResources res(16, 1, 8);
+    ObjMap map;
+    CFrFeatureME loose(CPhysicalME::logicalMEDevice(kLogicalME2), kSuite1, &map, kLogicalME2);
+    CFrFeatureME held(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    held.physicalAcquired(kPhysicalMEId_MEA1);
+    auto set = [](CFrFeatureKeyer& k, unsigned short pid, bool on) {
+        CPISetData data(static_cast<PIDType>(pid), k.getDevice().getID(), kCpl2Absolute, false);
+        data.setVal(on);
+        k.setAbs(data);
+    };
+    auto holdsAChannel = [&](eLogicalMEId me, int keyer) {
+        const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(keyer));
+        for (int c = 0; c < 16; ++c)
+            if (res.heldBy(c, kSuite1, me, bus))
+                return true;
+        return false;
+    };
+    auto expectRefused = [&](CFrFeatureKeyer& k, eLogicalMEId me, int keyer) {
+        const size_t asked = res.wanted.size();
+        set(k, K::kPIDInternalEfxSendOn, true);
+        set(k, K::kPIDInternaDPMLockOn, true);
+        // The panel sees both fall back.
+        EXPECT_FALSE(k.getEfxSend().isRequested());
+        EXPECT_FALSE(k.getEfxSend().isTEEnabled());
+        EXPECT_FALSE(k.getEfxSend().isTELocked());
+        EXPECT_FALSE(k.getEfxSend().holdsDPM());
+        EXPECT_FALSE(holdsAChannel(me, keyer));
+        EXPECT_EQ(res.wanted.size(), asked) << "no channel is asked for";
+        EXPECT_EQ(res.used(kSuite1), 0);
+        EXPECT_TRUE(res.messages.empty());
+    };
+
+    {
+        SCOPED_TRACE("never acquired");
+        expectRefused(*loose.hcGetKeyer(0), kLogicalME2, 0);
+    }
+    // The suite's one DPM is still there for a keyer of an acquired M/E.
+    CFrFeatureKeyer& sender = *held.hcGetKeyer(0);
+    set(sender, K::kPIDInternalEfxSendOn, true);
+    EXPECT_TRUE(sender.getEfxSend().isTEEnabled());
+    EXPECT_EQ(res.used(kSuite1), 1);
+    set(sender, K::kPIDInternalEfxSendOn, false);
+    ASSERT_EQ(res.used(kSuite1), 0);
+
+    // After a release the keyer has no incarnation and sends nothing.
+    loose.physicalAcquired(kPhysicalMEId_MEB1);
+    loose.physicalReleased();
+    {
+        SCOPED_TRACE("released");
+        EXPECT_EQ(loose.hcGetKeyer(1)->getKeyerIncarnation(), kNoKeyerIncarnate);
+        expectRefused(*loose.hcGetKeyer(1), kLogicalME2, 1);
+    }
+}
+
 // A full queue refuses the send: the keyer's transform must not be told
 // one is on its way.
 TEST(KeyerEfxSend, ARefusedScheduleLeavesNoSendPending) {

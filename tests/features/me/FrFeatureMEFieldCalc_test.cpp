@@ -176,9 +176,14 @@ TEST(FrFeatureMEFieldCalc, TheTEStepRegistersThePartitionsOncePerAcquisitionAndT
     EXPECT_EQ(payload.mpPrimaryTransInfo, f.global[0]->getTETransformInfoPtr());
 
     // The ME-90 hardware has no global transform; its global resizer stays.
+    // Its partitions still register the released transform's records for
+    // the slot, which no channel there reads.
     f.me.physicalAcquired(kPhysicalMEId_ME91);
     EXPECT_EQ(f.global[0]->getPhyMEIdAcquired(), kMESlotNone);
     EXPECT_EQ(f.me.hcGetPartition(0)->getGlobalResizer()->slot(), kPhysicalMEId_ME91);
+    f.field();
+    for (int p = 0; p < 2; ++p)
+        EXPECT_EQ(f.globalRecord(kPhysicalMEId_ME91, p), f.global[p]->getTETransformInfoPtr());
     f.me.physicalReleased();
     EXPECT_EQ(f.me.hcGetPartition(0)->getGlobalResizer()->slot(), kMESlotNone);
 }
