@@ -244,6 +244,17 @@ void CCueData::updateMarkInStatus() {
     tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
 }
 
+void CCueData::resetMarks(unsigned long markInFields, unsigned long markOutFields) {
+    mMarkIn = markInFields >> 1;
+    mMarkInFields = markInFields;
+    mMarkInStatus = static_cast<short>(markInFields != 0 ? 1 : 0);
+    mMarkOut = markOutFields >> 1;
+    mMarkOutFields = markOutFields;
+    tellPanels(kStatusMarkInPoint, getMarkInPoint());
+    tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
+    tellPanels(kStatusMarkOutPoint, getMarkOutPoint());
+}
+
 void CCueData::markInSet() {
     // The event the machine has loaded keeps the mark too.
     if (CLogicalSrcMachine* machine = owner(); machine && machine->isEventListActive()) {

@@ -512,7 +512,7 @@ private:
     void runGangCue(unsigned long target);
     void queGangedCue();
     static void gangStopTick(void* machine, void* unused);
-    void resetCueData(const std::string& loadedName);
+    void resetCueData(const std::string& loadedName, unsigned long markIn = 0);
     void dropLoop();
     void storeResultLocked(unsigned short id, unsigned short code);
     static void commandTimeOut(void* machine, void* generation);

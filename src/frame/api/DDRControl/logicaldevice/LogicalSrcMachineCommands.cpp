@@ -423,14 +423,17 @@ void CLogicalSrcMachine::fastForward(unsigned short id) {
 
 // A load or eject starts the clip's points and speed afresh before the
 // device answers.
-void CLogicalSrcMachine::resetCueData(const std::string& loadedName) {
-    mMarkIn = 0;
+void CLogicalSrcMachine::resetCueData(const std::string& loadedName, unsigned long markIn) {
+    mMarkIn = markIn;
     mMarkOut = 0;
     mInPoint = 0;
     mOutPoint = 0;
     mVariablePlaySpeed = 1.0f;
     reportSpeeds();
     mLoadedClipName = loadedName;
+    // The cue data keeps the marks the panels and the cue registers see.
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->resetMarks(mMarkIn, mMarkOut);
 }
 
 // A new clip does not loop. Some devices keep loop over a load and report
@@ -490,8 +493,7 @@ void CLogicalSrcMachine::loadAndCueClip(const std::string& name, unsigned long f
         return;
     }
     insertEventsToQ(kMachineCtrlEventLoadAndCue, fields, 0.0f, dropFrame, 0, name.c_str());
-    resetCueData(name);
-    mMarkIn = fields;
+    resetCueData(name, fields);
 }
 
 bool CLogicalSrcMachine::cueToTimeCodeMarkIn(unsigned long fields, bool single) {

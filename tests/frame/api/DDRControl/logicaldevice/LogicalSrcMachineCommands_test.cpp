@@ -1473,6 +1473,51 @@ TEST_F(MachineCommands, ALoadTurnsOffThisMachinesLoopAndBounceOnly) {
     EXPECT_FALSE(logical(5)->getLoopStatus());
 }
 
+// A load starts the cue data's marks afresh, as the machine's own, and the
+// panels show them: none after a load or an eject, the cue point after a
+// load and cue. The device hears of them only through the load.
+TEST_F(MachineCommands, ALoadResetsTheCueDatasMarksAndThePanelsShowThem) {
+    configure(5, 1, "VDR-1");
+    CCue cue(&mMap, kSuite1);
+    logical(5)->setCueData(cue.getCueData(5));
+    CCueData& data = *cue.getCueData(5);
+    const CDeviceID did = CPhysicalSrcMachine::logicalDID(5);
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        unsigned long markInFrames;
+    } cases[] = {
+        {"load", [&] { logical(5)->loadClip("B"); }, 0},
+        {"load and cue", [&] { logical(5)->loadAndCueClip("C", 2400, false); }, 1200},
+        {"eject", [&] { logical(5)->ejectClipAndUpdate(4); }, 0},
+        {"load for record", [&] { logical(5)->loadAndCueForRecord("R", 600); }, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(set(kPIDMarkInPoint, did, 120ul), kCPLSetSuccess) << c.what;
+        EXPECT_EQ(set(kPIDMarkOutPoint, did, 900ul), kCPLSetSuccess) << c.what;
+        ASSERT_EQ(data.getMarkInStatus(), 1) << c.what;
+        drain(queue());
+        c.run();
+        EXPECT_EQ(data.getMarkInPoint(), c.markInFrames) << c.what;
+        EXPECT_EQ(data.getMarkInFieldsPoint(), c.markInFrames * 2) << c.what;
+        EXPECT_EQ(data.getMarkInStatus(), c.markInFrames != 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(data.getMarkOutPoint(), 0u) << c.what;
+        EXPECT_EQ(data.getMarkOutFieldsPoint(), 0u) << c.what;
+        EXPECT_EQ(logical(5)->getMarkIn(), c.markInFrames * 2) << c.what;
+        for (int surface : {0, 1}) {
+            EXPECT_EQ(panelStatus(5, kStatusMarkInPoint, surface), c.markInFrames) << c.what;
+            EXPECT_EQ(panelStatus(5, kStatusMarkInStatus, surface), c.markInFrames != 0 ? 1u : 0u)
+                << c.what;
+            EXPECT_EQ(panelStatus(5, kStatusMarkOutPoint, surface), 0u) << c.what;
+        }
+        for (const auto& d : drain(queue())) {
+            EXPECT_NE(d.mEventID, kMachineCtrlEventMarkInTimeCode) << c.what;
+            EXPECT_NE(d.mEventID, kMachineCtrlEventMarkOutTimeCode) << c.what;
+        }
+    }
+    logical(5)->setCueData(nullptr);
+}
+
 // What the panels are offered to record: a video server's channel (device
 // type 5) only when it is a record channel (channel type 1); RecordCapable
 // itself stays, and so does the record enable it allows.
