@@ -110,6 +110,7 @@ TEST_F(FrameSimMachinePool, AClipStoreMachineIsNamedByItsChannelAndThePoolListsT
     EXPECT_NE(listed.find("CLogicalClipStoreChannel_30 "), std::string::npos) << listed;
     // An image store channel lists the protocol its configuration names.
     const size_t channel42 = listed.find("CLogicalImageStoreChannel42 (O)");
+    ASSERT_NE(channel42, std::string::npos) << listed;
     EXPECT_NE(listed.find("\t\tType: ImageStore Output, Protocol: Image Store\n", channel42),
               std::string::npos)
         << listed.substr(channel42);

@@ -266,6 +266,20 @@ void CCueData::updateMarkInStatus() {
     tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
 }
 
+void CCueData::resetMarks(unsigned long markInFields, unsigned long markOutFields) {
+    {
+        std::lock_guard<std::mutex> marks(mMarksMutex);
+        mMarkIn = markInFields >> 1;
+        mMarkInFields = markInFields;
+        mMarkInStatus = static_cast<short>(markInFields != 0 ? 1 : 0);
+        mMarkOut = markOutFields >> 1;
+        mMarkOutFields = markOutFields;
+    }
+    tellPanels(kStatusMarkInPoint, getMarkInPoint());
+    tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
+    tellPanels(kStatusMarkOutPoint, getMarkOutPoint());
+}
+
 void CCueData::takeMachineMarkIn(unsigned long fields) {
     {
         std::lock_guard<std::mutex> marks(mMarksMutex);

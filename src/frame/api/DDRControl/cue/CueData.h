@@ -107,6 +107,9 @@ public:
     void updateLoopStatus() const;
     // The mark-in status from the mark-in point, to the panels too.
     void updateMarkInStatus();
+    // The marks a load leaves (fields; 0 for none), shown on the panels.
+    // The load itself tells the device.
+    void resetMarks(unsigned long markInFields, unsigned long markOutFields);
     std::string getCurrentLoadedClip() const { return mClip.hcGetVal(); }
     std::string getCurrentFolder() const { return mFolder.hcGetVal(); }
     // The machine's folder as it reports it; the panels' rows follow.

@@ -641,6 +641,13 @@ void CLogicalMachineSuiteMgr::updateShuttlePlaySpeed(unsigned short machine, flo
         manager->updateShuttlePlaySpeed(machine, speed);
 }
 
+void CLogicalMachineSuiteMgr::updatePanelShowClip(unsigned short machine, std::string clip,
+                                                  bool flagA, bool flagB, unsigned short status,
+                                                  unsigned short loaded) {
+    for (auto& manager : mpPanelMgrs)
+        manager->updatePanelShowClip(machine, clip, flagA, flagB, status, loaded);
+}
+
 std::uint64_t CLogicalMachineSuiteMgr::getSuiteGang() const {
     std::lock_guard<std::mutex> guard(mSuiteGangMutex);
     return mSuiteGang;

@@ -134,6 +134,9 @@ public:
     // A machine's speeds, to both panel managers' rows.
     void updateVariablePlaySpeed(unsigned short machine, float speed);
     void updateShuttlePlaySpeed(unsigned short machine, float speed);
+    // A machine's show-clip values, to both panel managers.
+    void updatePanelShowClip(unsigned short machine, std::string clip, bool flagA, bool flagB,
+                             unsigned short status, unsigned short loaded);
 
     // The suite profile's NV file carries the 42 event lists, a section
     // each; a list changed since it was last written or read marks the

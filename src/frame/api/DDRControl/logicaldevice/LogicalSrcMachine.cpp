@@ -1,6 +1,7 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "api/cpi/ObjMap.h"
 #include "config/PeripheralSetup.h"
@@ -253,9 +254,9 @@ void CLogicalSrcMachine::initMachineState() {
 void CLogicalSrcMachine::closingCleanup() {
     if (isPhysicalMachineAcquired())
         mpPhysical.load()->close();
-    mRecordCapable = false;
-    // The next device reports its own type.
+    // The next device reports its own type; a closed machine offers no record.
     mDeviceType = static_cast<unsigned short>(0xFFFF);
+    setRecordCapable(false);
     dissolveGang();
     mDeviceStatus = static_cast<unsigned short>(0);
     // The device's lists go; the operator's event list is kept for the
@@ -736,7 +737,5 @@ void CLogicalSrcMachine::updateShowClip(unsigned short machine, std::string clip
                                         bool flagB, unsigned short status,
                                         unsigned short loaded) {
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
-        for (int surface = 0; surface < 2; ++surface)
-            if (CMachineControlPanelManager* panels = mgr->getPanelManager(surface))
-                panels->updatePanelShowClip(machine, clip, flagA, flagB, status, loaded);
+        mgr->updatePanelShowClip(machine, std::move(clip), flagA, flagB, status, loaded);
 }

@@ -239,6 +239,8 @@ public:
     bool getAutoStartStatus() const { return mAutoStartStatus.hcGetVal(); }
     bool getOffAirAdvanceStatus() const { return mOffAirAdvanceStatus.hcGetVal(); }
     virtual void notifyOnAirStatus(bool onAir);
+    // Queues the notice to run on the machine events task.
+    void queueOnAirNotice(bool onAir);
     // The cue data's loop (off without one).
     bool getLoopStatus() const;
     // Reports the machine's state again to the suite's panels.
@@ -510,7 +512,8 @@ private:
     void runGangCue(unsigned long target);
     void queGangedCue();
     static void gangStopTick(void* machine, void* unused);
-    void resetCueData(const std::string& loadedName);
+    void resetCueData(const std::string& loadedName, unsigned long markIn = 0);
+    void dropLoop();
     void storeResultLocked(unsigned short id, unsigned short code);
     static void commandTimeOut(void* machine, void* generation);
     void reportResult(unsigned short id, unsigned short code);

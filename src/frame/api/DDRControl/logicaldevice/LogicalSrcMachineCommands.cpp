@@ -27,7 +27,8 @@ constexpr short kStatusLineSeconds = 15;
 // While a gang command fans out on this thread, the descriptors it queues
 // are gathered here, so that the barrier counts what was really queued.
 struct GangBatch {
-    static constexpr unsigned kRoom = CSrcMachineConfig::kNumMachines * 2 + 2;
+    // A member's load queues its load, loop-off and bounce-off.
+    static constexpr unsigned kRoom = CSrcMachineConfig::kNumMachines * 3 + 2;
     CMachineCtrlQDescriptor items[kRoom];
     unsigned count = 0;
     bool overflow = false;
@@ -135,6 +136,10 @@ void CLogicalSrcMachine::insertDeviceDisableEventToQ() {
 }
 
 void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor) {
+    if (descriptor.mEventID == kMachineCtrlEventOnAirNotice) {
+        notifyOnAirStatus(descriptor.mFlag);
+        return;
+    }
     if (mpPhysical)
         updateTransportMode(mpPhysical.load()->executeMachineCtrlEvents(descriptor, mTransportMode));
 }
@@ -186,6 +191,8 @@ void CLogicalSrcMachine::doVariablePlay(unsigned short id) {
     setMachineControlMode(static_cast<unsigned short>(kControlVariable));
     mVariablePlaySpeedStatus = true;
     playClip(getVariablePlaySpeed(), false, id);
+    // The reverse key comes here straight from a row, with its speed negated.
+    reportSpeeds();
 }
 
 void CLogicalSrcMachine::queueVariableSpeedMachineEvent(eMachineCtrlEventID event, float speed,
@@ -416,23 +423,32 @@ void CLogicalSrcMachine::fastForward(unsigned short id) {
 
 // A load or eject starts the clip's points and speed afresh before the
 // device answers.
-void CLogicalSrcMachine::resetCueData(const std::string& loadedName) {
-    mMarkIn = 0;
+void CLogicalSrcMachine::resetCueData(const std::string& loadedName, unsigned long markIn) {
+    mMarkIn = markIn;
     mMarkOut = 0;
     mInPoint = 0;
     mOutPoint = 0;
     mVariablePlaySpeed = 1.0f;
     reportSpeeds();
     mLoadedClipName = loadedName;
-    // A new clip does not loop. The drivers drop loop with a load and the
-    // devices report theirs, so the flags change here and nothing is sent
-    // (a loop command would also go to every machine of an enabled gang).
-    if (auto* cue = dynamic_cast<CCueData*>(mpCueData);
-        cue && (cue->getLoopStatus() || cue->getBounceStatus())) {
-        cue->setLoopStatus(false);
-        cue->setBounceStatus(false);
-        cue->updateLoopStatus();
-    }
+    // The cue data keeps the marks the panels and the cue registers see.
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->resetMarks(mMarkIn, mMarkOut);
+}
+
+// A new clip does not loop. Some devices keep loop over a load and report
+// it back at the next poll, so this machine's own loop and bounce go off on
+// the device too. They are queued for this machine only: each member of a
+// gang has its own load, so nothing fans out to the gang.
+void CLogicalSrcMachine::dropLoop() {
+    auto* cue = dynamic_cast<CCueData*>(mpCueData);
+    if (cue == nullptr)
+        return;
+    cue->setLoopStatus(false);
+    cue->setBounceStatus(false);
+    insertEventsToQ(kMachineCtrlEventLoop, 0, 0.0f, false);
+    insertEventsToQ(kMachineCtrlEventBounce, 0, 0.0f, false);
+    cue->updateLoopStatus();
 }
 
 void CLogicalSrcMachine::ejectClip(unsigned short id) {
@@ -453,6 +469,7 @@ void CLogicalSrcMachine::ejectClipAndUpdate(unsigned short id) {
         setMachineCtrlResult(id, 4);
         return;
     }
+    dropLoop();
     ejectClip(id);
     resetCueData(" ");
     updateClipListLoadedClipName(" ");
@@ -466,6 +483,7 @@ void CLogicalSrcMachine::loadClip(const std::string& name) {
     }
     insertEventsToQ(kMachineCtrlEventLoadClip, 0, 0.0f, false, 0, name.c_str());
     resetCueData(name);
+    dropLoop();
 }
 
 void CLogicalSrcMachine::loadAndCueClip(const std::string& name, unsigned long fields,
@@ -475,8 +493,7 @@ void CLogicalSrcMachine::loadAndCueClip(const std::string& name, unsigned long f
         return;
     }
     insertEventsToQ(kMachineCtrlEventLoadAndCue, fields, 0.0f, dropFrame, 0, name.c_str());
-    resetCueData(name);
-    mMarkIn = fields;
+    resetCueData(name, fields);
 }
 
 bool CLogicalSrcMachine::cueToTimeCodeMarkIn(unsigned long fields, bool single) {
@@ -550,6 +567,7 @@ void CLogicalSrcMachine::deleteClip(const std::string& name, unsigned short inde
     if (index != 0 && index == mLoadedClipIndex) {
         ejectClip(0);
         resetCueData(std::string());
+        dropLoop();
         updateClipListLoadedClipName(std::string());
     }
     if (!isOpen()) {
@@ -698,6 +716,17 @@ bool CLogicalSrcMachine::cueToTimeCode(unsigned long fields, bool single) {
     else
         insertEventsToQ(kMachineCtrlEventCue, fields);
     return true;
+}
+
+void CLogicalSrcMachine::queueOnAirNotice(bool onAir) {
+    CMachineCtrlQDescriptor descriptor;
+    descriptor.mEventID = kMachineCtrlEventOnAirNotice;
+    descriptor.mMachineID = mMachineID;
+    descriptor.mFlag = onAir;
+    CMachineManager* manager = CMachineManager::instance();
+    if (manager == nullptr || !manager->insertEventstoMachineCtrlQ(descriptor, getFeatureSuiteID()))
+        reportLine(kReportError, "ERROR: Machine %d: on-air notice (%s) not queued\n",
+                   static_cast<int>(mMachineID), onAir ? "on" : "off");
 }
 
 void CLogicalSrcMachine::notifyOnAirStatus(bool onAir) {

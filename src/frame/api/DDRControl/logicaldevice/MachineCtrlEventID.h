@@ -37,4 +37,6 @@ enum eMachineCtrlEventID : int {
     kMachineCtrlEventRefreshClipList = 32,
     kMachineCtrlEventAudioMute = 33,
     kMachineCtrlEventNopTest = 34,
+    // Not a device command: the machine's source went on air (flag) or off.
+    kMachineCtrlEventOnAirNotice = 35,
 };

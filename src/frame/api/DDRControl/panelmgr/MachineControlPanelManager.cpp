@@ -587,21 +587,12 @@ void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned
 short CMachineControlPanelManager::setCurrentFolder(unsigned short machine, CPISetData& data) {
     return mMachines.routeSetAbs(machine, data);
 }
-// The speeds the machine took show on both surfaces' rows, as when the
-// machine reports them itself.
-void CMachineControlPanelManager::showSpeeds(unsigned short machine) {
-    mMachines.updateMachineStatus(machine, kStatusVariablePlaySpeed, 0);
-    mMachines.updateMachineStatus(machine, kStatusShuttlePlaySpeed, 0);
-}
+// The machine reports the speeds it took to the rows itself.
 short CMachineControlPanelManager::setVariablePlaySpeed(unsigned short machine, CPISetData& data) {
-    const short result = mMachines.routeSetAbs(machine, data);
-    showSpeeds(machine);
-    return result;
+    return mMachines.routeSetAbs(machine, data);
 }
 short CMachineControlPanelManager::setShuttlePlaySpeed(unsigned short machine, CPISetData& data) {
-    const short result = mMachines.routeSetAbs(machine, data);
-    showSpeeds(machine);
-    return result;
+    return mMachines.routeSetAbs(machine, data);
 }
 short CMachineControlPanelManager::setMarkInPoint(unsigned short machine, CPISetData& data) {
     return mMachines.routeSetAbs(machine, data);
@@ -674,14 +665,6 @@ void CMachineControlPanelManager::updateMachineStatus(unsigned short machine,
             break;
         case kStatusOffAirAdvance:
             updateOffAirAdvanceStatus(machine, value != 0);
-            break;
-        case kStatusVariablePlaySpeed:
-            if (const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
-                updateVariablePlaySpeed(machine, logical->getVariablePlaySpeed());
-            break;
-        case kStatusShuttlePlaySpeed:
-            if (const CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
-                updateShuttlePlaySpeed(machine, logical->getShuttlePlaySpeed());
             break;
         case kStatusClipPosition:
             updateDisplayedAndLoadedClipPosition(machine, static_cast<unsigned short>(value >> 8),

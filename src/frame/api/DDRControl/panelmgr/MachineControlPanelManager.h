@@ -46,10 +46,6 @@ enum eMachineStatusKind : unsigned {
     // Set on the machine by a panel; shown for the manager's own machine.
     kStatusAutoStart,
     kStatusOffAirAdvance,
-    // A speed changed on the machine, by a row, a panel or E-MEM: the rows
-    // read the machine's own speed (the value carried is not used).
-    kStatusVariablePlaySpeed,
-    kStatusShuttlePlaySpeed,
     kStatusKindCount
 };
 
@@ -230,7 +226,6 @@ private:
     bool passesRefresh() const;
     void setSrcDeviceStatus(unsigned short machine, unsigned short mode);
     void orGangTransportMode();
-    void showSpeeds(unsigned short machine);
     bool multiGangToggle(const CpiEventData& event);
     void multiGangRun(bool cue);
     void showClipRecord();

@@ -13,6 +13,7 @@
 #include "frame/api/DDRControl/physicaldevice/MachineDebugFlags.h"
 #include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
 #include "runtime/ReportLine.h"
+#include "suites/CPIDtoSurfaceMap.h"
 
 namespace {
 
@@ -123,14 +124,9 @@ eIOCReturnType CPhysicalSrcMachine::processMsg(CFrameMsg& msg) {
             }
             return kIOCSuccess;
         }
-        case kActionOnAir: {
-            // The tally's notice for the source this machine feeds.
-            bool onAir = false;
-            msg.getParamVal1(onAir);
-            if (CLogicalSrcMachine* holder = getHolder())
-                holder->notifyOnAirStatus(onAir);
+        case kActionOnAir:
+            takeOnAirNotice(msg);
             return kIOCSuccess;
-        }
         default:
             reportLine(kReportError,
                        "ERROR: %s::processMsg() called with kIOCOpTypeOpActionCustom optype, "
@@ -141,6 +137,29 @@ eIOCReturnType CPhysicalSrcMachine::processMsg(CFrameMsg& msg) {
                        static_cast<unsigned long>(getDevice().getID()));
             return kIOCProcessMsgOpNotSupported;
     }
+}
+
+// A suite's tally notice for the source this machine feeds. The suite is
+// the one whose local connection sent it; another sender counts as the
+// holder's suite. The change reaches the holder through its suite's event
+// queue, so auto start and off-air advance never run on the field task.
+void CPhysicalSrcMachine::takeOnAirNotice(const CFrameMsg& msg) {
+    bool onAir = false;
+    msg.getParamVal1(onAir);
+    const short cpid = msg.getControlPointID();
+    int suite = getAssignedSuiteId() == kSuite2 ? 1 : 0;
+    if (cpid == CCPIDtoSurfaceMap::getLocalConnectionCPID(kAccessMapSuite1SurfaceA))
+        suite = 0;
+    else if (cpid == CCPIDtoSurfaceMap::getLocalConnectionCPID(kAccessMapSuite2SurfaceA))
+        suite = 1;
+    // Held while queueing, so notices reach the holder in the order taken.
+    std::lock_guard<std::mutex> guard(mOnAirMutex);
+    const bool was = mOnAir[0] || mOnAir[1];
+    mOnAir[suite] = onAir;
+    const bool now = mOnAir[0] || mOnAir[1];
+    if (now != was)
+        if (CLogicalSrcMachine* holder = getHolder())
+            holder->queueOnAirNotice(now);
 }
 
 bool CPhysicalSrcMachine::releaseResource() {

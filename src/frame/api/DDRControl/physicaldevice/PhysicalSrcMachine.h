@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "frame/api/DDRControl/logicaldevice/MachineCtrlQueue.h"
@@ -110,6 +111,7 @@ private:
     };
 
     void bindFrontEnd(short protocol);
+    void takeOnAirNotice(const CFrameMsg& msg);
 
     // Before the front end, so it outlives the front end's last report.
     CSink mSink;
@@ -119,4 +121,8 @@ private:
     unsigned short mMachineID;
     unsigned short mChannelNumber;
     unsigned long mDebugFlags;
+    // The source this machine feeds, on air in each suite. The holder hears
+    // only when the first suite takes it to air or the last lets it go.
+    std::mutex mOnAirMutex;
+    bool mOnAir[2] = {false, false};
 };

@@ -749,8 +749,9 @@ TEST_F(CuePanels, ARecallLoadsEachMachineAsItTakesAClip) {
     // next name set is prepared in its place.
     setText(kPIDLoadedClipName, machineLogicalDID(3), " ");
     const auto unloaded = drained();
-    ASSERT_FALSE(unloaded.empty());
-    EXPECT_EQ(unloaded[0].first, int(kMachineCtrlEventEjectClip));
+    EXPECT_TRUE(std::any_of(unloaded.begin(), unloaded.end(), [](const auto& e) {
+        return e.first == int(kMachineCtrlEventEjectClip);
+    }));
     setText(kPIDLoadedClipName, machineLogicalDID(3), "REC_2");
     std::string prepared;
     while (!queue()->isEmpty()) {
@@ -806,8 +807,8 @@ TEST_F(CuePanels, AutoStartAndOffAirAdvanceShowForTheManagersMachine) {
     EXPECT_TRUE(row(CMachineControlPanelManager::kBusMapper)->getAutoStartStatus());
 }
 
-// A speed the machine reports changed, however it was set, shows on every
-// row of both surfaces that holds the machine.
+// A speed set on the machine shows on every row of both surfaces that
+// holds the machine, with nothing else to tell the rows.
 TEST_F(CuePanels, ASpeedTheMachineReportsShowsOnItsRows) {
     selectNow(2, 5);
     selectNow(4, 5, 1);
@@ -817,8 +818,6 @@ TEST_F(CuePanels, ASpeedTheMachineReportsShowsOnItsRows) {
     set(kPIDVariablePlaySpeed, machineLogicalDID(5), 2.0f);
     set(kPIDShuttlePlaySpeed, machineLogicalDID(5), -3.0f);
     ASSERT_FLOAT_EQ(logical(5)->getVariablePlaySpeed(), 2.0f);
-    mSuite->updateMachineStatus(5, kStatusVariablePlaySpeed, 0);
-    mSuite->updateMachineStatus(5, kStatusShuttlePlaySpeed, 0);
     for (CMachineControlMapper* r : {row(2), row(4, 1)}) {
         EXPECT_FLOAT_EQ(r->getVariablePlaySpeed(), 2.0f);
         EXPECT_FLOAT_EQ(r->getShuttlePlaySpeed(), -3.0f);
@@ -903,8 +902,9 @@ TEST_F(CuePanels, LoopBounceClipAndEventMarksReachTheMachine) {
     for (const char* blank : {" ", "   "}) {
         EXPECT_EQ(setText(kPIDLoadedClipName, machineLogicalDID(5), blank), kCPLSetSuccess);
         const auto sentBlank = drained();
-        ASSERT_FALSE(sentBlank.empty()) << '"' << blank << '"';
-        EXPECT_EQ(sentBlank[0].first, int(kMachineCtrlEventEjectClip));
+        EXPECT_TRUE(std::any_of(sentBlank.begin(), sentBlank.end(), [](const auto& e) {
+            return e.first == int(kMachineCtrlEventEjectClip);
+        })) << '"' << blank << '"';
         for (const auto& e : sentBlank)
             EXPECT_NE(e.first, int(kMachineCtrlEventLoadClip));
     }

@@ -22,6 +22,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/ListItemsA.h"
+#include "suites/CPIDtoSurfaceMap.h"
 #include "runtime/FieldTimer.h"
 
 namespace logical_src_machine_commands_test {
@@ -1270,16 +1271,27 @@ TEST_F(MachineCommands, FlagsFanOutAndADeleteOfTheLoadedClipEjectsItFirst) {
     EXPECT_EQ(logical(5)->getVariablePlaySpeed(), 1.0f);
 }
 
+// The tally's notice: the physical machine queues it for the events task,
+// which runs it on the holder (as the task would, here by hand).
+void sendOnAir(CPhysicalSrcMachine& machine, bool on, short cpid = -1) {
+    CFrameMsg msg;
+    msg.setOpAction(CPhysicalSrcMachine::kActionOnAir);
+    msg.setParamVal1(on);
+    msg.setControlPointID(cpid);
+    EXPECT_EQ(machine.processMsg(msg), kIOCSuccess);
+}
+
 // The tally's on-air notice: on air with auto start the machine plays,
 // off air with off-air advance it loads its preset; without either, or for
 // a machine no suite holds, nothing.
 TEST_F(MachineCommands, OnAirNoticesStartAndAdvanceTheMachine) {
     configure(5, 1, "VDR-1");
     const auto onAir = [&](unsigned short n, bool on) {
-        CFrameMsg msg;
-        msg.setOpAction(CPhysicalSrcMachine::kActionOnAir);
-        msg.setParamVal1(on);
-        EXPECT_EQ(physical(n)->processMsg(msg), kIOCSuccess);
+        sendOnAir(*physical(n), on);
+        for (const auto& d : drain(queue())) {
+            ASSERT_EQ(d.mEventID, kMachineCtrlEventOnAirNotice) << "nothing runs on the tally";
+            CMachineManager::instance()->executeMachineCtrlEvents(d, kSuite1);
+        }
     };
     const unsigned long did = CPhysicalSrcMachine::logicalDID(5).getID();
     drain(queue());
@@ -1304,6 +1316,48 @@ TEST_F(MachineCommands, OnAirNoticesStartAndAdvanceTheMachine) {
     // Machine 7 is held by no suite.
     onAir(7, true);
     EXPECT_TRUE(drain(queue()).empty());
+}
+
+// A source on air in both suites: the machine starts when the first suite
+// takes it to air and advances only when the last lets it go, whichever
+// suite holds the machine.
+TEST_F(MachineCommands, ASourceOnAirInBothSuitesAdvancesOnlyWhenOffAirInBoth) {
+    configure(5, 1, "VDR-1");
+    const unsigned long did = CPhysicalSrcMachine::logicalDID(5).getID();
+    EXPECT_EQ(set(kPIDAutoStartStatus, did, true), kCPLSetSuccess);
+    EXPECT_EQ(set(kPIDOffAirAdvanceStatus, did, true), kCPLSetSuccess);
+    logical(5)->loadClip("A");  // advances alternate "NEXT" and "A"
+    logical(5)->setPresetClip("NEXT");
+    drain(queue());
+    const short suiteCPID[] = {
+        CCPIDtoSurfaceMap::getLocalConnectionCPID(kAccessMapSuite1SurfaceA),
+        CCPIDtoSurfaceMap::getLocalConnectionCPID(kAccessMapSuite2SurfaceA)};
+    // What the machine queued once the notices ran: none, play or load.
+    const auto onAir = [&](int suite, bool on) {
+        sendOnAir(*physical(5), on, suiteCPID[suite]);
+        std::vector<CMachineCtrlQDescriptor> notices = drain(queue());
+        for (const auto& d : notices)
+            CMachineManager::instance()->executeMachineCtrlEvents(d, kSuite1);
+        const auto q = drain(queue());
+        return q.empty() ? kMachineCtrlEventNone : q[0].mEventID;
+    };
+    const struct {
+        int suite;
+        bool on;
+        eMachineCtrlEventID queued;
+    } steps[] = {
+        {0, true, kMachineCtrlEventPlay},       {1, true, kMachineCtrlEventNone},
+        {1, false, kMachineCtrlEventNone},      {0, false, kMachineCtrlEventLoadClip},
+        {1, true, kMachineCtrlEventPlay},       {0, true, kMachineCtrlEventNone},
+        {1, false, kMachineCtrlEventNone},      {0, false, kMachineCtrlEventLoadClip},
+        {1, true, kMachineCtrlEventPlay},       {1, false, kMachineCtrlEventLoadClip},
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        EXPECT_EQ(onAir(step.suite, step.on), step.queued)
+            << "step " << n << ": suite " << step.suite + 1 << (step.on ? " on" : " off");
+        ++n;
+    }
 }
 
 // A loaded clip is cued at its mark-in, or without one at its in point.
@@ -1339,11 +1393,12 @@ TEST_F(MachineCommands, TheReportedFolderIsTheCueDatasCurrentFolder) {
     EXPECT_EQ(cue.getCueData(5)->getCurrentFolder(), "NEWS");
 }
 
-// A load, a load and cue or an eject turns the cue data's loop and bounce
-// off at once and queues no loop command: the device drops loop with the
-// clip, and reports its own loop, which the cue data keeps.
-TEST_F(MachineCommands, ALoadDropsLoopAndBounceWithoutALoopCommand) {
-    configure(5, 1, "VDR-1");
+// A load, an eject or the delete of the loaded clip turns loop and bounce
+// off at once and queues this machine's own loop-off and bounce-off (a
+// device may keep loop over a load), never the gang's; a load and cue
+// leaves loop as it is.
+TEST_F(MachineCommands, ALoadTurnsOffThisMachinesLoopAndBounceOnly) {
+    gang();
     CCue cue(&mMap, kSuite1);
     logical(5)->setCueData(cue.getCueData(5));
     CCueData& data = *cue.getCueData(5);
@@ -1352,34 +1407,56 @@ TEST_F(MachineCommands, ALoadDropsLoopAndBounceWithoutALoopCommand) {
         for (int surface : {0, 1})
             EXPECT_EQ(panelStatus(5, kStatusLoop, surface), on ? 1u : 0u) << surface;
     };
+    std::vector<std::string> clips{"A", "B"};
+    device(5).notifyClipListChange(clips);
+    const auto loadB = [&] {
+        logical(5)->loadClip("B");
+        device(5).notifyLoadedClipNameChange("B");
+        ASSERT_EQ(logical(5)->getLoadedClipIndex(), 2);
+    };
     const struct {
         const char* what;
+        std::function<void()> prepare;
         std::function<void()> run;
-        eMachineCtrlEventID sent;
+        std::vector<int> sent;  // the queue's first descriptors, in order
+        bool keepsLoop;
     } cases[] = {
-        {"load", [&] { logical(5)->loadClip("B"); }, kMachineCtrlEventLoadClip},
-        {"load and cue", [&] { logical(5)->loadAndCueClip("C", 300, false); },
-         kMachineCtrlEventLoadAndCue},
-        {"eject", [&] { logical(5)->ejectClipAndUpdate(4); }, kMachineCtrlEventEjectClip},
+        {"load", [] {}, [&] { logical(5)->loadClip("B"); },
+         {kMachineCtrlEventLoadClip, kMachineCtrlEventLoop, kMachineCtrlEventBounce}, false},
+        {"eject", [] {}, [&] { logical(5)->ejectClipAndUpdate(4); },
+         {kMachineCtrlEventLoop, kMachineCtrlEventBounce, kMachineCtrlEventEjectClip}, false},
+        {"delete of the loaded clip", loadB, [&] { logical(5)->deleteClip("B", 2, 5); },
+         {kMachineCtrlEventEjectClip, kMachineCtrlEventLoop, kMachineCtrlEventBounce,
+          kMachineCtrlEventDeleteClip},
+         false},
+        {"load and cue", [] {}, [&] { logical(5)->loadAndCueClip("C", 300, false); },
+         {kMachineCtrlEventLoadAndCue}, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(set(kPIDExtDevLoop, did, true), kCPLSetSuccess) << c.what;
-        EXPECT_EQ(set(kPIDBounceMode, did, true), kCPLSetSuccess) << c.what;
-        ASSERT_TRUE(logical(5)->getLoopStatus()) << c.what;
-        ASSERT_TRUE(data.getBounceStatus()) << c.what;
-        panelsShowLoop(true);
-        drain(queue());
-        c.run();
-        const auto q = drain(queue());
-        ASSERT_FALSE(q.empty()) << c.what;
-        EXPECT_EQ(q[0].mEventID, c.sent) << c.what;
-        for (const auto& d : q) {
-            EXPECT_NE(d.mEventID, kMachineCtrlEventLoop) << c.what;
-            EXPECT_NE(d.mEventID, kMachineCtrlEventBounce) << c.what;
+        for (bool loopWasOn : {true, false}) {
+            c.prepare();
+            EXPECT_EQ(set(kPIDExtDevLoop, did, loopWasOn), kCPLSetSuccess) << c.what;
+            EXPECT_EQ(set(kPIDBounceMode, did, loopWasOn), kCPLSetSuccess) << c.what;
+            ASSERT_EQ(logical(5)->getLoopStatus(), loopWasOn) << c.what;
+            panelsShowLoop(loopWasOn);
+            drain(queue());
+            c.run();
+            const auto q = drain(queue());
+            std::vector<int> sent;
+            for (const auto& d : q) {
+                EXPECT_EQ(d.mMachineID, 5) << c.what;
+                if (d.mEventID == kMachineCtrlEventLoop || d.mEventID == kMachineCtrlEventBounce) {
+                    EXPECT_FALSE(d.mFlag) << c.what;
+                }
+                if (sent.size() < c.sent.size())
+                    sent.push_back(d.mEventID);
+            }
+            EXPECT_EQ(sent, c.sent) << c.what << ", loop was " << loopWasOn;
+            const bool loopAfter = loopWasOn && c.keepsLoop;
+            EXPECT_EQ(logical(5)->getLoopStatus(), loopAfter) << c.what;
+            EXPECT_EQ(data.getBounceStatus(), loopAfter) << c.what;
+            panelsShowLoop(loopAfter);
         }
-        EXPECT_FALSE(logical(5)->getLoopStatus()) << c.what;
-        EXPECT_FALSE(data.getBounceStatus()) << c.what;
-        panelsShowLoop(false);
     }
 
     // The device's own reports are kept, and nothing is sent back.
@@ -1394,6 +1471,51 @@ TEST_F(MachineCommands, ALoadDropsLoopAndBounceWithoutALoopCommand) {
     EXPECT_TRUE(drain(queue()).empty());
     logical(5)->setCueData(nullptr);
     EXPECT_FALSE(logical(5)->getLoopStatus());
+}
+
+// A load starts the cue data's marks afresh, as the machine's own, and the
+// panels show them: none after a load or an eject, the cue point after a
+// load and cue. The device hears of them only through the load.
+TEST_F(MachineCommands, ALoadResetsTheCueDatasMarksAndThePanelsShowThem) {
+    configure(5, 1, "VDR-1");
+    CCue cue(&mMap, kSuite1);
+    logical(5)->setCueData(cue.getCueData(5));
+    CCueData& data = *cue.getCueData(5);
+    const CDeviceID did = CPhysicalSrcMachine::logicalDID(5);
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        unsigned long markInFrames;
+    } cases[] = {
+        {"load", [&] { logical(5)->loadClip("B"); }, 0},
+        {"load and cue", [&] { logical(5)->loadAndCueClip("C", 2400, false); }, 1200},
+        {"eject", [&] { logical(5)->ejectClipAndUpdate(4); }, 0},
+        {"load for record", [&] { logical(5)->loadAndCueForRecord("R", 600); }, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(set(kPIDMarkInPoint, did, 120ul), kCPLSetSuccess) << c.what;
+        EXPECT_EQ(set(kPIDMarkOutPoint, did, 900ul), kCPLSetSuccess) << c.what;
+        ASSERT_EQ(data.getMarkInStatus(), 1) << c.what;
+        drain(queue());
+        c.run();
+        EXPECT_EQ(data.getMarkInPoint(), c.markInFrames) << c.what;
+        EXPECT_EQ(data.getMarkInFieldsPoint(), c.markInFrames * 2) << c.what;
+        EXPECT_EQ(data.getMarkInStatus(), c.markInFrames != 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(data.getMarkOutPoint(), 0u) << c.what;
+        EXPECT_EQ(data.getMarkOutFieldsPoint(), 0u) << c.what;
+        EXPECT_EQ(logical(5)->getMarkIn(), c.markInFrames * 2) << c.what;
+        for (int surface : {0, 1}) {
+            EXPECT_EQ(panelStatus(5, kStatusMarkInPoint, surface), c.markInFrames) << c.what;
+            EXPECT_EQ(panelStatus(5, kStatusMarkInStatus, surface), c.markInFrames != 0 ? 1u : 0u)
+                << c.what;
+            EXPECT_EQ(panelStatus(5, kStatusMarkOutPoint, surface), 0u) << c.what;
+        }
+        for (const auto& d : drain(queue())) {
+            EXPECT_NE(d.mEventID, kMachineCtrlEventMarkInTimeCode) << c.what;
+            EXPECT_NE(d.mEventID, kMachineCtrlEventMarkOutTimeCode) << c.what;
+        }
+    }
+    logical(5)->setCueData(nullptr);
 }
 
 // What the panels are offered to record: a video server's channel (device
@@ -1431,9 +1553,19 @@ TEST_F(MachineCommands, AServerChannelOffersRecordToThePanelsOnlyAsARecordChanne
     // Not capable: nothing is offered, whatever the types.
     logical(5)->setRecordCapable(false);
     EXPECT_FALSE(logical(5)->isPanelRecordCapable());
-    // A machine closed forgets its device's type.
+    // A machine closed forgets its device's type and offers no record, and
+    // a channel type set while closed does not offer it again.
+    logical(5)->setRecordCapable(true);
+    ASSERT_TRUE(logical(5)->isPanelRecordCapable());
     tell(5, CSrcMachineConfig::kActionRemove);
     EXPECT_EQ(logical(5)->getDeviceType(), 0xFFFF);
+    EXPECT_FALSE(logical(5)->isRecordCapable());
+    EXPECT_EQ(set(kPIDExtDevChannelType, did, static_cast<short>(1)), kCPLSetSuccess);
+    device(5).notifyDeviceTypeChange(3);
+    EXPECT_FALSE(logical(5)->isRecordCapable());
+    EXPECT_FALSE(logical(5)->isPanelRecordCapable());
+    for (int surface : {0, 1})
+        EXPECT_EQ(panelStatus(5, kStatusRecordCapable, surface), 0u) << surface;
 }
 
 // The four states a device is not usable in leave the cue data without a
@@ -1567,6 +1699,11 @@ TEST_F(MachineRows, SpeedsSetOnTheMachineShowOnItsRows) {
     EXPECT_EQ(set(kPIDMachineControlMode, did, static_cast<unsigned short>(0x2000)),
               kCPLSetSuccess);
     rowsShow("shuttle mode", 0.5f, 0.0f);
+    // A row's reverse key in variable play runs the speed backwards.
+    EXPECT_EQ(set(kPIDVariablePlaySpeedStatus, did, true), kCPLSetSuccess);
+    manager()->doRunReverse(5, 2);
+    ASSERT_FLOAT_EQ(logical(5)->getVariablePlaySpeed(), -0.5f);
+    rowsShow("reverse key", -0.5f, 0.0f);
     logical(5)->loadClip("A");
     rowsShow("load", 1.0f, 0.0f);
     // Machine 6 is not shown on these rows.
