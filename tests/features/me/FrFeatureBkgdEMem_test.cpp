@@ -268,7 +268,9 @@ TEST(BkgdEMemRecall, AHeldSourceStillTakesTheRequestAndACopyLeavesIt) {
 
 // Loading the register last recalled leaves nothing to compare against;
 // another register's load leaves the comparison alone, and so do the
-// keyframes a file brings in.
+// keyframes a file brings in. The file-load task only marks what it
+// loaded: the reset waits for the field task's next step, and a file of
+// many registers loses none of them.
 TEST(BkgdEMemRecall, ARegisterFileMovesNoKeyframeOfARun) {
     RecallRig rig;
     rig.a().recallRegister(rig.kLearnt);
@@ -283,11 +285,22 @@ TEST(BkgdEMemRecall, ARegisterFileMovesNoKeyframeOfARun) {
         rig.a().doEMemLoad(root);
     };
     load(9);
+    rig.a().ensureIntegrityOfBkgdState();
     EXPECT_EQ(rig.a().getLastRecalledCell(), rig.kLearnt);
     EXPECT_EQ(rig.a().srcCompare().getLastKf(), rig.kLearnt);
     load(5);
+    load(9);
+    EXPECT_EQ(rig.a().getLastRecalledCell(), rig.kLearnt);
+    rig.a().ensureIntegrityOfBkgdState();
     EXPECT_EQ(rig.a().getLastRecalledCell(), CKfCellID::mUnspecified);
     EXPECT_EQ(rig.a().srcCompare().getLastKf(), CKfCellID::mUnspecified);
+    // Each field step takes the marks once.
+    rig.a().recallRegister(rig.kLearnt);
+    rig.a().recallRegister();
+    EXPECT_EQ(rig.a().getLastRecalledCell(), rig.kLearnt);
+    load(5);
+    rig.a().recallRegister();
+    EXPECT_EQ(rig.a().getLastRecalledCell(), CKfCellID::mUnspecified);
 
     // A learn moves the last keyframe; the keyframes a file brings in do not.
     const CKfCellID learnt(9, 0);
