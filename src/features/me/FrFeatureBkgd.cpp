@@ -532,9 +532,41 @@ void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
     }
 }
 
+void CFrFeatureBkgd::CLoadedRegisters::mark(uint32_t reg) {
+    if (reg >= 64 * mBits.size())
+        return;
+    mBits[reg / 64].fetch_or(uint64_t{1} << (reg % 64), std::memory_order_relaxed);
+    mAny.store(true, std::memory_order_release);
+}
+
+bool CFrFeatureBkgd::CLoadedRegisters::take(uint32_t reg) {
+    if (!mAny.exchange(false, std::memory_order_acquire))
+        return false;
+    bool found = false;
+    for (size_t w = 0; w < mBits.size(); ++w) {
+        const uint64_t bits = mBits[w].exchange(0, std::memory_order_relaxed);
+        if (w == reg / 64 && ((bits >> (reg % 64)) & 1u))
+            found = true;
+    }
+    return found;
+}
+
+void CFrFeatureBkgd::takeLoadedRegisters() {
+    if (mLoadedRegisters.take(mLastRecalled.getRegister())) {
+        mLastRecalled = CKfCellID::mUnspecified;
+        mSrcCompare.clearAll();
+    }
+}
+
+void CFrFeatureBkgd::takeModeParams(const CInterpParams& p) {
+    takeLoadedRegisters();
+    mSrcCompare.update(p, mBus.refBusSourceFront());
+}
+
 void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
     if (!mRegisterStorage)
         return;
+    takeLoadedRegisters();
     const bool copySwap = cell.getRegister() == CEMemRegisterID::mCopySwapReg;
     mPathGroup.recallRegister(cell);
     mSourceHold.recallRegister(cell);
@@ -566,6 +598,7 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
 void CFrFeatureBkgd::interpolate(CInterpParams& p) {
     if (!mRegisterStorage)
         return;
+    takeLoadedRegisters();
     mPathGroup.interpolate(p);
     mSourceHold.interpolate(p);
     if (!isBusDrivenByMode()) {
@@ -624,6 +657,7 @@ void CFrFeatureBkgd::clearWorkBuffer(eClearWorkBuffer mode) {
 void CFrFeatureBkgd::interpolateBus() {
     if (!mRegisterStorage)
         return;
+    takeLoadedRegisters();
     if (mSublevelEnabled && !isSourceHeld())
         mBus.interpolate(mSrcCompare.params());
 }
@@ -656,6 +690,7 @@ void CFrFeatureBkgd::recallBus(const CKfCellID& cell) {
 }
 
 void CFrFeatureBkgd::recallRegister() {
+    takeLoadedRegisters();
     recallBus(mLastRecalled);
 }
 
@@ -666,6 +701,7 @@ bool CFrFeatureBkgd::isTimelineEmpty() const {
 bool CFrFeatureBkgd::ensureIntegrityOfBkgdState() {
     if (mpSublevel == nullptr)
         return false;
+    takeLoadedRegisters();
     if (!mSublevelEnabled)
         mSrcCompare.clearKfFlags();
     return mSublevelEnabled;
@@ -691,13 +727,7 @@ void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
 void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
     if (!mRegisterStorage)
         return;
-    // A register reloaded under the last recall leaves nothing of it to
-    // compare against.
-    const CKfCellID& loading = node.getDoc().getRegisterParamInfo().getRegisterNumber();
-    if (loading.getRegister() == mLastRecalled.getRegister()) {
-        mLastRecalled = CKfCellID::mUnspecified;
-        mSrcCompare.clearAll();
-    }
+    mLoadedRegisters.mark(node.getDoc().getRegisterParamInfo().getRegisterNumber().getRegister());
     SectionHeaderXML section(node, kSection, hexTag(getDevice()));
     node >> section;
     if (section.getNode().isEmpty())

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "config/ReferenceTimingOffsets.h"
@@ -130,7 +132,7 @@ public:
     bool isBusDrivenByMode() const { return mpME != nullptr && !isUtilityBus(); }
     // The mode hands its transition's parameters of the field first, so the
     // comparisons are this field's whatever order the sublevels run in.
-    void takeModeParams(const CInterpParams& p) { mSrcCompare.update(p, mBus.refBusSourceFront()); }
+    void takeModeParams(const CInterpParams& p);
     void interpolateBus();
     // The bus and what follows it, from a cell the background recalled:
     // the copy/swap register always, a user register with keyframes while
@@ -243,6 +245,23 @@ private:
     CEMemSublevel* mpSublevel = nullptr;
     CKfCellID mLastRecalled = CKfCellID::mUnspecified;
     CBkgdSrcCompare mSrcCompare;
+    // The registers a register file loaded, marked by the file-load task.
+    // The field task takes them before it reads the last recall or the
+    // comparisons, so that only it writes those.
+    class CLoadedRegisters {
+    public:
+        void mark(uint32_t reg);
+        // Whether reg was among those marked since the last take; forgets all.
+        bool take(uint32_t reg);
+
+    private:
+        std::array<std::atomic<uint64_t>, 16> mBits{};
+        std::atomic<bool> mAny{false};
+    };
+    CLoadedRegisters mLoadedRegisters;
+    // A reload of the last recalled register leaves nothing of it to
+    // compare against.
+    void takeLoadedRegisters();
     CBkgdEfxSend mEfxSend;
     // The processing amplifier and the corrector add the own adjustment of
     // the bus's near source, whichever way it was selected.

@@ -221,22 +221,25 @@ public:
             [&](CFrFeatureComplexWipe& w) { w.partitionBoundaryClearWorkBuffer(mode); });
         mME.levelAssignmentsChangedOnField();
     }
+    // The partition-boundary sections of the wipes, keyers and backgrounds,
+    // then the register's mode, the path group and the partitions; the
+    // readers find each element by name.
     void doEMemSave(XMLNode& node) override {
-        SimpleXML<short> mode(node, mME.getModeParam().getVal(), "MEMode");
-        node << mode;
-        withPathGroup([&](CKfPathGroup& g) { node << static_cast<CEMemRegDiskOpsIF&>(g); });
-        forEachPartition([&](CFrFeaturePartition& part) { part.doEMemSavePartitionParams(node); });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.doPartitionBoundaryEMemSave(node); });
         forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemSave(node); });
         forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemSave(node); });
-        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.doPartitionBoundaryEMemSave(node); });
+        node << mME.getModeParam();
+        withPathGroup([&](CKfPathGroup& g) { node << static_cast<CEMemRegDiskOpsIF&>(g); });
+        forEachPartition([&](CFrFeaturePartition& part) { part.doEMemSavePartitionParams(node); });
     }
     void doEMemLoad(XMLNode& node) override {
-        withPathGroup([&](CKfPathGroup& g) { node >> static_cast<CEMemRegDiskOpsIF&>(g); });
-        forEachPartition([&](CFrFeaturePartition& part) { part.doEMemLoadPartitionParams(node); });
         const auto before = assignments();
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.doPartitionBoundaryEMemLoad(node); });
         forEachKeyer([&](CFrFeatureKeyer& k) { k.doPartitionBoundaryEMemLoad(node); });
         forEachBkgd([&](CFrFeatureBkgd& b) { b.doPartitionBoundaryEMemLoad(node); });
-        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.doPartitionBoundaryEMemLoad(node); });
+        loadMode(node);
+        withPathGroup([&](CKfPathGroup& g) { node >> static_cast<CEMemRegDiskOpsIF&>(g); });
+        forEachPartition([&](CFrFeaturePartition& part) { part.doEMemLoadPartitionParams(node); });
         if (before != assignments())
             mME.levelAssignmentsChangedOnField();
     }
@@ -249,6 +252,24 @@ public:
     CMEEMemSublevel& sublevel() { return mSublevel; }
 
 private:
+    // The register's mode. Files written before kept only the M/E's mode
+    // of the moment, as a bare "MEMode" element: the register takes that.
+    // A load into the working value keeps to the mode table.
+    void loadMode(XMLNode& node) {
+        CRegParamMEMode& mode = mME.getModeParam();
+        const short was = mode.getVal();
+        SimpleStringXML old(node, "", "MEMode");
+        if (node.getDoc().getSimpleStringNode(node, old))
+            readRegParamValue(node, "MEMode", mode, old.mValue);
+        else
+            node >> mode;
+        if (mode.getVal() == was)
+            return;
+        if (mode.isParameterChangeAllowed(static_cast<eMEModeType>(mode.getVal())))
+            mME.modeChangedOnField();
+        else
+            static_cast<CRegParamStateHdr&>(mode) = was;
+    }
     template <class F>
     void withPathGroup(F&& f) {
         if (CKfPathGroup* group = mME.getPathGroup())

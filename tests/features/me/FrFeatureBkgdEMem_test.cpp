@@ -266,9 +266,48 @@ TEST(BkgdEMemRecall, AHeldSourceStillTakesTheRequestAndACopyLeavesIt) {
     CServiceRegistry::instance().withdraw<CEfxSendResourcesIF>(&res);
 }
 
+// The modes and the copy recall a background in two steps: the cell, then
+// the form without one. A user register learnt with the request on leaves
+// the request off and the send only scheduled through both: the channel
+// and the pool are taken at the send's activation, not inside the recall.
+TEST(BkgdEMemRecall, TheTwoStepRecallOnlySchedulesTheSend) {
+    efxfakes::FakeEfxResources res;
+    CServiceRegistry::instance().provide<CEfxSendResourcesIF>(&res);
+    {
+        RecallRig rig;
+        CFrFeatureBkgd& a = rig.a();
+        const CKfCellID on(6, 0);
+        requestSend(a, true);
+        ASSERT_TRUE(a.getEfxSend().isTEEnabled());
+        rig.learn(on);
+        requestSend(a, false);
+        ASSERT_FALSE(a.getEfxSend().isTEEnabled());
+        ASSERT_EQ(res.used(kSuite1), 0);
+
+        a.recallRegister(on);
+        a.recallRegister();
+        EXPECT_FALSE(a.getEfxSend().isRequested());
+        EXPECT_FALSE(a.getEfxSend().isTEEnabled());
+        EXPECT_EQ(res.used(kSuite1), 0);
+        EXPECT_TRUE(a.TEEffectsSendPending());
+        EXPECT_TRUE(CTEManager::getInstance().isEfxSendScheduled(kSuite1, kLogicalME1, kMEBusA));
+
+        ASSERT_TRUE(a.activateEfxSend());
+        EXPECT_TRUE(a.getEfxSend().isRequested());
+        EXPECT_TRUE(a.getEfxSend().isTEEnabled());
+        EXPECT_EQ(res.used(kSuite1), 1);
+        requestSend(a, false);
+        EXPECT_EQ(res.used(kSuite1), 0);
+        rig.me.physicalReleased();
+    }
+    CServiceRegistry::instance().withdraw<CEfxSendResourcesIF>(&res);
+}
+
 // Loading the register last recalled leaves nothing to compare against;
 // another register's load leaves the comparison alone, and so do the
-// keyframes a file brings in.
+// keyframes a file brings in. The file-load task only marks what it
+// loaded: the reset waits for the field task's next step, and a file of
+// many registers loses none of them.
 TEST(BkgdEMemRecall, ARegisterFileMovesNoKeyframeOfARun) {
     RecallRig rig;
     rig.a().recallRegister(rig.kLearnt);
@@ -283,11 +322,22 @@ TEST(BkgdEMemRecall, ARegisterFileMovesNoKeyframeOfARun) {
         rig.a().doEMemLoad(root);
     };
     load(9);
+    rig.a().ensureIntegrityOfBkgdState();
     EXPECT_EQ(rig.a().getLastRecalledCell(), rig.kLearnt);
     EXPECT_EQ(rig.a().srcCompare().getLastKf(), rig.kLearnt);
     load(5);
+    load(9);
+    EXPECT_EQ(rig.a().getLastRecalledCell(), rig.kLearnt);
+    rig.a().ensureIntegrityOfBkgdState();
     EXPECT_EQ(rig.a().getLastRecalledCell(), CKfCellID::mUnspecified);
     EXPECT_EQ(rig.a().srcCompare().getLastKf(), CKfCellID::mUnspecified);
+    // Each field step takes the marks once.
+    rig.a().recallRegister(rig.kLearnt);
+    rig.a().recallRegister();
+    EXPECT_EQ(rig.a().getLastRecalledCell(), rig.kLearnt);
+    load(5);
+    rig.a().recallRegister();
+    EXPECT_EQ(rig.a().getLastRecalledCell(), CKfCellID::mUnspecified);
 
     // A learn moves the last keyframe; the keyframes a file brings in do not.
     const CKfCellID learnt(9, 0);

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "api/cpi/SysCPLIF.h"
+#include "config/SourceAliases.h"
+#include "config/SourceVideoAdjust.h"
+#include "config/SuiteProfile.h"
 #include "core/DelayedCplQueue.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
@@ -19,6 +22,7 @@
 #include "features/me/SourceRulesPolicy.h"
 #include "features/transform/TEManager.h"
 #include "panellink/CPISetData.h"
+#include "panellink/ListItemsA.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/ScriptedMenuReplies.h"
 
@@ -507,6 +511,39 @@ TEST_F(BkgdTest, ItsConsolePageListsTheTransformItems) {
          at = out.find("CFrFeatureBkgd::featureTests", at + 1))
         ++pages;
     EXPECT_EQ(pages, 3u) << out;
+}
+
+}  // namespace fr_feature_bkgd_test
+
+namespace fr_feature_bkgd_test {
+
+// The processing amplifier and the corrector add the own adjustment of the
+// bus's near source, at every moment: a source picked on a panel brings its
+// adjustment, and the next source takes it away.
+TEST_F(BkgdTest, TheProcessorsFollowTheNearSourcesOwnAdjustment) {
+    CSuiteProfile profile(nullptr, nullptr, CDeviceID(), kSuite1);
+    CSourceAliases* aliases = profile.getSourceAliases();
+    ASSERT_NE(aliases, nullptr);
+    CListItemSourceVideoAdjust& five = *aliases->getSourceVideoAdjust(5)->getSourceVideoAdjustItem();
+    five.setEnabled(true);
+    five.setVideoProcEnabled(true);
+    five.setLumaGain(0.5f);
+    five.setRedCorrectionEnabled(true);
+
+    auto b = make(0);
+    b->hcBus()->physicalAcquired(kPhysicalMEId_MEA1, &profile);
+    ASSERT_EQ(setFront(*b, 6), kCPLSetSuccess);
+    EXPECT_FLOAT_EQ(b->hcVideoProc().hcGetLumaGain(), 1.0f);
+    EXPECT_FALSE(b->hcVideoProc().hcGetVideoProcEnable());
+    ASSERT_EQ(setFront(*b, 5), kCPLSetSuccess);
+    ASSERT_EQ(b->hcBus()->hcGetNearSourceID(), 5);
+    EXPECT_FLOAT_EQ(b->hcVideoProc().hcGetLumaGain(), 0.5f);
+    EXPECT_TRUE(b->hcVideoProc().hcGetVideoProcEnable());
+    EXPECT_TRUE(b->rgbCorrector().hcGetRedEnable());
+    ASSERT_EQ(setFront(*b, 6), kCPLSetSuccess);
+    EXPECT_FLOAT_EQ(b->hcVideoProc().hcGetLumaGain(), 1.0f);
+    EXPECT_FALSE(b->rgbCorrector().hcGetRedEnable());
+    b->hcBus()->physicalReleased();
 }
 
 }  // namespace fr_feature_bkgd_test

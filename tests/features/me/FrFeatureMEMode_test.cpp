@@ -9,6 +9,7 @@
 #include <utility>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemSublevelCmds.h"
@@ -760,6 +761,139 @@ TEST(FrFeatureMEPartitionBoundary, TheComplexWipesSplitAssignmentsTravelWithTheM
         text.find("<ComplexWipe ID=\"" + wipe.getLogicalIDTag() + "\"");
     ASSERT_NE(section, std::string::npos) << text;
     EXPECT_NE(text.find("MESplitAssign", section), std::string::npos) << text;
+}
+
+}  // namespace fr_feature_me_mode_test
+
+namespace fr_feature_me_mode_test {
+
+namespace {
+
+// ME1 with register 5 learnt on its partition boundary: split mode, a
+// linear held path, wipe 3 on the other partition and partition 0 layered;
+// the working values then moved away from all four.
+struct MERegisterFileRig {
+    MERegisterFileRig() {
+        EXPECT_EQ(boundary().addPage(kCell), 0);
+        learntSplit = split().getVal() == 0 ? 1 : 0;
+        EXPECT_EQ(setMode(me, kMEModeSplit), kCPLSetSuccess);
+        group().setPathType(kKfPathLinear);
+        group().setPathOnHold(true);
+        split() = learntSplit;
+        me.hcGetPartition(0)->setLayeredModeOn(true);
+        learn();
+        moveAway();
+    }
+    CEMemSublevel& boundary() { return *me.getPartitionBoundarySublevel(); }
+    CKfPathGroup& group() { return *me.getPathGroup(); }
+    CRegParamStateHdr& split() { return me.getTransitions()->getComplexWipe(2).getSplitAssign(); }
+    void learn() {
+        CEMemSublevelLearnRegCmd cmd;
+        cmd.mCell = kCell;
+        boundary().learnRegister(cmd);
+    }
+    void moveAway() {
+        EXPECT_EQ(setMode(me, kMEModeNormal), kCPLSetSuccess);
+        group().setPathType(kKfPathSLinear);
+        group().setPathOnHold(false);
+        split() = static_cast<short>(learntSplit == 0 ? 1 : 0);
+        me.hcGetPartition(0)->setLayeredModeOn(false);
+    }
+    void recall() {
+        CEMemSublevelRecallRegCmd cmd;
+        cmd.mCell = kCell;
+        boundary().recallRegister(cmd);
+        boundary().recallRegisterTick(cmd);
+    }
+    std::string save() {
+        CXmlDoc doc;
+        std::ostringstream messages;
+        EXPECT_TRUE(doc.createDocument("ME", messages));
+        XMLNode root(doc);
+        EXPECT_TRUE(doc.getRootNode(root));
+        doc.getRegisterParamInfo().setRegisterNumber(kCell);
+        section().doEMemSave(root);
+        return doc.toString();
+    }
+    void load(const std::string& text, bool workBuffer = false) {
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        doc.getRegisterParamInfo().setRegisterNumber(kCell);
+        doc.getRegisterParamInfo().setUseCWB(workBuffer);
+        section().doEMemLoad(root);
+    }
+    CEMemSublevelSection& section() {
+        return *dynamic_cast<CEMemSublevelSection*>(&boundary());
+    }
+
+    const CKfCellID kCell{5, 0};
+    short learntSplit = 0;
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me{meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1};
+};
+
+}  // namespace
+
+// Saved, overwritten by a learn of other values and loaded again, the
+// register gives back its own mode (not the M/E's of the moment), its path
+// group and the wipe's split assignment. The section holds the wipes',
+// keyers' and backgrounds' sections, then the mode, the path group and the
+// partitions.
+TEST(FrFeatureMERegisterFile, ALoadedRegisterBringsBackItsModePathGroupAndWipes) {
+    MERegisterFileRig rig;
+    const std::string text = rig.save();
+    const std::vector<size_t> at = {
+        text.find("<ComplexWipe ID="), text.find("<Keyer ID="), text.find("<Background ID="),
+        text.find("<RegHdr name=\"MEMode\""), text.find("KF_PathGrp"),
+        text.find("MEIsLayered")};
+    for (size_t i = 0; i < at.size(); ++i) {
+        ASSERT_NE(at[i], std::string::npos) << i << "\n" << text;
+        if (i > 0) {
+            EXPECT_LT(at[i - 1], at[i]) << i << "\n" << text;
+        }
+    }
+    EXPECT_EQ(text.find("<MEMode>"), std::string::npos) << text;
+
+    rig.learn();  // the register now holds the moved values
+    rig.load(text);
+    EXPECT_FALSE(rig.me.isLevelAssignmentPending());
+    rig.recall();
+    EXPECT_EQ(rig.me.getMeMode(), kMEModeSplit);
+    EXPECT_EQ(rig.group().getPathType(), kKfPathLinear);
+    EXPECT_TRUE(rig.group().isHoldOn());
+    EXPECT_EQ(rig.split().getVal(), rig.learntSplit);
+    EXPECT_TRUE(rig.me.hcGetPartition(0)->isLayeredModeOn());
+    EXPECT_TRUE(rig.me.isLevelAssignmentPending());
+}
+
+// A file written before the mode had its own element: a bare "MEMode"
+// gives the register that mode.
+TEST(FrFeatureMERegisterFile, AnOlderFilesBareModeStillLoads) {
+    MERegisterFileRig rig;
+    std::string text = rig.save();
+    const size_t start = text.find("<RegHdr name=\"MEMode\"");
+    ASSERT_NE(start, std::string::npos) << text;
+    const size_t end = text.find("</RegHdr>", start) + std::string("</RegHdr>").size();
+    text.replace(start, end - start, "<MEMode>3</MEMode>");
+    rig.learn();
+    rig.load(text);
+    rig.recall();
+    EXPECT_EQ(rig.me.getMeMode(), kMEModeSplit);
+}
+
+// A load into the working values moves the wipe's split assignment at once,
+// and that is a level re-assignment.
+TEST(FrFeatureMERegisterFile, AWipeAssignmentMovedByALoadReassignsTheLevels) {
+    MERegisterFileRig rig;
+    const std::string text = rig.save();
+    ASSERT_FALSE(rig.me.isLevelAssignmentPending());
+    rig.load(text, true);
+    EXPECT_EQ(rig.split().getVal(), rig.learntSplit);
+    EXPECT_TRUE(rig.me.hcGetPartition(0)->isLayeredModeOn());
+    EXPECT_TRUE(rig.me.isLevelAssignmentPending());
 }
 
 }  // namespace fr_feature_me_mode_test
