@@ -8,6 +8,7 @@ void CEMemEnableLevel::setForcedDuration(float wanted, float current) {
 }
 
 void CEMemEnableLevel::updateStatus() {
+    CStatusFieldGate gate(*this);
     CEMemLevel::updateStatus();
     getTimeline().postProjection();
     updateNextAvailableRegister();

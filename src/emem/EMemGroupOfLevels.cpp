@@ -223,9 +223,10 @@ void CEMemGroupOfLevels::localClearWBCmd(eClearWorkBuffer mode, bool allLevels,
     eachEntry(allLevels, [&](CEMemGroupLevelIF& l) { l.groupClearWBPost(mode); });
     if (external)
         external->groupClearWBPost(mode, mEnables);
+    // The status pass first: see localRecallRegCmd.
+    mpMaster->updateStatus();
     if (id != 0)
         mpMaster->submitStartIDReady(id);
-    mpMaster->updateStatus();
 }
 
 void CEMemGroupOfLevels::localRestoreWBCmd(CEMemGroupExternalPortalIF* external) {
@@ -489,12 +490,13 @@ void CEMemGroupOfLevels::reportIncompleteOp(const char* command) {
 
 // ---- Recall
 
-void CEMemGroupOfLevels::localRecallRegCmd(const CEMemRegisterID& reg, bool sequenceOn,
-                                           bool effDisOn, bool autoRun, bool reverse, bool master,
-                                           CtrlSurfaceIndex surface,
-                                           CEMemGroupExternalPortalIF* external) {
+unsigned long CEMemGroupOfLevels::localRecallRegCmd(const CEMemRegisterID& reg, bool sequenceOn,
+                                                    bool effDisOn, bool autoRun, bool reverse,
+                                                    bool master, CtrlSurfaceIndex surface,
+                                                    CEMemGroupExternalPortalIF* external,
+                                                    bool submitStart) {
     if (!mpMaster)
-        return;
+        return 0;
     mSurface = surface;
     const unsigned long id = mpMaster->getStartID();
     const unsigned short before = mCurRegNum.getVal();
@@ -524,9 +526,10 @@ void CEMemGroupOfLevels::localRecallRegCmd(const CEMemRegisterID& reg, bool sequ
     mpMaster->rebuildSublevelDefinableList();
     if (!recalled)
         mCurRegNum = before;
-    if (id != 0)
-        mpMaster->submitStartIDReady(id);
     mpMaster->updateStatus();
+    if (id != 0 && submitStart)
+        mpMaster->submitStartIDReady(id);
+    return id;
 }
 
 bool CEMemGroupOfLevels::groupRecallLevels(const CEMemRegisterID& reg, bool sequenceOn,

@@ -236,9 +236,14 @@ public:
     void localRunEffCmd(CtrlSurfaceIndex surface, bool reverse,
                         CEMemGroupExternalPortalIF* external);
     virtual void localRewindEffCmd(bool reverse, CEMemGroupExternalPortalIF* external);
-    void localRecallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn, bool autoRun,
-                           bool reverse, bool master, CtrlSurfaceIndex surface,
-                           CEMemGroupExternalPortalIF* external);
+    // The recall's start ID, submitted here unless submitStart is false: a
+    // caller that runs the status pass itself submits it after that pass,
+    // which holds each level's field gate in turn and so would hold a level
+    // out of the field that starts the others.
+    unsigned long localRecallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                    bool autoRun, bool reverse, bool master,
+                                    CtrlSurfaceIndex surface,
+                                    CEMemGroupExternalPortalIF* external, bool submitStart = true);
     // The lock change of a lock command: the answer is whether the current
     // register lies in the range before the change.
     bool performLockChange(bool& lockState, const CEMemRegisterID& first,

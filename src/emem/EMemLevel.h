@@ -219,6 +219,20 @@ public:
     void disallowFieldProcessing(const char* holder);
     void allowFieldProcessing();
     const char* getFieldLockHolder() const { return mpFieldLockHolder; }
+    // Held by a status pass: it rebuilds the projected timeline in place,
+    // which the field's tick walks. A command already holding the gate keeps
+    // its name on it (the lock is recursive).
+    class CStatusFieldGate {
+    public:
+        explicit CStatusFieldGate(CEMemLevel& level);
+        ~CStatusFieldGate();
+        CStatusFieldGate(const CStatusFieldGate&) = delete;
+        CStatusFieldGate& operator=(const CStatusFieldGate&) = delete;
+
+    private:
+        CEMemLevel& mLevel;
+        const char* mpHolder;
+    };
     const char* getCurrentOp() const { return mpCurrentOp; }
     CEMemSublevelBaseCmdIF* getSublevelCmd() const { return mpSublevelCmd; }
     CEMemSublevelTickBaseCmdIF* getSublevelTickCmd() const { return mpSublevelTickCmd; }

@@ -143,7 +143,21 @@ void CEMemLevel::recalculateEmptyRegisters() {
     mEmptyRegisters &= mpMappedSublevels->getAvailableRegisters();
 }
 
+CEMemLevel::CStatusFieldGate::CStatusFieldGate(CEMemLevel& level) : mLevel(level) {
+    mLevel.mpLevelsFieldMutex->lock(-1);
+    mpHolder = mLevel.mpFieldLockHolder;
+    mLevel.mpFieldLockHolder = "updateStatus";
+}
+
+CEMemLevel::CStatusFieldGate::~CStatusFieldGate() {
+    mLevel.mpFieldLockHolder = mpHolder;
+    mLevel.mpLevelsFieldMutex->unlock();
+}
+
 void CEMemLevel::updateStatus() {
+    // A field meanwhile skips this level rather than read a half-built
+    // projection.
+    CStatusFieldGate gate(*this);
     const CEMemRegisterID reg = getRegNum();
     const bool userReg = reg.isEMemRegister();
     mEmptyRegisters.set();

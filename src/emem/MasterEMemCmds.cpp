@@ -102,9 +102,11 @@ eEMemCmdStatus CFrFeatureMasterEMem::recallRegCmd(const CEMemRegisterID& reg, bo
     if (reg.isUnspecifiedRegister())
         return kEMemCmdRegOutOfRange;
     commandBefore();
-    localRecallRegCmd(reg, sequence, effDis, autoRun, isRunInReverse(), true, surface,
-                      getExternalEMemPortal());
+    const unsigned long id = localRecallRegCmd(reg, sequence, effDis, autoRun, isRunInReverse(),
+                                               true, surface, getExternalEMemPortal(), false);
     commandAfter(true);
+    if (id != 0)
+        submitStartIDReady(id);
     const eEMemCmdStatus result = isEmpty(reg) ? kEMemCmdRegEmpty : kEMemCmdDone;
     // The start ID may have been submitted after this field took the ready
     // ones: while fields run, the recall is done only after the next one.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "emem/EMemEnableLevel.h"
@@ -422,6 +424,63 @@ TEST(LevelProxy, AProxyTimelineStartsFromTheUserDefaultsAndEnablesTheRegister) {
     EXPECT_EQ(master.mRegEnabled[0].reg, 20u);
     EXPECT_TRUE(master.mRegEnabled[0].on);
     EXPECT_STREQ(proxy.getFieldLockHolder(), "None");
+}
+
+// The status pass rebuilds the level's projected timeline in place, and the
+// field's tick walks it: a field arriving meanwhile must not get the gate.
+// The level asks whether its register is empty from inside the pass (in
+// both parts, the level's and the enable level's); a field thread tries the
+// gate then.
+class ProbedLevel : public CEMemEnableLevel {
+public:
+    using CEMemEnableLevel::CEMemEnableLevel;
+    bool isEmpty(const CEMemRegisterID& reg) const override {
+        if (mProbe) {
+            CEMemLevel& self = const_cast<ProbedLevel&>(*this);
+            std::thread field([&] {
+                const bool got = self.isFieldRateProcessingAllowed("field");
+                if (got)
+                    self.allowFieldProcessing(true);
+                mFieldGotGate.push_back(got);
+            });
+            field.join();
+        }
+        return CEMemEnableLevel::isEmpty(reg);
+    }
+    bool mProbe = false;
+    mutable std::vector<bool> mFieldGotGate;
+};
+
+TEST(LevelStatusGate, AFieldDuringTheStatusPassFindsTheGateHeld) {
+    FakeLevelMaster master;
+    FakeSequencer seq;
+    ProbedLevel level(master, L(12), CEMemLevel::levelDeviceID(L(12)), kSuite1, nullptr);
+    level.setSequencer(&seq);
+    LevelFeature a{kSublevelAux, 1};
+    a.mSublevel.join(level);
+    a.mWorking = 3;
+    level.learnRegCmd(R(5), false, CSecFrames(1.0f), false, false, false);
+    level.mProbe = true;
+    level.updateStatus();
+    level.mProbe = false;
+    EXPECT_GE(level.mFieldGotGate.size(), 2u);
+    EXPECT_EQ(std::count(level.mFieldGotGate.begin(), level.mFieldGotGate.end(), true), 0);
+    EXPECT_STREQ(level.getFieldLockHolder(), "None");
+    EXPECT_TRUE(level.isFieldRateProcessingAllowed("field"));
+    level.allowFieldProcessing(true);
+}
+
+// A command holding the gate keeps its name on it through the status pass.
+TEST(LevelStatusGate, ACommandKeepsItsNameOnTheGateThroughTheStatusPass) {
+    FakeLevelMaster master;
+    FakeSequencer seq;
+    CEMemEnableLevel level(master, L(12), CEMemLevel::levelDeviceID(L(12)), kSuite1, nullptr);
+    level.setSequencer(&seq);
+    level.disallowFieldProcessing("command");
+    level.updateStatus();
+    EXPECT_STREQ(level.getFieldLockHolder(), "command");
+    level.allowFieldProcessing();
+    EXPECT_STREQ(level.getFieldLockHolder(), "None");
 }
 
 }  // namespace
