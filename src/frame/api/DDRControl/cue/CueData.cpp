@@ -266,18 +266,20 @@ void CCueData::updateMarkInStatus() {
     tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
 }
 
-void CCueData::resetMarks(unsigned long markInFields, unsigned long markOutFields) {
+void CCueData::resetMarkIn(unsigned long markInFields) {
     {
         std::lock_guard<std::mutex> marks(mMarksMutex);
         mMarkIn = markInFields >> 1;
         mMarkInFields = markInFields;
         mMarkInStatus = static_cast<short>(markInFields != 0 ? 1 : 0);
-        mMarkOut = markOutFields >> 1;
-        mMarkOutFields = markOutFields;
     }
     tellPanels(kStatusMarkInPoint, getMarkInPoint());
     tellPanels(kStatusMarkInStatus, static_cast<unsigned long>(getMarkInStatus()));
-    tellPanels(kStatusMarkOutPoint, getMarkOutPoint());
+}
+
+void CCueData::resetMarks(unsigned long markInFields, unsigned long markOutFields) {
+    resetMarkIn(markInFields);
+    takeMachineMarkOut(markOutFields);
 }
 
 void CCueData::takeMachineMarkIn(unsigned long fields) {
@@ -525,7 +527,7 @@ bool CCueData::recallRegister(unsigned short reg, bool, bool gang) {
         if (machine) {
             // Loaded and cued to the mark-in just set (a tape only cues,
             // a machine set to record prepares the clip), then the
-            // mark-out is sent: the load clears the machine's marks.
+            // mark-out is sent: a device drops its marks with a load.
             machine->doLoadWithClipName(s.clip, true, s.dropFrame);
             if (s.markOutFields != 0)
                 machine->setMarkOutTimeCode(s.markOutFields);

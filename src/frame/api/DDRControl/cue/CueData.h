@@ -110,6 +110,8 @@ public:
     // The marks a load leaves (fields; 0 for none), shown on the panels.
     // The load itself tells the device.
     void resetMarks(unsigned long markInFields, unsigned long markOutFields);
+    // A load and cue sets only the mark-in; the mark-out stays.
+    void resetMarkIn(unsigned long markInFields);
     std::string getCurrentLoadedClip() const { return mClip.hcGetVal(); }
     std::string getCurrentFolder() const { return mFolder.hcGetVal(); }
     // The machine's folder as it reports it; the panels' rows follow.

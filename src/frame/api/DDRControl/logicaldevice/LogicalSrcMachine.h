@@ -210,7 +210,8 @@ public:
     // Single cues this machine alone; else under an enabled gang every
     // machine cues to its own mark-in (true when the gang took it).
     bool cueToTimeCodeMarkIn(unsigned long fields, bool single = true);
-    void clearMarkOut() { mMarkOut = 0; }
+    // Both the machine's and the cue data's mark-out.
+    void clearMarkOut();
     // Through any enabled gang.
     void setLoop(bool on);
     void setBounce(bool on);
@@ -512,7 +513,8 @@ private:
     void runGangCue(unsigned long target);
     void queGangedCue();
     static void gangStopTick(void* machine, void* unused);
-    void resetCueData(const std::string& loadedName, unsigned long markIn = 0);
+    void resetCueData(const std::string& loadedName, unsigned long markIn = 0,
+                      bool keepMarkOut = false);
     void dropLoop();
     void storeResultLocked(unsigned short id, unsigned short code);
     static void commandTimeOut(void* machine, void* generation);

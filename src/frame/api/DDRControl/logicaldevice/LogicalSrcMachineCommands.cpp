@@ -423,17 +423,23 @@ void CLogicalSrcMachine::fastForward(unsigned short id) {
 
 // A load or eject starts the clip's points and speed afresh before the
 // device answers.
-void CLogicalSrcMachine::resetCueData(const std::string& loadedName, unsigned long markIn) {
+void CLogicalSrcMachine::resetCueData(const std::string& loadedName, unsigned long markIn,
+                                      bool keepMarkOut) {
     mMarkIn = markIn;
-    mMarkOut = 0;
+    if (!keepMarkOut)
+        mMarkOut = 0;
     mInPoint = 0;
     mOutPoint = 0;
     mVariablePlaySpeed = 1.0f;
     reportSpeeds();
     mLoadedClipName = loadedName;
     // The cue data keeps the marks the panels and the cue registers see.
-    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
-        cue->resetMarks(mMarkIn, mMarkOut);
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData)) {
+        if (keepMarkOut)
+            cue->resetMarkIn(mMarkIn);
+        else
+            cue->resetMarks(mMarkIn, mMarkOut);
+    }
 }
 
 // A new clip does not loop. Some devices keep loop over a load and report
@@ -493,7 +499,7 @@ void CLogicalSrcMachine::loadAndCueClip(const std::string& name, unsigned long f
         return;
     }
     insertEventsToQ(kMachineCtrlEventLoadAndCue, fields, 0.0f, dropFrame, 0, name.c_str());
-    resetCueData(name, fields);
+    resetCueData(name, fields, true);
 }
 
 bool CLogicalSrcMachine::cueToTimeCodeMarkIn(unsigned long fields, bool single) {
@@ -539,6 +545,14 @@ void CLogicalSrcMachine::setMarkOutTimeCode(unsigned long fields) {
     }
     insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, fields);
     mMarkOut = fields;
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->takeMachineMarkOut(fields);
+}
+
+void CLogicalSrcMachine::clearMarkOut() {
+    mMarkOut = 0;
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->takeMachineMarkOut(0);
 }
 
 void CLogicalSrcMachine::loadCurrentFolder(const std::string& name) {
@@ -630,7 +644,7 @@ void CLogicalSrcMachine::loadAndCueForRecord(const std::string& name, unsigned l
         return;
     }
     insertEventsToQ(kMachineCtrlEventLoadAndCueForRecord, tc, 0.0f, false, 0, name.c_str());
-    resetCueData(name);
+    resetCueData(name, 0, true);
     mMarkIn = 0;
     mInPoint = 0;
     mOutPoint = 0;

@@ -681,8 +681,9 @@ TEST_F(CuePanels, ARowShowsTheMachinesCueStateAndSpeeds) {
 }
 
 // A recall loads and cues the learnt clip and then sends its mark-out,
-// which the load would otherwise have cleared.
+// which a device drops with a load. The cue data and the rows keep it.
 TEST_F(CuePanels, ARecallSendsTheMarkOutAfterTheLoad) {
+    selectNow(2, 5);
     set(kPIDCueMachineAssignment, CCueAssignment::slotDID(1), static_cast<unsigned short>(5));
     set(kPIDCueAssignmentMap, CCue::cueDID(), 1ul);
     set(kPIDCueSelectID, machineLogicalDID(5), static_cast<unsigned short>(1));
@@ -691,12 +692,21 @@ TEST_F(CuePanels, ARecallSendsTheMarkOutAfterTheLoad) {
     device(5).notifyLoadedClipNameChange("CLIP_A");
     event(CCue::kEIDLearn, {0, 2});
     drained();
+    // Marks changed after the learn, so the recall has to bring them back.
+    set(kPIDMarkInPointFields, machineLogicalDID(5), 40ul);
+    set(kPIDMarkOutPointFields, machineLogicalDID(5), 80ul);
+    ASSERT_EQ(row(2)->getMarkOutPoint(), 40ul);
     event(CCue::kEIDRecall, {0, 2});
     const auto sent = drained();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[0], std::make_pair(int(kMachineCtrlEventLoadAndCue), 600ul));
     EXPECT_EQ(sent[1], std::make_pair(int(kMachineCtrlEventMarkOutTimeCode), 900ul));
     EXPECT_EQ(logical(5)->getMarkOut(), 900ul);
+    EXPECT_EQ(mCue->getCueData(5)->getMarkOutFieldsPoint(), 900ul);
+    EXPECT_EQ(mCue->getCueData(5)->getMarkOutPoint(), 450ul);
+    EXPECT_EQ(mCue->getCueData(5)->getMarkInPoint(), 300ul);
+    EXPECT_EQ(row(2)->getMarkOutPoint(), 450ul);
+    EXPECT_EQ(row(2)->getMarkInPoint(), 300ul);
 }
 
 // A recall loads each machine as it takes a clip: a disk loads and cues

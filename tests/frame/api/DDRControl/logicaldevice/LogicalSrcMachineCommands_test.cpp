@@ -1475,7 +1475,8 @@ TEST_F(MachineCommands, ALoadTurnsOffThisMachinesLoopAndBounceOnly) {
 
 // A load starts the cue data's marks afresh, as the machine's own, and the
 // panels show them: none after a load or an eject, the cue point after a
-// load and cue. The device hears of them only through the load.
+// load and cue. A load and cue and a load for record keep the mark-out.
+// The device hears of them only through the load.
 TEST_F(MachineCommands, ALoadResetsTheCueDatasMarksAndThePanelsShowThem) {
     configure(5, 1, "VDR-1");
     CCue cue(&mMap, kSuite1);
@@ -1486,11 +1487,12 @@ TEST_F(MachineCommands, ALoadResetsTheCueDatasMarksAndThePanelsShowThem) {
         const char* what;
         std::function<void()> run;
         unsigned long markInFrames;
+        unsigned long markOutFrames;
     } cases[] = {
-        {"load", [&] { logical(5)->loadClip("B"); }, 0},
-        {"load and cue", [&] { logical(5)->loadAndCueClip("C", 2400, false); }, 1200},
-        {"eject", [&] { logical(5)->ejectClipAndUpdate(4); }, 0},
-        {"load for record", [&] { logical(5)->loadAndCueForRecord("R", 600); }, 0},
+        {"load", [&] { logical(5)->loadClip("B"); }, 0, 0},
+        {"load and cue", [&] { logical(5)->loadAndCueClip("C", 2400, false); }, 1200, 900},
+        {"eject", [&] { logical(5)->ejectClipAndUpdate(4); }, 0, 0},
+        {"load for record", [&] { logical(5)->loadAndCueForRecord("R", 600); }, 0, 900},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(set(kPIDMarkInPoint, did, 120ul), kCPLSetSuccess) << c.what;
@@ -1501,14 +1503,14 @@ TEST_F(MachineCommands, ALoadResetsTheCueDatasMarksAndThePanelsShowThem) {
         EXPECT_EQ(data.getMarkInPoint(), c.markInFrames) << c.what;
         EXPECT_EQ(data.getMarkInFieldsPoint(), c.markInFrames * 2) << c.what;
         EXPECT_EQ(data.getMarkInStatus(), c.markInFrames != 0 ? 1 : 0) << c.what;
-        EXPECT_EQ(data.getMarkOutPoint(), 0u) << c.what;
-        EXPECT_EQ(data.getMarkOutFieldsPoint(), 0u) << c.what;
+        EXPECT_EQ(data.getMarkOutPoint(), c.markOutFrames) << c.what;
+        EXPECT_EQ(data.getMarkOutFieldsPoint(), c.markOutFrames * 2) << c.what;
         EXPECT_EQ(logical(5)->getMarkIn(), c.markInFrames * 2) << c.what;
         for (int surface : {0, 1}) {
             EXPECT_EQ(panelStatus(5, kStatusMarkInPoint, surface), c.markInFrames) << c.what;
             EXPECT_EQ(panelStatus(5, kStatusMarkInStatus, surface), c.markInFrames != 0 ? 1u : 0u)
                 << c.what;
-            EXPECT_EQ(panelStatus(5, kStatusMarkOutPoint, surface), 0u) << c.what;
+            EXPECT_EQ(panelStatus(5, kStatusMarkOutPoint, surface), c.markOutFrames) << c.what;
         }
         for (const auto& d : drain(queue())) {
             EXPECT_NE(d.mEventID, kMachineCtrlEventMarkInTimeCode) << c.what;
