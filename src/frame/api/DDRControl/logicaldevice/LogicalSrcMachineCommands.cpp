@@ -1,6 +1,8 @@
 // A logical machine's commands, gangs, results and device status.
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "config/SrcMachineConfig.h"
 #include "core/Agent.h"
@@ -26,14 +28,48 @@ constexpr short kStatusLineSeconds = 15;
 
 // While a gang command fans out on this thread, the descriptors it queues
 // are gathered here, so that the barrier counts what was really queued.
+// The room is what one push onto a suite's queue can ever take (the
+// barrier takes a place); it is reserved once per thread, so a fan-out
+// allocates nothing. What does not fit is counted and reported.
 struct GangBatch {
-    // A member's load queues its load, loop-off and bounce-off.
-    static constexpr unsigned kRoom = CSrcMachineConfig::kNumMachines * 3 + 2;
-    CMachineCtrlQDescriptor items[kRoom];
-    unsigned count = 0;
-    bool overflow = false;
+    static constexpr std::size_t kRoom = CMachineCtrlEventsQueue::kCapacity - 1;
+    GangBatch() : items(threadItems()) {
+        items.clear();
+        items.reserve(kRoom);
+    }
+    ~GangBatch() { items.clear(); }
+    GangBatch(const GangBatch&) = delete;
+    GangBatch& operator=(const GangBatch&) = delete;
+    static std::vector<CMachineCtrlQDescriptor>& threadItems() {
+        thread_local std::vector<CMachineCtrlQDescriptor> held;
+        return held;
+    }
+    std::vector<CMachineCtrlQDescriptor>& items;
+    unsigned dropped = 0;
 };
 thread_local GangBatch* tGangBatch = nullptr;
+
+// Pushes a gathered fan-out as one step: the barrier and what fitted. A
+// fan-out too big for the batch or for the suite's queue is said plainly.
+// `machine` is the primary of a gang command, 0 for a suite's gang step.
+void pushGangBatch(const GangBatch& batch, SuiteIDType suite, unsigned machine, int event) {
+    const auto what = [&] {
+        return machine != 0 ? "Machine " + std::to_string(machine) + ": gang command " +
+                                  std::to_string(event)
+                            : std::string("Suite ") + (suite == kSuite2 ? '2' : '1') +
+                                  ": gang step";
+    };
+    if (batch.dropped != 0)
+        reportLine(kReportError, "ERROR: %s queued more than %zu commands, %u not queued\n",
+                   what().c_str(), GangBatch::kRoom, batch.dropped);
+    if (batch.items.empty())
+        return;
+    CMachineManager* manager = CMachineManager::instance();
+    if (manager && !manager->insertGangToMachineCtrlQ(batch.items.data(), batch.items.size(),
+                                                      suite))
+        reportLine(kReportError, "ERROR: %s (%zu commands) not queued, queue full\n",
+                   what().c_str(), batch.items.size());
+}
 
 bool isAllSpaces(const std::string& name) {
     return name.find_first_not_of(' ') == std::string::npos;
@@ -101,11 +137,11 @@ bool CLogicalSrcMachine::insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& des
         return false;
     mpPhysical.load()->holdOffStatusRequests(holdOffMsForEvent(descriptor.mEventID));
     if (GangBatch* batch = tGangBatch) {
-        if (batch->count == GangBatch::kRoom) {
-            batch->overflow = true;
+        if (batch->items.size() == GangBatch::kRoom) {
+            ++batch->dropped;
             return false;
         }
-        batch->items[batch->count++] = descriptor;
+        batch->items.push_back(descriptor);
         return true;
     }
     CMachineManager* manager = CMachineManager::instance();
@@ -1728,10 +1764,7 @@ void CLogicalSrcMachine::queueAsOneGangStep(SuiteIDType suite,
     tGangBatch = &batch;
     work();
     tGangBatch = nullptr;
-    if (batch.count == 0)
-        return;
-    if (CMachineManager* manager = CMachineManager::instance())
-        manager->insertGangToMachineCtrlQ(batch.items, batch.count, suite);
+    pushGangBatch(batch, suite, 0, 0);
 }
 
 // The gang is server-ganged when the joining channel and the primary's are
@@ -1936,11 +1969,7 @@ void CLogicalSrcMachine::triggerGangCommand(eMachineCtrlEventID event, unsigned 
             member.enjoyMcCtrlGangEvents(event, descriptor);
         });
     tGangBatch = nullptr;
-    if (batch.count == 0)
-        return;
-    CMachineManager* manager = CMachineManager::instance();
-    if (manager)
-        manager->insertGangToMachineCtrlQ(batch.items, batch.count, getFeatureSuiteID());
+    pushGangBatch(batch, getFeatureSuiteID(), mMachineID, static_cast<int>(event));
 }
 
 // A server-ganged gang moves its other channels on the server, except for

@@ -12,6 +12,8 @@
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
 #include "core/ServiceRegistry.h"
+#include "frame/api/DDRControl/cue/Cue.h"
+#include "frame/api/DDRControl/cue/CueData.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/panelmgr/PanelRig.h"
@@ -195,6 +197,114 @@ TEST_F(MachinesRig, AReleasedMachineLeavesTheSuiteGang) {
 namespace logical_machine_suite_mgr_cue_test {
 
 using panel_rig::PanelRig;
+
+// A panel's cue under gang control whose members have cue data: a
+// record-enabled member turns record off (loop, bounce, eject, clip list),
+// a member with a preset loads it (load, loop, bounce). With the machine
+// gang on, the first record-enabled member ejects every capable member in
+// the same step, and those then load. The barrier counts all of it, none
+// is lost, and the step runs in one pass; a step the suite's queue has no
+// room for is said with an error line.
+TEST_F(PanelRig, AGangCueOfLoadingAndRecordingMembersQueuesAllOfItBehindOneBarrier) {
+    hold(3);
+    configure(3, 5, "Vtr-3");  // record capable
+    configure(5, 5, "Vtr-5");
+    CCue cue(&mMap, kSuite1);
+    for (unsigned short n : {3, 5, 6})
+        logical(n)->setCueData(cue.getCueData(n));
+    for (unsigned short m : {1, 2}) {
+        select(m, m == 1 ? 5 : 6);
+        runSelections();
+    }
+    for (unsigned short n : {3, 5, 6})
+        managerEvent(kMcEIDAddDevToPanelGang, word(n));
+    ASSERT_TRUE(manager()->isGangControl(1));
+    CMachineCtrlEventsQueue* q = queue();
+    const auto take = [&] {
+        std::vector<CMachineCtrlQDescriptor> out;
+        while (!q->isEmpty()) {
+            out.push_back(q->scan());
+            q->pop();
+        }
+        return out;
+    };
+    const auto count = [](const std::vector<CMachineCtrlQDescriptor>& sent, int event,
+                          unsigned short machine) {
+        int n = 0;
+        for (const auto& d : sent)
+            n += d.mEventID == event && d.mMachineID == machine;
+        return n;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        unsigned short ejects[3];  // machines 3, 5, 6
+        unsigned short loads[3];
+    } steps[] = {
+        {"machine gang off",
+         [&] {
+             logical(3)->setRecordEnable(true, 0);
+             logical(5)->setPresetClip("P");
+         },
+         {1, 0, 0},
+         {0, 1, 0}},
+        // 3 turns record off for 3 and 5; 5, no longer recording, then
+        // loads its preset again, and so does 6.
+        {"machine gang on",
+         [&] {
+             ASSERT_TRUE(logical(mSuite->getSuiteGangPrimary())->isGangEnabled());
+             logical(3)->setRecordEnable(true, 0);  // the whole gang's capable members
+             ASSERT_TRUE(logical(5)->isRecordEnabled());
+             logical(6)->setPresetClip("R");
+         },
+         {1, 1, 0},
+         {0, 1, 1}},
+    };
+    for (const auto& step : steps) {
+        step.prepare();
+        take();
+        rowEvent(1, kMcEIDCue);
+        const auto sent = take();
+        ASSERT_GE(sent.size(), 2u) << step.what;
+        ASSERT_EQ(sent[0].mEventID, kMachineCtrlEventGang) << step.what;
+        EXPECT_EQ(static_cast<std::size_t>(sent[0].mGangCount), sent.size() - 1) << step.what;
+        // Put back as it was, it runs in one pass.
+        ASSERT_TRUE(q->pushGang(sent.data() + 1, sent.size() - 1));
+        pass();
+        EXPECT_TRUE(q->isEmpty()) << step.what;
+        const unsigned short machines[] = {3, 5, 6};
+        for (int i = 0; i < 3; ++i) {
+            const unsigned short n = machines[i];
+            EXPECT_EQ(count(sent, kMachineCtrlEventEjectClip, n), step.ejects[i])
+                << step.what << " machine " << n;
+            EXPECT_EQ(count(sent, kMachineCtrlEventLoadClip, n), step.loads[i])
+                << step.what << " machine " << n;
+            // Loop and bounce go off with each eject and each load.
+            EXPECT_EQ(count(sent, kMachineCtrlEventLoop, n), step.ejects[i] + step.loads[i])
+                << step.what << " machine " << n;
+            EXPECT_EQ(count(sent, kMachineCtrlEventBounce, n), step.ejects[i] + step.loads[i])
+                << step.what << " machine " << n;
+        }
+    }
+
+    // No room on the suite's queue: nothing of the step, and said so.
+    logical(3)->setRecordEnable(true, 0);
+    take();
+    CMachineCtrlQDescriptor filler;
+    filler.mEventID = kMachineCtrlEventStop;
+    filler.mMachineID = 6;
+    while (q->size() < CMachineCtrlEventsQueue::kCapacity - 2)
+        ASSERT_TRUE(q->push(filler));
+    testing::internal::CaptureStdout();
+    rowEvent(1, kMcEIDCue);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(q->size(), CMachineCtrlEventsQueue::kCapacity - 2);
+    EXPECT_NE(out.find("ERROR: Suite 1: gang step ("), std::string::npos) << out;
+    EXPECT_NE(out.find("not queued, queue full"), std::string::npos) << out;
+    take();
+    for (unsigned short n : {3, 5, 6})
+        logical(n)->setCueData(nullptr);
+}
 
 // A panel's cue under gang control: every machine of the suite gang loads
 // or cues, behind one barrier counting what they queued, so they start in
