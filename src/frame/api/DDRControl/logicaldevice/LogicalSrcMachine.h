@@ -240,8 +240,10 @@ public:
     bool getAutoStartStatus() const { return mAutoStartStatus.hcGetVal(); }
     bool getOffAirAdvanceStatus() const { return mOffAirAdvanceStatus.hcGetVal(); }
     virtual void notifyOnAirStatus(bool onAir);
-    // Queues the notice to run on the machine events task.
-    void queueOnAirNotice(bool onAir);
+    // Queues the notice to run on the machine events task, for the
+    // physical machine that raised it (false: not queued). It runs only
+    // while this machine still holds that physical machine.
+    bool queueOnAirNotice(bool onAir, unsigned short physicalMachine);
     // The cue data's loop (off without one).
     bool getLoopStatus() const;
     // Reports the machine's state again to the suite's panels.

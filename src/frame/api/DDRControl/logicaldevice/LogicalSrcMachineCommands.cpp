@@ -173,7 +173,10 @@ void CLogicalSrcMachine::insertDeviceDisableEventToQ() {
 
 void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor) {
     if (descriptor.mEventID == kMachineCtrlEventOnAirNotice) {
-        notifyOnAirStatus(descriptor.mFlag);
+        // A notice from a physical machine this one no longer holds is stale.
+        const CPhysicalSrcMachine* physical = mpPhysical.load();
+        if (physical && physical->getMachineID() == descriptor.mServerGangID)
+            notifyOnAirStatus(descriptor.mFlag);
         return;
     }
     if (mpPhysical)
@@ -768,15 +771,20 @@ bool CLogicalSrcMachine::cueToTimeCode(unsigned long fields, bool single) {
     return true;
 }
 
-void CLogicalSrcMachine::queueOnAirNotice(bool onAir) {
+// The notice carries its physical machine in the server gang field, which
+// it has no other use for.
+bool CLogicalSrcMachine::queueOnAirNotice(bool onAir, unsigned short physicalMachine) {
     CMachineCtrlQDescriptor descriptor;
     descriptor.mEventID = kMachineCtrlEventOnAirNotice;
     descriptor.mMachineID = mMachineID;
     descriptor.mFlag = onAir;
+    descriptor.mServerGangID = physicalMachine;
     CMachineManager* manager = CMachineManager::instance();
-    if (manager == nullptr || !manager->insertEventstoMachineCtrlQ(descriptor, getFeatureSuiteID()))
-        reportLine(kReportError, "ERROR: Machine %d: on-air notice (%s) not queued\n",
-                   static_cast<int>(mMachineID), onAir ? "on" : "off");
+    if (manager != nullptr && manager->insertEventstoMachineCtrlQ(descriptor, getFeatureSuiteID()))
+        return true;
+    reportLine(kReportError, "ERROR: Machine %d: on-air notice (%s) not queued\n",
+               static_cast<int>(mMachineID), onAir ? "on" : "off");
+    return false;
 }
 
 void CLogicalSrcMachine::notifyOnAirStatus(bool onAir) {

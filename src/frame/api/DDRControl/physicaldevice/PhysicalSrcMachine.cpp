@@ -153,13 +153,17 @@ void CPhysicalSrcMachine::takeOnAirNotice(const CFrameMsg& msg) {
     else if (cpid == CCPIDtoSurfaceMap::getLocalConnectionCPID(kAccessMapSuite2SurfaceA))
         suite = 1;
     // Held while queueing, so notices reach the holder in the order taken.
+    // A notice the queue refused leaves the flags as they were, so the
+    // next change still reaches the holder as a change.
     std::lock_guard<std::mutex> guard(mOnAirMutex);
     const bool was = mOnAir[0] || mOnAir[1];
+    const bool before = mOnAir[suite];
     mOnAir[suite] = onAir;
     const bool now = mOnAir[0] || mOnAir[1];
     if (now != was)
         if (CLogicalSrcMachine* holder = getHolder())
-            holder->queueOnAirNotice(now);
+            if (!holder->queueOnAirNotice(now, mMachineID))
+                mOnAir[suite] = before;
 }
 
 bool CPhysicalSrcMachine::releaseResource() {

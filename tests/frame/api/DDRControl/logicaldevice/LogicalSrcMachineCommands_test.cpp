@@ -1316,6 +1316,40 @@ TEST_F(MachineCommands, OnAirNoticesStartAndAdvanceTheMachine) {
     // Machine 7 is held by no suite.
     onAir(7, true);
     EXPECT_TRUE(drain(queue()).empty());
+
+    // A notice from a physical machine the holder no longer holds is
+    // dropped when it runs.
+    sendOnAir(*physical(5), true);
+    auto notices = drain(queue());
+    ASSERT_EQ(notices.size(), 1u);
+    CMachineCtrlQDescriptor stale = notices[0];
+    stale.mServerGangID = 8;
+    CMachineManager::instance()->executeMachineCtrlEvents(stale, kSuite1);
+    EXPECT_TRUE(drain(queue()).empty());
+    CMachineManager::instance()->executeMachineCtrlEvents(notices[0], kSuite1);
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventPlay);
+    onAir(5, false);
+    drain(queue());
+
+    // A notice the full queue refused is said so, and the next notice of
+    // the same change is still a change.
+    CMachineCtrlQDescriptor filler;
+    filler.mEventID = kMachineCtrlEventStop;
+    filler.mMachineID = 6;
+    while (queue()->push(filler)) {
+    }
+    testing::internal::CaptureStdout();
+    sendOnAir(*physical(5), true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR: Machine 5: on-air notice (on) not queued"), std::string::npos)
+        << out;
+    drain(queue());
+    onAir(5, true);
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventPlay);
 }
 
 // A source on air in both suites: the machine starts when the first suite
