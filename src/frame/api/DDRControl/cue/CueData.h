@@ -110,7 +110,9 @@ public:
     // The marks a load leaves (fields; 0 for none), shown on the panels.
     // The load itself tells the device.
     void resetMarks(unsigned long markInFields, unsigned long markOutFields);
-    // A load and cue sets only the mark-in; the mark-out stays.
+    // The mark-in (fields) and its status as the machine sets them (a load
+    // and cue, a mark at the position), shown on the panels; the mark-out
+    // stays and the device is not told.
     void resetMarkIn(unsigned long markInFields);
     std::string getCurrentLoadedClip() const { return mClip.hcGetVal(); }
     std::string getCurrentFolder() const { return mFolder.hcGetVal(); }

@@ -348,10 +348,15 @@ void CLogicalSrcMachine::doMarkInPoint() {
         }
     }
     mMarkIn = position;
+    // The panels, a learn and a recall read the cue data's mark.
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->resetMarkIn(position);
 }
 
 void CLogicalSrcMachine::doMarkOutPoint() {
     mMarkOut = isOpen() ? mCurrentFields : 0;
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->takeMachineMarkOut(mMarkOut);
 }
 
 short CLogicalSrcMachine::setMachineControlMode(CPISetData& set) {

@@ -753,12 +753,35 @@ TEST_F(MachineCommands, AModeChangeIntoVariablePlaySetsItsSpeed) {
 // the loaded event gets the mark-in in frames.
 TEST_F(MachineCommands, MarksTakeTheCurrentPositionAndGoIntoTheEventList) {
     configure(5, 1, "VDR-1");
+    CCue cue(&mMap, kSuite1);
+    logical(5)->setCueData(cue.getCueData(5));
+    const CCueData& data = *cue.getCueData(5);
+    // The cue data and the panels show the mark too (frames on the panels).
+    const auto shows = [&](unsigned long inFields, short status, unsigned long outFields) {
+        EXPECT_EQ(data.getMarkInFieldsPoint(), inFields);
+        EXPECT_EQ(data.getMarkInPoint(), inFields / 2);
+        EXPECT_EQ(data.getMarkInStatus(), status);
+        EXPECT_EQ(data.getMarkOutFieldsPoint(), outFields);
+        for (int surface : {0, 1}) {
+            EXPECT_EQ(panelStatus(5, kStatusMarkInPoint, surface), inFields / 2) << surface;
+            EXPECT_EQ(panelStatus(5, kStatusMarkInStatus, surface),
+                      static_cast<unsigned long>(status))
+                << surface;
+            EXPECT_EQ(panelStatus(5, kStatusMarkOutPoint, surface), outFields / 2) << surface;
+        }
+    };
     device(5).notifyTimeCodeChange(600, 30, false);
     event(5, M::kEIDSetMarkIn);
     EXPECT_EQ(logical(5)->getMarkIn(), 600u);
+    shows(600, 1, 0);
     device(5).notifyTimeCodeChange(900, 30, false);
     event(5, M::kEIDSetMarkOut);
     EXPECT_EQ(logical(5)->getMarkOut(), 900u);
+    shows(600, 1, 900);
+    device(5).notifyTimeCodeChange(0, 30, false);
+    event(5, M::kEIDSetMarkIn);
+    shows(0, 0, 900);
+    logical(5)->setCueData(nullptr);
 
     // Record enabled: the mark only turns it off.
     logical(5)->setRecordCapable(true);
