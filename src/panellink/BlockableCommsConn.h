@@ -44,6 +44,9 @@ public:
     virtual bool isTxEmpty() const = 0;
     virtual void setConnection(CCPLConnection* connection) { mpConnection = connection; }
     virtual CCPLConnection* getConnection() { return mpConnection; }
+    // Moves on at every open and close: a write begun in another session
+    // was to another peer. Constant for a channel that does not tell.
+    virtual unsigned long session() const { return 0; }
 
     long getRecvTimeout() const { return mRecvTimeout; }
     long getSendTimeout() const { return mSendTimeout; }

@@ -112,16 +112,22 @@ void CCPLSendThread::run() {
             if (n <= 0) {
                 continue;
             }
-            if (mInhibitSend.load() || mpTransport == nullptr) {
-                mIssuesLost.fetch_add(1);  // popped while inhibited: dropped
+            unsigned long toDrop = mToDrop.load();
+            while (toDrop > 0 && !mToDrop.compare_exchange_weak(toDrop, toDrop - 1)) {
+            }
+            if (toDrop > 0 || mInhibitSend.load() || mpTransport == nullptr) {
+                mIssuesLost.fetch_add(1);  // for the last panel, or inhibited: dropped
                 continue;
             }
+            const unsigned long session = mpTransport->session();
             long written = mpTransport->write(packet, n);
             mIssuesSent.fetch_add(1);
             if (written != n) {
                 mIssuesLost.fetch_add(1);
             }
-            if (written == -1) {
+            // A write the close ended was to the last panel: its failure
+            // holds nothing back for the next one.
+            if (written == -1 && mpTransport->session() == session) {
                 mInhibitSend.store(true);
             }
         }
@@ -389,6 +395,11 @@ void CCPLConnection::returnConnectionToPool() {
             if (n > 0) {
                 mpScheduler->DispatchMessageA(mpTransport, mCPID, buffer, n);
             }
+        }
+        // No more pushes are taken (mStopThread): what waits was for this
+        // panel, and the pooled transport may serve another next.
+        if (mpSendThread != nullptr) {
+            mpSendThread->dropQueued(mIssueFifo.getRecvMsgsAvail());
         }
         // The transport's ports are free before anyone is told the control
         // point (and its port pair) is.

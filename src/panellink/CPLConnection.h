@@ -47,6 +47,13 @@ public:
 
     void run() override;
     void enableSend() { mInhibitSend.store(false); }
+    // At tear-down: nothing more is written, and the count of packets
+    // waiting in the FIFO (meant for the panel that has gone) are dropped
+    // as they are popped, even once the next panel has enabled sending.
+    void dropQueued(unsigned long waiting) {
+        mInhibitSend.store(true);
+        mToDrop.store(waiting);
+    }
     bool isSendInhibited() const { return mInhibitSend.load(); }
     const void* passLine() const { return &mInhibitSend; }
     // Packets that did not reach the panel: failed writes and those dropped
@@ -68,6 +75,7 @@ private:
     std::atomic<unsigned> mIssuesLost;
     alignas(64) std::atomic<int> mIssuesPopped;
     std::atomic<int> mIssuesSent;
+    std::atomic<unsigned long> mToDrop{0};
     std::atomic<bool> mEnd;
 };
 

@@ -431,15 +431,19 @@ long CCPLScheduler::dropConnection(CBlockableCommsConn* connection, long waitMs)
     }
     // A message taken off the queues before the drop may still be with the
     // chain, reading its block.
+    bool running = false;
     {
         std::unique_lock<std::mutex> guard(mDispatchLock);
         if (!mDispatchDone.wait_for(guard, std::chrono::milliseconds(waitMs),
                                     [&] { return mpDispatching != connection; })) {
-            return -1;
+            // Its acknowledgement would reach the writer after the retire,
+            // and with it the next panel on the pooled transport.
+            mDispatchingDropped = true;
+            running = true;
         }
     }
     mpAckSender->retire(connection);
-    return dropped;
+    return running ? -1 : dropped;
 }
 
 void CCPLScheduler::buildReturnIDAck(const unsigned char* header, unsigned char* out) {
@@ -677,12 +681,13 @@ bool CCPLScheduler::dispatchNext() {
             }
             std::lock_guard<std::mutex> dispatching(mDispatchLock);
             mpDispatching = node->connection;
+            mDispatchingDropped = false;
         }
     }
     if (node == nullptr) {
         return false;
     }
-    PrepareMessageForDispatching(node->connection, node->cpid, node->header);
+    PrepareMessageForDispatching(node->connection, node->cpid, node->header, true);
     CLinkedBufferPool::freeBuffer(node->ownedBlock);
     CLinkedBufferPool::freeBuffer(reinterpret_cast<unsigned char*>(node));
     {
@@ -705,7 +710,7 @@ bool CCPLScheduler::DispatchMessageA(CBlockableCommsConn* connection, short cpid
 }
 
 void CCPLScheduler::PrepareMessageForDispatching(CBlockableCommsConn* connection, short cpid,
-                                                 Cpl2Header* header) {
+                                                 Cpl2Header* header, bool queued) {
     const Cpl2Header h = readHeader(header);
     unsigned char* body = reinterpret_cast<unsigned char*>(header) + CCpiMessage::kHeaderSize;
     CPLDispatchMessageType record{
@@ -728,7 +733,14 @@ void CCPLScheduler::PrepareMessageForDispatching(CBlockableCommsConn* connection
         // Built apart from the block, whose other messages may still be queued.
         unsigned char ack[kReturnIDAckSize];
         buildReturnIDAck(reinterpret_cast<unsigned char*>(header), ack);
-        mpAckSender->post(connection, ack);
+        // Under the lock a drop marks it by: no post follows its retire.
+        std::unique_lock<std::mutex> dispatching(mDispatchLock, std::defer_lock);
+        if (queued) {
+            dispatching.lock();
+        }
+        if (!queued || !mDispatchingDropped) {
+            mpAckSender->post(connection, ack);
+        }
     }
 }
 

@@ -101,7 +101,8 @@ public:
     // blocks are then back in their pool. Answers the messages dropped, or
     // -1 when a dispatch for it was still running at the time-out. The
     // acknowledgements not yet written to it are dropped too, after a write
-    // in progress has ended.
+    // in progress has ended, and in both cases: a dispatch still running
+    // then posts none.
     long dropConnection(CBlockableCommsConn* connection, long waitMs);
     // Messages of the connection queued now.
     unsigned long getQueuedCount(CBlockableCommsConn* connection);
@@ -147,8 +148,9 @@ private:
         unsigned long reserved = 0;  // nodes held for its next block
     };
 
+    // queued: taken off the queues (mpDispatching), not dispatched directly.
     void PrepareMessageForDispatching(CBlockableCommsConn* connection, short cpid,
-                                      Cpl2Header* header);
+                                      Cpl2Header* header, bool queued = false);
     void countLoss(long sequence);
     void freeQueues();
     // Under the queue lock.
@@ -195,6 +197,9 @@ private:
     std::mutex mDispatchLock;
     std::condition_variable mDispatchDone;
     CBlockableCommsConn* mpDispatching;
+    // Under mDispatchLock: mpDispatching's connection was dropped meanwhile,
+    // so the dispatch's acknowledgement is not posted.
+    bool mDispatchingDropped = false;
     CSyncEvent mWakeEvent;
     CPISetData mSetDataCopy;
     CpiEventData mEventCopy;

@@ -152,6 +152,7 @@ int CRDPConn::setDestinationInetAddr(sockaddr_in* address) {
 // ---- open and close ---------------------------------------------------------
 
 int CRDPConn::open() {
+    mSession.fetch_add(1);
     // A pooled connection serves a new peer: no latch carries over.
     mLatched.store(false);
     char prefix[64];
@@ -183,6 +184,8 @@ int CRDPConn::open() {
 }
 
 int CRDPConn::close() {
+    // A write in progress ends rather than go on to whoever opens next.
+    mSession.fetch_add(1);
     if (mServiceRole) {
         {
             std::lock_guard<std::mutex> g(mTimerLock);
@@ -402,19 +405,35 @@ long CRDPConn::write(unsigned char* data, long size) {
         mReport.report(kReportError, "CRDPConn[%d]::write(): remote address is zero!", mInstanceID);
         return kRdpFailed;
     }
+    // Taken before the wait for the lock: a write queued behind one to the
+    // last peer was meant for it too.
+    const unsigned long session = mSession.load();
     CSyncLock sendGuard(mSendLock);
+    if (mSession.load() != session) {
+        return kRdpFailed;
+    }
+    mWriteSession = session;
     plat::InetText a;
     if (mSendSeqNbr == 0) {
         if (rdpSync() != 0) {
             sendGuard.unlock();
-            mReport.report(kReportError, "CRDPConn[%d]::write(): Unable to deliver SYNC to %s:%d",
-                           mInstanceID, addrText(mSendAddr, a), portOf(mDestination));
+            if (mSession.load() == session) {
+                mReport.report(kReportError,
+                               "CRDPConn[%d]::write(): Unable to deliver SYNC to %s:%d",
+                               mInstanceID, addrText(mSendAddr, a), portOf(mDestination));
+            }
             return kRdpFailed;
         }
         mSendSeqNbr = 1;
     }
-    return rdp::sendLatched(*this, data, size, mLatched, mSendSeqNbr, mReport, prefix, mSendAddr,
-                            mDestination);
+    long r = rdp::sendLatched(*this, data, size, mLatched, mSendSeqNbr, mReport, prefix, mSendAddr,
+                              mDestination);
+    if (mSession.load() != session) {
+        // Closed meanwhile: the numbering belongs to the next session.
+        mSendSeqNbr = 0;
+        return kRdpFailed;
+    }
+    return r;
 }
 
 namespace {
@@ -423,6 +442,15 @@ namespace {
 struct TimerHooks : rdp::Hooks {
     TimerHooks(std::mutex& lock, CDeltaTimeLoop& sendTimer, CDeltaTimeLoop& keepAliveTimer)
         : mLock(lock), mSend(sendTimer), mKeepAlive(keepAliveTimer) {}
+    // A write's sends stop once the session they began in is over.
+    TimerHooks(std::mutex& lock, CDeltaTimeLoop& sendTimer, CDeltaTimeLoop& keepAliveTimer,
+               std::atomic<unsigned long> const& session, unsigned long begun)
+        : mLock(lock),
+          mSend(sendTimer),
+          mKeepAlive(keepAliveTimer),
+          mpSession(&session),
+          mBegun(begun) {}
+    bool ended() override { return mpSession != nullptr && mpSession->load() != mBegun; }
     void sent() override {
         std::lock_guard<std::mutex> g(mLock);
         restartTimer(mSend);
@@ -434,6 +462,8 @@ struct TimerHooks : rdp::Hooks {
     std::mutex& mLock;
     CDeltaTimeLoop& mSend;
     CDeltaTimeLoop& mKeepAlive;
+    std::atomic<unsigned long> const* mpSession = nullptr;
+    unsigned long mBegun = 0;
 };
 
 }  // namespace
@@ -443,7 +473,9 @@ long CRDPConn::rdpSendTo(unsigned char* data, long size) {
     rdp::Prefix prefix("%d CRDPConn[%d]::rdpSendTo(): ", localPort(), mInstanceID);
     struct SendHooks : TimerHooks {
         SendHooks(CRDPConn& c)
-            : TimerHooks(c.mTimerLock, c.mSendTimer, c.mKeepAliveTimer), conn(c) {}
+            : TimerHooks(c.mTimerLock, c.mSendTimer, c.mKeepAliveTimer, c.mSession,
+                         c.mWriteSession),
+              conn(c) {}
         // Only the server is kept alive by the answers to its DATA.
         void acked() override {
             if (conn.mServiceRole) {
@@ -478,7 +510,7 @@ int CRDPConn::rdpSync() {
         mReport.report(kReportError, "%slocal IP address is zero!", prefix);
         return kRdpFailed;
     }
-    TimerHooks hooks(mTimerLock, mSendTimer, mKeepAliveTimer);
+    TimerHooks hooks(mTimerLock, mSendTimer, mKeepAliveTimer, mSession, mWriteSession);
     rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,    prefix,
                     peer,        peerPort,  mSendRetryCount, kRdpSync, 0};
     rdp::setSyncReports(x);

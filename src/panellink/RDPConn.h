@@ -151,7 +151,9 @@ public:
     long write(unsigned char* data, long size) override;
     int close() override;
     int resetTransport() override;
+    unsigned long session() const override { return mSession.load(); }
 
+    // Within write() only: they stop once its session is over.
     long rdpSendTo(unsigned char* data, long size);
     int rdpSync();
     bool isConnected();
@@ -193,6 +195,8 @@ private:
     std::atomic<int> mSuccesses;
     std::atomic<int> mRetries;
     sockaddr_in mLastIgnored;  // last foreign sender reported, to report each once
+    std::atomic<unsigned long> mSession{0};
+    unsigned long mWriteSession = 0;  // of the write holding mSendLock
 
     static std::atomic<bool> mReportStateOnDisconnect;
     static std::atomic<int> mInstanceIDCount;

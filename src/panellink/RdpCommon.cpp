@@ -272,7 +272,7 @@ bool exchange(Exchange& x) {
     int localFailures = 0;
     bool resend = true;
     bool done = false;
-    while (attempts > 0) {
+    while (attempts > 0 && !x.hooks.ended()) {
         if (resend) {
             long w = writeControl(x.socket, x.token, x.seq);
             if (w < 0) {
@@ -313,6 +313,9 @@ bool exchange(Exchange& x) {
         RdpMsgHdr ans;
         bool foreign = false;
         long n = readAnswer(x.socket, x.sendAddr, &ans, &foreign);
+        if (x.hooks.ended()) {
+            break;
+        }
         if (n < 0 && x.readFail) {
             say(kReportError, x.readFail);
             break;
@@ -406,6 +409,9 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
     auto peer = [&] { return addrText(s.sendAddr, a); };
     int peerPort = portOf(s.sendAddr);
     while (attempts > 0) {
+        if (s.hooks.ended()) {
+            return -1;
+        }
         if (resend) {
             long w = s.socket.write(s.buffer, total);
             if (w < 0 && s.requestStyle) {
@@ -430,6 +436,9 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
         RdpMsgHdr ans;
         bool foreign = false;
         long n = readAnswer(s.socket, s.sendAddr, &ans, &foreign);
+        if (s.hooks.ended()) {
+            return -1;
+        }
         if (n < 0) {
             s.report.report(kReportError, "%sError reading RDP acknowledge from %s:%d",
                             s.prefix.str(), peer(), peerPort);

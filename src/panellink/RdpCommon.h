@@ -98,6 +98,9 @@ struct Hooks {
     virtual void acked() {}
     // Nothing came in time: true ends the exchange as done.
     virtual bool idleDone() { return false; }
+    // The endpoint was closed (or opened again) since the send began: what
+    // it sends now would reach the next peer, so it stops.
+    virtual bool ended() { return false; }
 
 protected:
     ~Hooks() = default;

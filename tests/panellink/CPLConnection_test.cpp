@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/cpi/SysCPLIF.h"
@@ -213,6 +216,87 @@ TEST_F(CPLConnectionTest, APooledConnectionServesTheNextPanelWithSendingEnabled)
     auto got = next.receive();
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, packet);
+}
+
+// A transport whose first write hangs until it is let go.
+class HangingConn : public CBlockableCommsConn {
+public:
+    int open() override { return 0; }
+    long read(unsigned char*, long) override { return 0; }
+    int close() override { return 0; }
+    int resetTransport() override { return 0; }
+    bool isReadReady() const override { return false; }
+    bool isWriteReady(long) const override { return true; }
+    bool isTxEmpty() const override { return true; }
+    unsigned long session() const override { return mSession.load(); }
+    long write(unsigned char* data, long size) override {
+        std::unique_lock<std::mutex> g(mLock);
+        mWrites.emplace_back(data, data + size);
+        mChanged.notify_all();
+        const bool first = mWrites.size() == 1;
+        mChanged.wait(g, [&] { return !first || mLetGo; });
+        return first ? mFirstResult : size;
+    }
+    // A close and open: the hung write ends with result.
+    void reopenAndLetGo(long result) {
+        mSession.fetch_add(2);
+        std::lock_guard<std::mutex> g(mLock);
+        mFirstResult = result;
+        mLetGo = true;
+        mChanged.notify_all();
+    }
+    bool waitWrites(size_t n) {
+        std::unique_lock<std::mutex> g(mLock);
+        return mChanged.wait_for(g, std::chrono::seconds(30), [&] { return mWrites.size() >= n; });
+    }
+    std::vector<Bytes> writes() {
+        std::lock_guard<std::mutex> g(mLock);
+        return mWrites;
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    std::vector<Bytes> mWrites;
+    bool mLetGo = false;
+    long mFirstResult = 0;
+    std::atomic<unsigned long> mSession{1};
+};
+
+// The panel goes while an issue write to it hangs, with another issue
+// queued behind, and the pooled connection serves the next panel before
+// the write ends: the old write's failure (the close ended it) holds
+// nothing back, the issue still queued is dropped, and the next panel's
+// issue goes out at once.
+TEST(CPLSendThreadTest, AWriteEndedByTheCloseNeitherInhibitsNorCarriesOldIssuesOver) {
+    HangingConn conn;
+    COneReaderFifo fifo;
+    ASSERT_EQ(fifo.open(4096), 0);
+    fifo.setTimeout(50);
+    CCPLSendThread thread(fifo, &conn);
+    // Whatever fails, the write does not hang the thread's stop.
+    struct LetGo {
+        HangingConn& conn;
+        ~LetGo() { conn.reopenAndLetGo(-1); }
+    } letGo{conn};
+    thread.start();
+    const char old1[] = {1, 1, 1, 1};
+    const char old2[] = {2, 2, 2, 2};
+    const char fresh[] = {3, 3, 3, 3};
+    ASSERT_EQ(fifo.push(old1, 4), 4);
+    ASSERT_TRUE(conn.waitWrites(1));
+    ASSERT_EQ(fifo.push(old2, 4), 4);
+    // The tear-down, then the next panel's run() before the write ends.
+    thread.dropQueued(fifo.getRecvMsgsAvail());
+    thread.enableSend();
+    conn.reopenAndLetGo(-1);
+    ASSERT_EQ(fifo.push(fresh, 4), 4);
+    ASSERT_TRUE(conn.waitWrites(2));
+    const std::vector<Bytes> w = conn.writes();
+    EXPECT_EQ(w[1], Bytes(fresh, fresh + 4));
+    EXPECT_FALSE(thread.isSendInhibited());
+    EXPECT_EQ(thread.issuesLost(), 2u);  // the failed write and the dropped one
+    thread.stop();
 }
 
 TEST_F(CPLConnectionTest, OnlyTheSameAddressAndPortIsTheSamePanel) {

@@ -744,11 +744,15 @@ TEST_F(CPLSchedulerTest, DroppingAConnectionFreesItsBlocksAndWaitsForItsDispatch
 // A connection going back to the pool takes its acknowledgements with it:
 // the drop returns only once a write to the old panel has ended, those
 // still waiting are not written to the panel its transport serves next,
-// and the old panel's failed write does not silence the new one.
-TEST_F(CPLSchedulerTest, DroppingAConnectionEndsItsAcknowledgementsAndTheNextPanelIsAnswered) {
+// and the old panel's failed write does not silence the new one. The hung
+// write fails (the old panel is gone) or, late, succeeds.
+class CPLSchedulerAckDropTest : public CPLSchedulerTest,
+                                public testing::WithParamInterface<long> {};
+
+TEST_P(CPLSchedulerAckDropTest, DroppingAConnectionEndsItsAcknowledgementsAndTheNextPanelIsAnswered) {
     CCPLScheduler s(&mChain, false);
     mConn.mBlockWrites = true;
-    mConn.mWriteResult = -1;  // the old panel is gone
+    mConn.mWriteResult = GetParam();
     queue(s, setData(1, 1, 0, 1));
     queue(s, setData(2, 2, 0, 2));
     queue(s, setData(3, 3, 0, 3));
@@ -763,14 +767,16 @@ TEST_F(CPLSchedulerTest, DroppingAConnectionEndsItsAcknowledgementsAndTheNextPan
         dropped = s.dropConnection(&mConn, 10000);
         writingAtReturn = mConn.mInWrite;
     });
-    // Once the drop has begun, the old panel's write fails.
+    // Once the drop has begun, the hung write ends.
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (s.getQueuedCount(&mConn) != 0 && std::chrono::steady_clock::now() < bound) {
         std::this_thread::yield();
     }
+    const bool dropBegun = s.getQueuedCount(&mConn) == 0;
     mConn.mRelease.setEvent();
     dropper.join();
     GetCapturedStdout();
+    ASSERT_TRUE(dropBegun);
     EXPECT_EQ(dropped, 1);
     EXPECT_FALSE(writingAtReturn);
 
@@ -781,8 +787,43 @@ TEST_F(CPLSchedulerTest, DroppingAConnectionEndsItsAcknowledgementsAndTheNextPan
     ASSERT_TRUE(s.dispatchNext());
     ASSERT_TRUE(mConn.mWritten.lock(10000)) << "the next panel's acknowledgement was dropped";
     const auto writes = mConn.writes();
-    ASSERT_EQ(writes.size(), 2u);
+    ASSERT_EQ(writes.size(), 2u);  // the waiting acknowledgement 2 never written
     EXPECT_EQ(writes[1][4], 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(HungWrite, CPLSchedulerAckDropTest, testing::Values(-1L, 0L),
+                         [](const testing::TestParamInfo<long>& p) {
+                             return p.param < 0 ? std::string("Fails") : std::string("Succeeds");
+                         });
+
+// A drop whose wait for the running dispatch runs out still ends the
+// connection's acknowledgements: that dispatch's own is not written, to the
+// old panel or to the next one on the pooled transport.
+TEST_F(CPLSchedulerTest, ADropThatTimesOutLeavesTheRunningDispatchUnacknowledged) {
+    CCPLScheduler s(&mChain, false);
+    queue(s, setData(1, 1, 0, 7));
+    CSyncEvent inChain(false, false, nullptr);
+    CSyncEvent release(false, false, nullptr);
+    mChain.mOnSet = [&] {
+        inChain.setEvent();
+        release.lock(10000);
+    };
+    std::thread dispatcher([&] { s.dispatchNext(); });
+    const bool entered = inChain.lock(10000);
+    const long dropped = entered ? s.dropConnection(&mConn, 50) : -2;
+    release.setEvent();
+    dispatcher.join();
+    mChain.mOnSet = nullptr;
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(dropped, -1);  // still with the chain
+
+    // The next panel's acknowledgement is the first written.
+    queue(s, setData(2, 2, 0, 8));
+    ASSERT_TRUE(s.dispatchNext());
+    ASSERT_TRUE(mConn.mWritten.lock(10000));
+    const auto writes = mConn.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0][4], 8);
 }
 
 }  // namespace cpl_scheduler_test

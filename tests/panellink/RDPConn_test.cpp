@@ -294,6 +294,58 @@ TEST_F(RdpConnTest, HoldOffWaitsWithoutUsingAttemptsAndGivesUpAtTwenty) {
     EXPECT_EQ(0, conn.getSendSeqNbr());  // the next write synchronises again
 }
 
+// The panel goes and the pooled connection is opened again for the next
+// one while a DATA to the first waits for its answer: the close ends that
+// write, and what the next panel first gets is its own session's SYNC and
+// DATA, never the old DATA.
+TEST_F(RdpConnTest, AWriteInProgressEndsAtCloseAndNeverReachesTheNextPeer) {
+    const std::vector<unsigned char> old = {1, 1, 1};
+    const std::vector<unsigned char> fresh = {2, 2, 2};
+    std::atomic<long> oldResult{0};
+    std::thread writer([&] {
+        auto copy = old;
+        oldResult = conn.write(copy.data(), static_cast<long>(copy.size()));
+    });
+    std::vector<Datagram> seen;
+    answerSync(&seen);
+    auto sent = nextData();  // never answered: the frame waits for its ACK
+    const unsigned long before = conn.session();
+    conn.close();
+    Peer next;
+    const int reopened = next.ok() ? conn.setDestinationInetAddr("127.0.0.1", next.port()) : -1;
+    const int opened = reopened == 0 ? conn.open() : -1;
+    writer.join();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(kRdpData, sent->token());
+    ASSERT_EQ(0, reopened);
+    ASSERT_EQ(0, opened);
+    EXPECT_NE(before, conn.session());
+    EXPECT_EQ(-1, oldResult.load());
+
+    std::atomic<long> freshResult{0};
+    writer = std::thread([&] {
+        auto copy = fresh;
+        freshResult = conn.write(copy.data(), static_cast<long>(copy.size()));
+    });
+    std::optional<Datagram> first;
+    for (int i = 0; i < 10 && !first; ++i) {
+        auto d = next.recvOdd();
+        if (!d) {
+            break;
+        }
+        if (d->token() == kRdpSync) {
+            next.sendOdd(sendPort(), make(kRdpAck, 0));
+        } else {
+            first = d;
+            next.sendOdd(sendPort(), make(kRdpAck, d->seq()));
+        }
+    }
+    writer.join();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(make(kRdpData, 1, fresh), first->bytes);
+    EXPECT_EQ(3, freshResult.load());
+}
+
 TEST_F(RdpConnTest, SilentPeerFailsAfterFiveAttemptsAndNextWriteSyncs) {
     conn.setSendTimeout(20);
     std::vector<Datagram> seen;

@@ -113,11 +113,18 @@ public:
         return mAcked.size();
     }
     int holdoffs() const { return mHoldoffs.load(); }
-    // Takes the frame's DATA for ms.
+    // Takes the frame's DATA for ms; with 0, what has come already.
     void take(int ms) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end)
-            takeFrameData(100);
+        do
+            takeFrameData(ms > 0 ? 100 : 0);
+        while (std::chrono::steady_clock::now() < end);
+    }
+    // One DATA, resent until it is taken, with the frame's DATA acknowledged
+    // meanwhile: a panel that only waits for its ACK would let the frame's
+    // writes to it fail. Not while the thread runs.
+    bool send(const Bytes& payload) {
+        return sendBlock(payload, std::chrono::steady_clock::now() + std::chrono::seconds(30));
     }
     // How often each return ID was acknowledged.
     std::map<unsigned, int> ackCounts() {
@@ -128,8 +135,6 @@ public:
 private:
     void run(unsigned reg, int per, int blocks, int ms, unsigned firstID) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        rdptest::Peer& peer = mPanel.peer();
-        uint16_t seq = 0;
         unsigned id = firstID;
         for (int b = 0; b < blocks && !mStop && std::chrono::steady_clock::now() < end; ++b) {
             Bytes block;
@@ -139,33 +144,37 @@ private:
                 block.insert(block.end(), m.begin(), m.end());
                 ids.push_back(id);
             }
-            seq = static_cast<uint16_t>(seq + 1 == 0 ? 1 : seq + 1);
-            bool taken = false;
-            while (!taken && !mStop && std::chrono::steady_clock::now() < end) {
-                peer.sendEven(mPort, rdptest::make(4, seq, block));
-                // The answer, or after a hold-off the time-out, then again.
-                for (;;) {
-                    auto d = peer.recvEven(50);
-                    takeFrameData(0);
-                    if (!d)
-                        break;
-                    if (d->seq() != seq)
-                        continue;
-                    if (d->token() == 2) {
-                        taken = true;
-                        break;
-                    }
-                    if (d->token() == 5)
-                        ++mHoldoffs;
-                }
-            }
-            if (!taken)
+            if (!sendBlock(block, end))
                 break;
             std::lock_guard<std::mutex> g(mLock);
             mSent.insert(ids.begin(), ids.end());
         }
     }
-    // The frame's DATA on P+1: acknowledged, and a return ID noted.
+    bool sendBlock(const Bytes& block, std::chrono::steady_clock::time_point end) {
+        rdptest::Peer& peer = mPanel.peer();
+        mSeq = static_cast<uint16_t>(mSeq + 1 == 0 ? 1 : mSeq + 1);
+        const uint16_t seq = mSeq;
+        while (!mStop && std::chrono::steady_clock::now() < end) {
+            peer.sendEven(mPort, rdptest::make(4, seq, block));
+            // The answer, or after a hold-off the time-out, then again.
+            for (;;) {
+                auto d = peer.recvEven(50);
+                takeFrameData(0);
+                if (!d)
+                    break;
+                if (d->seq() != seq || d->fromPort() != mPort)
+                    continue;
+                if (d->token() == 2)
+                    return true;
+                if (d->token() == 5)
+                    ++mHoldoffs;
+            }
+        }
+        return false;
+    }
+    // The frame's DATA on P+1: acknowledged, and a return ID noted when it
+    // comes from this connection's send port (P+1 of its pair), not from
+    // another connection that once served the panel.
     void takeFrameData(int32_t ms) {
         rdptest::Peer& peer = mPanel.peer();
         while (auto d = peer.recvOdd(ms)) {
@@ -174,7 +183,7 @@ private:
                 continue;
             if (d->token() == 1 || d->token() == 6 || d->token() == 4)
                 peer.sendOdd(d->fromPort(), rdptest::make(2, d->token() == 1 ? 0 : d->seq()));
-            if (d->token() != 4)
+            if (d->token() != 4 || d->fromPort() != mPort + 1)
                 continue;
             if (d->token() == 4 && mLastFrameSeq == d->seq())
                 continue;  // a repeat
@@ -198,6 +207,7 @@ private:
     std::set<unsigned> mAcked;
     std::map<unsigned, int> mAckCount;
     long mLastFrameSeq = -1;
+    uint16_t mSeq = 0;  // of the last DATA sent
 };
 
 class FrameSimSchedulingTest : public framesim::FrameSimDiskTest {
@@ -325,15 +335,15 @@ TEST_F(FrameSimSchedulingTest, APanelThatReconnectsWithMessagesQueuedGetsEachSet
     const size_t mark = sim.out().size();
     mPortA = reconnect(sim, mA, "PanelA");
     ASSERT_NE(mPortA, 0) << sim.out();
+    // The flooder numbers its DATA from 1.
+    ASSERT_TRUE(mA.sync(mPortA));
     Flooder fresh(mA, mPortA);
-    for (unsigned i = 0; i < 10; ++i) {
-        ASSERT_TRUE(mA.send(mPortA, alarmSet(60 + i, 200 + i))) << i;
-        fresh.take(0);
-    }
+    for (unsigned i = 0; i < 10; ++i)
+        ASSERT_TRUE(fresh.send(alarmSet(60 + i, 200 + i))) << i;
     // One set more behind them: a connection's messages are carried out and
     // acknowledged in order, so once it is acknowledged, whatever the ten
     // (and any old message still queued) would bring has come.
-    ASSERT_TRUE(mA.send(mPortA, alarmSet(70, 210)));
+    ASSERT_TRUE(fresh.send(alarmSet(70, 210)));
     EXPECT_TRUE(framesim::waitUntil(
         sim,
         [&] {
