@@ -7,6 +7,7 @@
 // only through the two small interfaces below.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -781,6 +782,8 @@ private:
     CEmptyBits mEmptyRegisters;
     CEMemRegisterID mPreviousRegister = CEMemRegisterID::mUnspecified;
     bool mInterpolatePending = false;
+    // A cursor moved while another thread held the gate; the tick numbers it.
+    std::atomic<bool> mKfNumberStale{false};
     bool mSequenceOn = false;
     bool mEffDisForced = false;
     bool mOwnEndOfEffect = true;

@@ -151,7 +151,16 @@ void CEMemLevel::groupStartTime(CEMemSnapTime time, bool flag) {
 
 void CEMemLevel::groupSetTimeCursor(CEMemSnapTime time, bool interpolate) {
     mTimeline.setTimeCursor(time);
-    mTimeline.updateKfNumber();
+    // The field's lever path comes here without the gate, maybe while a
+    // status pass rebuilds the projection: never wait, and leave the
+    // numbering to the next tick that holds the gate.
+    if (mpLevelsFieldMutex->lock(0)) {
+        mKfNumberStale = false;
+        mTimeline.updateKfNumber();
+        mpLevelsFieldMutex->unlock();
+    } else {
+        mKfNumberStale = true;
+    }
     if (interpolate)
         mInterpolatePending = true;
 }

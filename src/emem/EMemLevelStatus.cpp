@@ -138,9 +138,14 @@ bool CEMemLevel::isSublevelAssignedEnabled(CEMemSublevel& s) {
 }
 
 void CEMemLevel::recalculateEmptyRegisters() {
-    mEmptyRegisters.set();
-    forEachSublevel([this](CEMemSublevel& s) { andAvailable(mEmptyRegisters, s.getAvailableRegisters()); });
-    mEmptyRegisters &= mpMappedSublevels->getAvailableRegisters();
+    // Written under the sublevels mutex: the field's reassignment and a
+    // status pass both rebuild these bits.
+    CSyncLock hold(mSublevels.getMutex());
+    CEmptyBits empty;
+    empty.set();
+    forEachSublevel([&](CEMemSublevel& s) { andAvailable(empty, s.getAvailableRegisters()); });
+    empty &= mpMappedSublevels->getAvailableRegisters();
+    mEmptyRegisters = empty;
 }
 
 CEMemLevel::CStatusFieldGate::CStatusFieldGate(CEMemLevel& level) : mLevel(level) {
@@ -160,18 +165,24 @@ void CEMemLevel::updateStatus() {
     CStatusFieldGate gate(*this);
     const CEMemRegisterID reg = getRegNum();
     const bool userReg = reg.isEMemRegister();
-    mEmptyRegisters.set();
     mTimeline.preProjection();
     bool allAssignedEnabled = true;
-    forEachSublevel([&](CEMemSublevel& s) {
-        andAvailable(mEmptyRegisters, s.getAvailableRegisters());
-        if (userReg && s.isSublevelEnabled() && s.getTimeline())
-            mTimeline.projectTimeline(isDelegated(), *s.getTimeline());
-        if (!isSublevelAssignedEnabled(s))
-            allAssignedEnabled = false;
-    });
+    {
+        // Gate, then sublevels mutex: the order commands use.
+        CSyncLock hold(mSublevels.getMutex());
+        CEmptyBits empty;
+        empty.set();
+        forEachSublevel([&](CEMemSublevel& s) {
+            andAvailable(empty, s.getAvailableRegisters());
+            if (userReg && s.isSublevelEnabled() && s.getTimeline())
+                mTimeline.projectTimeline(isDelegated(), *s.getTimeline());
+            if (!isSublevelAssignedEnabled(s))
+                allAssignedEnabled = false;
+        });
+        empty &= mpMappedSublevels->getAvailableRegisters();
+        mEmptyRegisters = empty;
+    }
     mParams.mOnlyAssignedSublevelsEnbaled = allAssignedEnabled;
-    mEmptyRegisters &= mpMappedSublevels->getAvailableRegisters();
     mTimeline.postProjection();
     updateNextAvailableRegister();
     mParams.mCurRegValid = userReg && !isEmpty(reg);

@@ -49,6 +49,8 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
             ++mDebugFieldLockMisses;
         return false;
     }
+    if (mKfNumberStale.exchange(false))
+        mTimeline.updateKfNumber();
     if (mpSublevelTickCmd) {
         if (!proxy)
             ++mDebugRunMisses;

@@ -159,6 +159,9 @@ public:
     void moveKeyframes(CEMemSnapTime time, float duration);
     void deleteKf(const CEMemRegisterID& reg, CEMemSnapTime time, float duration);
     void deleteAllKfs(const CEMemRegisterID& reg);
+    // A keyframe edit's start ID waits until the event's status passes are
+    // done, so none of them holds a level out of its start field.
+    void submitHeldEditStartID();
     void setStartTime(CEMemSnapTime time, bool flag);
     virtual void setNaturalDuration();
     virtual void setForcedDuration(float duration);
@@ -450,6 +453,7 @@ protected:
     CSuiteRegistry* getSuiteRegistry() const;
 
 private:
+    void holdEditStartID(unsigned long id);
     // The portal's own parameters, for the register name and comment.
     class CNameOwner : public CEMemRegParamOwnerIF {
     public:
@@ -524,6 +528,7 @@ private:
     void learnOnDelegated(CKfLearnSubOp& op);
 
     CEMemPortalMasterIF* mpPortalMaster;
+    unsigned long mHeldEditStartID = 0;
     ObjMap* mpPortalObjMap;
     std::unique_ptr<CEMemEngine> mpEngine;
     std::unique_ptr<CDebugEventHistory> mpEventHistory;

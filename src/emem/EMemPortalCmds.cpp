@@ -269,7 +269,20 @@ void CEMemPortal::deleteKf(const CEMemRegisterID& reg, CEMemSnapTime time, float
     forEachDelegatedLevel([&](CEMemLevel& l) { l.groupDeleteKf(reg, id, time, duration); });
     executeDelegatedSublevelsEMemCmds(mEnables);
     forEachDelegatedLevel([](CEMemLevel& l) { l.groupDeleteKfPost(); });
-    mpPortalMaster->submitStartIDReady(id);
+    holdEditStartID(id);
+}
+
+void CEMemPortal::holdEditStartID(unsigned long id) {
+    // Never strand one: an edit that was not followed by its submit.
+    submitHeldEditStartID();
+    mHeldEditStartID = id;
+}
+
+void CEMemPortal::submitHeldEditStartID() {
+    const unsigned long id = mHeldEditStartID;
+    mHeldEditStartID = 0;
+    if (id != 0 && mpPortalMaster)
+        mpPortalMaster->submitStartIDReady(id);
 }
 
 int CEMemPortal::doClipboardOp(CKfCopyKfOpBase& op, CEMemSnapTime time, float a, float b,
@@ -286,7 +299,7 @@ int CEMemPortal::doClipboardOp(CKfCopyKfOpBase& op, CEMemSnapTime time, float a,
     });
     executeDelegatedSublevelsEMemCmds(mEnables);
     forEachDelegatedLevel([](CEMemLevel& l) { l.groupDoClipboardOpPost(); });
-    mpPortalMaster->submitStartIDReady(id);
+    holdEditStartID(id);
     return (levels > 0 && !refused) ? 0 : -1;
 }
 

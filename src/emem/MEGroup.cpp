@@ -343,6 +343,7 @@ void CMEGroup::runTimelineEvent(CpiEventData& event) {
     }
     updateKfNumber();
     mMasterLink.updateStatus();
+    submitHeldEditStartID();
 }
 
 // ---- Delegation and enables

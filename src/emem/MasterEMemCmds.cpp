@@ -58,6 +58,7 @@ void CFrFeatureMasterEMem::enjoyPanelEvent(CpiEventData& event) {
         // parser's.
         localEnjoyEvent(event, status);
     }
+    submitHeldEditStartID();
     if (CMemoryCheck* check = CMemoryCheck::getInstance())
         check->computeAvailMemory();
     // Counted: the panel hears the outcome even when it is the last one.

@@ -430,7 +430,8 @@ TEST(LevelProxy, AProxyTimelineStartsFromTheUserDefaultsAndEnablesTheRegister) {
 // field's tick walks it: a field arriving meanwhile must not get the gate.
 // The level asks whether its register is empty from inside the pass (in
 // both parts, the level's and the enable level's); a field thread tries the
-// gate then.
+// gate then. The probes come after the rebuilds, and the enable level's
+// guard covers both, so this shows that guard.
 class ProbedLevel : public CEMemEnableLevel {
 public:
     using CEMemEnableLevel::CEMemEnableLevel;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <list>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KfLevelRig.h"
@@ -205,6 +207,39 @@ TEST_F(KfEditTest, TimeCursorAndPendingInterpolation) {
     const float duration = level.getTimeline().getEffectDuration();
     level.groupSetProxyTimeCursor(CEMemSnapTime(duration + 3.0f), false);
     EXPECT_FLOAT_EQ(level.getTimeline().getTimeCursor().getTime(), duration);
+}
+
+// The field moves the cursor for a lever arm without the gate. While another
+// thread holds it (a status pass rebuilding the projection) the level must
+// not walk its keyframes; the next tick numbers the keyframe instead.
+TEST_F(KfEditTest, ACursorMovedWhileTheGateIsHeldIsNumberedByTheNextTick) {
+    add(5, 0.0f);
+    add(5, 1.0f);
+    level.groupSetTimeCursor(CEMemSnapTime(0.0f), false);
+    const unsigned short atFirst = level.getTimeline().getCurrentKeyframe();
+    level.groupSetTimeCursor(CEMemSnapTime(1.0f), false);
+    const unsigned short atSecond = level.getTimeline().getCurrentKeyframe();
+    ASSERT_NE(atFirst, atSecond);
+    level.groupSetTimeCursor(CEMemSnapTime(0.0f), false);
+
+    std::promise<void> held, release;
+    std::thread pass([&] {
+        level.disallowFieldProcessing("updateStatus");
+        held.set_value();
+        release.get_future().wait();
+        level.allowFieldProcessing();
+    });
+    held.get_future().wait();
+    level.groupSetTimeCursor(CEMemSnapTime(1.0f), true);
+    EXPECT_EQ(level.getTimeline().getCurrentKeyframe(), atFirst);
+    EXPECT_TRUE(level.isInterpolatePending());
+    release.set_value();
+    pass.join();
+
+    bool jumped = false;
+    level.doTick(jumped);
+    EXPECT_EQ(level.getTimeline().getCurrentKeyframe(), atSecond);
+    EXPECT_STREQ(gate(), "None");
 }
 
 TEST_F(KfEditTest, PauseAndStopAtNextKeyframeFromTheMasterPortal) {
