@@ -152,7 +152,10 @@ int CRDPConn::setDestinationInetAddr(sockaddr_in* address) {
 // ---- open and close ---------------------------------------------------------
 
 int CRDPConn::open() {
-    mSession.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> g(mSessionLock);
+        mSession.fetch_add(1);
+    }
     // A pooled connection serves a new peer: no latch carries over.
     mLatched.store(false);
     char prefix[64];
@@ -185,7 +188,10 @@ int CRDPConn::open() {
 
 int CRDPConn::close() {
     // A write in progress ends rather than go on to whoever opens next.
-    mSession.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> g(mSessionLock);
+        mSession.fetch_add(1);
+    }
     if (mServiceRole) {
         {
             std::lock_guard<std::mutex> g(mTimerLock);
@@ -444,13 +450,26 @@ struct TimerHooks : rdp::Hooks {
         : mLock(lock), mSend(sendTimer), mKeepAlive(keepAliveTimer) {}
     // A write's sends stop once the session they began in is over.
     TimerHooks(std::mutex& lock, CDeltaTimeLoop& sendTimer, CDeltaTimeLoop& keepAliveTimer,
-               std::atomic<unsigned long> const& session, unsigned long begun)
+               std::atomic<unsigned long> const& session, std::mutex& sessionLock,
+               unsigned long begun)
         : mLock(lock),
           mSend(sendTimer),
           mKeepAlive(keepAliveTimer),
           mpSession(&session),
+          mpSessionLock(&sessionLock),
           mBegun(begun) {}
     bool ended() override { return mpSession != nullptr && mpSession->load() != mBegun; }
+    bool write(CUDPConn& socket, unsigned char* bytes, long n, long& written) override {
+        if (mpSessionLock == nullptr) {
+            return rdp::Hooks::write(socket, bytes, n, written);
+        }
+        std::lock_guard<std::mutex> g(*mpSessionLock);
+        if (ended()) {
+            return false;
+        }
+        written = socket.write(bytes, n);
+        return true;
+    }
     void sent() override {
         std::lock_guard<std::mutex> g(mLock);
         restartTimer(mSend);
@@ -463,6 +482,7 @@ struct TimerHooks : rdp::Hooks {
     CDeltaTimeLoop& mSend;
     CDeltaTimeLoop& mKeepAlive;
     std::atomic<unsigned long> const* mpSession = nullptr;
+    std::mutex* mpSessionLock = nullptr;
     unsigned long mBegun = 0;
 };
 
@@ -474,7 +494,7 @@ long CRDPConn::rdpSendTo(unsigned char* data, long size) {
     struct SendHooks : TimerHooks {
         SendHooks(CRDPConn& c)
             : TimerHooks(c.mTimerLock, c.mSendTimer, c.mKeepAliveTimer, c.mSession,
-                         c.mWriteSession),
+                         c.mSessionLock, c.mWriteSession),
               conn(c) {}
         // Only the server is kept alive by the answers to its DATA.
         void acked() override {
@@ -510,7 +530,8 @@ int CRDPConn::rdpSync() {
         mReport.report(kReportError, "%slocal IP address is zero!", prefix);
         return kRdpFailed;
     }
-    TimerHooks hooks(mTimerLock, mSendTimer, mKeepAliveTimer, mSession, mWriteSession);
+    TimerHooks hooks(mTimerLock, mSendTimer, mKeepAliveTimer, mSession, mSessionLock,
+                     mWriteSession);
     rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,    prefix,
                     peer,        peerPort,  mSendRetryCount, kRdpSync, 0};
     rdp::setSyncReports(x);

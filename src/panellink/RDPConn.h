@@ -196,6 +196,9 @@ private:
     std::atomic<int> mRetries;
     sockaddr_in mLastIgnored;  // last foreign sender reported, to report each once
     std::atomic<unsigned long> mSession{0};
+    // Held by a write's datagram send and by the bump at open and close, so
+    // no datagram of an old session goes out after the close.
+    std::mutex mSessionLock;
     unsigned long mWriteSession = 0;  // of the write holding mSendLock
 
     static std::atomic<bool> mReportStateOnDisconnect;

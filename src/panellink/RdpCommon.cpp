@@ -230,11 +230,13 @@ long readAnswer(CUDPConn& sendSocket, sockaddr_in const& sendAddr, RdpMsgHdr* an
     return n;
 }
 
-long writeControl(CUDPConn& socket, unsigned short token, unsigned short sequenceNumber) {
+long writeControl(CUDPConn& socket, Hooks& hooks, unsigned short token,
+                  unsigned short sequenceNumber) {
     RdpMsgHdr h;
     CRDPConn::setMsgToken(&h, token);
     CRDPConn::setSeqNbr(&h, sequenceNumber);
-    return socket.write(h.bytes, kRdpHeaderSize);
+    long w = -1;
+    return hooks.write(socket, h.bytes, kRdpHeaderSize, w) ? w : -1;
 }
 
 bool writeReply(CUDPConn& recvSocket, unsigned char* buffer, unsigned short token,
@@ -274,7 +276,10 @@ bool exchange(Exchange& x) {
     bool done = false;
     while (attempts > 0 && !x.hooks.ended()) {
         if (resend) {
-            long w = writeControl(x.socket, x.token, x.seq);
+            long w = writeControl(x.socket, x.hooks, x.token, x.seq);
+            if (w < 0 && x.hooks.ended()) {
+                break;
+            }
             if (w < 0) {
                 if (x.writeFail) {
                     x.report.report(kReportError, x.writeFail,
@@ -413,7 +418,10 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
             return -1;
         }
         if (resend) {
-            long w = s.socket.write(s.buffer, total);
+            long w = -1;
+            if (!s.hooks.write(s.socket, s.buffer, total, w)) {
+                return -1;
+            }
             if (w < 0 && s.requestStyle) {
                 s.report.report(kReportError, "%sError writing to %s:%d", s.prefix.str(), peer(),
                                 peerPort);

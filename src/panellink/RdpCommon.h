@@ -86,7 +86,10 @@ unsigned short nextSeq(unsigned short n);
 // came from anywhere but sendAddr.
 long readAnswer(CUDPConn& sendSocket, sockaddr_in const& sendAddr, RdpMsgHdr* answer,
                 bool* foreign);
-long writeControl(CUDPConn& socket, unsigned short token, unsigned short sequenceNumber);
+struct Hooks;
+// Through hooks.write: -1 without writing when the endpoint has ended.
+long writeControl(CUDPConn& socket, Hooks& hooks, unsigned short token,
+                  unsigned short sequenceNumber);
 // Answers a received datagram through buffer (the receive buffer); false
 // when the whole header could not be written.
 bool writeReply(CUDPConn& recvSocket, unsigned char* buffer, unsigned short token,
@@ -101,6 +104,13 @@ struct Hooks {
     // The endpoint was closed (or opened again) since the send began: what
     // it sends now would reach the next peer, so it stops.
     virtual bool ended() { return false; }
+    // The datagram write; false, with nothing written, once ended. An
+    // endpoint that can be closed meanwhile makes the check and the write
+    // one step, so nothing reaches the socket after the close.
+    virtual bool write(CUDPConn& socket, unsigned char* bytes, long n, long& written) {
+        written = socket.write(bytes, n);
+        return true;
+    }
 
 protected:
     ~Hooks() = default;

@@ -310,6 +310,8 @@ TEST_F(RdpConnTest, AWriteInProgressEndsAtCloseAndNeverReachesTheNextPeer) {
     answerSync(&seen);
     auto sent = nextData();  // never answered: the frame waits for its ACK
     const unsigned long before = conn.session();
+    // The close's session bump and each datagram write exclude each other,
+    // so a resend falling anywhere in here still cannot reach the next peer.
     conn.close();
     Peer next;
     const int reopened = next.ok() ? conn.setDestinationInetAddr("127.0.0.1", next.port()) : -1;
