@@ -433,7 +433,7 @@ long CRDPConn::write(unsigned char* data, long size) {
         mSendSeqNbr = 1;
     }
     long r = rdp::sendLatched(*this, data, size, mLatched, mSendSeqNbr, mReport, prefix, mSendAddr,
-                              mDestination);
+                              mDestination, &mSession, session);
     if (mSession.load() != session) {
         // Closed meanwhile: the numbering belongs to the next session.
         mSendSeqNbr = 0;

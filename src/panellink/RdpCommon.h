@@ -205,14 +205,21 @@ void setSendTimeout(CNetworkConn& self, CUDPConn& sendSocket, long ms);
 
 // The DATA send of a write once synchronised: a latched peer is waited for,
 // but not for ever. The sequence number moves on after a delivery and starts
-// again after a failure; errorAddr is the address named in that report.
+// again after a failure; errorAddr is the address named in that report. A
+// write that the close ended (session moved on from begun) reports nothing:
+// its peer is gone on purpose.
 template <class Conn>
 long sendLatched(Conn& conn, unsigned char* data, long size, std::atomic<bool>& latched,
                  std::atomic<unsigned short>& seqNbr, CPelagorReportFacility const& report,
-                 Prefix const& prefix, sockaddr_in const& sendAddr, sockaddr_in const& errorAddr) {
+                 Prefix const& prefix, sockaddr_in const& sendAddr, sockaddr_in const& errorAddr,
+                 std::atomic<unsigned long> const* session = nullptr, unsigned long begun = 0) {
     long r = conn.rdpSendTo(data, size);
     for (int round = 1; r < 0 && latched.load() && round < kRdpLatchedSendRounds; ++round) {
         r = conn.rdpSendTo(data, size);
+    }
+    if (r < 0 && session != nullptr && session->load() != begun) {
+        seqNbr = 0;
+        return r;
     }
     plat::InetText a;
     if (r < 0 && latched.exchange(false)) {

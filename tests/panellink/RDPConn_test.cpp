@@ -302,6 +302,7 @@ TEST_F(RdpConnTest, AWriteInProgressEndsAtCloseAndNeverReachesTheNextPeer) {
     const std::vector<unsigned char> old = {1, 1, 1};
     const std::vector<unsigned char> fresh = {2, 2, 2};
     std::atomic<long> oldResult{0};
+    testing::internal::CaptureStdout();
     std::thread writer([&] {
         auto copy = old;
         oldResult = conn.write(copy.data(), static_cast<long>(copy.size()));
@@ -317,6 +318,9 @@ TEST_F(RdpConnTest, AWriteInProgressEndsAtCloseAndNeverReachesTheNextPeer) {
     const int reopened = next.ok() ? conn.setDestinationInetAddr("127.0.0.1", next.port()) : -1;
     const int opened = reopened == 0 ? conn.open() : -1;
     writer.join();
+    const std::string reports = testing::internal::GetCapturedStdout();
+    // Ended on purpose: no failure to report.
+    EXPECT_EQ(std::string::npos, reports.find("Error sending to")) << reports;
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(kRdpData, sent->token());
     ASSERT_EQ(0, reopened);
