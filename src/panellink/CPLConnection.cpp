@@ -112,10 +112,14 @@ void CCPLSendThread::run() {
             if (n <= 0) {
                 continue;
             }
-            unsigned long toDrop = mToDrop.load();
-            while (toDrop > 0 && !mToDrop.compare_exchange_weak(toDrop, toDrop - 1)) {
+            const uint32_t taken = mIssueFifo.messagesTaken();
+            uint32_t through = mDropThrough.load();
+            const bool lastPanels = static_cast<int32_t>(through - taken) >= 0;
+            if (!lastPanels) {
+                // Fails only for a new mark, which stays.
+                mDropThrough.compare_exchange_strong(through, taken);
             }
-            if (toDrop > 0 || mInhibitSend.load() || mpTransport == nullptr) {
+            if (lastPanels || mInhibitSend.load() || mpTransport == nullptr) {
                 mIssuesLost.fetch_add(1);  // for the last panel, or inhibited: dropped
                 continue;
             }
@@ -399,7 +403,7 @@ void CCPLConnection::returnConnectionToPool() {
         // No more pushes are taken (mStopThread): what waits was for this
         // panel, and the pooled transport may serve another next.
         if (mpSendThread != nullptr) {
-            mpSendThread->dropQueued(mIssueFifo.getRecvMsgsAvail());
+            mpSendThread->dropQueued();
         }
         // The transport's ports are free before anyone is told the control
         // point (and its port pair) is.

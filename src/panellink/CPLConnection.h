@@ -47,12 +47,13 @@ public:
 
     void run() override;
     void enableSend() { mInhibitSend.store(false); }
-    // At tear-down: nothing more is written, and the count of packets
-    // waiting in the FIFO (meant for the panel that has gone) are dropped
-    // as they are popped, even once the next panel has enabled sending.
-    void dropQueued(unsigned long waiting) {
+    // At tear-down: nothing more is written, and the packets stored in the
+    // FIFO up to now (meant for the panel that has gone) are dropped as they
+    // are popped, even once the next panel has enabled sending. A place in
+    // the stream, not a count: a pop racing this call moves nothing.
+    void dropQueued() {
         mInhibitSend.store(true);
-        mToDrop.store(waiting);
+        mDropThrough.store(mIssueFifo.messagesStored());
     }
     bool isSendInhibited() const { return mInhibitSend.load(); }
     const void* passLine() const { return &mInhibitSend; }
@@ -75,7 +76,10 @@ private:
     std::atomic<unsigned> mIssuesLost;
     alignas(64) std::atomic<int> mIssuesPopped;
     std::atomic<int> mIssuesSent;
-    std::atomic<unsigned long> mToDrop{0};
+    // The last stored packet that is dropped when popped; kept up with the
+    // stream as packets are sent, so the place never wraps round to mean
+    // packets ahead.
+    std::atomic<uint32_t> mDropThrough{0};
     std::atomic<bool> mEnd;
 };
 

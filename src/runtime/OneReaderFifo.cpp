@@ -251,6 +251,11 @@ void COneReaderFifo::dropAll(uint64_t writePos) {
     }
 }
 
+uint32_t COneReaderFifo::messagesStored() {
+    std::lock_guard<WritersLock> g(mWriters);
+    return mWritten.load();
+}
+
 unsigned long COneReaderFifo::getRecvMsgsAvail() const {
     if (!mOpen.load())
         return 0;

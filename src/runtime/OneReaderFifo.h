@@ -43,6 +43,13 @@ public:
     int close();
     void setTimeout(long ms) { mTimeout = static_cast<int32_t>(ms); }
     unsigned long getRecvMsgsAvail() const;
+    // Messages stored ever, read under the writers' lock: every push that
+    // has returned is counted. With messagesTaken() it marks a place in the
+    // stream (modulo 2^32).
+    uint32_t messagesStored();
+    // Messages taken ever; right after a pop, the reader's own message's
+    // place in the stream.
+    uint32_t messagesTaken() const { return mRead.load(); }
     // The longest message that would be taken now.
     unsigned long getSendBytesAvail() const;
     // Asks for the lines a push touches: the writer's, the reader's (read

@@ -287,7 +287,7 @@ TEST(CPLSendThreadTest, AWriteEndedByTheCloseNeitherInhibitsNorCarriesOldIssuesO
     ASSERT_TRUE(conn.waitWrites(1));
     ASSERT_EQ(fifo.push(old2, 4), 4);
     // The tear-down, then the next panel's run() before the write ends.
-    thread.dropQueued(fifo.getRecvMsgsAvail());
+    thread.dropQueued();
     thread.enableSend();
     conn.reopenAndLetGo(-1);
     ASSERT_EQ(fifo.push(fresh, 4), 4);
