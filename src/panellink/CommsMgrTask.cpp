@@ -24,7 +24,9 @@ constexpr unsigned short kFixedPorts[] = {4998, 5000, 5002, 6000,  8000, 12345,
                                           2012, 3811, 8080, 18263, 18265};
 constexpr unsigned short kLastPairPort = 65534;
 constexpr int kConnectReplyType = 2;
-// An old connection's task leaves within one receive time-out.
+// An old connection's task sees the stop within one receive time-out; its
+// tear-down may still wait out an acknowledgement write to the gone panel,
+// which this does not always cover.
 constexpr long kReleaseWaitMs = 2 * CCPLConnection::kRecvTimeoutMs;
 
 template <class... A>
