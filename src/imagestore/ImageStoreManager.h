@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "imagestore/ImageStoreStatusQueue.h"
 #include "imagestore/SSDPMJob.h"
@@ -209,7 +210,7 @@ private:
 
     CImageStoreFrameIF* mpFrame;
     CSuiteData mSuites[2];
-    CEssenceJob mRecordJobs[2][kNumChannels];
+    CEssenceJob mRecordJobs[kNumSuites][kNumChannels];
     std::atomic<CLogicalImageStoreManager*> mpLogical[2] = {nullptr, nullptr};
     CImageStoreCacheMonitor* mpCacheMonitor = nullptr;
     std::atomic<bool> mOpen{false};

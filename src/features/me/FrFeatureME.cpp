@@ -279,7 +279,7 @@ private:
     // with the M/E.
     template <class F>
     void forEachPartition(F&& f) {
-        for (unsigned short p = 0; p < 2; ++p)
+        for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
             if (CFrFeaturePartition* part = mME.hcGetPartition(p))
                 f(*part);
     }
@@ -895,7 +895,7 @@ std::array<CKfPathGroup*, 26> CFrFeatureME::pathGroupTable() {
     for (unsigned short b = 0; b < kNumBkgds; ++b)
         if (hasBkgd(b))
             t[b < 5 ? 12 + b : 23] = &mBkgds[b]->getPathGroup();
-    for (unsigned short p = 0; p < 2; ++p)
+    for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
         if (CFrFeaturePartition* part = hcGetPartition(p)) {
             if (CFrFeatureTransWipe* wipe = part->hcGetTransWipe(0))
                 t[p == 0 ? 17 : 24] = &wipe->getPathGroup();
@@ -1124,7 +1124,7 @@ void CFrFeatureME::MEFeatureFieldCalc() {
 void CFrFeatureME::TEFeatureFieldCalc(int action) {
     if (mIncarnation == kHalfME)
         return;
-    for (unsigned short p = 0; p < 2; ++p)
+    for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
         if (CFrFeaturePartition* partition = hcGetPartition(p))
             partition->TEFeatureFieldCalc(action);
     for (auto& keyer : mKeyers)
@@ -1161,7 +1161,7 @@ bool CFrFeatureME::activateEfxSend(eMEBusIDType bus) {
 void CFrFeatureME::resizerFeatureFieldCalc() {
     if (mIncarnation == kHalfME)
         return;
-    for (unsigned short p = 0; p < 2; ++p)
+    for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
         if (CFrFeaturePartition* partition = hcGetPartition(p))
             partition->resizerFeatureFieldCalc();
     for (auto& keyer : mKeyers)
@@ -1359,7 +1359,7 @@ void CFrFeatureME::copySwapSave(XMLNode& node) {
         CopySwap record(*mpPathGroup, kMEPathGroup, kMEPathGroup, request);
         node << record;
     }
-    for (unsigned short p = 0; p < 2; ++p)
+    for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
         if (CFrFeaturePartition* part = hcGetPartition(p)) {
             CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
             node << record;
@@ -1395,13 +1395,13 @@ void abortMECopySwapEffects(CFrFeatureME& me) {
                 level->abortEffectsRun();
     };
     abort(me.getPartitionBoundarySublevel());
-    for (unsigned short p = 0; p < 2; ++p)
+    for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
         if (CFrFeaturePartition* part = me.hcGetPartition(p))
             abort(part->getEMemObject());
     for (unsigned short k = 0; k < kNumKeyersPerME; ++k)
         if (CFrFeatureKeyer* keyer = me.hcGetKeyer(k))
             abort(keyer->getEMemObject());
-    for (unsigned short b = 0; b < 2; ++b)
+    for (unsigned short b = 0; b < CFrFeatureME::kNumBusPairs; ++b)
         if (CFrFeatureBkgdBusPair* pair = me.hcGetBusPair(b))
             abort(pair->getEMemObject());
     if (CMETransitions* transitions = me.getTransitions())
@@ -1432,7 +1432,7 @@ void CFrFeatureME::copySwapLoad(XMLNode& node) {
         CopySwap record(*mpPathGroup, kMEPathGroup, kMEPathGroup, request);
         node >> record;
     }
-    for (unsigned short p = 0; p < 2; ++p)
+    for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
         if (CFrFeaturePartition* part = hcGetPartition(p)) {
             CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
             node >> record;
@@ -1469,7 +1469,7 @@ void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
         mpPathGroup->recallRegister(cell);
     if (copySwapTakesMode(mIncarnation))
         mModeParam.asyncRecallRegister(cell);
-    for (unsigned short p = 0; p < 2; ++p)
+    for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
         if (CFrFeaturePartition* part = hcGetPartition(p))
             part->doCopySwapRecall(cell);
     // Each keyer recalls what it loaded, with its transform and resizer.
@@ -1500,7 +1500,7 @@ void CFrFeatureME::joinSuiteEMem() {
     // The bus pairs and buses join on their own IOC-ready.
     if (mpPartitionBoundary)
         mpPartitionBoundary->sublevel().joinSuite();
-    for (unsigned short p = 0; p < 2; ++p)
+    for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
         if (CFrFeaturePartition* partition = hcGetPartition(p))
             partition->joinSuiteEMem();
 }
@@ -1573,7 +1573,7 @@ void CFrFeatureME::physicalAcquired(ePhysicalMEId slot) {
             mpLocalEMem->suiteAssign(getFeatureSuiteID());
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteAssign(getFeatureSuiteID());
-        for (unsigned short p = 0; p < 2; ++p)
+        for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
             if (CFrFeaturePartition* partition = hcGetPartition(p))
                 partition->physicalAcquired(slot, incarnation);
         if (mpTransitions)
@@ -1619,7 +1619,7 @@ void CFrFeatureME::physicalReleased() {
                 p->physicalReleased(slot);
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteRelease(getFeatureSuiteID());
-        for (unsigned short p = 0; p < 2; ++p)
+        for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
             if (CFrFeaturePartition* partition = hcGetPartition(p))
                 partition->physicalReleased();
         if (mpTransitions)
@@ -1658,7 +1658,7 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             msg.getParamVal1(mIs4x3);
             unsigned short change = 0;
             msg.getParamVal2(change);
-            for (unsigned short p = 0; p < 2; ++p)
+            for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
                 if (CFrFeaturePartition* partition = hcGetPartition(p))
                     if (CGlobalResizer* resizer = partition->getGlobalResizer())
                         resizer->changeAspectRatio(mIs4x3 ? 0 : 1, change);

@@ -158,6 +158,8 @@ class CFrFeatureME : public CFeatureBase,
 public:
     static constexpr unsigned short kNumKeyers = kNumKeyersPerME;
     static constexpr unsigned short kNumBkgds = kNumBkgdsPerME;
+    // Backgrounds A/B and C/D.
+    static constexpr unsigned short kNumBusPairs = 2;
     static constexpr unsigned short kEDPMSublevelType = 208;
     static constexpr unsigned short kPIDMEavatar = 4487;
     static constexpr unsigned short kPIDME2ndPreview = 4473;
@@ -445,7 +447,7 @@ private:
     CRegParamMEMode mModeParam;
     CParamCountedState mAvatar;
     CParamInt16 m2ndPreview;
-    std::array<std::unique_ptr<CFrFeatureBkgdBusPair>, 2> mBusPairs;
+    std::array<std::unique_ptr<CFrFeatureBkgdBusPair>, kNumBusPairs> mBusPairs;
     std::array<std::unique_ptr<CFrFeatureBkgdBus>, 2> mBkgdBuses;
     std::atomic<bool> mLevelAssignmentPending{false};
     std::atomic<bool> mModeAssignmentPending{false};

@@ -346,7 +346,7 @@ void CCueData::setCurrentFolder(const std::string& name) {
     cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d folder set to %s.", mMachine,
                  name.c_str());
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
-        for (int surface = 0; surface < 2; ++surface)
+        for (int surface = 0; surface < kNumSurfaces; ++surface)
             if (CMachineControlPanelManager* panels = mgr->getPanelManager(surface))
                 panels->updateCurrentFolder(mMachine, name);
 }

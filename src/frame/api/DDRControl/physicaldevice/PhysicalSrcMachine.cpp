@@ -156,10 +156,10 @@ void CPhysicalSrcMachine::takeOnAirNotice(const CFrameMsg& msg) {
     // A notice the queue refused leaves the flags as they were, so the
     // next change still reaches the holder as a change.
     std::lock_guard<std::mutex> guard(mOnAirMutex);
-    const bool was = mOnAir[0] || mOnAir[1];
+    const bool was = anyOnAir();
     const bool before = mOnAir[suite];
     mOnAir[suite] = onAir;
-    const bool now = mOnAir[0] || mOnAir[1];
+    const bool now = anyOnAir();
     if (now != was)
         if (CLogicalSrcMachine* holder = getHolder())
             if (!holder->queueOnAirNotice(now, mMachineID))

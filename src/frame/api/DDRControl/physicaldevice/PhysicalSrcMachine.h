@@ -4,12 +4,15 @@
 // configuration changes to the logical machine that holds it.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "frame/api/DDRControl/logicaldevice/MachineCtrlQueue.h"
 #include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
+#include "ids/FrameDimensions.h"
 #include "suites/AcquisitionState.h"
 
 class CSrcMachineConfig;
@@ -124,5 +127,8 @@ private:
     // The source this machine feeds, on air in each suite. The holder hears
     // only when the first suite takes it to air or the last lets it go.
     std::mutex mOnAirMutex;
-    bool mOnAir[2] = {false, false};
+    bool mOnAir[kNumSuites] = {};
+    bool anyOnAir() const {
+        return std::any_of(std::begin(mOnAir), std::end(mOnAir), [](bool on) { return on; });
+    }
 };
