@@ -40,11 +40,12 @@ size_t CFrFeatureMasterEMem::getNumberOfGroups() const {
 namespace {
 
 // The groups as they are now: their work runs without the list's lock. A
-// suite has a handful of groups.
-CInlineCopy<CEMemGroupOfLevels*, 16> snapshot(CSyncMutex& lock,
-                                              const std::vector<CEMemGroupOfLevels*>& groups) {
+// suite holds the 32 GPI inputs' groups, the editor's and its M/Es', all
+// within the copy's own room, so the field's walks allocate nothing.
+using GroupsCopy = CInlineCopy<CEMemGroupOfLevels*, 64>;
+GroupsCopy snapshot(CSyncMutex& lock, const std::vector<CEMemGroupOfLevels*>& groups) {
     CSyncLock hold(lock);
-    return CInlineCopy<CEMemGroupOfLevels*, 16>(groups);
+    return GroupsCopy(groups);
 }
 
 // The register a level answers for reg: with translate, an external DPM

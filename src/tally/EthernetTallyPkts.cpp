@@ -1,5 +1,6 @@
 #include "tally/EthernetTallyPkts.h"
 
+#include <charconv>
 #include <string>
 
 #include "ids/FrameDimensions.h"
@@ -47,6 +48,22 @@ std::string typeLine(bool full) {
 
 std::string element(const char* name, const std::string& text) {
     return std::string("<") + name + ">" + text + "</" + name + ">";
+}
+
+void appendNum(std::string& out, long v) {
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, r.ptr);
+}
+
+void appendElement(std::string& out, const char* name, const char* text) {
+    out += '<';
+    out += name;
+    out += '>';
+    out += text;
+    out += "</";
+    out += name;
+    out += '>';
 }
 
 }  // namespace
@@ -172,27 +189,47 @@ bool CETallyPackets::vpeAcquired(int suite, int vpe) const {
     return me && me->isHardwarePresent();
 }
 
-std::string CETallyPackets::suiteConfig(int suite) const {
-    std::string vpes;
+void CETallyPackets::suiteConfig(int suite, std::string& out) {
+    // Built in place every field: the texts stay in buffers that keep
+    // their size, so an unchanged configuration allocates nothing.
+    int slots[kNumVPEs];
     int count = 0;
     for (int v = 0; v < kNumVPEs; ++v) {
-        const int slot = vpeSlot(suite, v);
-        if (slot < 0)
-            continue;
-        ++count;
-        vpes +=
-            "<VPE Num=\"" + num(count) + "\" Type=\"" + kVpes[v].type + "\">" +
-            element("Name", kVpes[v].name) +
-            element("RName", CPhysicalME::getPhysicalMEIdStr(static_cast<ePhysicalMEId>(slot))) +
-            "</VPE>\n";
+        slots[v] = vpeSlot(suite, v);
+        if (slots[v] >= 0)
+            ++count;
     }
-    return "<SuiteConfig Suite=\"" + num(suite + 1) + "\" NumVPE=\"" + num(count) + "\" Name=\"" +
-           escapedXML(mFrame.suiteName(suite)) + "\">\n" + vpes + "</SuiteConfig>\n";
+    convertNamesForXML(mFrame.suiteName(suite), mNameText);
+    out.clear();
+    out += "<SuiteConfig Suite=\"";
+    appendNum(out, suite + 1);
+    out += "\" NumVPE=\"";
+    appendNum(out, count);
+    out += "\" Name=\"";
+    out += mNameText;
+    out += "\">\n";
+    int n = 0;
+    for (int v = 0; v < kNumVPEs; ++v) {
+        if (slots[v] < 0)
+            continue;
+        out += "<VPE Num=\"";
+        appendNum(out, ++n);
+        out += "\" Type=\"";
+        out += kVpes[v].type;
+        out += "\">";
+        appendElement(out, "Name", kVpes[v].name);
+        appendElement(out, "RName",
+                      CPhysicalME::getPhysicalMEIdStr(static_cast<ePhysicalMEId>(slots[v])));
+        out += "</VPE>\n";
+    }
+    out += "</SuiteConfig>\n";
 }
 
 void CETallyPackets::updateConfiguration(unsigned long counter) {
-    for (int s = 0; s < kNumSuites; ++s)
-        mConfig.store(static_cast<std::size_t>(s), suiteConfig(s), counter);
+    for (int s = 0; s < kNumSuites; ++s) {
+        suiteConfig(s, mConfigText);
+        mConfig.store(static_cast<std::size_t>(s), mConfigText, counter);
+    }
     mConfigBuilt = true;
 }
 

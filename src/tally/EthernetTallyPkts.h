@@ -93,7 +93,7 @@ private:
     std::string logicalSourceItem(int suite, int n);
     std::string vpeOutputItem(int suite, int vpe) const;
     std::string vpeInputItem(int suite, int vpe) const;
-    std::string suiteConfig(int suite) const;
+    void suiteConfig(int suite, std::string& out);
     int vpeSlot(int suite, int vpe) const;
     bool vpeAcquired(int suite, int vpe) const;
     bool spend();
@@ -102,6 +102,7 @@ private:
     CFrameTallyMgr* mpTally;
     std::string mAuthentication, mSetComplete, mHeartbeat, mConfigTypes;
     CETallyItemList mConfig;  // the two SuiteConfig blocks
+    std::string mConfigText, mNameText;  // a SuiteConfig block as it is built
     CETallyItemList mEng;     // index = source number
     CETallyItemList mLogical[kNumSuites];
     CETallyItemList mVPEOut[kNumSuites];
