@@ -182,9 +182,11 @@ std::string storedIp(FrameSim& sim) {
     if (!framesim::selectEntry(sim, "Read All IP Info") ||
         !sim.waitFor("  SubnetMask:  ", mark, 10000))
         return "no IP info";
-    sim.waitFor("\n", sim.out().find("  SubnetMask:  ", mark), 5000);
-    const std::string shown = sim.out().substr(sim.out().find("Frame Main IP Network:\n", mark));
-    return shown.substr(0, shown.find("SubnetMask:") + 32);
+    const size_t mask = sim.out().find("  SubnetMask:  ", mark);
+    if (!sim.waitFor("\n", mask, 5000))
+        return "no subnet mask line";
+    const size_t from = sim.out().find("Frame Main IP Network:\n", mark);
+    return sim.out().substr(from, sim.out().find('\n', mask) + 1 - from);
 }
 
 // The stored settings' files below the NV folder; the node files, which a
@@ -192,7 +194,8 @@ std::string storedIp(FrameSim& sim) {
 std::vector<fs::path> storedFiles(const fs::path& nv) {
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto e = fs::recursive_directory_iterator(nv, ec); !ec && e != fs::end(e); e.increment(ec)) {
+    for (auto e = fs::recursive_directory_iterator(nv, ec); !ec && e != fs::end(e);
+         e.increment(ec)) {
         std::string name = e->path().filename().string();
         for (char& c : name)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -235,7 +238,8 @@ TEST_F(FrameSimNetConfig, IpChangeAndWipeNeedTheConsolesLeaveWhileItStands) {
     // A name set over the network is the frame's name from then on.
     EXPECT_EQ(tool.ask(item(3, item(17, text("Studio 4")))),
               cat({item(6, {0}), item(24, dword(0)), item(4, item(17, text("Studio 4")))}));
-    EXPECT_EQ(tool.ask(item(1, {0x00, 17})), cat({item(6, {0}), item(2, item(17, text("Studio 4")))}))
+    EXPECT_EQ(tool.ask(item(1, {0x00, 17})),
+              cat({item(6, {0}), item(2, item(17, text("Studio 4")))}))
         << sim.out();
     // Saved with the system configuration, which the wipe takes.
     const fs::path nv = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV";
@@ -256,7 +260,8 @@ TEST_F(FrameSimNetConfig, IpChangeAndWipeNeedTheConsolesLeaveWhileItStands) {
 
     // The engineer gives the leave at the console.
     mark = sim.out().size();
-    ASSERT_TRUE(toggleLeave(sim, "Net config changes allowed for 300 s\n")) << sim.out().substr(mark);
+    ASSERT_TRUE(toggleLeave(sim, "Net config changes allowed for 300 s\n"))
+        << sim.out().substr(mark);
     EXPECT_TRUE(sim.waitFor("WARNING: network configuration changes (IP settings, wipe of the "
                             "stored settings) allowed for 300 s\n",
                             mark, 10000));
@@ -317,7 +322,8 @@ TEST_F(FrameSimNetConfig, TheLeaveEndsByItselfWhenItsTimeRunsOut) {
     const std::string before = storedIp(sim);
 
     size_t mark = sim.out().size();
-    ASSERT_TRUE(toggleLeave(sim, "Net config changes allowed for 1 s\n")) << sim.out().substr(mark);
+    ASSERT_TRUE(toggleLeave(sim, "Net config changes allowed for 1 s\n"))
+        << sim.out().substr(mark);
     ASSERT_TRUE(sim.waitFor(
         "WARNING: network configuration changes no longer allowed: the 1 s ran out\n", mark,
         30000))
