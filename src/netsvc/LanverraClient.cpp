@@ -1,7 +1,9 @@
 #include "netsvc/LanverraClient.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "netsvc/NetworkDevice.h"
@@ -9,7 +11,6 @@
 #include "runtime/ReportLine.h"
 
 LanverraClient* LanverraClient::mpThisClient = nullptr;
-std::atomic<bool> LanverraClient::sRemoteChanges{false};
 
 namespace {
 
@@ -77,7 +78,101 @@ int copyFileToBootPartition(const std::string&, const std::string&) {
     return 0;
 }
 
+// The leave: given at the console thread, looked at by the responder's.
+struct LeaveState {
+    std::mutex lock;
+    bool standing = false;
+    unsigned long seconds = 0;
+    std::chrono::steady_clock::time_point until;
+};
+
+LeaveState& leave() {
+    static LeaveState state;
+    return state;
+}
+
 }  // namespace
+
+unsigned long CRemoteChangeLeave::windowSeconds() {
+    const char* text = std::getenv("VFRAME_NETCFG_ENABLE_S");
+    if (text == nullptr || *text == '\0')
+        return kDefaultSeconds;
+    char* end = nullptr;
+    const long seconds = std::strtol(text, &end, 10);
+    if (*end != '\0' || seconds < 1 || seconds > static_cast<long>(kMostSeconds)) {
+        reportLine(kReportError,
+                   "ERROR: VFRAME_NETCFG_ENABLE_S \"%s\" is not 1 to %lu; the leave stands %lu s\n",
+                   text, kMostSeconds, kDefaultSeconds);
+        return kDefaultSeconds;
+    }
+    return static_cast<unsigned long>(seconds);
+}
+
+void CRemoteChangeLeave::give(unsigned long seconds) {
+    LeaveState& state = leave();
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        state.standing = true;
+        state.seconds = seconds;
+        state.until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    }
+    reportLine(kReportWarning,
+               "WARNING: network configuration changes (IP settings, wipe of the stored "
+               "settings) allowed for %lu s\n",
+               seconds);
+}
+
+void CRemoteChangeLeave::withdraw() {
+    LeaveState& state = leave();
+    bool was = false;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        was = state.standing;
+        state.standing = false;
+    }
+    if (was)
+        reportLine(kReportWarning, "WARNING: network configuration changes no longer allowed: "
+                                   "withdrawn at the console\n");
+}
+
+unsigned long CRemoteChangeLeave::toggle() {
+    if (stands()) {
+        withdraw();
+        return 0;
+    }
+    const unsigned long seconds = windowSeconds();
+    give(seconds);
+    return seconds;
+}
+
+bool CRemoteChangeLeave::standsAt(std::chrono::steady_clock::time_point now) {
+    LeaveState& state = leave();
+    unsigned long ranOut = 0;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (!state.standing)
+            return false;
+        if (now < state.until)
+            return true;
+        state.standing = false;
+        ranOut = state.seconds;
+    }
+    reportLine(kReportWarning,
+               "WARNING: network configuration changes no longer allowed: the %lu s ran out\n",
+               ranOut);
+    return false;
+}
+
+bool CRemoteChangeLeave::stands() {
+    return standsAt(std::chrono::steady_clock::now());
+}
+
+void LanverraClient::setRemoteChangesEnabled(bool on) {
+    if (on)
+        CRemoteChangeLeave::give(CRemoteChangeLeave::windowSeconds());
+    else
+        CRemoteChangeLeave::withdraw();
+}
 
 LanverraClient::LanverraClient(const LanverraPorts& ports)
     : mPorts(ports),
@@ -327,7 +422,7 @@ long LanverraClient::processRxMsg(const uint8_t* data, long length) {
 }
 
 bool LanverraClient::localChangeAllowed(const char* what) {
-    if (!sRemoteChanges) {
+    if (!CRemoteChangeLeave::stands()) {
         reportLine(kReportError,
                    "ERROR: network configuration request from %s to %s refused: remote "
                    "changes are not enabled at the console\n",
@@ -703,6 +798,8 @@ void LanverraClient::Listen() {
         plat::SockAddrIn from{};
         bool timedOut = false;
         const long got = plat::recvFromTimed(rx, mRxBuf, kBufferSize, &from, true, &timedOut);
+        // A leave that ran out is logged when it does, not at the next request.
+        CRemoteChangeLeave::stands();
         if (timedOut)
             continue;
         if (got < 0) {
@@ -751,6 +848,4 @@ extern "C" void lanverraTrace(int bits) {
 
 extern "C" void tm_lanverraRemoteChanges(int on) {
     LanverraClient::setRemoteChangesEnabled(on != 0);
-    reportLine(kReportWarning, "WARNING: network wipes and address changes %s\n",
-               on ? "ENABLED" : "disabled");
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -65,6 +66,28 @@ struct LanverraPorts {
     uint32_t announceAddress = 0xFFFFFFFFu;
 };
 
+// The engineer's leave for network requests that change the frame's IP
+// settings or wipe its stored settings: given at the console, it stands for
+// a bounded time and ends by itself. Off at every start.
+class CRemoteChangeLeave {
+public:
+    static constexpr unsigned long kDefaultSeconds = 300;
+    static constexpr unsigned long kMostSeconds = 3600;
+    // How long a leave stands: VFRAME_NETCFG_ENABLE_S (1 to 3600 s), else
+    // 300 s.
+    static unsigned long windowSeconds();
+    // The console's entry: gives the leave, or withdraws one that stands.
+    // The seconds it was given for; 0 when it was withdrawn.
+    static unsigned long toggle();
+    static void give(unsigned long seconds);
+    static void withdraw();
+    // Whether the leave stands; the first look after it ran out logs its end.
+    static bool stands();
+
+private:
+    static bool standsAt(std::chrono::steady_clock::time_point now);
+};
+
 class LanverraClient {
 public:
     static constexpr std::size_t kBufferSize = 1025;
@@ -101,9 +124,9 @@ public:
     unsigned long getRxErrorCount() const { return mRxErrors; }
 
     // Wiping the stored settings and changing the frame's address from the
-    // network are refused until an engineer enables them at the console.
-    static void setRemoteChangesEnabled(bool on) { sRemoteChanges = on; }
-    static bool areRemoteChangesEnabled() { return sRemoteChanges; }
+    // network are refused unless the engineer's leave stands.
+    static void setRemoteChangesEnabled(bool on);
+    static bool areRemoteChangesEnabled() { return CRemoteChangeLeave::stands(); }
 
     static LanverraClient* mpThisClient;
 
@@ -155,10 +178,9 @@ private:
     std::atomic<bool> mStop;
     std::atomic<bool> mListening;
     std::atomic<uint16_t> mBoundListenPort;
-    static std::atomic<bool> sRemoteChanges;
 };
 
 // Target-shell entries: trace bits of the live client, and the engineer's
-// enable of remote wipes and address changes.
+// leave for remote wipes and address changes (as the console's entry).
 extern "C" void lanverraTrace(int bits);
 extern "C" void tm_lanverraRemoteChanges(int on);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -143,6 +144,37 @@ TEST_F(LanverraClientTest, FactoryResetNeedsLengthWordAndEnable) {
     process(reset);
     EXPECT_EQ(mHost.nvDeletes, 1);
     EXPECT_GT(mHost.slept.load(), 0u);
+}
+
+TEST_F(LanverraClientTest, TheLeaveStandsUntilItRunsOutOrIsWithdrawn) {
+    const Bytes request =
+        item(3, cat({item(5, kMac),
+                     item(14, cat({dword(0x0A000002u), dword(0xFFFF0000u), dword(0x0A000001u)}))}));
+    // A leave of no time has run out at the first look.
+    CRemoteChangeLeave::give(0);
+    EXPECT_FALSE(CRemoteChangeLeave::stands());
+    process(request);
+    EXPECT_EQ(mHost.savedIp, 0u);
+    // The console's entry gives it, and withdraws it when selected again.
+    EXPECT_EQ(CRemoteChangeLeave::toggle(), CRemoteChangeLeave::kDefaultSeconds);
+    EXPECT_TRUE(CRemoteChangeLeave::stands());
+    EXPECT_EQ(CRemoteChangeLeave::toggle(), 0u);
+    process(request);
+    EXPECT_EQ(mHost.savedIp, 0u);
+}
+
+TEST(LanverraLeave, TheWindowSettingOutsideItsRangeKeepsTheDefault) {
+    const struct {
+        const char* value;
+        unsigned long seconds;
+    } cases[] = {{"", 300}, {"1", 1}, {"3600", 3600}, {"0", 300}, {"3601", 300}, {"5s", 300},
+                 {"-4", 300}};
+    for (const auto& c : cases) {
+        ::setenv("VFRAME_NETCFG_ENABLE_S", c.value, 1);
+        EXPECT_EQ(CRemoteChangeLeave::windowSeconds(), c.seconds) << c.value;
+    }
+    ::unsetenv("VFRAME_NETCFG_ENABLE_S");
+    EXPECT_EQ(CRemoteChangeLeave::windowSeconds(), 300u);
 }
 
 TEST_F(LanverraClientTest, NameSetEchoesAndSurvivesTheNextDiscovery) {

@@ -18,6 +18,7 @@
 #include "system/MainFrame.h"
 #include "system/SysResourceMgr.h"
 #include "fileops/FileOpsJob.h"
+#include "fileops/FileOpsManager.h"
 #include "frame/api/vorquillaBoards/ExarUart.h"
 #include "frame/api/vorquillaBoards/FanController.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
@@ -291,6 +292,22 @@ public:
     void saveGatewayAddress(uint32_t address) override {
         CIPConfig(0).saveGatewayAddress(address);
     }
+    // The console's leave is the engineer's say for this wipe: the resource
+    // manager's delete event would ask for a panel's engineering login.
+    void requestNVDelete() override {
+        CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
+        CSysResourceMgr* rm =
+            agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
+        CFileOpsManager* fileOps = rm ? rm->getFileOpsMgr() : nullptr;
+        if (!fileOps) {
+            reportLine(kReportError, "ERROR: no file operations to wipe the stored settings\n");
+            return;
+        }
+        fileOps->deleteNV(kAllNVFileGroups);
+    }
+
+private:
+    static constexpr unsigned short kAllNVFileGroups = 0xFFFF;
 };
 
 }  // namespace
@@ -436,6 +453,7 @@ void CVorquillaFrame::addDebugMenus() {
         add(still, "Clear State Machine State", mClearStateMachineCB, &clearStateMachineCB, this);
         add(still, "Trace State Machine Changes", mTraceStateMachineCB, &traceStateMachineCB, this);
     }
+    add(debug, "Net Config Changes", mNetConfigChangesCB, &netConfigChangesCB, this);
     if (dbout)
         dbout->initMenu();
 }
@@ -490,6 +508,20 @@ bool CVorquillaFrame::gpiInputsCB(CMenuCallbacks& io, void*) {
     hal->setSimulatedGPIInput(closed);
     char text[64];
     std::snprintf(text, sizeof text, "GPI inputs closed: 0x%llx\n", closed);
+    io.writeString(text);
+    return true;
+}
+
+// The engineer's leave for the network configuration tool's IP changes and
+// wipes of the stored settings: given for a bounded time, or withdrawn when
+// it stands.
+bool CVorquillaFrame::netConfigChangesCB(CMenuCallbacks& io, void*) {
+    char text[64];
+    const unsigned long seconds = CRemoteChangeLeave::toggle();
+    if (seconds > 0)
+        std::snprintf(text, sizeof text, "Net config changes allowed for %lu s\n", seconds);
+    else
+        std::snprintf(text, sizeof text, "Net config changes not allowed\n");
     io.writeString(text);
     return true;
 }

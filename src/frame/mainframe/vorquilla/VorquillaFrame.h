@@ -78,6 +78,7 @@ private:
     static bool showStateMachineCB(CMenuCallbacks& io, void* self);
     static bool clearStateMachineCB(CMenuCallbacks& io, void* self);
     static bool traceStateMachineCB(CMenuCallbacks& io, void* self);
+    static bool netConfigChangesCB(CMenuCallbacks& io, void* self);
     void addDebugMenus();
     void subscribeToConfiguration();
 
@@ -97,6 +98,7 @@ private:
     CMenuCallback_T<CVorquillaFrame> mShowStateMachineCB;
     CMenuCallback_T<CVorquillaFrame> mClearStateMachineCB;
     CMenuCallback_T<CVorquillaFrame> mTraceStateMachineCB;
+    CMenuCallback_T<CVorquillaFrame> mNetConfigChangesCB;
     FrameBoardStatus_tag* mpBoardStatus;
     FrameAlarmStatus_tag mAlarmStatus;
     FrameEnvStatus_tag mEnvStatus;

@@ -1,6 +1,8 @@
 // Whole-program tests of the frame's diagnostics on the network and on disk:
-// a configuration tool written here finds the frame over UDP, and the
-// registry export runs only when the frame is started for it.
+// a configuration tool written here finds the frame over UDP, changes its
+// settings (the IP settings and the wipe only while the engineer's console
+// leave stands), and the registry export runs only when the frame is started
+// for it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -92,7 +95,248 @@ void writeFixtureDocs(const fs::path& disk) {
         << "<Events><Event number=\"600\" bytesInBuffer=\"2\"/></Events>";
 }
 
+Bytes item(uint16_t key, const Bytes& value) {
+    Bytes out{static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key),
+              static_cast<uint8_t>(value.size() >> 8), static_cast<uint8_t>(value.size())};
+    out.insert(out.end(), value.begin(), value.end());
+    return out;
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes dword(uint32_t v) {
+    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+
+Bytes text(const std::string& t) {
+    Bytes out(t.begin(), t.end());
+    out.push_back(0);
+    return out;
+}
+
+// The tool's word that confirms a wipe.
+constexpr uint32_t kWipeWord = 0x52535446u;
+const Bytes kNewIp = cat({dword(0x0A010203u), dword(0xFFFF0000u), dword(0x0A010201u)});
+
+Bytes ipChange(const Bytes& mac) {
+    return item(3, cat({item(5, mac), item(14, kNewIp)}));
+}
+Bytes wipe(uint32_t word) {
+    return item(3, item(65, cat({Bytes{0}, dword(word)})));
+}
+
 using FrameSimNetConfig = framesim::FrameSimDiskTest;
+
+// A tool on the loopback that waits for the frame's answers.
+class Tool {
+public:
+    explicit Tool(FrameSim& sim) : mSim(sim) {}
+    bool ok() const { return mTool.ok(); }
+    // The reply to a request; empty when none came.
+    Bytes ask(const Bytes& request) {
+        mTool.send(request);
+        Bytes reply;
+        uint16_t port = 0;
+        bool heard = false;
+        framesim::waitUntil(mSim, [&] { return heard || (heard = mTool.receive(reply, port)); });
+        return heard ? reply : Bytes();
+    }
+    // Asks until the responder is up; its MAC item's six bytes.
+    bool findFrame(Bytes& mac) {
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(framesim::kStartUpMs);
+        Bytes reply;
+        uint16_t port = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            mTool.send(kDiscovery);
+            while (mTool.receive(reply, port))
+                if (isMacOnlyDiscoveryReply(reply)) {
+                    mac.assign(reply.begin() + 13, reply.end());
+                    // Answers to the requests sent while it was coming up.
+                    while (mTool.receive(reply, port)) {
+                    }
+                    return true;
+                }
+            mSim.takeOutput();
+        }
+        return false;
+    }
+
+private:
+    FrameSim& mSim;
+    ConfigTool mTool;
+};
+
+// The frame's stored IP settings, as the controller's console shows them.
+std::string storedIp(FrameSim& sim) {
+    if (!framesim::toTop(sim) || !framesim::selectEntry(sim, "Controller") ||
+        !framesim::selectEntry(sim, "IP Config"))
+        return "no console";
+    const size_t mark = sim.out().size();
+    if (!framesim::selectEntry(sim, "Read All IP Info") ||
+        !sim.waitFor("  SubnetMask:  ", mark, 10000))
+        return "no IP info";
+    const size_t mask = sim.out().find("  SubnetMask:  ", mark);
+    if (!sim.waitFor("\n", mask, 5000))
+        return "no subnet mask line";
+    const size_t from = sim.out().find("Frame Main IP Network:\n", mark);
+    return sim.out().substr(from, sim.out().find('\n', mask) + 1 - from);
+}
+
+// The stored settings' files below the NV folder; the node files, which a
+// wipe keeps, left out.
+std::vector<fs::path> storedFiles(const fs::path& nv) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto e = fs::recursive_directory_iterator(nv, ec); !ec && e != fs::end(e);
+         e.increment(ec)) {
+        std::string name = e->path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (e->is_regular_file() && name != "nodes.nva" && name != "nodes.nvb")
+            files.push_back(e->path());
+    }
+    return files;
+}
+
+// The console's entry that gives or withdraws the leave; what it answered.
+bool toggleLeave(FrameSim& sim, const std::string& answer) {
+    const size_t mark = sim.out().size();
+    return framesim::toTop(sim) && framesim::selectEntry(sim, "Debug") &&
+           framesim::selectEntry(sim, "Net Config Changes") &&
+           sim.waitFor(answer, mark, 10000);
+}
+
+const std::string kIpRefused =
+    "ERROR: network configuration request from 127.0.0.1 to change the IP settings refused: "
+    "remote changes are not enabled at the console\n";
+const std::string kWipeRefused =
+    "ERROR: network configuration request from 127.0.0.1 to wipe the non-volatile data "
+    "refused: remote changes are not enabled at the console\n";
+
+TEST_F(FrameSimNetConfig, IpChangeAndWipeNeedTheConsolesLeaveWhileItStands) {
+    writeFixtureDocs(mDisk);
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(sim.started());
+    Tool tool(sim);
+    ASSERT_TRUE(tool.ok());
+    Bytes mac;
+    ASSERT_TRUE(tool.findFrame(mac)) << sim.out();
+    ASSERT_TRUE(framesim::operational(sim));
+    Bytes wrongMac = mac;
+    wrongMac[5] ^= 0x5A;
+    const std::string before = storedIp(sim);
+    ASSERT_NE(before.find("  IP Address:  "), std::string::npos) << before << sim.out();
+    ASSERT_EQ(before.find("10.1.2.3"), std::string::npos) << before;
+
+    // A name set over the network is the frame's name from then on.
+    EXPECT_EQ(tool.ask(item(3, item(17, text("Studio 4")))),
+              cat({item(6, {0}), item(24, dword(0)), item(4, item(17, text("Studio 4")))}));
+    EXPECT_EQ(tool.ask(item(1, {0x00, 17})),
+              cat({item(6, {0}), item(2, item(17, text("Studio 4")))}))
+        << sim.out();
+    // Saved with the system configuration, which the wipe takes.
+    const fs::path nv = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV";
+    ASSERT_TRUE(framesim::waitUntil(sim, [&] { return !storedFiles(nv).empty(); }, 60000))
+        << sim.out();
+
+    // Without the leave both are refused and logged; nothing changes.
+    size_t mark = sim.out().size();
+    Bytes reply = tool.ask(ipChange(mac));
+    ASSERT_GE(reply.size(), 34u) << sim.out();
+    EXPECT_NE(Bytes(reply.end() - 12, reply.end()), kNewIp);
+    EXPECT_TRUE(sim.waitFor(kIpRefused, mark, 10000)) << sim.out().substr(mark);
+    mark = sim.out().size();
+    tool.ask(wipe(kWipeWord));
+    EXPECT_TRUE(sim.waitFor(kWipeRefused, mark, 10000)) << sim.out().substr(mark);
+    EXPECT_EQ(storedIp(sim), before);
+    EXPECT_FALSE(storedFiles(nv).empty());
+
+    // The engineer gives the leave at the console.
+    mark = sim.out().size();
+    ASSERT_TRUE(toggleLeave(sim, "Net config changes allowed for 300 s\n"))
+        << sim.out().substr(mark);
+    EXPECT_TRUE(sim.waitFor("WARNING: network configuration changes (IP settings, wipe of the "
+                            "stored settings) allowed for 300 s\n",
+                            mark, 10000));
+
+    // Another device's MAC changes nothing.
+    mark = sim.out().size();
+    reply = tool.ask(ipChange(wrongMac));
+    ASSERT_GE(reply.size(), 12u) << sim.out();
+    EXPECT_NE(Bytes(reply.end() - 12, reply.end()), kNewIp);
+    EXPECT_EQ(storedIp(sim), before);
+    // The frame's MAC changes the frame's stored settings, and the use is
+    // logged.
+    mark = sim.out().size();
+    reply = tool.ask(ipChange(mac));
+    ASSERT_GE(reply.size(), 12u) << sim.out();
+    EXPECT_EQ(Bytes(reply.end() - 12, reply.end()), kNewIp);
+    EXPECT_TRUE(sim.waitFor(
+        "WARNING: network configuration request from 127.0.0.1: change the IP settings\n", mark,
+        10000));
+    const std::string after = storedIp(sim);
+    EXPECT_NE(after.find("  IP Address:  10.1.2.3\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("  Gateway:     10.1.2.1\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("  SubnetMask:  255.255.0.0"), std::string::npos) << after;
+
+    // A wipe without the tool's word does nothing; with it, the stored
+    // settings go.
+    mark = sim.out().size();
+    tool.ask(wipe(0x12345678u));
+    tool.ask(kDiscovery);
+    EXPECT_EQ(sim.out().find("wipe the non-volatile data", mark), std::string::npos);
+    EXPECT_FALSE(storedFiles(nv).empty());
+    mark = sim.out().size();
+    tool.ask(wipe(kWipeWord));
+    EXPECT_TRUE(sim.waitFor(
+        "WARNING: network configuration request from 127.0.0.1: wipe the non-volatile data\n",
+        mark, 10000));
+    std::vector<fs::path> left;
+    EXPECT_TRUE(framesim::waitUntil(sim, [&] { return (left = storedFiles(nv)).empty(); }))
+        << (left.empty() ? "" : left.front().string()) << sim.out().substr(mark);
+
+    // Selected again, the entry withdraws the leave.
+    mark = sim.out().size();
+    ASSERT_TRUE(toggleLeave(sim, "Net config changes not allowed\n"));
+    tool.ask(ipChange(mac));
+    EXPECT_TRUE(sim.waitFor(kIpRefused, mark, 10000)) << sim.out().substr(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimNetConfig, TheLeaveEndsByItselfWhenItsTimeRunsOut) {
+    writeFixtureDocs(mDisk);
+    FrameSim sim(mDisk, {}, {{"VFRAME_NETCFG_ENABLE_S", "1"}});
+    ASSERT_TRUE(sim.started());
+    Tool tool(sim);
+    ASSERT_TRUE(tool.ok());
+    Bytes mac;
+    ASSERT_TRUE(tool.findFrame(mac)) << sim.out();
+    ASSERT_TRUE(framesim::operational(sim));
+    const std::string before = storedIp(sim);
+
+    size_t mark = sim.out().size();
+    ASSERT_TRUE(toggleLeave(sim, "Net config changes allowed for 1 s\n"))
+        << sim.out().substr(mark);
+    ASSERT_TRUE(sim.waitFor(
+        "WARNING: network configuration changes no longer allowed: the 1 s ran out\n", mark,
+        30000))
+        << sim.out().substr(mark);
+    mark = sim.out().size();
+    tool.ask(ipChange(mac));
+    EXPECT_TRUE(sim.waitFor(kIpRefused, mark, 10000)) << sim.out().substr(mark);
+    mark = sim.out().size();
+    tool.ask(wipe(kWipeWord));
+    EXPECT_TRUE(sim.waitFor(kWipeRefused, mark, 10000)) << sim.out().substr(mark);
+    EXPECT_EQ(storedIp(sim), before);
+    EXPECT_TRUE(sim.alive());
+}
 
 TEST_F(FrameSimNetConfig, AToolFindsTheFrameAndBadDatagramsGetNoReply) {
     writeFixtureDocs(mDisk);
