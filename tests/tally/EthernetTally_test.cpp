@@ -140,6 +140,7 @@ TEST_F(EthernetTallyTest, AnAdmittedClientAuthenticatesAndReceivesFullThenUpdate
     // A cut: only the changed VPE items follow, as updates.
     client.mText.clear();
     mFrame.me[4].source[kTallyBkgdA] = 31;
+    mFrame.me[4].bkgdFront[0] = 31;
     for (auto& row : mFrame.me[4].onAir)
         row[kTallyBkgdA + 1] = true;
     ASSERT_TRUE(
