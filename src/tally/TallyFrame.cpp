@@ -59,8 +59,8 @@ unsigned char matteUtility(CFrFMatteGen& matte, const CFrFWashGen& wash, Utility
     return mask;
 }
 
-// The keyer's mattes: fill, preset pattern (also the wider borderlines),
-// borderline; its washes: fill, preset pattern and borderline.
+// The keyer's mattes: fill, preset pattern (also borderline types 2 to 4),
+// borderline type 1; its washes: fill, preset pattern and borderline.
 constexpr int kFillMatte = 0;
 constexpr int kPatternMatte = 1;
 constexpr int kBorderlineMatte = 2;
