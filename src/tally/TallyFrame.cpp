@@ -94,8 +94,7 @@ unsigned char keyUtility(CFrFeatureKeyer& keyer) {
 
 // What a running wipe transition takes; the intermediate video reads its
 // first colour whatever the border.
-unsigned char wipeUtility(CFrFeaturePartition* partition, unsigned short wipe,
-                          bool intermediate) {
+unsigned char wipeUtility(CFrFeaturePartition* partition, unsigned short wipe, bool intermediate) {
     CMainRamp* ramp = partition ? partition->getMainRamp() : nullptr;
     CFrFeatureTransWipe* w = partition ? partition->hcGetTransWipe(wipe) : nullptr;
     if (ramp == nullptr || w == nullptr || ramp->isRampOnLimit())
@@ -158,9 +157,7 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
     CMEMode* mode = transitions ? &transitions->getMode() : nullptr;
     // Each program output asks for itself: a clean feed may leave a key out,
     // a split gives each partition its own two outputs.
-    auto on = [mode](auto&& ask) {
-        return mode != nullptr && ask(*mode) == kTransTallyOn;
-    };
+    auto on = [mode](auto&& ask) { return mode != nullptr && ask(*mode) == kTransTallyOn; };
     for (int k = 0; k < kNumKeys; ++k) {
         CFrFeatureKeyer* keyer = me->hcGetKeyer(static_cast<unsigned short>(k));
         if (keyer == nullptr)

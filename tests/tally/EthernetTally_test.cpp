@@ -354,9 +354,9 @@ TEST_F(EthernetTallyTest, EachFullPacketRequestGetsItsOwnPacket) {
         client.send(std::string("<ETP><") + c.request + "/></ETP>");
         ASSERT_TRUE(fieldsUntil(client, c.packet)) << client.mText;
         // The batch that carried it ends with its SetComplete.
-        for (int f = 0; f < 50 && client.mText.find("<ETP><SetComplete/></ETP>\n",
-                                                    client.mText.rfind(c.packet)) ==
-                                      std::string::npos;
+        for (int f = 0;
+             f < 50 && client.mText.find("<ETP><SetComplete/></ETP>\n",
+                                         client.mText.rfind(c.packet)) == std::string::npos;
              ++f) {
             mTally->tallyCalcEF();
             client.read(5);

@@ -1,11 +1,12 @@
 // Whole-program test of what ME1's keys, wipes and modes put on its outputs,
 // as an Ethernet tally client on TCP 2012 (subscribed to the first suite)
 // and a serial tally reader on a pseudo-terminal see it: a key's mask from
-// utility bus 1, a running wipe whose transition source is utility bus 1, a
-// key kept off the clean feed, split mode's partitions on their own
-// outputs, a key whose transform engine hides it, the key's matte fill and
-// an aux pair in video-key mode; also the client's full-packet requests,
-// the Authentication packet's model and the input map's bus source values.
+// utility bus 1, a running wipe whose transition source or border colour is
+// utility bus 1, a key kept off the clean feed, split mode's partitions on
+// their own outputs, a key whose transform engine hides it, the key's matte
+// fill and an aux pair in video-key mode; also the client's full-packet
+// requests, the Authentication packet's model and the input map's bus
+// source values.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -40,7 +41,9 @@ constexpr unsigned kPIDMaskGenSource = 4062;
 constexpr unsigned kPIDMaskGenSourceOn = 4063;
 constexpr unsigned kPIDBusSourceFront = 4170;
 constexpr unsigned kPIDAuxBusIsVideoKey = 4194;
+constexpr unsigned kPIDPOUBorderOn = 4088;
 constexpr unsigned kPIDInternalEfxSendOn = 4202;
+constexpr unsigned kPIDMatteColorFillSource = 4234;
 constexpr unsigned kPIDWipeTransitionSource = 4376;
 constexpr unsigned kPIDAutoTransitionRate = 4432;
 constexpr unsigned kPIDTransitionType = 4433;
@@ -89,6 +92,12 @@ unsigned long transWipe() {
     return CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<eTransWipe>(0))
         .getID();
 }
+// A colour of transition wipe 0's matte.
+unsigned long transWipeColour(unsigned c) {
+    return CDeviceID(CDeviceID(CDeviceID(transWipe()), static_cast<eTransWipeGenType>(1)),
+                     static_cast<ColorIDType>(c))
+        .getID();
+}
 unsigned long pgmOutput(unsigned o) {
     return CDeviceID(kLogicalME1, static_cast<eMEPGMOutputType>(o)).getID();
 }
@@ -102,8 +111,7 @@ unsigned long mappedOutput(unsigned n) {
     return CDeviceID(CCfgOutputMapID(static_cast<unsigned short>(n))).getID();
 }
 unsigned long auxBus(unsigned a) {
-    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(a), static_cast<eEMemLevel>(0))
-        .getID();
+    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(a), static_cast<eEMemLevel>(0)).getID();
 }
 unsigned long resourceMgrDid() {
     return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
@@ -216,7 +224,9 @@ protected:
             ms);
     }
     // The inputs on each of ME1's program outputs, after the latest update.
-    std::string on(int output) { return inputsOf(lastItem(mClient.mText, kME1Outputs), kOutputs[output]); }
+    std::string on(int output) {
+        return inputsOf(lastItem(mClient.mText, kME1Outputs), kOutputs[output]);
+    }
     // A byte of ME1's latest serial block (-1 before one came).
     int block(int byte) {
         const std::vector<unsigned char> b = lastME1Block(mTerminal.mStream);
@@ -269,10 +279,13 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
               std::string::npos)
         << sim.out();
     mClient.send(kAuthSuite1);
-    ASSERT_TRUE(until(sim, [&] {
-        return talltest::count(mClient.mText, "</VPEInputContribution></ETP>\n") >= 1 &&
-               block(0) >= 0;
-    })) << mClient.mText << sim.out();
+    ASSERT_TRUE(until(sim,
+                      [&] {
+                          return talltest::count(mClient.mText,
+                                                 "</VPEInputContribution></ETP>\n") >= 1 &&
+                                 block(0) >= 0;
+                      }))
+        << mClient.mText << sim.out();
     // The model name, as the panels read it.
     EXPECT_NE(mClient.mText.find("<Model>Vantrel - 8M/E</Model>\n"), std::string::npos)
         << mClient.mText.substr(0, 400);
@@ -290,8 +303,7 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
         mClient.send("<ETP><VPEInputMap-Request/></ETP>");
         EXPECT_TRUE(until(sim, [&] { return talltest::count(mClient.mText, inputs) >= 2; }));
         mClient.send("<ETP><Heartbeat-Request/></ETP>");
-        EXPECT_TRUE(
-            until(sim, [&] { return talltest::count(mClient.mText, heartbeat) > beats; }));
+        EXPECT_TRUE(until(sim, [&] { return talltest::count(mClient.mText, heartbeat) > beats; }));
         EXPECT_EQ(talltest::count(mClient.mText, engMap), 1u);
     }
 
@@ -303,8 +315,8 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
     })) << lastItem(mClient.mText, kME1Inputs);
 
     // Key 1 on air: both its inputs on every program output.
-    ASSERT_NO_FATAL_FAILURE(
-        expectIssued(sim, eventMsg(keyer(), kEIDCut, {}), issue16(kPIDKeyAirState, keyer(), kTypeState, 2)));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim, eventMsg(keyer(), kEIDCut, {}),
+                                         issue16(kPIDKeyAirState, keyer(), kTypeState, 2)));
     ASSERT_TRUE(until(sim, [&] {
         return lists(on(0), "key1-fill") && lists(on(0), "key1-cut") && bit(kKeys[0], kKey1);
     })) << shown();
@@ -332,9 +344,9 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
         << shown();
 
     // Clean feed with no keys enabled on the primary clean feed.
-    ASSERT_NO_FATAL_FAILURE(
-        expectIssued(sim, setMsg(kPIDMEMode, kTypeState, melists::meDevice(0), 1),
-                     issue16(kPIDMEMode, melists::meDevice(0), kTypeState, 1)));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim,
+                                         setMsg(kPIDMEMode, kTypeState, melists::meDevice(0), 1),
+                                         issue16(kPIDMEMode, melists::meDevice(0), kTypeState, 1)));
     ASSERT_NO_FATAL_FAILURE(
         expectIssued(sim, setMsg(kPIDMEPgmOutKeyEnables, kTypeUInt16, pgmOutput(1), 0),
                      issue16(kPIDMEPgmOutKeyEnables, pgmOutput(1), kTypeUInt16, 0)));
@@ -344,27 +356,27 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
                bit(kKeys[2], kKey1);
     })) << shown();
     send(setMsg(kPIDMEPgmOutKeyEnables, kTypeUInt16, pgmOutput(1), 63));
-    ASSERT_NO_FATAL_FAILURE(
-        expectIssued(sim, setMsg(kPIDMEMode, kTypeState, melists::meDevice(0), 0),
-                     issue16(kPIDMEMode, melists::meDevice(0), kTypeState, 0)));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim,
+                                         setMsg(kPIDMEMode, kTypeState, melists::meDevice(0), 0),
+                                         issue16(kPIDMEMode, melists::meDevice(0), kTypeState, 0)));
 
     // Split mode: A is partition 0's on its two outputs, C partition 1's.
     send(setMsg(kPIDBusSourceFront, kTypeUInt16, bkgd(2), kWhiteAlias));
-    ASSERT_NO_FATAL_FAILURE(
-        expectIssued(sim, setMsg(kPIDMEMode, kTypeState, melists::meDevice(0), 3),
-                     issue16(kPIDMEMode, melists::meDevice(0), kTypeState, 3)));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim,
+                                         setMsg(kPIDMEMode, kTypeState, melists::meDevice(0), 3),
+                                         issue16(kPIDMEMode, melists::meDevice(0), kTypeState, 3)));
     EXPECT_TRUE(until(sim, [&] {
         return lists(on(0), "BkgdA") && !lists(on(0), "BkgdC") && lists(on(2), "BkgdC") &&
                !lists(on(2), "BkgdA") && bit(kBuses[0], kBusA) && !bit(kBuses[0], kBusC) &&
                bit(kBuses[2], kBusC) && !bit(kBuses[2], kBusA);
     })) << shown();
-    ASSERT_NO_FATAL_FAILURE(
-        expectIssued(sim, setMsg(kPIDMEMode, kTypeState, melists::meDevice(0), 0),
-                     issue16(kPIDMEMode, melists::meDevice(0), kTypeState, 0)));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim,
+                                         setMsg(kPIDMEMode, kTypeState, melists::meDevice(0), 0),
+                                         issue16(kPIDMEMode, melists::meDevice(0), kTypeState, 0)));
 
     // A wipe from utility bus 1, held half-way: U1 on the two programs only.
-    ASSERT_NO_FATAL_FAILURE(
-        expectIssued(sim, eventMsg(keyer(), kEIDCut, {}), issue16(kPIDKeyAirState, keyer(), kTypeState, 0)));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim, eventMsg(keyer(), kEIDCut, {}),
+                                         issue16(kPIDKeyAirState, keyer(), kTypeState, 0)));
     send(setMsg(kPIDTransitionType, kTypeState, partition(), 1));
     send(setMsg(kPIDWipeTransitionSource, kTypeState, transWipe(), 3));
     send(setMsg32(kPIDAutoTransitionRate, kTypeFloat, partition(), bitsOf(20.0f)));
@@ -383,10 +395,19 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
                !lists(on(3), "BkgdU1") && bit(kBuses[0], kBusU1) && !bit(kBuses[1], kBusU1) &&
                bit(kBuses[2], kBusU1) && !bit(kBuses[3], kBusU1);
     })) << shown();
+    // The wipe's own pattern with its border coloured from utility bus 1.
+    send(setMsg(kPIDWipeTransitionSource, kTypeState, transWipe(), 1));
+    EXPECT_TRUE(until(sim, [&] { return !lists(on(0), "BkgdU1") && !bit(kBuses[0], kBusU1); }))
+        << shown();
+    send(setMsg(kPIDMatteColorFillSource, kTypeState, transWipeColour(0), 1));
+    send(setBoolMsg(kPIDPOUBorderOn, transWipe(), true));
+    EXPECT_TRUE(until(sim, [&] {
+        return lists(on(0), "BkgdU1") && !lists(on(1), "BkgdU1") && lists(on(2), "BkgdU1") &&
+               bit(kBuses[2], kBusU1) && !bit(kBuses[3], kBusU1);
+    })) << shown();
     mark = mIssued.size();
     send(eventMsg(partition(), kEIDCut, {}));
-    ASSERT_NE(seen(sim, boolIssue(kPIDTransInProcess, partition(), false), mark),
-              std::string::npos)
+    ASSERT_NE(seen(sim, boolIssue(kPIDTransInProcess, partition(), false), mark), std::string::npos)
         << mIssued.hex(mark);
     EXPECT_TRUE(until(sim, [&] { return !lists(on(0), "BkgdU1") && !bit(kBuses[0], kBusU1); }))
         << shown();
@@ -401,14 +422,13 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
     })) << sim.out();
 
     // A key its transform engine hides is on no output.
-    ASSERT_NO_FATAL_FAILURE(
-        expectIssued(sim, eventMsg(keyer(), kEIDCut, {}), issue16(kPIDKeyAirState, keyer(), kTypeState, 2)));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim, eventMsg(keyer(), kEIDCut, {}),
+                                         issue16(kPIDKeyAirState, keyer(), kTypeState, 2)));
     ASSERT_TRUE(until(sim, [&] { return lists(on(0), "key1-fill") && bit(kKeys[0], kKey1); }))
         << shown();
     send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
-    ASSERT_NO_FATAL_FAILURE(
-        expectIssued(sim, setBoolMsg(kPIDInternalEfxSendOn, keyer(), true),
-                     boolIssue(kPIDKeyerInternalTransform, keyer(), true)));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim, setBoolMsg(kPIDInternalEfxSendOn, keyer(), true),
+                                         boolIssue(kPIDKeyerInternalTransform, keyer(), true)));
     send(setMsg32(kPIDTESize, kTypeFloat, keyer(), bitsOf(0.0f)));
     EXPECT_TRUE(until(sim, [&] {
         for (int o = 0; o < 4; ++o)
