@@ -496,6 +496,20 @@ int setKeepAlive(SocketHandle s, bool on) {
     return 0;
 }
 
+int setSendBufferSize(SocketHandle s, int bytes) {
+    if (::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) != 0) {
+        return failWithErrno();
+    }
+    return 0;
+}
+
+int setReceiveBufferSize(SocketHandle s, int bytes) {
+    if (::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0) {
+        return failWithErrno();
+    }
+    return 0;
+}
+
 long peekStream(SocketHandle s, void* buffer, long size) {
     if (size < 0) {
         tLastError = kSockErrInvalid;

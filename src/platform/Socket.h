@@ -135,6 +135,10 @@ long sendStreamNoWait(SocketHandle s, const void* data, long size);
 int shutdownSocket(SocketHandle s);
 // TCP keep-alive on or off; 0 or -1.
 int setKeepAlive(SocketHandle s, bool on);
+// The socket's send and receive buffer sizes in bytes (the host may round
+// or double them); 0 or -1.
+int setSendBufferSize(SocketHandle s, int bytes);
+int setReceiveBufferSize(SocketHandle s, int bytes);
 
 // Peeks at most size bytes without taking them: the count waiting (up to
 // size), 0 at the peer's end of stream, -1 failure.

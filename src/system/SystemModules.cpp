@@ -81,6 +81,7 @@
 #include "tally/EthernetTallyMgr.h"
 #include "tally/FrameTallyCameras.h"
 #include "tally/FrameTallyMgr.h"
+#include "tally/TallyFrame.h"
 
 namespace {
 CDeviceID systemDID(int component) {
@@ -197,6 +198,18 @@ struct CSystemModuleRows {
         if (c.mpSystemConfig)
             c.mpTallyMgr->attachToFile(c.mpSystemConfig->tallySaveNotice(),
                                        c.mpSystemConfig->tallyLoadNotice());
+        // The output blocks read an aux pair's video-key mode.
+        if (CTallyFrame* frame = c.mpTallyMgr->getRunningFrame()) {
+            CSysResourceMgr* mgr = a.mgr;
+            frame->setAuxBusLookup(
+                [mgr](unsigned short aux, SuiteIDType suite) -> CFrFeatureAuxVVKBus* {
+                    // Quietly none for the image store's buses and a stray suite.
+                    if (mgr == nullptr || aux >= kNumAuxBuses ||
+                        static_cast<unsigned>(suite) >= static_cast<unsigned>(kNumSuites))
+                        return nullptr;
+                    return mgr->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(aux), suite);
+                });
+        }
         // Camera tally: the sources' cameras come from the configuration,
         // the lights go to the camera list.
         if (CFrameTallyCameras* cameras = c.mpTallyMgr->getTallyCameras()) {

@@ -8,8 +8,10 @@
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
+#include "core/ServiceRegistry.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "panellink/ListItemsA.h"
+#include "suites/FrFeatureSysState.h"
 #include "ids/FrameDimensions.h"
 
 namespace {
@@ -51,8 +53,9 @@ std::string CEthernetTallyFrame::suiteName(int suite) {
 }
 
 std::string CEthernetTallyFrame::modelName() {
-    CSystemConfig* c = config();
-    return c ? c->getSystemName() : std::string();
+    // The frame's model name ("<model> - <n>M/E"), not its system name.
+    CFrFeatureSysState* state = CServiceRegistry::instance().find<CFrFeatureSysState>();
+    return state ? state->getSystemModelName() : std::string();
 }
 
 std::string CEthernetTallyFrame::systemVersion() {

@@ -36,6 +36,8 @@ constexpr long kReadWaitMs = 200;
 constexpr std::size_t kMaxName = 30;
 constexpr std::size_t kMaxPanel = 4;
 constexpr std::size_t kMaxShort = 8;
+constexpr int kSendBufferBytes = 102400;
+constexpr int kReceiveBufferBytes = 32768;
 
 // The request elements of "ETP", in the order they are looked for.
 const char* const kRequests[] = {
@@ -197,8 +199,13 @@ short CEthernetTallyConnection::openConnection(int socket) {
     if (getConnectionState() != 0 || socket < 0)
         return -1;
     mSocket = socket;
+    // A failed option is reported and the socket used all the same.
     if (plat::setKeepAlive(socket, true) != 0)
         reportLine(kReportError, "ERROR: setsockopt - failed to set SO_KEEPALIVE (%d)\n", -1);
+    if (plat::setSendBufferSize(socket, kSendBufferBytes) != 0)
+        reportLine(kReportError, "ERROR: setsockopt - failed to set SO_SNDBUF (%d)\n", -1);
+    if (plat::setReceiveBufferSize(socket, kReceiveBufferBytes) != 0)
+        reportLine(kReportError, "ERROR: setsockopt - failed to set SO_RCVBUF (%d)\n", -1);
     mSendKey = mMgr.getSendQueue().openKey(socket);
     mSplitter.reset();
     mState = static_cast<short>(1);
@@ -326,7 +333,8 @@ int CEthernetTallyConnection::parseETallyPacket(const char* text, int length) {
             else if (r == 1)
                 result = parseSubscription(&request);
             else {
-                requestFullPkt(r + 1);
+                // Requests 2 to 8 name their own packet manager.
+                requestFullPkt(r);
                 result = 0;
             }
             break;

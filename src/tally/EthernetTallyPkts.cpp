@@ -126,13 +126,8 @@ CETallyPackets::CETallyPackets(CETallyFrameIF& frame, CFrameTallyMgr* tally)
     }
     mConfig.resize(kNumSuites);
     mOutputs.resize(CETallyFrameIF::kNumOutputs);
-    // The fixed packets exist before the first client.
-    mAuthentication = "<ETP> <Authentication>\n" + element("Protocol", "TM Ethernet Tally") + "\n" +
-                      element("Version", "1.0") + "\n" +
-                      element("Manufacturer", escapedXML(mFrame.manufacturer())) + "\n" +
-                      element("Model", escapedXML(mFrame.modelName())) + "\n" +
-                      element("SystemVersion", escapedXML(mFrame.systemVersion())) + "\n" +
-                      "</Authentication></ETP>\n";
+    // The fixed packets exist before the first client; the Authentication
+    // packet waits for it (authentication()).
     mSetComplete = "<ETP><SetComplete/></ETP>\n";
     mHeartbeat = "<ETP><Heartbeat/></ETP>\n";
     mConfigTypes = "<ConfigTypes><ME NumInputs=\"18\" NumOutputs=\"6\">\n";
@@ -150,6 +145,19 @@ CETallyPackets::CETallyPackets(CETallyFrameIF& frame, CFrameTallyMgr* tally)
 
 bool CETallyPackets::spend() {
     return ++mItemsThisField < kBudget;
+}
+
+// Built once, for the first client: the model name is known only once the
+// M/E boards have reported, long after start-up.
+const std::string& CETallyPackets::authentication() const {
+    if (mAuthentication.empty())
+        mAuthentication = "<ETP> <Authentication>\n" + element("Protocol", "TM Ethernet Tally") +
+                          "\n" + element("Version", "1.0") + "\n" +
+                          element("Manufacturer", escapedXML(mFrame.manufacturer())) + "\n" +
+                          element("Model", escapedXML(mFrame.modelName())) + "\n" +
+                          element("SystemVersion", escapedXML(mFrame.systemVersion())) + "\n" +
+                          "</Authentication></ETP>\n";
+    return mAuthentication;
 }
 
 bool CETallyPackets::update(unsigned long counter, const bool needed[kNumSuites]) {
@@ -376,16 +384,19 @@ std::string CETallyPackets::vpeInputItem(int suite, int vpe) const {
         for (int k = 0; k < 6; ++k) {
             if (!state.keyerPresent[k])
                 continue;
+            // The bus source values the panels select, not the engineering
+            // sources they show.
             for (int side = 0; side < 2; ++side) {
                 const int i = 2 * k + side;
                 text += std::string("<Input Name=\"") + (edpm ? kEDPMInputs[i] : kMEInputs[i]) +
-                        "\">" + num(state.source[i]) + "</Input>\n";
+                        "\">" + num(side == 0 ? state.keyerFillID[k] : state.keyerCutID[k]) +
+                        "</Input>\n";
             }
         }
         if (!edpm)
-            for (int i = 12; i < 18; ++i)
-                text += std::string("<Input Name=\"") + kMEInputs[i] + "\">" +
-                        num(state.source[i]) + "</Input>\n";
+            for (int b = 0; b < 6; ++b)
+                text += std::string("<Input Name=\"") + kMEInputs[kTallyBkgdA + b] + "\">" +
+                        num(state.bkgdFront[b]) + "</Input>\n";
     }
     return text + "</VPE>\n";
 }

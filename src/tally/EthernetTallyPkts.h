@@ -67,7 +67,7 @@ public:
     bool update(unsigned long counter, const bool needed[kNumSuites]);
     int getUpdatePacketCounter() const { return mItemsThisField; }
 
-    const std::string& authentication() const { return mAuthentication; }
+    const std::string& authentication() const;
     const std::string& setComplete() const { return mSetComplete; }
     const std::string& heartbeat() const { return mHeartbeat; }
     std::string subscription(const bool subscribed[kNumSuites]) const;
@@ -100,7 +100,9 @@ private:
 
     CETallyFrameIF& mFrame;
     CFrameTallyMgr* mpTally;
-    std::string mAuthentication, mSetComplete, mHeartbeat, mConfigTypes;
+    // Built on first use, on the field thread.
+    mutable std::string mAuthentication;
+    std::string mSetComplete, mHeartbeat, mConfigTypes;
     CETallyItemList mConfig;  // the two SuiteConfig blocks
     std::string mConfigText, mNameText;  // a SuiteConfig block as it is built
     CETallyItemList mEng;     // index = source number

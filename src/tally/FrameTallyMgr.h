@@ -13,6 +13,7 @@
 class ObjMap;
 class CFileOpsFlags;
 class CTallyFrameIF;
+class CTallyFrame;
 class CFrameTallyME;
 class CFrameTallyCalc;
 class CFrameTallyRelayBlk;
@@ -100,6 +101,8 @@ public:
     // The camera a source (1 to 300) shows, for the camera tally.
     int setTallySrcToCam(unsigned short source, unsigned short camera, bool force);
     CTallyFrameIF& getFrame() const { return *mpFrame; }
+    // The running frame's reader; null when the tally was given another.
+    CTallyFrame* getRunningFrame() const { return mpOwnFrame.get(); }
     const CTallyGraph& getGraph() const { return *mpGraph; }
 
 private:
@@ -114,7 +117,7 @@ private:
 
     ObjMap* mpMap;
     CFileOpsFlags& mFlags;
-    std::unique_ptr<CTallyFrameIF> mpOwnFrame;
+    std::unique_ptr<CTallyFrame> mpOwnFrame;
     CTallyFrameIF* mpFrame;
     std::unique_ptr<CTallyGraph> mpGraph;
     std::unique_ptr<CFrameTallyME> mpME[kNumMESlots];

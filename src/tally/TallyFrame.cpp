@@ -8,10 +8,14 @@
 #include "config/XptMap.h"
 #include "core/Agent.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MEMode.h"
 #include "features/transition/METransitions.h"
+#include "features/transition/MainRamp.h"
+#include "features/wipe/FrFeatureTransWipe.h"
 #include "frame/api/vorquillaHAL/TallyServices.h"
 #include "suites/MEAcquisitionMap.h"
 #include "suites/PhysicalME.h"
@@ -24,6 +28,105 @@ constexpr int kNumBuses = 6;
 CSystemConfig* systemConfig() {
     CAgent* agent = CAgent::getInstance();
     return agent ? agent->getSysConfigPtr() : nullptr;
+}
+
+// The generator source values that take utility bus 1 or 2: the key's
+// masks, preset pattern, fill matte and washes; the key's other mattes and
+// a wipe's matte; a wipe's wash and transition source.
+struct UtilityValues {
+    short u1, u2;
+};
+constexpr UtilityValues kKeyGenerator{5, 6};
+constexpr UtilityValues kKeyMatte{1, 2};
+constexpr UtilityValues kWipeMatte{1, 2};
+constexpr UtilityValues kWipeSource{3, 4};
+
+// Bit 0 utility bus 1, bit 1 utility bus 2.
+unsigned char utilityOf(short value, UtilityValues v) {
+    return value == v.u1 ? 1 : value == v.u2 ? 2 : 0;
+}
+
+unsigned char colourUtility(CFrFMatteGen& matte, unsigned short colour, UtilityValues v) {
+    return utilityOf(matte.hcGetMatteColor(colour).hcMatteColorFillSourceVal(), v);
+}
+
+// A matte whose colours and, with its wash on, a wash take the buses.
+unsigned char matteUtility(CFrFMatteGen& matte, const CFrFWashGen& wash, UtilityValues colours,
+                           UtilityValues washValues) {
+    unsigned char mask = colourUtility(matte, 0, colours);
+    if (matte.hcWashOnVal())
+        mask |= colourUtility(matte, 1, colours) | utilityOf(wash.hcSourceVal(), washValues);
+    return mask;
+}
+
+// The keyer's mattes: fill, preset pattern (also borderline types 2 to 4),
+// borderline type 1; its washes: fill, preset pattern and borderline.
+constexpr int kFillMatte = 0;
+constexpr int kPatternMatte = 1;
+constexpr int kBorderlineMatte = 2;
+constexpr int kFillWash = 0;
+constexpr int kPatternWash = 1;
+constexpr int kPresetPatternMode = 4;
+
+unsigned char keyUtility(CFrFeatureKeyer& keyer) {
+    CKeyerGenerators& g = keyer.hcGenerators();
+    unsigned char mask = utilityOf(g.forceMask().hcMaskGenSourceVal(), kKeyGenerator) |
+                         utilityOf(g.inhibitMask().hcMaskGenSourceVal(), kKeyGenerator);
+    const short border = g.borderline().getBorderlineType();
+    if (border >= 1 && border <= 4)
+        mask |= matteUtility(g.matte(border == 1 ? kBorderlineMatte : kPatternMatte),
+                             g.wash(kPatternWash), kKeyMatte, kKeyGenerator);
+    if (static_cast<int>(keyer.hcKeyerModeVal()) == kPresetPatternMode) {
+        mask |= utilityOf(g.presetPattern().hcSourceVal(), kKeyGenerator);
+        if (g.presetPattern().hcBorderOnVal())
+            mask |= matteUtility(g.matte(kPatternMatte), g.wash(kPatternWash), kKeyMatte,
+                                 kKeyGenerator);
+    }
+    CFrFMatteGen& fill = g.matte(kFillMatte);
+    mask |= colourUtility(fill, 0, kKeyGenerator);
+    if (fill.hcWashOnVal()) {
+        if (keyer.hcKeyerMatteFillOnVal())
+            mask |= utilityOf(g.wash(kFillWash).hcSourceVal(), kKeyGenerator);
+        mask |= colourUtility(fill, 1, kKeyGenerator);
+    }
+    return mask;
+}
+
+// What a running wipe transition takes; the intermediate video reads its
+// first colour whatever the border.
+unsigned char wipeUtility(CFrFeaturePartition* partition, unsigned short wipe, bool intermediate) {
+    CMainRamp* ramp = partition ? partition->getMainRamp() : nullptr;
+    CFrFeatureTransWipe* w = partition ? partition->hcGetTransWipe(wipe) : nullptr;
+    if (ramp == nullptr || w == nullptr || ramp->isRampOnLimit())
+        return 0;
+    CFrFMatteGen& matte = *w->hcMatteGen();
+    unsigned char mask = utilityOf(w->hcTransitionSourceVal(), kWipeSource);
+    if (intermediate || w->hcBorderOnVal())
+        mask |= colourUtility(matte, 0, kWipeMatte);
+    if (matte.hcWashOnVal())
+        mask |= colourUtility(matte, 1, kWipeMatte) |
+                utilityOf(w->hcWashGen()->hcSourceVal(), kWipeSource);
+    return mask;
+}
+
+constexpr int kWipeTransition1 = 1;
+constexpr int kWipeTransition2 = 2;
+constexpr int kIntermediateVideoTransition = 100;
+
+unsigned char transitionUtility(CFrFeatureME& me) {
+    unsigned char mask = 0;
+    for (unsigned short r = 0; r < 2; ++r) {
+        CFrFeaturePartition* partition = me.hcGetPartition(r);
+        CMainRamp* ramp = partition ? partition->getMainRamp() : nullptr;
+        const int type = ramp ? ramp->hcTransitionType() : -1;
+        if (type == kWipeTransition1)
+            mask |= wipeUtility(partition, 0, false);
+        else if (type == kWipeTransition2)
+            mask |= wipeUtility(partition, 1, false);
+        else if (type == kIntermediateVideoTransition)
+            mask |= wipeUtility(partition, 0, true);
+    }
+    return mask;
 }
 
 }  // namespace
@@ -52,6 +155,9 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
     state.secondPreviewSource = me->get2ndPvwSource();
     CMETransitions* transitions = me->getTransitions();
     CMEMode* mode = transitions ? &transitions->getMode() : nullptr;
+    // Each program output asks for itself: a clean feed may leave a key out,
+    // a split gives each partition its own two outputs.
+    auto on = [mode](auto&& ask) { return mode != nullptr && ask(*mode) == kTransTallyOn; };
     for (int k = 0; k < kNumKeys; ++k) {
         CFrFeatureKeyer* keyer = me->hcGetKeyer(static_cast<unsigned short>(k));
         if (keyer == nullptr)
@@ -59,17 +165,24 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         const CFrFeatureKeyerBusGrp& bus = keyer->readonlyBusGrp();
         state.source[2 * k] = bus.fillEngSource();
         state.source[2 * k + 1] = bus.cutEngSourceForTally();
-        const bool on = mode && mode->isKeyOnAir(k) == kTransTallyOn;
-        const bool next = mode && mode->isLookaheadKeyOnAir(k) == kTransTallyOn;
-        for (int o = 0; o < 4; ++o)
+        state.blocked[2 * k] = !keyer->isTENotBlockingVideo();
+        state.blocked[2 * k + 1] = !keyer->isTENotBlockingKey();
+        for (int o = 0; o < 4; ++o) {
+            const bool now = on([&](CMEMode& m) { return m.isKeyOnAir(k, o); });
+            const bool next = on([&](CMEMode& m) { return m.isLookaheadKeyOnAir(k, o); });
             for (int i : {2 * k, 2 * k + 1}) {
-                state.onAir[o][i] = on;
+                state.onAir[o][i] = now;
                 state.lookAhead[o][i] = next;
             }
+        }
         state.keyerPresent[k] = true;
         state.keyerMode[k] = static_cast<int>(keyer->hcKeyerModeVal());
         state.keyerVisible[k] = keyer->hcKeyerOpacityVal() > 0.0f;
+        state.keyerMatteFill[k] = keyer->hcKeyerMatteFillOnVal();
         state.keyerVideoKey[k] = keyer->isVideoKey();
+        state.keyUtility[k] = keyUtility(*keyer);
+        state.keyerFillID[k] = keyer->getCurrentFillID();
+        state.keyerCutID[k] = keyer->getCurrentCutID();
     }
     for (int b = 0; b < kNumBuses; ++b) {
         if (!me->hasBkgd(static_cast<unsigned short>(b)))
@@ -77,13 +190,13 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         CFrFeatureBkgd* bkgd = me->hcGetBkgd(static_cast<unsigned short>(b));
         const int i = kTallyBkgdA + b;
         state.source[i] = bkgd ? bkgd->hcBus()->fillEngSource() : 0;
-        const bool on = mode && mode->isBusOnAir(b) == kTransTallyOn;
-        const bool next = mode && mode->isLookaheadBusOnAir(b) == kTransTallyOn;
+        state.bkgdFront[b] = bkgd ? bkgd->getSourceFront() : 0;
         for (int o = 0; o < 4; ++o) {
-            state.onAir[o][i] = on;
-            state.lookAhead[o][i] = next;
+            state.onAir[o][i] = on([&](CMEMode& m) { return m.isBusOnAir(b, o); });
+            state.lookAhead[o][i] = on([&](CMEMode& m) { return m.isLookaheadBusOnAir(b, o); });
         }
     }
+    state.transitionUtility = transitionUtility(*me);
     return true;
 }
 
@@ -117,6 +230,11 @@ void CTallyFrame::readOutput(unsigned short connector, CTallyOutputState& state)
     state.origin = out->getOrigin();
     state.originNumber = out->getOriginNumber();
     state.sideA = out->isSideA();
+    if (state.origin == CMappedOutput::kOriginAuxBusPair && mAuxBus) {
+        CFrFeatureAuxVVKBus* aux =
+            mAuxBus(static_cast<unsigned short>(state.originNumber), state.suite);
+        state.videoKeyMode = aux && aux->isVideoKeyMode();
+    }
 }
 
 void CTallyFrame::setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) {

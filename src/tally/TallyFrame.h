@@ -3,12 +3,20 @@
 // the tally relays of the input boards.
 #pragma once
 
+#include <functional>
+
 #include "tally/TallyFrameIF.h"
 
+class CFrFeatureAuxVVKBus;
 class CFrFeatureME;
 
 class CTallyFrame : public CTallyFrameIF {
 public:
+    // A suite's aux bus by number, from the frame's resources; without it
+    // no aux pair reads as being in video-key mode.
+    using AuxBusLookup = std::function<CFrFeatureAuxVVKBus*(unsigned short aux, SuiteIDType)>;
+    void setAuxBusLookup(AuxBusLookup lookup) { mAuxBus = std::move(lookup); }
+
     bool readME(int slot, CTallyMEState& state) override;
     int physicalSlotOf(SuiteIDType suite, int logical) override;
     bool isMultisuites() override;
@@ -22,4 +30,6 @@ public:
 
 private:
     static CFrFeatureME* meOfSlot(int slot);
+
+    AuxBusLookup mAuxBus;
 };

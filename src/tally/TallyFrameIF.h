@@ -31,6 +31,11 @@ struct CTallyMEState {
     // that the running transitions take.
     unsigned char keyUtility[kNumKeyersPerME] = {};
     unsigned char transitionUtility = 0;
+    // The bus source values (logical sources, key store pages above 809)
+    // of the keyers' current fill and cut and of the backgrounds' fronts.
+    unsigned short keyerFillID[kNumKeyersPerME] = {};
+    unsigned short keyerCutID[kNumKeyersPerME] = {};
+    unsigned short bkgdFront[6] = {};
 };
 
 // One output connector as it stands this field.

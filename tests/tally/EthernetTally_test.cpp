@@ -3,6 +3,8 @@
 // renames, and the send queue's behaviour with slow and vanished clients.
 #include "tally/EthernetTallyMgr.h"
 
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -140,6 +142,7 @@ TEST_F(EthernetTallyTest, AnAdmittedClientAuthenticatesAndReceivesFullThenUpdate
     // A cut: only the changed VPE items follow, as updates.
     client.mText.clear();
     mFrame.me[4].source[kTallyBkgdA] = 31;
+    mFrame.me[4].bkgdFront[0] = 31;
     for (auto& row : mFrame.me[4].onAir)
         row[kTallyBkgdA + 1] = true;
     ASSERT_TRUE(
@@ -305,6 +308,61 @@ TEST_F(EthernetTallyTest, AClientAcceptedOnDescriptorZeroIsServed) {
     EXPECT_TRUE(fieldsUntil(client, "<ETP><SetComplete/></ETP>\n", 1, 20));
     if (placeholder != 0)
         plat::closeSocket(placeholder);
+}
+
+// The frame's end of a client's socket gets the send and receive buffers
+// the receivers are made for (the host reports them doubled).
+TEST_F(EthernetTallyTest, AnOpenedConnectionSetsItsSocketBuffers) {
+    Client client;
+    ASSERT_TRUE(connectAndAuthenticate(client));
+    const int socket = connection(0).getSocket();
+    int send = 0, receive = 0;
+    socklen_t size = sizeof send;
+    ASSERT_EQ(::getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &send, &size), 0);
+    size = sizeof receive;
+    ASSERT_EQ(::getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &receive, &size), 0);
+    EXPECT_GE(send, 102400);
+    EXPECT_LE(send, 2 * 102400);
+    EXPECT_GE(receive, 32768);
+    EXPECT_LE(receive, 2 * 32768);
+}
+
+// Each request of a full packet is answered by that packet, for each
+// subscribed suite where the packet is the suite's; a heartbeat request
+// by a heartbeat.
+TEST_F(EthernetTallyTest, EachFullPacketRequestGetsItsOwnPacket) {
+    Client client;
+    ASSERT_TRUE(connectAndAuthenticate(client));
+    ASSERT_TRUE(fieldsUntil(client, "</VPEInputContribution></ETP>\n<ETP><SetComplete/></ETP>\n"));
+    const struct {
+        const char* request;
+        const char* packet;
+        std::size_t fulls;
+    } kCases[] = {
+        {"Configuration-Request", "<ETP> <Configuration>\n<Type>FULL</Type>\n", 1},
+        {"EngineeringSourceMap-Request", "<ETP><EngineeringSourceMap>\n<Type>Full</Type>\n", 1},
+        {"LogicalSourceMap-Request", "<ETP><LogicalSourceMap Suite=\"2\">\n<Type>Full</Type>\n", 2},
+        {"VPEOutputMap-Request", "<ETP><VPEOutputContribution Suite=\"2\">\n<Type>Full</Type>\n",
+         2},
+        {"VPEInputMap-Request", "<ETP><VPEInputContribution Suite=\"2\">\n<Type>Full</Type>\n", 2},
+        {"OutputTallyMap-Request", "<ETP><OutputTally>\n<Type>Full</Type>\n", 1},
+        {"Heartbeat-Request", "<ETP><Heartbeat/></ETP>\n", 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.request);
+        client.mText.clear();
+        client.send(std::string("<ETP><") + c.request + "/></ETP>");
+        ASSERT_TRUE(fieldsUntil(client, c.packet)) << client.mText;
+        // The batch that carried it ends with its SetComplete.
+        for (int f = 0;
+             f < 50 && client.mText.find("<ETP><SetComplete/></ETP>\n",
+                                         client.mText.rfind(c.packet)) == std::string::npos;
+             ++f) {
+            mTally->tallyCalcEF();
+            client.read(5);
+        }
+        EXPECT_EQ(count(client.mText, "<Type>F"), c.fulls) << client.mText;
+    }
 }
 
 TEST(EthernetTallySendTest, SlowAndVanishedClientsHoldUpNobodyAndGetNothingMore) {
