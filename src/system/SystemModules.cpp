@@ -292,10 +292,14 @@ struct CSystemModuleRows {
         CSysContainer& c = a.container;
         c.mpFileOpsMgr = new CFileOpsManager(systemDID(5), &c.mObjMap, a.mgr);
     }
+    // Before any acquisition map: every map registers with the manager when
+    // it is made, and one made before it is never saved, loaded or reached
+    // by the panels' acquisition events.
+    static void acquisitionManager(SystemAssembly& a) {
+        CAcquisitionManager::createInstance(&a.container.mObjMap);
+    }
     static void acquisitions(SystemAssembly& a) {
         CSysContainer& c = a.container;
-        // The manager first: every map registers with it when it is made.
-        CAcquisitionManager::createInstance(&c.mObjMap);
         CMEAcquisitionMap::createInstance(&c.mObjMap);
         CBkgdGenAcquisitionMap::createInstance(&c.mObjMap);
     }
@@ -685,6 +689,7 @@ using R = CSystemModuleRows;
 // A subsystem whose objects sit between another's has a row at each place.
 const ModuleRow kModules[] = {
     // name                    system-wide   suite   field phases   start   step
+    {"acquisitions: manager", R::acquisitionManager, nullptr, nullptr, nullptr, 0},
     {"system configuration", R::systemConfig, nullptr, nullptr, nullptr, 0},
     {"serial ports", R::serialPorts, nullptr, nullptr, nullptr, 0},
     {"external control: cameras", R::cameras, nullptr, nullptr, nullptr, 0},
@@ -698,7 +703,7 @@ const ModuleRow kModules[] = {
     {"set definitions", R::setDefs, nullptr, nullptr, nullptr, 0},
     {"router: remote aux mapping", R::remoteAuxMapping, nullptr, nullptr, nullptr, 0},
     {"file operations", R::fileOps, nullptr, nullptr, nullptr, 0},
-    {"acquisitions", R::acquisitions, nullptr, nullptr, nullptr, 0},
+    {"acquisitions: M/Es and background generators", R::acquisitions, nullptr, nullptr, nullptr, 0},
     {"transform engine: channels", R::transformEngine, nullptr, nullptr, nullptr, 0},
     {"image store", R::imageStore, nullptr, R::imageStorePhases, R::startImageStore, 1},
     {"image store: machine manager's cache size", linkImageStoreCacheSize, nullptr, nullptr,

@@ -13,6 +13,7 @@
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/ListItemsA.h"
 #include "runtime/ReportTestDisk.h"
@@ -469,6 +470,30 @@ TEST_F(Acquisitions, ASectionWithoutMapsLeavesTheAcquisitionsAndClearsTheMark) {
     EXPECT_FALSE(mAcq->isNVDirty());
     EXPECT_EQ(listed(1), std::make_pair(3ul, 0xFFFFFFFFul));
     EXPECT_EQ(listed(0), std::make_pair(0ul, meDevice(kLogicalME1)));
+}
+
+// The maps of the subsystems built before the M/Es (source machines among
+// them) reach the manager too: a panel's release and assign find the
+// machine, and the suite-assignment file brings its holder back.
+TEST_F(Acquisitions, AMachineAcquisitionSurvivesASaveAndLoad) {
+    const CDeviceID logical = CPhysicalSrcMachine::logicalDID(1);
+    const CDeviceID physical = CPhysicalSrcMachine::physicalDID(1);
+    ASSERT_TRUE(mAcq->releaseResource(logical, kSuite1));
+    ASSERT_TRUE(mAcq->acquireResource(logical, kSuite2, physical));
+
+    CXmlDoc saved;
+    FileHeaderInfoXML out(kFileTypeSuiteProfile, saved, true);
+    mMgr->getAcquisitions().saveSuiteAssignNV(out.getRootNode());
+    ASSERT_TRUE(mAcq->releaseResource(logical, kSuite2));
+    ASSERT_TRUE(mAcq->acquireResource(logical, kSuite1, physical));
+    mMgr->getAcquisitions().loadSuiteAssignNV(out.getRootNode());
+
+    CDeviceID holder;
+    SuiteIDType suite = kSuite1;
+    ASSERT_TRUE(mAcq->getLogicalDeviceID(physical, holder, suite));
+    EXPECT_EQ(suite, kSuite2);
+    EXPECT_EQ(holder.getID(), logical.getID());
+    EXPECT_EQ(mAcq->getResourceDeviceID(logical, kSuite1), 0xFFFFFFFFul);
 }
 
 }  // namespace acquisition_manager_test

@@ -1,13 +1,14 @@
-// Whole-program test of acquisition: a panel watches the M/E acquisition
-// lists, gives an M/E of its suite another slot, and finds the same
-// acquisition after the simulator is stopped and started again on the same
-// frame disk.
+// Whole-program tests of acquisition: a panel watches the M/E acquisition
+// lists, gives an M/E of its suite another slot (and its suite a share of
+// the internal DPMs), and finds the same acquisition (and share) after the
+// simulator is stopped and started again on the same frame disk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -30,6 +31,14 @@ namespace {
 constexpr unsigned kListUInt32Pair = 10;
 constexpr unsigned kEIDAssign = 1200;
 constexpr unsigned kEIDRelease = 1201;
+constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
+constexpr unsigned kPoolIDPMAcquiredSuite1 = 6049;
+constexpr unsigned kTypeUInt16 = 2;
+constexpr unsigned long kSysStateDid = 0x01000001ul;
+const unsigned long kResourceMgr =
+    CDeviceID(static_cast<eSystemComponents>(7), static_cast<SuiteIDType>(0),
+              static_cast<eCopySwapObjID>(0))
+        .getID();
 const unsigned long kMEMap = meMap();
 const unsigned long kAcquisitionMgr =
     CDeviceID(static_cast<eSystemComponents>(12), static_cast<SuiteIDType>(0),
@@ -102,6 +111,93 @@ TEST_F(FrameSimAcquisition, APanelMovesAnMEAndTheAcquisitionSurvivesARestart) {
                          {assignment(5, 0, meDevice(0)), assignment(0, 3, kNoDevice),
                           assignment(4, 0, meDevice(3))}))
         << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// The section of the file from its opening tag on, to its closing tag.
+std::string section(const std::string& text, const std::string& open, const std::string& close) {
+    const size_t at = text.find(open);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t end = text.find(close, at);
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The saved state of the suite assignments holds ME4 on ME-C1, ME-B2 free,
+// and suite 1's two internal DPMs.
+bool savedMoveAndShare(const std::string& text) {
+    const std::string acquisitions =
+        section(text, "<SuiteAcquisitionState", "</SuiteAcquisitionState>");
+    const std::string meC1 = section(acquisitions, "a3000005", "</PhysicalME>");
+    const std::string meB2 = section(acquisitions, "a3000003", "</PhysicalME>");
+    const std::string pools = section(text, "<PermissionPool", "</PermissionPool>");
+    return meC1.find(std::to_string(meDevice(4))) != std::string::npos &&
+           meB2.find(std::to_string(meDevice(4))) == std::string::npos &&
+           std::regex_search(pools, std::regex("Suite1_IDPMAcquired[^0-9]*2[^0-9]"));
+}
+
+// A panel that reads the suite-assignment list and suite 1's internal DPM
+// share after a restart.
+class FrameSimAcquisitionShares : public framesim::FrameSimPanelDiskTest {
+protected:
+    void connectAndSubscribe(FrameSim& sim) {
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "SharePanel"));
+        send(subscribeMsg(4, 0x0201, 0x0001, {{kListSuiteAssign, 1, kMEMap}}));
+        send(subscribeMsg(3, 0x0102, 0x0002, {{kPoolIDPMAcquiredSuite1, 0, kSysStateDid}}));
+    }
+    Bytes share(unsigned n) {
+        return issue16(kPoolIDPMAcquiredSuite1, kSysStateDid, kTypeUInt16, n);
+    }
+};
+
+TEST_F(FrameSimAcquisitionShares, AMovedMEAndASuitesDPMShareComeBackAfterARestart) {
+    const fs::path file = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SuitAsgn.nva";
+    {
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_NO_FATAL_FAILURE(connectAndSubscribe(sim));
+        // The defaults: suite 1 (value 0) holds ME4 on ME-B2, ME-C1 is free,
+        // and the suite has no internal DPM.
+        ASSERT_NE(seen(sim, assignment(3, 0, meDevice(4))), std::string::npos) << sim.out();
+        ASSERT_NE(seen(sim, assignment(5, 3, kNoDevice)), std::string::npos) << sim.out();
+        ASSERT_NE(seen(sim, share(0)), std::string::npos) << mIssued.hex(0) << sim.out();
+
+        size_t mark = mIssued.size();
+        send(eventMsg(kAcquisitionMgr, kEIDRelease, words({meDevice(4)})));
+        ASSERT_NE(seen(sim, assignment(3, 3, kNoDevice), mark), std::string::npos) << sim.out();
+        mark = mIssued.size();
+        send(eventMsg(kAcquisitionMgr, kEIDAssign, words({meDevice(4), slotDevice(5)})));
+        ASSERT_NE(seen(sim, assignment(5, 0, meDevice(4)), mark), std::string::npos) << sim.out();
+        mark = mIssued.size();
+        send(eventMsg(kResourceMgr, kEIDSuiteSetTEPoolSize, {0, 2}));
+        ASSERT_NE(seen(sim, share(2), mark), std::string::npos) << mIssued.hex(mark) << sim.out();
+
+        // Written back by the next dirty polls.
+        ASSERT_TRUE(served(
+            sim, [&] { return savedMoveAndShare(readText(file)); }, 60000))
+            << readText(file) << sim.out();
+        // Every acquisition map keeps its acquisitions there: background
+        // generators, GPI outputs, source machines, peripheral-bus devices,
+        // router sources and M/Es.
+        const std::string acquisitions =
+            section(readText(file), "<SuiteAcquisitionState", "</SuiteAcquisitionState>");
+        for (int type : {19, 61, 62, 96, 97, 163})
+            EXPECT_NE(acquisitions.find("<Item ID=\"" + std::to_string(type) + "\""),
+                      std::string::npos)
+                << type << "\n"
+                << acquisitions;
+        EXPECT_TRUE(sim.alive());
+        sim.kill();
+        EXPECT_EQ(sim.out().find("enjoyEvent() resulted in failure"), std::string::npos)
+            << sim.out();
+    }
+    newPanel();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_NO_FATAL_FAILURE(connectAndSubscribe(sim));
+    // ME4 on ME-C1 and ME-B2 free, as the panel left them.
+    EXPECT_NE(seen(sim, assignment(5, 0, meDevice(4))), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    EXPECT_NE(seen(sim, assignment(3, 3, kNoDevice)), std::string::npos) << mIssued.hex(0);
+    EXPECT_NE(seen(sim, share(2)), std::string::npos) << mIssued.hex(0) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
