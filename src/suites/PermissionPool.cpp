@@ -224,6 +224,10 @@ unsigned short CPermissionDPMPools::assignNeDPM(SuiteIDType suite, unsigned shor
 }
 
 unsigned short CPermissionDPMPools::acquireNiDPM(SuiteIDType suite, unsigned short n) {
+    CSyncLock guard(*mpMutex);
+    // The share asked for is what the first field's share-out grants, so a
+    // set made before it is not taken back.
+    set(mIRequested, suite, n);
     const unsigned short before = getIDPMsAcquired(suite);
     const unsigned short after = assignNiDPM(suite, n);
     if (after != before)
@@ -232,11 +236,21 @@ unsigned short CPermissionDPMPools::acquireNiDPM(SuiteIDType suite, unsigned sho
 }
 
 unsigned short CPermissionDPMPools::acquireNeDPM(SuiteIDType suite, unsigned short n) {
+    CSyncLock guard(*mpMutex);
+    set(mERequested, suite, n);
     const unsigned short before = getEDPMsAcquired(suite);
     const unsigned short after = assignNeDPM(suite, n);
     if (after != before)
         setNVDirty(true);
     return after;
+}
+
+void CPermissionDPMPools::shareOut(unsigned short capacity) {
+    CSyncLock guard(*mpMutex);
+    setCapacity(capacity);
+    for (SuiteIDType suite : kPoolSuites)
+        assignSuite(suite, static_cast<short>(mIRequested[index(suite)]),
+                    static_cast<short>(mERequested[index(suite)]));
 }
 
 unsigned short CPermissionDPMPools::releaseSplit(SuiteIDType suite, unsigned short n,

@@ -96,6 +96,10 @@ public:
     void assignSuite(SuiteIDType suite, short iDPMs, short eDPMs);
     // Takes want from rest, or all of rest when that is less.
     static short distributeDPMAcquisition(short& rest, short want);
+    // The first field's share-out: the pool's capacity, then each suite's
+    // requested shares, suite 1 first; under the pool's lock, so a file load
+    // or a panel's set on another thread is never half taken.
+    void shareOut(unsigned short capacity);
 
     bool useOneMoreIDpm(SuiteIDType suite, bool force);
     bool useOneMoreEDpm(SuiteIDType suite, bool force);

@@ -322,11 +322,8 @@ bool CResourceAcquisitions::releaseAllGPIOutputs() {
 // ---- DPM pools
 
 void CResourceAcquisitions::allocatePooledResources() {
-    if (CSystemConfig* config = mMgr.getSysConfigPtr())
-        mpDPMPools->setCapacity(config->getInstalledIDPMCount());
-    for (SuiteIDType suite : kSuites)
-        mpDPMPools->assignSuite(suite, static_cast<short>(mpDPMPools->getIDPMsRequested(suite)),
-                                static_cast<short>(mpDPMPools->getEDPMsRequested(suite)));
+    CSystemConfig* config = mMgr.getSysConfigPtr();
+    mpDPMPools->shareOut(config ? config->getInstalledIDPMCount() : 0);
     for (SuiteIDType suite : kSuites)
         setAcquiredTE(suite);
 }

@@ -181,4 +181,34 @@ TEST(PermissionDPMPools, SavedSharesLoadWithSuiteOneServedFirst) {
     EXPECT_EQ(none.getFree(), 8);
 }
 
+// The first field's share-out grants what was asked last, whether a file
+// load (made while the pool had no capacity yet) or a panel's set asked it.
+TEST(PermissionDPMPools, TheShareOutGrantsTheLatestShareAskedFor) {
+    CXmlDoc doc;
+    FileHeaderInfoXML header(kFileTypeSuiteProfile, doc, true);
+    XMLNode& root = header.getRootNode();
+    {
+        CPermissionDPMPools saved("PoolTestMutex", 16);
+        saved.getFeatureFileOps().setTag("3");
+        saved.assignSuite(kS2, 2, 0);
+        root << saved;
+    }
+    CPermissionDPMPools pools("PoolTestMutex", 0);
+    pools.getFeatureFileOps().setTag("3");
+    root >> pools;
+    EXPECT_EQ(pools.getIDPMsAcquired(kS2), 0);  // nothing to give yet
+    pools.shareOut(16);
+    EXPECT_EQ(pools.getIDPMsAcquired(kS2), 2);
+    EXPECT_EQ(pools.getFree(), 14);
+
+    // A panel's set before the share-out is not taken back by it.
+    CPermissionDPMPools early("PoolTestMutex", 0);
+    early.acquireNiDPM(kS1, 3);
+    early.acquireNeDPM(kS1, 1);
+    early.shareOut(16);
+    EXPECT_EQ(early.getIDPMsAcquired(kS1), 3);
+    EXPECT_EQ(early.getEDPMsAcquired(kS1), 1);
+    EXPECT_EQ(early.getFree(), 12);
+}
+
 }  // namespace permission_pool_test
