@@ -90,15 +90,26 @@ inline Bytes subscribeMsg(unsigned service, unsigned rqst, unsigned serial,
 }
 
 // Set data (token 6): PID, value type + 1, set type 0 (absolute), device,
-// a 16-bit value.
-inline Bytes setMsg(unsigned pid, unsigned type, unsigned long did, unsigned value) {
+// a 16-bit value. With a return ID the frame acknowledges the set once it
+// has been carried out (returnIDAck).
+inline Bytes setMsg(unsigned pid, unsigned type, unsigned long did, unsigned value,
+                    unsigned returnID = 0) {
     Bytes body;
     put16(body, pid);
     body.push_back(static_cast<unsigned char>(type + 1));
     body.push_back(0);
     put32(body, did);
     put16(body, value);
-    return cpi(6, body);
+    return cpi(6, body, returnID);
+}
+
+// Whether the frame's message is the acknowledgement of the return ID: token
+// 17, the header's fields little-endian as the frame holds them, then the
+// return ID.
+inline bool isReturnIDAck(const Bytes& m, unsigned returnID) {
+    return m.size() >= 16 && m[2] == 17 && m[3] == 0 &&
+           (m[4] | m[5] << 8) == static_cast<int>(returnID) &&
+           (static_cast<unsigned>(m[12]) << 24 | m[13] << 16 | m[14] << 8 | m[15]) == returnID;
 }
 
 // The same with a 32-bit value.
