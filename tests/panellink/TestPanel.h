@@ -103,12 +103,19 @@ inline Bytes setMsg(unsigned pid, unsigned type, unsigned long did, unsigned val
     return cpi(6, body, returnID);
 }
 
-// Whether the frame's message is the acknowledgement of the return ID: token
-// 17, the header's fields little-endian as the frame holds them, then the
-// return ID.
+// The start of the frame's acknowledgement of a return ID: priority 0,
+// version 2, token 17 and the return ID, little-endian as the frame holds
+// its header.
+inline Bytes returnIDAckHead(unsigned returnID) {
+    return {0x00, 0x02, 17, 0x00, static_cast<unsigned char>(returnID),
+            static_cast<unsigned char>(returnID >> 8)};
+}
+
+// Whether the frame's message is that acknowledgement: the head, then after
+// the rest of the header the return ID again.
 inline bool isReturnIDAck(const Bytes& m, unsigned returnID) {
-    return m.size() >= 16 && m[2] == 17 && m[3] == 0 &&
-           (m[4] | m[5] << 8) == static_cast<int>(returnID) &&
+    const Bytes head = returnIDAckHead(returnID);
+    return m.size() >= 16 && std::equal(head.begin(), head.end(), m.begin()) &&
            (static_cast<unsigned>(m[12]) << 24 | m[13] << 16 | m[14] << 8 | m[15]) == returnID;
 }
 

@@ -269,16 +269,21 @@ TEST_F(FrameSimTransition, RampsStepByTheFieldPauseAndResumeAndAKeyMixes) {
     EXPECT_GE(last, 59.0f / 60.0f - 1e-4f);
 
     // A cut ends a running transition within a few fields, far short of
-    // the second the auto transition would take.
+    // the second the auto transition would take. Counted from the cut's
+    // acknowledgement: a cut that waits for the scheduler on a loaded
+    // machine lets the ramp run on meanwhile.
     mark = mIssued.size();
     send(eventMsg(partition(), kEventAutoTrans, {}));
     ASSERT_NE(seen(sim, inProcess(true), mark), std::string::npos) << mIssued.hex(mark);
     ASSERT_TRUE(served(sim, [&] {
         return floatsIssued(mIssued, kPIDMainRamp, partition(), mark).size() >= 5;
     })) << mIssued.hex(mark);
-    const size_t cut = mIssued.size();
-    send(eventMsg(partition(), kEventCut, {}));
-    const size_t ended = seen(sim, inProcess(false), cut);
+    constexpr unsigned kCutReturnID = 0x6C68;
+    const size_t sent = mIssued.size();
+    send(eventMsg(partition(), kEventCut, {}, kCutReturnID));
+    const size_t cut = seen(sim, returnIDAckHead(kCutReturnID), sent);
+    ASSERT_NE(cut, std::string::npos) << mIssued.hex(sent);
+    const size_t ended = seen(sim, inProcess(false), sent);
     ASSERT_NE(ended, std::string::npos) << mIssued.hex(cut);
     const std::vector<float> afterCut = floatsIssued(mIssued, kPIDMainRamp, partition(), cut);
     EXPECT_LT(afterCut.size(), 10u) << mIssued.hex(cut);
