@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -492,10 +493,27 @@ TEST_F(PanelLinkTest, AnIssueLostToAFailedWriteIsSentAgainOnceThePanelIsBack) {
     ASSERT_TRUE(c->getSendThread()->isSendInhibited());
     while (a.peer().recvOdd(0)) {
     }
-    // The panel speaks again (a set that changes nothing).
-    ASSERT_TRUE(a.send(port, setMsg(kPid, 2, kDid, 42)));
-    auto again = a.receive();
+    // The panel speaks again (a set that changes nothing). The lost issue
+    // may come before the set is carried out: the value is changed below only
+    // once the frame has acknowledged the set, or the set's 42 could undo the
+    // 43 before a pass saw it.
+    constexpr unsigned kReturnID = 0x0155;
+    ASSERT_TRUE(a.send(port, setMsg(kPid, 2, kDid, 42, kReturnID)));
+    std::optional<Bytes> again;
+    bool acknowledged = false;
+    for (int i = 0; i < 2; ++i) {
+        auto m = a.receive();
+        if (!m) {
+            break;
+        }
+        if (isReturnIDAck(*m, kReturnID)) {
+            acknowledged = true;
+        } else {
+            again = m;
+        }
+    }
     testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(acknowledged);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(*again, paramIssue(42));
     // And it is still subscribed.

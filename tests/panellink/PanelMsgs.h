@@ -39,14 +39,16 @@ inline Bytes setTextMsg(unsigned pid, unsigned long did, const std::string& text
     return cpi(6, body);
 }
 
-// Event (token 5): EID, reserved, device, then the value bytes.
-inline Bytes eventMsg(unsigned long did, unsigned eid, const Bytes& value) {
+// Event (token 5): EID, reserved, device, then the value bytes. With a
+// return ID the frame acknowledges the event once it has been carried out.
+inline Bytes eventMsg(unsigned long did, unsigned eid, const Bytes& value,
+                      unsigned returnID = 0) {
     Bytes body;
     put16(body, eid);
     put16(body, 0);
     put32(body, did);
     body.insert(body.end(), value.begin(), value.end());
-    return cpi(5, body);
+    return cpi(5, body, returnID);
 }
 
 // 32-bit values one after the other, as an event's data.

@@ -90,15 +90,33 @@ inline Bytes subscribeMsg(unsigned service, unsigned rqst, unsigned serial,
 }
 
 // Set data (token 6): PID, value type + 1, set type 0 (absolute), device,
-// a 16-bit value.
-inline Bytes setMsg(unsigned pid, unsigned type, unsigned long did, unsigned value) {
+// a 16-bit value. With a return ID the frame acknowledges the set once it
+// has been carried out (returnIDAck).
+inline Bytes setMsg(unsigned pid, unsigned type, unsigned long did, unsigned value,
+                    unsigned returnID = 0) {
     Bytes body;
     put16(body, pid);
     body.push_back(static_cast<unsigned char>(type + 1));
     body.push_back(0);
     put32(body, did);
     put16(body, value);
-    return cpi(6, body);
+    return cpi(6, body, returnID);
+}
+
+// The start of the frame's acknowledgement of a return ID: priority 0,
+// version 2, token 17 and the return ID, little-endian as the frame holds
+// its header.
+inline Bytes returnIDAckHead(unsigned returnID) {
+    return {0x00, 0x02, 17, 0x00, static_cast<unsigned char>(returnID),
+            static_cast<unsigned char>(returnID >> 8)};
+}
+
+// Whether the frame's message is that acknowledgement: the head, then after
+// the rest of the header the return ID again.
+inline bool isReturnIDAck(const Bytes& m, unsigned returnID) {
+    const Bytes head = returnIDAckHead(returnID);
+    return m.size() >= 16 && std::equal(head.begin(), head.end(), m.begin()) &&
+           (static_cast<unsigned>(m[12]) << 24 | m[13] << 16 | m[14] << 8 | m[15]) == returnID;
 }
 
 // The same with a 32-bit value.

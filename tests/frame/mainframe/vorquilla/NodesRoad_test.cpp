@@ -88,7 +88,8 @@ protected:
             return std::nullopt;
         EXPECT_TRUE(
             panel.send(port, subscribeMsg(3, 0x0102, 0x0001, {{kEICLoginMode, 0, kSysStateDid}})));
-        auto issue = panel.receive(3000);
+        // A bound for a loaded machine, not a window the frame must answer in.
+        auto issue = panel.receive(30000);
         sim.waitFor("\x01", sim.out().size(), 1);
         return issue ? loginMode(*issue) : std::nullopt;
     }

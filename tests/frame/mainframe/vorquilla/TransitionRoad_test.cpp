@@ -269,16 +269,21 @@ TEST_F(FrameSimTransition, RampsStepByTheFieldPauseAndResumeAndAKeyMixes) {
     EXPECT_GE(last, 59.0f / 60.0f - 1e-4f);
 
     // A cut ends a running transition within a few fields, far short of
-    // the second the auto transition would take.
+    // the second the auto transition would take. Counted from the cut's
+    // acknowledgement: a cut that waits for the scheduler on a loaded
+    // machine lets the ramp run on meanwhile.
     mark = mIssued.size();
     send(eventMsg(partition(), kEventAutoTrans, {}));
     ASSERT_NE(seen(sim, inProcess(true), mark), std::string::npos) << mIssued.hex(mark);
     ASSERT_TRUE(served(sim, [&] {
         return floatsIssued(mIssued, kPIDMainRamp, partition(), mark).size() >= 5;
     })) << mIssued.hex(mark);
-    const size_t cut = mIssued.size();
-    send(eventMsg(partition(), kEventCut, {}));
-    const size_t ended = seen(sim, inProcess(false), cut);
+    constexpr unsigned kCutReturnID = 0x6C68;
+    const size_t sent = mIssued.size();
+    send(eventMsg(partition(), kEventCut, {}, kCutReturnID));
+    const size_t cut = seen(sim, returnIDAckHead(kCutReturnID), sent);
+    ASSERT_NE(cut, std::string::npos) << mIssued.hex(sent);
+    const size_t ended = seen(sim, inProcess(false), sent);
     ASSERT_NE(ended, std::string::npos) << mIssued.hex(cut);
     const std::vector<float> afterCut = floatsIssued(mIssued, kPIDMainRamp, partition(), cut);
     EXPECT_LT(afterCut.size(), 10u) << mIssued.hex(cut);
@@ -300,6 +305,10 @@ TEST_F(FrameSimTransition, RampsStepByTheFieldPauseAndResumeAndAKeyMixes) {
 }
 
 // A panel's lever, enabled, moves to its position over three fields.
+// The issue pass polls apart from the field: it may take two of the
+// lever's steps in one issue, and may issue a field's lever before the
+// ramp that field set. So the steps are checked as values of the three-field
+// path, and a value at rest only once both lever and ramp have issued it.
 TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPositionAndDrivesTheRamp) {
     constexpr unsigned kPIDLeverArm = 4435;
     constexpr unsigned kPIDLeverArmEnable = 4445;
@@ -319,47 +328,53 @@ TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPositionAndDrivesTheRamp
     send(setBoolMsg(kPIDLeverArmEnable, partition(), true));
     ASSERT_NE(seen(sim, boolIssue(kPIDLeverArmEnable, partition(), true), mark), std::string::npos)
         << mIssued.hex(mark);
+    auto lastIs = [](const std::vector<float>& v, float target) {
+        return !v.empty() && std::fabs(v.back() - target) < 1e-4f;
+    };
     auto leverReaches = [&](float target, size_t from) {
         return served(sim, [&] {
-            const auto v = floatsIssued(mIssued, kPIDLeverArm, partition(), from);
-            return !v.empty() && std::fabs(v.back() - target) < 1e-4f;
+            return lastIs(floatsIssued(mIssued, kPIDLeverArm, partition(), from), target);
         });
+    };
+    // Each value issued is one of the path's steps (tenths from 0 towards
+    // 0.3), in order, at most one per field.
+    auto onThePath = [](const std::vector<float>& v) {
+        testing::AssertionResult ok = v.empty() || v.size() > 3
+                                          ? testing::AssertionFailure() << v.size() << " values"
+                                          : testing::AssertionSuccess();
+        float last = 0.0f;
+        for (float x : v) {
+            if (std::fabs(x * 10.0f - std::round(x * 10.0f)) > 1e-3f || x <= last + 1e-6f ||
+                x > 0.3f + 1e-4f)
+                ok = testing::AssertionFailure() << "step " << x << " after " << last;
+            last = x;
+        }
+        return ok;
     };
     mark = mIssued.size();
     send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.3f)));
     ASSERT_TRUE(leverReaches(0.3f, mark)) << mIssued.hex(mark) << sim.out();
-    const std::vector<float> lever = floatsIssued(mIssued, kPIDLeverArm, partition(), mark);
-    EXPECT_EQ(lever.size(), 3u) << mIssued.hex(mark);
-    float last = 0.0f;
-    for (float v : lever) {
-        EXPECT_GE(v, last - 1e-6f);
-        EXPECT_NEAR(v * 10.0f, std::round(v * 10.0f), 1e-3f) << v;
-        last = v;
-    }
+    EXPECT_TRUE(onThePath(floatsIssued(mIssued, kPIDLeverArm, partition(), mark)))
+        << mIssued.hex(mark);
     // A lever catches the ramp only by crossing it or by resting with it at
     // 0; whether the first move caught it depends on whether a field saw the
-    // new panel's lever at rest. Back at 0 both rest together either way.
+    // new panel's lever at rest. Back at 0 both rest together either way:
+    // the ramp's last issue (its first, when it never moved) reads 0.
     mark = mIssued.size();
     send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.0f)));
-    ASSERT_TRUE(leverReaches(0.0f, mark)) << mIssued.hex(mark);
-    const std::vector<float> back = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
-    if (!back.empty()) {
-        EXPECT_FLOAT_EQ(back.back(), 0.0f);
-    }
+    ASSERT_TRUE(served(sim, [&] {
+        return lastIs(floatsIssued(mIssued, kPIDLeverArm, partition(), mark), 0.0f) &&
+               lastIs(floatsIssued(mIssued, kPIDMainRamp, partition(), 0), 0.0f);
+    })) << mIssued.hex(mark);
     mark = mIssued.size();
     send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.3f)));
-    ASSERT_TRUE(served(sim,
-                       [&] {
-                           const auto v = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
-                           return !v.empty() && std::fabs(v.back() - 0.3f) < 1e-4f;
-                       }))
+    ASSERT_TRUE(served(
+        sim, [&] { return lastIs(floatsIssued(mIssued, kPIDMainRamp, partition(), mark), 0.3f); }))
         << mIssued.hex(mark) << sim.out();
-    const std::vector<float> ramp = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
-    ASSERT_EQ(ramp.size(), 3u) << mIssued.hex(mark);
-    for (size_t i = 0; i < ramp.size(); ++i)
-        EXPECT_NEAR(ramp[i], 0.1f * static_cast<float>(i + 1), 1e-4f) << i;
+    EXPECT_TRUE(onThePath(floatsIssued(mIssued, kPIDMainRamp, partition(), mark)))
+        << mIssued.hex(mark);
     // A ramp set from outside leaves the lever behind: the panel reads the
-    // ramp above its lever.
+    // ramp above its lever, and the ramp stays where it was set.
     mark = mIssued.size();
     send(setMsg32(kPIDMainRamp, kTypeFloat, partition(), bitsOf(0.7f)));
     send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.2f)));
@@ -367,9 +382,10 @@ TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPositionAndDrivesTheRamp
     ASSERT_NE(seen(sim, issue16(kPIDMainRampStatus, partition(), kTypeState, 2), mark),
               std::string::npos)
         << mIssued.hex(mark);
-    const std::vector<float> held = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
-    ASSERT_FALSE(held.empty()) << mIssued.hex(mark);
-    EXPECT_NEAR(held.back(), 0.7f, 1e-4f);
+    // A lever that drove it would leave it at 0.2.
+    EXPECT_TRUE(served(sim, [&] {
+        return lastIs(floatsIssued(mIssued, kPIDMainRamp, partition(), mark), 0.7f);
+    })) << mIssued.hex(mark);
     EXPECT_TRUE(sim.alive());
 }
 
