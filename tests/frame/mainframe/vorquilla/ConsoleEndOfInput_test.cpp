@@ -73,12 +73,30 @@ bool textPrompt(FrameSim& sim) {
            sim.waitFor("Closed GPI inputs (hex word)> ", 0, 10000);
 }
 
+// The ramp test's single keys.
+bool keyPrompt(FrameSim& sim) {
+    if (!subMenu(sim) || !selectEntry(sim, "Transition"))
+        return false;
+    // Its prompt is no "> " line: the entry is picked by hand.
+    size_t mark = sim.out().size();
+    sim.send("");
+    std::smatch m;
+    static const std::regex entry(" \\[([0-9]+)\\] T1 Mod ");
+    if (!sim.waitFor("Transition> ", mark, 5000))
+        return false;
+    const std::string listed = sim.out().substr(mark);
+    if (!std::regex_search(listed, m, entry))
+        return false;
+    return step(sim, m[1].str(), "Select Test");
+}
+
 const PromptCase kCases[] = {
     {"TopMenu", &topMenu, "", "\n> "},
     {"SubMenu", &subMenu, "", "Debug> "},
     {"FeatureTestPage", &featurePage, "Debug> ", "Select Feature> "},
     {"NumberPrompt", &numberPrompt, "Debug> ", "Select> "},
     {"TextPrompt", &textPrompt, "Debug> ", "Closed GPI inputs"},
+    {"KeyPrompt", &keyPrompt, "Transition> ", "Select Test"},
 };
 
 class FrameSimConsoleEndOfInput : public framesim::FrameSimPanelDiskTest,
