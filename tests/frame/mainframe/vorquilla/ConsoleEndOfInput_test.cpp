@@ -114,11 +114,12 @@ TEST_P(FrameSimConsoleEndOfInput, StopsReadingWithoutPrintingInALoopAndTheFrameR
         ASSERT_TRUE(printedWithin(sim, c.last, mark, 64u * 1024u, 60000))
             << sim.out().substr(mark, 4000);
     }
-    // Still running, and reached over the network after the input ended: a
-    // console printing in a loop would have filled the output by now.
+    // Still running, and reached over the network after the input ended; the
+    // frame's line on the new connection comes without a flood before it.
     ASSERT_TRUE(mPanel->ok());
     EXPECT_NE(framesim::connectPanel(*mPanel, sim, "EndOfInput"), 0) << sim.out().substr(mark, 4000);
-    sim.takeOutput(200);
+    EXPECT_TRUE(printedWithin(sim, "New connection for EndOfInput", mark, 64u * 1024u, 60000))
+        << sim.out().substr(mark, 4000);
     EXPECT_TRUE(sim.alive());
     const std::string after = sim.out().substr(mark);
     EXPECT_LE(count(after, c.repeated), 1u) << after.substr(0, 4000);
