@@ -99,11 +99,14 @@ const PromptCase kCases[] = {
     {"KeyPrompt", &keyPrompt, "Transition> ", "Select Test"},
 };
 
-class FrameSimConsoleEndOfInput : public framesim::FrameSimPanelDiskTest,
-                                  public testing::WithParamInterface<PromptCase> {};
+// Each case runs in a process of its own, as every whole-program test.
+class FrameSimConsoleEndOfInput : public framesim::FrameSimPanelDiskTest {
+protected:
+    void endInputAt(const PromptCase& c);
+};
 
-TEST_P(FrameSimConsoleEndOfInput, StopsReadingWithoutPrintingInALoopAndTheFrameRunsOn) {
-    const PromptCase& c = GetParam();
+void FrameSimConsoleEndOfInput::endInputAt(const PromptCase& c) {
+    SCOPED_TRACE(c.name);
     FrameSim sim(mDisk, {});
     ASSERT_TRUE(framesim::operational(sim)) << sim.out();
     ASSERT_TRUE(c.reach(sim)) << sim.out();
@@ -132,10 +135,24 @@ TEST_P(FrameSimConsoleEndOfInput, StopsReadingWithoutPrintingInALoopAndTheFrameR
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Prompts, FrameSimConsoleEndOfInput, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<PromptCase>& info) {
-                             return std::string(info.param.name);
-                         });
+TEST_F(FrameSimConsoleEndOfInput, AtTheTopMenu) {
+    endInputAt(kCases[0]);
+}
+TEST_F(FrameSimConsoleEndOfInput, InASubMenu) {
+    endInputAt(kCases[1]);
+}
+TEST_F(FrameSimConsoleEndOfInput, OnAFeatureTestPage) {
+    endInputAt(kCases[2]);
+}
+TEST_F(FrameSimConsoleEndOfInput, AtANumberPrompt) {
+    endInputAt(kCases[3]);
+}
+TEST_F(FrameSimConsoleEndOfInput, AtATextPrompt) {
+    endInputAt(kCases[4]);
+}
+TEST_F(FrameSimConsoleEndOfInput, AtASingleKeyPrompt) {
+    endInputAt(kCases[5]);
+}
 
 using FrameSimConsoleText = framesim::FrameSimDiskTest;
 
