@@ -172,6 +172,8 @@ void doCommandScriptTest(CMenuCallbacks& io, CImageStoreManager& manager) {
     write(io, "Enter script filename or ENTER for default file name (CommandTest.txt)\n");
     char prompt[] = "Enter filename (up to 80 characters):";
     char buffer[82] = {};
-    io.getString(prompt, buffer, 81);
+    // The input gone is no ENTER: the default script is not run.
+    if (!io.getString(prompt, buffer, 81))
+        return;
     runImageStoreCommandScript(io, manager, buffer);
 }

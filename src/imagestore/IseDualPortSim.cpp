@@ -8,8 +8,8 @@ using namespace IseHostDpRam;
 
 namespace {
 
-// Addresses of the simulated engine, most significant byte first (the
-// engine's own settings, shown in reverse by the frame's dotted form).
+// Addresses of the simulated engine as they are written, most significant
+// byte first; the area holds them in network order (putAddress).
 constexpr uint32_t kSimPrimaryIp = 0xC0A8010A;    // 192.168.1.10
 constexpr uint32_t kSimSecondaryIp = 0xC0A8010B;  // 192.168.1.11
 constexpr uint32_t kSimNetMask = 0xFFFFFF00;
@@ -21,6 +21,14 @@ constexpr uint16_t kFramesPerBlock = 500;
 constexpr uint32_t kLoadPasses = 500;
 constexpr uint16_t kFailingImage = 5;
 constexpr int32_t kFailReason = 30;
+
+// The first octet of the dotted address goes into the lowest byte.
+void putAddress(uint8_t* at, uint32_t address) {
+    at[0] = static_cast<uint8_t>(address >> 24);
+    at[1] = static_cast<uint8_t>(address >> 16);
+    at[2] = static_cast<uint8_t>(address >> 8);
+    at[3] = static_cast<uint8_t>(address);
+}
 
 }  // namespace
 
@@ -38,10 +46,10 @@ void CIseDualPortSim::setDefaults() {
     mLastHostHeartbeat = 0;
     std::memset(mRecordPasses, 0, sizeof mRecordPasses);
     put32(mHostIn + in::kStatusCount, 1);
-    put32(mHostIn + in::kPrimaryIp, kSimPrimaryIp);
-    put32(mHostIn + in::kSecondaryIp, kSimSecondaryIp);
-    put32(mHostIn + in::kNetMask, kSimNetMask);
-    put32(mHostIn + in::kGateway, kSimGateway);
+    putAddress(mHostIn + in::kPrimaryIp, kSimPrimaryIp);
+    putAddress(mHostIn + in::kSecondaryIp, kSimSecondaryIp);
+    putAddress(mHostIn + in::kNetMask, kSimNetMask);
+    putAddress(mHostIn + in::kGateway, kSimGateway);
     std::memcpy(mHostIn + in::kPrimaryMac, kSimPrimaryMac, 6);
     std::memcpy(mHostIn + in::kSecondaryMac, kSimSecondaryMac, 6);
     for (unsigned s = 0; s < kNumSuites; ++s) {

@@ -89,18 +89,18 @@ bool CMenuCallbacks::writeString(char const* text) {
     return true;
 }
 
+// False as well when the input has ended (or the remote link failed): a
+// handler that asks again would loop on an input that never comes.
 bool CMenuCallbacks::getString(char* prompt, char* buffer, unsigned short size) {
     if (!mpMenuTree || !mGetStringCB || mpMenuTree->hasMenuChanged())
         return false;
-    mGetStringCB(prompt, buffer, size, mClientContext);
-    return true;
+    return mGetStringCB(prompt, buffer, size, mClientContext);
 }
 
 bool CMenuCallbacks::getChar(char* prompt, char* buffer, unsigned short size) {
     if (!mpMenuTree || !mGetCharCB || mpMenuTree->hasMenuChanged())
         return false;
-    mGetCharCB(prompt, buffer, size, mClientContext);
-    return true;
+    return mGetCharCB(prompt, buffer, size, mClientContext);
 }
 
 // ---- CStdIO ----------------------------------------------------------------
@@ -113,7 +113,8 @@ bool CStdIO::writeString(char const* text) {
 bool CStdIO::getString(char* prompt, char* buffer, unsigned short size) {
     std::cout << (prompt ? prompt : "") << "> " << std::flush;
     std::string word;
-    if (!(std::cin >> word)) {
+    const bool read = static_cast<bool>(std::cin >> word);
+    if (!read) {
         std::cin.clear();
         word.clear();
     }
@@ -121,7 +122,7 @@ bool CStdIO::getString(char* prompt, char* buffer, unsigned short size) {
         copyBounded(buffer, size, word.c_str());
         std::cout << buffer << "\n" << std::flush;
     }
-    return true;
+    return read;
 }
 
 bool CStdIO::getChar(char* prompt, char* buffer, unsigned short size) {
@@ -401,9 +402,9 @@ bool CMenuTree::getString(char* prompt, char* buffer, unsigned short size, void*
         return true;
     // consoleGets fills a whole input line; a smaller buffer gets what fits.
     char line[kInputSize];
-    consoleGets(prompt, line);
+    const bool read = consoleGets(prompt, line);
     copyBounded(buffer, size < kInputSize ? size : kInputSize, line);
-    return true;
+    return read;
 }
 
 bool CMenuTree::getChar(char* prompt, char* buffer, unsigned short size, void*) {
@@ -417,6 +418,8 @@ bool CMenuTree::getChar(char* prompt, char* buffer, unsigned short size, void*) 
         if (c != '\n' && c != EOF)
             std::cin.ignore(80, '\n');
         std::cin.clear();
+        if (c == EOF)
+            return false;
     }
     return true;
 }

@@ -50,7 +50,7 @@ const FramePhase kFramePhases[] = {
     {"emem", B::kInsideLocks, 10, [](CFramePhases& f) { f.doEMemOperation(); }, &Timer4},
     {"busLinking", B::kInsideLocks, 20, [](CFramePhases& f) { f.signalBusLinking(); }, &Timer4},
     {"machineControl", B::kInsideLocks, 30,
-     [](CFramePhases& f) { f.doMachineCtrlFieldTick(!f.isField1()); }, nullptr},
+     [](CFramePhases& f) { f.doMachineCtrlFieldTick(!f.isField1()); }, &TimerMC},
     {"transition", B::kInsideLocks, 40, [](CFramePhases& f) { f.doTransition(); }, &Timer5},
     {"suiteContainers", B::kInsideLocks, 50,
      [](CFramePhases& f) { f.doSuiteContainerFieldProcessing(); }, &TimerSC},

@@ -435,7 +435,7 @@ struct CSystemModuleRows {
         CImageStoreManager* manager = parts ? parts->manager.get() : nullptr;
         return manager == nullptr ||
                task.addPhase("imageStoreFields", eFieldBracket::kAfterLocks, 50,
-                             [manager] { manager->doFieldProcessing(false); });
+                             [manager] { manager->doFieldProcessing(false); }, &TimerIS);
     }
 
     // Per suite. The features register in surface A's (or both surfaces')

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "ImageStoreLinkFixture.h"
+#include "imagestore/VorqImageStoreIPConfig.h"
+#include "platform/Socket.h"
 
 namespace image_store_dpm_test {
 
@@ -234,6 +236,37 @@ TEST_F(ImageStoreLink, NewRecordElementsRenewTheEEOfAChannelShowingIt) {
     manager->setRecordElements(5, 1);  // not showing E-E: nothing queued
     field();
     EXPECT_EQ(io->getChannelCmdCounter(4), 0u);
+}
+
+// Addresses lie in the areas in network order, first octet at the lowest
+// byte: the engine's read as dotted quads, and the frame's reach the engine
+// the same way.
+TEST_F(ImageStoreLink, AddressesTravelInNetworkOrderBothWays) {
+    openSimulated();
+    EXPECT_EQ(dpm->getIPAddrString(), "192.168.1.10");
+    EXPECT_EQ(dpm->getSecIPAddrString(), "192.168.1.11");
+    EXPECT_EQ(dpm->getSubnetMaskString(), "255.255.255.0");
+    EXPECT_EQ(dpm->getGatewayAddrString(), "192.168.1.1");
+
+    unsigned long was[3] = {};
+    ifcImageStore.retrieveIPAddress(&was[0]);
+    ifcImageStore.retrieveGatewayAddress(&was[1]);
+    ifcImageStore.retrieveSubnetMask(&was[2]);
+    ifcImageStore.saveIPAddress(plat::inetAddr("10.20.30.40"));
+    ifcImageStore.saveGatewayAddress(plat::inetAddr("10.20.30.1"));
+    ifcImageStore.saveSubnetMask(plat::inetAddr("255.255.248.0"));
+    ASSERT_TRUE(dpm->notifyPrimaryIpConfigChange(ifcImageStore));
+    const uint8_t* area = io->workBuffer();
+    fieldsUntil([&] { return area[out::kPrimaryIp] == 10; }, 50);
+    const auto bytes = [&](size_t at) {
+        return std::vector<int>(area + at, area + at + 4);
+    };
+    EXPECT_EQ(bytes(out::kPrimaryIp), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(bytes(out::kGateway), (std::vector<int>{10, 20, 30, 1}));
+    EXPECT_EQ(bytes(out::kNetMask), (std::vector<int>{255, 255, 248, 0}));
+    ifcImageStore.saveIPAddress(was[0]);
+    ifcImageStore.saveGatewayAddress(was[1]);
+    ifcImageStore.saveSubnetMask(was[2]);
 }
 
 TEST(ImageStoreDPMHelpers, TextsAndTransportBits) {

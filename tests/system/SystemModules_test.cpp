@@ -8,6 +8,7 @@
 #include "config/SuiteProfile.h"
 #include "core/CoreTestFrame.h"
 #include "core/FieldRateTask.h"
+#include "core/HandInterrupt.h"
 #include "core/ServiceRegistry.h"
 #include "emem/MasterEMem.h"
 #include "features/me/AuxBusSuiteGroup.h"
@@ -173,6 +174,37 @@ TEST_F(CoreFrameTest, ImageStoreRowOpensTheField) {
     // Taken down with the frame.
     mMgr.reset();
     EXPECT_EQ(CServiceRegistry::instance().find<CImageStoreServices>(), nullptr);
+}
+
+// The timing report of the real frame's fields: the machine-control tick and
+// the image store's field pass are timed like every other step, so their
+// lines count the fields since the last report.
+TEST_F(CoreFrameTest, TimingReportCountsTheMachineControlAndImageStoreSteps) {
+    CFramePhases phases(nullptr, nullptr, mMgr.get());
+    CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
+    task.init();
+    ASSERT_TRUE(registerFramePhases(task, phases));
+    ASSERT_TRUE(CSystemModules::addFieldPhases(task));
+    HandInterrupt interrupt;
+    // The start-up pulse skips fields: 2000 hold a report every 1200 fields.
+    CFieldRateTask::tm_frt(true);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 2000; ++i) {
+        interrupt.tick();
+        task.runField(interrupt);
+    }
+    CFieldRateTask::tm_frt(false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    // The count closes each timer's line.
+    const auto counted = [&](const std::string& label) {
+        const size_t at = out.find(label);
+        if (at == std::string::npos)
+            return -1L;
+        const std::string line = out.substr(at, out.find('\n', at) - at);
+        return std::stol(line.substr(line.rfind(", ") + 2));
+    };
+    for (const char* label : {" doMachineCtrlFieldTick: ", " ImageStore : ", " doTransiton: "})
+        EXPECT_GT(counted(label), 0) << label << "\n" << out;
 }
 
 // Without a frame there is no image store to signal, and nothing is added.

@@ -325,7 +325,9 @@ void CFcTeSharc::setPacketTrace(CMenuCallbacks& io, const std::vector<std::strin
         char answer[80] = {};
         for (;;) {
             answer[0] = '\0';
-            io.getString(const_cast<char*>("Set gTEPacketTrace to (dec): "), answer, sizeof answer);
+            if (!io.getString(const_cast<char*>("Set gTEPacketTrace to (dec): "), answer,
+                              sizeof answer))
+                return;
             if (answer[0] != '?')
                 break;
             io.writeString(CTEPacketizer::packTraceHelpStrGet());
@@ -379,9 +381,10 @@ void CFcTeSharc::measureTiming(CMenuCallbacks& io, const std::vector<std::string
     unsigned long value = 0;
     if (words.size() < 2) {
         char answer[80] = {};
-        io.getString(const_cast<char*>("Set gSharcTimingMeasurementSelector to (0 => off, dec): "),
-                     answer, sizeof answer);
-        if (!decimal(answer, value))
+        if (!io.getString(
+                const_cast<char*>("Set gSharcTimingMeasurementSelector to (0 => off, dec): "),
+                answer, sizeof answer) ||
+            !decimal(answer, value))
             return;
     } else if (!decimal(words[1], value)) {
         return;

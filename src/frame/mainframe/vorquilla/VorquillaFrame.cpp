@@ -440,8 +440,6 @@ void CVorquillaFrame::addDebugMenus() {
     add(debug, "Field Timing", mFieldTimingCB, &fieldTimingCB, this);
     add(debug, "CPL Msg Timing", mCplMsgTimingCB, &cplMsgTimingCB, this);
     add(debug, "Display Re-entries", mDisplayReentriesCB, &displayReentriesCB, this);
-    add(debug, "EfxSend Delay", mEfxSendDelayCB, &efxSendDelayCB, this);
-    add(debug, "GPI Inputs", mGpiInputsCB, &gpiInputsCB, this);
     unsigned long network = addSubMenu(debug, "", "DebugNetwork", nullptr);
     if (network != CMenuTree::kBranchNone) {
         add(network, "Show Network Stats", mShowNetworkStatsCB, &showNetworkStatsCB, this);
@@ -456,6 +454,9 @@ void CVorquillaFrame::addDebugMenus() {
     add(debug, "Net Config Changes", mNetConfigChangesCB, &netConfigChangesCB, this);
     if (dbout)
         dbout->initMenu();
+    // The simulator's own entries, after the frame's.
+    add(debug, "EfxSend Delay", mEfxSendDelayCB, &efxSendDelayCB, this);
+    add(debug, "GPI Inputs", mGpiInputsCB, &gpiInputsCB, this);
 }
 
 bool CVorquillaFrame::fieldTimingCB(CMenuCallbacks& io, void* self) {
