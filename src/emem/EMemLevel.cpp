@@ -397,6 +397,9 @@ short CEMemLevel::panelSet(CPISetData& msg, short (CParam::*set)(CPISetData&)) {
                  : nullptr;
     if (!p)
         return -1;
+    // A level's sets (its enable among them) lead to status passes over
+    // the suite's shared timelines: under the command mutex, as commands.
+    CSyncLock hold(getCmdMutex());
     return (p->*set)(msg);
 }
 
