@@ -210,14 +210,33 @@ void CEMemLevel::updateNextAvailableRegister() {
 
 // Locks and the sequencer
 
+namespace {
+
+thread_local int tGatesHeld = 0;
+
+}  // namespace
+
+int CEMemLevel::gatesHeldByThisThread() {
+    return tGatesHeld;
+}
+
+void CEMemLevel::countGate(bool taken) {
+    if (taken)
+        ++tGatesHeld;
+    else if (tGatesHeld > 0)
+        --tGatesHeld;
+}
+
 void CEMemLevel::disallowFieldProcessing(const char* holder) {
     mpLevelsFieldMutex->lock(-1);
+    countGate(true);
     mpFieldLockHolder = holder;
 }
 
 void CEMemLevel::allowFieldProcessing() {
     mpFieldLockHolder = "None";
-    mpLevelsFieldMutex->unlock();
+    if (mpLevelsFieldMutex->unlock())
+        countGate(false);
 }
 
 void CEMemLevel::releaseGroupLock() {

@@ -219,6 +219,14 @@ public:
     // so that no field interpolates a half-changed level.
     void disallowFieldProcessing(const char* holder);
     void allowFieldProcessing();
+    // How many holds of field gates (commands' and status passes') the
+    // calling thread has: a command that waits for a field must hold none.
+    static int gatesHeldByThisThread();
+
+private:
+    static void countGate(bool taken);
+
+public:
     const char* getFieldLockHolder() const { return mpFieldLockHolder; }
     // Held by a status pass: it rebuilds the projected timeline in place,
     // which the field's tick walks. A command already holding the gate keeps

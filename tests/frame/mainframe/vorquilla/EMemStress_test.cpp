@@ -191,10 +191,16 @@ private:
     std::mt19937 mRng;
 };
 
-// A panel on a thread of its own sending its part of the mix, each DATA
-// resent until the frame takes it, the frame's DATA taken meanwhile.
+// A panel on a thread of its own sending its part of the mix, each message
+// with a return ID the frame acknowledges once it has dispatched it. At
+// most kWindow messages wait for that at a time, so what a panel sent is
+// carried out within a bound unless the frame stops dispatching: then the
+// panel gives up after kStallMs without an acknowledgement.
 class StressPanel {
 public:
+    static constexpr long kWindow = 8;
+    static constexpr int kStallMs = 60000;
+
     explicit StressPanel(unsigned seed) : mMix(seed) {}
     ~StressPanel() { join(); }
 
@@ -204,15 +210,15 @@ public:
     void start(long events, std::chrono::steady_clock::time_point end) {
         mThread = std::thread([this, events, end] {
             for (long i = 0; i < events && std::chrono::steady_clock::now() < end; ++i) {
-                if (!mPanel.send(mPort, mMix.next())) {
+                if (!mPanel.send(mPort, withReturnID(mMix.next(), kFirstID + i)) ||
+                    !acknowledgedUpTo(i + 1 - kWindow)) {
                     mFailed = true;
-                    mDone = true;
-                    return;
+                    break;
                 }
                 ++mSent;
-                while (auto d = mPanel.receive(0)) {
-                }
             }
+            if (!mFailed && !acknowledgedUpTo(mSent.load()))
+                mFailed = true;
             mDone = true;
             // Served until every panel is done: a link left unacknowledged
             // is given up by the frame.
@@ -220,7 +226,7 @@ public:
                 mPanel.receive(50);
         });
     }
-    bool done() const { return mDone.load() || mFailed.load(); }
+    bool done() const { return mDone.load(); }
     void join() {
         mStop = true;
         if (mThread.joinable())
@@ -228,8 +234,29 @@ public:
     }
     bool failed() const { return mFailed.load(); }
     long sent() const { return mSent.load(); }
+    long acknowledged() const { return mAcked.load(); }
 
 private:
+    static constexpr unsigned kFirstID = 1000;
+
+    // Until at least n of the messages are acknowledged (they come in
+    // order); false when none comes for kStallMs.
+    bool acknowledgedUpTo(long n) {
+        auto last = std::chrono::steady_clock::now();
+        while (mAcked.load() < n) {
+            if (auto d = mPanel.receive(100)) {
+                if (ackedID(*d) >= static_cast<long>(kFirstID)) {
+                    mAcked = ackedID(*d) - static_cast<long>(kFirstID) + 1;
+                    last = std::chrono::steady_clock::now();
+                }
+            } else if (std::chrono::steady_clock::now() - last >
+                       std::chrono::milliseconds(kStallMs)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     Panel mPanel;
     uint16_t mPort = 0;
     Mix mMix;
@@ -238,6 +265,7 @@ private:
     std::atomic<bool> mDone{false};
     std::atomic<bool> mStop{false};
     std::atomic<long> mSent{0};
+    std::atomic<long> mAcked{0};
 };
 
 // The set's acknowledgement within ms; the other panels' links are served
@@ -295,7 +323,8 @@ TEST_F(FrameSimEMemStress, ThreePanelsEMemTrafficNeverStopsTheScheduler) {
         p->join();
     for (size_t p = 0; p < panels.size(); ++p)
         EXPECT_FALSE(panels[p]->failed())
-            << "panel " << p << " was not taken after " << panels[p]->sent() << " messages\n"
+            << "panel " << p << ": " << panels[p]->acknowledged() << " of "
+            << panels[p]->sent() << " messages dispatched\n"
             << sim.out().substr(mark);
 
     // Every panel's sets are still carried out, and a fresh panel's too.
