@@ -138,6 +138,7 @@ TEST_F(MasterFieldLockTest, ACommandHoldingAFieldGateKeepsTheCommandMutexThrough
     ASSERT_TRUE(cmd.lock(0));
     waiting = true;
     tried = false;
+    tookItInTheWait = false;
     std::thread again([&] {
         tried = true;
         if (cmd.lock(kBoundMs)) {
