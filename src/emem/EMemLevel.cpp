@@ -244,6 +244,48 @@ void CEMemLevel::releaseGroupLock() {
         mGroupLockTaken = false;
         allowFieldProcessing();
     }
+    if (!mKfGateTaken)
+        forgetGroupGate();
+}
+
+// The levels whose group step this thread ran and whose Post step has not
+// come yet; a few dozen levels a suite, two suites.
+namespace {
+
+constexpr int kMaxGroupGates = 80;
+thread_local CEMemLevel* tGroupGates[kMaxGroupGates];
+thread_local int tGroupGateCount = 0;
+
+}  // namespace
+
+void CEMemLevel::noteGroupGate() {
+    for (int i = 0; i < tGroupGateCount; ++i)
+        if (tGroupGates[i] == this)
+            return;
+    if (tGroupGateCount < kMaxGroupGates)
+        tGroupGates[tGroupGateCount++] = this;
+}
+
+void CEMemLevel::forgetGroupGate() {
+    for (int i = 0; i < tGroupGateCount; ++i)
+        if (tGroupGates[i] == this) {
+            tGroupGates[i] = tGroupGates[--tGroupGateCount];
+            return;
+        }
+}
+
+void CEMemLevel::finishGroupStepsOfThisThread() {
+    // Newest first: forgetGroupGate moves the last entry.
+    while (tGroupGateCount > 0) {
+        CEMemLevel* level = tGroupGates[tGroupGateCount - 1];
+        level->mpSublevelCmd = nullptr;
+        if (level->mKfGateTaken) {
+            level->mKfGateTaken = false;
+            level->allowFieldProcessing();
+        }
+        level->releaseGroupLock();
+        level->forgetGroupGate();
+    }
 }
 
 void CEMemLevel::resetSeqMachine() {

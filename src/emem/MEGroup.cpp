@@ -358,6 +358,7 @@ void CMEGroup::runTimelineEvent(CpiEventData& event) {
         eEMemCmdStatus status = kEMemCmdDone;
         if (getRegNum().isEMemRegister())
             getMasterTimeline().localEnjoyEvent(event, status, mEventTrace);
+        CEMemLevel::finishGroupStepsOfThisThread();
         // Counted: the panel hears the outcome even when it is the last one.
         setCmdStatus(event.getControlPointID(), static_cast<short>(status), true);
         // Still under the command mutex: the status pass rebuilds the

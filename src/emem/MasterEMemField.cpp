@@ -78,6 +78,8 @@ bool CFrFeatureMasterEMem::waitForFieldEnd(long ms) {
     // for that gate while this one waits for the mutex back. The field
     // skips that level, so such a command gives up after its waits.
     thread_local bool tGatedReported = false;
+    // Steps whose Post no walk reached end here, not after the wait.
+    CEMemLevel::finishGroupStepsOfThisThread();
     const bool gated = CEMemLevel::gatesHeldByThisThread() > 0;
     if (gated && !tGatedReported)
         reportLine(kReportError,
@@ -166,6 +168,7 @@ void CFrFeatureMasterEMem::recallNextSequenceReg() {
     allowUpdateStatus(false);
     getMasterTimeline().inhibitRefresh(true);
     const CEMemRegisterID reg = CEMemPortal::recallNextSequenceReg();
+    CEMemLevel::finishGroupStepsOfThisThread();
     if (isSequenceOn() && !reg.isUnspecifiedRegister())
         curRegNumParam() = static_cast<unsigned short>(reg.getRegister());
     getMasterTimeline().enableRefresh();
