@@ -6,6 +6,7 @@
 #include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
+#include "emem/EMemLevel.h"
 #include "emem/EMemParams.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/ReportLine.h"
@@ -142,6 +143,7 @@ bool CEMemGroupOfLevels::enjoyEvent(CpiEventData& event) {
     CSyncLock hold(mpMaster->getCmdMutex());
     eEMemCmdStatus status = kEMemCmdDone;
     localEnjoyEvent(event, status);
+    CEMemLevel::finishGroupStepsOfThisThread();
     setCmdStatus(event.getControlPointID(), static_cast<short>(status), true);
     return true;
 }

@@ -210,20 +210,81 @@ void CEMemLevel::updateNextAvailableRegister() {
 
 // Locks and the sequencer
 
+namespace {
+
+thread_local int tGatesHeld = 0;
+
+}  // namespace
+
+int CEMemLevel::gatesHeldByThisThread() {
+    return tGatesHeld;
+}
+
+void CEMemLevel::countGate(bool taken) {
+    if (taken)
+        ++tGatesHeld;
+    else if (tGatesHeld > 0)
+        --tGatesHeld;
+}
+
 void CEMemLevel::disallowFieldProcessing(const char* holder) {
     mpLevelsFieldMutex->lock(-1);
+    countGate(true);
     mpFieldLockHolder = holder;
 }
 
 void CEMemLevel::allowFieldProcessing() {
     mpFieldLockHolder = "None";
-    mpLevelsFieldMutex->unlock();
+    if (mpLevelsFieldMutex->unlock())
+        countGate(false);
 }
 
 void CEMemLevel::releaseGroupLock() {
     if (mGroupLockTaken) {
         mGroupLockTaken = false;
         allowFieldProcessing();
+    }
+    if (!mKfGateTaken)
+        forgetGroupGate();
+}
+
+// The levels whose group step this thread ran and whose Post step has not
+// come yet; a few dozen levels a suite, two suites.
+namespace {
+
+constexpr int kMaxGroupGates = 80;
+thread_local CEMemLevel* tGroupGates[kMaxGroupGates];
+thread_local int tGroupGateCount = 0;
+
+}  // namespace
+
+void CEMemLevel::noteGroupGate() {
+    for (int i = 0; i < tGroupGateCount; ++i)
+        if (tGroupGates[i] == this)
+            return;
+    if (tGroupGateCount < kMaxGroupGates)
+        tGroupGates[tGroupGateCount++] = this;
+}
+
+void CEMemLevel::forgetGroupGate() {
+    for (int i = 0; i < tGroupGateCount; ++i)
+        if (tGroupGates[i] == this) {
+            tGroupGates[i] = tGroupGates[--tGroupGateCount];
+            return;
+        }
+}
+
+void CEMemLevel::finishGroupStepsOfThisThread() {
+    // Newest first: forgetGroupGate moves the last entry.
+    while (tGroupGateCount > 0) {
+        CEMemLevel* level = tGroupGates[tGroupGateCount - 1];
+        level->mpSublevelCmd = nullptr;
+        if (level->mKfGateTaken) {
+            level->mKfGateTaken = false;
+            level->allowFieldProcessing();
+        }
+        level->releaseGroupLock();
+        level->forgetGroupGate();
     }
 }
 
@@ -397,6 +458,9 @@ short CEMemLevel::panelSet(CPISetData& msg, short (CParam::*set)(CPISetData&)) {
                  : nullptr;
     if (!p)
         return -1;
+    // A level's sets (its enable among them) lead to status passes over
+    // the suite's shared timelines: under the command mutex, as commands.
+    CSyncLock hold(getCmdMutex());
     return (p->*set)(msg);
 }
 

@@ -219,6 +219,21 @@ public:
     // so that no field interpolates a half-changed level.
     void disallowFieldProcessing(const char* holder);
     void allowFieldProcessing();
+    // How many holds of field gates (commands' and status passes') the
+    // calling thread has: a command that waits for a field must hold none.
+    static int gatesHeldByThisThread();
+    // The Post step of every level whose group step this thread ran and
+    // whose Post no walk reached: a sublevel's command can change the
+    // enables the walks follow (a recalled M/E mode splits or joins its
+    // levels), and a level left holding its gate would be skipped by every
+    // field and wait out every other thread for good. Each command ends
+    // with it, and no command waits for a field before it.
+    static void finishGroupStepsOfThisThread();
+
+private:
+    static void countGate(bool taken);
+
+public:
     const char* getFieldLockHolder() const { return mpFieldLockHolder; }
     // Held by a status pass: it rebuilds the projected timeline in place,
     // which the field's tick walks. A command already holding the gate keeps
@@ -721,6 +736,8 @@ private:
     short panelSet(CPISetData& msg, short (CParam::*set)(CPISetData&));
     void runPendingCommand() { mMaster.iterateEnabledSublevels(*this); }
     void releaseGroupLock();
+    void noteGroupGate();
+    void forgetGroupGate();
     void setLinkOf(const CEMemRegisterID& reg, const CEMemRegisterID& next);
     void recallLinkIfCurrent(const CEMemRegisterID& reg);
     // Set or drop reg's sequence link (from: through the eDPM level's 300-mode

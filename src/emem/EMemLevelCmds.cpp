@@ -71,6 +71,7 @@ void CEMemLevel::groupLearnRegister(const CEMemRegisterID& reg, bool effDisOn,
         return;
     disallowFieldProcessing("groupLearnRegister");
     mGroupLockTaken = true;
+    noteGroupGate();
     learnCurrentRegister(reg, effDisOn, dissolveSeconds);
 }
 
@@ -147,6 +148,7 @@ bool CEMemLevel::groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn
     // recalled.
     disallowFieldProcessing("groupRecallRegister");
     mGroupLockTaken = true;
+    noteGroupGate();
     preProcessGroupRecallReg(reg, sequenceOn, effDisOn, autoRun, startID);
     const CKfCellID cell(reg);
     recallRegister(cell);
@@ -283,6 +285,7 @@ void CEMemLevel::groupPutRegister(const CEMemRegisterID& src, const CEMemRegiste
         return;
     disallowFieldProcessing("groupPutRegister");
     mGroupLockTaken = true;
+    noteGroupGate();
     mPreviousRegister = getRegNum();
     xferRegister(from, dst);
     forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(from, dst); });
@@ -304,6 +307,7 @@ void CEMemLevel::groupGetRegister(const CEMemRegisterID& src, const CEMemRegiste
         return;
     disallowFieldProcessing("groupGetRegister");
     mGroupLockTaken = true;
+    noteGroupGate();
     mPreviousRegister = getRegNum();
     xferRegister(src, dst);
     forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(src, dst); });
@@ -478,6 +482,7 @@ bool CEMemLevel::groupClearRegister(const CEMemRegisterID& first, const CEMemReg
     }
     disallowFieldProcessing("grpClrReg");
     mGroupLockTaken = true;
+    noteGroupGate();
     mpMappedSublevels->clearRegister(first, last);
     mpCurrentOp = "grpClr - DefineMap Cleared";
     mpCurrentOp = "grpClr - Clr Subs";
@@ -517,6 +522,7 @@ bool CEMemLevel::groupClearRegSeq(const CEMemRegisterID& first, const CEMemRegis
     resetSeqMachine();
     disallowFieldProcessing("groupClearRegSeq");
     mGroupLockTaken = true;
+    noteGroupGate();
     forEachInRange(first, last,
                    [&](const CEMemRegisterID& r) { setLinkOf(r, CEMemRegisterID::mUnspecified); });
     return true;
@@ -553,6 +559,7 @@ void CEMemLevel::groupModifyHeader(const CEMemRegisterID& reg, bool effDisOn, bo
     resetSeqMachine();
     disallowFieldProcessing("groupModifyHeader");
     mGroupLockTaken = true;
+    noteGroupGate();
     mParams.mReg.mEffDisOn = effDisOn;
     if (setRate)
         mParams.mReg.mDissolveRate = dissolveSeconds;

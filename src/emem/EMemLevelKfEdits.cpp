@@ -29,6 +29,7 @@ int CEMemLevel::groupAddKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPa
         return 0;
     disallowFieldProcessing("groupAddKf");
     mKfGateTaken = true;
+    noteGroupGate();
     const CEMemRegisterID cur = getRegNum();
     mAddKfCmd.mCell = CKfCellID(cur, 0);
     mAddKfCmd.mTime = time;
@@ -52,6 +53,8 @@ void CEMemLevel::groupAddKfPost() {
         mKfGateTaken = false;
         allowFieldProcessing();
     }
+    if (!mGroupLockTaken)
+        forgetGroupGate();
 }
 
 int CEMemLevel::groupModifyKf(const CEMemRegisterID& reg, CEMemSnapTime time,
@@ -61,6 +64,7 @@ int CEMemLevel::groupModifyKf(const CEMemRegisterID& reg, CEMemSnapTime time,
         return 0;
     disallowFieldProcessing("groupModifyKf");
     mKfGateTaken = true;
+    noteGroupGate();
     mModKfCmd.mCell = CKfCellID(getRegNum(), 0);
     mModKfCmd.mTime = time;
     mModKfCmd.mPauseState = pause;
@@ -105,6 +109,7 @@ int CEMemLevel::groupDoClipboardOp(CKfCopyKfOpBase& op, CEMemSnapTime time, floa
         return 0;
     disallowFieldProcessing("groupDoClipboardOp");
     mKfGateTaken = true;
+    noteGroupGate();
     delete mClipboardCmd.mpOp;
     mClipboardCmd.mpOp = op.getClone();
     mClipboardCmd.mpOp->setCurrentReg(CKfCellID(getRegNum(), 0));
@@ -131,6 +136,8 @@ void CEMemLevel::groupDoClipboardOpPost() {
         mKfGateTaken = false;
         allowFieldProcessing();
     }
+    if (!mGroupLockTaken)
+        forgetGroupGate();
 }
 
 void CEMemLevel::groupMoveKeyframes(CEMemSnapTime from, float offset) {

@@ -150,13 +150,15 @@ void CEMemLevel::recalculateEmptyRegisters() {
 
 CEMemLevel::CStatusFieldGate::CStatusFieldGate(CEMemLevel& level) : mLevel(level) {
     mLevel.mpLevelsFieldMutex->lock(-1);
+    countGate(true);
     mpHolder = mLevel.mpFieldLockHolder;
     mLevel.mpFieldLockHolder = "updateStatus";
 }
 
 CEMemLevel::CStatusFieldGate::~CStatusFieldGate() {
     mLevel.mpFieldLockHolder = mpHolder;
-    mLevel.mpLevelsFieldMutex->unlock();
+    if (mLevel.mpLevelsFieldMutex->unlock())
+        countGate(false);
 }
 
 void CEMemLevel::updateStatus() {

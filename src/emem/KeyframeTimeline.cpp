@@ -316,8 +316,11 @@ void CKeyframeTimeline::deleteKf(CKfLearnSubOp& op, CEMemSnapTime t, float close
             return;
         if (!onKeyframe(s))
             break;
+        // The keyframe at t itself: a field look-up may find another in
+        // t's field, which the delete then leaves, and this loop would
+        // never end.
         CKeyframe* k = nullptr;
-        if (mPublished.lookup(t, k) != 0 || !cellOf(k)) {
+        if (mPublished.lookupExact(t, k) != 0 || !cellOf(k)) {
             if (gpReportFacility)
                 gpReportFacility->report(kReportWarning,
                                          "Attempt to Delete Keyframe that does not exist");
@@ -327,6 +330,15 @@ void CKeyframeTimeline::deleteKf(CKfLearnSubOp& op, CEMemSnapTime t, float close
         const CEMemSnapTime at = k->getTime();
         mSublevel.deletePage(cell);
         mPublished.deleteKeyframe(at, true);
+        CKeyframe* left = nullptr;
+        if (mPublished.lookupExact(at, left) == 0 && left == k) {
+            reportLine(kReportError,
+                       "ERROR: E-MEM: the keyframe at %.3f s of register %u could not be"
+                       " deleted\n",
+                       static_cast<double>(at.getTime()),
+                       static_cast<unsigned>(cell.getRegister().getRegister()));
+            return;
+        }
     }
     if (closeBy > 0.0f)
         mPublished.moveKeyframes(t, -closeBy, getScaler());

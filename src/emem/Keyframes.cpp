@@ -78,6 +78,12 @@ long CKeyframesBase::lookup(float t, CKeyframe*& k) const {
     return k ? 0 : -1;
 }
 
+long CKeyframesBase::lookupExact(CEMemSnapTime t, CKeyframe*& k) const {
+    CKfTreeNode* node = nullptr;
+    k = mTree.lookupExact(t, node) ? node->getKeyframe() : nullptr;
+    return k ? 0 : -1;
+}
+
 long CKeyframesBase::lookup(CEMemSnapTime t, CKeyframe*& k, long& n) const {
     CKfTreeNode *node = nullptr, *after = nullptr;
     if (!mTree.lookupKf(t, node, after) || !node) {
@@ -191,9 +197,9 @@ void CKeyframesBase::emptied() {
 void CKeyframesBase::deleteKeyframe(CEMemSnapTime t, bool regen) {
     CKeyframe key(t, false);
     CKfTreeNode* node = nullptr;
-    // The tree removes by field; only the keyframe of that very millisecond
-    // goes.
-    if (mTree.lookup(key, node) && node->getTime() == t)
+    // Only the keyframe of that very millisecond goes, also when another
+    // shares its field.
+    if (mTree.lookupExact(t, node))
         mTree.remove(key);
     if (mTree.isEmpty())
         emptied();
@@ -395,7 +401,7 @@ void CKeyframesList::deleteKeyframe(CEMemSnapTime t, bool regen) {
     ScopedList lock(mList);
     CKeyframe* k = nullptr;
     // Only the keyframe that goes leaves the list's index.
-    if (mpCurrent->lookup(t, k) == 0 && k->getTime() == t) {
+    if (mpCurrent->lookupExact(t, k) == 0) {
         mList.CParamListBase::remove(k->getItemID());
         mpCurrent->deleteKeyframe(t, false);
     }
@@ -532,8 +538,8 @@ void CKfProjected::merge(const CKeyframesBase& other, bool regen, CKfTreeNode::e
 
 void CKfProjected::deleteKeyframe(CEMemSnapTime t, bool regen) {
     ScopedList lock(mList);
-    CKfTreeNode *node = nullptr, *after = nullptr;
-    if (mTree.lookupKf(t, node, after) && node && node->getTime() == t) {
+    CKfTreeNode* node = nullptr;
+    if (mTree.lookupExact(t, node)) {
         mList.CParamListBase::remove(node->getItemID());
         CKeyframesBase::deleteKeyframe(t, false);
     }

@@ -52,6 +52,9 @@ public:
     long lookup(float t, CKeyframe*& before, CKeyframe*& after) const;
     long lookup(long n, CEMemSnapTime& t) const;
     long lookup(long n, CKeyframe*& k) const;
+    // The keyframe of that very millisecond: two may share a field once
+    // moves or scaling brought them together.
+    long lookupExact(CEMemSnapTime t, CKeyframe*& k) const;
 
     long getFirstKf(CKeyframe*& k, long& n) const;
     long getLastKf(CKeyframe*& k, long& n) const;
@@ -219,6 +222,7 @@ public:
     }
     long lookup(float t, CKeyframe*& b, CKeyframe*& a) const { return mpCurrent->lookup(t, b, a); }
     long lookup(long n, CKeyframe*& k) const { return mpCurrent->lookup(n, k); }
+    long lookupExact(CEMemSnapTime t, CKeyframe*& k) const { return mpCurrent->lookupExact(t, k); }
     bool isEmpty() const { return mpCurrent->isEmpty(); }
     eKfStatus getStatus(CEMemSnapTime t) const { return mpCurrent->getStatus(t); }
     eKfStatus getStatus(float t) const { return mpCurrent->getStatus(t); }

@@ -98,8 +98,10 @@ long CKfClipboardCut::performOp(CKeyframeTimeline& timeline, CEMemSnapTime t, fl
     if (!pending.empty()) {
         timeline.getRegisterList(source).regenKfNumbers();
     } else {
+        // The keyframe of t's very millisecond, as the status sees it, not
+        // another that shares its field.
         CKeyframe* at = nullptr;
-        published.lookup(t, at);
+        published.lookupExact(t, at);
         const eKfStatus status = published.getStatus(t);
         mOp.setOriginalCutKfNum(timeline.getKeyframeNum(source, t));
         if (status != kNoKfs) {

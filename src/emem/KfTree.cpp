@@ -562,6 +562,12 @@ bool CKfTree::lookup(CKeyframe& k, CKfTreeNode*& node) const {
     return node != nullptr;
 }
 
+bool CKfTree::lookupExact(CEMemSnapTime t, CKfTreeNode*& node) const {
+    CKfTreeNode *before, *after;
+    locate(mpRoot, msCmp(t), node, before, after);
+    return node != nullptr;
+}
+
 bool CKfTree::lookupKf(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& after) const {
     if (!mpRoot)
         return false;

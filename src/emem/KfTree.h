@@ -185,6 +185,8 @@ public:
     bool remove(CKeyframe& k);
     void deleteAllValues();
     bool lookup(CKeyframe& k, CKfTreeNode*& node) const;
+    // The node of that very millisecond, not another in its field.
+    bool lookupExact(CEMemSnapTime t, CKfTreeNode*& node) const;
     bool lookupKf(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& after) const;
     bool lookupKf(CEMemSnapTime t, CKfTreeNode*& atOrBefore, CKfTreeNode*& after) const;
     bool lookupKf(long n, CKfTreeNode*& node) const;

@@ -306,27 +306,47 @@ void CMEGroup::handlePanelEvent(CpiEventData& event) {
                     static_cast<unsigned>(event.getEid()));
         return;
     }
+    // The passes before and after the command rebuild the suite's shared
+    // status and timelines, which the suite's other command threads (the
+    // recall thread, file operations) rebuild too: each runs under the
+    // command mutex, as the command does. Held once at a time, so that the
+    // command's field waits still let it go.
+    CSyncMutex& cmd = mMasterLink.getCmdMutex();
     switch (row->kind) {
         case kEventRun:
-            updatePriSecDelegation(event);
+            {
+                CSyncLock hold(cmd);
+                updatePriSecDelegation(event);
+            }
             CEMemGroupOfLevels::enjoyEvent(event);
-            updatePriSecCurrentRegisters();
-            updateKfNumber();
+            {
+                CSyncLock hold(cmd);
+                updatePriSecCurrentRegisters();
+                updateKfNumber();
+            }
             break;
         case kEventRegister:
-            updatePriSecDelegation(event);
+            {
+                CSyncLock hold(cmd);
+                updatePriSecDelegation(event);
+            }
             CEMemGroupOfLevels::enjoyEvent(event);
-            updatePriSecCurrentRegisters();
-            mMasterLink.updateStatus();
+            {
+                CSyncLock hold(cmd);
+                updatePriSecCurrentRegisters();
+                mMasterLink.updateStatus();
+            }
             break;
         case kEventTimeline:
             if (event.getEid() == kEIDCursorTime)
                 setLevelsSurfaceID(event.getSurfaceIdx());
             runTimelineEvent(event);
             break;
-        case kEventDelegation:
+        case kEventDelegation: {
+            CSyncLock hold(cmd);
             updatePriSecDelegation(event);
             break;
+        }
     }
     debugRecordEventComplete();
 }
@@ -338,12 +358,15 @@ void CMEGroup::runTimelineEvent(CpiEventData& event) {
         eEMemCmdStatus status = kEMemCmdDone;
         if (getRegNum().isEMemRegister())
             getMasterTimeline().localEnjoyEvent(event, status, mEventTrace);
+        CEMemLevel::finishGroupStepsOfThisThread();
         // Counted: the panel hears the outcome even when it is the last one.
         setCmdStatus(event.getControlPointID(), static_cast<short>(status), true);
+        // Still under the command mutex: the status pass rebuilds the
+        // master's timeline, which another command thread may be rebuilding.
+        updateKfNumber();
+        mMasterLink.updateStatus();
+        submitHeldEditStartID();
     }
-    updateKfNumber();
-    mMasterLink.updateStatus();
-    submitHeldEditStartID();
 }
 
 // ---- Delegation and enables

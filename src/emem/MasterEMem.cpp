@@ -640,6 +640,9 @@ short CFrFeatureMasterEMem::panelSet(CPISetData& msg, short (CAppObj::*set)(CPIS
                           : nullptr;
     if (!param)
         return static_cast<short>(0xFFFF);
+    // The set and its status pass under the command mutex: the pass
+    // rebuilds the timelines the suite's other command threads rebuild too.
+    CSyncLock hold(*mpCmdMutex);
     const short result = (param->*set)(msg);
     updateStatus();
     return result;

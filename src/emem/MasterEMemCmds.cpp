@@ -59,6 +59,7 @@ void CFrFeatureMasterEMem::enjoyPanelEvent(CpiEventData& event) {
         localEnjoyEvent(event, status);
     }
     submitHeldEditStartID();
+    CEMemLevel::finishGroupStepsOfThisThread();
     if (CMemoryCheck* check = CMemoryCheck::getInstance())
         check->computeAvailMemory();
     // Counted: the panel hears the outcome even when it is the last one.

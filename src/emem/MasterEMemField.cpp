@@ -73,7 +73,21 @@ bool CFrFeatureMasterEMem::areAllLevelsReady(unsigned long id) const {
 
 bool CFrFeatureMasterEMem::waitForFieldEnd(long ms) {
     mpWaitEvent->resetEvent();
-    const bool released = mpCmdMutex->unlock();
+    // A command that holds a level's field gate keeps the command mutex
+    // through its wait: a command that took the mutex meanwhile could wait
+    // for that gate while this one waits for the mutex back. The field
+    // skips that level, so such a command gives up after its waits.
+    thread_local bool tGatedReported = false;
+    // Steps whose Post no walk reached end here, not after the wait.
+    CEMemLevel::finishGroupStepsOfThisThread();
+    const bool gated = CEMemLevel::gatesHeldByThisThread() > 0;
+    if (gated && !tGatedReported)
+        reportLine(kReportError,
+                   "ERROR: E-MEM: suite %d: a command waits for a field while it holds a"
+                   " level's field gate; the command mutex stays held\n",
+                   static_cast<int>(getFeatureSuiteID()));
+    tGatedReported = gated;
+    const bool released = !gated && mpCmdMutex->unlock();
     const bool ended = mpWaitEvent->lock(ms);
     if (released)
         mpCmdMutex->lock(-1);
@@ -154,6 +168,7 @@ void CFrFeatureMasterEMem::recallNextSequenceReg() {
     allowUpdateStatus(false);
     getMasterTimeline().inhibitRefresh(true);
     const CEMemRegisterID reg = CEMemPortal::recallNextSequenceReg();
+    CEMemLevel::finishGroupStepsOfThisThread();
     if (isSequenceOn() && !reg.isUnspecifiedRegister())
         curRegNumParam() = static_cast<unsigned short>(reg.getRegister());
     getMasterTimeline().enableRefresh();

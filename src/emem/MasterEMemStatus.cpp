@@ -182,10 +182,15 @@ void CFrFeatureMasterEMem::updateRunStatus(bool) {
     const bool follow = isFollowingRun();
     // A command sets a group's current register and goes on to use it; the
     // field task must not put back the levels' older one meanwhile. The
-    // command refreshes the groups itself when it is done.
-    if (CSyncLock hold(*mpCmdMutex, 0); hold.held())
-        for (CEMemGroupOfLevels* g : snapshot(mGroupsLock, mGroups))
-            g->updateRunStatus(follow);
+    // command refreshes the groups itself when it is done. The master's own
+    // run status moves the master timeline's cursor over its projection,
+    // which a command's status pass rebuilds: not while a command runs
+    // either; the next field catches up.
+    CSyncLock hold(*mpCmdMutex, 0);
+    if (!hold.held())
+        return;
+    for (CEMemGroupOfLevels* g : snapshot(mGroupsLock, mGroups))
+        g->updateRunStatus(follow);
     CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor),
                           mSequencer.isSequenceRunning(), mSequencer.isEffectsDissolveRunning(),
                           mSequencer.isEffectRunning());

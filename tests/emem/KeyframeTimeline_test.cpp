@@ -125,6 +125,33 @@ TEST(KeyframeTimeline, DeleteClosesTheGap) {
     EXPECT_EQ(op.getKfPosition(), CKfLearnSubOp::kKfPositionLast);
 }
 
+// A move can bring two keyframes into one field, a few milliseconds apart.
+// A delete at either takes that very keyframe and its page, whichever of
+// the two a look-up by field would find, and ends.
+TEST(KeyframeTimeline, DeleteTakesTheKeyframeOfItsMillisecondWhenTwoShareAField) {
+    const float gap = 0.25f / static_cast<float>(CSecFrames::getLineRate());
+    for (bool second : {true, false}) {
+        SCOPED_TRACE(second);
+        TimelineRig rig;
+        rig.timeline.changeRegister(CEMemRegisterID(5));
+        ASSERT_EQ(rig.learn(5, 1.0f, 1.0f), 0);
+        ASSERT_EQ(rig.learn(5, 1.5f, 2.0f), 0);
+        rig.timeline.moveKeyframes(CEMemSnapTime(1.5f), gap - 0.5f);
+        const V times = rig.times(5);
+        ASSERT_EQ(times.size(), 2u);
+        ASSERT_EQ(CSecFrames(times[0]).getDurationInFields(),
+                  CSecFrames(times[1]).getDurationInFields());
+        ASSERT_FALSE(CEMemSnapTime(times[0]) == CEMemSnapTime(times[1]));
+
+        CKfLearnSubOp op(CKfLearnSubOp::kSubOpDeleteKf, CKfCellID(5, 0), false, false,
+                         CKfCellID::mUnspecified);
+        rig.timeline.deleteKf(op, CEMemSnapTime(times[second ? 1 : 0]), 0.0f);
+        EXPECT_EQ(rig.times(5), (V{times[second ? 0 : 1]}));
+        EXPECT_EQ(rig.values(5), (V{second ? 1.0f : 2.0f}));
+        EXPECT_EQ(rig.pages(5), 1u);
+    }
+}
+
 TEST(KeyframeTimeline, StartTimeMovesEveryKeyframe) {
     TimelineRig rig;
     rig.learn(5, 2.0f, 1.0f);

@@ -4,9 +4,11 @@
 // command in the first field after the holder lets go.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "MasterRig.h"
 #include "runtime/SynchronizationObject.h"
@@ -97,6 +99,61 @@ TEST_F(MasterFieldLockTest, TheHoldingThreadStillReachesTheSublevels) {
     own.unlock();
     EXPECT_EQ(mMaster.getBusySublevelPasses(), 0u);
     EXPECT_EQ(f.mClearedWB.size(), 1u);
+}
+
+// A command that holds a level's field gate keeps the command mutex through
+// its field waits (and says so): another command that took the mutex in the
+// wait and then waited for that gate would never let this one back.
+TEST_F(MasterFieldLockTest, ACommandHoldingAFieldGateKeepsTheCommandMutexThroughItsWaits) {
+    CSyncMutex& cmd = mMaster.getCmdMutex();
+    ASSERT_TRUE(cmd.lock(0));
+    level(6).disallowFieldProcessing("test");
+    std::atomic<bool> waiting{true};
+    std::atomic<bool> tookItInTheWait{false};
+    std::atomic<bool> tried{false};
+    std::thread other([&] {
+        tried = true;
+        if (cmd.lock(kBoundMs)) {
+            tookItInTheWait = waiting.load();
+            cmd.unlock();
+        }
+    });
+    while (!tried)
+        std::this_thread::yield();
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 20; ++i)
+        mMaster.waitForSync(16);
+    const std::string out = testing::internal::GetCapturedStdout();
+    waiting = false;
+    level(6).allowFieldProcessing();
+    cmd.unlock();
+    other.join();
+    EXPECT_FALSE(tookItInTheWait) << "the command mutex went while a gate was held";
+    const std::string line = "a command waits for a field while it holds a level's field gate";
+    const size_t at = out.find(line);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(line, at + 1), std::string::npos) << "said once a wait: " << out;
+
+    // Without a gate the wait lets the mutex go, as before.
+    ASSERT_TRUE(cmd.lock(0));
+    waiting = true;
+    tried = false;
+    tookItInTheWait = false;
+    std::thread again([&] {
+        tried = true;
+        if (cmd.lock(kBoundMs)) {
+            tookItInTheWait = waiting.load();
+            cmd.unlock();
+        }
+    });
+    while (!tried)
+        std::this_thread::yield();
+    for (int i = 0; i < 20 && !tookItInTheWait; ++i)
+        mMaster.waitForSync(16);
+    waiting = false;
+    cmd.unlock();
+    again.join();
+    EXPECT_TRUE(tookItInTheWait);
 }
 
 }  // namespace
