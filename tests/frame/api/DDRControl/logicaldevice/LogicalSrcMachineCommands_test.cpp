@@ -288,8 +288,11 @@ TEST_F(MachineCommands, TimecodeModesAreComparedAsTheyReduce) {
         const char* text;
     };
     const Case cases[] = {
-        {8, 8, "Src Machine 3 Timecode Mode Changed To Time of Day"},
-        {4, 8, "Src Machine 3 Timecode Mode Changed To Time of Day"},
+        // Time of Day configured reduces to Tape Time: a Time of Day
+        // device does not match it.
+        {8, 8, "Src Machine 3 Timecode Mode Time of Day, But Configured Mode Tape Time"},
+        {4, 8, "Src Machine 3 Timecode Mode Time of Day, But Configured Mode Tape Time"},
+        {8, 4, "Src Machine 3 Timecode Mode Changed To Tape Time"},
         {3, 1, "Src Machine 3 Timecode Mode Changed To LTC"},
         {5, 1, "Src Machine 3 Timecode Mode LTC, But Configured Mode 0"},
         {1, 2, "Src Machine 3 Timecode Mode VITC, But Configured Mode LTC"},
