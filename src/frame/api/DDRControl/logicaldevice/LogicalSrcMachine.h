@@ -493,6 +493,13 @@ protected:
     // What an operation that needs an enabled machine does without one.
     void queueDeviceDisable() { insertDeviceDisableEventToQ(); }
     void queueEvent(eMachineCtrlEventID event) { insertEventsToQ(event); }
+    // Under an enabled gang that the switcher, not the server, gangs.
+    bool isSwitcherGanged() const { return ruleS(); }
+    // Each command queued for this machine, and each run from the queue on
+    // its physical machine: a kind of machine that also sends commands
+    // around the queue keeps its order here.
+    virtual void commandQueued(const CMachineCtrlQDescriptor&) {}
+    virtual void runQueuedCommand(const CMachineCtrlQDescriptor& descriptor);
 
 private:
     void initMachineState();

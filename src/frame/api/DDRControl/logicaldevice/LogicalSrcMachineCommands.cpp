@@ -142,10 +142,14 @@ bool CLogicalSrcMachine::insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& des
             return false;
         }
         batch->items.push_back(descriptor);
+        commandQueued(descriptor);
         return true;
     }
     CMachineManager* manager = CMachineManager::instance();
-    return manager && manager->insertEventstoMachineCtrlQ(descriptor, getFeatureSuiteID());
+    if (manager == nullptr || !manager->insertEventstoMachineCtrlQ(descriptor, getFeatureSuiteID()))
+        return false;
+    commandQueued(descriptor);
+    return true;
 }
 
 void CLogicalSrcMachine::insertEventsToQ(eMachineCtrlEventID event, unsigned long tc, float speed,
@@ -179,8 +183,12 @@ void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor&
             notifyOnAirStatus(descriptor.mFlag);
         return;
     }
-    if (mpPhysical)
-        updateTransportMode(mpPhysical.load()->executeMachineCtrlEvents(descriptor, mTransportMode));
+    runQueuedCommand(descriptor);
+}
+
+void CLogicalSrcMachine::runQueuedCommand(const CMachineCtrlQDescriptor& descriptor) {
+    if (CPhysicalSrcMachine* physical = mpPhysical.load())
+        updateTransportMode(physical->executeMachineCtrlEvents(descriptor, mTransportMode));
 }
 
 // ---- Transport
