@@ -1990,12 +1990,8 @@ void CLogicalSrcMachine::triggerGangCommand(eMachineCtrlEventID event, unsigned 
 // A server-ganged gang moves its other channels on the server, except for
 // the commands the switcher always fans out.
 void CLogicalSrcMachine::retriggerQueueEvent(const CMachineCtrlQDescriptor& descriptor) {
-    const eMachineCtrlEventID e = descriptor.mEventID;
-    const bool switcherCommand = e == kMachineCtrlEventJogForward ||
-                                 e == kMachineCtrlEventJogReverse || e == kMachineCtrlEventMarkIn ||
-                                 e == kMachineCtrlEventMarkOut || e == kMachineCtrlEventCue ||
-                                 e == kMachineCtrlEventCueMarkIn || e == kMachineCtrlEventLoop;
-    if (isPrimaryGangDevice() && (!mServerGanged || switcherCommand))
+    if (isPrimaryGangDevice() &&
+        (!mServerGanged || isEventSwitcherGangCommand(descriptor.mEventID)))
         triggerGangCommand(descriptor.mEventID, descriptor.mTimeCode, descriptor.mSpeed,
                            descriptor.mFlag);
     else
