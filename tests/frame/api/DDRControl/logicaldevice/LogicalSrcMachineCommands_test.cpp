@@ -909,6 +909,57 @@ std::vector<int> eventsOf(const std::vector<CMachineCtrlQDescriptor>& q) {
 // name the list lacks changes nothing) and a load by name takes the event;
 // with it off, the clip itself. A tape only cues; with record enable on
 // the named clip is prepared for record.
+// Cue with no value cues the loaded clip (to its start without a mark-in);
+// with value v it loads event v at its mark-in. A single cue leaves the
+// gang first; the panel's gang-finish enables a primary's gang.
+TEST_F(MachineCommands, CueEventsLoadAnEventOrCueAndTheGangFinishEnablesAGang) {
+    configure(5, 1, "VDR-1");
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 300);
+        MachineLists::appendEvent(list, "B", 0);
+    }
+    drain(queue());
+    const auto cueEvent = [&](unsigned short n, unsigned short eid, int value) {
+        CpiEventData ev(eid, CPhysicalSrcMachine::logicalDID(n).getID());
+        if (value >= 0) {
+            const unsigned char data[2] = {static_cast<unsigned char>(value >> 8),
+                                           static_cast<unsigned char>(value)};
+            ev.setExtraData(data, 2);
+        }
+        ASSERT_TRUE(logical(n)->isEventEnjoyable(static_cast<EIDType>(eid)));
+        logical(n)->enjoyEvent(ev);
+    };
+    cueEvent(5, M::kEIDCue, -1);
+    auto q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventCue);
+    EXPECT_EQ(q[0].mTimeCode, M::kClipStart);
+    cueEvent(5, M::kEIDCue, 2);
+    q = drain(queue());
+    ASSERT_FALSE(q.empty());
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadAndCue);
+    EXPECT_STREQ(q[0].getClipName(), "A");
+    EXPECT_EQ(q[0].mTimeCode, 600u);
+    EXPECT_EQ(logical(5)->getLoadedEventIndex(), 2u);
+
+    gang();
+    drain(queue());
+    cueEvent(9, M::kEIDSingleCue, -1);
+    EXPECT_FALSE(logical(5)->isGangEnabled());
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mMachineID, 9u);
+    cueEvent(5, M::kEIDDcmGangFinish, -1);
+    EXPECT_TRUE(logical(5)->isGangEnabled());
+    // A member's gang-finish enables nothing.
+    EXPECT_EQ(set(kPIDExtDevGangEnable, CPhysicalSrcMachine::logicalDID(5), false), kCPLSetSuccess);
+    cueEvent(9, M::kEIDDcmGangFinish, -1);
+    EXPECT_FALSE(logical(5)->isGangEnabled());
+    EXPECT_FALSE(logical(9)->isGangEnabled());
+}
+
 TEST_F(MachineCommands, EventListNamesAndLoadsByName) {
     configure(5, 1, "VDR-1");
     device(5).notifyAvailStatusChange(3);
