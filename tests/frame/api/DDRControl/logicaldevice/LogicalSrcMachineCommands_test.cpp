@@ -960,6 +960,25 @@ TEST_F(MachineCommands, CueEventsLoadAnEventOrCueAndTheGangFinishEnablesAGang) {
     EXPECT_FALSE(logical(9)->isGangEnabled());
 }
 
+// The panel's audio mute is the machine's parameter and reaches its device;
+// the device's in and out points, in fields, show in frames.
+TEST_F(MachineCommands, AudioMuteReachesTheDeviceAndInAndOutPointsShowInFrames) {
+    configure(5, 1, "VDR-1");
+    drain(queue());
+    EXPECT_EQ(set(kPIDExtDevAudioMuteEnable, CPhysicalSrcMachine::logicalDID(5), true),
+              kCPLSetSuccess);
+    EXPECT_TRUE(logical(5)->getAudioMuteEnable());
+    auto q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventAudioMute);
+    EXPECT_TRUE(q[0].mFlag);
+    device(5).setInPointAndOutPoint(7, 9);
+    EXPECT_EQ(logical(5)->getInPoint(), 3u);
+    EXPECT_EQ(logical(5)->getOutPoint(), 4u);
+    EXPECT_EQ(logical(5)->getTimeCodeType(), 30);
+    EXPECT_EQ(logical(5)->getShowingAuxBus(), 98u);
+}
+
 TEST_F(MachineCommands, EventListNamesAndLoadsByName) {
     configure(5, 1, "VDR-1");
     device(5).notifyAvailStatusChange(3);
