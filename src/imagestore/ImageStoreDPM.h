@@ -170,6 +170,13 @@ public:
 
     bool isHeartbeatCheckOn() const { return mHeartbeatCheck; }
     void setHeartbeatCheck(bool on) { mHeartbeatCheck = on; }
+    // What the console's channel buffer menu shows: status or commands,
+    // the dual-port hardware or the work buffer (commands, work buffer at
+    // start).
+    bool isShowingChannelStatus() const { return mShowChannelStatus; }
+    void setShowingChannelStatus(bool on) { mShowChannelStatus = on; }
+    bool isShowingChannelHardware() const { return mShowChannelHardware; }
+    void setShowingChannelHardware(bool on) { mShowChannelHardware = on; }
     bool isIseHeartBeating() const { return mHeartBeating; }
     void setHeartIsBeating(bool on) { mHeartBeating = on; }
     bool isISEReady() const { return mEngineReady; }
@@ -247,6 +254,8 @@ private:
     uint32_t mLastSuiteAck[2] = {0, 0};
     uint32_t mLastHeartbeat = 0, mMissedCount = 0, mMaxMissedCount = 0, mGoodCount = 0;
     bool mHeartbeatCheck = true;
+    bool mShowChannelStatus = false;
+    bool mShowChannelHardware = false;
     bool mHeartBeating = false;
     bool mFirstHeartbeatReported = false;
     bool mEngineReady = false;

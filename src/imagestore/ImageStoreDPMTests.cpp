@@ -45,6 +45,67 @@ void bufferMenu(CMenuCallbacks& io, const char* title, const char* lines, Show s
     }
 }
 
+constexpr int kHeartbeatTestFields = 120;
+
+// One channel's status or commands, from the work buffer or the hardware,
+// as the two selections kept with the dual-port protocol say.
+void channelBuffers(CMenuCallbacks& io, CImageStoreDPM& dpm, const CFiImageStoreIO& image) {
+    for (;;) {
+        const bool status = dpm.isShowingChannelStatus();
+        const bool hardware = dpm.isShowingChannelHardware();
+        write(io, "\nImage Store Show Channel Dual-port buffers \n");
+        write(io, std::string(status ? " [C] Set Show Channel Command "
+                                     : " [S] Set Show Channel Status  ") +
+                      (hardware ? " [W] Set Show Image Store Workbuffer\n"
+                                : " [H] Set Show Dual-port Hardware\n"));
+        for (unsigned ch = 1; ch <= IseHostDpRam::kNumChannels; ++ch)
+            write(io, std::string(ch < 10 ? " [" + std::to_string(ch) + "]  " : " [10] ") +
+                          "Show Channel " + std::to_string(ch) + " " +
+                          (status ? "Status In " : "Command In ") +
+                          (hardware ? "DPM\n" : "Workbuffer\n"));
+        write(io, " [x] Exit");
+        const std::string pick = ask(io, "Select Test");
+        if (pick.empty())
+            continue;
+        unsigned ch = 0;
+        if (pick == "10")
+            ch = 10;
+        else if (pick[0] >= '1' && pick[0] <= '9')
+            ch = static_cast<unsigned>(pick[0] - '0');
+        if (ch != 0) {
+            const unsigned index = ch - 1;
+            write(io, status ? (hardware ? image.printHostOutChannelStatusHw(index)
+                                         : image.printHostOutChannelStatusWB(index))
+                             : (hardware ? image.printHostOutChannelCmdHw(index)
+                                         : image.printHostOutChannelCmdWB(index)));
+            continue;
+        }
+        switch (pick[0]) {
+            case 'c':
+            case 'C':
+                dpm.setShowingChannelStatus(false);
+                break;
+            case 's':
+            case 'S':
+                dpm.setShowingChannelStatus(true);
+                break;
+            case 'h':
+            case 'H':
+                dpm.setShowingChannelHardware(true);
+                break;
+            case 'w':
+            case 'W':
+                dpm.setShowingChannelHardware(false);
+                break;
+            case 'x':
+            case 'X':
+                return;
+            default:
+                break;
+        }
+    }
+}
+
 void channelNopTest(CMenuCallbacks& io) {
     for (;;) {
         const std::string entry = ask(io, "Enter channel number (1 to 10):");
@@ -124,12 +185,14 @@ bool CImageStoreServices::featureTests(CMenuCallbacks& io) {
                            });
                 break;
             case '5':
-                for (unsigned ch = 0; ch < IseHostDpRam::kNumChannels; ++ch)
-                    write(io, image->printHostOutChannelCmdWB(ch));
+                if (image)
+                    channelBuffers(io, mDPM, *image);
                 break;
             case '6':
-                // The engine is watched again: a missing heartbeat closes it.
-                mDPM.setHeartbeatCheck(true);
+                // The simulated engine withholds its next 120 heartbeats: with
+                // the check on, the frame sees the heartbeat fail.
+                if (image)
+                    image->setHeartbeatHoldOff(kHeartbeatTestFields);
                 break;
             case '7':
                 channelNopTest(io);

@@ -129,6 +129,58 @@ void CSSDPMManager::clear() {
     mEdit.clear();
 }
 
+const char* const CSSDPMOutput::fmt525i = "525i";
+const char* const CSSDPMOutput::fmt625i = "625i";
+const char* const CSSDPMOutput::fmt720p = "720p";
+const char* const CSSDPMOutput::fmt1080i = "1080i";
+const char* const CSSDPMOutput::fmtUnknown = "unknown";
+
+const char* CSSDPMOutput::getFormat() const {
+    switch (format) {
+        case 0:
+            return fmt525i;
+        case 1:
+            return fmt625i;
+        case 2:
+            return fmt720p;
+        case 3:
+            return fmt1080i;
+        default:
+            return fmtUnknown;
+    }
+}
+
+namespace {
+void writePlacement(std::ostream& out, int suiteNumber, unsigned long image, unsigned long field,
+                    bool key, int top, int left, int bottom, int right) {
+    out << " LABEL=" << suiteNumber << ":" << four(image) << ":" << four(field)
+        << (key ? ":k" : ":v") << " POS=tlbr[" << top << "," << left << "," << bottom << ","
+        << right << "]px";
+}
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const CSSDPMInput& input) {
+    if (!out.good())
+        return out;
+    writePlacement(out, input.getSuiteNumber(), input.imageID, input.fieldNumber,
+                   input.sourceOrientation == 0, input.top, input.left, input.bottom, input.right);
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const CSSDPMOutput& output) {
+    if (!out.good())
+        return out;
+    writePlacement(out, output.getSuiteNumber(), output.imageID, output.fieldNumber,
+                   output.keyRole, output.top, output.left, output.bottom, output.right);
+    out << " CROP=tlbr[" << output.cropTop << "," << output.cropLeft << "," << output.cropBottom
+        << "," << output.cropRight << "]px"
+        << " MASK=ycbcr(" << output.maskY << "," << output.maskCb << "," << output.maskCr
+        << ")10bit"
+        << " BDR=ycbcr(" << output.keyY << "," << output.keyCb << "," << output.keyCr << ")10bit"
+        << " FMT=" << output.getFormat();
+    return out;
+}
+
 std::ostream& operator<<(std::ostream& out, const CSSDPMManager& manager) {
     const CEssenceJob& job = manager.getJob();
     if (!out.good() || job.getItemID() == 0)

@@ -33,6 +33,42 @@ private:
     unsigned long mSrcFirst = 0, mSrcLast = 0, mTargetFirst = 0, mTargetLast = 0;
 };
 
+// A still's placement on an engine input, and on an output with its crop,
+// mask and border colours; their text forms are written below.
+struct CSSDPMInput {
+    int suite = 0;
+    unsigned long imageID = 0;
+    unsigned long fieldNumber = 0;
+    int sourceOrientation = 0;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    int getSuiteNumber() const { return suite + 1; }
+};
+
+struct CSSDPMOutput {
+    static const char* const fmt525i;
+    static const char* const fmt625i;
+    static const char* const fmt720p;
+    static const char* const fmt1080i;
+    static const char* const fmtUnknown;
+
+    int format = 0;  // 0 525i, 1 625i, 2 720p, 3 1080i
+    int suite = 0;
+    unsigned long imageID = 0;
+    unsigned long fieldNumber = 0;
+    bool keyRole = false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    unsigned long cropTop = 0, cropLeft = 0, cropBottom = 0, cropRight = 0;
+    unsigned long maskY = 0, maskCb = 0, maskCr = 0;
+    unsigned long keyY = 0, keyCb = 0, keyCr = 0;
+    int getSuiteNumber() const { return suite + 1; }
+    const char* getFormat() const;
+};
+
+// " LABEL=suite:image:field:k|v POS=tlbr[t,l,b,r]px"; the output adds its
+// CROP=, MASK=, BDR= and FMT= parts. Nothing on a stream not good.
+std::ostream& operator<<(std::ostream& out, const CSSDPMInput& input);
+std::ostream& operator<<(std::ostream& out, const CSSDPMOutput& output);
+
 class CSSDPMManager {
 public:
     void setJob(const CEssenceJob& job) { mJob = job; }

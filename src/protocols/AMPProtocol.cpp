@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr const char kControlResponse[] =
+    "AMP Serial Client (%u): Received control response: '%s'";
+
 bool splitName(const char* name, std::string& folder, std::string& clip) {
     folder.clear();
     clip.clear();
@@ -874,11 +877,13 @@ int CAMPProtocol::WaitState(int state) {
             if (mReceiveTask.stopAsked())
                 return kWaitFirstByte;
             if (++mReceiveRetryCount >= static_cast<uint32_t>(kRestRounds)) {
-                if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
-                    mReportFacility.report(kReportError,
-                                           "AMP Serial Client (%u): Junk on the line, reply "
-                                           "incomplete.",
-                                           mClientMachineID);
+                if (mDebugFlags.test(CProtocolDebugFlags::kErrors)) {
+                    mReportFacility.report(
+                        kReportError,
+                        "AMP Serial Client (%u): WaitState: Received a burst of junk data! (%d)",
+                        mClientMachineID, static_cast<int>(mRemaining));
+                    showReply(kAnyFlag, kControlResponse, mHeld < 50 ? mHeld : 50);
+                }
                 mRemaining = 0;
                 return kWaitFirstByte;
             }
@@ -919,6 +924,8 @@ void CAMPProtocol::decodeClip(uint8_t cmd1, uint8_t cmd2, std::size_t length) {
             name.assign(reinterpret_cast<const char*>(mReceive + 2), 8);
         else if (cmd1 == 0x8A)
             name = nameAt(4, length);
+        if (cmd1 == 0x88 || cmd1 == 0x8A)
+            showReply(CProtocolDebugFlags::kTrafficOther, kControlResponse, length);
         const std::string folder = getCurrentFolderName();
         if (!folder.empty() && !name.empty())
             name = folder + "/" + name;
@@ -932,6 +939,7 @@ void CAMPProtocol::decodeClip(uint8_t cmd1, uint8_t cmd2, std::size_t length) {
     if (cmd2 != 0x16)
         return;
     if (cmd1 == 0x82) {
+        showReply(CProtocolDebugFlags::kTrafficOther, kControlResponse, length);
         const std::string name = nameAt(4, length);
         const std::string loaded = getLoadedClip();
         if (trimmed(name) != trimmed(loaded) && mPendingClipReplies.load() != 0) {
@@ -990,6 +998,17 @@ void CAMPProtocol::decodeFolders(uint8_t cmd1, uint8_t cmd2, std::size_t length)
         mpSourceMachine->addToFolderList(names, last);
 }
 
+void CAMPProtocol::showReply(unsigned flag, const char* format, std::size_t n) const {
+    if (flag != kAnyFlag && !mDebugFlags.test(flag))
+        return;
+    if (n > sizeof mReceive)
+        n = sizeof mReceive;
+    std::string text(2 * n + 1, '\0');
+    HexToBCD(static_cast<unsigned>(n), reinterpret_cast<const char*>(mReceive), text.data());
+    text.resize(2 * n);
+    mReportFacility.report(kReportInformation, format, mClientMachineID, text.c_str());
+}
+
 void CAMPProtocol::dispatch(std::size_t length) {
     if (length < 2)
         return;
@@ -1001,6 +1020,10 @@ void CAMPProtocol::dispatch(std::size_t length) {
         for (int i = 0; i < n && static_cast<std::size_t>(2 + i) < length; ++i)
             bytes[i] = mReceive[2 + i];
         mServerResponding.store(true);
+        if (n > 0)
+            showReply(CProtocolDebugFlags::kTrafficStatus,
+                      "AMP Serial Client (%u): DetermineStatusResponse: '%s'",
+                      static_cast<std::size_t>(n) < length ? static_cast<std::size_t>(n) : length);
         DetermineStatusResponse(bytes, n);
         return;
     }
@@ -1019,6 +1042,8 @@ void CAMPProtocol::dispatch(std::size_t length) {
             case 0x17: {
                 if (length < 6)
                     return;
+                showReply(CProtocolDebugFlags::kTrafficPosition,
+                          "AMP Serial Client (%u): Received timecode response: '%s'", 6);
                 const bool at25 = mClipData.getFrameRate() == 25;
                 CTimeCode tc(mTimeCode);
                 tc.SetType(mClipData.isDropFrame() ? kTCDropFrame : kTCNonDropFrame);
@@ -1045,6 +1070,7 @@ void CAMPProtocol::dispatch(std::size_t length) {
         }
     }
     if (cmd1 == 0x12 && cmd2 == 0x11 && length >= 4) {
+        showReply(CProtocolDebugFlags::kTrafficOther, kControlResponse, 4);
         setDeviceTypeValues(mReceive[2], mReceive[3]);
         if (mDebugFlags.test(CProtocolDebugFlags::kInfo))
             mReportFacility.report(kReportInformation,
@@ -1054,10 +1080,16 @@ void CAMPProtocol::dispatch(std::size_t length) {
         notifyDeviceType();
         return;
     }
-    if (cmd1 == 0x11) {
+    if (cmd1 == 0x11 && cmd2 == 0x12) {
+        const unsigned command = mLastCommand.load();
         if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
-            mReportFacility.report(kReportError, "AMP Serial Client (%u): NAK for command 0x%04X",
-                                   mClientMachineID, static_cast<unsigned>(mLastCommand.load()));
+            mReportFacility.report(kReportError,
+                                   "CAMPProtocol::WaitState: Received NAK (0x%.2x) for command "
+                                   "0x%.4x",
+                                   length > 2 ? static_cast<unsigned>(mReceive[2]) : 0u, command);
+        // A server that refuses the gang ID does not gang.
+        if (command == 0xA132)
+            mServerGangingSupported.store(false);
         return;
     }
     if ((cmd1 & 0xF0) == 0x70 && cmd2 == 0x33 && length >= 3) {
@@ -1069,6 +1101,9 @@ void CAMPProtocol::dispatch(std::size_t length) {
         DetermineDeviceNameResponse(mReceive, static_cast<int>(length));
         return;
     }
+    if ((cmd1 == 0x82 && cmd2 == 0x0F) || (cmd1 == 0x8A && cmd2 == 0x13) ||
+        (cmd1 == 0x84 && (cmd2 == 0x17 || cmd2 == 0x25)))
+        showReply(CProtocolDebugFlags::kTrafficOther, kControlResponse, length);
     if (cmd1 == 0x82 && cmd2 == 0x0F) {
         const std::string folder = nameAt(4, length);
         {

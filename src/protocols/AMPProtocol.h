@@ -138,6 +138,10 @@ private:
     bool atOut() const;
     bool atIn() const;
     void decodeClip(uint8_t cmd1, uint8_t cmd2, std::size_t length);
+    // The first n bytes of the reply in hexadecimal, under the format, when
+    // the debug flag is set (any flag when it is kAnyFlag).
+    static constexpr unsigned kAnyFlag = ~0u;
+    void showReply(unsigned flag, const char* format, std::size_t n) const;
     void decodeFolders(uint8_t cmd1, uint8_t cmd2, std::size_t length);
     std::string nameAt(std::size_t lengthAt, std::size_t length) const;
 

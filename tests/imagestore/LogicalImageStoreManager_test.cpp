@@ -452,6 +452,65 @@ TEST(SSDPMJob, AStatusTextReadsIntoTheJobAndALengthOfZeroGivesNoProgress) {
     EXPECT_EQ(misspelt.getJob().getItemID(), 0u);
 }
 
+TEST(SSDPMJob, PlacementsWriteTheirLabelPositionCropColoursAndFormat) {
+    CSSDPMInput input;
+    input.imageID = 7;
+    input.fieldNumber = 1;
+    input.top = 10;
+    input.left = 20;
+    input.bottom = 110;
+    input.right = 220;
+    std::ostringstream in;
+    in << input;
+    EXPECT_EQ(in.str(), " LABEL=1:0007:0001:k POS=tlbr[10,20,110,220]px");
+    input.suite = 1;
+    input.sourceOrientation = 1;
+    input.imageID = 12345;
+    std::ostringstream in2;
+    in2 << input;
+    EXPECT_EQ(in2.str(), " LABEL=2:12345:0001:v POS=tlbr[10,20,110,220]px");
+
+    CSSDPMOutput output;
+    output.format = 3;
+    output.imageID = 25;
+    output.fieldNumber = 2;
+    output.keyRole = true;
+    output.top = -4;
+    output.right = 1920;
+    output.cropTop = 1;
+    output.cropLeft = 2;
+    output.cropBottom = 3;
+    output.cropRight = 4;
+    output.maskY = 64;
+    output.maskCb = 512;
+    output.maskCr = 512;
+    output.keyY = 940;
+    output.keyCb = 500;
+    output.keyCr = 520;
+    std::ostringstream out;
+    out << output;
+    EXPECT_EQ(out.str(),
+              " LABEL=1:0025:0002:k POS=tlbr[-4,0,0,1920]px CROP=tlbr[1,2,3,4]px"
+              " MASK=ycbcr(64,512,512)10bit BDR=ycbcr(940,500,520)10bit FMT=1080i");
+    const struct {
+        int format;
+        const char* name;
+    } formats[] = {{0, "525i"}, {1, "625i"}, {2, "720p"}, {3, "1080i"}, {4, "unknown"}, {-1, "unknown"}};
+    for (const auto& f : formats) {
+        output.format = f.format;
+        EXPECT_STREQ(output.getFormat(), f.name) << f.format;
+    }
+    output.keyRole = false;
+    std::ostringstream video;
+    video << output;
+    EXPECT_EQ(video.str().substr(0, 20), " LABEL=1:0025:0002:v");
+    // A stream that is not good is left alone.
+    std::ostringstream failed;
+    failed.setstate(std::ios::failbit);
+    failed << input << output;
+    EXPECT_TRUE(failed.str().empty());
+}
+
 struct Printed : CMenuCallbacks {
     std::string text;
     bool writeString(const char* t) override {

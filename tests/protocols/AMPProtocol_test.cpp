@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeAmpSerial.h"
@@ -89,6 +94,8 @@ protected:
     void TearDown() override { mDriver.reset(); }
 
     Bytes reply(const Bytes& f) {
+        if (mSilent.load())
+            return {};
         if (f.size() >= 2 && f[0] == 0x61 && f[1] == 0x20)
             return {0x75, 0x20, 0x00, 0x01, 0x00, 0x01, 0x00};
         if (f.size() >= 2 && f[0] == 0x00 && f[1] == 0x11)
@@ -118,6 +125,8 @@ protected:
 
     static constexpr int kPort = 6;
     std::atomic<uint8_t> mGang{0};
+    // The device answers nothing while set.
+    std::atomic<bool> mSilent{false};
     std::unique_ptr<FakeAmpSerial> mFake;
     Owner mOwner;
     CProtocolDebugFlags mFlags{1ul << CProtocolDebugFlags::kErrors};
@@ -166,6 +175,97 @@ TEST_F(AmpSerial, LoadsCuesAndDeletesSendTheClipPartOnly) {
     EXPECT_TRUE(mOwner.waitUntil([&] { return mOwner.results.size() >= 2; }));
     EXPECT_EQ(mOwner.results[0], 6);
     EXPECT_EQ(mOwner.results[1], 9);
+}
+
+// What the process writes to its standard output while it lives, so a test
+// can wait for a report line written on the driver's thread.
+class StdoutTap {
+public:
+    StdoutTap() {
+        std::fflush(stdout);
+        if (::pipe(mPipe) != 0)
+            return;
+        mSaved = ::dup(1);
+        ::dup2(mPipe[1], 1);
+        mReader = std::thread([this] {
+            char b[512];
+            for (;;) {
+                const ssize_t n = ::read(mPipe[0], b, sizeof b);
+                if (n <= 0)
+                    return;
+                {
+                    std::lock_guard<std::mutex> g(mLock);
+                    mText.append(b, static_cast<size_t>(n));
+                }
+                mChanged.notify_all();
+            }
+        });
+    }
+    ~StdoutTap() {
+        std::fflush(stdout);
+        if (mSaved >= 0)
+            ::dup2(mSaved, 1);
+        ::close(mPipe[1]);
+        if (mReader.joinable())
+            mReader.join();
+        ::close(mPipe[0]);
+        if (mSaved >= 0)
+            ::close(mSaved);
+    }
+    bool waitFor(const std::string& text, int ms = 10000) {
+        std::unique_lock<std::mutex> g(mLock);
+        return mChanged.wait_for(g, std::chrono::milliseconds(ms),
+                                 [&] { return mText.find(text) != std::string::npos; });
+    }
+    std::string text() {
+        std::lock_guard<std::mutex> g(mLock);
+        return mText;
+    }
+
+private:
+    int mPipe[2] = {-1, -1};
+    int mSaved = -1;
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    std::string mText;
+    std::thread mReader;
+};
+
+// The receive side's report lines: a NAK names its code and the command,
+// a status, a timecode and a device type show their bytes under their
+// traffic flags, and a reply that never completes is called junk with the
+// bytes it left.
+TEST_F(AmpSerial, TheReceiveSideReportsWhatItReads) {
+    open();
+    for (unsigned flag : {CProtocolDebugFlags::kTrafficStatus, CProtocolDebugFlags::kTrafficPosition,
+                          CProtocolDebugFlags::kTrafficOther})
+        mFlags.set(flag);
+    StdoutTap tap;
+    mFake->write(FakeAmpSerial::closed({0x11, 0x12, 0x04}));
+    EXPECT_TRUE(tap.waitFor("CAMPProtocol::WaitState: Received NAK (0x04) for command 0x"))
+        << tap.text();
+    mFake->write(FakeAmpSerial::closed({0x73, 0x20, 0x00, 0x21, 0x01}));
+    EXPECT_TRUE(tap.waitFor("AMP Serial Client (4): DetermineStatusResponse: '732000'"))
+        << tap.text();
+    mFake->write(FakeAmpSerial::closed({0x74, 0x04, 0x01, 0x02, 0x03, 0x00}));
+    EXPECT_TRUE(tap.waitFor("AMP Serial Client (4): Received timecode response: '740401020300'"))
+        << tap.text();
+    mFake->write(FakeAmpSerial::closed({0x12, 0x11, 0x00, 0x02}));
+    EXPECT_TRUE(tap.waitFor("AMP Serial Client (4): Received control response: '12110002'"))
+        << tap.text();
+    // A status of five bytes of which two come, the device silent
+    // meanwhile: after its rounds the driver gives up on the four still
+    // missing (three and the sum).
+    mSilent = true;
+    mFake->write({0x75, 0x20, 0x00, 0x01});
+    EXPECT_TRUE(tap.waitFor("AMP Serial Client (4): WaitState: Received a burst of junk data! (4)",
+                            30000))
+        << tap.text();
+    EXPECT_TRUE(tap.waitFor("AMP Serial Client (4): Received control response: '75200001'"))
+        << tap.text();
+    // gtest writes its failures to the tapped output: show what was read.
+    if (HasFailure())
+        std::fprintf(stderr, "%s\n", tap.text().c_str());
 }
 
 TEST_F(AmpSerial, AnOverLongReplyIsDroppedAndTheLineResynchronises) {

@@ -23,6 +23,35 @@ public:
     SimProcess(const std::string& path, const std::string& disk,
                const std::vector<std::string>& args = {},
                const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        // Everything the child needs is made before the fork: a test's
+        // other threads (fake servers) may hold the allocator's lock at
+        // that moment, so the child only makes calls that take no lock.
+        std::vector<std::pair<std::string, std::string>> set = env;
+        set.emplace_back("VFRAME_DISK", disk);
+        // Leak checks would only slow the killed process's exit.
+        set.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
+        std::vector<std::string> envText;
+        for (char** e = environ; e && *e; ++e) {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const auto& [name, value] : set)
+                replaced = replaced || entry.compare(0, name.size() + 1, name + "=") == 0;
+            if (!replaced)
+                envText.push_back(entry);
+        }
+        for (const auto& [name, value] : set)
+            envText.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& e : envText)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = path;
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        argv.push_back(program.data());
+        for (std::string& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0)
             return;
@@ -37,19 +66,7 @@ public:
             close(out[1]);
             if (chdir(disk.c_str()) != 0)
                 _exit(127);
-            setenv("VFRAME_DISK", disk.c_str(), 1);
-            for (const auto& [name, value] : env)
-                setenv(name.c_str(), value.c_str(), 1);
-            // Leak checks would only slow the killed process's exit.
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            std::vector<char*> argv;
-            std::string program = path;
-            argv.push_back(program.data());
-            std::vector<std::string> copy = args;
-            for (std::string& a : copy)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
+            execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
         }
         close(in[0]);

@@ -116,6 +116,12 @@ void CLogicalImageStoreChannel::unbindEngine() {
 int CLogicalImageStoreChannel::open(bool) {
     if (CLogicalSrcMachine::open(true) != 0)
         return -1;
+    {
+        // A queue emptied while the channel was closed left no E-E behind.
+        std::lock_guard<std::recursive_mutex> hold(mEngineOrder);
+        mQueuedEE = 0;
+        mEarlyEE = 0;
+    }
     if (mpBound == nullptr)
         bindEngine();
     if (mpBound && !mpBound->isOpen())
@@ -297,16 +303,49 @@ void CLogicalImageStoreChannel::showEE(unsigned short controlPoint) {
     }
     mInput.recoverRecordImageFrames();
     clearRecordSetUp();
-    if (mpBound)
-        mpBound->showEE();
+    if (isSwitcherGanged())
+        triggerGangCommand(kMachineCtrlEventShowEE, 0, 0.0f, false);
+    else
+        queueEvent(kMachineCtrlEventShowEE);
     if (isRecordEnabled())
         setRecordEnable(false, controlPoint);
 }
 
+CLogicalImageStoreChannel::EngineTurn::EngineTurn(CLogicalImageStoreChannel& channel)
+    : mHold(channel.mEngineOrder), mpEngine(channel.mpBound) {
+    if (channel.mQueuedEE == 0 || mpEngine == nullptr)
+        return;
+    channel.mEarlyEE += channel.mQueuedEE;
+    channel.mQueuedEE = 0;
+    mpEngine->showEE();
+}
+
+void CLogicalImageStoreChannel::commandQueued(const CMachineCtrlQDescriptor& descriptor) {
+    if (descriptor.mEventID != kMachineCtrlEventShowEE)
+        return;
+    std::lock_guard<std::recursive_mutex> hold(mEngineOrder);
+    ++mQueuedEE;
+}
+
+void CLogicalImageStoreChannel::runQueuedCommand(const CMachineCtrlQDescriptor& descriptor) {
+    if (descriptor.mEventID != kMachineCtrlEventShowEE) {
+        CLogicalSrcMachine::runQueuedCommand(descriptor);
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> hold(mEngineOrder);
+    if (mEarlyEE > 0) {
+        --mEarlyEE;
+        return;
+    }
+    if (mQueuedEE > 0)
+        --mQueuedEE;
+    CLogicalSrcMachine::runQueuedCommand(descriptor);
+}
+
 void CLogicalImageStoreChannel::loadAndCueClip(const char* name, unsigned long fields, bool) {
     mInput.recoverRecordImageFrames();
-    if (mpBound)
-        mpBound->loadAndCueClip(name, fields, false);
+    if (EngineTurn engine{*this})
+        engine->loadAndCueClip(name, fields, false);
 }
 
 void CLogicalImageStoreChannel::doLoadOrCueClip() {
@@ -320,32 +359,33 @@ void CLogicalImageStoreChannel::doLoadOrCueClip() {
 }
 
 void CLogicalImageStoreChannel::cueToTimeCode(unsigned long fields, bool) {
-    if (mpBound)
-        mpBound->cueToTimeCode(fields);
+    if (EngineTurn engine{*this})
+        engine->cueToTimeCode(fields);
 }
 
 void CLogicalImageStoreChannel::playClip(float speed) {
-    if (mpBound == nullptr)
+    EngineTurn engine(*this);
+    if (!engine)
         return;
     if (speed == 1.0f)
-        mpBound->playClip();
+        engine->playClip();
     else
-        mpBound->playClip(speed);
+        engine->playClip(speed);
 }
 
 void CLogicalImageStoreChannel::stopClip(unsigned short) {
-    if (mpBound)
-        mpBound->stopClip();
+    if (EngineTurn engine{*this})
+        engine->stopClip();
 }
 
 void CLogicalImageStoreChannel::record(unsigned long fields) {
-    if (mpBound)
-        mpBound->record(fields);
+    if (EngineTurn engine{*this})
+        engine->record(fields);
 }
 
 void CLogicalImageStoreChannel::setRecordImageId(unsigned short id) {
-    if (mpBound)
-        mpBound->loadAndCueClipForRecord(std::to_string(id).c_str(), 0);
+    if (EngineTurn engine{*this})
+        engine->loadAndCueClipForRecord(std::to_string(id).c_str(), 0);
     loadDisplay(0);
 }
 
@@ -364,15 +404,16 @@ void CLogicalImageStoreChannel::loadDisplay(unsigned long image) {
 }
 
 void CLogicalImageStoreChannel::setLoop(bool loop, bool bounce) {
-    if (mpBound == nullptr)
+    EngineTurn engine(*this);
+    if (!engine)
         return;
-    mpBound->setLoop(loop);
-    mpBound->setBounce(bounce);
+    engine->setLoop(loop);
+    engine->setBounce(bounce);
 }
 
 void CLogicalImageStoreChannel::ejectImage() {
-    if (mpBound)
-        mpBound->ejectClip(0);
+    if (EngineTurn engine{*this})
+        engine->ejectClip(0);
 }
 
 // ---- Record lengths and marks ---------------------------------------------------------
@@ -423,8 +464,8 @@ void CLogicalImageStoreChannel::setMarkInTimeCode(unsigned long fields) {
         return;
     }
     mEMemOutput.setMarkIn(fields);
-    if (mpBound)
-        mpBound->setMarkInTimeCode(fields);
+    if (EngineTurn engine{*this})
+        engine->setMarkInTimeCode(fields);
 }
 
 void CLogicalImageStoreChannel::queueMarkOutTimeCode(unsigned long fields) {
@@ -433,8 +474,8 @@ void CLogicalImageStoreChannel::queueMarkOutTimeCode(unsigned long fields) {
         return;
     }
     mEMemOutput.setMarkOut(fields);
-    if (mpBound)
-        mpBound->setMarkOutTimeCode(fields);
+    if (EngineTurn engine{*this})
+        engine->setMarkOutTimeCode(fields);
 }
 
 // ---- The displayed image's marks and the cue data ------------------------------------

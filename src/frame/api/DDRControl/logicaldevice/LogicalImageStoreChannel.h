@@ -104,7 +104,9 @@ public:
         mInput.setBus(nullptr);
     }
 
-    // The image store's transport, straight to the engine's channel.
+    // E-E goes through the machine-control queue, to the whole gang under
+    // a switcher gang; the rest of the transport straight to the engine's
+    // channel, each after any E-E queued before it.
     void showEE(unsigned short controlPoint);
     void loadAndCueClip(const char* name, unsigned long fields, bool dropFrame);
     void doLoadOrCueClip();
@@ -150,7 +152,25 @@ public:
     unsigned long getMarkInPoint() const;
     unsigned long getMarkOutPoint() const;
 
+protected:
+    void commandQueued(const CMachineCtrlQDescriptor& descriptor) override;
+    void runQueuedCommand(const CMachineCtrlQDescriptor& descriptor) override;
+
 private:
+    // A command straight to the engine, taken in turn with the queued E-Es:
+    // an E-E queued before it and not yet run is applied first, and its
+    // queued run then does nothing, so the engine sees them in the order
+    // they were asked for.
+    class EngineTurn {
+    public:
+        explicit EngineTurn(CLogicalImageStoreChannel& channel);
+        CImageStoreEngineChannelIF* operator->() const { return mpEngine; }
+        explicit operator bool() const { return mpEngine != nullptr; }
+
+    private:
+        std::lock_guard<std::recursive_mutex> mHold;
+        CImageStoreEngineChannelIF* mpEngine;
+    };
     // The attached image store machine, or null.
     CPhysicalImageStoreMachine* physicalMachine() const;
     void bindEngine();
@@ -178,6 +198,11 @@ private:
     std::vector<unsigned short> mPendingModes;
     bool mLoop = false;
     bool mBounce = false;
+    // E-Es queued for this channel and not yet run, and those already
+    // applied ahead of a direct command whose queued runs are to be passed.
+    std::recursive_mutex mEngineOrder;
+    unsigned mQueuedEE = 0;
+    unsigned mEarlyEE = 0;
     CParamRegistrations mChannelRegs;
     // The channel's and its cue data's parameters the E-MEM output shows.
     CParamRegistrations mOutputMirror;

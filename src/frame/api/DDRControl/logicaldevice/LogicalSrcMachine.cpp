@@ -21,6 +21,7 @@
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
+#include "runtime/SecFrames.h"
 
 namespace {
 
@@ -103,13 +104,13 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mRecordIsSetup(false),
       mStatusShown(false),
       mTimeCodeMode(0),
-      mTimeCodeType(30),
+      mTimeCodeType(kPIDTimeCodeType, 30, -32768, 32767, "TimeCodeType"),
       mCurrentFields(0),
       mTimeCodeReceived(false),
       mMarkIn(0),
       mMarkOut(0),
-      mInPoint(0),
-      mOutPoint(0),
+      mInPoint(kPIDInPoint, 0, 0, 0xFFFFFFFFul, "InPoint"),
+      mOutPoint(kPIDOutPoint, 0, 0, 0xFFFFFFFFul, "OutPoint"),
       mTimerGeneration(0),
       mTimerRequestID(0),
       mGangMap(0),
@@ -145,6 +146,10 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.feature(id, mGangSelectStatus);
     mRegs.feature(id, mAutoStartStatus);
     mRegs.feature(id, mOffAirAdvanceStatus);
+    mRegs.feature(id, mAudioMuteEnable);
+    mRegs.direct(id, mTimeCodeType);
+    mRegs.direct(id, mInPoint);
+    mRegs.direct(id, mOutPoint);
     mRegs.feature(id, mMachineControlMode);
     mRegs.feature(id, mVariablePlaySpeed);
     mRegs.feature(id, mShuttlePlaySpeed);
@@ -153,8 +158,10 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.feature(id, mRecordDuration);
     mRegs.feature(id, mRecordDurationFields);
     mRegs.feature(id, mTimedRecordEnable);
+    mRegs.direct(id, mMultiGangGroup);
     mRegs.direct(id, mDeviceType);
     mRegs.feature(id, mChannelType);
+    mRegs.direct(id, mShowingAuxBus);
     mRegs.mailbox(id, this);
     mRegs.events(id);
     // External machines carry their own E-MEM sublevel; the image store
@@ -232,6 +239,8 @@ void CLogicalSrcMachine::close() {
 }
 
 void CLogicalSrcMachine::initMachineState() {
+    if (CSecFrames(1.0f).getDurationInFrames() == 25)
+        mTimeCodeType = static_cast<short>(25);
     mEventListActive = false;
     // A list kept while the machine was closed (loaded or saved then) stays.
     {
@@ -418,6 +427,11 @@ short CLogicalSrcMachine::applySet(CPISetData& msg) {
             updateAuxGangStatus();
             return result;
         }
+        case kPIDExtDevAudioMuteEnable: {
+            const short result = mAudioMuteEnable.setAbs(msg);
+            setAudioMute(getAudioMuteEnable());
+            return result;
+        }
         case kPIDExtDevChannelType: {
             const short result = mChannelType.setAbs(msg);
             setRecordCapable(isRecordCapable());
@@ -499,6 +513,12 @@ bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
         case kEIDSingleStop:
         case kEIDRefreshLists:
         case kEIDEjectClip:
+        case kEIDCue:
+        case kEIDDeleteClip:
+        case kEIDPresetClip:
+        case kEIDProgramClip:
+        case kEIDDcmGangFinish:
+        case kEIDSingleCue:
             return true;
         case kEIDLevelClearAllEvents:
             return mpEMemLevel != nullptr;
@@ -519,10 +539,128 @@ void CLogicalSrcMachine::clearAllEvents() {
         mpEMemLevel->clearAllEvents();
 }
 
+namespace {
+// An event's 16-bit value, big-endian at the front of its data; false when
+// it carries none.
+bool eventWord(const CpiEventData& event, unsigned short& word) {
+    const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
+    if (data == nullptr || event.getExtraDataSize() < 2)
+        return false;
+    word = static_cast<unsigned short>((data[0] << 8) | data[1]);
+    return true;
+}
+}  // namespace
+
+void CLogicalSrcMachine::cueEvent(unsigned short value, unsigned short id) {
+    if (isRecordEnabled()) {
+        setRecordEnable(false, id);
+        return;
+    }
+    setMachineControlMode(0);
+    if (value != 0)
+        doLoadClip(value, false);
+    else
+        doCueClip();
+}
+
+// Only a video server on the AMP protocols with its full status can delete;
+// any other answers "Delete clip aborted".
+bool CLogicalSrcMachine::deleteClipAt(unsigned short position, bool hasPosition,
+                                      unsigned short id) {
+    setMachineCtrlResult(id, 7);
+    const short protocol = getProtocolType();
+    std::string name;
+    bool found = false;
+    if (getMachineControlType() == kMachineControlDDR &&
+        (protocol == machine_protocol::kAmpSerial || protocol == machine_protocol::kAmpEthernet) &&
+        getDeviceStatus() == kDeviceOnLine && hasPosition) {
+        CParamListLock lock(mClipNames);
+        found = MachineLists::getClipName(mClipNames, position, name);
+    }
+    if (!found) {
+        setMachineCtrlResult(id, 9);
+        return false;
+    }
+    deleteClip(name, position, id);
+    return true;
+}
+
+void CLogicalSrcMachine::presetClipAt(unsigned short position) {
+    if (position == 0)
+        return;
+    if (isEventListActive()) {
+        CParamListLock lock(mEventList);
+        setPresetClipName(static_cast<unsigned short>(position - 1));
+        return;
+    }
+    std::string name;
+    bool found = false;
+    {
+        CParamListLock lock(mClipNames);
+        found = MachineLists::getClipName(mClipNames, position, name);
+    }
+    if (found)
+        mPresetClipName = name;
+}
+
+void CLogicalSrcMachine::programClipAt(unsigned short position) {
+    if (mRecording)
+        return;
+    setMachineControlMode(0);
+    if (position == 0)
+        return;
+    if (isEventListActive()) {
+        doLoadClip(position, false);
+        return;
+    }
+    std::string name;
+    {
+        CParamListLock lock(mClipNames);
+        if (!MachineLists::getClipName(mClipNames, position, name))
+            name.clear();
+    }
+    if (isRecordEnabled())
+        setupRecord(name, 0);
+    else
+        loadClip(name);
+    mDisplayedClipIndex = position;
+    mLoadedClipIndex = position;
+    updateClipListDisplayedAndLoadedClipPosition();
+}
+
+// The panel has finished setting up a gang: a primary enables it.
+void CLogicalSrcMachine::finishDcmGang(short controlPoint) {
+    mGangEnable = isPrimaryGangDevice();
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->setGangSpec(controlPoint, isGangEnabled());
+    updateGangEnable(isGangEnabled());
+}
+
 // False for an event the machine does not take.
 bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
     const unsigned short id = event.getReturnID() ? event.getReturnID() : kNoRequestID;
+    unsigned short value = 0;
+    const bool hasValue = eventWord(event, value);
     switch (event.getEid()) {
+        case kEIDSingleCue:
+            if (isTheGangEnabled())
+                if (CLogicalSrcMachine* primary = primaryOf())
+                    primary->updateGangEnable(false);
+            [[fallthrough]];
+        case kEIDCue:
+            cueEvent(value, id);
+            return true;
+        case kEIDDeleteClip:
+            return deleteClipAt(value, hasValue, id);
+        case kEIDPresetClip:
+            presetClipAt(value);
+            return true;
+        case kEIDProgramClip:
+            programClipAt(value);
+            return true;
+        case kEIDDcmGangFinish:
+            finishDcmGang(event.getControlPointID());
+            return true;
         case kEIDRun:
             setMachineControlMode(0);
             if (isRecordEnabled())
@@ -671,7 +809,7 @@ eIOCReturnType CLogicalSrcMachine::processMsg(CFrameMsg& msg) {
             if (msg.getOpAction() == kActionShowingAuxBus) {
                 unsigned short aux = 98;
                 msg.getParamVal1(aux);
-                mShowingAuxBus = aux;
+                mShowingAuxBus = aux > 98 ? static_cast<unsigned short>(98) : aux;
                 return kIOCSuccess;
             }
             // E-MEM gang requests from another machine's level.

@@ -64,22 +64,28 @@ public:
         kEIDStop = 3,
         kEIDRewind = 4,
         kEIDFastForward = 12,
+        kEIDCue = 71,
         kEIDSetMarkIn = 72,
         kEIDGetNextPage = 73,
         kEIDGetPreviousPage = 74,
         kEIDReverseJog = 79,
         kEIDForwardJog = 80,
         kEIDTake = 118,
+        kEIDDeleteClip = 119,
         kEIDVariablePlay = 121,
+        kEIDPresetClip = 122,
+        kEIDProgramClip = 123,
         kEIDSetMarkOut = 128,
         kEIDReversePlay = 129,
         kEIDShuttlePlay = 130,
+        kEIDDcmGangFinish = 131,
         kEIDPlay = 132,
         kEIDRecord = 133,
         kEIDGoToBegin = 137,
         kEIDGoToEnd = 138,
         kEIDSinglePlay = 144,
         kEIDSingleStop = 145,
+        kEIDSingleCue = 146,
         kEIDRefreshLists = 158,
         kEIDEjectClip = 159,
     };
@@ -223,7 +229,9 @@ public:
     void deleteClip(const std::string& name, unsigned short index, unsigned short id);
     void playClipSpeed(float rate);
     unsigned long getCueTimeCode() const;
-    bool isTimeCodeTypeDropFrame() const { return mTimeCodeType == kDropFrameType; }
+    bool isTimeCodeTypeDropFrame() const { return getTimeCodeType() == kDropFrameType; }
+    // 30 non-drop, 286 drop frame, 25.
+    short getTimeCodeType() const { return mTimeCodeType.hcGetVal(); }
     // CurrTimeCode as timecode text, the form of TimeCodeType.
     void getCurrentTimeCode(std::string& text) const;
     // A VTR, or a DDR on the tape protocol (2): it shows its position where
@@ -271,8 +279,8 @@ public:
     void updateEventListDisplayedAndLoadedClipPosition();
     void updateDisplayedAndLoadedClipPosition(unsigned short displayed, unsigned short loaded);
     // The surface multi-gang the machine belongs to (0 none).
-    unsigned short getMultiGangGroup() const { return mMultiGangGroup.load(); }
-    void setMultiGangGroup(unsigned short group) { mMultiGangGroup.store(group); }
+    unsigned short getMultiGangGroup() const { return mMultiGangGroup.hcGetVal(); }
+    void setMultiGangGroup(unsigned short group) { mMultiGangGroup = group; }
     // GangSelectStatus: 2 while in the suite gang, 1 after it left it, 0
     // never selected. A panel's set joins or leaves the suite gang.
     void setGangSelectStatus(unsigned short status) { mGangSelectStatus = status; }
@@ -299,7 +307,10 @@ public:
     bool isRecordEnabled() const { return mRecordEnable.hcGetVal(); }
     bool isRecording() const { return mRecording; }
     // The aux bus that shows this machine (98: none).
-    unsigned short getShowingAuxBus() const { return mShowingAuxBus; }
+    unsigned short getShowingAuxBus() const { return mShowingAuxBus.hcGetVal(); }
+    bool getAudioMuteEnable() const { return mAudioMuteEnable.hcGetVal(); }
+    unsigned long getInPoint() const { return mInPoint.hcGetVal(); }
+    unsigned long getOutPoint() const { return mOutPoint.hcGetVal(); }
 
     // Results: (request ID << 16) | code. A received code arms the
     // time-out; the time-out never waits on the field task and is never
@@ -321,7 +332,7 @@ public:
     void updateAvailStatus(unsigned short status) override;
     void updateTimeCodeMode(unsigned short mode) override;
     void updateTimeCode(unsigned long fields) override;
-    void updateTimeCodeType(int type) override { mTimeCodeType = type; }
+    void updateTimeCodeType(int type) override { mTimeCodeType = static_cast<short>(type); }
     void updateLoadedClipName(std::string name) override;
     void updateClipList(std::vector<std::string>& names) override;
     void updateFolderList(int kind, std::list<std::string>& names) override;
@@ -482,6 +493,13 @@ protected:
     // What an operation that needs an enabled machine does without one.
     void queueDeviceDisable() { insertDeviceDisableEventToQ(); }
     void queueEvent(eMachineCtrlEventID event) { insertEventsToQ(event); }
+    // Under an enabled gang that the switcher, not the server, gangs.
+    bool isSwitcherGanged() const { return ruleS(); }
+    // Each command queued for this machine, and each run from the queue on
+    // its physical machine: a kind of machine that also sends commands
+    // around the queue keeps its order here.
+    virtual void commandQueued(const CMachineCtrlQDescriptor&) {}
+    virtual void runQueuedCommand(const CMachineCtrlQDescriptor& descriptor);
 
 private:
     void initMachineState();
@@ -525,6 +543,12 @@ private:
     // The speeds that changed since the rows were last told, to the rows.
     void reportSpeeds();
     bool doEvent(CpiEventData& event);
+    // Cue (71) and single cue (146): v loads event v, 0 cues the loaded clip.
+    void cueEvent(unsigned short value, unsigned short id);
+    bool deleteClipAt(unsigned short position, bool hasPosition, unsigned short id);
+    void presetClipAt(unsigned short position);
+    void programClipAt(unsigned short position);
+    void finishDcmGang(short controlPoint);
     short applySet(CPISetData& msg);
     void closingCleanup();
     eIOCReturnType streamEventList(CFrameMsg& msg, bool save);
@@ -553,7 +577,8 @@ private:
     unsigned short mLoadedClipIndex = 0;
     void stepClip(bool next);
     void refindClipIndices(bool hasShown, std::string shown, bool hasLoaded, std::string loaded);
-    std::atomic<unsigned short> mShowingAuxBus{98};
+    CParamUInt16 mShowingAuxBus{kPIDExtDevAuxBusID, kCPLReadOnly, 98, 0, 98, "ExtDevAuxBusID"};
+    CParamBool mAudioMuteEnable{kPIDExtDevAudioMuteEnable, false, "ExtDevAudioMuteEnable"};
     CParamUInt16 mDeviceTransportMode;
     CParamUInt32 mCommandResult;
     CParamUInt16 mDeviceStatus;
@@ -581,13 +606,13 @@ private:
     bool mStatusShown;
     std::atomic<unsigned long> mShownState{0};
     unsigned short mTimeCodeMode;
-    int mTimeCodeType;
+    CParamInt16 mTimeCodeType;
     unsigned long mCurrentFields;
     std::atomic<bool> mTimeCodeReceived;
     unsigned long mMarkIn;
     unsigned long mMarkOut;
-    unsigned long mInPoint;
-    unsigned long mOutPoint;
+    CParamUInt32 mInPoint;
+    CParamUInt32 mOutPoint;
 
     // Results and their time-out.
     std::mutex mResultMutex;
@@ -610,7 +635,7 @@ private:
     bool mGangStoppedSeen = false;
     static constexpr int kDropFrameType = 286;
     std::unique_ptr<CSolvexControlEMemLevel> mpEMemLevel;
-    std::atomic<unsigned short> mMultiGangGroup{0};
+    CParamUInt16 mMultiGangGroup{kPIDMultiGangGroup, kCPLReadOnly, 0, 0, 0xFFFF, "MultiGangGroup"};
     CParamUInt16 mGangSelectStatus{kPIDGangSelectStatus, 0, 0, 2, "GangSelectStatus"};
     CParamBool mAutoStartStatus{kPIDAutoStartStatus, false, "AutoStartStatus"};
     CParamBool mOffAirAdvanceStatus{kPIDOffAirAdvanceStatus, false, "OffAirAdvanceStatus"};

@@ -142,10 +142,14 @@ bool CLogicalSrcMachine::insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& des
             return false;
         }
         batch->items.push_back(descriptor);
+        commandQueued(descriptor);
         return true;
     }
     CMachineManager* manager = CMachineManager::instance();
-    return manager && manager->insertEventstoMachineCtrlQ(descriptor, getFeatureSuiteID());
+    if (manager == nullptr || !manager->insertEventstoMachineCtrlQ(descriptor, getFeatureSuiteID()))
+        return false;
+    commandQueued(descriptor);
+    return true;
 }
 
 void CLogicalSrcMachine::insertEventsToQ(eMachineCtrlEventID event, unsigned long tc, float speed,
@@ -179,8 +183,12 @@ void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor&
             notifyOnAirStatus(descriptor.mFlag);
         return;
     }
-    if (mpPhysical)
-        updateTransportMode(mpPhysical.load()->executeMachineCtrlEvents(descriptor, mTransportMode));
+    runQueuedCommand(descriptor);
+}
+
+void CLogicalSrcMachine::runQueuedCommand(const CMachineCtrlQDescriptor& descriptor) {
+    if (CPhysicalSrcMachine* physical = mpPhysical.load())
+        updateTransportMode(physical->executeMachineCtrlEvents(descriptor, mTransportMode));
 }
 
 // ---- Transport
@@ -807,16 +815,10 @@ void CLogicalSrcMachine::doOffAirAdvance() {
     if (preset == " ")
         return;
     if (isEventListActive()) {
+        // The preset event loads as any event does: at its mark-in.
         if (mPresetEventIndex != 0) {
-            std::string clip;
-            unsigned long markIn = 0;
-            CParamListLock lock(mEventList);
-            if (MachineLists::getEvent(mEventList, mPresetEventIndex, clip, markIn)) {
-                loadClip(clip);
-                mLoadedClipIndexInEventList = mPresetEventIndex;
-                setPresetClipName(mPresetEventIndex);
-                return;
-            }
+            doLoadClip(mPresetEventIndex, false);
+            return;
         }
         // A preset named in the event list loads that event.
         unsigned short position = 0;
@@ -1107,9 +1109,9 @@ bool CLogicalSrcMachine::isTapeLike() const {
 void CLogicalSrcMachine::getCurrentTimeCode(std::string& text) const {
     TCFrameRate rate = kTCFrameRate30;
     TCType kind = kTCNonDropFrame;
-    if (mTimeCodeType == kDropFrameType)
+    if (getTimeCodeType() == kDropFrameType)
         kind = kTCDropFrame;
-    else if (mTimeCodeType == 25)
+    else if (getTimeCodeType() == 25)
         rate = kTCFrameRate25;
     const CTimeCode tc(static_cast<long>(mCurrTimeCode.hcGetVal() * 2 + 1), rate, kind, false);
     char buffer[CTimeCode::kTextSize];
@@ -1147,13 +1149,13 @@ std::string CLogicalSrcMachine::timeCodeModeName(unsigned short mode) {
     }
 }
 
-// A report is held against the configuration as both reduce: a Time of
-// Day device configured for Time of Day is no mismatch.
+// The report is held against what the configuration reduces to: Time of
+// Day configured reads as Tape Time, so a Time of Day device is told apart.
 std::string CLogicalSrcMachine::timeCodeModeMessage(unsigned short machine, unsigned short mode,
                                                     unsigned short configuredMode) {
     const unsigned short configured = effectiveTimeCodeMode(configuredMode);
     std::string text = "Src Machine " + std::to_string(machine) + " Timecode Mode ";
-    if (effectiveTimeCodeMode(mode) == configured && configured != 0)
+    if (mode == configured)
         text += "Changed To " + timeCodeModeName(mode);
     else
         text += timeCodeModeName(mode) + ", But Configured Mode " + timeCodeModeName(configured);
@@ -1183,7 +1185,7 @@ void CLogicalSrcMachine::updateTimeCode(unsigned long fields) {
     // Cued: at the mark-in, or without one at the clip's in point.
     const unsigned long markIn = mMarkIn;
     if (!isAllSpaces(mLoadedClipName)) {
-        const bool cued = markIn != 0 ? fields == markIn : fields / 2 == mInPoint;
+        const bool cued = markIn != 0 ? fields == markIn : fields / 2 == getInPoint();
         mLoadCueStatus = static_cast<unsigned short>(cued ? 4 : 2);
     }
     tellSuite(kStatusTimeCode, fields / 2);
@@ -1988,12 +1990,8 @@ void CLogicalSrcMachine::triggerGangCommand(eMachineCtrlEventID event, unsigned 
 // A server-ganged gang moves its other channels on the server, except for
 // the commands the switcher always fans out.
 void CLogicalSrcMachine::retriggerQueueEvent(const CMachineCtrlQDescriptor& descriptor) {
-    const eMachineCtrlEventID e = descriptor.mEventID;
-    const bool switcherCommand = e == kMachineCtrlEventJogForward ||
-                                 e == kMachineCtrlEventJogReverse || e == kMachineCtrlEventMarkIn ||
-                                 e == kMachineCtrlEventMarkOut || e == kMachineCtrlEventCue ||
-                                 e == kMachineCtrlEventCueMarkIn || e == kMachineCtrlEventLoop;
-    if (isPrimaryGangDevice() && (!mServerGanged || switcherCommand))
+    if (isPrimaryGangDevice() &&
+        (!mServerGanged || isEventSwitcherGangCommand(descriptor.mEventID)))
         triggerGangCommand(descriptor.mEventID, descriptor.mTimeCode, descriptor.mSpeed,
                            descriptor.mFlag);
     else
@@ -2062,9 +2060,9 @@ unsigned long CLogicalSrcMachine::deltaToTimecode(unsigned long offset) const {
     const short protocol = mpConfig ? mpConfig->getProtocol() : 0;
     if (protocol != machine_protocol::kAmpSerial && protocol != machine_protocol::kAmpEthernet)
         return sent;
-    if (target <= static_cast<long long>(mInPoint) * 2)
+    if (target <= static_cast<long long>(getInPoint()) * 2)
         return kClipStart;
-    if (mOutPoint != 0 && target >= static_cast<long long>(mOutPoint) * 2)
+    if (getOutPoint() != 0 && target >= static_cast<long long>(getOutPoint()) * 2)
         return kClipEnd;
     return sent;
 }

@@ -632,6 +632,9 @@ TEST_F(ImageStoreChannelRig, EEMonitoringStartsAfterTheCountdown) {
     EXPECT_TRUE(mEngine.saw("stop"));
     EXPECT_FALSE(mEngine.saw("ee"));
     channel().postQueueProcessing();
+    // The E-E goes through the machine-control queue.
+    EXPECT_FALSE(mEngine.saw("ee"));
+    task()->purgeMachineCtrlEventsQ();
     EXPECT_TRUE(mEngine.saw("ee"));
     EXPECT_EQ(output().getDisplayImageId(), 0u);
     // Bounce needs loop.
@@ -960,6 +963,32 @@ protected:
 };
 
 }  // namespace
+
+// E-E goes through the queue; a load sent straight to the engine before the
+// queue runs still comes after it, and the queued run is then passed. With
+// nothing between, the queued E-E runs from the queue.
+TEST_F(ImageStoreMachineRig, AQueuedEEKeepsItsPlaceBeforeADirectLoad) {
+    const auto eeAndLoads = [&] {
+        std::vector<std::string> calls;
+        for (const std::string& c : mEngine.mCalls)
+            if (c == "ee" || c.rfind("load", 0) == 0 || c.rfind("in ", 0) == 0)
+                calls.push_back(c);
+        return calls;
+    };
+    channel().showEE(0);
+    EXPECT_FALSE(mEngine.saw("ee"));
+    channel().loadAndCueClip("12", 0, false);
+    channel().setMarkInTimeCode(40);
+    EXPECT_EQ(eeAndLoads(), (std::vector<std::string>{"ee", "load 12 0", "in 40"}));
+    task()->purgeMachineCtrlEventsQ();
+    EXPECT_EQ(eeAndLoads(), (std::vector<std::string>{"ee", "load 12 0", "in 40"}));
+
+    mEngine.mCalls.clear();
+    channel().showEE(0);
+    task()->purgeMachineCtrlEventsQ();
+    channel().loadAndCueClip("13", 0, false);
+    EXPECT_EQ(eeAndLoads(), (std::vector<std::string>{"ee", "load 13 0"}));
+}
 
 // A panel row's transport on an image store machine goes through the machine
 // events queue and the physical machine to the engine's channel.

@@ -288,8 +288,11 @@ TEST_F(MachineCommands, TimecodeModesAreComparedAsTheyReduce) {
         const char* text;
     };
     const Case cases[] = {
-        {8, 8, "Src Machine 3 Timecode Mode Changed To Time of Day"},
-        {4, 8, "Src Machine 3 Timecode Mode Changed To Time of Day"},
+        // Time of Day configured reduces to Tape Time: a Time of Day
+        // device does not match it.
+        {8, 8, "Src Machine 3 Timecode Mode Time of Day, But Configured Mode Tape Time"},
+        {4, 8, "Src Machine 3 Timecode Mode Time of Day, But Configured Mode Tape Time"},
+        {8, 4, "Src Machine 3 Timecode Mode Changed To Tape Time"},
         {3, 1, "Src Machine 3 Timecode Mode Changed To LTC"},
         {5, 1, "Src Machine 3 Timecode Mode LTC, But Configured Mode 0"},
         {1, 2, "Src Machine 3 Timecode Mode VITC, But Configured Mode LTC"},
@@ -906,6 +909,76 @@ std::vector<int> eventsOf(const std::vector<CMachineCtrlQDescriptor>& q) {
 // name the list lacks changes nothing) and a load by name takes the event;
 // with it off, the clip itself. A tape only cues; with record enable on
 // the named clip is prepared for record.
+// Cue with no value cues the loaded clip (to its start without a mark-in);
+// with value v it loads event v at its mark-in. A single cue leaves the
+// gang first; the panel's gang-finish enables a primary's gang.
+TEST_F(MachineCommands, CueEventsLoadAnEventOrCueAndTheGangFinishEnablesAGang) {
+    configure(5, 1, "VDR-1");
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 300);
+        MachineLists::appendEvent(list, "B", 0);
+    }
+    drain(queue());
+    const auto cueEvent = [&](unsigned short n, unsigned short eid, int value) {
+        CpiEventData ev(eid, CPhysicalSrcMachine::logicalDID(n).getID());
+        if (value >= 0) {
+            const unsigned char data[2] = {static_cast<unsigned char>(value >> 8),
+                                           static_cast<unsigned char>(value)};
+            ev.setExtraData(data, 2);
+        }
+        ASSERT_TRUE(logical(n)->isEventEnjoyable(static_cast<EIDType>(eid)));
+        logical(n)->enjoyEvent(ev);
+    };
+    cueEvent(5, M::kEIDCue, -1);
+    auto q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventCue);
+    EXPECT_EQ(q[0].mTimeCode, M::kClipStart);
+    cueEvent(5, M::kEIDCue, 2);
+    q = drain(queue());
+    ASSERT_FALSE(q.empty());
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadAndCue);
+    EXPECT_STREQ(q[0].getClipName(), "A");
+    EXPECT_EQ(q[0].mTimeCode, 600u);
+    EXPECT_EQ(logical(5)->getLoadedEventIndex(), 2u);
+
+    gang();
+    drain(queue());
+    cueEvent(9, M::kEIDSingleCue, -1);
+    EXPECT_FALSE(logical(5)->isGangEnabled());
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mMachineID, 9u);
+    cueEvent(5, M::kEIDDcmGangFinish, -1);
+    EXPECT_TRUE(logical(5)->isGangEnabled());
+    // A member's gang-finish enables nothing.
+    EXPECT_EQ(set(kPIDExtDevGangEnable, CPhysicalSrcMachine::logicalDID(5), false), kCPLSetSuccess);
+    cueEvent(9, M::kEIDDcmGangFinish, -1);
+    EXPECT_FALSE(logical(5)->isGangEnabled());
+    EXPECT_FALSE(logical(9)->isGangEnabled());
+}
+
+// The panel's audio mute is the machine's parameter and reaches its device;
+// the device's in and out points, in fields, show in frames.
+TEST_F(MachineCommands, AudioMuteReachesTheDeviceAndInAndOutPointsShowInFrames) {
+    configure(5, 1, "VDR-1");
+    drain(queue());
+    EXPECT_EQ(set(kPIDExtDevAudioMuteEnable, CPhysicalSrcMachine::logicalDID(5), true),
+              kCPLSetSuccess);
+    EXPECT_TRUE(logical(5)->getAudioMuteEnable());
+    auto q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventAudioMute);
+    EXPECT_TRUE(q[0].mFlag);
+    device(5).setInPointAndOutPoint(7, 9);
+    EXPECT_EQ(logical(5)->getInPoint(), 3u);
+    EXPECT_EQ(logical(5)->getOutPoint(), 4u);
+    EXPECT_EQ(logical(5)->getTimeCodeType(), 30);
+    EXPECT_EQ(logical(5)->getShowingAuxBus(), 98u);
+}
+
 TEST_F(MachineCommands, EventListNamesAndLoadsByName) {
     configure(5, 1, "VDR-1");
     device(5).notifyAvailStatusChange(3);
