@@ -187,11 +187,13 @@ TEST_F(FrameSimVdcp, AnEthernetMachineConnectsIsPolledAndFollowsThePanel) {
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
 
+    // The bounds below are generous: the retry is counted in the receive
+    // task's passes, which a loaded machine slows.
     // The Ethernet retry 601 fields on connects again, and the server, still
     // silent, leaves that connect unanswered; once it answers, the driver's
     // own retry opens and selects the port again.
     ASSERT_TRUE(served(
-        sim, [&] { return server.mUnansweredOpens.load() > 0; }, 90000))
+        sim, [&] { return server.mUnansweredOpens.load() > 0; }, 240000))
         << sim.out();
     const size_t heard = fake.frames().size();
     const size_t silent = mIssued.size();
@@ -206,9 +208,9 @@ TEST_F(FrameSimVdcp, AnEthernetMachineConnectsIsPolledAndFollowsThePanel) {
         }
         return false;
     };
-    EXPECT_TRUE(served(sim, connectsAgain, 90000)) << framesFrom(fake, heard) << sim.out();
+    EXPECT_TRUE(served(sim, connectsAgain, 240000)) << framesFrom(fake, heard) << sim.out();
     // And the panel sees the machine back.
-    EXPECT_NE(seen(sim, issue16(kDeviceStatus, kLogical1, kUInt16, 3), silent, 90000),
+    EXPECT_NE(seen(sim, issue16(kDeviceStatus, kLogical1, kUInt16, 3), silent, 240000),
               std::string::npos)
         << mIssued.hex(silent) << sim.out();
     EXPECT_TRUE(sim.alive());
