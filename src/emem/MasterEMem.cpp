@@ -97,7 +97,7 @@ constexpr int kMEBlockBases[] = {128, 144, 160, 176, 192};
 
 constexpr sSublevelEnableRow kEDPMSublevelEnables[] = {
     {208, 0, 1, "DPM_PB"},     {210, 0, 2, "DPM_P"},      {217, 0, 2, "DPM_X"},
-    {216, 0, 4, "DPM_W"},      {213, 0, 6, "DPM_K"},      {212, 4, 2, "DPM_SK"},
+    {216, 0, 4, "DPM_W"},      {213, 0, 6, "DPM_K"},      {212, 4, 2, "DPM_K"},
     {211, 0, 2, "DPM_Tr"},     {220, 0, 6, "DPM_DW"},     {218, 0, 6, "DPM_2DDPMK"},
     {222, 0, 2, "DPM_2DPMGL"}, {215, 0, 6, "DPM_iDPM"},
 };

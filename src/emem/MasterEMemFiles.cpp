@@ -91,36 +91,48 @@ const char* sectionType(eEMemFileContext context) {
     return context == kEMemEDPMFileContext ? kEdpmSectionType : kNormalSectionType;
 }
 
-// The eDPM simple keyer enables (type 212, IDs 4 and 5) were once written
-// with the names of the first two eDPM keyer enables (type 213, IDs 0 and
-// 1), ahead of those in the file, and read back as the first element of
-// the name. A file without the simple keyers' own names is of that form.
+// The eDPM simple keyer enables (type 212, IDs 4 and 5) share their names
+// with the first two eDPM keyer enables (type 213, IDs 0 and 1): "DPM_K_1"
+// and "DPM_K_2". A file holds both elements of a name or neither, the
+// simple keyer's first, and is read back in that order. Files written for
+// a while named the simple keyers "DPM_SK_1" and "DPM_SK_2"; those load too.
 constexpr int kEdpmSimpleKeyerType = 212;
 constexpr unsigned short kEdpmSimpleKeyerFirstID = 4;
 constexpr int kEdpmKeyerType = 213;
-constexpr unsigned short kSharedOldNames = 2;
+constexpr unsigned short kSharedNames = 2;
+constexpr const char* kSharedTag = "_DPM_K_";
+constexpr const char* kInterimTag = "_DPM_SK_";
 
-struct SharedOldName {
+struct SharedName {
     CEnableGrpParamBool* simpleKeyer = nullptr;
     CEnableGrpParamBool* keyer = nullptr;
 };
 
-// The two enables that shared a name, when the key is one of them.
-bool sharedOldName(const CSublevelEnables& enables, CEMemEnables::Key key, SharedOldName& out) {
+// The two enables that share a name, when the key is one of them.
+bool sharedName(const CSublevelEnables& enables, CEMemEnables::Key key, SharedName& out) {
     unsigned short id = 0;
     const int type = CEMemEnables::translateKey(key, id);
-    unsigned short j = kSharedOldNames;
+    unsigned short j = kSharedNames;
     if (type == kEdpmSimpleKeyerType && id >= kEdpmSimpleKeyerFirstID)
         j = static_cast<unsigned short>(id - kEdpmSimpleKeyerFirstID);
     else if (type == kEdpmKeyerType)
         j = id;
-    if (j >= kSharedOldNames)
+    if (j >= kSharedNames)
         return false;
     out.simpleKeyer =
         enables.getEnableParam(static_cast<eEMemSublevelType>(kEdpmSimpleKeyerType),
                                static_cast<unsigned short>(kEdpmSimpleKeyerFirstID + j));
     out.keyer = enables.getEnableParam(static_cast<eEMemSublevelType>(kEdpmKeyerType), j);
     return out.simpleKeyer && out.keyer;
+}
+
+// The simple keyer's element name in the files of the interim form.
+std::string interimName(const CEnableGrpParamBool& keyer) {
+    std::string name = keyer.getTag();
+    const size_t at = name.rfind(kSharedTag);
+    if (at != std::string::npos)
+        name.replace(at, std::char_traits<char>::length(kSharedTag), kInterimTag);
+    return name;
 }
 
 // The enable elements of that name under the node.
@@ -133,30 +145,40 @@ unsigned long enableElements(XMLNode& node, const std::string& name, XMLNodeList
 void saveSublevelEnable(XMLNode& node, const CSublevelEnables& enables, CEMemEnables::Key key,
                         CEnableGrpParamBool& p) {
     node << p;
-    SharedOldName pair;
-    if (!sharedOldName(enables, key, pair) || &p != pair.simpleKeyer)
+    SharedName pair;
+    if (!sharedName(enables, key, pair))
         return;
-    // Written at its default too whenever the keyer's is written, so that
-    // the file is never taken for the old form.
+    // Written at its default too whenever its partner is written, so that
+    // the order of the two elements tells them apart.
+    CEnableGrpParamBool& partner = &p == pair.simpleKeyer ? *pair.keyer : *pair.simpleKeyer;
     CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
-    if (p.valueIsFactoryDefault(info) && !pair.keyer->valueIsFactoryDefault(info))
+    if (p.valueIsFactoryDefault(info) && !partner.valueIsFactoryDefault(info))
         writeRegParamElement(node, CEnableGrpParamBool::kElementName, p, true);
 }
 
 void loadSublevelEnable(XMLNode& node, const CSublevelEnables& enables, CEMemEnables::Key key,
                         CEnableGrpParamBool& p) {
-    SharedOldName pair;
-    XMLNodeList own(node.getDoc());
-    if (!sharedOldName(enables, key, pair) ||
-        enableElements(node, pair.simpleKeyer->getTag(), own) != 0) {
+    SharedName pair;
+    if (!sharedName(enables, key, pair)) {
         node >> p;
         return;
     }
-    // The old form: the first element of the shared name is the simple
-    // keyer's, a second one the keyer's; a single one is both.
+    XMLNode element(node.getDoc());
+    XMLNodeList interim(node.getDoc());
+    if (enableElements(node, interimName(*pair.keyer), interim) != 0) {
+        // The interim form: the simple keyer's own name, the keyer's alone.
+        if (&p == pair.keyer || !interim.getItem(element, 0)) {
+            node >> p;
+            return;
+        }
+        readRegParamValue(node, CEnableGrpParamBool::kElementName, p,
+                          node.getDoc().getNodeValue(element));
+        return;
+    }
+    // The shared name: the first element is the simple keyer's, a second
+    // one the keyer's; a single one is both.
     XMLNodeList shared(node.getDoc());
     const unsigned long n = enableElements(node, pair.keyer->getTag(), shared);
-    XMLNode element(node.getDoc());
     if (n == 0 || !shared.getItem(element, &p == pair.keyer && n > 1 ? 1 : 0)) {
         node >> p;
         return;

@@ -164,6 +164,12 @@ protected:
         d.root >> s;
         return s.mNode;
     }
+    static size_t occurrences(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
     static bool has(const std::string& text, const std::string& what) {
         return text.find(what) != std::string::npos;
     }
@@ -292,7 +298,7 @@ TEST_F(MasterFilesTest, TheUserDefaultRegisterWritesNoHeaderElements) {
     EXPECT_EQ(mOps0.mSaves, 1);
 }
 
-TEST_F(MasterFilesTest, EveryEnableHasItsOwnNameAndTheEdpmFilesHoldEveryEdpmEnable) {
+TEST_F(MasterFilesTest, EveryOtherEnableHasItsOwnNameAndTheEdpmFilesHoldEveryEdpmEnable) {
     std::set<std::string> tags;
     std::set<int> edpmTypes;
     size_t edpmEnables = 0;
@@ -301,9 +307,14 @@ TEST_F(MasterFilesTest, EveryEnableHasItsOwnNameAndTheEdpmFilesHoldEveryEdpmEnab
         auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second);
         ASSERT_NE(p, nullptr);
         ++count;
-        EXPECT_TRUE(tags.insert(p->getTag()).second) << "twice: " << p->getTag();
         unsigned short id = 0;
         const int type = CEMemEnables::translateKey(e.first, id);
+        // The eDPM simple keyers' two enables take the first two keyers'
+        // names; the files tell them apart by order.
+        if (type == 212)
+            EXPECT_EQ(p->getTag(), "EmemEnableGroup_DPM_K_" + std::to_string(id - 3));
+        else
+            EXPECT_TRUE(tags.insert(p->getTag()).second) << "twice: " << p->getTag();
         if (type >= 208 && type < 224) {
             edpmTypes.insert(type);
             ++edpmEnables;
@@ -321,18 +332,22 @@ TEST_F(MasterFilesTest, EveryEnableHasItsOwnNameAndTheEdpmFilesHoldEveryEdpmEnab
     RegDoc d(3);
     EXPECT_EQ(mMaster.doEMemSaveEdpmEnables(d.root, reg), static_cast<int>(edpmEnables));
     const std::string text = d.text();
-    for (const char* name : {"_DPM_W_1", "_DPM_X_2", "_DPM_SK_1", "_DPM_SK_2", "_DPM_DW_6",
+    for (const char* name : {"_DPM_W_1", "_DPM_X_2", "_DPM_K_1", "_DPM_K_2", "_DPM_DW_6",
                              "_DPM_2DDPMK_1", "_DPM_2DPMGL_2", "_DPM_K_6", "_DPM_iDPM_6"})
         EXPECT_TRUE(has(text, std::string("EmemEnableGroup") + name + "\"")) << name;
+    // The simple keyers' enables share the first two keyers' names.
+    for (const char* name : {"EmemEnableGroup_DPM_K_1\"", "EmemEnableGroup_DPM_K_2\""})
+        EXPECT_EQ(occurrences(text, name), 2u) << name;
+    EXPECT_FALSE(has(text, "_DPM_SK_")) << text;
     EXPECT_FALSE(has(text, "_Aux_1\"")) << text;
     EXPECT_EQ(mMaster.doEMemLoadEdpmEnables(d.root, reg), static_cast<int>(edpmEnables));
 }
 
-// Before the eDPM simple keyer enables (type 212, IDs 4 and 5) had names
-// of their own they were written as "DPM_K_1" and "DPM_K_2", ahead of the
-// first two keyer enables (type 213) of the same names. Such files load
-// both; a file of today names the simple keyers "DPM_SK_".
-TEST_F(MasterFilesTest, FilesWithTheOldEdpmSimpleKeyerNamesLoadThoseEnables) {
+// The eDPM simple keyer enables (type 212, IDs 4 and 5) are written as
+// "DPM_K_1" and "DPM_K_2", ahead of the first two keyer enables (type 213)
+// of the same names, and load by that order; files of the interim form
+// named the simple keyers "DPM_SK_" and load as well.
+TEST_F(MasterFilesTest, TheEdpmSimpleKeyerEnablesShareTheKeyersNames) {
     CSublevelEnables& enables = *mMaster.getSublevelEnables();
     const auto param = [&](int type, unsigned short id) {
         return enables.getEnableParam(static_cast<eEMemSublevelType>(type), id);
@@ -351,11 +366,11 @@ TEST_F(MasterFilesTest, FilesWithTheOldEdpmSimpleKeyerNamesLoadThoseEnables) {
         std::vector<Element> elements;
         bool expected[4];  // 212/4, 212/5, 213/0, 213/1
     } cases[] = {
-        {"old, both written",
+        {"shared, both written",
          {{"DPM_K_1", "false"}, {"DPM_K_2", "true"}, {"DPM_K_1", "true"}, {"DPM_K_2", "false"}},
          {false, true, true, false}},
-        {"old, only the keyers'", {{"DPM_K_1", "false"}}, {false, true, false, true}},
-        {"new names",
+        {"shared, a single one", {{"DPM_K_1", "false"}}, {false, true, false, true}},
+        {"interim names",
          {{"DPM_SK_1", "true"}, {"DPM_SK_2", "false"}, {"DPM_K_1", "false"}},
          {true, false, false, true}},
         {"none", {}, {true, true, true, true}},
@@ -380,20 +395,22 @@ TEST_F(MasterFilesTest, FilesWithTheOldEdpmSimpleKeyerNamesLoadThoseEnables) {
         }
     }
 
-    // A simple keyer at its default beside a keyer that is off: the file
-    // names the simple keyer too, so it is not read as the old form.
-    for (CEnableGrpParamBool* p : watched)
-        (*p)[reg] = CBoolean(true);
-    (*param(213, 0))[reg] = CBoolean(false);
-    RegDoc d(3);
-    mMaster.doEMemSaveMasterEnables(d.root);
-    EXPECT_TRUE(has(d.text(), "EmemEnableGroup_DPM_SK_1\"")) << d.text();
-    EXPECT_FALSE(has(d.text(), "EmemEnableGroup_DPM_SK_2\"")) << d.text();
-    (*param(212, 4))[reg] = CBoolean(false);
-    (*param(213, 0))[reg] = CBoolean(true);
-    mMaster.doEMemLoadMasterEnables(d.root);
-    EXPECT_TRUE(static_cast<bool>((*param(212, 4))[reg]));
-    EXPECT_FALSE(static_cast<bool>((*param(213, 0))[reg]));
+    // One of a name at its default beside the other off, either way round:
+    // the file holds both elements, and each comes back as it was.
+    for (const bool keyerOff : {true, false}) {
+        for (CEnableGrpParamBool* p : watched)
+            (*p)[reg] = CBoolean(true);
+        (*param(keyerOff ? 213 : 212, keyerOff ? 0 : 4))[reg] = CBoolean(false);
+        RegDoc d(3);
+        mMaster.doEMemSaveMasterEnables(d.root);
+        EXPECT_EQ(occurrences(d.text(), "EmemEnableGroup_DPM_K_1\""), 2u) << d.text();
+        EXPECT_FALSE(has(d.text(), "EmemEnableGroup_DPM_K_2\"")) << d.text();
+        (*param(212, 4))[reg] = CBoolean(keyerOff);
+        (*param(213, 0))[reg] = CBoolean(!keyerOff);
+        mMaster.doEMemLoadMasterEnables(d.root);
+        EXPECT_EQ(static_cast<bool>((*param(212, 4))[reg]), keyerOff) << keyerOff;
+        EXPECT_EQ(static_cast<bool>((*param(213, 0))[reg]), !keyerOff) << keyerOff;
+    }
 }
 
 // A sublevel that joined the suite through the master, as the macro

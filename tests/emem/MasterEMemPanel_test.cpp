@@ -54,7 +54,7 @@ TEST_F(MasterPanelTest, AFreshMasterHasItsLevelsEnablesAndNamesList) {
         const char* tag;
     } cases[] = {{0, 95, "_Aux_96"},        {3, 1, "_SSOut_1"},      {4, 42, "_Dev_42"},
                  {128, 0, "_ME1PB_1"},      {153, 5, "_ME22DDPMK_6"}, {199, 9, "_ME5iDPM_10"},
-                 {212, 4, "_DPM_SK_1"},     {212, 5, "_DPM_SK_2"},   {213, 0, "_DPM_K_1"}};
+                 {212, 4, "_DPM_K_1"},      {212, 5, "_DPM_K_2"},   {213, 0, "_DPM_K_1"}};
     for (const auto& c : cases) {
         const auto type = static_cast<eEMemSublevelType>(c.type);
         CEnableSublevelParamBool* e = sub.getEnableParam(type, c.id);

@@ -1,6 +1,8 @@
 #include "features/keyer/KeyerEMem.h"
 
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/me/FrFeatureME.h"
+#include "features/transition/FrFeatureTransition.h"
 
 namespace {
 // The external DPM's keyers from 6 on are simple ones, its first four
@@ -56,6 +58,18 @@ void CKeyerEMem::getSublevelName(std::string& name) {
 eEMemFileContext CKeyerEMem::getEMemFileContext() {
     return getSublevelType() == kSublevelEdpmKeyer ? kEMemEDPMFileContext
                                                    : kEMemRegisterFileContext;
+}
+
+void CKeyerEMem::updateTransitionWithEMemSublevelState() {
+    CFrFeatureME* me = mKeyer.getME();
+    if (me == nullptr)
+        return;
+    const short level = mKeyer.levelAssignVal();
+    CFrFeatureTransition* transition =
+        me->hcGetTransition(static_cast<unsigned short>(level == 1 ? 1 : 0));
+    if (transition)
+        transition->setTransitionElementEnable(mSublevel.isSublevelEnabled(), getSublevelType(),
+                                               getSublevelID());
 }
 
 void CKeyerEMem::interpolate(CInterpParams& p) {

@@ -40,6 +40,9 @@ public:
     void getSublevelName(std::string& name) override;
     bool isSublevelVisible() override { return getSublevelType() != kSublevelEdpmSimpleKeyer; }
     eEMemFileContext getEMemFileContext() override;
+    // The transition of the keyer's partition runs its key only while the
+    // sublevel is enabled.
+    void updateTransitionWithEMemSublevelState() override;
 
 private:
     CFrFeatureKeyer& mKeyer;

@@ -5,6 +5,8 @@
 #include "api/cpi/ObjMap.h"
 #include "core/ServiceRegistry.h"
 #include "features/me/EfxSendResourcesIF.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureME.h"
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transform/TEManager.h"
 #include "ids/PhysicalMEId.h"
@@ -19,13 +21,15 @@ constexpr int kLastSendingBkgd = 3;
 // Backgrounds C and D give theirs up when the M/E leaves its split.
 constexpr int kFirstSplitBkgd = 2;
 
-// What the background's transform asks of the background. The partition
-// holding the bus is not known here: the primary one stands for it.
+// What the background's transform asks of the background: the partition
+// holding its bus picks the global transform it follows, and its mask
+// generator gives the defocus mask its opacity.
 class CBkgdTEEnabled : public CKeyerTEenabledIF {
 public:
     explicit CBkgdTEEnabled(const CBkgdEfxSend& send) : mSend(send) {}
     bool isTEEnabled() override { return mSend.isTEEnabled(); }
-    short levelAssignVal() const override { return 0; }
+    short levelAssignVal() const override { return mSend.ownerPartition(); }
+    float maskGenOpacity() const override { return mSend.ownerMaskGenOpacity(); }
 
 private:
     const CBkgdEfxSend& mSend;
@@ -68,6 +72,16 @@ CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
         mpObjMap->registerAppObjRef(did, &mInternaDPMLockOn, this);
         mpObjMap->registerParamRef(did, &mTEAssigned, this);
     }
+}
+
+short CBkgdEfxSend::ownerPartition() const {
+    if (mpOwner == nullptr || mpOwner->getME() == nullptr)
+        return kNoPartition;
+    return static_cast<short>(mpOwner->getME()->getPartitionAssignment(mBkgd));
+}
+
+float CBkgdEfxSend::ownerMaskGenOpacity() const {
+    return mpOwner ? mpOwner->maskGen().hcMaskGenOpacityVal() : 0.0f;
 }
 
 CBkgdEfxSend::~CBkgdEfxSend() {

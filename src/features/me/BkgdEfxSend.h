@@ -24,6 +24,7 @@
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 
 class CEfxSendResourcesIF;
+class CFrFeatureBkgd;
 class CFrameMsg;
 class CResizerEMemSublevelWrapper;
 class CSublevelAssign;
@@ -115,6 +116,14 @@ public:
     CFrFeatureTEKeyerTransform* getKeyerTransform() { return mpKeyerTransform; }
     CFrFeatureResizer& getResizer() { return mResizer; }
 
+    // The background the send belongs to (none: a send built on its own).
+    void setOwner(const CFrFeatureBkgd* owner) { mpOwner = owner; }
+    // What the transform asks: the partition that holds the background's
+    // bus (kNoPartition without an M/E), the opacity of its mask generator.
+    static constexpr short kNoPartition = 3;
+    short ownerPartition() const;
+    float ownerMaskGenOpacity() const;
+
 private:
     template <class Set>
     short applySet(CPISetData& set, Set apply);
@@ -128,6 +137,7 @@ private:
 
     CDeviceID mDevice;
     SuiteIDType mSuite;
+    const CFrFeatureBkgd* mpOwner = nullptr;
     ObjMap* mpObjMap;
     CEfxSendResourcesIF* mpResources;
     eLogicalMEId mLogical;

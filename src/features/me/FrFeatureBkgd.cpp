@@ -70,6 +70,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mVideoProc(did, suite, map, me, &mNearSourceAdjust),
       mRGBCorrector(did, suite, map, &mNearSourceAdjust) {
     mClassName = "CFrFeatureBkgd";
+    mEfxSend.setOwner(this);
     setCopySwapFileOpsInfo(mCopySwapOps);
     // The processing amplifier's copy/swap section is named as its register
     // section.

@@ -99,6 +99,8 @@ public:
     const CFrFeatureRGBColorCorrector& hcRGBColorCorrector() const { return mRGBCorrector; }
     CFrFeatureVideoProc& videoProc() { return mVideoProc; }
     CFrFeatureMaskGen& maskGen() { return mMaskGen; }
+    const CFrFeatureMaskGen& maskGen() const { return mMaskGen; }
+    CFrFeatureME* getME() const { return mpME; }
     CFrFeatureRGBColorCorrector& rgbCorrector() { return mRGBCorrector; }
     // The bus reads uncalibrated while processing, correction or the
     // source's own adjustment is on, asynchronous while the M/E is released.

@@ -5,6 +5,7 @@
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEEMemSublevel.h"
+#include "features/transition/FrFeatureTransition.h"
 
 namespace {
 
@@ -81,6 +82,30 @@ CEMemSublevel* CFrFeatureBkgdBusPair::getEMemObject() {
 eEMemSublevelType CFrFeatureBkgdBusPair::getSublevelType() {
     return mME.isEDPM() ? kSublevelEdpmBkgdBus
                         : meSublevelType(static_cast<int>(mME.getLogicalMEId()), kMEElementBkgdBus);
+}
+
+void CFrFeatureBkgdBusPair::getSublevelName(std::string& name) {
+    name = " ";
+    name += CDeviceID::longName(mPairID);
+    name += " ";
+    name += CDeviceID::longName(mME.getLogicalMEId(), true);
+}
+
+bool CFrFeatureBkgdBusPair::isSublevelVisible() {
+    return getSublevelType() != kSublevelEdpmBkgdBus;
+}
+
+eEMemFileContext CFrFeatureBkgdBusPair::getEMemFileContext() {
+    return getSublevelType() == kSublevelEdpmBkgdBus ? kEMemEDPMFileContext
+                                                     : kEMemRegisterFileContext;
+}
+
+void CFrFeatureBkgdBusPair::updateTransitionWithEMemSublevelState() {
+    const unsigned short id = getSublevelID();
+    CFrFeatureTransition* transition = mME.hcGetTransition(id != 0 ? 1 : 0);
+    if (transition)
+        transition->setTransitionElementEnable(mpSublevel->isSublevelEnabled(), getSublevelType(),
+                                               id);
 }
 
 void CFrFeatureBkgdBusPair::updateSublevelEnable(bool on) {
@@ -188,6 +213,14 @@ eEMemSublevelType CFrFeatureBkgdBus::getSublevelType() {
     return meSublevelType(static_cast<int>(mME.getLogicalMEId()), kMEElementUtilityBus);
 }
 
+void CFrFeatureBkgdBus::getSublevelName(std::string& name) {
+    name.clear();
+    if (!mBkgd.isUtilityBus())
+        return;
+    name = " U" + std::to_string(getSublevelID() + 1) + " ";
+    name += CDeviceID::longName(mME.getLogicalMEId(), true);
+}
+
 unsigned short CFrFeatureBkgdBus::getSublevelID() {
     return static_cast<unsigned short>(static_cast<int>(mBkgd.getBusId()) - 4);
 }
@@ -234,6 +267,27 @@ void CFrFeatureBkgdBus::doEMemLoad(XMLNode& node) {
 
 BkgdIDType CFrFeatureBkgdBus::getBkgdID() const {
     return mBkgd.getBusId();
+}
+
+void CFrFeatureBkgdBus::updateEMemEnable(bool on) {
+    mpSublevel->updateSublevelEnable(on);
+}
+
+bool CFrFeatureBkgdBus::isEMemEnabled() const {
+    return mpSublevel->isSublevelEnabled();
+}
+
+void CFrFeatureBkgdBus::updateEMemDelegation(bool on) {
+    mpSublevel->updateDelegation(on);
+}
+
+bool CFrFeatureBkgdBus::isEMemDelegated() const {
+    return mpSublevel->isSublevelDelegated();
+}
+
+int CFrFeatureBkgdBus::getEMemLevelID() const {
+    const CEMemSublevelLevelIF* level = mpSublevel->getEMemLevelPtr();
+    return level ? level->getLevelID() : kNoLevel;
 }
 
 bool CFrFeatureBkgdBus::isUtilityBus() const {

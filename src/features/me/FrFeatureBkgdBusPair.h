@@ -48,8 +48,15 @@ public:
     CEMemSublevel* getEMemObject() override;
     eEMemSublevelType getSublevelType() override;
     unsigned short getSublevelID() override { return static_cast<unsigned short>(mPairID); }
-    void getSublevelName(std::string& name) override { name = "BkgdBusPair"; }
+    void getSublevelName(std::string& name) override;
+    // The external DPM's pair is filed with its own registers and shown
+    // nowhere.
+    bool isSublevelVisible() override;
+    eEMemFileContext getEMemFileContext() override;
     void updateSublevelEnable(bool on) override;
+    // The transition of the pair's partition runs its background only while
+    // the sublevel is enabled.
+    void updateTransitionWithEMemSublevelState() override;
 
 private:
     CFrFeatureBkgd& mFirst;
@@ -68,6 +75,14 @@ public:
 
     BkgdIDType getBkgdID() const;
     bool isUtilityBus() const;
+    // The sublevel's E-MEM enable and delegation, and its level (none:
+    // kNoLevel).
+    static constexpr int kNoLevel = 33;
+    void updateEMemEnable(bool on);
+    bool isEMemEnabled() const;
+    void updateEMemDelegation(bool on);
+    bool isEMemDelegated() const;
+    int getEMemLevelID() const;
     CFrFeatureBkgd& bkgd() { return mBkgd; }
 
     void physicalAcquired(ePhysicalMEId slot);
@@ -89,7 +104,7 @@ public:
     CEMemSublevel* getEMemObject() override;
     eEMemSublevelType getSublevelType() override;
     unsigned short getSublevelID() override;
-    void getSublevelName(std::string& name) override { name = "BackgroundBus"; }
+    void getSublevelName(std::string& name) override;
     void updateSublevelEnable(bool on) override;
 
 private:

@@ -504,6 +504,11 @@ CFrFeaturePartition* CFrFeatureME::hcGetPartition(unsigned short partition) {
     return mpTransitions && partition < 2 ? &mpTransitions->getPartition(partition) : nullptr;
 }
 
+CFrFeatureTransition* CFrFeatureME::hcGetTransition(unsigned short partition) {
+    CFrFeaturePartition* p = hcGetPartition(partition);
+    return p ? p->hcGetTransition() : nullptr;
+}
+
 CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
     : CFrFeatureME(CDeviceID(), kNoResourceSuite, nullptr, kLogicalMENone) {
     mIncarnation = incarnation;
@@ -700,6 +705,11 @@ void CFrFeatureME::updateAcquiredListItem(CListItemSuiteAcquiredMEs* item) const
                                   incarnate ? mKeyerIncarnation[k] : kNoKeyerIncarnate);
 }
 
+void CMasterEMemPartitionEnables::updateStatus(eLogicalMEId me) {
+    const CMasterEMemFrameTier tier(mAgent);
+    tier.updateStatus(CPhysicalME::logicalMEDevice(me), mSuite);
+}
+
 void CMasterEMemPartitionEnables::send(short action, eLogicalMEId me) {
     const CMasterEMemFrameTier tier(mAgent);
     const CDeviceID sender = CPhysicalME::logicalMEDevice(me);
@@ -771,11 +781,22 @@ bool CFrFeatureME::updateSublevelToLevelAssignments() {
     for (auto& b : mBkgdBuses)
         if (b)
             b->updateLevel();
+    // Utility buses on one level share U1's enable and delegation.
+    CFrFeatureBkgdBus* const u1 = mBkgdBuses[0].get();
+    CFrFeatureBkgdBus* const u2 = mBkgdBuses[1].get();
+    if (u1 && u2 && u1->getEMemLevelID() != CFrFeatureBkgdBus::kNoLevel &&
+        u1->getEMemLevelID() == u2->getEMemLevelID()) {
+        u2->updateEMemEnable(u1->isEMemEnabled());
+        u2->updateEMemDelegation(u1->isEMemDelegated());
+    }
     for (auto& k : mKeyers)
         if (k)
             k->updateLevel();
     if (mpTransitions)
         mpTransitions->updateLevels();
+    // The master's status shows the sublevels where they now are.
+    if (mpMasterEnables)
+        mpMasterEnables->updateStatus(mLogical);
     return true;
 }
 
@@ -1285,8 +1306,13 @@ bool CFrFeatureME::isReentryConflict(eLogicalMEId other) {
     const unsigned short source = reentrySource(other);
     if (source == 0)
         return false;
+    // C and D are the second partition's A and B: not looked at.
     for (int b : {0, 1, 4, 5})
         if (mBkgds[b] && mBkgds[b]->hcBus()->fillSourceAliasSource() == source)
+            return true;
+    for (unsigned short k = 0; k < kNumKeyers; ++k)
+        if (CFrFeatureKeyer* keyer = hcGetKeyer(k);
+            keyer && keyer->hcCurrentBus()->fillSourceAliasSource() == source)
             return true;
     return false;
 }

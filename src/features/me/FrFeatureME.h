@@ -42,6 +42,7 @@ class CFrFeatureKeyer;
 class CFrFeatureBkgd;
 class CPGMOutputIF;
 class CFrFeaturePartition;
+class CFrFeatureTransition;
 class CMEGroup;
 class CFrFeatureBkgdBusPair;
 class CFrFeatureBkgdBus;
@@ -82,11 +83,13 @@ public:
     virtual ~CMEPartitionEnablesIF() = default;
     virtual void joinLevelEnables(eLogicalMEId me) = 0;
     virtual void splitLevelEnables(eLogicalMEId me) = 0;
+    // After the M/E moved its sublevels between levels.
+    virtual void updateStatus(eLogicalMEId) {}
 };
 
 // The master E-MEM as an M/E's split and join target: frame message action
 // 16 (join) or 17 (split) to the suite's master E-MEM, with the logical M/E
-// as the first parameter.
+// as the first parameter; and the status update after a level re-assignment.
 class CMasterEMemPartitionEnables : public CMEPartitionEnablesIF {
 public:
     static constexpr short kActionJoinLevelEnables = 16;
@@ -96,6 +99,7 @@ public:
         : mAgent(agent), mSuite(suite) {}
     void joinLevelEnables(eLogicalMEId me) override { send(kActionJoinLevelEnables, me); }
     void splitLevelEnables(eLogicalMEId me) override { send(kActionSplitLevelEnables, me); }
+    void updateStatus(eLogicalMEId me) override;
 
 private:
     void send(short action, eLogicalMEId me);
@@ -340,6 +344,8 @@ public:
     // Program output 0 to 3, partition 0 (primary) or 1; null where none.
     CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType output) override;
     virtual CFrFeaturePartition* hcGetPartition(unsigned short partition);
+    // Partition n's transition feature; null where there is none.
+    CFrFeatureTransition* hcGetTransition(unsigned short partition);
     // The M/E's partitions, outputs and mode; null on an M/E of no suite.
     CMETransitions* getTransitions() const { return mpTransitions.get(); }
     bool isPartitionBackgroundActive(unsigned short partition) override;

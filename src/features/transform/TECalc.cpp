@@ -516,7 +516,8 @@ void CTECalc::outputResultsToTransformEngineLowerLevel(const VideoIF& video) {
     ll.mCrop.mBottom += m;
     ll.mCrop.mLeft += m;
     ll.mCrop.mRight -= m;
-    ll.mBorderMode = f.mBorderMode;
+    // The hardware codes the second outside border mode as 3.
+    ll.mBorderMode = f.mBorderMode == 1 ? 1 : f.mBorderMode == 2 ? 3 : 0;
     ll.mBorderTop = std::min(ll.mCrop.mTop, halfHeight) + f.mBorderWidthTop - edgeY;
     ll.mBorderBottom = std::max(ll.mCrop.mBottom, -halfHeight) - f.mBorderWidthBottom + edgeY;
     ll.mBorderLeft = std::max(ll.mCrop.mLeft, -halfWidth) - f.mBorderWidthLeft + edgeX;

@@ -7,6 +7,7 @@
 
 #include "core/ServiceRegistry.h"
 #include "emem/MasterRig.h"
+#include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureBkgdBusPair.h"
 #include "features/me/FrFeatureME.h"
@@ -14,6 +15,9 @@
 #include "features/me/MEFakes.h"
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transform/TEManager.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/MainRamp.h"
+#include "features/wipe/GeneratorStates.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
@@ -380,6 +384,123 @@ TEST(BkgdEMemRecall, TheRegisterSectionEndsWithTheRequest) {
         rig.me.physicalReleased();
     }
     CServiceRegistry::instance().withdraw<CEfxSendResourcesIF>(&res);
+}
+
+}  // namespace fr_feature_bkgd_emem_test
+
+namespace fr_feature_bkgd_emem_test {
+
+// A background's transform follows the global transform of the partition
+// that holds its bus (A and B partition 0, C and D partition 1), and its
+// defocus mask takes the opacity of the background's own mask generator.
+TEST(BkgdTransformOwner, ItFollowsItsBussPartitionAndItsMaskGenerator) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    const struct {
+        int bkgd;
+        bool primary;
+        float opacity;
+    } rows[] = {{0, true, 0.25f}, {1, true, 0.5f}, {2, false, 0.75f}, {3, false, 0.0f}};
+    for (const auto& row : rows) {
+        CFrFeatureBkgd& bkgd = *me.hcGetBkgd(row.bkgd);
+        CMaskState mask;
+        bkgd.maskGen().saveMaskState(mask);
+        mask.mOpacity = row.opacity;
+        bkgd.maskGen().loadMaskState(mask);
+        CFrFeatureTEKeyerTransform* te = bkgd.getEfxSend().getKeyerTransform();
+        ASSERT_NE(te, nullptr) << row.bkgd;
+        te->updateTEOptions();
+        te->writeValsToFrills();
+        EXPECT_EQ(te->getTEFrillsPtr()->mLevelAssignIsZero, row.primary) << row.bkgd;
+        EXPECT_FLOAT_EQ(te->getTEFrillsPtr()->mDefocusMaskOpacity, row.opacity) << row.bkgd;
+    }
+    // A background of no M/E is in no partition.
+    CSourceRulesPolicy policy{nullptr};
+    CFrFeatureBkgd alone(nullptr, CDeviceID(kLogicalME1, static_cast<BkgdIDType>(0),
+                                            static_cast<eEMemLevel>(0)),
+                         kSuite1, policy, nullptr, nullptr);
+    EXPECT_EQ(alone.getEfxSend().ownerPartition(), CBkgdEfxSend::kNoPartition);
+}
+
+}  // namespace fr_feature_bkgd_emem_test
+
+namespace fr_feature_bkgd_emem_test {
+
+namespace {
+
+using SublevelEnables = BkgdEMemLevels;
+
+}  // namespace
+
+// The master's sublevel enables reach the run mask of the transition that
+// runs the sublevel: the A/B pair's the background of partition 0, the C/D
+// pair's that of partition 1, a keyer's its key on its level's partition.
+TEST_F(SublevelEnables, ReachTheRunMaskOfTheirPartitionsTransition) {
+    ASSERT_TRUE(mMaster.areLevelsBuilt());
+    CFrFeatureME me(meDevice(kLogicalME1), master_rig::kSuite, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    me.setMode(kMEModeSplit);
+    ASSERT_TRUE(me.updateSublevelToLevelAssignments());
+    const auto runMask = [&](unsigned short partition) {
+        return me.hcGetPartition(partition)->getMainRamp()->getTransitionElements().getRunMask();
+    };
+    struct Row {
+        const char* name;
+        CEMemSublevel* sublevel;
+        unsigned short partition, element;
+    };
+    const Row rows[] = {
+        {"A/B", me.hcGetBusPair(0)->getEMemObject(), 0, kTransElementBackground},
+        {"C/D", me.hcGetBusPair(1)->getEMemObject(), 1, kTransElementBackground},
+        {"keyer 2", me.hcGetKeyer(1)->getEMemObject(), 0, 0x004},
+    };
+    for (const Row& row : rows) {
+        ASSERT_NE(row.sublevel, nullptr) << row.name;
+        ASSERT_TRUE(CFrFeatureMasterEMem::registerSublevel(*row.sublevel, master_rig::kSuite))
+            << row.name;
+        const unsigned short other = runMask(1 - row.partition);
+        mMaster.updateSublevelEnableStatus(row.sublevel->getType(), row.sublevel->getID(), false);
+        EXPECT_EQ(runMask(row.partition) & row.element, 0) << row.name;
+        EXPECT_EQ(runMask(1 - row.partition), other) << row.name;
+        mMaster.updateSublevelEnableStatus(row.sublevel->getType(), row.sublevel->getID(), true);
+        EXPECT_EQ(runMask(row.partition) & row.element, row.element) << row.name;
+    }
+    me.physicalReleased();
+}
+
+}  // namespace fr_feature_bkgd_emem_test
+
+namespace fr_feature_bkgd_emem_test {
+
+// On one level U2's bus takes U1's E-MEM enable and delegation at every
+// level re-assignment; split, U2 sits on the other level and keeps its own.
+TEST_F(BkgdEMemLevels, UtilityBusTwoTakesBusOnesEnableOnTheSameLevel) {
+    ASSERT_TRUE(mMaster.areLevelsBuilt());
+    CFrFeatureME me(meDevice(kLogicalME1), master_rig::kSuite, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureBkgdBus& u1 = *me.hcGetBkgdBus(0);
+    CFrFeatureBkgdBus& u2 = *me.hcGetBkgdBus(1);
+    ASSERT_TRUE(me.updateSublevelToLevelAssignments());
+    ASSERT_NE(u1.getEMemLevelID(), CFrFeatureBkgdBus::kNoLevel);
+    ASSERT_EQ(u1.getEMemLevelID(), u2.getEMemLevelID());
+    for (const bool on : {false, true}) {
+        u1.updateEMemEnable(on);
+        u1.updateEMemDelegation(on);
+        u2.updateEMemEnable(!on);
+        u2.updateEMemDelegation(!on);
+        ASSERT_TRUE(me.updateSublevelToLevelAssignments());
+        EXPECT_EQ(u2.isEMemEnabled(), on) << on;
+        EXPECT_EQ(u2.isEMemDelegated(), on) << on;
+    }
+
+    me.setMode(kMEModeSplit);
+    ASSERT_TRUE(me.updateSublevelToLevelAssignments());
+    ASSERT_NE(u1.getEMemLevelID(), u2.getEMemLevelID());
+    u1.updateEMemEnable(false);
+    u2.updateEMemEnable(true);
+    ASSERT_TRUE(me.updateSublevelToLevelAssignments());
+    EXPECT_TRUE(u2.isEMemEnabled());
+    me.physicalReleased();
 }
 
 }  // namespace fr_feature_bkgd_emem_test

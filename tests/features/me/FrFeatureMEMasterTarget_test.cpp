@@ -1,6 +1,6 @@
 // The master E-MEM target of an M/E's split and join: one frame message to
 // the suite's master E-MEM per change, action 16 to join and 17 to split,
-// naming the logical M/E.
+// naming the logical M/E, and after the sublevels moved the status update.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -45,14 +45,19 @@ TEST(FrFeatureMEMasterTarget, SplitAndJoinReachTheMasterAsActions17And16) {
     me.setEMemEnablesTargets(&master, nullptr);
     me.setMode(kMEModeSplit);
     me.setMode(kMEModeNormal);
-    ASSERT_EQ(agent.mSent.size(), 2u);
+    // Each change of levels ends with the master's status update (14).
+    ASSERT_EQ(agent.mSent.size(), 4u);
     const unsigned long masterDid = CDeviceID(static_cast<eEMemLevel>(1)).getID();
     EXPECT_EQ(agent.mSent[0].action, 17);
-    EXPECT_EQ(agent.mSent[1].action, 16);
+    EXPECT_EQ(agent.mSent[1].action, 14);
+    EXPECT_EQ(agent.mSent[2].action, 16);
+    EXPECT_EQ(agent.mSent[3].action, 14);
     for (const Sent& s : agent.mSent) {
         EXPECT_EQ(s.suite, static_cast<int>(kSuite1));
         EXPECT_EQ(s.target, masterDid);
-        EXPECT_EQ(s.me, 3);
+        if (s.action != 14) {
+            EXPECT_EQ(s.me, 3);
+        }
     }
 }
 

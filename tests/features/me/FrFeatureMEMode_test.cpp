@@ -175,6 +175,56 @@ TEST(FrFeatureMEMode, TheBackgroundsAreThereAndCheckedByNumber) {
     EXPECT_NE(edpm.hcGetBusPair(1), nullptr);
 }
 
+// The bus pairs and utility buses as sublevels: their names, and the
+// external DPM's pair hidden and filed with the eDPM's own registers.
+TEST(FrFeatureMEMode, BusPairsAndUtilityBusesHaveTheirSublevelIdentity) {
+    const struct {
+        eLogicalMEId logical;
+        int pair;
+        int type;
+        const char* name;
+        bool visible;
+        eEMemFileContext context;
+    } pairs[] = {
+        {kLogicalME1, 0, 129, " A/B ME1", true, kEMemRegisterFileContext},
+        {kLogicalMEPGM, 1, 177, " C/D PGM", true, kEMemRegisterFileContext},
+        {kLogicalMEeDPM, 0, 209, nullptr, false, kEMemEDPMFileContext},
+        {kLogicalMEeDPM, 1, 209, nullptr, false, kEMemEDPMFileContext},
+    };
+    for (const auto& r : pairs) {
+        CFrFeatureME me(meDevice(r.logical), kSuite1, nullptr, r.logical);
+        CFrFeatureBkgdBusPair& pair = *me.hcGetBusPair(static_cast<unsigned short>(r.pair));
+        std::string name;
+        pair.getSublevelName(name);
+        EXPECT_EQ(pair.getSublevelType(), r.type) << r.logical;
+        EXPECT_EQ(pair.getSublevelID(), r.pair) << r.logical;
+        if (r.name) {
+            EXPECT_EQ(name, r.name);
+        } else {
+            EXPECT_EQ(name.substr(0, 5), r.pair == 0 ? " A/B " : " C/D ") << name;
+        }
+        EXPECT_EQ(pair.isSublevelVisible(), r.visible) << r.logical;
+        EXPECT_EQ(pair.getEMemFileContext(), r.context) << r.logical;
+        // The register files take the pair's section by that context.
+        auto* section = dynamic_cast<CEMemSublevelSection*>(pair.getEMemObject());
+        ASSERT_NE(section, nullptr);
+        EXPECT_TRUE(section->isInEMemFileContext(r.context)) << r.logical;
+        EXPECT_FALSE(section->isInEMemFileContext(r.context == kEMemEDPMFileContext
+                                                       ? kEMemRegisterFileContext
+                                                       : kEMemEDPMFileContext))
+            << r.logical;
+    }
+    CFrFeatureME me4(meDevice(kLogicalME4), kSuite1, nullptr, kLogicalME4);
+    std::string name;
+    me4.hcGetBkgdBus(1)->getSublevelName(name);
+    EXPECT_EQ(name, " U2 ME4");
+    EXPECT_EQ(me4.hcGetBkgdBus(1)->getSublevelType(), 204);
+    me4.hcGetBkgdBus(0)->getSublevelName(name);
+    EXPECT_EQ(name, " U1 ME4");
+    EXPECT_TRUE(me4.hcGetBkgdBus(0)->isSublevelVisible());
+    EXPECT_EQ(me4.hcGetBkgdBus(0)->getEMemFileContext(), kEMemRegisterFileContext);
+}
+
 TEST(FrFeatureMEMode, EachMEHasItsSublevelIdentityAndHardwareName) {
     const struct {
         eLogicalMEId logical;

@@ -366,3 +366,20 @@ TEST(TECalc, StrobeCyclesFreeze) {
 }
 
 }  // namespace te_calc_test
+
+namespace te_calc_test {
+
+// The outside border modes reach the hardware record in its own codes.
+TEST(TECalc, OutsideBorderModesTakeTheHardwareCodes) {
+    const struct {
+        int16_t mode, code;
+    } rows[] = {{0, 0}, {1, 1}, {2, 3}, {3, 0}, {-1, 0}};
+    for (const auto& row : rows) {
+        Channel c;
+        c.frills.mBorderMode = row.mode;
+        c.run();
+        EXPECT_EQ(c.calc.getTELLref().mBorderMode, row.code) << row.mode;
+    }
+}
+
+}  // namespace te_calc_test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -115,8 +116,9 @@ TEST_F(FrameSimMEBus, APanelSelectsBackgroundSourcesAndTheMode) {
 }
 
 // The features that own E-MEM sublevels enter the switcher's sublevel
-// registry at start-up: the master E-MEM's level menu lists ME1's A/B bus
-// pair there, and no sublevel was turned away as a duplicate.
+// registry at start-up: the master E-MEM's level menu lists ME1's bus pairs
+// and utility buses there under their names, the external DPM's pair as
+// hidden, and no sublevel was turned away as a duplicate.
 TEST_F(FrameSimMEBus, TheSwitcherRegistryListsTheMEsSublevels) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "MERegistryPanel"));
@@ -127,12 +129,39 @@ TEST_F(FrameSimMEBus, TheSwitcherRegistryListsTheMEsSublevels) {
     const size_t mark = sim.out().size();
     ASSERT_TRUE(framesim::step(sim, "R", "\nSublevel Switcher Registry:\n")) << sim.out();
     ASSERT_TRUE(sim.waitFor("Select Level", mark, 10000)) << sim.out().substr(mark);
-    char pair[32];
-    std::snprintf(
-        pair, sizeof pair, "RegAs: 0x%lx ",
-        CDeviceID(kLogicalME1, static_cast<BkgdBusPairIDType>(0), static_cast<eEMemLevel>(0))
-            .getID());
-    EXPECT_NE(sim.out().find(pair, mark), std::string::npos) << sim.out().substr(mark);
+    // A registry line: the device, the sublevel's name and, after the
+    // level and its enables, whether it is visible.
+    const auto line = [&](unsigned long did) {
+        char head[32];
+        std::snprintf(head, sizeof head, "RegAs: 0x%lx ", did);
+        const size_t at = sim.out().find(head, mark);
+        return at == std::string::npos
+                   ? std::string()
+                   : sim.out().substr(at, sim.out().find('\n', at) - at);
+    };
+    const auto pairOf = [](int me, int pair) {
+        return CDeviceID(static_cast<eLogicalMEId>(me), static_cast<BkgdBusPairIDType>(pair),
+                         static_cast<eEMemLevel>(0))
+            .getID();
+    };
+    const auto busOf = [](int me, int bus) {
+        return CDeviceID(static_cast<eLogicalMEId>(me), static_cast<BkgdBusIDType>(bus),
+                         static_cast<eEMemLevel>(0))
+            .getID();
+    };
+    const std::regex visible(" V +(Aq|nQ)"), hidden(" NV +(Aq|nQ)");
+    const std::string ab = line(pairOf(kLogicalME1, 0));
+    EXPECT_NE(ab.find("  A/B ME1 "), std::string::npos) << sim.out().substr(mark);
+    EXPECT_TRUE(std::regex_search(ab, visible)) << ab;
+    const std::string cd = line(pairOf(kLogicalME1, 1));
+    EXPECT_NE(cd.find("  C/D ME1 "), std::string::npos) << sim.out().substr(mark);
+    const std::string u2 = line(busOf(kLogicalME1, 1));
+    EXPECT_NE(u2.find("  U2 ME1 "), std::string::npos) << sim.out().substr(mark);
+    EXPECT_TRUE(std::regex_search(u2, visible)) << u2;
+    // The external DPM's pair is a sublevel no panel shows.
+    const std::string edpm = line(pairOf(10, 0));
+    EXPECT_NE(edpm.find("  A/B "), std::string::npos) << sim.out().substr(mark);
+    EXPECT_TRUE(std::regex_search(edpm, hidden)) << edpm;
     EXPECT_EQ(sim.out().find("CSublevelRegistry::registerSublevel()  FAILED"), std::string::npos)
         << sim.out();
     sim.send("x");

@@ -1,6 +1,6 @@
 // Whole-program test of an M/E's copy/swap: a panel copies ME1's background
 // source, mode and keyer into ME2 and undoes the copy; a copy that would feed
-// an M/E into itself is refused.
+// an M/E into itself, over a background or a key bus, is refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,6 +29,7 @@ constexpr unsigned kPIDMEIsLayered = 4486;
 constexpr unsigned kPIDBusSourceFront = 4170;
 constexpr unsigned kPIDPOUDirection = 4083;
 constexpr unsigned kPIDKeyerGain = 4030;
+constexpr unsigned kPIDBusSourceFillFront = 4154;
 constexpr unsigned kTypePercent = 14;
 constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kCopySwapBusy = 4810;
@@ -128,6 +129,7 @@ protected:
                            {kPIDPOUDirection, 0, transWipe1(1)},
                            {kPIDKeyerGain, 0, keyer1(0)},
                            {kPIDKeyerGain, 0, keyer1(1)},
+                           {kPIDBusSourceFillFront, 0, keyer1(1)},
                            {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}}));
         ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
                   std::string::npos)
@@ -213,6 +215,18 @@ TEST_F(FrameSimMEEMem, ACopyThatWouldReEnterIsRefused) {
     // ME1 is as it was: a later set of its own shows nothing came before.
     ASSERT_NO_FATAL_FAILURE(set(sim, kPIDMEMode, kTypeState, meDevice(0), 3, mode(0, 3)));
     EXPECT_EQ(mIssued.find(front(0, 701), mark), std::string::npos) << mIssued.hex(mark);
+
+    // The same loop over a key bus: ME2's background leaves ME1, its keyer
+    // 1 takes ME1's output as its fill.
+    ASSERT_NO_FATAL_FAILURE(set(sim, kPIDBusSourceFront, kTypeUInt16, bkgdA(1), 12, front(1, 12)));
+    ASSERT_NO_FATAL_FAILURE(set(sim, kPIDBusSourceFillFront, kTypeUInt16, keyer1(1), 701,
+                                issue16(kPIDBusSourceFillFront, keyer1(1), kTypeUInt16, 701)));
+    const size_t keyMark = mIssued.size();
+    send(eventMsg(kMECopySwap, kEIDCopySwap, copySwapData(1, 1, 0)));
+    ASSERT_NE(seenText(sim, "Reentry Conflict, Copy failed", keyMark), std::string::npos)
+        << mIssued.hex(keyMark) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(set(sim, kPIDMEMode, kTypeState, meDevice(0), 0, mode(0, 0)));
+    EXPECT_EQ(mIssued.find(front(0, 12), keyMark), std::string::npos) << mIssued.hex(keyMark);
     EXPECT_TRUE(sim.alive());
 }
 

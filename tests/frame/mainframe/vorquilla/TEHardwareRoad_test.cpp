@@ -3,10 +3,10 @@
 // block packed into the M/E's dual-port image every field; with image DMA
 // switched off the block reaches the TE register block's dual-port window,
 // and the TE processor's packet-trace item appends the channel's crop
-// packet to a trace file on every request. A crop and a shadow on the
-// keyer reach their packets, and its resizer the VP resizer image. With the
-// send off again the
-// keyer is disconnected from its channel and leaves the payload list.
+// packet to a trace file on every request. A crop, a shadow and an outside
+// border on the keyer reach their packets, and its resizer the VP resizer
+// image. With the send off again the keyer is disconnected from its channel
+// and leaves the payload list.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -38,6 +38,7 @@ constexpr unsigned kTECropRightPos = 5622;
 constexpr unsigned kTECropTopPos = 5623;
 constexpr unsigned kTECropBottomPos = 5624;
 constexpr unsigned kTEShadowOn = 6220;
+constexpr unsigned kOutsideBorderMode = 6456;
 constexpr unsigned kResizerOn = 6444;
 constexpr unsigned kResizerSize = 6447;
 constexpr unsigned kTypeFloat = 5;
@@ -45,6 +46,11 @@ constexpr unsigned kTypeState = 18;
 
 unsigned long keyer(unsigned k) {
     return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)).getID();
+}
+// The keyer transform's own parameters answer its TE channel's device.
+unsigned long keyerTransform(unsigned k) {
+    return CDeviceID(kLogicalME1, static_cast<TEChannelIDType>(k), static_cast<eEMemLevel>(0))
+        .getID();
 }
 unsigned long resourceMgrDid() {
     return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
@@ -140,13 +146,16 @@ TEST_F(FrameSimTEHardware, AKeyersChannelReachesTheDualPortWindowAndTheTraceFile
     send(setMsg32(kTECropTopPos, kTypeFloat, keyer(0), bitsOf(2.0f)));
     send(setMsg32(kTECropBottomPos, kTypeFloat, keyer(0), bitsOf(-1.0f)));
     send(setBoolMsg(kTEShadowOn, keyer(0), true));
+    // The second outside border mode goes to the border packet as 3.
+    send(setMsg(kOutsideBorderMode, kTypeState, keyerTransform(0), 2));
     // The video crop comes pulled in by the calculation's 0.025 margin; the
     // shadow's control word has its on bit, the key crop follows unchanged.
     const std::regex crop("\\n[0-9A-F]{8} C03E6666 3FBCCCCD  3FFCCCCD BF79999A ");
     const std::regex shadow("\\n[0-9A-F]{8} 00000001 C0400000  3FC00000 40000000 ");
-    bool cropShown = false, shadowShown = false;
+    const std::regex border("\\n[0-9A-F]{8} 00000003 ");
+    bool cropShown = false, shadowShown = false, borderShown = false;
     std::string peeked;
-    for (int tries = 0; tries < 20 && !(cropShown && shadowShown); ++tries) {
+    for (int tries = 0; tries < 20 && !(cropShown && shadowShown && borderShown); ++tries) {
         sim.takeOutput(100);
         std::snprintf(words, sizeof words, "%X 4", offset + 96);
         out = sim.out().size();
@@ -163,9 +172,18 @@ TEST_F(FrameSimTEHardware, AKeyersChannelReachesTheDualPortWindowAndTheTraceFile
         const std::string second = sim.out().substr(out);
         shadowShown = std::regex_search(second, shadow);
         peeked += second;
+        std::snprintf(words, sizeof words, "%X 4", offset + 132);
+        out = sim.out().size();
+        if (!runItem(sim, "BlockPeek", words, "[X] Exit"))
+            break;
+        sim.send("x");
+        const std::string edge = sim.out().substr(out);
+        borderShown = std::regex_search(edge, border);
+        peeked += edge;
     }
     EXPECT_TRUE(cropShown) << peeked;
     EXPECT_TRUE(shadowShown) << peeked;
+    EXPECT_TRUE(borderShown) << peeked;
     sim.send("x");
 
     // The keyer's resizer: its size word in the first 128-byte block of the
