@@ -395,4 +395,46 @@ TEST(FrFeatureMEPartitionModes, AnOldFileRaisesTheExternalDPMsSecondPartitionToA
     }
 }
 
+namespace {
+
+eIOCReturnType meCopySwap(CFrFeatureME& me, short action, Doc& d, CopySwapInfo& info) {
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeOpActionCustom);
+    msg.setOpAction(action);
+    msg.setXmlNode(&d.root);
+    msg.setCopySwapInfo(&info);
+    return me.processMsg(msg);
+}
+
+// ME1's next key order (key 6 on layer 0 down to key 1 on layer 5) copied
+// into an M/E; the order that M/E's partition 0 ends with.
+unsigned long copiedOrder(eLogicalMEId logical, ePhysicalMEId slot) {
+    ObjMap mapFrom, mapTo;
+    CFrFeatureME from(meDevice(kLogicalME1), kSuite1, &mapFrom, kLogicalME1);
+    CFrFeatureME to(meDevice(logical), kSuite1, &mapTo, logical);
+    from.physicalAcquired(kPhysicalMEId_MEA1);
+    to.physicalAcquired(slot);
+    EXPECT_TRUE(from.hcGetPartition(0)->getMainRamp()->getNextKeyPriority().setOrder(0x012345));
+    Doc d;
+    d.doc.getRegisterParamInfo().setUseCWB(true);
+    CopySwapInfo save(kCopySwapSource);
+    EXPECT_EQ(meCopySwap(from, kMECopySwapSave, d, save), kIOCSuccess);
+    d.doc.getRegisterParamInfo().setUseCWB(false);
+    d.doc.getRegisterParamInfo().setRegisterNumber(CKfCellID::mCopySwapReg);
+    CopySwapInfo load(kCopySwapDestination);
+    EXPECT_EQ(meCopySwap(to, kMECopySwapLoad, d, load), kIOCSuccess);
+    to.copySwapRecall();
+    return to.hcGetPartition(0)->getMainRamp()->getNextKeyPriority().getOrder();
+}
+
+}  // namespace
+
+// A copy into the external DPM puts keys 5 and 6 on layers 4 and 5 and keeps
+// the order of keys 1 to 4; a copy between full M/Es keeps the order.
+TEST(FrFeatureMEPartitionModes, ACopyIntoTheExternalDPMMovesKeys5And6ToTheirLayers) {
+    mefakes::FakeMEResources resources;
+    EXPECT_EQ(copiedOrder(kLogicalMEeDPM, static_cast<ePhysicalMEId>(5)), 0x540123ul);
+    EXPECT_EQ(copiedOrder(kLogicalME2, kPhysicalMEId_MEA2), 0x012345ul);
+}
+
 }  // namespace fr_feature_me_partition_modes_test
