@@ -379,6 +379,13 @@ CRegParamMEMode::CRegParamMEMode(CFrFeatureME& me)
                         "MEMode"),
       mME(me) {}
 
+bool CRegParamMEMode::isEffectRunning() const {
+    CEMemSublevel* boundary = mME.getPartitionBoundarySublevel();
+    const auto* level =
+        boundary ? dynamic_cast<const CEMemLevel*>(boundary->getEMemLevelPtr()) : nullptr;
+    return level && (level->isEffectRunning() || level->isEffectsDissolveRunning());
+}
+
 bool CRegParamMEMode::isParameterChangeAllowed(eMEModeType mode) const {
     return isMEModeAllowed(mode, mME.getMEincarnation() == kEDPM, mME.isAllocationNormal());
 }
@@ -490,6 +497,11 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
         mKeyDrop.bind(mpRulesAnswers.get());
         // After the partitions: the boundary's sublevel binds their parameters.
         mpPartitionBoundary = std::make_unique<CMEPartitionBoundary>(*this, device, suite, map);
+        // An effect on the boundary holds the wipes' assignments, as the
+        // keyers' and backgrounds'.
+        for (int n = 0; n < 4; ++n)
+            mpTransitions->getComplexWipe(n).setEffectRunningCheck(
+                [this] { return mModeParam.isEffectRunning(); });
     }
     registerEventObjects();
 }
@@ -734,8 +746,11 @@ void CFrFeatureME::modeChanged() {
 // An E-MEM step runs inside a sublevel's field tick, with its level's field
 // lock held: moving the sublevels between levels there would wait on that
 // lock for ever. The field's level-assignment phase does it afterwards.
+// The archive and reset of the split assignments happen now, so that the
+// keyers' own recall in the same step lands on top of them.
 void CFrFeatureME::modeChangedOnField() {
     mMode = static_cast<eMEModeType>(mModeParam.getVal());
+    updatePartitionModeChange();
     mModeAssignmentPending = true;
 }
 
@@ -755,14 +770,45 @@ void CFrFeatureME::updateEMemLevelAssignments() {
 void CFrFeatureME::updatePartitionAssignments() {
     if (mIncarnation == kEDPM)
         return;
+    updatePartitionModeChange();
     const eMEModeType mode = mMode;
-    if (mode != mPreviousPartitionMode)
-        mPreviousPartitionMode = mode;
     if (mode == kMEModeNormal || mode == kMEModePgmCleanFeed)
         for (auto& b : mBkgds)
             if (b)
                 b->setNormalMode();
     updateEMemEnablesBasedOnMode();
+}
+
+void CFrFeatureME::updatePartitionModeChange() {
+    if (mIncarnation == kEDPM)
+        return;
+    const eMEModeType mode = mMode;
+    if (mode == mPreviousPartitionMode)
+        return;
+    if (mode == kMEModeSplit) {
+        for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
+            if (CFrFeaturePartition* part = hcGetPartition(p))
+                part->restoreLayeredMode();
+        for (auto& k : mKeyers)
+            if (k)
+                k->restoreSplitLevelAssignments();
+    } else {
+        if (mPreviousPartitionMode == kMEModeSplit) {
+            for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
+                if (CFrFeaturePartition* part = hcGetPartition(p))
+                    part->archiveLayeredMode();
+            for (auto& k : mKeyers)
+                if (k)
+                    k->archiveSplitLevelAssignments();
+        }
+        for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
+            if (CFrFeaturePartition* part = hcGetPartition(p))
+                part->setLayeredModeOn(false);
+        for (auto& k : mKeyers)
+            if (k)
+                k->setSplitAssign(0);
+    }
+    mPreviousPartitionMode = mode;
 }
 
 bool CFrFeatureME::updateSublevelToLevelAssignments() {
@@ -1678,16 +1724,15 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             physicalReleased();
             msg.setOperationSuccess(true);
             return kIOCSuccess;
-        // The frame-wide video settings. The keyers, wipes and partitions
-        // take them once they hold aspect-dependent settings and the crop.
+        // The frame-wide video settings: the complex wipes, the partitions'
+        // global transforms and resizers, the keyers and the backgrounds
+        // take their aspect ranges from it.
         case kIOCOpSetVideoAspectRatio: {
             msg.getParamVal1(mIs4x3);
-            unsigned short change = 0;
-            msg.getParamVal2(change);
+            forEachComplexWipe([&](CFrFeatureComplexWipe& wipe, int) { wipe.processMsg(msg); });
             for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
                 if (CFrFeaturePartition* partition = hcGetPartition(p))
-                    if (CGlobalResizer* resizer = partition->getGlobalResizer())
-                        resizer->changeAspectRatio(mIs4x3 ? 0 : 1, change);
+                    partition->processMsg(msg);
             for (auto& k : mKeyers)
                 if (k)
                     k->processMsg(msg);

@@ -120,7 +120,9 @@ public:
 
     // Whether a mode may be set on the M/E now (the mode table).
     bool isParameterChangeAllowed(eMEModeType mode) const;
-    bool isEffectRunning() const { return false; }
+    // The partition boundary's sublevel runs an effect or an effects
+    // dissolve; false without a boundary or a level.
+    bool isEffectRunning() const;
     operator eMEModeType() const { return static_cast<eMEModeType>(getVal()); }
 
     short setAbs(CPISetData& set) override;
@@ -388,6 +390,11 @@ public:
     // The partition assignments, then the sublevel-to-level assignments.
     void updateEMemLevelAssignments();
     void updatePartitionAssignments();
+    // Leaving split mode archives the partitions' layered modes and the
+    // keyers' split assignments, then turns layered mode off and puts every
+    // keyer on partition 0; entering it brings the archive back. Nothing
+    // when the mode is the one the assignments were made for.
+    void updatePartitionModeChange();
     // False when the command mutex was busy: the re-assignment is left for
     // retryLevelAssignments on a later field.
     bool updateSublevelToLevelAssignments();

@@ -13,6 +13,7 @@
 #include "emem/MasterEMem.h"
 #include "features/me/MEEMemSublevel.h"
 #include "features/transform/FrFeatureTETransform.h"
+#include "features/transform/FrFeatureResizer.h"
 #include "features/transform/GlobalResizer.h"
 #include "features/transform/TEManager.h"
 #include "features/transition/FrFeatureTransition.h"
@@ -22,19 +23,86 @@
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileTypes.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/ReportLine.h"
 
+namespace {
+constexpr const char* kKeyEnablesSection = "MePgmOutKeyEnables";
+constexpr const char* kKeyEnablesTag = "MEPgmOutKeyEnables";
+}  // namespace
+
 CMEPgmOutKeyEnableList::CMEPgmOutKeyEnableList(CDeviceID did, eLogicalMEId me, int partition,
                                                int output, ObjMap* map)
     : mDevice(did),
       mpMap(map),
+      mME(me),
+      mPartition(partition),
+      mOutput(output),
       mKeys(kPIDMEPgmOutKeyEnables, factoryDefault(me, partition, output), 0, kAllKeys) {
+    mKeys.getTag() = kKeyEnablesTag;
     if (mpMap)
         mpMap->registerParamRef(did, &mKeys, nullptr);
+}
+
+void CMEPgmOutKeyEnableList::adjustEMemLoadedValues(const CKfCellID& cell, bool oldFile) {
+    if (!oldFile || static_cast<int>(mME) <= 9 || mPartition != 1 ||
+        !cell.getRegister().isEMemRegister())
+        return;
+    unsigned short& stored = mKeys[cell];
+    if (stored == mKeys.getFactoryDefault())
+        stored = kAllKeys;
+}
+
+void CMEPgmOutKeyEnableList::loadBareElement(XMLNode& node) {
+    std::string& tag = mKeys.getTag();
+    tag = kKeyEnablesTag + std::to_string(mOutput);
+    node >> mKeys;
+    tag = kKeyEnablesTag;
+}
+
+void CMEPgmOutKeyEnableList::doEMemSave(XMLNode& node) {
+    SectionHeaderXML section(node, kKeyEnablesSection, std::to_string(mOutput), "");
+    node << section;
+    section.getNode() << mKeys;
+}
+
+void CMEPgmOutKeyEnableList::doEMemLoad(XMLNode& node) {
+    // The register-file conversion tags its sections with the output's
+    // device, partition included.
+    const CDeviceID converted(mME, static_cast<eMEPartitionType>(mPartition),
+                              static_cast<eMEPGMOutputType>(mOutput));
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%lx", converted.getID());
+    for (const std::string& tag : {std::to_string(mOutput), std::string(hex)}) {
+        SectionHeaderXML section(node, kKeyEnablesSection, tag);
+        node >> section;
+        if (!section.getNode().isEmpty()) {
+            section.getNode() >> mKeys;
+            return;
+        }
+    }
+    loadBareElement(node);
+}
+
+void CMEPgmOutKeyEnableList::doCopySwapSave(XMLNode& node) {
+    SectionHeaderXML section(node, kKeyEnablesSection, "PgmOutKeyEnables" + std::to_string(mOutput + 1),
+                             SectionHeaderXML::DefaultNodeType);
+    node << section;
+    // The copy holds the value even at its factory default.
+    writeRegParamElement(section.getNode(), CRegParamUInt16::kElementName, mKeys, true);
+}
+
+void CMEPgmOutKeyEnableList::doCopySwapLoad(XMLNode& node) {
+    SectionHeaderXML section(node, kKeyEnablesSection, "PgmOutKeyEnables" + std::to_string(mOutput + 1));
+    node >> section;
+    if (section.getNode().isEmpty())
+        loadBareElement(node);
+    else
+        section.getNode() >> mKeys;
 }
 
 CMEPgmOutKeyEnableList::~CMEPgmOutKeyEnableList() {
@@ -300,7 +368,6 @@ CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMa
         CDeviceID outDid(logical, static_cast<eMEPGMOutputType>(out));
         mKeyEnables[out] = std::make_unique<CMEPgmOutKeyEnableList>(outDid, logical, p, out,
                                                                     p == 0 ? map : nullptr);
-        mKeyEnables[out]->getKeyList().getTag() = "MEPgmOutKeyEnables" + std::to_string(out);
     }
     bindOwnStorage(*mpStorage, [this](CKfLearnSubOp& op) {
         mGlobalTE.learnRegister(op);
@@ -368,6 +435,15 @@ void CFrFeaturePartition::getSublevelName(std::string& name) {
 void CFrFeaturePartition::clearWorkBuffer(eClearWorkBuffer mode) {
     if (clearsPartition(mode))
         mGlobalTE.clearWorkBuffer(mode);
+}
+
+CFrFeatureResizer* CFrFeaturePartition::globalResizerInEMem() const {
+    return mpGlobalResizer && mpGlobalResizer->eMem() ? &mpGlobalResizer->resizer() : nullptr;
+}
+
+void CFrFeaturePartition::clearGlobalResizer(eClearWorkBuffer mode) {
+    if (CFrFeatureResizer* resizer = globalResizerInEMem())
+        resizer->clearWorkBuffer(mode);
 }
 
 void CFrFeaturePartition::doEMemSave(XMLNode& node) {
@@ -497,9 +573,13 @@ void CFrFeaturePartition::enjoyEvent(CpiEventData& event) {
             // values.
             mLayeredMode.clearWorkBuffer(mode);
             clearWorkBuffer(mode);
+            clearGlobalResizer(mode);
             break;
         case kClearWBResizerTransformEngineTransformsOnly:
         case kClearWBResizerTransformEngineAllParameters:
+            clearGlobalResizer(mode);
+            mGlobalTE.clearWorkBuffer(mode);
+            break;
         default:
             mGlobalTE.clearWorkBuffer(mode);
             break;
@@ -511,6 +591,20 @@ eIOCReturnType CFrFeaturePartition::processMsg(CFrameMsg& msg) {
         return kIOCSuccess;
     if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
         joinSuiteEMem();
+        msg.setOperationSuccess(true);
+        return kIOCSuccess;
+    }
+    if (msg.getOperationType() == kIOCOpSetVideoAspectRatio) {
+        // The flag says 4:3, which the transform and the resizer call 0.
+        bool is4x3 = false;
+        unsigned short change = 0;
+        msg.getParamVal1(is4x3);
+        msg.getParamVal2(change);
+        const int aspect = is4x3 ? 0 : 1;
+        if (mpGlobalTransform)
+            mpGlobalTransform->changeAspectRatio(aspect, change);
+        if (mpGlobalResizer)
+            mpGlobalResizer->changeAspectRatio(aspect, change);
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }
@@ -603,14 +697,22 @@ void CFrFeaturePartition::doEMemSavePartitionParams(XMLNode& node) {
     if (!isEDPM())
         node << mLayeredMode;
     for (auto& list : mKeyEnables)
-        node << list->getKeyList();
+        list->doEMemSave(node);
 }
 
 void CFrFeaturePartition::doEMemLoadPartitionParams(XMLNode& node) {
     if (!isEDPM())
         node >> mLayeredMode;
-    for (auto& list : mKeyEnables)
-        node >> list->getKeyList();
+    CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
+    // A document made in memory has no namespace: it is no old file.
+    std::string ns;
+    info.getFileNamespace(ns);
+    const bool oldFile = !ns.empty() && info.getMajorVersion() < 3;
+    for (auto& list : mKeyEnables) {
+        list->doEMemLoad(node);
+        if (!info.isUseCWB())
+            list->adjustEMemLoadedValues(info.getRegisterNumber(), oldFile);
+    }
 }
 
 // ---------------------------------------------------------------- copy/swap
@@ -625,8 +727,12 @@ void CFrFeaturePartition::doCopySwapSave(XMLNode& node) {
         CopySwap transition(*mpTransition, "TransitionSublevel", request);
         node << transition;
     }
-    for (int out = 0; out < kNumPGMOutputsPerME; ++out)
-        node << mKeyEnables[out]->getKeyList();
+    for (auto& list : mKeyEnables)
+        list->doCopySwapSave(node);
+    if (CFrFeatureResizer* resizer = globalResizerInEMem()) {
+        CopySwap record(*resizer, "Resizer", "ResizerGlobal", request);
+        node << record;
+    }
 }
 
 void CFrFeaturePartition::doCopySwapLoad(XMLNode& node) {
@@ -639,14 +745,20 @@ void CFrFeaturePartition::doCopySwapLoad(XMLNode& node) {
         CopySwap transition(*mpTransition, "TransitionSublevel", request);
         node >> transition;
     }
-    for (int out = 0; out < kNumPGMOutputsPerME; ++out)
-        node >> mKeyEnables[out]->getKeyList();
+    for (auto& list : mKeyEnables)
+        list->doCopySwapLoad(node);
+    if (CFrFeatureResizer* resizer = globalResizerInEMem()) {
+        CopySwap record(*resizer, "Resizer", "ResizerGlobal", request);
+        node >> record;
+    }
 }
 
 void CFrFeaturePartition::doCopySwapRecall(const CKfCellID& cell) {
     if (!isEDPM())
         mLayeredMode.recallRegister(cell);
     mGlobalTE.recallRegister(cell);
+    if (CFrFeatureResizer* resizer = globalResizerInEMem())
+        resizer->recallRegister(cell);
     if (mpTransition)
         mpTransition->recallRegister(cell);
     for (auto& list : mKeyEnables)

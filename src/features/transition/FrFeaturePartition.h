@@ -26,6 +26,7 @@
 
 class CAuxTransition;
 class CGlobalResizer;
+class CFrFeatureResizer;
 class CFrFeatureTETransform;
 class CMainRamp;
 class CFrFeatureTransition;
@@ -55,9 +56,28 @@ public:
     unsigned short getKeyListValue() const { return mKeys.getVal(); }
     CRegParamUInt16& getKeyList() { return mKeys; }
 
+    // Files of a namespace major version below 3 kept the external DPM's
+    // partition 1 lists at their factory value where all six keys were
+    // meant: such a cell of a user or user-default register becomes 63.
+    void adjustEMemLoadedValues(const CKfCellID& cell, bool oldFile);
+
+    // The register-file section ("MePgmOutKeyEnables", tagged with the
+    // output number) and the copy/swap record of the partition. Both
+    // readers also take the bare element files written before carried.
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
+    void doCopySwapSave(XMLNode& node);
+    void doCopySwapLoad(XMLNode& node);
+
 private:
+    // The element a file of the earlier form holds directly in the node.
+    void loadBareElement(XMLNode& node);
+
     CDeviceID mDevice;
     ObjMap* mpMap;
+    eLogicalMEId mME;
+    int mPartition;
+    int mOutput;
     CRegParamUInt16 mKeys;
 };
 
@@ -282,6 +302,11 @@ private:
     template <class F>
     void forEachPartitionParam(F&& f);
     void layeredModeChanged();
+    // The panel's clears of the global resizer (event 16); the E-MEM
+    // levels reach it through its own sublevel.
+    void clearGlobalResizer(eClearWorkBuffer mode);
+    // The global resizer once it has its registers (with the sublevel).
+    CFrFeatureResizer* globalResizerInEMem() const;
 
     // The cells of the global transform and the partition parameters until
     // their sublevels take them. First, so it outlives them.

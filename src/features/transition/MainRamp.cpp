@@ -637,7 +637,7 @@ void CMainRamp::doCopySwapSave(XMLNode& node) {
     for (int tag = 1; tag <= 2; ++tag) {
         SectionHeaderXML pr(node, "KeyPriority", tag == 1 ? "MEStackCurrent" : "MEStackNext", "");
         node << pr;
-        put(pr.getNode(), (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam());
+        (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).doCopySwapSave(pr.getNode());
     }
     forEachPoint([&](auto& v) { put(node, v); });
     for (int i = 0; i < kNumUserTransitions; ++i) {
@@ -667,7 +667,7 @@ void CMainRamp::doCopySwapLoad(XMLNode& node) {
         SectionHeaderXML pr(node, "KeyPriority", tag == 1 ? "MEStackCurrent" : "MEStackNext");
         node >> pr;
         if (!pr.getNode().isEmpty())
-            pr.getNode() >> (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
+            (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).doCopySwapLoad(pr.getNode());
     }
     forEachPoint([&](auto& v) { node >> v; });
     for (int i = 0; i < kNumUserTransitions; ++i) {

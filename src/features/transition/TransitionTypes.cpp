@@ -1,10 +1,13 @@
 #include "features/transition/TransitionTypes.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamXml.h"
 #include "core/ServiceRegistry.h"
 #include "emem/EMemFrameIF.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
@@ -175,30 +178,64 @@ bool CPriorityKeyList::isKeyPriorityValid(unsigned long v) {
     return valid && seen == 0x3F;
 }
 
-short CPriorityKeyList::refuse(const char* which, unsigned long old, unsigned long wanted) {
+void CPriorityKeyList::refuse(const char* which, unsigned long old, unsigned long wanted) {
     reportLine(kReportWarning, "CPriorityKeyList::%s, mKeyPriority(%08lx)(%08lx)\n", which, old,
                wanted);
     reportLine(kReportWarning,
                "WARNING(CPriorityKeyList::%s) - Invalid key priority found - ignoring.\n", which);
-    return kCPLSetConstrained;
+}
+
+// The order is checked before anything is stored (and before a clamp
+// could make a valid order of it), so the field never reads a refused one.
+// The panel hears the result the ordinary set gives the value either way.
+short CPriorityKeyList::setChecked(const char* which, unsigned long wanted) {
+    const unsigned long old = mOrder.getVal();
+    short result = kCPLSetSuccess;
+    mOrder.CPLconstrain(wanted & 0xFFFFFFul, result, true);
+    if (!isKeyPriorityValid(wanted)) {
+        refuse(which, old, wanted);
+        return result;
+    }
+    mOrder = wanted & 0xFFFFFFul;
+    return result;
 }
 
 short CPriorityKeyList::setAbs(CPISetData& msg) {
-    const unsigned long old = mOrder.getVal();
-    const unsigned long wanted = std::as_const(msg).getVal(0ul);
-    if (!isKeyPriorityValid(wanted))
-        return refuse("setAbs", old, wanted);
-    mOrder = wanted & 0xFFFFFFul;
-    return kCPLSetSuccess;
+    return setChecked("setAbs", std::as_const(msg).getVal(0ul));
 }
 
 short CPriorityKeyList::setRel(CPISetData& msg) {
-    const unsigned long old = mOrder.getVal();
-    const unsigned long wanted = (old + std::as_const(msg).getVal(0ul)) & 0xFFFFFFFFul;
-    if (!isKeyPriorityValid(wanted))
-        return refuse("setRel", old, wanted);
-    mOrder = wanted & 0xFFFFFFul;
-    return kCPLSetSuccess;
+    return setChecked("setRel", (mOrder.getVal() + std::as_const(msg).getVal(0ul)) & 0xFFFFFFFFul);
+}
+
+void CPriorityKeyList::doCopySwapSave(XMLNode& node) {
+    SimpleXML<bool> edpm(node, mEdpm, "isEdpm");
+    node << edpm;
+    // The copy holds the order even at its factory default.
+    writeRegParamElement(node, CRegParamUInt32::kElementName, mOrder, true);
+}
+
+void CPriorityKeyList::doCopySwapLoad(XMLNode& node) {
+    SimpleXML<bool> edpm(node, false, "isEdpm");
+    node >> edpm;
+    if (edpm.mValue || !mEdpm) {
+        node >> mOrder;
+        return;
+    }
+    ParamXML record(CRegParamUInt32::kElementName, node, mOrder.getFileTag(),
+                    cplTypeFileName(mOrder.getFileDataType()), "");
+    node >> record;
+    if (record.mNode.isEmpty() || record.mValue.empty())
+        return;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(record.mValue.c_str(), &end, 10);
+    // A number outside the range leaves the cell as it was.
+    if (end == nullptr || *end != '\0' || v < kMin || v > kMax) {
+        reportLine(kReportError, "ERROR: CPriorityKeyList: copy/swap key priority '%s' refused\n",
+                   record.mValue.c_str());
+        return;
+    }
+    mOrder[CKfCellID::mCopySwapReg] = adjustedEdpmKeyList(static_cast<unsigned long>(v));
 }
 
 unsigned long CPriorityKeyList::adjustedEdpmKeyList(unsigned long v) {

@@ -182,12 +182,19 @@ public:
     static unsigned long adjustedEdpmKeyList(unsigned long v);
     bool isEdpm() const { return mEdpm; }
 
+    // The copy/swap form: whether the list came from the external DPM
+    // ("isEdpm"), then the order. The external DPM shows keys 5 and 6 on
+    // layers 4 and 5 only, so an order from another M/E is moved there.
+    void doCopySwapSave(XMLNode& node);
+    void doCopySwapLoad(XMLNode& node);
+
     void swapPriority(CPriorityKeyList& other);
     CPriorityKeyList& operator=(const CPriorityKeyList& other);
     CRegParamUInt32& getParam() { return mOrder; }
 
 private:
-    short refuse(const char* which, unsigned long old, unsigned long wanted);
+    void refuse(const char* which, unsigned long old, unsigned long wanted);
+    short setChecked(const char* which, unsigned long wanted);
 
     CDeviceID mDevice;
     ObjMap* mpMap;

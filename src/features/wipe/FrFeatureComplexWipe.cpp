@@ -54,8 +54,8 @@ CFrFeatureComplexWipe::CFrFeatureComplexWipe(CDeviceID did, SuiteIDType suite, O
       mGenerator(generatorOf(did)),
       mpObjMap(map),
       mChanged(std::move(changed)),
-      mSplitAssign(kPIDMESplitAssign, 0, 0, 1),
-      mSplitLayeredAssign(kPIDMESplitLayeredAssign, 0, 0, 1),
+      mSplitAssign(kPIDMESplitAssign, 0, 0, 1, ""),
+      mSplitLayeredAssign(kPIDMESplitLayeredAssign, 0, 0, 1, ""),
       mCombined(groupDid(did, 5), suite, map, 0, -32768, 32767, this),
       mRotationGroup(groupDid(did, 0), suite, map, 0, -32768, 32767, this),
       mPositionGroup(groupDid(did, 1), suite, map, 0, -32768, 32767, this),
@@ -325,7 +325,7 @@ void CFrFeatureComplexWipe::recallUserComplexWipe(unsigned short slot) {
 eIOCReturnType CFrFeatureComplexWipe::processMsg(CFrameMsg& msg) {
     if (msg.getOperationType() == kIOCOpSetVideoAspectRatio) {
         bool fourByThree = false;
-        short change = 0;
+        unsigned short change = 0;
         msg.getParamVal1(fourByThree);
         msg.getParamVal2(change);
         changeAspectRatio(fourByThree ? 0 : 1, change);

@@ -17,6 +17,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/keyer/KeyerResourceAssign.h"
 #include "features/wipe/GeneratorBlock.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
@@ -149,6 +150,12 @@ public:
     CRegParamBool& getTextureOn() { return mTextureOn; }
     CRegParamState& getTextureSource() { return mTextureSource; }
     CRegParamStateHdr& getSplitAssign() { return mSplitAssign; }
+    // The owning M/E's effect test: while it answers true panels cannot
+    // move the two assignments.
+    void setEffectRunningCheck(const CKeyerResourceAssign::RunningCheck& running) {
+        mSplitAssign.setRunningCheck(running);
+        mSplitLayeredAssign.setRunningCheck(running);
+    }
     CRegParamStateHdr& getSplitLayeredAssign() { return mSplitLayeredAssign; }
 
 private:
@@ -169,8 +176,8 @@ private:
     int mGenerator = 0;
     ObjMap* mpObjMap;
     WipePathChanged mChanged;
-    CRegParamStateHdr mSplitAssign;
-    CRegParamStateHdr mSplitLayeredAssign;
+    CKeyerResourceAssign mSplitAssign;
+    CKeyerResourceAssign mSplitLayeredAssign;
     CKfPathGroup mCombined;
     CKfPathGroup mRotationGroup;
     CKfPathGroup mPositionGroup;

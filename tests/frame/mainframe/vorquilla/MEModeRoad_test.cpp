@@ -1,8 +1,9 @@
 // Whole-program test of the M/E modes and the keyer's generator blocks: a
 // panel puts ME1 into split mode with its keyers on the partitions, a cut
 // on partition 0 with the other partition's bit runs both transitions,
-// clean feed is taken, and registers of ME1's local E-MEM bring back the
-// mode with the keyers' split assignments; ME1 keyer 1's masks, box,
+// clean feed is taken (leaving split puts the keyers on partition 0), and
+// registers of ME1's local E-MEM bring back the mode with the keyers'
+// split assignments; ME1 keyer 1's masks, box,
 // preset pattern, borderline, simple wipe and chroma suppression take
 // panel sets and come back on a recall.
 #include <gtest/gtest.h>
@@ -189,12 +190,13 @@ TEST_F(FrameSimMEMode, SplitAndCleanFeedModesComeBackWithTheKeyersAssignments) {
             << p << mIssued.hex(mark);
     }
 
-    // Clean feed is taken while both partitions allocate normally; its
-    // register keeps keyer 2 on partition 0.
+    // Clean feed is taken while both partitions allocate normally; leaving
+    // split puts keyer 2 on partition 0, and its register keeps it there.
+    mark = mIssued.size();
     ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPIDMEMode, kTypeState, meDevice(0), 1),
                                    state(kPIDMEMode, meDevice(0), 1)));
-    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPIDMESplitAssign, kTypeState, keyer(1), 0),
-                                   state(kPIDMESplitAssign, keyer(1), 0)));
+    ASSERT_NE(seen(sim, state(kPIDMESplitAssign, keyer(1), 0), mark), std::string::npos)
+        << mIssued.hex(mark);
     ASSERT_NO_FATAL_FAILURE(expect(sim, localLearn(3), currentRegister(3)));
     ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPIDMEMode, kTypeState, meDevice(0), 0),
                                    state(kPIDMEMode, meDevice(0), 0)));
