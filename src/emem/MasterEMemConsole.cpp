@@ -3,6 +3,7 @@
 // history it keeps. Runs on the console menu task while the field task and
 // the file operations task go on; nothing here waits for a command.
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "emem/DebugEventHistory.h"
@@ -80,8 +81,6 @@ bool isFree(CSynchronizationObject& object, bool event) {
     return true;
 }
 
-const char* kNoExternalPortal = "No external E-MEM portal in this suite\n";
-
 }  // namespace
 
 bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
@@ -130,7 +129,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                 if (option == '?')
                     say(menu, "option(s): x = External portals\n");
                 else if (upper(option) == 'X')
-                    say(menu, kNoExternalPortal);
+                    getExternalPortal().debugPortal(menu);
                 else
                     displayPortals(menu);
                 break;
@@ -166,7 +165,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                 debugLevelEnables(menu);
                 break;
             case '9':
-                say(menu, "No master timeline tests in this frame\n");
+                getMasterTimeline().featureTests(menu);
                 break;
             case 'A':
                 displayLastLearnTiming(menu);
@@ -183,7 +182,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
             case 'E':
                 say(menu, "\n  Keyframes:" +
                               std::to_string(getMasterTimeline().getNumberOfKeyframes()) + "\n");
-                say(menu, " InsertKf: No Timer Data\n");
+                getMasterTimeline().displayLastInsertKfTiming(menu);
                 break;
             case 'F':
                 displayLastClearRegTiming(menu);
@@ -214,7 +213,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                 say(menu, " Clipboard: No Timer Data\n");
                 break;
             case 'L':
-                say(menu, " Test Points: No Timer Data\n");
+                displayTestPointTimers(menu);
                 break;
             case 'M':
                 if (option == '?') {
@@ -232,8 +231,19 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                     getEngine()->displaySublevelsNoLevel(menu);
                 break;
             case 'O':
+                getExternalPortal().display(menu, showSublevels);
+                break;
             case 'V':
-                say(menu, kNoExternalPortal);
+                if (option == '?') {
+                    say(menu, "option(s): default = show Progress Data \n");
+                    say(menu, "           c       = clear Progress Data \n");
+                } else if (upper(option) == 'C') {
+                    getExternalPortal().clearDebugProgressStr();
+                } else {
+                    std::stringstream progress;
+                    getExternalPortal().getDebugProgressStr(progress);
+                    say(nullptr, progress.str());
+                }
                 break;
             case 'P':
                 if (CSuiteRegistry* registry =
@@ -250,10 +260,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                 menuDisplay = !menuDisplay;
                 break;
             case 'U':
-                forEachSuiteLevel([&](CEMemMapLevelIF& l) {
-                    if (CEMemLevel* level = realLevel(&l))
-                        level->displayTiming(menu);
-                });
+                displayLevelTiming(menu);
                 break;
             case 'W':
                 displayPortalSublevels(menu);
@@ -431,7 +438,7 @@ void CFrFeatureMasterEMem::debugLevelEnables(CMenuCallbacks* menu) {
 void CFrFeatureMasterEMem::displayMasterLevelStates(CMenuCallbacks* menu, bool enabledOnly) {
     displayLevelStates(menu, enabledOnly);
     say(menu, "\n\nExternal Levels with Local States:\n");
-    say(menu, kNoExternalPortal);
+    getExternalPortal().displayLevelStates(menu, enabledOnly);
 }
 
 void CFrFeatureMasterEMem::displayLevelStateMachineEvents(CMenuCallbacks* menu, char option) {
