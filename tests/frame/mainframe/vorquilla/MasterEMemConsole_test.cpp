@@ -45,7 +45,8 @@ protected:
     }
 
     // The page of one entry, asked again until it shows what the commands
-    // left there (they are served on the panel's command thread).
+    // left there (they are served on the panel's command thread) and none
+    // of its timers is still running.
     std::string pageShowing(FrameSim& sim, const std::string& key, const std::string& wanted) {
         std::string page;
         for (int tries = 0; tries < 60; ++tries) {
@@ -53,7 +54,8 @@ protected:
             if (!framesim::step(sim, key, "Select Test"))
                 return "";
             page = sim.out().substr(mark);
-            if (page.find(wanted) != std::string::npos)
+            if (page.find(wanted) != std::string::npos &&
+                page.find("Still Running") == std::string::npos)
                 return page;
             sim.waitFor("\x01", sim.out().size(), 250);
         }
