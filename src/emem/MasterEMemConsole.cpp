@@ -10,6 +10,9 @@
 #include "emem/EMemConsoleIO.h"
 #include "emem/EMemEngine.h"
 #include "emem/EMemLevel.h"
+#include "emem/KeyframeTimeline.h"
+#include "emem/Keyframes.h"
+#include "emem/KfTree.h"
 #include "emem/MasterEMem.h"
 #include "emem/ProjectedTimeline.h"
 #include "emem/StartIDList.h"
@@ -199,11 +202,16 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                     say(menu, "           1 = Kf Timeline Time\n");
                     say(menu, "           2 = 2 Kf Timeline Time\n");
                     say(menu, "           3 = 3 Kf Timeline Time\n");
-                } else if (option == '\0') {
-                    if (getEngine())
-                        getEngine()->displaySublevelTimers();
-                } else {
-                    say(menu, " Kf Timeline: No Timer Data\n");
+                } else if (option == '+' || option == '1') {
+                    CKeyframeTimeline::displayDebugTimers(menu);
+                } else if (option == '2') {
+                    CKeyframeTimeline::displayDebugTimers2(menu);
+                } else if (option == '3') {
+                    CKeyframesBase::displayDebugTimers(menu);
+                    CKfsListBase::displayDebugTimers(menu);
+                    CKfTree::displayDebugTimers(menu);
+                } else if (getEngine()) {
+                    getEngine()->displaySublevelTimers();
                 }
                 break;
             case 'J':

@@ -117,6 +117,11 @@ TEST_F(FrameSimMasterEMemConsole, TheTimingPagesShowThePhasesOfThePanelsLastComm
         EXPECT_EQ(page.find("No Timer Data"), std::string::npos) << p.key << page;
         EXPECT_EQ(page.find("Still Running"), std::string::npos) << p.key << page;
     }
+    // The keyframe timelines' timers, first and second set, and the
+    // keyframe stores'.
+    EXPECT_TRUE(framesim::step(sim, "I1", "CKeyframeTimeline:\n")) << sim.out();
+    EXPECT_TRUE(framesim::step(sim, "I2", "CKeyframeTimeline:\n")) << sim.out();
+    EXPECT_TRUE(framesim::step(sim, "I3", "CKfsListBase::1 ")) << sim.out();
     sim.send("x");
     EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
     EXPECT_TRUE(sim.alive());
