@@ -180,7 +180,8 @@ void CEMemCPLRegParser::displayLastClearRegTiming(CMenuCallbacks* io) {
     CStampedTimer& total = mClearRegTimer[kClearRegTotalTimer];
     if (total.isValid()) {
         for (int i = 0; i < 4; ++i)
-            out << "    " << mClearRegTimer[i] << "\n";
+            if (mClearRegTimer[i].isValid())
+                out << "    " << mClearRegTimer[i] << "\n";
         out << " " << total << "\n";
     } else {
         out << "No Timer Data\n";
@@ -617,14 +618,16 @@ void CEMemCPLRegParser::doRegisterLock(SEventData& in, eEMemCmdStatus& status) {
 }
 
 void CEMemCPLRegParser::doClearRegister(SEventData& in, eEMemCmdStatus& status) {
-    CStampedTimer& total = mClearRegTimer[kClearRegTotalTimer];
-    total.start("ClearRegTotal");
     if (isNVEMemLoading(status))
         return;
     CEMemRegisterID first;
     CEMemRegisterID last;
     if (!unpackRegisterRange(first, last, in, status))
         return;
+    // Timed once the command is taken: a refused one leaves the last
+    // command's timing, not a timer running for ever.
+    CStampedTimer& total = mClearRegTimer[kClearRegTotalTimer];
+    total.start("ClearReg Total");
     clearRegCmd(first, last, false);
     total.stop(true);
     printf("Clear Register Command Complete\n");

@@ -58,6 +58,7 @@ public:
     // ---- CEMemGroupLevelIF
     eEMemLevels getLevelIDValue() const override { return CEMemLevel::getLevelIDValue(); }
     const char* getLevelCStr() const override { return CEMemLevel::getCStr(getLevelIDValue()); }
+    void displayLevelTiming(CMenuCallbacks* menu) override { CEMemLevel::displayTiming(menu); }
     const char* getSeqStateText() const override { return getEMemSequencerStateStr(); }
     // Every level takes part in the commands of any enables.
     bool isOkToProcess(const CEMemEnables&) override { return true; }

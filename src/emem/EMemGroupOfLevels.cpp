@@ -166,6 +166,8 @@ void CEMemGroupOfLevels::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
                                      bool last) {
     if (!mpMaster || !mEnables.isAnyEnabled())
         return;
+    mLearnTimers.begin();
+    mLearnTimers.start(kLrnPrep);
     mCurRegNum = static_cast<unsigned short>(reg.getRegister());
     setDissolveRate(dissolveRate);
     if (!holdDown) {
@@ -180,12 +182,22 @@ void CEMemGroupOfLevels::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
     op.setLearnModOn(true);
     learnDefaultRegNameComment(op);
     learnRegister(op);
+    mLearnTimers.stop(kLrnPrep);
     const float seconds = dissolveRate.getDurationInSeconds();
+    mLearnTimers.start(kLrnLevels);
     forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupLearnRegister(reg, effDisOn, seconds, last); });
+    mLearnTimers.stop(kLrnLevels);
+    mLearnTimers.start(kLrnSublevels);
     executeEnabledSublevelsEMemCmds(mEnables);
+    mLearnTimers.stop(kLrnSublevels);
+    mLearnTimers.start(kLrnLevelsPost);
     forEachRuleA([](CEMemGroupLevelIF& l) { l.groupLearnRegisterPost(); });
+    mLearnTimers.stop(kLrnLevelsPost);
     setRegDirty(reg);
+    mLearnTimers.start(kLrnUpdateStatus);
     mpMaster->updateStatus();
+    mLearnTimers.stop(kLrnUpdateStatus);
+    mLearnTimers.end();
 }
 
 // ---- Work buffer
@@ -276,11 +288,17 @@ void CEMemGroupOfLevels::clearRegCmd(const CEMemRegisterID& first, const CEMemRe
     if (!mpMaster)
         return;
     const bool master = isMasterPortal();
+    startClearStep(kClrLevels, "Levels");
     forEachRuleC(allLevels,
                  [&](CEMemGroupLevelIF& l) { l.groupClearRegister(first, last, master); });
+    stopClearStep(kClrLevels);
+    startClearStep(kClrLevelsPost, "Levels Post");
     forEachRuleC(allLevels, [](CEMemGroupLevelIF& l) { l.groupClearRegisterPost(); });
+    stopClearStep(kClrLevelsPost);
+    startClearStep(kClrCleanup, "Cleanup");
     markRegsDirty(first, last);
     mpMaster->updateStatus();
+    stopClearStep(kClrCleanup);
 }
 
 void CEMemGroupOfLevels::clearRegSeqCmd(const CEMemRegisterID& first,
@@ -345,43 +363,65 @@ void CEMemGroupOfLevels::lockRegCmd(const CEMemRegisterID& first, const CEMemReg
 
 void CEMemGroupOfLevels::runEffCmd(CtrlSurfaceIndex surface, bool) {
     localRunEffCmd(surface, isRunInReverse(), nullptr);
+    mRunTimers.start(kRunWaitForSync);
     waitForSynchronousOp("run");
+    mRunTimers.stop(kRunWaitForSync);
+    mRunTimers.end();
 }
 
 void CEMemGroupOfLevels::rewindEffCmd(bool) {
     localRewindEffCmd(isRunInReverse(), nullptr);
+    mRewindTimers.start(kRwdWaitForSync);
     waitForSynchronousOp("rewind");
+    mRewindTimers.stop(kRwdWaitForSync);
+    mRewindTimers.end();
 }
 
 void CEMemGroupOfLevels::localRunEffCmd(CtrlSurfaceIndex surface, bool reverse,
                                         CEMemGroupExternalPortalIF* external) {
     if (!mpMaster)
         return;
+    mRunTimers.begin();
+    mRunTimers.start(kRunPrep);
     mFollowRun = true;
     const unsigned long id = mpMaster->getStartID();
+    mRunTimers.stop(kRunPrep);
     groupRunLevels(surface, reverse, id, external);
+    mRunTimers.start(kRunSublevels);
     executeEnabledSublevelsEMemCmds(mEnables);
     if (external)
         external->iterateEnabledSublevels(mEnables);
+    mRunTimers.stop(kRunSublevels);
+    mRunTimers.start(kRunLevelsPost);
     groupRunLevelsPost(external);
     if (id != 0)
         mpMaster->submitStartIDReady(id);
+    mRunTimers.stop(kRunLevelsPost);
+    mRunTimers.end();
 }
 
 void CEMemGroupOfLevels::groupRunLevels(CtrlSurfaceIndex surface, bool reverse,
                                         unsigned long startID,
                                         CEMemGroupExternalPortalIF* external) {
+    mRunTimers.start(kRunLevels);
     const CEMemSnapTime cursor = mTimeCursor;
+    mRunTimers.start(kRunSetCursor);
     forEachRuleA([&](CEMemGroupLevelIF& l) { l.setTimelineForRun(cursor, false, startID); });
     if (external)
         external->setTimelineForRun(cursor, false, startID, mEnables);
+    mRunTimers.stop(kRunSetCursor);
+    mRunTimers.start(kRunGetRunStatus);
     CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor), false, false, false);
     getLevelsRunStatus(status, false);
     mOnOrAfterLastKfs = status.getOnOrAfterLastKfs();
+    mRunTimers.stop(kRunGetRunStatus);
     const bool after = mOnOrAfterLastKfs;
+    mRunTimers.start(kRunRunEff);
     forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupRunEff(surface, reverse, after); });
     if (external)
         external->groupRunEffProxy(reverse, after, mEnables);
+    mRunTimers.stop(kRunRunEff);
+    mRunTimers.stop(kRunLevels);
 }
 
 void CEMemGroupOfLevels::groupRunLevelsPost(CEMemGroupExternalPortalIF* external) {
@@ -393,12 +433,24 @@ void CEMemGroupOfLevels::groupRunLevelsPost(CEMemGroupExternalPortalIF* external
 void CEMemGroupOfLevels::localRewindEffCmd(bool reverse, CEMemGroupExternalPortalIF*) {
     if (!mpMaster)
         return;
+    mRewindTimers.begin();
+    mRewindTimers.start(kRwdPrep);
     const unsigned long id = mpMaster->getStartID();
+    mRewindTimers.stop(kRwdPrep);
+    mRewindTimers.start(kRwdLevels);
     forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupRewindEff(reverse, id); });
+    mRewindTimers.stop(kRwdLevels);
+    mRewindTimers.start(kRwdSublevels);
     executeEnabledSublevelsEMemCmds(mEnables);
+    mRewindTimers.stop(kRwdSublevels);
+    mRewindTimers.start(kRwdLevelsPost);
     forEachRuleA([](CEMemGroupLevelIF& l) { l.groupRewindEffPost(); });
+    mRewindTimers.stop(kRwdLevelsPost);
+    mRewindTimers.start(kRwdCleanup);
     if (id != 0)
         mpMaster->submitStartIDReady(id);
+    mRewindTimers.stop(kRwdCleanup);
+    mRewindTimers.end();
 }
 
 void CEMemGroupOfLevels::cancelRunCmd() {
@@ -499,6 +551,8 @@ unsigned long CEMemGroupOfLevels::localRecallRegCmd(const CEMemRegisterID& reg, 
                                                     bool submitStart) {
     if (!mpMaster)
         return 0;
+    mRecallTimers.begin();
+    mRecallTimers.start(kRclPrep);
     mSurface = surface;
     const unsigned long id = mpMaster->getStartID();
     const unsigned short before = mCurRegNum.getVal();
@@ -511,26 +565,52 @@ unsigned long CEMemGroupOfLevels::localRecallRegCmd(const CEMemRegisterID& reg, 
     mLastRecalled = getRegNum();
 
     const CKfCellID cell(reg);
+    mRecallTimers.stop(kRclPrep);
+    mRecallTimers.start(kRclAutoRecallEnables);
     recallRegisterEnables(cell);
+    mRecallTimers.stop(kRclAutoRecallEnables);
+    mDefsRecallLoop.begin();
+    mDefsApplyLoop.begin();
+    mRecallTimers.start(kRclSublevelDefs);
+    mDefsRecallLoop.start();
     recallSublevelDefines(cell);
+    mDefsRecallLoop.stop();
+    mRecallTimers.stop(kRclSublevelDefs);
+    mRecallTimers.start(kRclApplyDefs);
+    mDefsApplyLoop.start();
     mpMaster->applyRecalledSublevelDefinitions(getPortalID(), mEnables);
+    mDefsApplyLoop.stop();
     recallRegister(cell);
     doRecallRegOp();
+    mRecallTimers.stop(kRclApplyDefs);
 
+    mRecallTimers.start(kRclGroupOfLevels);
+    mRecallTimers.start(kRclLevels);
     const bool recalled = groupRecallLevels(reg, sequenceOn, effDisOn, autoRun, reverse, id,
                                             master, surface, external);
+    mRecallTimers.stop(kRclLevels);
+    mRecallTimers.start(kRclSublevels);
     executeEnabledSublevelsEMemCmds(mEnables);
     if (external)
         external->iterateEnabledSublevels(mEnables);
+    mRecallTimers.stop(kRclSublevels);
+    mRecallTimers.start(kRclLevelsPost);
     groupRecallLevelsPost(external);
     publishSublevelTimelineChanges(external);
+    mRecallTimers.stop(kRclLevelsPost);
+    mRecallTimers.stop(kRclGroupOfLevels);
+    mRecallTimers.start(kRclDefineEMemList);
     mpMaster->updateDefineEMemSublevelStatus();
     mpMaster->rebuildSublevelDefinableList();
+    mRecallTimers.stop(kRclDefineEMemList);
     if (!recalled)
         mCurRegNum = before;
+    mRecallTimers.start(kRclMasterUpdateStatus);
     mpMaster->updateStatus();
+    mRecallTimers.stop(kRclMasterUpdateStatus);
     if (id != 0 && submitStart)
         mpMaster->submitStartIDReady(id);
+    mRecallTimers.end();
     return id;
 }
 

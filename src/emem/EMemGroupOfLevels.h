@@ -20,6 +20,7 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemEnables.h"
 #include "emem/EMemParserParams.h"
+#include "emem/EMemPhaseTimers.h"
 #include "emem/EMemRegisterParams.h"
 #include "emem/Enums_fwd.h"
 #include "ids/DeviceID.h"
@@ -44,6 +45,9 @@ public:
     // The level takes part in a command of these enables.
     virtual bool isOkToProcess(const CEMemEnables& enables) = 0;
     virtual void setSurfaceID(CtrlSurfaceIndex surface) = 0;
+    // The console's page of the level's timings; a level without one
+    // shows nothing.
+    virtual void displayLevelTiming(CMenuCallbacks*) {}
 
     virtual void groupLearnRegister(const CEMemRegisterID& reg, bool effDisOn,
                                     float dissolveSeconds, bool last) = 0;
@@ -335,7 +339,69 @@ public:
     bool wasLastRecallSequence() const { return mLastRecallSequence; }
     bool wasLastRecallEffDis() const { return mLastRecallEffDis; }
 
+    // Diagnostics: each level's timing, and the test-point timers an
+    // engineer places while chasing a slow command ("  1" to "  9", "  A").
+    void displayLevelTiming(CMenuCallbacks* menu);
+    void displayTestPointTimers(CMenuCallbacks* menu);
+    static constexpr int kTestPointTimers = 10;
+    CStampedTimer& testPointTimer(int n) { return mTestPointTimers[n % kTestPointTimers]; }
+
 protected:
+    // The steps of the timed commands, in the order their labels are given.
+    enum eLearnStep { kLrnPrep, kLrnLevels, kLrnSublevels, kLrnLevelsPost, kLrnUpdateStatus };
+    enum eRunStep {
+        kRunWaitForSync,
+        kRunPrep,
+        kRunLevels,
+        kRunSublevels,
+        kRunSetCursor,
+        kRunGetRunStatus,
+        kRunRunEff,
+        kRunLevelsPost
+    };
+    enum eRewindStep { kRwdWaitForSync, kRwdPrep, kRwdLevels, kRwdSublevels, kRwdLevelsPost,
+                       kRwdCleanup };
+    enum eRecallStep {
+        kRclPrep,
+        kRclAutoRecallEnables,
+        kRclSublevelDefs,
+        kRclApplyDefs,
+        kRclGroupOfLevels,
+        kRclLevels,
+        kRclSublevels,
+        kRclLevelsPost,
+        kRclDefineEMemList,
+        kRclMasterUpdateStatus
+    };
+    enum eEditStep { kEditPrep, kEditLevels, kEditSublevels, kEditLevelsPost };
+    // The clear-register steps among the parser's clear timers.
+    enum eClearStep { kClrLevels, kClrLevelsPost, kClrCleanup };
+    void startClearStep(int step, const char* label) { mClearRegTimer[step].start(label); }
+    void stopClearStep(int step) { mClearRegTimer[step].stop(true); }
+
+    CEMemPhaseTimers mLearnTimers{" Lrn", "GOL Subtotal",
+                                  {"  Prep", "  Levels", "  Sublevels", "  Levels Post",
+                                   "  Update Status"}};
+    CEMemPhaseTimers mRunTimers{" Run", " Run Total",
+                                {" wait ForSync", " Prep", " Levels ", " Subevels", " Set Cursor",
+                                 " GetRunStatus", " RunEff", "Levels - Post"}};
+    CEMemPhaseTimers mRewindTimers{" Rwd", " Rewind Total",
+                                   {" wait ForSync", " Prep", "Levels", "Sublevels", "Levels Post",
+                                    "Cleanup"}};
+    CEMemPhaseTimers mRecallTimers{" Recall", nullptr,
+                                   {"RecallRegPrep2", "AutoRecallEnables", " Sublevel Defs",
+                                    " Apply Defs", "  GroupOfLevels", " Levels", " Sublevels",
+                                    "  Levels Post", "  DefineEMem List",
+                                    "MasterEMem UpdateStatus"}};
+    CEMemPhaseTimers mModHeaderTimers{" ModHdr", nullptr,
+                                      {" Prep", " Levels", " Sublevels", " Levels Post"}};
+    CEMemPhaseTimers mModKfTimers{" ModKf", nullptr,
+                                  {" Prep", " Levels", " Sublevels", " Levels Post"}};
+    // The last recall's sublevel-definition recall and apply passes.
+    CDeltaTimeLoop mDefsRecallLoop;
+    CDeltaTimeLoop mDefsApplyLoop;
+    int levelBeingRecalled() const { return mLevelBeingRecalled; }
+
     bool groupRecallLevels(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn, bool autoRun,
                            bool reverse, unsigned long startID, bool master,
                            CtrlSurfaceIndex surface, CEMemGroupExternalPortalIF* external);
@@ -396,6 +462,7 @@ private:
     ObjMap* mpObjMap;
     bool mDebugMonitoring = false;
     int mLevelBeingRecalled = 33;
+    CStampedTimer mTestPointTimers[kTestPointTimers];
     // The levels no field runs that were said to be left out of the waits.
     uint64_t mUnrunLevelsReported = 0;
 };

@@ -2,6 +2,11 @@
 // panel parser: folded over the levels its enables name.
 #include "emem/EMemGroupOfLevels.h"
 
+#include <iomanip>
+#include <sstream>
+
+#include "emem/EMemConsoleIO.h"
+
 bool CEMemGroupOfLevels::isRegLocked(const CEMemRegisterID& reg) const {
     return anyRuleA([&](CEMemGroupLevelIF& l) { return l.isRegLocked(reg); });
 }
@@ -155,4 +160,23 @@ void CEMemGroupOfLevels::getLevelsRunStatus(CEMemRunStatus& status, bool all) {
         if (l && l->isOkToProcess(mEnables))
             l->getRunStatus(status);
     }
+}
+
+// ---- Diagnostics
+
+void CEMemGroupOfLevels::displayLevelTiming(CMenuCallbacks* menu) {
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.displayLevelTiming(menu); });
+}
+
+void CEMemGroupOfLevels::displayTestPointTimers(CMenuCallbacks* menu) {
+    static const char* const kLabels[kTestPointTimers] = {"  1", "  2", "  3", "  4", "  5",
+                                                          "  6", "  7", "  8", "  9", "  A"};
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(3);
+    if (mTestPointTimers[0].isValid())
+        text << "Test Point Timers:\n";
+    for (int i = 0; i < kTestPointTimers; ++i)
+        if (mTestPointTimers[i].isValid())
+            text << kLabels[i] << " " << mTestPointTimers[i] << "\n";
+    emem_console::say(menu, text.str());
 }

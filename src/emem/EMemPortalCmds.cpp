@@ -98,32 +98,50 @@ void CEMemPortal::runEffCmd(CtrlSurfaceIndex surface, bool) {
     if (!mpPortalMaster)
         return;
     localRunEffCmd(surface, isRunInReverse(), getExternalEMemPortal());
+    mRunTimers.start(kRunWaitForSync);
     waitForFieldTask("run");
+    mRunTimers.stop(kRunWaitForSync);
+    mRunTimers.end();
 }
 
 void CEMemPortal::rewindEffCmd(bool) {
     if (!mpPortalMaster)
         return;
     localRewindEffCmd(isRunInReverse(), getExternalEMemPortal());
+    mRewindTimers.start(kRwdWaitForSync);
     waitForFieldTask("rewind");
+    mRewindTimers.stop(kRwdWaitForSync);
+    mRewindTimers.end();
 }
 
 void CEMemPortal::localRewindEffCmd(bool reverse, CEMemGroupExternalPortalIF* external) {
     if (!mpPortalMaster)
         return;
+    mRewindTimers.begin();
+    mRewindTimers.start(kRwdPrep);
     mMasterTimeline.setTimeCursor(
         CEMemSnapTime(isRunInReverse() ? mMasterTimeline.getEffectDuration() : 0.0f));
     const unsigned long id = mpPortalMaster->getStartID();
+    mRewindTimers.stop(kRwdPrep);
+    mRewindTimers.start(kRwdLevels);
     forEachEnabledLevel([&](CEMemLevel& l) { l.groupRewindEff(reverse, id); });
     if (external)
         external->groupRewindEffProxy(reverse, id, mEnables);
+    mRewindTimers.stop(kRwdLevels);
+    mRewindTimers.start(kRwdSublevels);
     executeEnabledSublevelsEMemCmds(mEnables);
     if (external)
         external->iterateEnabledSublevels(mEnables);
+    mRewindTimers.stop(kRwdSublevels);
+    mRewindTimers.start(kRwdLevelsPost);
     forEachEnabledLevel([](CEMemLevel& l) { l.groupRewindEffPost(); });
     if (external)
         external->groupRewindEffProxyPost(mEnables);
+    mRewindTimers.stop(kRwdLevelsPost);
+    mRewindTimers.start(kRwdCleanup);
     mpPortalMaster->submitStartIDReady(id);
+    mRewindTimers.stop(kRwdCleanup);
+    mRewindTimers.end();
 }
 
 void CEMemPortal::cancelRunCmd() {
@@ -195,17 +213,28 @@ int CEMemPortal::addKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseS
                        float shift, float duration) {
     if (reg.isUnspecifiedRegister())
         return 0;
+    const auto timer = [this](CMasterTimeline::eInsertKfTimer t) -> CStampedTimer& {
+        return mMasterTimeline.insertKfTimer(t);
+    };
+    timer(CMasterTimeline::kInsertLearn).start("Learn");
     CKfLearnSubOp op = editOp(CKfLearnSubOp::kSubOpLearn, reg);
     learnRegister(op);
+    timer(CMasterTimeline::kInsertLearn).stop(true);
     int levels = 0;
     bool refused = false;
+    timer(CMasterTimeline::kInsertLevels).start("Levels");
     forEachDelegatedLevel([&](CEMemLevel& l) {
         ++levels;
         if (l.groupAddKf(reg, time, pause, shift, duration) != 0)
             refused = true;
     });
+    timer(CMasterTimeline::kInsertLevels).stop(true);
+    timer(CMasterTimeline::kInsertSublevels).start("Sublevels");
     executeDelegatedSublevelsEMemCmds(mEnables);
+    timer(CMasterTimeline::kInsertSublevels).stop(true);
+    timer(CMasterTimeline::kInsertLevelsPost).start("Levels Post");
     forEachDelegatedLevel([](CEMemLevel& l) { l.groupAddKfPost(); });
+    timer(CMasterTimeline::kInsertLevelsPost).stop(true);
     return (levels > 0 && !refused) ? 0 : -1;
 }
 
@@ -223,16 +252,20 @@ int CEMemPortal::modifyKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPau
     mLastModifyKf.mModAllDur = modAllDur;
     if (reg.isUnspecifiedRegister())
         return 0;
+    mModKfTimers.begin();
+    mModKfTimers.start(kEditPrep);
     CKfLearnSubOp op = editOp(CKfLearnSubOp::kSubOpModify, reg);
     op.setModAll(modAll);
     op.setAbsolute(modAbs);
     op.setModifyAllDuration(modAllDur);
     learnRegister(op);
+    mModKfTimers.stop(kEditPrep);
     // A level that refuses ends the edit: the levels after it get no step
     // and the sublevels no pass, but every level that had its step gets its
     // post step, so none is left holding its field processing back.
     std::vector<CEMemLevel*> stepped;
     bool refused = false;
+    mModKfTimers.start(kEditLevels);
     forEachDelegatedLevel([&](CEMemLevel& l) {
         if (refused)
             return;
@@ -241,23 +274,39 @@ int CEMemPortal::modifyKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPau
                             modAllDur) != 0)
             refused = true;
     });
+    mModKfTimers.stop(kEditLevels);
+    mModKfTimers.start(kEditSublevels);
     if (!refused)
         executeDelegatedSublevelsEMemCmds(mEnables);
+    mModKfTimers.stop(kEditSublevels);
+    mModKfTimers.start(kEditLevelsPost);
     for (CEMemLevel* l : stepped)
         l->groupModifyKfPost();
+    mModKfTimers.stop(kEditLevelsPost);
+    mModKfTimers.end();
     return refused ? -1 : 0;
 }
 
 void CEMemPortal::modifyHeader(const CEMemRegisterID& reg, eClientType client, bool effDisOn,
                                bool setRate, float dissolveSeconds) {
+    mModHeaderTimers.begin();
+    mModHeaderTimers.start(kEditPrep);
     CKfLearnSubOp op = editOp(CKfLearnSubOp::kSubOpLearn, reg);
     op.setLearnModOn(true);
     op.setClient(client);
     learnRegister(op);
+    mModHeaderTimers.stop(kEditPrep);
+    mModHeaderTimers.start(kEditLevels);
     forEachDelegatedLevel(
         [&](CEMemLevel& l) { l.groupModifyHeader(reg, effDisOn, setRate, dissolveSeconds); });
+    mModHeaderTimers.stop(kEditLevels);
+    mModHeaderTimers.start(kEditSublevels);
     executeDelegatedSublevelsEMemCmds(mEnables);
+    mModHeaderTimers.stop(kEditSublevels);
+    mModHeaderTimers.start(kEditLevelsPost);
     forEachDelegatedLevel([](CEMemLevel& l) { l.groupModifyHeaderPost(); });
+    mModHeaderTimers.stop(kEditLevelsPost);
+    mModHeaderTimers.end();
 }
 
 void CEMemPortal::deleteKf(const CEMemRegisterID& reg, CEMemSnapTime time, float duration) {

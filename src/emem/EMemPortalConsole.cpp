@@ -3,6 +3,8 @@
 // its last commands, and its E-MEM debug event history. None of them
 // changes the E-MEM.
 #include <cstdio>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 #include "emem/DebugEventHistory.h"
@@ -143,27 +145,54 @@ void CEMemPortal::displayLevelStates(CMenuCallbacks* menu, bool enabledOnly) {
     }
 }
 
-// ---- Timings. The group keeps no stamped timers of learns, recalls, runs,
-// rewinds and header edits: their displays say so.
+// ---- Timings: the group's stamped timers of its last commands.
+
+namespace {
+
+void sayTimers(CMenuCallbacks* menu, CEMemPhaseTimers& timers) {
+    std::string text;
+    timers.appendText(text);
+    say(menu, text);
+}
+
+std::string loopText(const char* label, CDeltaTimeLoop& loop) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(3) << label << loop << "\n";
+    return text.str();
+}
+
+}  // namespace
 
 void CEMemPortal::displayLastLearnTiming(CMenuCallbacks* menu) {
-    say(menu, " Lrn: No Timer Data\n");
+    sayTimers(menu, mLearnTimers);
 }
 
 void CEMemPortal::displayLastRecallTiming(CMenuCallbacks* menu) {
-    say(menu, " Recall: No Timer Data\n");
+    std::string text;
+    mRecallTimers.appendText(text);
+    if (mRecallTimers.hasRun()) {
+        text += loopText("    Defs Recalls   :", mDefsRecallLoop);
+        text += loopText("    Defs Applys    :", mDefsApplyLoop);
+        const int level = levelBeingRecalled();
+        text += "    Recalling Level: ";
+        text += level >= 0 && level < 33
+                    ? CEMemLevel::getCStr(static_cast<eEMemLevels>(level))
+                    : "None";
+        text += "\n";
+    }
+    say(menu, text);
 }
 
 void CEMemPortal::displayLastRunTiming(CMenuCallbacks* menu) {
-    say(menu, " Run: No Timer Data\n");
+    sayTimers(menu, mRunTimers);
 }
 
 void CEMemPortal::displayLastRewindTiming(CMenuCallbacks* menu) {
-    say(menu, " Rwd: No Timer Data\n");
+    sayTimers(menu, mRewindTimers);
 }
 
 void CEMemPortal::displayLastModHeaderTiming(CMenuCallbacks* menu) {
-    say(menu, " ModHdr: No Timer Data\n");
+    sayTimers(menu, mModHeaderTimers);
 }
 
 void CEMemPortal::displayLastModKfTiming(CMenuCallbacks* menu) {
@@ -184,7 +213,7 @@ void CEMemPortal::displayLastModKfTiming(CMenuCallbacks* menu) {
     std::snprintf(numbers, sizeof numbers, " ModAllDur:%3.3f\n", a.mModAllDur);
     text += numbers;
     say(menu, text);
-    say(menu, " ModKf: No Timer Data\n");
+    sayTimers(menu, mModKfTimers);
 }
 
 void CEMemPortal::displayLastDeleteKfTiming(CMenuCallbacks* menu) {
@@ -207,7 +236,7 @@ void CEMemPortal::debugDiagnosticsDump() {
     last(" EMem Rewind Effect Timing:\n:");
     displayLastRewindTiming(nullptr);
     last(" EMem InsertKF Timing:\n:");
-    say(nullptr, " InsertKf: No Timer Data\n");
+    getMasterTimeline().displayLastInsertKfTiming(nullptr);
     last(" EMem Clear Reg Timing:\n:");
     displayLastClearRegTiming(nullptr);
     last(" EMem Mod Header Timing:\n:");

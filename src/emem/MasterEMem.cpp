@@ -186,6 +186,8 @@ CFrFeatureMasterEMem::CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, Obj
     mpCmdMutex.reset(new CSyncMutex(false, ("EMEMCmdMutex" + suiteName).c_str()));
     if (!mpCmdMutex->getHandle())
         std::printf("Master E-MEM: cannot create cmd mutex!\n");
+    // The timeline's console steps move the cursors the commands move.
+    getMasterTimeline().setConsoleLock(mpCmdMutex.get());
     mpWaitEvent.reset(new CSyncEvent(false, false, ("EMEMCmdWaitEvent" + suiteName).c_str()));
     if (!mpWaitEvent->getHandle())
         std::printf("Master E-MEM: cannot create wait event!\n");

@@ -213,6 +213,7 @@ void CFrFeatureMasterEMem::clearRegCmd(const CEMemRegisterID& first, const CEMem
     if (current)
         commandBefore();
     mpLevelEnables->clear(first, last);
+    startClearStep(kClrLevels, "Levels");
     std::vector<CEMemGroupLevelIF*> chosen;
     for (auto& e : mpLevelEnables->walk()) {
         if (!internal && !(e.second && e.second->isPrimaryEnabled()))
@@ -229,8 +230,12 @@ void CFrFeatureMasterEMem::clearRegCmd(const CEMemRegisterID& first, const CEMem
     }
     if (internal)
         clearSublevelsWithoutLevelAssignment(first, last);
+    stopClearStep(kClrLevels);
+    startClearStep(kClrLevelsPost, "Levels Post");
     for (CEMemGroupLevelIF* l : chosen)
         l->groupClearRegisterPost();
+    stopClearStep(kClrLevelsPost);
+    startClearStep(kClrCleanup, "Cleanup");
     markRegsDirty(first, last);
     updateStatus();
     // A range past 999 wraps to 0, as the levels clear it; the names above
@@ -245,6 +250,7 @@ void CFrFeatureMasterEMem::clearRegCmd(const CEMemRegisterID& first, const CEMem
         setAllTimeCursors(CEMemSnapTime(0.0f), false);
         commandAfter(false);
     }
+    stopClearStep(kClrCleanup);
     if (!internal) {
         std::string text = "Clear Registers complete";
         setStatusMessage(text, 4);

@@ -3,12 +3,16 @@
 // history it keeps. Runs on the console menu task while the field task and
 // the file operations task go on; nothing here waits for a command.
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "emem/DebugEventHistory.h"
 #include "emem/EMemConsoleIO.h"
 #include "emem/EMemEngine.h"
 #include "emem/EMemLevel.h"
+#include "emem/KeyframeTimeline.h"
+#include "emem/Keyframes.h"
+#include "emem/KfTree.h"
 #include "emem/MasterEMem.h"
 #include "emem/ProjectedTimeline.h"
 #include "emem/StartIDList.h"
@@ -80,8 +84,6 @@ bool isFree(CSynchronizationObject& object, bool event) {
     return true;
 }
 
-const char* kNoExternalPortal = "No external E-MEM portal in this suite\n";
-
 }  // namespace
 
 bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
@@ -130,7 +132,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                 if (option == '?')
                     say(menu, "option(s): x = External portals\n");
                 else if (upper(option) == 'X')
-                    say(menu, kNoExternalPortal);
+                    getExternalPortal().debugPortal(menu);
                 else
                     displayPortals(menu);
                 break;
@@ -166,7 +168,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                 debugLevelEnables(menu);
                 break;
             case '9':
-                say(menu, "No master timeline tests in this frame\n");
+                getMasterTimeline().featureTests(menu);
                 break;
             case 'A':
                 displayLastLearnTiming(menu);
@@ -183,7 +185,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
             case 'E':
                 say(menu, "\n  Keyframes:" +
                               std::to_string(getMasterTimeline().getNumberOfKeyframes()) + "\n");
-                say(menu, " InsertKf: No Timer Data\n");
+                getMasterTimeline().displayLastInsertKfTiming(menu);
                 break;
             case 'F':
                 displayLastClearRegTiming(menu);
@@ -200,11 +202,16 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                     say(menu, "           1 = Kf Timeline Time\n");
                     say(menu, "           2 = 2 Kf Timeline Time\n");
                     say(menu, "           3 = 3 Kf Timeline Time\n");
-                } else if (option == '\0') {
-                    if (getEngine())
-                        getEngine()->displaySublevelTimers();
-                } else {
-                    say(menu, " Kf Timeline: No Timer Data\n");
+                } else if (option == '+' || option == '1') {
+                    CKeyframeTimeline::displayDebugTimers(menu);
+                } else if (option == '2') {
+                    CKeyframeTimeline::displayDebugTimers2(menu);
+                } else if (option == '3') {
+                    CKeyframesBase::displayDebugTimers(menu);
+                    CKfsListBase::displayDebugTimers(menu);
+                    CKfTree::displayDebugTimers(menu);
+                } else if (getEngine()) {
+                    getEngine()->displaySublevelTimers();
                 }
                 break;
             case 'J':
@@ -214,7 +221,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                 say(menu, " Clipboard: No Timer Data\n");
                 break;
             case 'L':
-                say(menu, " Test Points: No Timer Data\n");
+                displayTestPointTimers(menu);
                 break;
             case 'M':
                 if (option == '?') {
@@ -232,8 +239,19 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                     getEngine()->displaySublevelsNoLevel(menu);
                 break;
             case 'O':
+                getExternalPortal().display(menu, showSublevels);
+                break;
             case 'V':
-                say(menu, kNoExternalPortal);
+                if (option == '?') {
+                    say(menu, "option(s): default = show Progress Data \n");
+                    say(menu, "           c       = clear Progress Data \n");
+                } else if (upper(option) == 'C') {
+                    getExternalPortal().clearDebugProgressStr();
+                } else {
+                    std::stringstream progress;
+                    getExternalPortal().getDebugProgressStr(progress);
+                    say(nullptr, progress.str());
+                }
                 break;
             case 'P':
                 if (CSuiteRegistry* registry =
@@ -250,10 +268,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                 menuDisplay = !menuDisplay;
                 break;
             case 'U':
-                forEachSuiteLevel([&](CEMemMapLevelIF& l) {
-                    if (CEMemLevel* level = realLevel(&l))
-                        level->displayTiming(menu);
-                });
+                displayLevelTiming(menu);
                 break;
             case 'W':
                 displayPortalSublevels(menu);
@@ -431,7 +446,7 @@ void CFrFeatureMasterEMem::debugLevelEnables(CMenuCallbacks* menu) {
 void CFrFeatureMasterEMem::displayMasterLevelStates(CMenuCallbacks* menu, bool enabledOnly) {
     displayLevelStates(menu, enabledOnly);
     say(menu, "\n\nExternal Levels with Local States:\n");
-    say(menu, kNoExternalPortal);
+    getExternalPortal().displayLevelStates(menu, enabledOnly);
 }
 
 void CFrFeatureMasterEMem::displayLevelStateMachineEvents(CMenuCallbacks* menu, char option) {

@@ -1,12 +1,17 @@
 #include "emem/Timeline.h"
 
 #include <cstdio>
+#include <iomanip>
+#include <sstream>
+#include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "emem/EMemConsoleIO.h"
 #include "core/FrameMsg.h"
 #include "runtime/CplDisplaySwitches.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
+#include "runtime/SynchronizationObject.h"
 
 // ------------------------------------------------------------ CActiveCursor
 
@@ -255,4 +260,92 @@ bool CMasterTimeline::DEBUG_takeTimelineStep(bool forward, uint32_t fields) {
     setAllTimeCursors(CEMemSnapTime(t), true);
     updateStatus();
     return true;
+}
+
+// ---- Console
+
+namespace {
+
+using emem_console::say;
+
+}  // namespace
+
+void CMasterTimeline::displayLastInsertKfTiming(CMenuCallbacks* menu) {
+    CStampedTimer* t = mInsertKfTimers;
+    if (!t[kInsertTotal].isValid()) {
+        say(menu, "No Timer Data\n");
+        return;
+    }
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(3);
+    for (eInsertKfTimer i : {kInsertLevels, kInsertSublevels, kInsertLevelsPost,
+                             kInsertUpdateStatus})
+        if (t[i].isValid())
+            text << "       " << t[i] << "\n";
+    if (t[kInsertLearn].isValid())
+        text << "     " << t[kInsertLearn] << "\n";
+    text << "  " << t[kInsertTotal] << "\n";
+    say(menu, text.str());
+}
+
+bool CMasterTimeline::featureTests(CMenuCallbacks* menu) {
+    if (!menu)
+        return true;
+    for (;;) {
+        say(menu, "\nEMem Timeline Tests \n");
+        CFeatureBase::featureInfo(menu);
+        std::string text = " \n";
+        text += " [1] InsertKf Timing     [2] Step From Panel:";
+        text += mDebugStep ? " On" : " Off";
+        text += "\n [3] Toggle Panel StepSize: ";
+        text += mFieldsPerStep == 1 ? " 1 to 10\n" : " 10 to 1\n";
+        text += " [b] Back 1 field     [f] Forward 1 field\n";
+        text += " [B] Back 10 fields   [F] Foward 10 fields \n";
+        text += " [4] Debug Timers\n";
+        text += " [x] Exit\n";
+        say(menu, text);
+        const std::string reply = emem_console::askText(menu, "Select Test", 3);
+        if (reply.empty())
+            return true;
+        const auto step = [&](bool forward, uint32_t fields) {
+            if (mpConsoleLock) {
+                CSyncLock hold(*mpConsoleLock);
+                DEBUG_takeTimelineStep(forward, fields);
+            } else {
+                DEBUG_takeTimelineStep(forward, fields);
+            }
+        };
+        switch (reply[0]) {
+            case '1':
+                say(menu, "\n Keyframes:" + std::to_string(getNumberOfKeyframes()) + "\n");
+                displayLastInsertKfTiming(menu);
+                break;
+            case '2':
+                mDebugStep = !mDebugStep;
+                break;
+            case '3':
+                mFieldsPerStep = mFieldsPerStep == 1 ? 10 : 1;
+                break;
+            case '4':
+                displayLastProjectedTimelineTiming(menu);
+                break;
+            case 'b':
+                step(false, 1);
+                break;
+            case 'f':
+                step(true, 1);
+                break;
+            case 'B':
+                step(false, 10);
+                break;
+            case 'F':
+                step(true, 10);
+                break;
+            case 'x':
+            case 'X':
+                return true;
+            default:
+                break;
+        }
+    }
 }

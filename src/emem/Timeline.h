@@ -13,9 +13,12 @@
 #include "emem/Enums_fwd.h"
 #include "emem/KfSelection.h"
 #include "emem/ProjectedTimeline.h"
+#include "runtime/DeltaTime.h"
 
 class CMasterTimeline;
+class CMenuCallbacks;
 class CpiEventData;
+class CSynchronizationObject;
 class CTimelineEditMasterIF;
 class CTimelineEditPortalIF;
 
@@ -181,6 +184,25 @@ public:
     void setDebugNumberOfFieldsPerStep(uint32_t n) { mFieldsPerStep = n; }
     // Moves every level's time cursor by that many fields at the line rate.
     bool DEBUG_takeTimelineStep(bool forward, uint32_t fields);
+    // The console's test menu; its steps take lock (the suite's E-MEM
+    // command mutex) when the master gave one.
+    bool featureTests(CMenuCallbacks* menu) override;
+    void setConsoleLock(CSynchronizationObject* lock) { mpConsoleLock = lock; }
+
+    // The last keyframe insert's phases: the portal times its levels,
+    // sublevels, levels' post steps and its learn, the timeline the status
+    // update and the whole insert.
+    enum eInsertKfTimer {
+        kInsertLevels,
+        kInsertSublevels,
+        kInsertLevelsPost,
+        kInsertUpdateStatus,
+        kInsertLearn,
+        kInsertTotal,
+        kInsertKfTimers
+    };
+    CStampedTimer& insertKfTimer(eInsertKfTimer t) { return mInsertKfTimers[t]; }
+    void displayLastInsertKfTiming(CMenuCallbacks* menu);
 
 private:
     struct SEventIn;
@@ -263,4 +285,6 @@ private:
     CKfSelection mSelection;
     bool mDebugStep = false;
     uint32_t mFieldsPerStep = 1;
+    CSynchronizationObject* mpConsoleLock = nullptr;
+    CStampedTimer mInsertKfTimers[kInsertKfTimers];
 };

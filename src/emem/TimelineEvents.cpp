@@ -478,6 +478,10 @@ void CMasterTimeline::processSetCursorTimeEvent(SEventIn& in, eEMemCmdStatus& st
 
 void CMasterTimeline::processInsertKfEvent(SEventIn& in, const CEMemRegisterID& reg,
                                            eEMemCmdStatus& status) {
+    CStampedTimer& total = insertKfTimer(kInsertTotal);
+    for (CStampedTimer& t : mInsertKfTimers)
+        t.clear();
+    total.start("Insert Total");
     mConstantDuration = CBoolean(false);
     const unsigned char mode = in.byte();
     const eKfPauseState pause = static_cast<eKfPauseState>(getPauseState());
@@ -552,11 +556,15 @@ void CMasterTimeline::processInsertKfEvent(SEventIn& in, const CEMemRegisterID& 
         }
     }
     if (r != 0) {
+        total.stop(true);
         printErrors("E-MEM: Out of keyframe storage.\n");
         status = kEMemCmdKfStorageFull;
         return;
     }
+    insertKfTimer(kInsertUpdateStatus).start("Insert UpdateStatus");
     finish(reg);
+    insertKfTimer(kInsertUpdateStatus).stop(true);
+    total.stop(true);
 }
 
 // --- EID 109 ---

@@ -574,7 +574,7 @@ TEST(EMemCPLRegParser, ClearRegisterTiming) {
     menu.mText.clear();
     owner.displayLastClearRegTiming(&menu);
     EXPECT_NE(std::string::npos, menu.mText.find(" [")) << menu.mText;
-    EXPECT_NE(std::string::npos, menu.mText.find("ClearRegTotal")) << menu.mText;
+    EXPECT_NE(std::string::npos, menu.mText.find("ClearReg Total")) << menu.mText;
     EXPECT_EQ(std::string::npos, menu.mText.find("Still Running")) << menu.mText;
 }
 

@@ -1,7 +1,13 @@
 #include "features/me/FrFeatureBkgdBusPair.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemConsoleIO.h"
+#include "features/me/DebugLogSrcSelect.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEEMemSublevel.h"
@@ -303,4 +309,41 @@ void CFrFeatureBkgdBus::physicalAcquired(ePhysicalMEId) {
 
 void CFrFeatureBkgdBus::physicalReleased(ePhysicalMEId) {
     mpSublevel->suiteRelease(getFeatureSuiteID());
+}
+
+// ---- Console
+
+namespace {
+
+std::string addressLine(const char* label, const void* object) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%llx", label,
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)));
+    return text;
+}
+
+}  // namespace
+
+bool CFrFeatureBkgdBusPair::featureTests(CMenuCallbacks* menu) {
+    featureInfo(menu);
+    std::string name;
+    getSublevelName(name);
+    emem_console::say(menu, name + addressLine("\n    Bus1 address:0x", &mFirst) +
+                                addressLine("\n    Bus2 address:0x", &mSecond) + "\n");
+    return true;
+}
+
+bool CFrFeatureBkgdBus::featureTests(CMenuCallbacks* menu) {
+    for (;;) {
+        featureInfo(menu);
+        std::string name;
+        getSublevelName(name);
+        emem_console::say(menu, name + addressLine("\nBus address:0x", &mBkgd) + "\n" +
+                                    " [1] Debug Log \n" + " [x] Exit\n");
+        const char key = emem_console::askKey(menu, "Select Test");
+        if (key == 0 || key == 'x' || key == 'X')
+            return true;
+        if (key == '1' && menu)
+            CDebugLogSrcSelect::instance().featureTests(*menu);
+    }
 }

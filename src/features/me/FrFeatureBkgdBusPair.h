@@ -34,6 +34,8 @@ public:
     // On IOC-ready the sublevel joins the suite's E-MEM.
     void joinSuiteEMem();
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // Names the pair's sublevel and its two backgrounds, once.
+    bool featureTests(CMenuCallbacks* menu) override;
 
     // CEMemFeatureIF: every register operation goes to both backgrounds.
     void interpolate(CInterpParams& p) override;
@@ -91,6 +93,8 @@ public:
     void updateLevel();
     void joinSuiteEMem();
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The bus's sublevel and background, and the source-select debug log.
+    bool featureTests(CMenuCallbacks* menu) override;
 
     void interpolate(CInterpParams& p) override;
     void learnRegister(CKfLearnSubOp& op) override;

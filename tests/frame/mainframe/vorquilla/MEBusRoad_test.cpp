@@ -169,6 +169,30 @@ TEST_F(FrameSimMEBus, TheSwitcherRegistryListsTheMEsSublevels) {
     EXPECT_TRUE(sim.alive());
 }
 
+// ME1's own menu reaches its A/B bus pair's page (its sublevel and its two
+// backgrounds) and its U1 bus's page with the source-select debug log.
+TEST_F(FrameSimMEBus, TheMEMenuShowsItsBusPairAndItsUtilityBus) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "MEBusPagesPanel"));
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "18", " [1] ME1 ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "1", " [23] AB EMem ")) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Select Feature", 0, 10000)) << sim.out();
+    size_t mark = sim.out().size();
+    ASSERT_TRUE(framesim::step(sim, "23", "\n    Bus2 address:0x")) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Select Feature", mark, 10000)) << sim.out().substr(mark);
+    EXPECT_NE(sim.out().find("\n    Bus1 address:0x", mark), std::string::npos);
+    EXPECT_NE(sim.out().find("Device ID: 0x", mark), std::string::npos);
+    mark = sim.out().size();
+    ASSERT_TRUE(framesim::step(sim, "25", " [1] Debug Log \n [x] Exit\n")) << sim.out();
+    EXPECT_NE(sim.out().find("\nBus address:0x", mark), std::string::npos)
+        << sim.out().substr(mark);
+    ASSERT_TRUE(framesim::step(sim, "x", "Select Feature")) << sim.out();
+    sim.send("x");
+    EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
 }  // namespace
 
 }  // namespace me_bus_road_test
