@@ -24,6 +24,7 @@ static_assert(CCPLConnection::kRecvBufferSize == kRdpMaxPayload,
 
 std::atomic<CPLConnectionPoolEntry*> CCPLConnection::mpCPLConnectionHead{nullptr};
 std::atomic<int> CCPLConnection::mInstanceIDCount{0};
+std::atomic<long> CCPLConnection::mRecvTimeout{CCPLConnection::kRecvTimeoutMs};
 bool CCPLConnection::mDisplayMenu = true;
 
 namespace {
@@ -271,7 +272,7 @@ bool CCPLConnection::startConnection(sockaddr_in* peer, unsigned short localPort
     }
     mpTransport->setDestinationInetAddr(peer);
     mpTransport->setLocalPortNumber(localPort);
-    mpTransport->setRecvTimeout(kRecvTimeoutMs);
+    mpTransport->setRecvTimeout(mRecvTimeout.load());
     mpTransport->setSendTimeout(kSendTimeoutMs);
     mpTransport->setSendRetryCount(kSendRetryCount);
     // Made once: a buffer the last panel's messages still hold comes back
@@ -335,7 +336,16 @@ bool CCPLConnection::stopConnection(sockaddr_in* peer) {
 }
 
 void CCPLConnection::tearDownConnection() {
-    if (mStopThread.exchange(true)) {
+    // Taken before the stop: a session started after it is never woken.
+    const unsigned long session = mServingSession.load();
+    if (!mStopThread.exchange(true)) {
+        // The task may wait for the panel's next block until its receive
+        // time-out, which on a loaded machine outlasts whoever waits for
+        // the connection to come back to the pool.
+        if (mpTransport != nullptr) {
+            mpTransport->endReading(session);
+        }
+    } else {
         // The task is not serving the panel. Unless its thread is still on
         // its way out (it returns the connection itself), return it now.
         if (!CThread::isRunning() && !isInPool()) {
@@ -460,6 +470,7 @@ void CCPLConnection::run() {
             signalStarted();
             return;
         }
+        mServingSession.store(mpTransport->session());
         mIssuesPushed.store(0);
         mHoldoffs = 0;
         mDebugIssueFifoOverflowCnt.store(0);

@@ -120,6 +120,9 @@ public:
     // given up. False when one did not come back in time.
     static bool releaseAnyConnectionTo(sockaddr_in* peer, long waitMs);
     bool stopConnection(sockaddr_in* peer);
+    // Stops the task; one waiting for the panel's next block is woken, so
+    // the connection goes back to the pool without waiting out the receive
+    // time-out.
     void tearDownConnection();
     bool isRunning() const { return !mStopThread.load(); }
 
@@ -183,6 +186,9 @@ public:
     unsigned long getIssueFifoOffset() const { return mIssueFifo.getRingOffset(); }
     // Waits until the connection is back in the pool; false on time-out.
     bool waitForReturnToPool(long ms);
+    // The receive time-out of the connections started from now on (tests
+    // stand in a slow machine with it); kRecvTimeoutMs unless set.
+    static void setRecvTimeoutForTest(long ms) { mRecvTimeout.store(ms); }
 
 private:
     // Takes a block only when the suite's scheduler has room for it; the
@@ -219,6 +225,8 @@ private:
     std::atomic<int> mDebugIssueFifoOverflowCnt;
     // The transport of the current start could not be opened.
     std::atomic<bool> mOpenFailed;
+    // The transport's session the task reads in, for a tear-down to wake.
+    std::atomic<unsigned long> mServingSession{0};
     std::mutex mReturnLock;
     std::condition_variable mReturned;
     // What an issue pass reads and writes for every panel, on one line of
@@ -244,5 +252,6 @@ private:
     static std::atomic<CPLConnectionPoolEntry*> mpCPLConnectionHead;
     static CSyncMutex& mSyncObject();
     static std::atomic<int> mInstanceIDCount;
+    static std::atomic<long> mRecvTimeout;
     static bool mDisplayMenu;
 };

@@ -24,10 +24,10 @@ constexpr unsigned short kFixedPorts[] = {4998, 5000, 5002, 6000,  8000, 12345,
                                           2012, 3811, 8080, 18263, 18265};
 constexpr unsigned short kLastPairPort = 65534;
 constexpr int kConnectReplyType = 2;
-// An old connection's task sees the stop within one receive time-out; its
-// tear-down may still wait out an acknowledgement write to the gone panel,
-// which this does not always cover.
-constexpr long kReleaseWaitMs = 2 * CCPLConnection::kRecvTimeoutMs;
+// An old connection's task is woken by its tear-down; what it then waits
+// for at most is a message of its own still being dispatched. The wait ends
+// as soon as the connection is back in the pool.
+constexpr long kReleaseWaitMs = CCPLConnection::kDispatchDrainMs + CCPLConnection::kRecvTimeoutMs;
 
 template <class... A>
 void report(eReportingLevel level, const char* format, A... args) {

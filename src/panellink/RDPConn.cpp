@@ -209,6 +209,15 @@ int CRDPConn::close() {
     return rdp::closeSockets(mReport, prefix, mSendSocket, mRecvSocket);
 }
 
+void CRDPConn::endReading(unsigned long session) {
+    // close() moves the session on under the lock before it closes the
+    // sockets, so the socket is still this session's here.
+    std::lock_guard<std::mutex> g(mSessionLock);
+    if (mSession.load() == session) {
+        mRecvSocket.endReading();
+    }
+}
+
 int CRDPConn::resetTransport() {
     clearRdpData();
     return rdp::resetSockets(mRecvSocket, mSendSocket);

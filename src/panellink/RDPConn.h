@@ -152,6 +152,10 @@ public:
     int close() override;
     int resetTransport() override;
     unsigned long session() const override { return mSession.load(); }
+    // The reader of that session stops waiting: its read returns what it
+    // has, and every later read of the session returns at once. Nothing
+    // once the session is over, so a socket the next one opens is left be.
+    void endReading(unsigned long session);
 
     // Within write() only: they stop once its session is over.
     long rdpSendTo(unsigned char* data, long size);

@@ -1,8 +1,14 @@
 #include "panellink/UDPConn.h"
 
+#include <chrono>
+
 #include "runtime/PelagorReportFacility.h"
 
 namespace {
+
+// A thread woken by the shut-down leaves its call as soon as it runs again.
+constexpr auto kUsersGoneWait = std::chrono::seconds(5);
+
 template <typename... Args>
 void reportError(char const* format, Args... args) {
     if (pErrorLogReportFacility) {
@@ -10,6 +16,24 @@ void reportError(char const* format, Args... args) {
     }
 }
 }  // namespace
+
+// A call on the socket: a thread blocked in the host holds the socket (and
+// its port) open after the descriptor is closed, until it returns.
+class CUDPConn::CUse {
+public:
+    explicit CUse(const CUDPConn& c) : mConn(c) { mConn.mUsers.fetch_add(1); }
+    ~CUse() {
+        if (mConn.mUsers.fetch_sub(1) == 1 && mConn.mClosing.load() > 0) {
+            std::lock_guard<std::mutex> g(mConn.mUsersLock);
+            mConn.mUsersGone.notify_all();
+        }
+    }
+    CUse(const CUse&) = delete;
+    CUse& operator=(const CUse&) = delete;
+
+private:
+    const CUDPConn& mConn;
+};
 
 CUDPConn::CUDPConn()
     : CNetworkConn(false),
@@ -46,14 +70,33 @@ int CUDPConn::open() {
     return 0;
 }
 
+void CUDPConn::release(plat::SocketHandle s) {
+    plat::shutdownSocket(s);  // wakes a call blocked on it
+    mClosing.fetch_add(1);
+    {
+        std::unique_lock<std::mutex> g(mUsersLock);
+        mUsersGone.wait_for(g, kUsersGoneWait, [this] { return mUsers.load() == 0; });
+    }
+    mClosing.fetch_sub(1);
+    plat::closeSocket(s);
+}
+
 int CUDPConn::close() {
     plat::SocketHandle s = mSocket.exchange(plat::kInvalidSocket);
     if (s != plat::kInvalidSocket) {
-        plat::closeSocket(s);
+        release(s);
     }
     mReadSet.clear();
     mWriteSet.clear();
     return 0;
+}
+
+void CUDPConn::endReading() {
+    CUse use(*this);
+    plat::SocketHandle s = mSocket.load();
+    if (s != plat::kInvalidSocket) {
+        plat::shutdownReceive(s);
+    }
 }
 
 int CUDPConn::resetTransport() {
@@ -76,6 +119,7 @@ int CUDPConn::resetTransport() {
 }
 
 long CUDPConn::read(unsigned char* buffer, long size) {
+    CUse use(*this);
     plat::SocketHandle s = mSocket.load();
     if (s == plat::kInvalidSocket || !buffer || size > mLargestDatagram || size <= 0) {
         return -1;
@@ -111,6 +155,7 @@ long CUDPConn::read(unsigned char* buffer, long size) {
 }
 
 long CUDPConn::write(unsigned char* data, long size) {
+    CUse use(*this);
     plat::SocketHandle s = mSocket.load();
     if (s == plat::kInvalidSocket || !data || size > mLargestDatagram || size <= 0) {
         return -1;
@@ -130,6 +175,7 @@ long CUDPConn::write(unsigned char* data, long size) {
 }
 
 bool CUDPConn::isReadReady() const {
+    CUse use(*this);
     plat::SocketHandle s = mSocket.load();
     if (s == plat::kInvalidSocket) {
         return false;
@@ -163,6 +209,7 @@ int CUDPConn::setLocalInetAddr(sockaddr_in* address) {
 }
 
 unsigned short CUDPConn::getBoundPort() const {
+    CUse use(*this);
     plat::SocketHandle s = mSocket.load();
     sockaddr_in a{0, 0, 0};
     if (s == plat::kInvalidSocket || plat::getSocketName(s, &a) != 0) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "panellink/NetworkConn.h"
 
@@ -33,12 +35,26 @@ public:
     int setLocalInetAddr(sockaddr_in* address) override;
 
     bool isOpen() const { return mSocket.load() != plat::kInvalidSocket; }
+    // A read waiting on the socket returns 0 at once, and so does every
+    // later one until the socket is opened again.
+    void endReading();
     // The port the socket is bound to (the host's choice when the local port
     // was 0 and it has sent), in host byte order; 0 when unknown.
     unsigned short getBoundPort() const;
 
 private:
+    class CUse;
+    // Shuts the socket down, waits (bounded) for the threads still in a
+    // call on it to leave, then closes it: its port is free, and its
+    // number not reused under them, once close() returns.
+    void release(plat::SocketHandle s);
+
     std::atomic<plat::SocketHandle> mSocket;
+    // Calls on the socket under way, and closes waiting for them.
+    mutable std::atomic<int> mUsers{0};
+    std::atomic<int> mClosing{0};
+    mutable std::mutex mUsersLock;
+    mutable std::condition_variable mUsersGone;
     // The time-out set on the socket (-1 without limit, as a new socket): a
     // read sets it only when it changed, so a read is one system call.
     std::atomic<int32_t> mAppliedRecvTimeout;

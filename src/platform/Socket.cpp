@@ -488,6 +488,10 @@ int shutdownSocket(SocketHandle s) {
     return 0;
 }
 
+void shutdownReceive(SocketHandle s) {
+    ::shutdown(s, SHUT_RD);
+}
+
 int setKeepAlive(SocketHandle s, bool on) {
     const int v = on ? 1 : 0;
     if (::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &v, sizeof v) != 0) {

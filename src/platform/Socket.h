@@ -133,6 +133,11 @@ long sendStreamNoWait(SocketHandle s, const void* data, long size);
 // Shuts both directions down and leaves the descriptor open: a thread
 // waiting on it sees the end of stream.
 int shutdownSocket(SocketHandle s);
+// Ends receiving on a datagram socket: a thread waiting in a receive on it
+// returns at once with nothing, as does every later receive once what was
+// queued is taken. The host reports an unconnected socket as not connected
+// though it shuts it down, so nothing is returned.
+void shutdownReceive(SocketHandle s);
 // TCP keep-alive on or off; 0 or -1.
 int setKeepAlive(SocketHandle s, bool on);
 // The socket's send and receive buffer sizes in bytes (the host may round

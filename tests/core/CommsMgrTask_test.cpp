@@ -428,6 +428,41 @@ TEST_F(PanelLinkTest, TheSamePanelAskingAgainReplacesItsOldConnection) {
     EXPECT_TRUE(mMgr->getPortPairs().isInUse(second));
 }
 
+// On a loaded machine the old connection's task may not see the stop
+// before the manager stops waiting for it; here its receive waits far
+// longer than that wait. The tear-down wakes it, so the panel is still
+// served by one connection. Before, the new one was made beside the old.
+TEST_F(PanelLinkTest, TheOldConnectionIsReplacedThoughItsTaskWaitsLongForThePanel) {
+    struct SlowReceive {
+        SlowReceive() { CCPLConnection::setRecvTimeoutForTest(60000); }
+        ~SlowReceive() { CCPLConnection::setRecvTimeoutForTest(CCPLConnection::kRecvTimeoutMs); }
+    } slow;
+    ASSERT_TRUE(startMonitors());
+    Panel panel;
+    const uint16_t first = connect(panel, "Waiting");
+    ASSERT_NE(first, 0);
+    CCPLConnection* old = connectionNamed("Waiting");
+    ASSERT_NE(old, nullptr);
+    // The task has taken the connect block and waits for the next.
+    ASSERT_TRUE(panel.send(first, subscribeMsg(3, 0x0102, 0x0304, {{kPid, 0, kDid}})));
+    ASSERT_TRUE(panel.receive().has_value());
+    const uint16_t second = connect(panel, "Waiting");
+    ASSERT_NE(second, 0);
+    int serving = 0;
+    CCPLClientConnection cursor;
+    while (CCPLConnection::enumerateConnections(cursor)) {
+        serving += cursor.name == "Waiting";
+    }
+    EXPECT_EQ(serving, 1);
+    CCPLConnection* now = connectionNamed("Waiting");
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->isRunning());
+    sockaddr_in local{};
+    now->getTransport()->getLocalInetAddr(&local);
+    EXPECT_EQ(plat::netToHost16(local.sin_port), second);
+    EXPECT_TRUE(old == now || old->isInPool());
+}
+
 // A datagram from another port of the panel's host (one byte, or a
 // well-formed ACK) starts no conversation: the panel's issues keep going to
 // the panel. Before, it moved the connection there, the next issue failed

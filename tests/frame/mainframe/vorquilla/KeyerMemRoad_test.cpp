@@ -249,7 +249,7 @@ TEST_F(FrameSimKeyerMem, LocalEMemAndTheEffectsSendPool) {
         << mIssued.hex(mark) << sim.out();
     ASSERT_NE(seen(sim, used(1), mark), std::string::npos) << mIssued.hex(mark);
     send(setBoolMsg(kPIDInternalEfxSendOn, keyer(1), true));
-    ASSERT_NE(seen(sim, used(2), mark), std::string::npos) << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, used(2), mark), std::string::npos) << mIssued.hex(mark) << sim.out();
     mark = mIssued.size();
     send(setBoolMsg(kPIDInternalEfxSendOn, keyer(2), true));
     ASSERT_NE(seenText(sim, "All the acquired DPMs are in use", mark), std::string::npos)

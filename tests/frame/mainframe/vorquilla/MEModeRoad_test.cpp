@@ -306,7 +306,8 @@ TEST_F(FrameSimMEMode, AKeyersGeneratorBlocksTakeSetsAndComeBackOnARecall) {
         << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, floatIssue(kBorderlineSize, keyer(0), kTypePercent, 0.5f), mark),
               std::string::npos);
-    EXPECT_NE(seen(sim, state(kWipePattern, simpleWipe(0), 12), mark), std::string::npos);
+    EXPECT_NE(seen(sim, state(kWipePattern, simpleWipe(0), 12), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, floatIssue(kBoxLeft, keyer(0), kTypeScreenUnit, -1.0f), mark),
               std::string::npos);
     EXPECT_NE(seen(sim, floatIssue(kSuppressChroma, suppression(0), kTypePercent, 2.0f), mark),

@@ -65,6 +65,24 @@ public:
         }
     }
 
+    // Once the frame has closed its side: takes what it wrote and the
+    // reader did not take, up to the end the closed side shows; whether
+    // that end came within ms.
+    bool drainToClose(int ms = 60000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{mMaster, POLLIN, 0};
+            if (::poll(&p, 1, 100) != 1)
+                continue;
+            unsigned char buf[512];
+            // The host hands over all that was written before it reports
+            // the other side closed.
+            if (::read(mMaster, buf, sizeof buf) <= 0)
+                return true;
+        }
+        return false;
+    }
+
 private:
     int mMaster = -1;
     std::string mPeer;
@@ -87,6 +105,8 @@ TEST_F(FrameSimSerialTallyRoad, APanelGivesTheSerialTallyItsPortAndTheReaderSees
     ASSERT_FALSE(terminal.peer().empty());
     std::vector<std::pair<std::string, std::string>> env = framesim::fastNvPolls();
     env.push_back({"VFRAME_SERIAL3", terminal.peer()});
+    // Three markers, then the first field's first block.
+    const std::vector<unsigned char> start = {0xFD, 0xF1, 0xFD, 0xF1, 0xFD, 0xF1, 0xF8, 0xF1};
     {
         FrameSim sim(mDisk, {}, env);
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "SerialTally"));
@@ -95,7 +115,6 @@ TEST_F(FrameSimSerialTallyRoad, APanelGivesTheSerialTallyItsPortAndTheReaderSees
         const size_t first = 6 + 43 + 10 + 12 + 43 + 2 + 3 * 21;
         terminal.readUntil(s, first, sim);
         ASSERT_GE(s.size(), first) << sim.out();
-        const std::vector<unsigned char> start = {0xFD, 0xF1, 0xFD, 0xF1, 0xFD, 0xF1, 0xF8, 0xF1};
         ASSERT_TRUE(std::equal(start.begin(), start.end(), s.begin()));
         size_t at = 6;
         for (auto [a, b, size] : {std::tuple{0xF8, 0xF1, 43},
@@ -121,13 +140,18 @@ TEST_F(FrameSimSerialTallyRoad, APanelGivesTheSerialTallyItsPortAndTheReaderSees
             return framesim::readText(file).find("ConTallyIF") != std::string::npos;
         })) << sim.out();
     }
-    // After a restart the port opens from the file.
+    // The first frame's stream that was not read is no part of the next:
+    // a loaded machine left more of it than one read takes.
+    ASSERT_TRUE(terminal.drainToClose());
+    // After a restart the port opens from the file, and the stream starts
+    // again.
     newPanel();
     FrameSim again(mDisk, {}, env);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(again, "SerialTally2"));
     std::vector<unsigned char> s;
     terminal.readUntil(s, 8, again);
-    EXPECT_NE(findBytes(s, {0xFD, 0xF1, 0xFD, 0xF1, 0xFD, 0xF1}), std::string::npos) << again.out();
+    ASSERT_GE(s.size(), 8u) << again.out();
+    EXPECT_TRUE(std::equal(start.begin(), start.begin() + 6, s.begin())) << again.out();
 }
 
 }  // namespace serial_tally_road_test
