@@ -419,6 +419,16 @@ bool CAgent::isSourceChangeOKNow(CDeviceID& did) const {
     return mpResourceMgr == nullptr || mpResourceMgr->isSourceChangeOKNow(did);
 }
 
+void CAgent::setDveType(int device, int type) const {
+    if (mpResourceMgr)
+        mpResourceMgr->setDveType(device, type);
+}
+
+void CAgent::restoreDefaultDVESourceMapping(int device) const {
+    if (mpResourceMgr)
+        mpResourceMgr->restoreDefaultDVESourceMapping(device);
+}
+
 void CAgent::queueGPIInCmds(unsigned long long inputs) const {
     if (auto* listener = CServiceRegistry::instance().find<CGPIInputListenerIF>())
         listener->queueGPIInCmds(inputs);

@@ -91,6 +91,11 @@ public:
     // Source changes on the right field.
     virtual bool addToCplQueue(const CPISetData& data, SuiteIDType suite) = 0;
     virtual bool isSourceChangeOKNow(CDeviceID& did) const = 0;
+
+    // A DVE device's configured type, and its default source map, into both
+    // suites' profiles.
+    virtual void setDveType(int device, int type) = 0;
+    virtual bool restoreDefaultDVESourceMapping(int device) = 0;
 };
 
 // Listeners a subsystem may provide through the service registry; without

@@ -9,6 +9,8 @@
 #include "api/cpi/ObjMap.h"
 #include "config/MappedOutput.h"
 #include "config/PanelProfile.h"
+#include "config/PeripheralSetup.h"
+#include "config/SerialBusDevice.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
@@ -396,6 +398,33 @@ CSuiteProfile* CSysResourceMgr::hcGetSuiteProfile(SuiteIDType suite) const {
     if (!isSuite(suite) || mpSuiteContainer[suiteIndex(suite)] == nullptr)
         return nullptr;
     return mpSuiteContainer[suiteIndex(suite)]->getSuiteProfilePtr();
+}
+
+void CSysResourceMgr::reconfigureFrameAfterSysConfigLoad() {
+    mSources.setOutputMapChanged();
+    for (int device = 0; device < 2; ++device)
+        setDveType(device, getDveType(device));
+}
+
+int CSysResourceMgr::getDveType(int device) const {
+    CSystemConfig* config = getSysConfigPtr();
+    CPeripheralSetup* setup = config ? config->getPeripheralSetup() : nullptr;
+    const CDveDevice* dve =
+        setup && device >= 0 ? setup->getDve(static_cast<unsigned short>(device)) : nullptr;
+    return dve ? dve->getDeviceType() : CDveDevice::kDveTypeNone;
+}
+
+void CSysResourceMgr::setDveType(int device, int type) {
+    for (SuiteIDType suite : {kSuite1, kSuite2})
+        if (CSuiteProfile* profile = hcGetSuiteProfile(suite))
+            profile->setDveType(device, type);
+}
+
+bool CSysResourceMgr::restoreDefaultDVESourceMapping(int device) {
+    for (SuiteIDType suite : {kSuite1, kSuite2})
+        if (CSuiteProfile* profile = hcGetSuiteProfile(suite))
+            profile->restoreDefaultDVESourceMapping(device);
+    return false;
 }
 
 CPanelProfile* CSysResourceMgr::hcGetPanelProfile(int surface) const {

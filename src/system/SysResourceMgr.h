@@ -406,7 +406,13 @@ public:
     void setOutputMapChanged() { mSources.setOutputMapChanged(); }
     // After the system configuration loaded again: the outputs may show
     // other buses (the DVE devices' types join with the peripheral setup).
-    void reconfigureFrameAfterSysConfigLoad() { mSources.setOutputMapChanged(); }
+    void reconfigureFrameAfterSysConfigLoad();
+    // The peripheral setup's DVE device 0 or 1: its type (7, none, for any
+    // other number).
+    int getDveType(int device) const;
+    // Both suites' profiles, suite 0 first.
+    void setDveType(int device, int type) override;
+    bool restoreDefaultDVESourceMapping(int device) override;
     void setAuxBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite, unsigned short video,
                    unsigned short key, unsigned short transType, unsigned short rate,
                    bool fieldAccurate) {

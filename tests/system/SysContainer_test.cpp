@@ -6,7 +6,9 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
+#include "config/ExtDPMSrcMappingPrefs.h"
 #include "config/MappedOutput.h"
+#include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/CoreTestFrame.h"
@@ -126,6 +128,38 @@ TEST_F(SysContainerTest, DebugSetAndGetThroughTheAgent) {
     EXPECT_EQ(probe.debugSetPid(static_cast<PIDType>(5004), static_cast<short>(1), did, suiteOf(3),
                                 kCpl2Absolute),
               kIOCTargetNotResolved);
+}
+
+// A DVE device's type set by a panel reaches both suites' DPM mappings of
+// that device: the reverse lookup follows it (type 2 has no 128, types 0,
+// 3 and 6 no 304, the others nothing at all).
+TEST_F(SysContainerTest, ADveTypeChangeReachesBothSuitesDpmMappings) {
+    class Probe : public CFeatureBase {
+    public:
+        Probe() : CFeatureBase(CDeviceID(1ul)) {}
+    } probe;
+    const CDeviceID dve0(static_cast<eExternalDeviceType>(1), CInstanceID(0));
+    const struct {
+        short type;
+        unsigned short of128, of304, of5;
+    } cases[] = {{3, 128, 0, 5}, {2, 0, 304, 5}, {6, 128, 0, 5}, {1, 0, 0, 0}, {0, 128, 0, 5}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(probe.debugSetPid(kPIDDveType, c.type, dve0, suiteOf(0), kCpl2Absolute),
+                  kIOCSuccess)
+            << c.type;
+        for (int suite = 0; suite < 2; ++suite) {
+            CSuiteProfile* profile = mMgr->hcGetSuiteProfile(suiteOf(suite));
+            ASSERT_NE(profile, nullptr);
+            const CExtDPMSrcMappingPrefs* map = profile->getExtDPMMapping(0);
+            ASSERT_NE(map, nullptr);
+            EXPECT_EQ(map->getDveType(), c.type) << suite;
+            EXPECT_EQ(map->MeravoxToDveSrcMap(128), c.of128) << c.type << " " << suite;
+            EXPECT_EQ(map->MeravoxToDveSrcMap(304), c.of304) << c.type << " " << suite;
+            EXPECT_EQ(map->MeravoxToDveSrcMap(5), c.of5) << c.type << " " << suite;
+            // DVE device 1 keeps its own type.
+            EXPECT_EQ(profile->getExtDPMMapping(1)->getDveType(), 2) << suite;
+        }
+    }
 }
 
 }  // namespace sys_container_test
