@@ -429,6 +429,11 @@ void CAgent::restoreDefaultDVESourceMapping(int device) const {
         mpResourceMgr->restoreDefaultDVESourceMapping(device);
 }
 
+void CAgent::setTEChannelStatus(int channel, int status) const {
+    if (mpResourceMgr)
+        mpResourceMgr->setTEChannelStatus(channel, status);
+}
+
 void CAgent::queueGPIInCmds(unsigned long long inputs) const {
     if (auto* listener = CServiceRegistry::instance().find<CGPIInputListenerIF>())
         listener->queueGPIInCmds(inputs);

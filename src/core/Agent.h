@@ -155,6 +155,9 @@ public:
     // both suites' profiles.
     void setDveType(int device, int type) const;
     void restoreDefaultDVESourceMapping(int device) const;
+    // A transform-engine channel's hardware status, for the allocator and
+    // the effects sends.
+    void setTEChannelStatus(int channel, int status) const;
     // Newly active GPI inputs, one bit each; the suites' GPI input commands
     // take them once they exist.
     void queueGPIInCmds(unsigned long long inputs) const;

@@ -96,6 +96,9 @@ public:
     // suites' profiles.
     virtual void setDveType(int device, int type) = 0;
     virtual bool restoreDefaultDVESourceMapping(int device) = 0;
+    // A transform-engine channel's hardware status changed (0 not
+    // installed, 2 usable).
+    virtual void setTEChannelStatus(int channel, int status) = 0;
 };
 
 // Listeners a subsystem may provide through the service registry; without

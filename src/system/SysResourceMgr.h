@@ -439,7 +439,12 @@ public:
     }
     void auxBusFieldCalc() { mFieldSteps.auxBusFieldCalc(); }
     void MEFeatureFieldCalc() { mFieldSteps.MEFeatureFieldCalc(); }
-    void TEFeatureFieldCalc(int action) { mFieldSteps.TEFeatureFieldCalc(action); }
+    // The TE hardware poll first, then every M/E's step.
+    void TEFeatureFieldCalc(int action);
+    // The allocator takes the status; a usable channel re-triggers the
+    // effects-send routing of every channel's holder.
+    void setTEChannelStatus(int channel, int status) override;
+    void reTriggerDpmXptRouting(int channel);
     void resizerFeatureFieldCalc() { mFieldSteps.resizerFeatureFieldCalc(); }
     CFloatingTEAllocator* getTEAllocator() const { return mpTEAllocator; }
 
