@@ -130,6 +130,12 @@ TEST_F(FrameSimChassis, AnMEBoardPulledTakesItsTEChannelsAwayAndBringsThemBack) 
             back = back && installed(shown, c);
     }
     EXPECT_TRUE(back) << shown;
+
+    // The board of M/E 4 carries the aux mixer under its own name.
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "ME")) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "ME 90")) << sim.out();
+    EXPECT_TRUE(selectEntry(sim, "Aux_Mixer")) << sim.out().substr(mark);
     EXPECT_TRUE(sim.alive());
 }
 
