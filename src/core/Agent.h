@@ -158,6 +158,10 @@ public:
     // A transform-engine channel's hardware status, for the allocator and
     // the effects sends.
     void setTEChannelStatus(int channel, int status) const;
+    // Aux buses above 95 feed no DVE; the resource manager is not asked.
+    bool isAuxADve(unsigned short aux, short& device, short& channel) const;
+    bool isDVEControllingAuxBus(short device) const;
+    bool isDVEControlEnabled(short device) const;
     // Newly active GPI inputs, one bit each; the suites' GPI input commands
     // take them once they exist.
     void queueGPIInCmds(unsigned long long inputs) const;

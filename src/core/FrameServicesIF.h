@@ -99,6 +99,12 @@ public:
     // A transform-engine channel's hardware status changed (0 not
     // installed, 2 usable).
     virtual void setTEChannelStatus(int channel, int status) = 0;
+    // External DVE feeds: whether aux bus 0 to 95 feeds a DVE device input
+    // (with the device and its channel input), whether that DVE controls
+    // the aux bus, and whether its control is enabled.
+    virtual bool isAuxADve(unsigned short aux, short& device, short& channel) const = 0;
+    virtual bool isDVEControllingAuxBus(short device) const = 0;
+    virtual bool isDVEControlEnabled(short device) const = 0;
 };
 
 // Listeners a subsystem may provide through the service registry; without

@@ -423,6 +423,11 @@ void CSysResourceMgr::setDveType(int device, int type) {
             profile->setDveType(device, type);
 }
 
+bool CSysResourceMgr::isAuxADve(unsigned short aux, short& device, short& channel) const {
+    const CSystemConfig* config = getSysConfigPtr();
+    return config && config->isAuxADve(aux, device, channel);
+}
+
 bool CSysResourceMgr::restoreDefaultDVESourceMapping(int device) {
     for (SuiteIDType suite : {kSuite1, kSuite2})
         if (CSuiteProfile* profile = hcGetSuiteProfile(suite))

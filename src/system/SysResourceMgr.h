@@ -413,6 +413,11 @@ public:
     // Both suites' profiles, suite 0 first.
     void setDveType(int device, int type) override;
     bool restoreDefaultDVESourceMapping(int device) override;
+    // The system configuration's answer.
+    bool isAuxADve(unsigned short aux, short& device, short& channel) const override;
+    // No DVE device takes control of an aux bus.
+    bool isDVEControllingAuxBus(short) const override { return false; }
+    bool isDVEControlEnabled(short) const override { return false; }
     void setAuxBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite, unsigned short video,
                    unsigned short key, unsigned short transType, unsigned short rate,
                    bool fieldAccurate) {
