@@ -131,6 +131,16 @@ TEST_F(FrameSimChassis, AnMEBoardPulledTakesItsTEChannelsAwayAndBringsThemBack) 
     }
     EXPECT_TRUE(back) << shown;
 
+    // The resource manager's feature test 26 re-triggers one keyer's send.
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "26", "Enter Physical ME (0-8)"));
+    ASSERT_TRUE(framesim::step(sim, "0", "Enter Keyer (0-5)"));
+    EXPECT_TRUE(framesim::step(sim, "1", "EfxSend re-triggered\n"));
+    ASSERT_TRUE(framesim::step(sim, "26", "Enter Physical ME (0-8)"));
+    ASSERT_TRUE(framesim::step(sim, "9", "Enter Keyer (0-5)"));
+    EXPECT_TRUE(framesim::step(sim, "0", "9 0 Out of Range \n"));
+    ASSERT_TRUE(framesim::step(sim, "x", "> "));
+
     // The board of M/E 4 carries the aux mixer under its own name.
     ASSERT_TRUE(toTop(sim)) << sim.out();
     ASSERT_TRUE(selectEntry(sim, "ME")) << sim.out();

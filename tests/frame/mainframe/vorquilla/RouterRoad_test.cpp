@@ -129,7 +129,7 @@ TEST_F(FrameSimRouterRoad, ClientsSwitchAndWatchTheAuxBusesAsRouterDestinations)
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RouterPanel"));
     send(subscribeMsg(3, 0x0102, 0x0002,
                       {{kPIDBusSourceFront, 0, auxFill(2)},
-                       {kPIDBusSourceFront, 0, auxFill(6)},
+                       {kPIDBusSourceFront, 0, auxFill(7)},
                        {kPIDBusSourceFront, 0, auxFill(95)}}));
 
     Client a;
@@ -154,7 +154,7 @@ TEST_F(FrameSimRouterRoad, ClientsSwitchAndWatchTheAuxBusesAsRouterDestinations)
     // taken, and the take stops there, partly done.
     mark = mIssued.size();
     EXPECT_EQ(a.ask(sim, "TJ\t0007\t01\t0009\t0000001F"), er("03", "TJ"));
-    EXPECT_NE(seen(sim, issue16(kPIDBusSourceFront, auxFill(6), kTypeUInt16, 10), mark),
+    EXPECT_NE(seen(sim, issue16(kPIDBusSourceFront, auxFill(7), kTypeUInt16, 10), mark),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
 
