@@ -45,7 +45,6 @@ public:
     // Reads every channel's hardware status; a change goes to the listener.
     // Runs on the field task: it reads and compares, and allocates nothing.
     void setStatusListener(CTEChannelStatusListenerIF* listener) { mpStatusListener = listener; }
-    CTEChannelStatusListenerIF* getStatusListener() const { return mpStatusListener; }
     void checkAvailableTEHW();
 
     // A partition's global transform records for its physical M/E; false
