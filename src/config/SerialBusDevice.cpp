@@ -2,6 +2,7 @@
 
 #include "api/cpi/ParamXml.h"
 #include "config/FrameSerialPortMgr.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
 #include "fileops/xml/XmlNode.h"
@@ -207,11 +208,20 @@ void CDveDevice::notifySystemIOCReady() {
     reportAssignability();
 }
 
+void CDveDevice::announceDveType() const {
+    if (CAgent* agent = CAgent::getInstance()) {
+        agent->setDveType(mDveNumber, mType.value());
+        agent->restoreDefaultDVESourceMapping(mDveNumber);
+    }
+}
+
 void CDveDevice::parameterChanged(unsigned short pid) {
     if (isNotifySuppressed())
         return;
     if (pid == kPIDDeviceName)
         reportAssignability();
+    else if (pid == kPIDDveType)
+        announceDveType();
     else if (pid == kPIDSerialPortNum)
         notifySerialPortMgrPortChanged();
 }
@@ -239,6 +249,7 @@ void CDveDevice::doLoad(XMLNode& node) {
             mVideoSelectionDelay >> mCombiners >> mLogicalChannels >> mInputChannels >> mOn;
         loadPortAndLine(node);
     }
+    announceDveType();
     notifySerialPortMgrPortChanged();
     reportAssignability();
 }

@@ -97,6 +97,9 @@ public:
     void doLoad(XMLNode& node) override;
 
 private:
+    // The suites' profiles take the type and the default source map.
+    void announceDveType() const;
+
     unsigned short mDveNumber;
     short mHeldPort = kSerialPortNone;
     CParamStringNotifyParent mName;

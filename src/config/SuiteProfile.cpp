@@ -887,6 +887,16 @@ CExtDPMSrcMappingPrefs* CSuiteProfile::getExtDPMMapping(int device) const {
     return device >= 0 && device < kNumExtDPMs ? mpExtDPM[device] : nullptr;
 }
 
+void CSuiteProfile::setDveType(int device, int type) {
+    if (CExtDPMSrcMappingPrefs* map = getExtDPMMapping(device))
+        map->setDveType(type);
+}
+
+void CSuiteProfile::restoreDefaultDVESourceMapping(int device) {
+    if (CExtDPMSrcMappingPrefs* map = getExtDPMMapping(device))
+        map->restoreDefaultMapping();
+}
+
 int CSuiteProfile::getEngSource(int logical) const {
     return mpAliases && logical >= 0 && logical <= 65535
                ? mpAliases->getEngSource(static_cast<unsigned short>(logical))

@@ -101,6 +101,9 @@ public:
     CKeyDropPrefs& getKeyDropPrefs() const { return *mpKeyDrop; }
     CSourceRules& getSourceRules() const { return *mpSourceRules; }
     CExtDPMSrcMappingPrefs* getExtDPMMapping(int device) const;
+    // DVE device 0 or 1; any other device number changes nothing.
+    void setDveType(int device, int type);
+    void restoreDefaultDVESourceMapping(int device);
     // The editor's map is made with the suite's editor; its section is
     // carried in this file.
     void setEditorSrcMappingPrefs(CEditorSrcMappingPrefs* prefs) { mpEditorPrefs = prefs; }

@@ -12,6 +12,8 @@
 #include "config/FileSaveFlagIF.h"
 #include "config/MappedOutput.h"
 #include "config/MatchDefSrc.h"
+#include "config/PeripheralSetup.h"
+#include "config/SerialBusDevice.h"
 #include "config/SetDefScaler.h"
 #include "config/Sources.h"
 #include "config/SuiteDefinition.h"
@@ -1105,6 +1107,37 @@ bool CSystemConfig::doSystemOptionsSave(XMLNode& section) {
 
 void CSystemConfig::doSystemOptionsLoad(XMLNode& section) {
     loadMember(section, *mpOptions);
+}
+
+bool CSystemConfig::doesAuxHaveADve(unsigned short aux, short& device, short& channel) const {
+    if (aux > CAuxBusConfigs::kLastSearched || mpAuxBuses == nullptr)
+        return false;
+    const CAuxBus* bus = mpAuxBuses->getAuxBus(aux);
+    short d = 0;
+    short c = 0;
+    if (bus == nullptr || !bus->isAuxADve(d, c))
+        return false;
+    const CPeripheralSetup* setup = getPeripheralSetup();
+    const CDveDevice* dve =
+        setup && d >= 0 ? setup->getDve(static_cast<unsigned short>(d)) : nullptr;
+    if (dve == nullptr || dve->getPortNumber() == kSerialPortNone)
+        return false;
+    device = d;
+    channel = c;
+    return true;
+}
+
+bool CSystemConfig::isAuxADve(unsigned short aux, short& device, short& channel) const {
+    short d = 0;
+    short c = 0;
+    if (!doesAuxHaveADve(aux, d, c))
+        return false;
+    const CDveDevice* dve = getPeripheralSetup()->getDve(static_cast<unsigned short>(d));
+    if (dve->getDeviceType() == CDveDevice::kDveTypeNone)
+        return false;
+    device = d;
+    channel = c;
+    return true;
 }
 
 CMappedOutput* CSystemConfig::getMappedOutput(unsigned short n) const {

@@ -235,6 +235,11 @@ public:
     CMappedOutput* getMappedOutput(unsigned short n) const;
     // The 98 aux bus configurations and their clip store channels.
     CAuxBusConfigs& getAuxBuses() const { return *mpAuxBuses; }
+    // Aux bus 0 to 95 feeding an external DVE input of a DVE device that has
+    // a serial port (and, for isAuxADve, a DVE type other than 7, none):
+    // true with the device and its channel input.
+    bool isAuxADve(unsigned short aux, short& device, short& channel) const;
+    bool doesAuxHaveADve(unsigned short aux, short& device, short& channel) const;
     // The outputs' sections in the configuration's section, tagged n - 1.
     bool doMappedOutputsSave(XMLNode& section);
     void doMappedOutputsLoad(XMLNode& section);

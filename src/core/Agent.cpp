@@ -419,6 +419,33 @@ bool CAgent::isSourceChangeOKNow(CDeviceID& did) const {
     return mpResourceMgr == nullptr || mpResourceMgr->isSourceChangeOKNow(did);
 }
 
+void CAgent::setDveType(int device, int type) const {
+    if (mpResourceMgr)
+        mpResourceMgr->setDveType(device, type);
+}
+
+void CAgent::restoreDefaultDVESourceMapping(int device) const {
+    if (mpResourceMgr)
+        mpResourceMgr->restoreDefaultDVESourceMapping(device);
+}
+
+void CAgent::setTEChannelStatus(int channel, int status) const {
+    if (mpResourceMgr)
+        mpResourceMgr->setTEChannelStatus(channel, status);
+}
+
+bool CAgent::isAuxADve(unsigned short aux, short& device, short& channel) const {
+    return aux <= 95 && mpResourceMgr && mpResourceMgr->isAuxADve(aux, device, channel);
+}
+
+bool CAgent::isDVEControllingAuxBus(short device) const {
+    return mpResourceMgr && mpResourceMgr->isDVEControllingAuxBus(device);
+}
+
+bool CAgent::isDVEControlEnabled(short device) const {
+    return mpResourceMgr && mpResourceMgr->isDVEControlEnabled(device);
+}
+
 void CAgent::queueGPIInCmds(unsigned long long inputs) const {
     if (auto* listener = CServiceRegistry::instance().find<CGPIInputListenerIF>())
         listener->queueGPIInCmds(inputs);

@@ -151,6 +151,17 @@ public:
     // full. The zero device asks the frame's dominant-field test.
     bool addToCplQueue(const CPISetData& data) const;
     bool isSourceChangeOKNow(CDeviceID& did) const;
+    // DVE device 0 or 1: its type, and its default source map restored, in
+    // both suites' profiles.
+    void setDveType(int device, int type) const;
+    void restoreDefaultDVESourceMapping(int device) const;
+    // A transform-engine channel's hardware status, for the allocator and
+    // the effects sends.
+    void setTEChannelStatus(int channel, int status) const;
+    // Aux buses above 95 feed no DVE; the resource manager is not asked.
+    bool isAuxADve(unsigned short aux, short& device, short& channel) const;
+    bool isDVEControllingAuxBus(short device) const;
+    bool isDVEControlEnabled(short device) const;
     // Newly active GPI inputs, one bit each; the suites' GPI input commands
     // take them once they exist.
     void queueGPIInCmds(unsigned long long inputs) const;

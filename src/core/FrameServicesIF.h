@@ -91,6 +91,20 @@ public:
     // Source changes on the right field.
     virtual bool addToCplQueue(const CPISetData& data, SuiteIDType suite) = 0;
     virtual bool isSourceChangeOKNow(CDeviceID& did) const = 0;
+
+    // A DVE device's configured type, and its default source map, into both
+    // suites' profiles.
+    virtual void setDveType(int device, int type) = 0;
+    virtual bool restoreDefaultDVESourceMapping(int device) = 0;
+    // A transform-engine channel's hardware status changed (0 not
+    // installed, 2 usable).
+    virtual void setTEChannelStatus(int channel, int status) = 0;
+    // External DVE feeds: whether aux bus 0 to 95 feeds a DVE device input
+    // (with the device and its channel input), whether that DVE controls
+    // the aux bus, and whether its control is enabled.
+    virtual bool isAuxADve(unsigned short aux, short& device, short& channel) const = 0;
+    virtual bool isDVEControllingAuxBus(short device) const = 0;
+    virtual bool isDVEControlEnabled(short device) const = 0;
 };
 
 // Listeners a subsystem may provide through the service registry; without

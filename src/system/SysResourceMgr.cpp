@@ -9,6 +9,8 @@
 #include "api/cpi/ObjMap.h"
 #include "config/MappedOutput.h"
 #include "config/PanelProfile.h"
+#include "config/PeripheralSetup.h"
+#include "config/SerialBusDevice.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
@@ -26,6 +28,8 @@
 #include "features/transition/MainRamp.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/XmlNode.h"
+#include "features/transform/TEManager.h"
+#include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "ids/FrameDimensions.h"
 #include "panellink/CPISetData.h"
@@ -36,6 +40,7 @@
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/FrFeatureSysState.h"
+#include "suites/MEBusIDUtilities.h"
 #include "suites/TEAllocator.h"
 #include "system/ResourceEvents.h"
 #include "system/SuiteComm.h"
@@ -396,6 +401,81 @@ CSuiteProfile* CSysResourceMgr::hcGetSuiteProfile(SuiteIDType suite) const {
     if (!isSuite(suite) || mpSuiteContainer[suiteIndex(suite)] == nullptr)
         return nullptr;
     return mpSuiteContainer[suiteIndex(suite)]->getSuiteProfilePtr();
+}
+
+void CSysResourceMgr::reconfigureFrameAfterSysConfigLoad() {
+    mSources.setOutputMapChanged();
+    for (int device = 0; device < 2; ++device)
+        setDveType(device, getDveType(device));
+}
+
+int CSysResourceMgr::getDveType(int device) const {
+    CSystemConfig* config = getSysConfigPtr();
+    CPeripheralSetup* setup = config ? config->getPeripheralSetup() : nullptr;
+    const CDveDevice* dve =
+        setup && device >= 0 ? setup->getDve(static_cast<unsigned short>(device)) : nullptr;
+    return dve ? dve->getDeviceType() : CDveDevice::kDveTypeNone;
+}
+
+void CSysResourceMgr::setDveType(int device, int type) {
+    for (SuiteIDType suite : {kSuite1, kSuite2})
+        if (CSuiteProfile* profile = hcGetSuiteProfile(suite))
+            profile->setDveType(device, type);
+}
+
+bool CSysResourceMgr::isAuxADve(unsigned short aux, short& device, short& channel) const {
+    const CSystemConfig* config = getSysConfigPtr();
+    return config && config->isAuxADve(aux, device, channel);
+}
+
+bool CSysResourceMgr::restoreDefaultDVESourceMapping(int device) {
+    for (SuiteIDType suite : {kSuite1, kSuite2})
+        if (CSuiteProfile* profile = hcGetSuiteProfile(suite))
+            profile->restoreDefaultDVESourceMapping(device);
+    return false;
+}
+
+void CSysResourceMgr::TEFeatureFieldCalc(int action) {
+    CTEManager::getInstance().checkAvailableTEHW();
+    mFieldSteps.TEFeatureFieldCalc(action);
+}
+
+void CSysResourceMgr::setTEChannelStatus(int channel, int status) {
+    if (mpTEAllocator == nullptr || channel < 0 || channel >= kNumTEHalChans)
+        return;
+    mpTEAllocator->setTEChannelStatus(static_cast<eTEHalChanID>(channel),
+                                      static_cast<eTeChanStatus>(status));
+    if (status != kTeChanInstalled)
+        return;
+    // A channel back in use: whoever holds a channel has its send made again.
+    for (int c = 0; c < kNumTEHalChans; ++c)
+        reTriggerDpmXptRouting(c);
+}
+
+void CSysResourceMgr::reTriggerDpmXptRouting(int channel) {
+    if (mpTEAllocator == nullptr || channel < 0 || channel >= kNumTEHalChans)
+        return;
+    TERequester holder{};
+    if (!mpTEAllocator->currentlyTEAcquiredBy(static_cast<eTEHalChanID>(channel), holder.suite,
+                                              holder.me, holder.bus))
+        return;
+    const int slot = mAcquisitions.getPhyMEIdAcquired(holder.me, holder.suite);
+    CHalCalc* calc = CHalCalc::getInstance();
+    if (slot < 0 || slot >= kNumPhysicalMEIds || calc == nullptr)
+        return;
+    const auto me = static_cast<ePhysicalMEId>(slot);
+    KeyerIDType keyer{};
+    BkgdIDType bkgd{};
+    switch (CMEBusIDUtilities::translate(holder.bus, keyer, bkgd)) {
+        case CMEBusIDUtilities::kCategoryKeyer:
+            calc->halCalcEfxSendReTrigger(me, keyer);
+            break;
+        case CMEBusIDUtilities::kCategoryBkgd:
+            calc->halCalcEfxSendReTrigger(me, bkgd);
+            break;
+        default:
+            break;
+    }
 }
 
 CPanelProfile* CSysResourceMgr::hcGetPanelProfile(int surface) const {

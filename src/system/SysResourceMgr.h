@@ -406,7 +406,18 @@ public:
     void setOutputMapChanged() { mSources.setOutputMapChanged(); }
     // After the system configuration loaded again: the outputs may show
     // other buses (the DVE devices' types join with the peripheral setup).
-    void reconfigureFrameAfterSysConfigLoad() { mSources.setOutputMapChanged(); }
+    void reconfigureFrameAfterSysConfigLoad();
+    // The peripheral setup's DVE device 0 or 1: its type (7, none, for any
+    // other number).
+    int getDveType(int device) const;
+    // Both suites' profiles, suite 0 first.
+    void setDveType(int device, int type) override;
+    bool restoreDefaultDVESourceMapping(int device) override;
+    // The system configuration's answer.
+    bool isAuxADve(unsigned short aux, short& device, short& channel) const override;
+    // No DVE device takes control of an aux bus.
+    bool isDVEControllingAuxBus(short) const override { return false; }
+    bool isDVEControlEnabled(short) const override { return false; }
     void setAuxBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite, unsigned short video,
                    unsigned short key, unsigned short transType, unsigned short rate,
                    bool fieldAccurate) {
@@ -433,7 +444,12 @@ public:
     }
     void auxBusFieldCalc() { mFieldSteps.auxBusFieldCalc(); }
     void MEFeatureFieldCalc() { mFieldSteps.MEFeatureFieldCalc(); }
-    void TEFeatureFieldCalc(int action) { mFieldSteps.TEFeatureFieldCalc(action); }
+    // The TE hardware poll first, then every M/E's step.
+    void TEFeatureFieldCalc(int action);
+    // The allocator takes the status; a usable channel re-triggers the
+    // effects-send routing of every channel's holder.
+    void setTEChannelStatus(int channel, int status) override;
+    void reTriggerDpmXptRouting(int channel);
     void resizerFeatureFieldCalc() { mFieldSteps.resizerFeatureFieldCalc(); }
     CFloatingTEAllocator* getTEAllocator() const { return mpTEAllocator; }
 

@@ -12,6 +12,7 @@
 #include "emem/MemoryCheck.h"
 #include "features/transform/TEManager.h"
 #include "fileops/FileOpsManager.h"
+#include "frame/api/vorquillaHAL/HalCalc.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/PelagorReportFacility.h"
@@ -250,6 +251,20 @@ bool CSysResourceMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
                     static_cast<unsigned long>(askNumber(menu, "Enter DeviceId, 0 for all(dec)")),
                     s);
                 break;
+            case 26: {
+                const long me = askNumber(menu, "Enter Physical ME (0-8)");
+                const long keyer = askNumber(menu, "Enter Keyer (0-5)");
+                CHalCalc* calc = CHalCalc::getInstance();
+                if (me < 0 || me >= kNumPhysicalMEIds || keyer < 0 || keyer >= kNumKeyersPerME) {
+                    say(menu, std::to_string(me) + " " + std::to_string(keyer) +
+                                  " Out of Range \n");
+                } else if (calc) {
+                    calc->halCalcEfxSendReTrigger(static_cast<ePhysicalMEId>(me),
+                                                  static_cast<KeyerIDType>(keyer));
+                    say(menu, "EfxSend re-triggered\n");
+                }
+                break;
+            }
             case 27:
                 if (CCPIDtoSurfaceMap* map = getCPIDtoSurfaceMap())
                     map->dumpConnectionInfo();
@@ -270,7 +285,7 @@ bool CSysResourceMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
                 CMonitorCallback::mDebugLog.featureTests(*menu);
                 break;
             default:
-                // 5, 14, 22 and 26: their parts are not in this build.
+                // 5: its part is not in this build.
                 break;
         }
     }

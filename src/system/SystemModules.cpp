@@ -316,12 +316,23 @@ struct CSystemModuleRows {
         resources = std::move(made);
         CTEManager::getInstance().checkAvailableTEHW(
             *allocator, a.container.mpSystemConfig->getInstalledIDPMCount());
+        // The hardware's channel statuses, polled every field, reach the
+        // allocator and the effects sends through the agent.
+        static TEStatusToAgent statusToAgent;
+        CTEManager::getInstance().setStatusListener(&statusToAgent);
         CTEFieldStep& step = CTEFieldStep::instance();
         step.reset();
         static TEFrame frame;
         step.setFrame(&frame);
         CTEManager::getInstance().pendingEfxSends().setActivator(&frame);
     }
+    class TEStatusToAgent : public CTEChannelStatusListenerIF {
+    public:
+        void setTEChannelStatus(int channel, int status) override {
+            if (CAgent* agent = CAgent::getInstance())
+                agent->setTEChannelStatus(channel, status);
+        }
+    };
     // What the TE field steps reach of the running frame's M/Es, and who
     // starts the sends E-MEM scheduled with the TE manager.
     class TEFrame : public CTEFieldStep::FrameIF, public CEfxSendActivatorIF {

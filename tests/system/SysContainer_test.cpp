@@ -6,7 +6,9 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
+#include "config/ExtDPMSrcMappingPrefs.h"
 #include "config/MappedOutput.h"
+#include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/CoreTestFrame.h"
@@ -126,6 +128,105 @@ TEST_F(SysContainerTest, DebugSetAndGetThroughTheAgent) {
     EXPECT_EQ(probe.debugSetPid(static_cast<PIDType>(5004), static_cast<short>(1), did, suiteOf(3),
                                 kCpl2Absolute),
               kIOCTargetNotResolved);
+}
+
+// A DVE device's type set by a panel reaches both suites' DPM mappings of
+// that device: the reverse lookup follows it (type 2 has no 128, types 0,
+// 3 and 6 no 304, the others nothing at all).
+TEST_F(SysContainerTest, ADveTypeChangeReachesBothSuitesDpmMappings) {
+    class Probe : public CFeatureBase {
+    public:
+        Probe() : CFeatureBase(CDeviceID(1ul)) {}
+    } probe;
+    const CDeviceID dve0(static_cast<eExternalDeviceType>(1), CInstanceID(0));
+    const struct {
+        short type;
+        unsigned short of128, of304, of5;
+    } cases[] = {{3, 128, 0, 5}, {2, 0, 304, 5}, {6, 128, 0, 5}, {1, 0, 0, 0}, {0, 128, 0, 5}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(probe.debugSetPid(kPIDDveType, c.type, dve0, suiteOf(0), kCpl2Absolute),
+                  kIOCSuccess)
+            << c.type;
+        for (int suite = 0; suite < 2; ++suite) {
+            CSuiteProfile* profile = mMgr->hcGetSuiteProfile(suiteOf(suite));
+            ASSERT_NE(profile, nullptr);
+            const CExtDPMSrcMappingPrefs* map = profile->getExtDPMMapping(0);
+            ASSERT_NE(map, nullptr);
+            EXPECT_EQ(map->getDveType(), c.type) << suite;
+            EXPECT_EQ(map->MeravoxToDveSrcMap(128), c.of128) << c.type << " " << suite;
+            EXPECT_EQ(map->MeravoxToDveSrcMap(304), c.of304) << c.type << " " << suite;
+            EXPECT_EQ(map->MeravoxToDveSrcMap(5), c.of5) << c.type << " " << suite;
+            // DVE device 1 keeps its own type.
+            EXPECT_EQ(profile->getExtDPMMapping(1)->getDveType(), 2) << suite;
+        }
+    }
+}
+
+// An aux bus set up as an external DVE feed answers as one only while its
+// DVE device has a serial port (and a DVE type other than 7, none, for
+// isAuxADve); aux buses above 95 never do. The agent forwards the answer.
+TEST_F(SysContainerTest, AnAuxBusFeedsADveOnlyThroughAUsableDveDevice) {
+    class Probe : public CFeatureBase {
+    public:
+        Probe() : CFeatureBase(CDeviceID(1ul)) {}
+    } probe;
+    auto set = [&](PIDType pid, short v, const CDeviceID& did) {
+        EXPECT_EQ(probe.debugSetPid(pid, v, did, suiteOf(0), kCpl2Absolute), kIOCSuccess)
+            << pid << " " << v;
+    };
+    auto aux = [](unsigned short n) {
+        return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(n), static_cast<eEMemLevel>(0));
+    };
+    const CDeviceID dve1(static_cast<eExternalDeviceType>(1), CInstanceID(1));
+    CSystemConfig* config = sys()->getSysConfigPtr();
+    CAgent* agent = CAgent::getInstance();
+    struct Answer {
+        bool is, has, agentSays;
+        short device, channel;
+    };
+    auto ask = [&](unsigned short n) {
+        Answer a{};
+        short d = -5, c = -5;
+        a.is = config->isAuxADve(n, d, c);
+        a.device = d;
+        a.channel = c;
+        short d2 = 0, c2 = 0;
+        a.has = config->doesAuxHaveADve(n, d2, c2);
+        short d3 = 0, c3 = 0;
+        a.agentSays = agent->isAuxADve(n, d3, c3);
+        return a;
+    };
+
+    for (unsigned short n : {3, 96}) {
+        set(kPIDAuxDveIndex, 1, aux(n));
+        set(kPIDAuxChannel, 5, aux(n));
+    }
+    // Not a DVE feed yet.
+    Answer a = ask(3);
+    EXPECT_FALSE(a.is || a.has || a.agentSays);
+    set(kPIDAuxOutputType, 1, aux(3));
+    set(kPIDAuxOutputType, 1, aux(96));
+    // DVE device 1 has no serial port.
+    a = ask(3);
+    EXPECT_FALSE(a.is || a.has || a.agentSays);
+    set(kPIDSerialPortNum, 1, dve1);
+    a = ask(3);
+    EXPECT_TRUE(a.is && a.has && a.agentSays);
+    EXPECT_EQ(a.device, 1);
+    EXPECT_EQ(a.channel, 5);
+    // Bus 96 is the image store's.
+    a = ask(96);
+    EXPECT_FALSE(a.is || a.has || a.agentSays);
+    // DVE type 7: no DVE, though the feed is still set up.
+    set(kPIDDveType, 7, dve1);
+    a = ask(3);
+    EXPECT_FALSE(a.is);
+    EXPECT_TRUE(a.has);
+    EXPECT_FALSE(a.agentSays);
+    set(kPIDDveType, 2, dve1);
+    set(kPIDAuxOutputType, 0, aux(3));
+    a = ask(3);
+    EXPECT_FALSE(a.is || a.has || a.agentSays);
 }
 
 }  // namespace sys_container_test

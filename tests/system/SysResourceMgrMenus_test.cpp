@@ -103,16 +103,16 @@ TEST_F(ResourceMgrMenus, EntriesChangeOnlyTheirOwnState) {
     EXPECT_TRUE(CSysResourceMgr::getConsoleCrashPrintEnabled());
 
     // The entries whose parts are not built show only their headings; the
-    // TE manager's entry has a menu of its own.
-    out = run({"6", "13", "5", "11", "14", "22", "x", "26", "99", "x"});
+    // TE manager's entry has a menu of its own; the re-trigger asks for a
+    // physical M/E and a keyer.
+    out = run({"6", "13", "5", "11", "14", "22", "x", "26", "99", "0", "x"});
     EXPECT_NE(out.find("Switcher Portal Registry: \n\n\nSuite Portals:"), std::string::npos);
+    EXPECT_NE(out.find("99 0 Out of Range \n"), std::string::npos) << out;
     EXPECT_EQ(mStdout, "No Tests yet!");
     std::string prompts;
     for (int i = 0; i < 6; ++i)
         prompts += "Select Feature|";
-    prompts += "Select|";
-    for (int i = 0; i < 3; ++i)
-        prompts += "Select Feature|";
+    prompts += "Select|Select Feature|Enter Physical ME (0-8)|Enter Keyer (0-5)|Select Feature|";
     EXPECT_EQ(mPrompts, prompts);
     CSysResourceMgr::setConsoleCrashPrintEnable(crashPrint);
 }

@@ -837,9 +837,15 @@ void CFrFeatureAuxVVKBus::forgetAuxTransition(CAuxTransition* t) {
 // ---- E-MEM
 
 bool CFrFeatureAuxVVKBus::isEMemFree() const {
-    // No DVE of this frame controls an aux bus.
-    return !mXptOverride && !isBusHeld() && !mJsoActive && !mSourceHold.getBoolVal() &&
-           !isBusDeviceLocked(0);
+    if (mXptOverride || isBusHeld() || mJsoActive || mSourceHold.getBoolVal() ||
+        isBusDeviceLocked(0))
+        return false;
+    // A DVE that controls the bus it is fed from keeps it.
+    const CAgent* agent = getSysAgentPtr();
+    short device = 0;
+    short channel = 0;
+    return !(agent && agent->isAuxADve(mAux, device, channel) &&
+             agent->isDVEControllingAuxBus(device) && agent->isDVEControlEnabled(device));
 }
 
 template <class F>

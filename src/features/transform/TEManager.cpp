@@ -45,8 +45,7 @@ void CTEManager::checkAvailableTEHW() {
             continue;
         mLastTEChanStatus[c] = status;
         if (mpStatusListener)
-            mpStatusListener->setTEChannelStatus(static_cast<eTEHalChanID>(c),
-                                                 static_cast<eTeChanStatus>(status));
+            mpStatusListener->setTEChannelStatus(c, status);
     }
 }
 

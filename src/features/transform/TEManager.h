@@ -22,6 +22,14 @@ class CTEAllocatorIF;
 class CTEHal;
 class CMenuCallbacks;
 
+// Who hears of a channel's hardware status change (the frame's resource
+// manager, through the agent).
+class CTEChannelStatusListenerIF {
+public:
+    virtual ~CTEChannelStatusListenerIF() = default;
+    virtual void setTEChannelStatus(int channel, int status) = 0;
+};
+
 class CTEManager {
 public:
     static CTEManager& getInstance();
@@ -35,7 +43,8 @@ public:
     // the frame's transform-engine hardware provides.
     void checkAvailableTEHW(CTEAllocatorIF& allocator, int count);
     // Reads every channel's hardware status; a change goes to the listener.
-    void setStatusListener(CTEAllocatorIF* listener) { mpStatusListener = listener; }
+    // Runs on the field task: it reads and compares, and allocates nothing.
+    void setStatusListener(CTEChannelStatusListenerIF* listener) { mpStatusListener = listener; }
     void checkAvailableTEHW();
 
     // A partition's global transform records for its physical M/E; false
@@ -88,7 +97,7 @@ private:
 
     CTECalc mTECalc[kNumTEHalChans];
     CTEHal* mpTEHal;
-    CTEAllocatorIF* mpStatusListener = nullptr;
+    CTEChannelStatusListenerIF* mpStatusListener = nullptr;
     CPendingEfxSendEMemOps mPendingEfxSendEMemOps;
     CTETransformInfo* mGlobalTransInfo[kNumPhysicalMEIds][kNumPartitions] = {};
     CTERefInfo* mGlobalRefInfo[kNumPhysicalMEIds][kNumPartitions] = {};

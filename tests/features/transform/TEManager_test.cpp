@@ -247,9 +247,9 @@ TEST_F(TEManagerTest, DisconnectionsRacingThePassAreSafe) {
 }
 
 TEST_F(TEManagerTest, StatusChangesAreReportedOnce) {
-    struct Listener : public CFloatingTEAllocator {
-        void setTEChannelStatus(eTEHalChanID channel, eTeChanStatus status) override {
-            calls.push_back({static_cast<int>(channel), static_cast<int>(status)});
+    struct Listener : public CTEChannelStatusListenerIF {
+        void setTEChannelStatus(int channel, int status) override {
+            calls.push_back({channel, status});
         }
         std::vector<std::pair<int, int>> calls;
     } listener;

@@ -167,7 +167,7 @@ bool CFcVorqMixer::showStack(CMenuCallbacks& io, const unsigned short* base) {
 // ---- the aux mixer ---------------------------------------------------------------------------
 
 CFcVorqAuxMixer::CFcVorqAuxMixer(BoardHardwareAssignmentType& board)
-    : CFcControlBase<CFPGAConf>(board, "Me2_Mixer") {
+    : CFcControlBase<CFPGAConf>(board, "Aux_Mixer") {
     ePhysicalMEId boardME;
     if (!CVorquillaChassis::slotIdToBoardId(board.slotId, boardME))
         return;

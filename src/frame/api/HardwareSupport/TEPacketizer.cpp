@@ -261,7 +261,7 @@ const char* CTEPacketizer::packTraceHelpStrGet() {
 }
 
 const char* CTEPacketizer::fpsName(unsigned code) {
-    static const char* const kNames[4] = {"29.97/30/59.94/60", "25/50", "23.98/24/48", "unknown"};
+    static const char* const kNames[4] = {"29.94/30/59.94/60", "25/50", "23.94/24/48", "unknown"};
     return kNames[code & 3];
 }
 const char* CTEPacketizer::refTypeName(unsigned code) {

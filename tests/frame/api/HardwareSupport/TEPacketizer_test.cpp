@@ -302,8 +302,8 @@ TEST_F(TEPacketizerTest, ReferenceTypesAndNames) {
     EXPECT_EQ(CTEPacketizer::getReferenceType(0x1), 2);
     EXPECT_EQ(CTEPacketizer::getReferenceType(0x2), 1);
     EXPECT_EQ(CTEPacketizer::getReferenceType(0x7), 0);
-    EXPECT_STREQ(CTEPacketizer::fpsName(0), "29.97/30/59.94/60");
-    EXPECT_STREQ(CTEPacketizer::fpsName(2), "23.98/24/48");
+    EXPECT_STREQ(CTEPacketizer::fpsName(0), "29.94/30/59.94/60");
+    EXPECT_STREQ(CTEPacketizer::fpsName(2), "23.94/24/48");
     EXPECT_STREQ(CTEPacketizer::interpTypeName(7), "unknown");
     EXPECT_STREQ(CTEPacketizer::interpTypeName(2), "field");
 }
@@ -334,7 +334,7 @@ TEST_F(TEPacketizerTest, SelectionsAllAndSecondHalf) {
           "(0)Recursive Effects packet", "(1)Shadow packet", "(1)Picture packet"})
         EXPECT_NE(text.find(heading), std::string::npos) << heading << "\n" << text;
     EXPECT_EQ(text.find("(1)XForm"), std::string::npos);
-    EXPECT_NE(text.find("FPS (28): 0x00 (29.97/30/59.94/60)"), std::string::npos);
+    EXPECT_NE(text.find("FPS (28): 0x00 (29.94/30/59.94/60)"), std::string::npos);
     EXPECT_EQ(CTEPacketizer::packTraceSelInForce(), 0);
 
     CTEPacketizer::packTraceSelSet(199);

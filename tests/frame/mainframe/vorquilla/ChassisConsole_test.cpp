@@ -64,6 +64,91 @@ TEST_F(FrameSimChassis, TheConsoleShowsSlotsAndBoardsAndTheSlotsFollowABoardPull
     EXPECT_TRUE(sim.alive());
 }
 
+// The transform-engine channels follow the M/E board that carries them: the
+// allocator's state table shows them not installed once the board is
+// pulled, and installed again once it is back.
+TEST_F(FrameSimChassis, AnMEBoardPulledTakesItsTEChannelsAwayAndBringsThemBack) {
+    FrameSim sim(mDisk, {});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(framesim::meBoardsQuickStarted(sim));
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, framesim::kStartUpMs)) << sim.out();
+
+    // The allocator's table, from the resource manager's TE channel tests.
+    auto table = [&](std::string& shown) {
+        if (!framesim::openFeatureTests(sim, 1))
+            return false;
+        if (!framesim::step(sim, "15", "TE Channel Tests"))
+            return false;
+        const size_t from = sim.out().size();
+        // The table, then the menu again.
+        if (!framesim::step(sim, "2", "   TE 16 ") || !sim.waitFor("\nTE Channel Tests", from))
+            return false;
+        shown = sim.out().substr(from);
+        return framesim::step(sim, "x", "SysResourceMgr Feature Tests") &&
+               framesim::step(sim, "x", "> ");
+    };
+    auto installed = [](const std::string& shown, int channel) {
+        return shown.find("TE " + std::to_string(channel) + " installed") != std::string::npos;
+    };
+    std::string shown;
+    ASSERT_TRUE(table(shown)) << sim.out();
+    for (int c = 1; c <= 16; ++c)
+        EXPECT_TRUE(installed(shown, c)) << c << shown;
+
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "Debug")) << sim.out();
+    size_t mark = sim.out().size();
+    ASSERT_TRUE(selectEntry(sim, "RemoveBoard")) << sim.out();
+    sim.send("2");
+    ASSERT_TRUE(sim.waitFor(" lost ME board", mark, 20000)) << sim.out().substr(mark);
+    // The field after the board went: its four channels are gone.
+    bool gone = false;
+    for (int tries = 0; tries < 20 && !gone; ++tries) {
+        ASSERT_TRUE(table(shown)) << sim.out().substr(mark);
+        int out = 0;
+        for (int c = 1; c <= 16; ++c)
+            out += installed(shown, c) ? 0 : 1;
+        gone = out == 4;
+    }
+    EXPECT_TRUE(gone) << shown;
+
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "Debug")) << sim.out();
+    mark = sim.out().size();
+    ASSERT_TRUE(selectEntry(sim, "InsertBoard")) << sim.out();
+    sim.send("2");
+    sim.send("30");
+    sim.send("0");
+    ASSERT_TRUE(sim.waitFor("--Mix Effects in slot 2 already operational\n", mark, 20000))
+        << sim.out().substr(mark);
+    ASSERT_TRUE(sim.waitFor(" has ME board configured", mark, 20000)) << sim.out().substr(mark);
+    bool back = false;
+    for (int tries = 0; tries < 20 && !back; ++tries) {
+        ASSERT_TRUE(table(shown)) << sim.out().substr(mark);
+        back = true;
+        for (int c = 1; c <= 16; ++c)
+            back = back && installed(shown, c);
+    }
+    EXPECT_TRUE(back) << shown;
+
+    // The resource manager's feature test 26 re-triggers one keyer's send.
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "26", "Enter Physical ME (0-8)"));
+    ASSERT_TRUE(framesim::step(sim, "0", "Enter Keyer (0-5)"));
+    EXPECT_TRUE(framesim::step(sim, "1", "EfxSend re-triggered\n"));
+    ASSERT_TRUE(framesim::step(sim, "26", "Enter Physical ME (0-8)"));
+    ASSERT_TRUE(framesim::step(sim, "9", "Enter Keyer (0-5)"));
+    EXPECT_TRUE(framesim::step(sim, "0", "9 0 Out of Range \n"));
+    ASSERT_TRUE(framesim::step(sim, "x", "> "));
+
+    // The board of M/E 4 carries the aux mixer under its own name.
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "ME")) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "ME 90")) << sim.out();
+    EXPECT_TRUE(selectEntry(sim, "Aux_Mixer")) << sim.out().substr(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
 }  // namespace
 
 }  // namespace chassis_console_test

@@ -4,9 +4,11 @@
 // buttons, and is polled and sent its lamps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/FakeRemAuxPanel.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -184,6 +186,51 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     EXPECT_NE(seen(sim, issue16(kPIDButtonSourceID, sourceEntry(0, 5), kTypeUInt16, 12), mark),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
+}
+
+// A bus-and-source panel's display text names the source on its aux bus as
+// the frame shows it: black first, then the fixed source under button 49.
+TEST_F(FrameSimRemoteAuxRoad, ABusAndSourcePanelShowsTheSourcesDisplayName) {
+    FrameSim sim(mDisk, {}, {{"VFRAME_REMAUX_PANEL_PORT", std::to_string(kPanelPort)}});
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RemAuxText"));
+    remauxtest::FakePanel rap("127.0.0.2", kPanelPort);
+    ASSERT_EQ(rap.port(), kPanelPort);
+    send(setTextMsg(kPIDRemAuxIPAddr, remAuxDevice(0), "127.0.0.2"));
+    send(setBoolMsg(kPIDRemAuxConfigured, remAuxDevice(0), true));
+    send(subscribeMsg(3, 0x0102, 0x0002, {{kPIDBusSourceFront, 0, auxFill(0)}}));
+
+    auto text = [](const std::vector<remauxtest::Msg>& whole) {
+        for (const remauxtest::Msg& m : whole)
+            if (m.token == 6 && m.pid == 8203 && m.device == 1)
+                return std::string(m.value.begin(),
+                                   std::find(m.value.begin(), m.value.end(), 0));
+        return std::string("(none)");
+    };
+    remauxtest::Msg tally;
+    std::vector<remauxtest::Msg> whole;
+    bool signedOn = false;
+    for (int i = 0; i < 60 && !signedOn; ++i) {
+        rap.sendTo(kFramePort, remauxtest::signOn(231));
+        signedOn = rap.waitFor(6, 8205, tally, 500, &whole);
+        keepServed(sim);
+    }
+    ASSERT_TRUE(signedOn) << sim.out();
+    rap.sendTo(kFramePort, remauxtest::event(44, 0));
+    EXPECT_EQ(text(whole), "Blk");
+
+    size_t mark = mIssued.size();
+    rap.sendTo(kFramePort, remauxtest::event(1101, 49));
+    EXPECT_NE(seen(sim, issue16(kPIDBusSourceFront, auxFill(0), kTypeUInt16, 701), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    std::string shown;
+    for (int i = 0; i < 40 && shown != "M1 A"; ++i) {
+        if (rap.waitFor(6, 8205, tally, 500, &whole))
+            shown = text(whole);
+        keepServed(sim);
+    }
+    EXPECT_EQ(shown, "M1 A") << sim.out();
+    rap.sendTo(kFramePort, remauxtest::event(1102, 49));
 }
 
 }  // namespace remote_aux_road_test

@@ -128,7 +128,9 @@ TEST_F(FrameSimRouterRoad, ClientsSwitchAndWatchTheAuxBusesAsRouterDestinations)
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RouterPanel"));
     send(subscribeMsg(3, 0x0102, 0x0002,
-                      {{kPIDBusSourceFront, 0, auxFill(2)}, {kPIDBusSourceFront, 0, auxFill(95)}}));
+                      {{kPIDBusSourceFront, 0, auxFill(2)},
+                       {kPIDBusSourceFront, 0, auxFill(7)},
+                       {kPIDBusSourceFront, 0, auxFill(95)}}));
 
     Client a;
     ASSERT_TRUE(a.ok()) << sim.out();
@@ -145,6 +147,14 @@ TEST_F(FrameSimRouterRoad, ClientsSwitchAndWatchTheAuxBusesAsRouterDestinations)
     size_t mark = mIssued.size();
     EXPECT_EQ(a.ask(sim, "TD\tAux_03\tSrc_05\t00000001"), er("00", "TD"));
     EXPECT_NE(seen(sim, issue16(kPIDBusSourceFront, auxFill(2), kTypeUInt16, 5), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // A level mask with a bit beyond the four levels: the first level is
+    // taken, and the take stops there, partly done.
+    mark = mIssued.size();
+    EXPECT_EQ(a.ask(sim, "TJ\t0007\t01\t0009\t0000001F"), er("03", "TJ"));
+    EXPECT_NE(seen(sim, issue16(kPIDBusSourceFront, auxFill(7), kTypeUInt16, 10), mark),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
 

@@ -8,6 +8,7 @@
 #include "config/PeripheralSetup.h"
 #include "config/RemAuxMaps.h"
 #include "config/SourceAliases.h"
+#include "config/Sources.h"
 #include "config/SystemConfig.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
@@ -162,8 +163,16 @@ void CKRemoteAuxFrame::sourceName(unsigned short source, SuiteIDType suite, char
     const bool routed = mpConfig && source >= 1 && source <= kRemAuxLastEngSource &&
                         mpConfig->isSourceConnectedToRouter(source);
     if (!routed) {
-        if (CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(suite))
-            copyOut(aliases->getName(source), out, size);
+        // The display name as the bus shows it; panels may rename sources
+        // while the tally thread reads.
+        if (CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(suite)) {
+            if (CParamList* list = aliases->getSourceNameList()) {
+                CListLock lock(*list);
+                copyOut(aliases->getSrcName(source), out, size);
+            } else {
+                copyOut(aliases->getSrcName(source), out, size);
+            }
+        }
         return;
     }
     if (CLogicalRouter* router = CLogicalRouter::getInstance())

@@ -442,15 +442,19 @@ int CRCLRemoteAuxCtrl::takeDestIndex(unsigned short dest, unsigned short source,
     uint32_t owner = 0;
     if (isDestProtected(dest, mask & kLevelBitmap, owner) && owner != client)
         return kRclProtected;
+    // A stray level bit is remembered first; the take then stops after the
+    // first level it sets and answers it as partly done.
+    int remembered = (mask & ~kLevelBitmap) != 0 ? kRclBadLevel : kRclSuccess;
     for (unsigned short L = 0; L < kNumLevels; ++L) {
         if (((mask >> L) & 1u) == 0 || !isAuxBusRouterControl(dest, L / 2))
             continue;
         if (CFrFeatureAuxVVKBus* bus = getAuxVVKBus(dest, L / 2))
             bus->remAuxDeviceSetSource(static_cast<unsigned short>(source + 1), L % 2 == 0, 0,
                                        true);
+        if (remembered != kRclSuccess)
+            return kRclPartial;
     }
-    // Every valid level is taken; a stray bit is still reported.
-    return (mask & ~kLevelBitmap) != 0 ? kRclBadLevel : kRclSuccess;
+    return remembered;
 }
 
 int CRCLRemoteAuxCtrl::takeByName(const char* destName, const char* sourceName, uint32_t mask,

@@ -126,13 +126,18 @@ TEST(RCLRemoteAuxCtrl, TakesSetTheAuxBusesOfTheirLevels) {
     EXPECT_EQ(s.bus(0, 2).getSourceFront(), 5);
     EXPECT_EQ(s.bus(1, 2).getSourceFront(), 740);
 
-    // A stray level bit: every valid level is still taken, and the bit is
-    // reported.
-    EXPECT_EQ(s.ask(c, "TJ\t0007\t01\t0009\t0000001F", "\x04"), er("95", "TJ"));
+    // A stray level bit: the first level is taken and the take stops there,
+    // partly done.
+    EXPECT_EQ(s.ask(c, "TJ\t0007\t01\t0009\t0000001F", "\x04"), er("03", "TJ"));
     EXPECT_EQ(s.bus(0, 7).getSourceFront(), 10);
-    EXPECT_EQ(s.bus(0, 7).getKeySource(), 10);
-    EXPECT_EQ(s.bus(1, 7).getSourceFront(), 10);
-    EXPECT_EQ(s.bus(1, 7).getKeySource(), 10);
+    EXPECT_NE(s.bus(0, 7).getKeySource(), 10);
+    EXPECT_NE(s.bus(1, 7).getSourceFront(), 10);
+    EXPECT_NE(s.bus(1, 7).getKeySource(), 10);
+    // Levels 2 and 3 with a stray bit: level 2 only.
+    EXPECT_EQ(s.ask(c, "TJ\t0008\t01\t000B\t0000010C", "\x04"), er("03", "TJ"));
+    EXPECT_NE(s.bus(0, 8).getSourceFront(), 12);
+    EXPECT_EQ(s.bus(1, 8).getSourceFront(), 12);
+    EXPECT_NE(s.bus(1, 8).getKeySource(), 12);
 
     // Out of range is answered as such, before any lock is looked at.
     EXPECT_EQ(s.ask(c, "TI\t0060\t0005", "\x04"), er("92", "TI"));
