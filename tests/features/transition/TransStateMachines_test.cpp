@@ -19,7 +19,7 @@ const CDeviceID kPartition(kLogicalME1, static_cast<eMEPartitionType>(0),
 struct MainRig {
     FakeFrame frame;
     CTransRateParam rate{kPIDAutoTransitionRate, 1.0f, 0.0f, 999.0f};
-    CMainAutoSM sm{kPartition, nullptr, nullptr, kLogicalME1};
+    CMainAutoSM sm{kPartition, SuiteIDType{}, nullptr, nullptr, kLogicalME1};
 
     float ramp() const { return sm.hcRamp(); }
     bool inProcess() { return sm.getSharedData().isTransInProcess(); }
