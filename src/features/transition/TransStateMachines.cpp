@@ -237,16 +237,19 @@ void CEMemMainRamp::interpolate(CInterpParams& p, bool force) {
         return;
     }
     // The next keyframe holds 1.0 with a flat slope, so an effect that holds
-    // a transition runs it to its end. Stored as computed: the hardware
-    // calculation holds the ramp to its range.
+    // a transition runs it to its end. The blend factors and the path's
+    // slope can take the sum out of range: held to it, as panels and the
+    // machine's end test read it.
+    float v;
     if (p.mEffDis)
-        mValue = mValue * p.mDisCurrentCoef - p.mDisTargetOffsetCoef + p.mDisTargetCoef;
+        v = mValue * p.mDisCurrentCoef - p.mDisTargetOffsetCoef + p.mDisTargetCoef;
     else if (mpPathGroup->isHoldOn())
-        mValue = storage()[p.mCurrentKf];
+        v = storage()[p.mCurrentKf];
     else {
         const auto& a = storage().getCell(p.mCurrentKf);
-        mValue = (p.mH00 * a.mCell.mValue + p.mH10 * a.mDerivatives.mOutgoing) + p.mH01;
+        v = (p.mH00 * a.mCell.mValue + p.mH10 * a.mDerivatives.mOutgoing) + p.mH01;
     }
+    mValue = std::clamp(v, 0.0f, 1.0f);
     clrChange();
 }
 
