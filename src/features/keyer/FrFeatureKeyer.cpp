@@ -158,10 +158,9 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     // The groups are built after the parameters: bind them here, before
     // anything learns or interpolates.
     bindToPathGroup(mOpacity, mOpacityPathGroup);
-    for (CRegParamInterp* p : {static_cast<CRegParamInterp*>(&mKeySize),
-                               static_cast<CRegParamInterp*>(&mHorzPosition),
-                               static_cast<CRegParamInterp*>(&mGain),
-                               static_cast<CRegParamInterp*>(&mOffset)})
+    for (CRegParamInterp* p :
+         {static_cast<CRegParamInterp*>(&mKeySize), static_cast<CRegParamInterp*>(&mHorzPosition),
+          static_cast<CRegParamInterp*>(&mGain), static_cast<CRegParamInterp*>(&mOffset)})
         bindToPathGroup(*p, mSetupPathGroup);
     registerSrcMemListPrototype();
     setEffectRunningCheck([this] { return isMEEffectRunning(); });

@@ -58,7 +58,8 @@ CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionM
       mBkdChain(kPIDMEBkdChain, 0, 0, 2, "MEBkdChain"),
       mEMemKeyPriority(did, nullptr, 0),
       mElements(did, map, elementsOwner ? elementsOwner : this),
-      mAutoSM(did, suite, map, mgr, logicalOf(did, mPartition), elementsOwner ? elementsOwner : this),
+      mAutoSM(did, suite, map, mgr, logicalOf(did, mPartition),
+              elementsOwner ? elementsOwner : this),
       mPstblkSM(did, map) {
     setCopySwapFileOpsInfo(getFeatureFileOps());
     mTransitionType.setWrapAround(true);

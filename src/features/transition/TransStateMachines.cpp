@@ -337,9 +337,7 @@ bool CMainAutoShared::isDominantField(unsigned short pipelineLength) const {
 
 CMainAutoSM::CMainAutoSM(CDeviceID did, SuiteIDType suite, ObjMap* map, CCPIDMgrIF* mgr,
                          eLogicalMEId me, CAppObj* pathOwner)
-    : mME(me),
-      mShared(did, suite, map, mgr, pathOwner),
-      mpState(mShared.state(kMainInSyncState)) {}
+    : mME(me), mShared(did, suite, map, mgr, pathOwner), mpState(mShared.state(kMainInSyncState)) {}
 
 void CMainAutoSM::store(CStateMainAuto* next, const char* event) {
     const eMainRampStates old = mpState->getState();

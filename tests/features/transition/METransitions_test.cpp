@@ -343,10 +343,9 @@ TEST(MainRamp, TheRampsPathGroupJoinsTheTransitionWipesCombinedPath) {
     const CDeviceID did = CMETransitions::partitionDevice(kLogicalME1, 0);
     CFrFeaturePartition partition(did, SuiteIDType{}, &map, &me, nullptr);
     CKfPathGroup& group = partition.getMainRamp()->getAutoSM().getSharedData().getPathGroup();
-    EXPECT_EQ(group.getDevice().getID(),
-              CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0),
-                        static_cast<ePathGroupMEPartition>(0))
-                  .getID());
+    EXPECT_EQ(group.getDevice().getID(), CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0),
+                                                   static_cast<ePathGroupMEPartition>(0))
+                                             .getID());
     auto setPath = [&](PIDType pid, unsigned short v) {
         CPISetData set(pid, group.getDevice().getID(), kCpl2Absolute, false);
         set.setVal(v);

@@ -259,7 +259,6 @@ TEST(MainAutoSM, ForcedInterpolationIsClamped) {
     }
 }
 
-
 // Forced, the next keyframe counts as the end of the transition with a flat
 // slope: the current keyframe's value and slope blend towards 1; held, the
 // ramp keeps the current keyframe's value.

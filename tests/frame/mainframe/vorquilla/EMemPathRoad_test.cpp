@@ -114,10 +114,12 @@ protected:
     void set(FrameSim& sim, const Param& p, float v) {
         const size_t mark = mIssued.size();
         send(setMsg32(p.pid, kTypeFloat, p.did, bitsOf(v)));
-        ASSERT_TRUE(served(sim, [&] {
-            const std::optional<float> now = lastIssued(p);
-            return now && bitsOf(*now) == bitsOf(v);
-        })) << p.name << " " << mIssued.hex(mark) << sim.out();
+        ASSERT_TRUE(served(sim,
+                           [&] {
+                               const std::optional<float> now = lastIssued(p);
+                               return now && bitsOf(*now) == bitsOf(v);
+                           }))
+            << p.name << " " << mIssued.hex(mark) << sim.out();
     }
     // Waits until the last issued value of every parameter is within
     // tolerance of the path at time; exactly the keyframe's value when
@@ -190,8 +192,7 @@ TEST_F(FrameSimEMemPath, KeyerAndMainRampFollowThePathFieldByField) {
         Bytes at = {2};
         put32(at, bitsOf(static_cast<float>(time)));
         ASSERT_NO_FATAL_FAILURE(emem(sim, eventMsg(masterDid(), kEIDSetCursorTime, at)));
-        ASSERT_NO_FATAL_FAILURE(
-            expectOnPath(sim, params, time, field % kFieldsPerSecond == 0));
+        ASSERT_NO_FATAL_FAILURE(expectOnPath(sim, params, time, field % kFieldsPerSecond == 0));
     }
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
