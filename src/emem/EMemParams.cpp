@@ -1,6 +1,7 @@
 #include "emem/EMemParams.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 
@@ -183,6 +184,17 @@ void readRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p)
     }
     ParamXML record(element, node, p.getFileTag(), cplTypeFileName(p.getFileDataType()), "");
     node >> record;
+    // Parameters that now follow a path were stepped before: their files
+    // carry the stepped element.
+    if (record.mNode.isEmpty() && std::strcmp(element, "RegIntrp") == 0) {
+        ParamXML stepped("RegParam", node, p.getFileTag(), cplTypeFileName(p.getFileDataType()),
+                         "");
+        node >> stepped;
+        if (!stepped.mNode.isEmpty()) {
+            readRegParamValue(node, element, p, stepped.mValue);
+            return;
+        }
+    }
     if (record.mNode.isEmpty()) {
         p.setToCurrentFactoryDefault(info);
         return;

@@ -341,6 +341,13 @@ private:
     float mDetentStep;
 };
 
+// For an owner whose group is built after the parameter: the parameter
+// takes the group's path and the group recalculates it.
+inline void bindToPathGroup(CRegParamInterp& p, CKfPathGroup& group) {
+    p.setPathGroup(group);
+    group.registerParameter(p);
+}
+
 typedef CRegParamInterpTyped<CRegParamInterp, kCplFloat> CRegParamInterpFloat;
 typedef CRegParamInterpTyped<CRegParamInterp, kCplIRE> CRegParamInterpIRE;
 typedef CRegParamInterpTyped<CRegParamInterp, kCplClock> CRegParamInterpClock;

@@ -197,6 +197,24 @@ TEST_F(RegisterFile, FloatsComeBackBitForBit) {
     }
 }
 
+// A parameter that follows a path now was stepped when older files were
+// written: their "RegParam" element still loads into it, and the element
+// of its own kind wins when a file has both.
+TEST_F(RegisterFile, AnInterpolatedParameterReadsTheSteppedElementOfOlderFiles) {
+    const CKfCellID cell(5, 1);
+    Doc old(cell, "<Regs><RegParam name=\"PosX\" datatype=\"ScreenUnit\">0.25</RegParam></Regs>");
+    old.root >> mFeature.mX;
+    EXPECT_FLOAT_EQ(mFeature.mX[cell], 0.25f);
+    Doc both(cell,
+             "<Regs><RegParam name=\"PosX\" datatype=\"ScreenUnit\">0.25</RegParam>"
+             "<RegIntrp name=\"PosX\" datatype=\"ScreenUnit\">0.5</RegIntrp></Regs>");
+    both.root >> mFeature.mX;
+    EXPECT_FLOAT_EQ(mFeature.mX[cell], 0.5f);
+    Doc none(cell, "<Regs/>");
+    none.root >> mFeature.mX;
+    EXPECT_FLOAT_EQ(mFeature.mX[cell], 0.0f);
+}
+
 // A rotation element read into a cell is normalised, and one that is
 // missing defaults the addressed cell, not the live rotation.
 TEST_F(RegisterFile, RotationsLoadNormalisedAndAMissingOneKeepsTheLiveRotation) {

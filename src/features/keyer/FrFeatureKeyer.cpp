@@ -107,7 +107,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mAvatar(kPIDKeyerAvatar, kCPLReadOnly, kFullKeyer, kNoKeyerIncarnate, kNoESKeyer,
               "KeyerAvatar"),
       mMatteFillOn(kPIDKeyerMatteFillOn, false, "KeyerMatteFillOn"),
-      mOpacity(kPIDKeyerOpacity, 1.0f, 0.0f, 1.0f, "KeyerOpacity"),
+      mOpacity(kPIDKeyerOpacity, kCPLWritable, 1.0f, 0.0f, 1.0f, "KeyerOpacity"),
       mVideoKey(kPIDKeyerVideoKey, false, "KeyerVideoKey"),
       mInternalTransform(kPIDKeyerInternalTransform, kCPLReadOnly, CBoolean(false),
                          "KeyerInternalTransform"),
@@ -119,14 +119,14 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mBeingShaped(kPIDSourceIsBeingShapedInKeyer, kCPLReadOnly, CBoolean(false),
                    "SourceIsBeingShapedInKeyer"),
       mSuperAdd(kPIDKeyerSuperAdd, false, "KeyerSuperAdd"),
-      mKeySize(kPIDKeyerKeySize, 0.0f, -7.0f, 0.0f, "KeyerKeySize"),
+      mKeySize(kPIDKeyerKeySize, kCPLWritable, 0.0f, -7.0f, 0.0f, "KeyerKeySize"),
       mClipLo(kPIDKeyerClipLo, 0.0f, -2.0f, 1.99875f, "KeyerClipLo"),
       mClipHi(kPIDKeyerClipHi, 1.0f, -0.99875f, 3.0f, "KeyerClipHi"),
-      mGain(kPIDKeyerGain, 1.0f, 0.0025f, 2.0f, "KeyerGain"),
-      mOffset(kPIDKeyerOffset, 0.5f, -1.0f, 2.0f, "KeyerOffset"),
+      mGain(kPIDKeyerGain, kCPLWritable, 1.0f, 0.0025f, 2.0f, "KeyerGain"),
+      mOffset(kPIDKeyerOffset, kCPLWritable, 0.5f, -1.0f, 2.0f, "KeyerOffset"),
       mShowKey(kPIDShowKeyOn, CBoolean(false), "NonKeyframableStateShowKeyOn"),
       mPreviewHold(kPIDPreviewHoldToPreviewOn, CBoolean(false), "PreviewHoldToPreviewOn"),
-      mHorzPosition(kPIDKeyHorzPosition, 0.0f, -7.0f, 7.0f, "KeyHorzPosition"),
+      mHorzPosition(kPIDKeyHorzPosition, kCPLWritable, 0.0f, -7.0f, 7.0f, "KeyHorzPosition"),
       mFrgdBkgdMode(kPIDKeyerFrgdBkgdMode, 0, 0, 2, "KeyerFrgdBkgdMode"),
       mSourceHold(kPIDSourceHold, false, "SourceHold"),
       mSrcMemoryEnabled(kPIDSrcMemoryEnabled, kCPLReadOnly, CBoolean(false), "SrcMemoryEnabled"),
@@ -155,6 +155,13 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mpGenerators(std::make_unique<CKeyerGenerators>(did, suite, map, owner)),
       mpSrcMemList(std::make_unique<CParamList>(kLIDSrcMemLearned, 1, did)) {
     mClassName = "CFrFeatureKeyer";
+    // The groups are built after the parameters: bind them here, before
+    // anything learns or interpolates.
+    bindToPathGroup(mOpacity, mOpacityPathGroup);
+    for (CRegParamInterp* p :
+         {static_cast<CRegParamInterp*>(&mKeySize), static_cast<CRegParamInterp*>(&mHorzPosition),
+          static_cast<CRegParamInterp*>(&mGain), static_cast<CRegParamInterp*>(&mOffset)})
+        bindToPathGroup(*p, mSetupPathGroup);
     registerSrcMemListPrototype();
     setEffectRunningCheck([this] { return isMEEffectRunning(); });
     mpUpdater = std::make_unique<CKeyerUpdater>(*this);

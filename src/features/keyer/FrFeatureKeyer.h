@@ -21,6 +21,7 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
+#include "emem/RegParamInterp.h"
 #include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerCopySwap.h"
@@ -504,7 +505,7 @@ private:
 
     CParamState mAvatar;
     CRegParamBool mMatteFillOn;
-    CRegParamPercent mOpacity;
+    CRegParamInterpPercent mOpacity;
     CRegParamBool mVideoKey;
     CParamBool mInternalTransform;
     CRegParamBool mInvertOn;
@@ -514,14 +515,14 @@ private:
     CRegParamBool mSLinearShapingOn;
     CParamBool mBeingShaped;
     CRegParamBool mSuperAdd;
-    CRegParamClock mKeySize;
+    CRegParamInterpClock mKeySize;
     CParamSPercent mClipLo;
     CParamSPercent mClipHi;
-    CRegParamPercent mGain;
-    CRegParamSPercent mOffset;
+    CRegParamInterpPercent mGain;
+    CRegParamInterpSPercent mOffset;
     CParamBool mShowKey;
     CParamBool mPreviewHold;
-    CRegParamClock mHorzPosition;
+    CRegParamInterpClock mHorzPosition;
     CRegParamState mFrgdBkgdMode;
     CRegParamBool mSourceHold;
     CParamBool mSrcMemoryEnabled;

@@ -360,6 +360,8 @@ CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMa
     mpTransition = std::make_unique<CFrFeatureTransition>(
         CDeviceID(logical, partition, 0ul, static_cast<eEMemLevel>(0)), did, suite, map, mpMainRamp,
         mpTransWipe[0].get(), mpTransWipe[1].get());
+    for (auto& wipe : mpTransWipe)
+        wipe->setRampPathGroup(mpMainRamp->getAutoSM().getSharedData().getPathGroup());
     mpMainRamp->setEOTListener(this);
     mpMainRamp->setOkToComplete(&mpTransition->mOkToComplete);
     for (int out = 0; out < kNumPGMOutputsPerME; ++out) {
@@ -618,7 +620,42 @@ bool CFrFeaturePartition::isKeyEnabledOnPgmOutput(int key, int output) const {
     return list == nullptr || list->isEnabled(key);
 }
 
+// A change of the ramp's path type or hold changes the transition wipes'
+// combined ones.
+short CFrFeaturePartition::rampPathSet(CPISetData& msg, ePathGroupSet kind) {
+    if (mpMainRamp == nullptr)
+        return kCPLSetUnsupported;
+    CKfPathGroup& group = mpMainRamp->getAutoSM().getSharedData().getPathGroup();
+    if (group.getDevice().getID() != msg.getDevice())
+        return kCPLSetUnsupported;
+    bool hold = false;
+    const short result = setPathGroupParam(&group, msg, kind, hold);
+    if (result != kCPLSetUnsupported)
+        for (auto& wipe : mpTransWipe)
+            if (wipe)
+                wipe->updatePathGroupChanges(hold);
+    return result;
+}
+
+bool CFrFeaturePartition::isRampPathSet(const CPISetData& msg) {
+    return msg.getPID() == kPIDPathType || msg.getPID() == kPIDPathHoldOn;
+}
+
+short CFrFeaturePartition::setDetent(CPISetData& msg) {
+    if (!isRampPathSet(msg))
+        return kCPLSetUnsupported;
+    return rampPathSet(msg, ePathGroupSet::kDetent);
+}
+
+short CFrFeaturePartition::setToFactoryDefault(CPISetData& msg) {
+    if (!isRampPathSet(msg))
+        return kCPLSetUnsupported;
+    return rampPathSet(msg, ePathGroupSet::kFactoryDefault);
+}
+
 short CFrFeaturePartition::setAbs(CPISetData& msg) {
+    if (isRampPathSet(msg))
+        return rampPathSet(msg, ePathGroupSet::kAbs);
     if (msg.getPID() == kPIDMEIsLayered) {
         if (isEDPM())
             return kCPLSetReadOnly;
@@ -639,6 +676,8 @@ short CFrFeaturePartition::setAbs(CPISetData& msg) {
 }
 
 short CFrFeaturePartition::setRel(CPISetData& msg) {
+    if (isRampPathSet(msg))
+        return rampPathSet(msg, ePathGroupSet::kRel);
     if (msg.getPID() != kPIDTransitionElements || mpMainRamp == nullptr)
         return kCPLSetUnsupported;
     const unsigned short delta = std::as_const(msg).getVal(static_cast<unsigned short>(0));
@@ -650,8 +689,10 @@ short CFrFeaturePartition::setRel(CPISetData& msg) {
     return kCPLSetSuccess;
 }
 
-short CFrFeaturePartition::setToggle(CPISetData&) {
-    return kCPLSetUnsupported;
+short CFrFeaturePartition::setToggle(CPISetData& msg) {
+    if (!isRampPathSet(msg))
+        return kCPLSetUnsupported;
+    return rampPathSet(msg, ePathGroupSet::kToggle);
 }
 
 // ------------------------------------------------ the M/E's partition data

@@ -20,6 +20,7 @@
 #include "features/transition/PGMOutput.h"
 #include "features/transition/TransitionIF.h"
 #include "features/wipe/FrFeatureTransWipe.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/DeviceID.h"
 #include "ids/PhysicalMEId.h"
@@ -229,10 +230,13 @@ public:
         return output >= 0 && output < kNumPGMOutputsPerME ? mKeyEnables[output].get() : nullptr;
     }
 
-    // TransitionElements (4434) and MEIsLayered (4486) from a panel.
+    // TransitionElements (4434) and MEIsLayered (4486) from a panel, and
+    // the path type and hold of the main ramp's path group.
     short setAbs(CPISetData& msg) override;
     short setRel(CPISetData& msg) override;
     short setToggle(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
     // EID 16 on the partition's device: the work-buffer clears.
     void enjoyEvent(CpiEventData& event) override;
     bool isEventEnjoyable(EIDType eid) override {
@@ -307,6 +311,8 @@ private:
     void clearGlobalResizer(eClearWorkBuffer mode);
     // The global resizer once it has its registers (with the sublevel).
     CFrFeatureResizer* globalResizerInEMem() const;
+    static bool isRampPathSet(const CPISetData& msg);
+    short rampPathSet(CPISetData& msg, ePathGroupSet kind);
 
     // The cells of the global transform and the partition parameters until
     // their sublevels take them. First, so it outlives them.

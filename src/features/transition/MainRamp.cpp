@@ -13,6 +13,7 @@
 #include "features/transition/KeyRamp.h"
 #include "features/transition/PGMOutput.h"
 #include "features/transition/TransitionIF.h"
+#include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
@@ -27,6 +28,7 @@ eLogicalMEId logicalOf(CDeviceID did, int& partition) {
     partition = static_cast<int>(p) == 1 ? 1 : 0;
     return me;
 }
+constexpr const char* kRampPathGroupTag = "PathGroupTransMainRamp";
 }  // namespace
 
 bool CMainRamp::gForceInterp = false;
@@ -56,7 +58,8 @@ CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionM
       mBkdChain(kPIDMEBkdChain, 0, 0, 2, "MEBkdChain"),
       mEMemKeyPriority(did, nullptr, 0),
       mElements(did, map, elementsOwner ? elementsOwner : this),
-      mAutoSM(did, map, mgr, logicalOf(did, mPartition)),
+      mAutoSM(did, suite, map, mgr, logicalOf(did, mPartition),
+              elementsOwner ? elementsOwner : this),
       mPstblkSM(did, map) {
     setCopySwapFileOpsInfo(getFeatureFileOps());
     mTransitionType.setWrapAround(true);
@@ -460,7 +463,7 @@ void CMainRamp::learnRegister(CKfLearnSubOp& op) {
     mElements.getParam().learnRegister(op);
     mTransitionType.learnRegister(op);
     mAutoTransRate.learnRegister(op);
-    mAutoSM.getSharedData().getRampParam().learnRegister(op);
+    mAutoSM.learnRegister(op);
     mCurrentKeyPriority.getParam().learnRegister(op);
     mNextKeyPriority.getParam().learnRegister(op);
     forEachPoint([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
@@ -484,7 +487,7 @@ void CMainRamp::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID&
     mElements.getParam().xferRegister(from, to);
     mTransitionType.xferRegister(from, to);
     mAutoTransRate.xferRegister(from, to);
-    mAutoSM.getSharedData().getRampParam().xferRegister(from, to);
+    mAutoSM.xferRegister(from, to);
     mCurrentKeyPriority.getParam().xferRegister(from, to);
     mNextKeyPriority.getParam().xferRegister(from, to);
     forEachPoint([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
@@ -494,7 +497,7 @@ void CMainRamp::undoRegister(const CKfCellID& cell) {
     mElements.getParam().undoRegister(cell);
     mTransitionType.undoRegister(cell);
     mAutoTransRate.undoRegister(cell);
-    mAutoSM.getSharedData().getRampParam().undoRegister(cell);
+    mAutoSM.undoRegister(cell);
     mCurrentKeyPriority.getParam().undoRegister(cell);
     mNextKeyPriority.getParam().undoRegister(cell);
     forEachPoint([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
@@ -504,7 +507,7 @@ void CMainRamp::undoCWB() {
     mElements.getParam().undoCWB();
     mTransitionType.undoCWB();
     mAutoTransRate.undoCWB();
-    mAutoSM.getSharedData().getRampParam().undoCWB();
+    mAutoSM.undoCWB();
     mCurrentKeyPriority.getParam().undoCWB();
     mNextKeyPriority.getParam().undoCWB();
     forEachPoint([&](CEMemRegOpsIF& v) { v.undoCWB(); });
@@ -578,7 +581,8 @@ void CMainRamp::doEMemSave(XMLNode& node) {
     {
         SectionHeaderXML sm(node, "MainAutoSM", getLogicalIDTag(), "");
         node << sm;
-        sm.getNode() << mAutoSM.getSharedData().getRampParam();
+        sm.getNode() << mAutoSM.getSharedData().getRampParam()
+                     << static_cast<CEMemRegDiskOpsIF&>(mAutoSM.getSharedData().getPathGroup());
     }
     {
         SectionHeaderXML el(node, "TransElements", getLogicalIDTag(), "");
@@ -599,7 +603,8 @@ void CMainRamp::doEMemLoad(XMLNode& node) {
         SectionHeaderXML sm(node, "MainAutoSM", getLogicalIDTag());
         node >> sm;
         if (!sm.getNode().isEmpty())
-            sm.getNode() >> mAutoSM.getSharedData().getRampParam();
+            sm.getNode() >> mAutoSM.getSharedData().getRampParam() >>
+                static_cast<CEMemRegDiskOpsIF&>(mAutoSM.getSharedData().getPathGroup());
     }
     {
         SectionHeaderXML el(node, "TransElements", getLogicalIDTag());
@@ -628,6 +633,9 @@ void CMainRamp::doCopySwapSave(XMLNode& node) {
         SectionHeaderXML sm(node, "MainAutoSM", "AutoTransSM", "");
         node << sm;
         put(sm.getNode(), mAutoSM.getSharedData().getRampParam());
+        CKfPathGroup& group = mAutoSM.getSharedData().getPathGroup();
+        CopySwap path(group, kRampPathGroupTag, group.getCopySwapInfo());
+        sm.getNode() << path;
     }
     {
         SectionHeaderXML el(node, "TransElements", "TransElementsFileOps", "");
@@ -654,8 +662,12 @@ void CMainRamp::doCopySwapLoad(XMLNode& node) {
     {
         SectionHeaderXML sm(node, "MainAutoSM", "AutoTransSM");
         node >> sm;
-        if (!sm.getNode().isEmpty())
+        if (!sm.getNode().isEmpty()) {
             sm.getNode() >> mAutoSM.getSharedData().getRampParam();
+            CKfPathGroup& group = mAutoSM.getSharedData().getPathGroup();
+            CopySwap path(group, kRampPathGroupTag, group.getCopySwapInfo());
+            sm.getNode() >> path;
+        }
     }
     {
         SectionHeaderXML el(node, "TransElements", "TransElementsFileOps");

@@ -15,10 +15,6 @@ constexpr const char* kMainStateNames[kNumMainRampStates] = {
     "InSyncState", "OutOfSyncState", "InPrcState",     "DelayInPrcState", "PausedState",
     "EOTState",    "DelayEOTState",  "InSyncEOTState", "InterpolateState"};
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
 }  // namespace
 
 const char* getMainRampStateStr(int state) {
@@ -233,12 +229,41 @@ public:
 
 // ---- Main auto context
 
-CMainAutoShared::CMainAutoShared(CDeviceID did, ObjMap* map, CCPIDMgrIF* mgr)
+// ---- The E-MEM ramp
+
+void CEMemMainRamp::interpolate(CInterpParams& p, bool force) {
+    if (!force || p.mNoInterp) {
+        interpolate(p);
+        return;
+    }
+    // The next keyframe holds 1.0 with a flat slope, so an effect that holds
+    // a transition runs it to its end. The blend factors and the path's
+    // slope can take the sum out of range: held to it, as panels and the
+    // machine's end test read it.
+    float v;
+    if (p.mEffDis)
+        v = mValue * p.mDisCurrentCoef - p.mDisTargetOffsetCoef + p.mDisTargetCoef;
+    else if (mpPathGroup->isHoldOn())
+        v = storage()[p.mCurrentKf];
+    else {
+        const auto& a = storage().getCell(p.mCurrentKf);
+        v = (p.mH00 * a.mCell.mValue + p.mH10 * a.mDerivatives.mOutgoing) + p.mH01;
+    }
+    mValue = std::clamp(v, 0.0f, 1.0f);
+    clrChange();
+}
+
+// ---- Main auto context
+
+CMainAutoShared::CMainAutoShared(CDeviceID did, SuiteIDType suite, ObjMap* map, CCPIDMgrIF* mgr,
+                                 CAppObj* pathOwner)
     : mDevice(did),
       mpMap(map),
       mTransInProcess(kPIDTransInProcess, CBoolean(false), "TransInProcess"),
       mEffectiveRate(kPIDEffectiveAutoTransRate, 1.0f, 0.0f, 999.0f),
-      mRamp(kPIDMainRamp, 0.0f, 0.0f, 1.0f),
+      mPathGroup(CDeviceID(did, static_cast<ePathGroupMEPartition>(0)), suite, map, 0, -32768,
+                 32767, pathOwner),
+      mRamp(mPathGroup, kPIDMainRamp),
       mLeverArm(did, map, mgr) {
     mStates[kMainInSyncState] = std::make_unique<CMainInSyncState>(*this);
     mStates[kMainOutOfSyncState] = std::make_unique<CMainOutOfSyncState>(*this);
@@ -310,8 +335,9 @@ bool CMainAutoShared::isDominantField(unsigned short pipelineLength) const {
 
 // ---- Main auto machine
 
-CMainAutoSM::CMainAutoSM(CDeviceID did, ObjMap* map, CCPIDMgrIF* mgr, eLogicalMEId me)
-    : mME(me), mShared(did, map, mgr), mpState(mShared.state(kMainInSyncState)) {}
+CMainAutoSM::CMainAutoSM(CDeviceID did, SuiteIDType suite, ObjMap* map, CCPIDMgrIF* mgr,
+                         eLogicalMEId me, CAppObj* pathOwner)
+    : mME(me), mShared(did, suite, map, mgr, pathOwner), mpState(mShared.state(kMainInSyncState)) {}
 
 void CMainAutoSM::store(CStateMainAuto* next, const char* event) {
     const eMainRampStates old = mpState->getState();
@@ -366,33 +392,43 @@ void CMainAutoSM::setRamp(float v) {
 void CMainAutoSM::interpolate(CInterpParams& p, bool force) {
     mShared.setInterpolated(true);
     store(mpState->interpolate(force), "interpolate");
-    CRegParamPercent& ramp = mShared.getRampParam();
-    if (!mShared.isForced()) {
-        ramp.interpolate(p);
-    } else {
-        // The next keyframe is taken to hold 1.0 with a flat slope, so an
-        // effect that holds a transition runs it to its end. The blend
-        // factors and basis weights can take the sum out of range: clamp.
-        float v;
-        if (p.mEffDis)
-            v = ramp.getVal() * p.mDisCurrentCoef - p.mDisTargetOffsetCoef + p.mDisTargetCoef;
-        else
-            v = p.mH00 * ramp[p.mCurrentKf] + p.mH01;
-        ramp = clamp01(v);
-    }
+    mShared.getPathGroup().interpolate(p);
+    mShared.getRampParam().interpolate(p, mShared.isForced());
     mShared.getLeverArm().computeLeverArmSyncStatus(mShared.getRamp());
 }
 
 void CMainAutoSM::recallRegister(const CKfCellID& cell) {
     cancel();
+    mShared.getPathGroup().recallRegister(cell);
     mShared.getRampParam().recallRegister(cell);
     mShared.getLeverArm().computeState(mShared.getRamp());
     mShared.getLeverArm().computeLeverArmSyncStatus(mShared.getRamp());
 }
 
-void CMainAutoSM::clearWorkBuffer(eClearWorkBuffer) {
+void CMainAutoSM::clearWorkBuffer(eClearWorkBuffer mode) {
+    mShared.getPathGroup().clearWorkBuffer(mode);
     mShared.setRampValue(0.0f);
     cancel();
+}
+
+void CMainAutoSM::learnRegister(CKfLearnSubOp& op) {
+    mShared.getPathGroup().learnRegister(op);
+    mShared.getRampParam().learnRegister(op);
+}
+
+void CMainAutoSM::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mShared.getPathGroup().xferRegister(from, to);
+    mShared.getRampParam().xferRegister(from, to);
+}
+
+void CMainAutoSM::undoRegister(const CKfCellID& cell) {
+    mShared.getPathGroup().undoRegister(cell);
+    mShared.getRampParam().undoRegister(cell);
+}
+
+void CMainAutoSM::undoCWB() {
+    mShared.getPathGroup().undoCWB();
+    mShared.getRampParam().undoCWB();
 }
 
 // ---- Key mix

@@ -16,6 +16,8 @@
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemParams.h"
+#include "emem/KfPathGroup.h"
+#include "emem/RegParamInterp.h"
 #include "features/transition/TransLeverArm.h"
 #include "features/transition/TransitionTypes.h"
 #include "ids/DeviceID.h"
@@ -65,13 +67,27 @@ protected:
     eMainRampStates mValue;
 };
 
+// The ramp an E-MEM effect drives: forced, the next keyframe is taken to
+// hold the end of the transition with a flat slope.
+class CEMemMainRamp : public CRegParamInterpPercent {
+public:
+    CEMemMainRamp(CKfPathGroup& group, unsigned short pid)
+        : CRegParamInterpPercent(group, pid, 0.0f, 0.0f, 1.0f) {}
+    using CRegParamInterpPercent::operator=;
+    using CRegParamInterpPercent::interpolate;
+    void interpolate(CInterpParams& p, bool force);
+};
+
 // The machine's shared context: its states and parameters. It owns the
-// main ramp value (MainRamp, 4454), TransInProcess (4459), the effective
-// rate (4458) and the partition's lever arm.
+// main ramp value (MainRamp, 4454) with its keyframe path group,
+// TransInProcess (4459), the effective rate (4458) and the partition's
+// lever arm.
 class CMainAutoShared : public CAppObj, public CRampIF {
 public:
-    // map may be null; mgr null builds a lever arm of no panels.
-    CMainAutoShared(CDeviceID did, ObjMap* map, CCPIDMgrIF* mgr);
+    // map may be null; mgr null builds a lever arm of no panels. pathOwner
+    // answers the panel sets of the ramp's path group.
+    CMainAutoShared(CDeviceID did, SuiteIDType suite, ObjMap* map, CCPIDMgrIF* mgr,
+                    CAppObj* pathOwner = nullptr);
     ~CMainAutoShared() override;
 
     // Panel sets of MainRamp: the value and the ramp-changed flag.
@@ -97,7 +113,8 @@ public:
     uint32_t getDuration() const { return mDuration; }
     void setDuration(uint32_t v) { mDuration = v; }
     CTransRateParam& getEffectiveRate() { return mEffectiveRate; }
-    CRegParamPercent& getRampParam() { return mRamp; }
+    CEMemMainRamp& getRampParam() { return mRamp; }
+    CKfPathGroup& getPathGroup() { return mPathGroup; }
     CParamBool& getTransInProcessParam() { return mTransInProcess; }
     CTransLeverArm& getLeverArm() { return mLeverArm; }
     bool isRampChanged() const { return mRampChanged; }
@@ -118,7 +135,8 @@ private:
     // Wide: a long rate at a high field rate does not fit 16 bits.
     uint32_t mDuration = 0;
     CTransRateParam mEffectiveRate;
-    CRegParamPercent mRamp;
+    CKfPathGroup mPathGroup;
+    CEMemMainRamp mRamp;
     bool mRampChanged = false;
     CTransLeverArm mLeverArm;
     bool mInterpolated = false;
@@ -129,7 +147,8 @@ private:
 // The main auto-transition machine of one partition.
 class CMainAutoSM {
 public:
-    CMainAutoSM(CDeviceID did, ObjMap* map, CCPIDMgrIF* mgr, eLogicalMEId me);
+    CMainAutoSM(CDeviceID did, SuiteIDType suite, ObjMap* map, CCPIDMgrIF* mgr, eLogicalMEId me,
+                CAppObj* pathOwner = nullptr);
     CMainAutoSM(const CMainAutoSM&) = delete;
     CMainAutoSM& operator=(const CMainAutoSM&) = delete;
 
@@ -147,6 +166,11 @@ public:
     void interpolate(CInterpParams& p, bool force);
     void recallRegister(const CKfCellID& cell);
     void clearWorkBuffer(eClearWorkBuffer mode);
+    // The path group's operation, then the ramp's.
+    void learnRegister(CKfLearnSubOp& op);
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void undoRegister(const CKfCellID& cell);
+    void undoCWB();
 
     float hcRamp() const { return mShared.getRamp(); }
     bool isAtEOT() const { return mpState->isAtEOT(); }

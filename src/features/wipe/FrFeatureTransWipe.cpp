@@ -92,7 +92,7 @@ CFrFeatureTransWipe::CFrFeatureTransWipe(CDeviceID did, SuiteIDType suite, ObjMa
     forEachParam(
         [](auto& p) { p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID())); });
     mPathList = {&mBorderPathGroup, &mMatteGen.hcGetMatteColor(0).getPathGroup(),
-                 &mWashGen.getPathGroup()};
+                 &mWashGen.getPathGroup(), nullptr};
     if (mpObjMap == nullptr)
         return;
     forEachParam([&](CParam& p) { mpObjMap->registerParamRef(did, &p, this); });
@@ -152,9 +152,15 @@ void CFrFeatureTransWipe::enteredEOT(unsigned short transitionType) {
 }
 
 void CFrFeatureTransWipe::updatePathGroupChanges(const bool& hold) {
-    if (combinePathGroups(mPathGroup, mPathList.data(), static_cast<int>(mPathList.size()), hold) &&
-        mChanged)
+    if (combinePathGroups(mPathGroup, mPathList.data(), mPathCount, hold) && mChanged)
         mChanged(hold);
+}
+
+void CFrFeatureTransWipe::setRampPathGroup(CKfPathGroup& group) {
+    mPathList[3] = &group;
+    mPathCount = 4;
+    updatePathGroupChanges(false);
+    updatePathGroupChanges(true);
 }
 
 short CFrFeatureTransWipe::pathSet(CPISetData& msg, ePathGroupSet kind) {

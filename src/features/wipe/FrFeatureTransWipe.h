@@ -74,6 +74,8 @@ public:
     void enteredEOT(unsigned short transitionType);
     void setTransitionSource(short source) { mTransitionSource = source; }
     void updatePathGroupChanges(const bool& hold);
+    // The main ramp's group joins the combined path type and hold.
+    void setRampPathGroup(CKfPathGroup& group);
     // The generators of the destination side a wipe-form request reads.
     uint16_t translateCopySwapWipeGen(uint16_t info, uint16_t options) const;
 
@@ -161,7 +163,9 @@ private:
     CRegParamState mTransitionSource;
     // The groups the main group summarises: border, the matte's base
     // colour, the wash.
-    std::array<CKfPathGroup*, 3> mPathList{};
+    // Border, matte colour 0, wash, the main ramp (once given).
+    std::array<CKfPathGroup*, 4> mPathList{};
+    int mPathCount = 3;
     // The action the last wipe-form load stored by; its recall goes by the
     // same (0: nothing was stored).
     uint16_t mLoadedAction = 0;

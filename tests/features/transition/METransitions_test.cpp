@@ -8,11 +8,13 @@
 
 #include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ObjMap.h"
+#include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/TransLeverArm.h"
 #include "features/transition/TransStateMachines.h"
 #include "features/transition/TransitionTestRig.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -328,6 +330,43 @@ TEST(MainRamp, TransitionElementsFromAPanelKeepNineBits) {
     partition.getMainRamp()->selectBackground(false);
     partition.getMainRamp()->keyNextAdd(0);
     EXPECT_FALSE(partition.getMainRamp()->isBackgroundSelected());
+}
+
+// The main ramp's path group answers panels through the partition; its path
+// type and hold join both transition wipes' combined ones, which differ (4)
+// while it differs from the wipes' own groups, and it is recalled and
+// saved with the ramp's register.
+TEST(MainRamp, TheRampsPathGroupJoinsTheTransitionWipesCombinedPath) {
+    ObjMap map;
+    FakeFrame frame;
+    FakeME me;
+    const CDeviceID did = CMETransitions::partitionDevice(kLogicalME1, 0);
+    CFrFeaturePartition partition(did, SuiteIDType{}, &map, &me, nullptr);
+    CKfPathGroup& group = partition.getMainRamp()->getAutoSM().getSharedData().getPathGroup();
+    EXPECT_EQ(group.getDevice().getID(), CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0),
+                                                   static_cast<ePathGroupMEPartition>(0))
+                                             .getID());
+    auto setPath = [&](PIDType pid, unsigned short v) {
+        CPISetData set(pid, group.getDevice().getID(), kCpl2Absolute, false);
+        set.setVal(v);
+        EXPECT_EQ(map.setParamValue(set), 0);
+    };
+    for (int w = 0; w < 2; ++w)
+        EXPECT_EQ(partition.hcGetTransWipe(w)->getPathGroup().getPathType(), kKfPathCurve) << w;
+    setPath(kPIDPathType, kKfPathLinear);
+    EXPECT_EQ(group.getPathType(), kKfPathLinear);
+    for (int w = 0; w < 2; ++w)
+        EXPECT_EQ(static_cast<int>(partition.hcGetTransWipe(w)->getPathGroup().getPathType()),
+                  kMixedPathType)
+            << w;
+    setPath(kPIDPathType, kKfPathCurve);
+    EXPECT_EQ(partition.hcGetTransWipe(0)->getPathGroup().getPathType(), kKfPathCurve);
+    // The hold combines only when every group holds.
+    CPISetData hold(kPIDPathHoldOn, group.getDevice().getID(), kCpl2Absolute, false);
+    hold.setVal(true);
+    EXPECT_EQ(map.setParamValue(hold), 0);
+    EXPECT_TRUE(group.isHoldOn());
+    EXPECT_FALSE(partition.hcGetTransWipe(0)->getPathGroup().isHoldOn());
 }
 
 // A panel's enabled lever drives partition 0's ramp once it has moved.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "emem/EMemSublevel.h"
 #include "features/transition/TransitionTestRig.h"
 #include "ids/PIDType.h"
 #include "runtime/PelagorReportFacility.h"
@@ -19,7 +20,7 @@ const CDeviceID kPartition(kLogicalME1, static_cast<eMEPartitionType>(0),
 struct MainRig {
     FakeFrame frame;
     CTransRateParam rate{kPIDAutoTransitionRate, 1.0f, 0.0f, 999.0f};
-    CMainAutoSM sm{kPartition, nullptr, nullptr, kLogicalME1};
+    CMainAutoSM sm{kPartition, SuiteIDType{}, nullptr, nullptr, kLogicalME1};
 
     float ramp() const { return sm.hcRamp(); }
     bool inProcess() { return sm.getSharedData().isTransInProcess(); }
@@ -198,6 +199,45 @@ TEST(MainAutoSM, TheEffectiveRateStaysFixedWhileRunning) {
     EXPECT_FLOAT_EQ(rig.sm.getSharedData().getEffectiveRate().getVal(), 3.0f);
 }
 
+namespace {
+// The ramp and its path group on a sublevel of their own, register 5 with
+// keyframe 0 at 0.3 and keyframe 1 at the start of the transition, both
+// on the linear path (keyframe 0 leaves with slope -0.3), held or not.
+struct RampEffect {
+    explicit RampEffect(bool hold = false) : sublevel(params) {
+        params.add(rig.sm.getSharedData().getPathGroup());
+        params.add(rig.sm.getSharedData().getRampParam());
+        sublevel.registerParams();
+        rig.sm.getSharedData().getPathGroup().setPathType(kKfPathLinear);
+        rig.sm.getSharedData().getPathGroup().setPathOnHold(hold);
+        for (uint8_t k : {0, 1})
+            EXPECT_EQ(sublevel.addPage(CKfCellID(5, k)), 0);
+        learn(0, 0.3f);
+        learn(1, 0.0f);
+    }
+    void learn(int k, float ramp) {
+        const CKfCellID cell(5, static_cast<uint8_t>(k));
+        rig.sm.getSharedData().setRampValue(ramp);
+        CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false,
+                         k == 0 ? CKfCellID(5, 1) : CKfCellID::mUnspecified);
+        op.setPrevReg(k == 1 ? CKfCellID(5, 0) : CKfCellID::mUnspecified);
+        op.setDerivRecalc(true);
+        op.setKfPosition(k == 0 ? CKfLearnSubOp::kKfPositionFirst : CKfLearnSubOp::kKfPositionLast);
+        sublevel.learnRegister(op);
+    }
+    float forcedAt(float t) {
+        CInterpParams p;
+        p.initEffRun(CKfCellID(5, 0), CKfCellID(5, 1));
+        p.calcHermiteBasis(t);
+        rig.sm.interpolate(p, true);
+        return rig.ramp();
+    }
+    MainRig rig;
+    CEMemRegParamList params;
+    CEMemSublevel sublevel;
+};
+}  // namespace
+
 // A forced interpolation runs the ramp towards its end; whatever the
 // factors give stays within 0 to 1.
 TEST(MainAutoSM, ForcedInterpolationIsClamped) {
@@ -205,16 +245,39 @@ TEST(MainAutoSM, ForcedInterpolationIsClamped) {
         float a, b, c, expected;
     } cases[] = {{1.0f, -0.5f, 1.0f, 1.0f}, {1.0f, 0.7f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.25f, 0.25f}};
     for (const Case& c : cases) {
-        MainRig rig;
+        RampEffect e;
+        e.rig.sm.getSharedData().setRampValue(0.0f);
         CInterpParams p;
-        p.mEffDis = true;
+        p.initEffDis(CKfCellID(5, 1), 1.0f, 0.0f);
+        p.mCurrentKf = CKfCellID(5, 0);
         p.mDisCurrentCoef = c.a;
         p.mDisTargetOffsetCoef = c.b;
         p.mDisTargetCoef = c.c;
-        rig.sm.interpolate(p, true);
-        EXPECT_FLOAT_EQ(rig.ramp(), c.expected) << c.a << " " << c.b << " " << c.c;
-        EXPECT_EQ(rig.sm.getMainRampState(), kMainInterpolateState);
+        e.rig.sm.interpolate(p, true);
+        EXPECT_FLOAT_EQ(e.rig.ramp(), c.expected) << c.a << " " << c.b << " " << c.c;
+        EXPECT_EQ(e.rig.sm.getMainRampState(), kMainInterpolateState);
     }
+}
+
+// Forced, the next keyframe counts as the end of the transition with a flat
+// slope: the current keyframe's value and slope blend towards 1; held, the
+// ramp keeps the current keyframe's value.
+TEST(MainAutoSM, AForcedRampFollowsThePathToTheEndOrHolds) {
+    RampEffect e;
+    for (float t : {0.25f, 0.5f, 0.75f}) {
+        const float h00 = 2 * t * t * t - 3 * t * t + 1;
+        const float h10 = t * t * t - 2 * t * t + t;
+        const float h01 = -2 * t * t * t + 3 * t * t;
+        EXPECT_NEAR(e.forcedAt(t), h00 * 0.3f + h10 * -0.3f + h01, 1e-6f) << t;
+    }
+    // Not forced, the ramp follows the path to the stored start.
+    CInterpParams p;
+    p.initEffRun(CKfCellID(5, 0), CKfCellID(5, 1));
+    p.calcHermiteBasis(0.5f);
+    e.rig.sm.interpolate(p, false);
+    EXPECT_NEAR(e.rig.ramp(), 0.15f, 1e-6f);
+    RampEffect held(true);
+    EXPECT_FLOAT_EQ(held.forcedAt(0.5f), 0.3f);
 }
 
 // With monitoring on, a change of state is traced with the field count,
