@@ -203,11 +203,11 @@ private:
 //
 // As a real panel's receive task, a reader thread answers the frame's DATA
 // the moment it comes, also while the sender waits in a send. The frame
-// gives up a write the panel leaves unanswered for its few retries (a host
-// short of memory or CPU can hold the whole test process off that long) and
-// drops that panel's acknowledgements until it next hears from it, which a
-// panel with its window full never would: so a panel that has waited
-// kProbeMs sends a probe, a set with a return ID of its own. The frame
+// gives up a write the panel leaves unanswered for its few retries (on a
+// starved host even the reader can be held off that long) and drops that
+// panel's acknowledgements until it next hears from it, which a panel with
+// its window full never would: so a panel that has waited kProbeMs sends a
+// probe, a set with a return ID of its own. The frame
 // dispatches one link's messages in order, so the probe's acknowledgement
 // shows all sent before it dispatched.
 class StressPanel {
