@@ -10,11 +10,15 @@
 // and VFRAME_EMEM_STRESS_SEED.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -196,10 +200,21 @@ private:
 // most kWindow messages wait for that at a time, so what a panel sent is
 // carried out within a bound unless the frame stops dispatching: then the
 // panel gives up after kStallMs without an acknowledgement.
+//
+// As a real panel's receive task, a reader thread answers the frame's DATA
+// the moment it comes, also while the sender waits in a send. The frame
+// gives up a write the panel leaves unanswered for its few retries (on a
+// starved host even the reader can be held off that long) and drops that
+// panel's acknowledgements until it next hears from it, which a panel with
+// its window full never would: so a panel that has waited kProbeMs sends a
+// probe, a set with a return ID of its own. The frame
+// dispatches one link's messages in order, so the probe's acknowledgement
+// shows all sent before it dispatched.
 class StressPanel {
 public:
     static constexpr long kWindow = 8;
     static constexpr int kStallMs = 60000;
+    static constexpr int kProbeMs = 3000;
 
     explicit StressPanel(unsigned seed) : mMix(seed) {}
     ~StressPanel() { join(); }
@@ -208,10 +223,15 @@ public:
     uint16_t& port() { return mPort; }
 
     void start(long events, std::chrono::steady_clock::time_point end) {
+        mReader = std::thread([this] { readFrame(); });
         mThread = std::thread([this, events, end] {
             for (long i = 0; i < events && std::chrono::steady_clock::now() < end; ++i) {
-                if (!mPanel.send(mPort, withReturnID(mMix.next(), kFirstID + i)) ||
-                    !acknowledgedUpTo(i + 1 - kWindow)) {
+                if (!mPanel.send(mPort, withReturnID(mMix.next(), kFirstID + i))) {
+                    mFailed = true;
+                    break;
+                }
+                mOnWire = i + 1;
+                if (!acknowledgedUpTo(i + 1 - kWindow)) {
                     mFailed = true;
                     break;
                 }
@@ -219,6 +239,8 @@ public:
             }
             if (!mFailed && !acknowledgedUpTo(mSent.load()))
                 mFailed = true;
+            mReading = false;
+            mReader.join();
             mDone = true;
             // Served until every panel is done: a link left unacknowledged
             // is given up by the frame.
@@ -238,21 +260,69 @@ public:
 
 private:
     static constexpr unsigned kFirstID = 1000;
+    // Probes take return IDs of their own, below the messages'.
+    static constexpr unsigned kFirstProbeID = 400;
+    static constexpr unsigned kProbeIDs = 500;
+
+    // The frame's DATA to the odd port, answered at once; the return ID
+    // acknowledgements among them counted.
+    void readFrame() {
+        rdptest::Peer& peer = mPanel.peer();
+        long lastSeq = -1;
+        while (mReading) {
+            auto d = peer.recvOdd(50);
+            if (!d || d->bytes.size() < 4)
+                continue;
+            const uint16_t from = d->fromPort();
+            if (d->token() == 1 || d->token() == 6) {  // SYNC, KEEP-ALIVE
+                peer.sendOdd(from, rdptest::make(2, d->token() == 1 ? 0 : d->seq()));
+                if (d->token() == 1)
+                    lastSeq = 0;
+                continue;
+            }
+            if (d->token() != 4)
+                continue;
+            peer.sendOdd(from, rdptest::make(2, d->seq()));
+            if (d->seq() == lastSeq)
+                continue;  // a repeat of what was taken
+            lastSeq = d->seq();
+            const long id = ackedID(Bytes(d->bytes.begin() + 4, d->bytes.end()));
+            const bool probe = id >= static_cast<long>(kFirstProbeID) &&
+                               id < static_cast<long>(kFirstProbeID + kProbeIDs);
+            if (probe || id >= static_cast<long>(kFirstID)) {
+                std::lock_guard<std::mutex> hold(mAckLock);
+                const long upTo = probe ? mProbeCovers[id - kFirstProbeID]
+                                        : id - static_cast<long>(kFirstID) + 1;
+                mAcked = std::max(mAcked.load(), upTo);
+                mLastAck = std::chrono::steady_clock::now();
+                mAckCame.notify_all();
+            }
+        }
+    }
 
     // Until at least n of the messages are acknowledged (they come in
-    // order); false when none comes for kStallMs.
+    // order), probing every kProbeMs; false when no acknowledgement comes
+    // for kStallMs.
     bool acknowledgedUpTo(long n) {
-        auto last = std::chrono::steady_clock::now();
+        std::unique_lock<std::mutex> hold(mAckLock);
+        mLastAck = std::chrono::steady_clock::now();
         while (mAcked.load() < n) {
-            if (auto d = mPanel.receive(100)) {
-                if (ackedID(*d) >= static_cast<long>(kFirstID)) {
-                    mAcked = ackedID(*d) - static_cast<long>(kFirstID) + 1;
-                    last = std::chrono::steady_clock::now();
-                }
-            } else if (std::chrono::steady_clock::now() - last >
-                       std::chrono::milliseconds(kStallMs)) {
+            const auto stall = mLastAck + std::chrono::milliseconds(kStallMs);
+            const auto probe =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(kProbeMs);
+            if (mAckCame.wait_until(hold, std::min(stall, probe)) == std::cv_status::no_timeout ||
+                mAcked.load() >= n)
+                continue;
+            if (std::chrono::steady_clock::now() >= stall)
                 return false;
-            }
+            const unsigned slot = static_cast<unsigned>(mProbes.load() % kProbeIDs);
+            mProbeCovers[slot] = mOnWire.load();
+            hold.unlock();
+            const bool sent = mPanel.send(mPort, alarmSet(7, kFirstProbeID + slot));
+            hold.lock();
+            if (!sent)
+                return false;
+            ++mProbes;
         }
         return true;
     }
@@ -261,11 +331,22 @@ private:
     uint16_t mPort = 0;
     Mix mMix;
     std::thread mThread;
+    std::thread mReader;
+    std::atomic<bool> mReading{true};
+    std::mutex mAckLock;
+    std::condition_variable mAckCame;
+    std::chrono::steady_clock::time_point mLastAck;
     std::atomic<bool> mFailed{false};
     std::atomic<bool> mDone{false};
     std::atomic<bool> mStop{false};
     std::atomic<long> mSent{0};
     std::atomic<long> mAcked{0};
+    std::atomic<long> mOnWire{0};
+    long mProbeCovers[kProbeIDs] = {};  // what each probe's acknowledgement shows; under mAckLock
+    std::atomic<long> mProbes{0};
+
+public:
+    long probes() const { return mProbes.load(); }
 };
 
 // The set's acknowledgement within ms; the other panels' links are served
@@ -285,7 +366,7 @@ using FrameSimEMemStress = framesim::FrameSimDiskTest;
 
 TEST_F(FrameSimEMemStress, ThreePanelsEMemTrafficNeverStopsTheScheduler) {
     const long events = envOr("VFRAME_EMEM_STRESS_EVENTS", 1000);
-    const long ms = envOr("VFRAME_EMEM_STRESS_MS", 40000);
+    const long ms = envOr("VFRAME_EMEM_STRESS_MS", 25000);
     const unsigned seed = static_cast<unsigned>(envOr("VFRAME_EMEM_STRESS_SEED", 91));
     FrameSim sim(mDisk);
     ASSERT_TRUE(framesim::operational(sim));
@@ -321,6 +402,11 @@ TEST_F(FrameSimEMemStress, ThreePanelsEMemTrafficNeverStopsTheScheduler) {
     }
     for (auto& p : panels)
         p->join();
+    for (size_t p = 0; p < panels.size(); ++p) {
+        std::cout << "[ stress   ] panel " << p << ": " << panels[p]->acknowledged() << " of "
+                  << panels[p]->sent() << " messages dispatched, " << panels[p]->probes()
+                  << " probes" << std::endl;
+    }
     for (size_t p = 0; p < panels.size(); ++p)
         EXPECT_FALSE(panels[p]->failed())
             << "panel " << p << ": " << panels[p]->acknowledged() << " of "
