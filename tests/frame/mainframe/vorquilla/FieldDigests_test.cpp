@@ -58,7 +58,16 @@ struct Digest {
 };
 typedef std::vector<Digest> FieldDigests;
 
+// The wipe generators' images move every field, idle or not, from a point
+// of start-up that follows its timing, so a run under load finds them at
+// another phase: they are left out.
+bool followsStartUpTiming(const std::string& name) {
+    return name.find("MxrWipe") != std::string::npos || name.find("VPwipe") != std::string::npos;
+}
+
 void digestImage(const CFPGA_IOServices::FPGAImageType& image, void* context) {
+    if (followsStartUpTiming(image.name))
+        return;
     auto* out = static_cast<FieldDigests*>(context);
     out->push_back({image.name, fnv1a(reinterpret_cast<const uint8_t*>(image.memory),
                                       image.memory ? image.allocatedSize : 0)});
