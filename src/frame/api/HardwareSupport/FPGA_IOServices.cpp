@@ -381,6 +381,12 @@ const CFPGA_IOServices::FPGAImageType* CFPGA_IOServices::imageGet(const char* na
     return findImage(name);
 }
 
+void CFPGA_IOServices::forEachImage(ImageVisitor visit, void* context) {
+    CSyncLock guard(reg().mSyncObject);
+    for (const Image* image : reg().imageContainer)
+        visit(*image, context);
+}
+
 // ---- transfer ----
 
 bool CFPGA_IOServices::transferImageViaPIO(FPGAImageType& image, ImageTransferPhase phase,

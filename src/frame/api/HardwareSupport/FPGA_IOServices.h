@@ -159,6 +159,10 @@ public:
 
     // The image of that name, null when there is none.
     static const FPGAImageType* imageGet(const char* name);
+    // Every image, in creation order, under the registry semaphore: for
+    // the recorders of what the frame writes.
+    typedef void (*ImageVisitor)(const FPGAImageType& image, void* context);
+    static void forEachImage(ImageVisitor visit, void* context);
 
     int getService() const { return mService; }
     uint16_t getInstance() const { return mInstance; }
