@@ -84,14 +84,14 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
         case kEMemSeqOpRestoreWB:
             mInterpolateCmd.mCell = CKfCellID(getRegNum());
             mInterpolateCmd.mTime = getTimeCursor();
-            mpSublevelTickCmd = &mInterpolateCmd;
+            setTickCmd(&mInterpolateCmd);
             break;
         case kEMemSeqOpRecallReg:
             if (!getRegNum().isUnspecifiedRegister()) {
                 mRecallRegCmd = CEMemSublevelRecallRegCmd();
                 mRecallRegCmd.mCell = CKfCellID(getRegNum());
                 mRecallRegCmd.setSurfaceID(mLastSurface);
-                mpSublevelTickCmd = &mRecallRegCmd;
+                setTickCmd(&mRecallRegCmd);
             }
             break;
         default:
@@ -103,7 +103,7 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
         mInterpolateCmd.mTime = getTimeCursor();
         mInterpolateCmd.mForced = true;
         mInterpolateCmd.setSurfaceID(mLastSurface);
-        mpSublevelTickCmd = &mInterpolateCmd;
+        setTickCmd(&mInterpolateCmd);
         mInterpolatePending = false;
     }
     mSequencer.resetOp();
@@ -141,9 +141,13 @@ bool CEMemLevel::tickCmdRunsNow() const {
 }
 
 void CEMemLevel::doTick(CEMemSublevel& s) {
-    if (!isFieldRateProcessingAllowed("doTick-sublevel"))
+    if (!isFieldRateProcessingAllowed("doTick-sublevel")) {
+        // A status pass holds the gate for a moment: the command stays for
+        // this sublevel's next field rather than being retired unseen.
+        mKeepTickCmd = true;
         return;
-    if (mpSublevelTickCmd && tickCmdRunsNow())
+    }
+    if (mpSublevelTickCmd && tickCmdRunsNow() && s.takeTickCmd(mTickCmdGen.load()))
         mpSublevelTickCmd->doTick(s);
     allowFieldProcessing(true);
 }
