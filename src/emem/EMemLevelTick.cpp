@@ -55,9 +55,12 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
         if (!proxy)
             ++mDebugRunMisses;
         // The sublevels have not taken the last field's command; a rewind
-        // meanwhile must reach them as a jump.
-        if (mSequencer.getStateID() == kStateEMemSeqRewind)
+        // meanwhile must reach them as a jump, those that took it too.
+        if (mSequencer.getStateID() == kStateEMemSeqRewind) {
+            if (mpSublevelTickCmd == &mInterpolateCmd && !mInterpolateCmd.mJump)
+                mTickCmdGen.fetch_add(1);
             mInterpolateCmd.mJump = true;
+        }
         allowFieldProcessing(true);
         return false;
     }
