@@ -544,6 +544,12 @@ public:
     // The field's sublevel pass could not reach this level's sublevels: the
     // field's command stays for them to take in the next field.
     void keepTickCmd() { mKeepTickCmd = mpSublevelTickCmd != nullptr; }
+    // A new field command: every sublevel takes it once, a kept one only
+    // those that have not yet.
+    void setTickCmd(CEMemSublevelTickBaseCmdIF* cmd) {
+        mpSublevelTickCmd = cmd;
+        mTickCmdGen.fetch_add(1);
+    }
     int doProxyOperation(CEMemSublevel& s);
     bool isEnabledForInterpolate() const { return mpSublevelTickCmd != nullptr; }
     void pauseEffect(CEMemSnapTime t);
@@ -844,6 +850,7 @@ private:
 
     CEMemLevelTickMasterIF* mpTickMaster = nullptr;
     bool mKeepTickCmd = false;
+    std::atomic<unsigned> mTickCmdGen{1};
     unsigned long mDebugFieldLockMisses = 0;
     unsigned long mDebugRunMisses = 0;
     sRegisterDurField mRegDurations[kRegDurations] = {};

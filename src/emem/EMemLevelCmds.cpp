@@ -345,7 +345,7 @@ void CEMemLevel::groupClearWB(eClearWorkBuffer mode, unsigned long startID) {
     resetSeqMachine();
     mClrWBCmd.mMode = mode;
     mpSublevelCmd = &mClrWBCmd;
-    mpSublevelTickCmd = &mClrWBCmd;
+    setTickCmd(&mClrWBCmd);
 }
 
 void CEMemLevel::restoreWBCmd() {

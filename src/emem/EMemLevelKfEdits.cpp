@@ -20,7 +20,7 @@ void CEMemLevel::leaveInterpolation(unsigned long startID) {
     mInterpolateCmd.mCell = CKfCellID(getRegNum(), 0);
     mInterpolateCmd.mTime = mTimeline.getTimeCursor();
     mInterpolateCmd.mForced = true;
-    mpSublevelTickCmd = &mInterpolateCmd;
+    setTickCmd(&mInterpolateCmd);
 }
 
 int CEMemLevel::groupAddKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,

@@ -113,7 +113,7 @@ void CEMemLevel::rewindTo(bool reverse, unsigned long startID, float end) {
     mStartID = startID;
     mSequencer.rewindEffect(reverse, end);
     prepareInterpolation();
-    mpSublevelTickCmd = &mInterpolateCmd;
+    setTickCmd(&mInterpolateCmd);
 }
 
 void CEMemLevel::groupRewindEff(bool reverse, unsigned long startID) {

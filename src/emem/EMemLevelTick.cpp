@@ -55,9 +55,12 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
         if (!proxy)
             ++mDebugRunMisses;
         // The sublevels have not taken the last field's command; a rewind
-        // meanwhile must reach them as a jump.
-        if (mSequencer.getStateID() == kStateEMemSeqRewind)
+        // meanwhile must reach them as a jump, those that took it too.
+        if (mSequencer.getStateID() == kStateEMemSeqRewind) {
+            if (mpSublevelTickCmd == &mInterpolateCmd && !mInterpolateCmd.mJump)
+                mTickCmdGen.fetch_add(1);
             mInterpolateCmd.mJump = true;
+        }
         allowFieldProcessing(true);
         return false;
     }
@@ -84,14 +87,14 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
         case kEMemSeqOpRestoreWB:
             mInterpolateCmd.mCell = CKfCellID(getRegNum());
             mInterpolateCmd.mTime = getTimeCursor();
-            mpSublevelTickCmd = &mInterpolateCmd;
+            setTickCmd(&mInterpolateCmd);
             break;
         case kEMemSeqOpRecallReg:
             if (!getRegNum().isUnspecifiedRegister()) {
                 mRecallRegCmd = CEMemSublevelRecallRegCmd();
                 mRecallRegCmd.mCell = CKfCellID(getRegNum());
                 mRecallRegCmd.setSurfaceID(mLastSurface);
-                mpSublevelTickCmd = &mRecallRegCmd;
+                setTickCmd(&mRecallRegCmd);
             }
             break;
         default:
@@ -103,7 +106,7 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
         mInterpolateCmd.mTime = getTimeCursor();
         mInterpolateCmd.mForced = true;
         mInterpolateCmd.setSurfaceID(mLastSurface);
-        mpSublevelTickCmd = &mInterpolateCmd;
+        setTickCmd(&mInterpolateCmd);
         mInterpolatePending = false;
     }
     mSequencer.resetOp();
@@ -141,9 +144,13 @@ bool CEMemLevel::tickCmdRunsNow() const {
 }
 
 void CEMemLevel::doTick(CEMemSublevel& s) {
-    if (!isFieldRateProcessingAllowed("doTick-sublevel"))
+    if (!isFieldRateProcessingAllowed("doTick-sublevel")) {
+        // A status pass holds the gate for a moment: the command stays for
+        // this sublevel's next field rather than being retired unseen.
+        mKeepTickCmd = true;
         return;
-    if (mpSublevelTickCmd && tickCmdRunsNow())
+    }
+    if (mpSublevelTickCmd && tickCmdRunsNow() && s.takeTickCmd(mTickCmdGen.load()))
         mpSublevelTickCmd->doTick(s);
     allowFieldProcessing(true);
 }

@@ -205,6 +205,14 @@ public:
     void disallowFieldProcessing() { mFieldProcessingDisallowed = true; }
     void allowFieldProcessing(bool a = true) { mFieldProcessingDisallowed = !a; }
     bool isFieldRateProcessingAllowed() const { return !mFieldProcessingDisallowed; }
+    // Whether the level's field command of this generation is still to be
+    // carried out here; field thread only.
+    bool takeTickCmd(unsigned gen) {
+        if (mTickCmdTaken == gen)
+            return false;
+        mTickCmdTaken = gen;
+        return true;
+    }
 
     void setCmdFromSurfaceID(CtrlSurfaceIndex s) { mCmdFromSurfaceID = s; }
     CtrlSurfaceIndex getCmdFromSurfaceID() const { return mCmdFromSurfaceID; }
@@ -266,6 +274,7 @@ private:
     CKeyframeTimeline* mpTimeline = nullptr;
     CEMemSublevelStorage mStorage;
     bool mFieldProcessingDisallowed = false;
+    unsigned mTickCmdTaken = 0;
     CEMemRegisterID mCurrentRegister = CEMemRegisterID::mUnspecified;
     float mForcedDurationScaler = 1.0f;
     CEMemRegisterID mRegNum = CEMemRegisterID::mUnspecified;

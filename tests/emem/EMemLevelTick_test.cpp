@@ -28,6 +28,20 @@ protected:
         return mLevel.recallRegCmd(R(reg), sequence, false, autoRun,
                                    static_cast<CtrlSurfaceIndex>(0), false);
     }
+    // The first half of the field in which the level hands its sublevels a
+    // command: the fields before it run whole.
+    bool tickUntilAFieldCommand() {
+        for (int i = 0; i < 10; ++i) {
+            mClock.advance();
+            bool jumped = false;
+            mLevel.doTick(jumped);
+            if (mLevel.getSublevelTickCmd())
+                return true;
+            mSublevel.doFieldRateEMemExecution();
+            mLevel.doTickPost();
+        }
+        return false;
+    }
     // A group recall as the group of levels runs it: the group step, the
     // pass over the enabled sublevels, the Post step.
     void groupRecall(uint32_t reg, bool effDis, bool autoRun) {
@@ -259,6 +273,47 @@ TEST_F(LevelTickTest, RecallsRunInsideTheFieldGate) {
     mLevel.groupRecallRegisterPost();
     EXPECT_TRUE(fieldThreadGetsGate());
     EXPECT_STREQ(mLevel.getFieldLockHolder(), "None");
+}
+
+// A recall reaches the sublevels on a field after the command is done. A
+// status pass holding the gate while the sublevels take their field must
+// not make the level retire the recall unseen: the sublevel takes it on the
+// next field, and only once.
+TEST_F(LevelTickTest, ARecallMissedByABusySublevelIsTakenOnTheNextFieldOnce) {
+    groupRecall(5, false, false);
+    ASSERT_EQ(mFeature.recalls, 0);
+    ASSERT_TRUE(tickUntilAFieldCommand());
+    {
+        GateHolder gate(mLevel);
+        mSublevel.doFieldRateEMemExecution();
+    }
+    mLevel.doTickPost();
+    EXPECT_EQ(mFeature.recalls, 0);
+    EXPECT_NE(mLevel.getSublevelTickCmd(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        field();
+    EXPECT_EQ(mFeature.recalls, 1);
+    EXPECT_FLOAT_EQ(value(), 0.0f);
+    EXPECT_EQ(mLevel.getSublevelTickCmd(), nullptr);
+}
+
+// A command kept for the sublevels the field could not reach (their level's
+// sublevels were busy) is not carried out again by those that took it: a
+// recall landing again fields later would undo the sets made since.
+TEST_F(LevelTickTest, AKeptRecallIsNotCarriedOutAgainByASublevelThatTookIt) {
+    groupRecall(5, false, false);
+    ASSERT_TRUE(tickUntilAFieldCommand());
+    mSublevel.doFieldRateEMemExecution();
+    ASSERT_EQ(mFeature.recalls, 1);
+    mLevel.keepTickCmd();
+    mLevel.doTickPost();
+    ASSERT_NE(mLevel.getSublevelTickCmd(), nullptr);
+    mFeature.mValue = 7.0f;
+    for (int i = 0; i < 3; ++i)
+        field();
+    EXPECT_EQ(mFeature.recalls, 1);
+    EXPECT_FLOAT_EQ(value(), 7.0f);
+    EXPECT_EQ(mLevel.getSublevelTickCmd(), nullptr);
 }
 
 // A synchronised start waits for all its levels: until the master reports
