@@ -45,6 +45,14 @@ public:
     void setExtraData(const unsigned char* data, unsigned long n);
     // The extra data (getExtraDataSize bytes); the argument is not used.
     unsigned char* getVal(char*) const { return mpExtraData; }
+    // The 16-bit value big-endian at the front of the extra data; false when
+    // the event carries less than that.
+    bool getFirstWord(unsigned short& word) const {
+        if (mpExtraData == nullptr || mExtraDataSize < 2)
+            return false;
+        word = static_cast<unsigned short>((mpExtraData[0] << 8) | mpExtraData[1]);
+        return true;
+    }
 
     // The name of an event ID; "?" for one without a name.
     static const char* getEIDStr(EIDType eid);

@@ -539,18 +539,6 @@ void CLogicalSrcMachine::clearAllEvents() {
         mpEMemLevel->clearAllEvents();
 }
 
-namespace {
-// An event's 16-bit value, big-endian at the front of its data; false when
-// it carries none.
-bool eventWord(const CpiEventData& event, unsigned short& word) {
-    const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
-    if (data == nullptr || event.getExtraDataSize() < 2)
-        return false;
-    word = static_cast<unsigned short>((data[0] << 8) | data[1]);
-    return true;
-}
-}  // namespace
-
 void CLogicalSrcMachine::cueEvent(unsigned short value, unsigned short id) {
     if (isRecordEnabled()) {
         setRecordEnable(false, id);
@@ -640,7 +628,7 @@ void CLogicalSrcMachine::finishDcmGang(short controlPoint) {
 bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
     const unsigned short id = event.getReturnID() ? event.getReturnID() : kNoRequestID;
     unsigned short value = 0;
-    const bool hasValue = eventWord(event, value);
+    const bool hasValue = event.getFirstWord(value);
     switch (event.getEid()) {
         case kEIDSingleCue:
             if (isTheGangEnabled())

@@ -70,15 +70,6 @@ const char* statusCharOfMode(unsigned short mode) {
     }
 }
 
-// A 16-bit word at the front of an event's data; false when it is shorter.
-bool firstWord(const CpiEventData& event, unsigned short& word) {
-    const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
-    if (data == nullptr || event.getExtraDataSize() < 2)
-        return false;
-    word = static_cast<unsigned short>((data[0] << 8) | data[1]);
-    return true;
-}
-
 }  // namespace
 
 CDeviceID CMachineControlPanelManager::managerDID() {
@@ -274,7 +265,7 @@ void CMachineControlPanelManager::enjoyEvent(CpiEventData& event) {
             return;
         case kMcEIDAddDevToPanelGang: {
             unsigned short machine = 0;
-            if (!firstWord(event, machine) || machine == 0)
+            if (!event.getFirstWord(machine) || machine == 0)
                 return;
             bool add = false;
             bool remove = false;
@@ -1174,7 +1165,7 @@ void CMachineControlPanelManager::removeDeviceFromMultiGroup(unsigned short mach
 
 bool CMachineControlPanelManager::multiGangToggle(const CpiEventData& event) {
     unsigned short machine = 0;
-    if (!firstWord(event, machine) || machine == 0)
+    if (!event.getFirstWord(machine) || machine == 0)
         return false;
     CSyncLock guard(mLock);
     if (!srcMachineIsAcquired(machine))
