@@ -90,6 +90,22 @@ std::unique_ptr<CParam> make(const CTEParamSet::Row& r, CKfPathGroup* g, void*& 
 
 }  // namespace
 
+CTEParamSet::ValueKind CTEParamSet::valueKindOf(Kind kind) {
+    switch (kind) {
+        case kBool:
+            return kBoolValue;
+        case kState:
+        case kInt16:
+            return kShortValue;
+        case kUInt16:
+            return kUShortValue;
+        case kDualScreenUnit:
+            return kDualValue;
+        default:
+            return kFloatValue;
+    }
+}
+
 CTEParamSet::~CTEParamSet() {
     unregisterAll();
 }
@@ -113,6 +129,7 @@ void CTEParamSet::build(const Row* rows, size_t n, GroupOf groupOf, void* contex
         mSlots[i].ops = sides.ops;
         mSlots[i].file = sides.file;
         mSlots[i].element = sides.element;
+        mSlots[i].value = valueKindOf(r.kind);
         mIndex[r.pid - lo] = static_cast<int16_t>(i);
     }
 }
@@ -142,13 +159,6 @@ void CTEParamSet::unregisterAll() {
     mpMap = nullptr;
 }
 
-const CTEParamSet::Slot* CTEParamSet::slot(unsigned short pid) const {
-    if (pid < mFirstPID || pid - mFirstPID >= static_cast<int>(mIndex.size()))
-        return nullptr;
-    const int16_t i = mIndex[pid - mFirstPID];
-    return i < 0 ? nullptr : &mSlots[static_cast<size_t>(i)];
-}
-
 CParam* CTEParamSet::find(unsigned short pid) const {
     const Slot* s = slot(pid);
     return s ? s->param.get() : nullptr;
@@ -163,51 +173,6 @@ CDualRegParamInterp* CTEParamSet::dual(unsigned short pid) const {
     const Slot* s = slot(pid);
     return s && s->row->kind == kDualScreenUnit ? static_cast<CDualRegParamInterp*>(s->typed)
                                                 : nullptr;
-}
-
-float CTEParamSet::f(unsigned short pid) const {
-    const Slot* s = slot(pid);
-    if (s == nullptr)
-        return 0.0f;
-    switch (s->row->kind) {
-        case kBool:
-            return b(pid) ? 1.0f : 0.0f;
-        case kState:
-        case kInt16:
-            return static_cast<ShortParam*>(s->typed)->getVal();
-        case kUInt16:
-            return static_cast<UShortParam*>(s->typed)->getVal();
-        case kDualScreenUnit:
-            return static_cast<CDualRegParamInterp*>(s->typed)->getVal();
-        default:
-            return static_cast<CRegParamInterp*>(s->typed)->getVal();
-    }
-}
-
-short CTEParamSet::s(unsigned short pid) const {
-    const Slot* sl = slot(pid);
-    if (sl == nullptr)
-        return 0;
-    switch (sl->row->kind) {
-        case kBool:
-            return b(pid) ? 1 : 0;
-        case kState:
-        case kInt16:
-            return static_cast<ShortParam*>(sl->typed)->getVal();
-        case kUInt16:
-            return static_cast<short>(static_cast<UShortParam*>(sl->typed)->getVal());
-        default:
-            return static_cast<short>(f(pid));
-    }
-}
-
-bool CTEParamSet::b(unsigned short pid) const {
-    const Slot* s = slot(pid);
-    if (s == nullptr)
-        return false;
-    if (s->row->kind == kBool)
-        return static_cast<CRegParamBool*>(s->typed)->getBoolVal();
-    return f(pid) != 0.0f;
 }
 
 void CTEParamSet::setF(unsigned short pid, float v) {

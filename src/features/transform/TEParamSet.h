@@ -68,9 +68,32 @@ public:
     const Row& rowAt(size_t i) const { return *mSlots[i].row; }
     CParam* paramAt(size_t i) const { return mSlots[i].param.get(); }
 
-    float f(unsigned short pid) const;
-    short s(unsigned short pid) const;
-    bool b(unsigned short pid) const;
+    // Read many times a field: inline, one index step and one load.
+    float f(unsigned short pid) const {
+        const Slot* sl = slot(pid);
+        return sl ? floatOf(*sl) : 0.0f;
+    }
+    short s(unsigned short pid) const {
+        const Slot* sl = slot(pid);
+        if (sl == nullptr)
+            return 0;
+        switch (sl->value) {
+            case kBoolValue:
+                return boolOf(*sl) ? 1 : 0;
+            case kShortValue:
+                return shortOf(*sl);
+            case kUShortValue:
+                return static_cast<short>(ushortOf(*sl));
+            default:
+                return static_cast<short>(floatOf(*sl));
+        }
+    }
+    bool b(unsigned short pid) const {
+        const Slot* sl = slot(pid);
+        if (sl == nullptr)
+            return false;
+        return sl->value == kBoolValue ? boolOf(*sl) : floatOf(*sl) != 0.0f;
+    }
     // Assign only when the value differs, so no issue goes out for nothing.
     void setF(unsigned short pid, float v);
     void setS(unsigned short pid, short v);
@@ -90,6 +113,8 @@ public:
     const char* elementName(unsigned short pid) const;
 
 private:
+    // How a slot's value is held, from its row's kind.
+    enum ValueKind : uint8_t { kBoolValue, kShortValue, kUShortValue, kFloatValue, kDualValue };
     struct Slot {
         const Row* row = nullptr;
         std::unique_ptr<CParam> param;
@@ -97,8 +122,39 @@ private:
         CEMemRegOpsIF* ops = nullptr;
         CRegParamFileIF* file = nullptr;
         const char* element = nullptr;
+        ValueKind value = kFloatValue;
     };
-    const Slot* slot(unsigned short pid) const;
+    const Slot* slot(unsigned short pid) const {
+        const unsigned i = static_cast<unsigned>(pid) - mFirstPID;
+        if (pid < mFirstPID || i >= mIndex.size())
+            return nullptr;
+        const int16_t at = mIndex[i];
+        return at < 0 ? nullptr : &mSlots[static_cast<size_t>(at)];
+    }
+    static ValueKind valueKindOf(Kind kind);
+    static bool boolOf(const Slot& sl) {
+        return static_cast<const CRegParamBool*>(sl.typed)->getBoolVal();
+    }
+    static short shortOf(const Slot& sl) {
+        return static_cast<const CRegParamKf<short>*>(sl.typed)->getVal();
+    }
+    static unsigned short ushortOf(const Slot& sl) {
+        return static_cast<const CRegParamKf<unsigned short>*>(sl.typed)->getVal();
+    }
+    static float floatOf(const Slot& sl) {
+        switch (sl.value) {
+            case kBoolValue:
+                return boolOf(sl) ? 1.0f : 0.0f;
+            case kShortValue:
+                return shortOf(sl);
+            case kUShortValue:
+                return ushortOf(sl);
+            case kDualValue:
+                return static_cast<const CDualRegParamInterp*>(sl.typed)->getVal();
+            default:
+                return static_cast<const CRegParamInterp*>(sl.typed)->getVal();
+        }
+    }
 
     std::vector<Slot> mSlots;
     std::vector<int16_t> mIndex;
