@@ -517,6 +517,14 @@ void CWipeServices::setModulation(int keyer, int keyerGen, bool holdY, float amp
              amplitudeY, frequencyY, waveY, holdX, amplitudeX, frequencyX, waveX);
 }
 
+void CWipeServices::restartModulation() {
+    for (int g = 0; g < 4; ++g)
+        mMEXPhase[g] = mMEYPhase[g] = 0;
+    for (int k = 0; k < kNumKeyersPerME; ++k)
+        for (int g = 0; g < 2; ++g)
+            mKeyerXPhase[k][g] = mKeyerYPhase[k][g] = 0;
+}
+
 void CWipeServices::split(Lane lane, bool on, float position) {
     putReg(lane, kSplitOn, on ? 1 : 0);
     putReg(lane, kSplitPosition, on ? wipeInt(position * -4096.0f - 4096.0f) : 0);

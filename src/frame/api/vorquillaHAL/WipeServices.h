@@ -157,6 +157,10 @@ public:
                        bool holdX, float amplitudeX, float frequencyX, int waveX);
     void setModulation(int keyer, int keyerGen, bool holdY, float amplitudeY, float frequencyY,
                        int waveY, bool holdX, float amplitudeX, float frequencyX, int waveX);
+    // Every generator's modulation phase back to its start. The phases run
+    // on from the first field the M/E is calculated, so a recorder of the
+    // images restarts them at a field of its choosing. Field-rate thread.
+    void restartModulation();
     void setSplit(int gen, bool on, float position);
     void setSplit(int keyer, int keyerGen, bool on, float position);
     void setPatternMix(int gen, float mix, int type);

@@ -1,7 +1,7 @@
 // Same output, proven: a scripted field sequence runs on the frame started
 // in this process, and for every field a 64-bit FNV-1a digest of every
-// register image (the transform engines' packets live in their M/E's
-// dual-port RAM image) is compared with the digests kept in
+// register image, the wipe images included (the transform engines' packets
+// live in their M/E's dual-port RAM image), is compared with the digests kept in
 // tests/data/frame/field_digests.txt. The first field that differs fails
 // the test and names the image.
 //
@@ -27,6 +27,8 @@
 #include "BusyFieldScript.h"
 #include "OwnNetwork.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/vorquillaHAL/HalCalc.h"
+#include "frame/api/vorquillaHAL/WipeServices.h"
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/FieldTimer.h"
@@ -58,19 +60,22 @@ struct Digest {
 };
 typedef std::vector<Digest> FieldDigests;
 
-// The wipe generators' images move every field, idle or not, from a point
-// of start-up that follows its timing, so a run under load finds them at
-// another phase: they are left out.
-bool followsStartUpTiming(const std::string& name) {
-    return name.find("MxrWipe") != std::string::npos || name.find("VPwipe") != std::string::npos;
-}
-
 void digestImage(const CFPGA_IOServices::FPGAImageType& image, void* context) {
-    if (followsStartUpTiming(image.name))
-        return;
     auto* out = static_cast<FieldDigests*>(context);
     out->push_back({image.name, fnv1a(reinterpret_cast<const uint8_t*>(image.memory),
                                       image.memory ? image.allocatedSize : 0)});
+}
+
+// The wipe generators' modulation phases run on from the first field each
+// M/E was calculated, a point that follows start-up's timing: they start
+// again with the script.
+void restartModulation() {
+    CHalCalc* hal = CHalCalc::getInstance();
+    if (!hal)
+        return;
+    for (int me = 0; me < kNumPhysicalMEIds; ++me)
+        if (CWipeServices* wipe = hal->wipe(static_cast<ePhysicalMEId>(me)))
+            wipe->restartModulation();
 }
 
 // Digests every image once a field, on the field-rate thread between its
@@ -99,6 +104,7 @@ private:
             if (CFieldInterrupt::getFieldCount() < kStartField)
                 return;
             r->mStarted = true;
+            restartModulation();
             busyfield::runField(0);
             return;
         }
