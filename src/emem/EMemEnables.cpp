@@ -97,6 +97,7 @@ void CEMemEnables::writeEntries(F&& change) {
         std::unique_lock<std::mutex> write(mReadLock);
         if (mReaders == 0) {
             change();
+            mEntryList.assign(mEnableMap.begin(), mEnableMap.end());
             return;
         }
         hold.unlock();

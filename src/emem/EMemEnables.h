@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "emem/EMemLevelTypes.h"
 #include "ids/DeviceID.h"
@@ -86,6 +88,8 @@ class CEMemEnables {
 public:
     typedef unsigned long Key;
     typedef std::map<Key, CEMemEnablesBoolIF*> EnableMap;
+    // The entries in the map's order, kept beside it for the field's walks.
+    typedef std::vector<std::pair<Key, CEMemEnablesBoolIF*>> EntryList;
 
     // Locks: a walk or look-up holds the map for reading, so entries are
     // neither added nor removed under it while other walks and look-ups go
@@ -101,6 +105,8 @@ public:
         CWalk& operator=(const CWalk&) = delete;
         EnableMap::const_iterator begin() const { return mEnables.mEnableMap.begin(); }
         EnableMap::const_iterator end() const { return mEnables.mEnableMap.end(); }
+        // The same entries as a list: no tree to step through.
+        const EntryList& list() const { return mEnables.mEntryList; }
 
     private:
         const CEMemEnables& mEnables;
@@ -222,4 +228,6 @@ private:
     mutable std::mutex mReadLock;
     mutable std::condition_variable mNoReaders;
     mutable unsigned mReaders = 0;
+    // Rebuilt by every add and remove, under the same hold as the map.
+    EntryList mEntryList;
 };

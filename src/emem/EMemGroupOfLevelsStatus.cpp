@@ -153,7 +153,9 @@ void CEMemGroupOfLevels::updateRunStatus(CEMemRunStatus& status, bool) {
 void CEMemGroupOfLevels::getLevelsRunStatus(CEMemRunStatus& status, bool all) {
     if (!mpMaster)
         return;
-    for (auto& e : mEnables.walk()) {
+    // Every field, for every group: the list, not the tree.
+    const CEMemEnables::CWalk walk = mEnables.walk();
+    for (const auto& e : walk.list()) {
         if (!all && !(e.second && static_cast<bool>(*e.second)))
             continue;
         CEMemGroupLevelIF* l = mpMaster->lookup(CEMemEnables::translateKey(e.first));

@@ -544,6 +544,10 @@ public:
     // The field's sublevel pass could not reach this level's sublevels: the
     // field's command stays for them to take in the next field.
     void keepTickCmd() { mKeepTickCmd = mpSublevelTickCmd != nullptr; }
+    // False when the sublevels' field pass would do nothing: no field
+    // command for them and the field gate free. A held gate counts as work,
+    // so that the pass keeps a command set under it.
+    bool hasSublevelFieldWork();
     // A new field command: every sublevel takes it once, a kept one only
     // those that have not yet.
     void setTickCmd(CEMemSublevelTickBaseCmdIF* cmd) {

@@ -155,6 +155,14 @@ void CEMemLevel::doTick(CEMemSublevel& s) {
     allowFieldProcessing(true);
 }
 
+bool CEMemLevel::hasSublevelFieldWork() {
+    if (!isFieldRateProcessingAllowed("hasSublevelFieldWork"))
+        return true;
+    const bool work = mpSublevelTickCmd != nullptr;
+    allowFieldProcessing(true);
+    return work;
+}
+
 void CEMemLevel::doTickPost() {
     if (mpSublevelTickCmd == &mClrWBCmd && (mClrWBCmd.mMode == kUserDefaultsToFactoryDefaults ||
                                             mClrWBCmd.mMode == kUserDefaultsToCurrentWB))

@@ -129,6 +129,11 @@ void CFrFeatureMasterEMem::doEMemOperation() {
         CEMemLevel* level = getLevelObject(static_cast<eEMemLevels>(l));
         if (!level)
             continue;
+        // No register running and nothing to apply: no sublevel to visit.
+        if (!level->hasSublevelFieldWork()) {
+            mSublevelsBusy[l] = false;
+            continue;
+        }
         const bool ran =
             level->tryForEachSublevel([](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
         if (!ran) {

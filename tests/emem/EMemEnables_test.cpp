@@ -124,6 +124,36 @@ TEST(EMemEnables, SublevelKeysSortByTypeThenId) {
     EXPECT_EQ(order, (std::vector<CEMemEnablesBoolIF*>{&e3, &e4, &e2, &e1}));
 }
 
+// The field walks the list kept beside the map: after every add, refused
+// duplicate, remove and clear it holds the map's entries in its order.
+TEST(EMemEnables, TheWalksListFollowsEveryAddAndRemove) {
+    CEMemEnables map(nullptr, "List");
+    CEnableSimpleBool a(true), b(false), c(true), dup(true);
+    auto listed = [&] {
+        const CEMemEnables::CWalk walk = map.walk();
+        std::vector<std::pair<CEMemEnables::Key, CEMemEnablesBoolIF*> > fromMap(walk.begin(),
+                                                                              walk.end());
+        EXPECT_EQ(walk.list(), fromMap);
+        return walk.list().size();
+    };
+    EXPECT_EQ(listed(), 0u);
+    map.addLevel(7, a);
+    map.addLevel(2, b);
+    map.addLevel(9, c);
+    map.addLevel(2, dup);
+    EXPECT_EQ(listed(), 3u);
+    {
+        const CEMemEnables::CWalk walk = map.walk();
+        ASSERT_EQ(walk.list().size(), 3u);
+        EXPECT_EQ(walk.list()[0].second, &b);
+        EXPECT_EQ(walk.list()[2].second, &c);
+    }
+    map.removeLevel(7);
+    EXPECT_EQ(listed(), 2u);
+    map.removeAllLevels();
+    EXPECT_EQ(listed(), 0u);
+}
+
 TEST(EMemEnables, SetAndUpdateReachOnlyTheirEntry) {
     RecordingEnables map(nullptr, "Set");
     CEnableSimpleBool a(false), b(false);

@@ -297,6 +297,28 @@ TEST_F(LevelTickTest, ARecallMissedByABusySublevelIsTakenOnTheNextFieldOnce) {
     EXPECT_EQ(mLevel.getSublevelTickCmd(), nullptr);
 }
 
+// The field skips a level's sublevel pass unless the level has a field
+// command for its sublevels or a command holds its gate (the pass then
+// keeps what the command sets): an idle level costs no walk of them.
+TEST_F(LevelTickTest, OnlyAFieldCommandOrAHeldGateAsksForTheSublevelPass) {
+    for (int i = 0; i < 3; ++i) {
+        field();
+        EXPECT_FALSE(mLevel.hasSublevelFieldWork());
+    }
+    {
+        GateHolder gate(mLevel);
+        EXPECT_TRUE(mLevel.hasSublevelFieldWork());
+    }
+    groupRecall(5, false, false);
+    ASSERT_TRUE(tickUntilAFieldCommand());
+    EXPECT_TRUE(mLevel.hasSublevelFieldWork());
+    mSublevel.doFieldRateEMemExecution();
+    mLevel.doTickPost();
+    EXPECT_EQ(mFeature.recalls, 1);
+    EXPECT_FALSE(mLevel.hasSublevelFieldWork());
+    EXPECT_STREQ(mLevel.getFieldLockHolder(), "None");
+}
+
 // A command kept for the sublevels the field could not reach (their level's
 // sublevels were busy) is not carried out again by those that took it: a
 // recall landing again fields later would undo the sets made since.
