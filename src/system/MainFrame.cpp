@@ -129,6 +129,10 @@ public:
     bool setPhysicalMEPresence(ePhysicalMEId slot, bool present) override {
         return mpRM ? mpRM->setPhysicalMEPresence(slot, present) : present;
     }
+    void setImageStoreBoardPresence(int board, bool present) override {
+        if (mpRM)
+            mpRM->setImageStoreBoardPresence(board, present);
+    }
     void AuxBusFieldCalc() override {
         if (mpRM)
             mpRM->auxBusFieldCalc();

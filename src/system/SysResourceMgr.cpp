@@ -887,6 +887,11 @@ bool CSysResourceMgr::setPhysicalMEPresence(ePhysicalMEId slot, bool present) {
     return answer;
 }
 
+bool CSysResourceMgr::setImageStoreBoardPresence(int board, bool present) {
+    return mpSysState && mpSysState->setPhysicalImageStoreBoardPresence(
+                             static_cast<eImageStoreBoardResourceID>(board), present);
+}
+
 // ---- M/E re-entries
 
 namespace {

@@ -225,6 +225,8 @@ public:
     // Hardware presence of a physical M/E, as the board-status pass sees it;
     // false for a slot whose incarnation is not valid.
     bool setPhysicalMEPresence(ePhysicalMEId slot, bool present);
+    // The image store board as the HAL sees it, for the system state.
+    bool setImageStoreBoardPresence(int board, bool present);
     CSyncMutex& getSuiteAssignMutex() { return mSuiteAssignMutex; }
 
     // Acquisitions (CResourceAcquisitions), for the suites' acquisition

@@ -5,6 +5,7 @@
 #include "config/SourceAliases.h"
 #include "config/SourceKey.h"
 #include "config/SourceVideo.h"
+#include "config/SuiteProfile.h"
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
@@ -50,6 +51,14 @@ std::string CEthernetTallyFrame::suiteName(int suite) {
     CSystemConfig* c = config();
     return c && suite >= 0 && suite < kNumSuites ? c->getSuiteName(static_cast<SuiteIDType>(suite))
                                            : std::string();
+}
+
+bool CEthernetTallyFrame::suiteAllocationChanged(int suite, unsigned long& count) {
+    CAgent* agent = CAgent::getInstance();
+    CSuiteProfile* profile = agent && suite >= 0 && suite < kNumSuites
+                                 ? agent->getSuiteProfile(static_cast<SuiteIDType>(suite))
+                                 : nullptr;
+    return profile && profile->suiteResourceAllocationIsDifferent(count);
 }
 
 std::string CEthernetTallyFrame::modelName() {

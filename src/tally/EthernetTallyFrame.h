@@ -7,6 +7,7 @@
 class CEthernetTallyFrame : public CETallyFrameIF {
 public:
     std::string suiteName(int suite) override;
+    bool suiteAllocationChanged(int suite, unsigned long& count) override;
     std::string modelName() override;
     std::string systemVersion() override;
     std::string manufacturer() override { return std::string(); }

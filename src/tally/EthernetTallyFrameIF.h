@@ -35,6 +35,10 @@ public:
 
     virtual ~CETallyFrameIF() = default;
     virtual std::string suiteName(int suite) = 0;
+    // Whether the suite's resource allocation changed since the caller's
+    // change count, which it brings up to date; false for a suite without
+    // a profile.
+    virtual bool suiteAllocationChanged(int suite, unsigned long& count) = 0;
     virtual std::string modelName() = 0;
     virtual std::string systemVersion() = 0;
     virtual std::string manufacturer() = 0;

@@ -99,8 +99,9 @@ std::string escapedXML(const std::string& name) {
     return out;
 }
 
-bool CETallyItemList::store(std::size_t i, const std::string& text, unsigned long counter) {
-    if (i >= mItems.size() || mItems[i].text == text)
+bool CETallyItemList::store(std::size_t i, const std::string& text, unsigned long counter,
+                            bool force) {
+    if (i >= mItems.size() || (!force && mItems[i].text == text))
         return false;
     mItems[i].text = text;
     mItems[i].lastModified = counter;
@@ -198,8 +199,7 @@ bool CETallyPackets::vpeAcquired(int suite, int vpe) const {
 }
 
 void CETallyPackets::suiteConfig(int suite, std::string& out) {
-    // Built in place every field: the texts stay in buffers that keep
-    // their size, so an unchanged configuration allocates nothing.
+    // Built in place: the texts stay in buffers that keep their size.
     int slots[kNumVPEs];
     int count = 0;
     for (int v = 0; v < kNumVPEs; ++v) {
@@ -207,7 +207,6 @@ void CETallyPackets::suiteConfig(int suite, std::string& out) {
         if (slots[v] >= 0)
             ++count;
     }
-    convertNamesForXML(mFrame.suiteName(suite), mNameText);
     out.clear();
     out += "<SuiteConfig Suite=\"";
     appendNum(out, suite + 1);
@@ -233,10 +232,18 @@ void CETallyPackets::suiteConfig(int suite, std::string& out) {
     out += "</SuiteConfig>\n";
 }
 
+// A suite's block is built again, and counts as changed, when it was never
+// built, when the suite's resource allocation changed, or when its escaped
+// name did.
 void CETallyPackets::updateConfiguration(unsigned long counter) {
     for (int s = 0; s < kNumSuites; ++s) {
+        const bool allocation = mFrame.suiteAllocationChanged(s, mConfigAllocCount[s]);
+        convertNamesForXML(mFrame.suiteName(s), mNameText);
+        if (mConfigBuilt && !allocation && mNameText == mConfigName[s])
+            continue;
+        mConfigName[s] = mNameText;
         suiteConfig(s, mConfigText);
-        mConfig.store(static_cast<std::size_t>(s), mConfigText, counter);
+        mConfig.store(static_cast<std::size_t>(s), mConfigText, counter, true);
     }
     mConfigBuilt = true;
 }

@@ -41,8 +41,9 @@ public:
     };
     void resize(std::size_t n) { mItems.resize(n); }
     std::size_t size() const { return mItems.size(); }
-    // Stores the text; a different one marks the item changed at counter.
-    bool store(std::size_t i, const std::string& text, unsigned long counter);
+    // Stores the text; a different one, or any when forced, marks the item
+    // changed at counter.
+    bool store(std::size_t i, const std::string& text, unsigned long counter, bool force = false);
     const Item& item(std::size_t i) const { return mItems[i]; }
     // The items changed after since, or all of them, in order.
     std::string collect(unsigned long since, bool all) const;
@@ -105,6 +106,10 @@ private:
     std::string mSetComplete, mHeartbeat, mConfigTypes;
     CETallyItemList mConfig;  // the two SuiteConfig blocks
     std::string mConfigText, mNameText;  // a SuiteConfig block as it is built
+    // Per suite, what its SuiteConfig block was last built from: the
+    // allocation's change count and the escaped name.
+    unsigned long mConfigAllocCount[kNumSuites] = {};
+    std::string mConfigName[kNumSuites];
     CETallyItemList mEng;     // index = source number
     CETallyItemList mLogical[kNumSuites];
     CETallyItemList mVPEOut[kNumSuites];

@@ -161,6 +161,37 @@ TEST_F(EthernetTallyTest, AnAdmittedClientAuthenticatesAndReceivesFullThenUpdate
     EXPECT_EQ(count(client.mText, "<EngSrc ID="), 1u);
 }
 
+// A suite's SuiteConfig block goes out again when the suite's resource
+// allocation changes (even with the same text) or its name does, and only
+// that suite's block; otherwise no Configuration update follows.
+TEST_F(EthernetTallyTest, ASuitesConfigurationFollowsItsAllocationAndItsName) {
+    Client client;
+    ASSERT_TRUE(connectAndAuthenticate(client));
+    ASSERT_TRUE(fieldsUntil(client, "</VPEInputContribution></ETP>\n<ETP><SetComplete/></ETP>\n"))
+        << client.mText;
+    const std::string update = "<ETP> <Configuration>\n<Type>Update</Type>\n";
+
+    // Nothing changed: no update, whatever the fields.
+    client.mText.clear();
+    EXPECT_FALSE(fieldsUntil(client, update, 1, 20)) << client.mText;
+
+    client.mText.clear();
+    ++mETally.allocationChanges[1];
+    ASSERT_TRUE(fieldsUntil(client, update)) << client.mText;
+    ASSERT_TRUE(fieldsUntil(client, "</Configuration></ETP>\n"));
+    EXPECT_EQ(count(client.mText, "<SuiteConfig Suite=\"2\""), 1u) << client.mText;
+    EXPECT_EQ(count(client.mText, "<SuiteConfig Suite=\"1\""), 0u) << client.mText;
+
+    client.mText.clear();
+    mETally.names[0] = "News & Sport";
+    ASSERT_TRUE(fieldsUntil(client, update)) << client.mText;
+    ASSERT_TRUE(fieldsUntil(client, "</Configuration></ETP>\n"));
+    EXPECT_NE(client.mText.find("<SuiteConfig Suite=\"1\" NumVPE=\""), std::string::npos)
+        << client.mText;
+    EXPECT_NE(client.mText.find("Name=\"News &amp; Sport\">"), std::string::npos) << client.mText;
+    EXPECT_EQ(count(client.mText, "<SuiteConfig Suite=\"2\""), 0u) << client.mText;
+}
+
 TEST_F(EthernetTallyTest, AClientFromAnUnlistedAddressIsClosed) {
     connection(0).setIpAddress(0x0200007F);  // 127.0.0.2
     Client client;

@@ -74,11 +74,18 @@ public:
     std::string logicalPanel[2][810];
     unsigned long engChanges = 0;
     unsigned long logicalChanges[2] = {0, 0};
+    unsigned long allocationChanges[2] = {0, 0};
     bool engHeld = false;
     bool logicalHeld[2] = {false, false};
     int engLocks = 0;
 
     std::string suiteName(int s) override { return s == 0 || s == 1 ? names[s] : ""; }
+    bool suiteAllocationChanged(int s, unsigned long& count) override {
+        if (s < 0 || s > 1 || count == allocationChanges[s])
+            return false;
+        count = allocationChanges[s];
+        return true;
+    }
     std::string modelName() override { return "Frame"; }
     std::string systemVersion() override { return "9.9"; }
     std::string manufacturer() override { return "Maker"; }

@@ -1,5 +1,7 @@
 #include "frame/api/HardwareSupport/FiVorqMEXpt.h"
 
+#include <algorithm>
+
 #include "frame/api/HardwareSupport/XptWiring.h"
 
 namespace {
@@ -19,7 +21,13 @@ constexpr auto kOutputXpts = xptwiring::build<CFiVorqMEXpt::kOutputs>(
     0, CFiVorqMEXpt::kOutputs, kOutputFixed, [](unsigned short) { return true; },
     CFiVorqMEXpt::kNoPort, CFiVorqMEXpt::kNoPort);
 
+constexpr uint16_t kBusOffset[CFiVorqMEXpt::kBuses] = {0, 0, 2, 4, 6, 8, 10, 12, 15, 18, 21, 24, 27};
+
 }  // namespace
+
+uint16_t CFiVorqMEXpt::busFillPort(unsigned bus) {
+    return bus < kBuses ? kBusOffset[bus] : 0;
+}
 
 uint16_t CFiVorqMEXpt::inputXpt(unsigned source) {
     return source < kSources ? kInputXpts[source] : kNoPort;
@@ -82,7 +90,23 @@ bool CFiVorqMEXpt::postInitialization() {
         mpRegisters[372 / 2] = 35;
         mpRegisters[368 / 2] = 2;
     }
+    setDefaults();
     return true;
+}
+
+void CFiVorqMEXpt::setDefaults() {
+    if (!mpWindow || !mpImage)
+        return;
+    uint16_t words[kOutputs] = {};
+    for (uint16_t base : {uint16_t(0), kSecondMEBase})
+        for (unsigned bus = 1; bus < kBuses; ++bus)
+            for (unsigned port = base + kBusOffset[bus], end = port + 2; port < end; ++port)
+                words[kOutputXpts[port]] = kInputXpts[port];
+    const unsigned n = std::min<unsigned>(kOutputs, mImageSize / 2u);
+    for (unsigned k = 0; k < n; ++k) {
+        mpImage[k] = words[k];
+        mpWindow[k] = words[k];
+    }
 }
 
 void CFiVorqMEXpt::enableUpdates(bool on) {

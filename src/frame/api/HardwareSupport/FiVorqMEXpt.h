@@ -26,7 +26,12 @@ public:
     // keeps the one given before.
     bool open(volatile uint16_t* base);
     bool close();
+    // The chip's control registers, then the defaults.
     bool postInitialization();
+    // Every bus port of the board's two M/Es on its own source, every other
+    // chip output on chip input 0, in the image and the chip's table; a board
+    // put back starts from here, with nothing sent.
+    void setDefaults();
     void enableUpdates(bool on);
     bool updatesEnabled() const { return mUpdatesEnabled; }
     // Routes a chip input to a chip output of the image; false when the
@@ -37,6 +42,13 @@ public:
     static constexpr unsigned kSources = 128;
     static constexpr uint16_t kNoPort = 0xFFFF;
     static uint16_t inputXpt(unsigned source);
+    // Buses 1 to 12 of an M/E (keyers K1-K6, then backgrounds A, B, C, D,
+    // U1, U2): the fill's port (source and destination alike) past the
+    // M/E's base on its board, 0 for the board's first M/E and
+    // kSecondMEBase for its second; the cut is the next port.
+    static constexpr unsigned kBuses = 13;
+    static constexpr uint16_t kSecondMEBase = 30;
+    static uint16_t busFillPort(unsigned bus);
     static uint16_t outputXpt(unsigned destination);
     // Routes a source to a destination through the wiring; false, writing
     // nothing, before the window is open or for a number past the tables.

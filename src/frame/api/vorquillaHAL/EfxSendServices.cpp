@@ -4,10 +4,8 @@
 
 namespace {
 
-// Fill port of buses 1 to 12 past the M/E's base (0 or 30 on its board).
-constexpr uint16_t kBusOffset[CEfxSendServices::kNumBuses] = {0,  0,  2,  4,  6,  8, 10,
-                                                              12, 15, 18, 21, 24, 27};
-constexpr uint16_t kSecondMEBase = 30;
+static_assert(CEfxSendServices::kNumBuses == CFiVorqMEXpt::kBuses);
+constexpr uint16_t kSecondMEBase = CFiVorqMEXpt::kSecondMEBase;
 constexpr uint16_t kNoBusSource = 120, kNoBusDestination = 144;
 // The first M/E of boards A to D.
 constexpr ePhysicalMEId kBoardME[4] = {static_cast<ePhysicalMEId>(0), static_cast<ePhysicalMEId>(2),
@@ -52,7 +50,7 @@ CEfxSendServices::CEfxSendServices(ePhysicalMEId me)
     mFillDst[0] = mCutDst[0] = kNoBusDestination;
     for (int bus = 1; bus < kNumBuses; ++bus) {
         mOwnFill[bus] = mFillDst[bus] = mCurrentFill[bus] =
-            static_cast<uint16_t>(base + kBusOffset[bus]);
+            static_cast<uint16_t>(base + CFiVorqMEXpt::busFillPort(bus));
         mOwnCut[bus] = mCutDst[bus] = mCurrentCut[bus] = static_cast<uint16_t>(mOwnFill[bus] + 1);
     }
 }

@@ -54,6 +54,7 @@ TEST(FcVorqMEXpt, OpensTheCrosspointOfItsMEAndRoutesFromTheConsole) {
     EXPECT_EQ(image->memory[143], 12);
     EXPECT_NE(io.mShown.find("Set Xpt Dest 143 to Src 12\n"), std::string::npos);
     // Out of range or not a number: refused, nothing changes.
+    const uint16_t word3 = image->memory[3];
     for (auto answers : {std::deque<std::string>{"12", "144"}, {"x", "3"}, {"-1", "3"}}) {
         ScriptedCallbacks bad(answers);
         EXPECT_FALSE(CFcVorqMEXpt::setXptRouting(bad, fc));
@@ -62,7 +63,7 @@ TEST(FcVorqMEXpt, OpensTheCrosspointOfItsMEAndRoutesFromTheConsole) {
                   std::string::npos);
     }
     EXPECT_EQ(image->memory[143], 12);
-    EXPECT_EQ(image->memory[3], 0);
+    EXPECT_EQ(image->memory[3], word3);
 
     fc->disableUpdates(nullptr);
     EXPECT_FALSE(image->enabled);

@@ -51,6 +51,44 @@ TEST(FiVorqMEXpt, RoutesOnlyThroughAnOpenImage) {
     EXPECT_EQ(xpt->getTempRaw(), 0);
 }
 
+// A board put back starts with every bus of both its M/Es on its own source
+// (a send routed before is gone) and every other chip output on input 0, in
+// the image and the chip's table alike.
+TEST(FiVorqMEXpt, PostInitializationPutsEveryBusBackOnItsOwnSource) {
+    if (!CFPGA_IOServices::imageGet("MEXptImage_7")) {
+        ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MED1));
+    }
+    CFiVorqMEXpt* xpt = CFiVorqMEXpt::instance(kPhysicalMEId_MED1);
+    std::vector<uint16_t> chip(1024, 0x55);
+    ASSERT_TRUE(xpt->open(chip.data()));
+    const CFPGA_IOServices::FPGAImageType* image = CFPGA_IOServices::imageGet("MEXptImage_7");
+    // A keyer 1 send on a channel input (112) and its return on port 0.
+    ASSERT_TRUE(xpt->setInputToOutput(0, 112));
+    ASSERT_TRUE(xpt->setInputToOutput(88, 0));
+    EXPECT_TRUE(xpt->postInitialization());
+
+    std::vector<bool> bus(CFiVorqMEXpt::kOutputs, false);
+    for (unsigned base : {0u, unsigned(CFiVorqMEXpt::kSecondMEBase)})
+        for (unsigned b = 1; b < CFiVorqMEXpt::kBuses; ++b)
+            for (unsigned port : {base + CFiVorqMEXpt::busFillPort(b),
+                                  base + CFiVorqMEXpt::busFillPort(b) + 1}) {
+                const uint16_t out = CFiVorqMEXpt::outputXpt(port);
+                bus[out] = true;
+                EXPECT_EQ(image->memory[out], CFiVorqMEXpt::inputXpt(port)) << port;
+                EXPECT_EQ(chip[out], CFiVorqMEXpt::inputXpt(port)) << port;
+            }
+    for (unsigned out = 0; out < CFiVorqMEXpt::kOutputs; ++out)
+        if (!bus[out]) {
+            EXPECT_EQ(image->memory[out], 0) << out;
+            EXPECT_EQ(chip[out], 0) << out;
+        }
+    EXPECT_EQ(image->memory[CFiVorqMEXpt::outputXpt(112)], 0);
+    EXPECT_EQ(image->memory[CFiVorqMEXpt::outputXpt(0)], CFiVorqMEXpt::inputXpt(0));
+    // The control registers beyond the table keep what the start wrote.
+    EXPECT_EQ(chip[372 / 2], 35);
+    EXPECT_TRUE(xpt->close());
+}
+
 }  // namespace
 
 }  // namespace fi_vorq_me_xpt_test

@@ -149,6 +149,42 @@ TEST_F(FrameSimChassis, AnMEBoardPulledTakesItsTEChannelsAwayAndBringsThemBack) 
     EXPECT_TRUE(sim.alive());
 }
 
+// The image store board as the hardware calculation finds it reaches the
+// system state's resource list (its feature tests show the one item), and
+// goes from it when the board is pulled.
+TEST_F(FrameSimChassis, TheImageStoreBoardReachesTheSystemStatesResourceList) {
+    FrameSim sim(mDisk, {});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, framesim::kStartUpMs)) << sim.out();
+    ASSERT_TRUE(sim.waitFor(" +  ImageStore board configured\n", 0, 20000)) << sim.out();
+    auto state = [&](std::string& shown) {
+        if (!framesim::openFeatureTests(sim, 1) ||
+            !framesim::step(sim, "20", "Feature Tests  CFrFeatureSysState"))
+            return false;
+        const size_t from = sim.out().size();
+        if (!framesim::step(sim, "4", "mPhysicalResourceImageStoreList\n") ||
+            !sim.waitFor(" DeviceID: ", from) || !sim.waitFor("[x]   Exit\n", from))
+            return false;
+        shown = sim.out().substr(from);
+        return framesim::step(sim, "x", "SysResourceMgr Feature Tests") &&
+               framesim::step(sim, "x", "> ");
+    };
+    std::string shown;
+    ASSERT_TRUE(state(shown)) << sim.out();
+    EXPECT_NE(shown.find("PhysicalResourceState: kBoardIsImageStore"), std::string::npos) << shown;
+
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "Debug")) << sim.out();
+    const size_t mark = sim.out().size();
+    ASSERT_TRUE(selectEntry(sim, "RemoveBoard")) << sim.out();
+    sim.send("6");
+    ASSERT_TRUE(sim.waitFor(" -  Lost ImageStore board (not configured)\n", mark, 20000))
+        << sim.out().substr(mark);
+    ASSERT_TRUE(state(shown)) << sim.out().substr(mark);
+    EXPECT_NE(shown.find("PhysicalResourceState: kBoardNotPresent"), std::string::npos) << shown;
+    EXPECT_TRUE(sim.alive());
+}
+
 }  // namespace
 
 }  // namespace chassis_console_test

@@ -4,7 +4,8 @@
 // M/E crosspoint, the background's posterize words in the M/E's video
 // processor registers, and the main crosspoint's image ("XptMap", "Block
 // Peek") with the dedicated outputs, the mirrored ones and output 1 on
-// input 1; the console's effects-send delay switch.
+// input 1; the console's effects-send delay switch; a keyer's send made
+// again after its M/E board is pulled and put back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -270,6 +271,67 @@ TEST_F(FrameSimHalOutputs, BackgroundSendVideoProcessingAndTheMainCrosspointReac
             << sim.out().substr(mark);
         EXPECT_TRUE(sim.waitFor(std::string("Resizer Delay is now ") + state + "\n", mark, 5000));
     }
+    EXPECT_TRUE(sim.alive());
+}
+
+// A keyer sent through a channel on another board keeps its send when its
+// own M/E board is pulled and put back: the board returns with its
+// crosspoint at the defaults, and its channels coming back into use make
+// the send of every held channel again, so the keyer's fill and cut ports
+// take the channel's return once more.
+TEST_F(FrameSimHalOutputs, AKeyersSendIsMadeAgainWhenItsMEBoardComesBack) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EfxBoardBackPanel"));
+    ASSERT_TRUE(framesim::meBoardsQuickStarted(sim));
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, framesim::kStartUpMs)) << sim.out();
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kInternalEfxSendOn, 0, keyer1()},
+                       {kKeyerInternalTransform, 0, bkgd(0)},
+                       {kKeyerInternalTransform, 0, bkgd(1)},
+                       {kKeyerInternalTransform, 0, bkgd(2)},
+                       {kKeyerInternalTransform, 0, bkgd(3)}}));
+    ASSERT_NE(seen(sim, boolIssue(kInternalEfxSendOn, keyer1(), false)), std::string::npos)
+        << mIssued.hex(0);
+    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 8}));
+    // The four backgrounds take board A's channels first.
+    size_t mark = mIssued.size();
+    for (int b = 0; b < 4; ++b)
+        send(setBoolMsg(kInternalEfxSendOn, bkgd(b), true));
+    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, bkgd(3), true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(setBoolMsg(kInternalEfxSendOn, keyer1(), true));
+    ASSERT_NE(seen(sim, boolIssue(kInternalEfxSendOn, keyer1(), true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    auto isReturn = [](int s) { return s >= 88 && s < 120; };
+    const int fillBack = portSource(sim, 0, isReturn);
+    ASSERT_TRUE(isReturn(fillBack)) << fillBack << sim.out();
+    ASSERT_EQ(portSource(sim, 1, isReturn), fillBack + 1);
+    // Over a link: board A's four channels went to the backgrounds.
+    ASSERT_GE(fillBack, 96);
+
+    // Board A (slot 2) pulled and put back.
+    ASSERT_TRUE(framesim::toTop(sim)) << sim.out();
+    ASSERT_TRUE(framesim::selectEntry(sim, "Debug")) << sim.out();
+    size_t out = sim.out().size();
+    ASSERT_TRUE(framesim::selectEntry(sim, "RemoveBoard")) << sim.out();
+    sim.send("2");
+    ASSERT_TRUE(sim.waitFor(" lost ME board", out, 20000)) << sim.out().substr(out);
+    ASSERT_TRUE(sim.waitFor("--Mix Effects removed from slot 2\n", out, 20000))
+        << sim.out().substr(out);
+    ASSERT_TRUE(framesim::toTop(sim)) << sim.out();
+    ASSERT_TRUE(framesim::selectEntry(sim, "Debug")) << sim.out();
+    out = sim.out().size();
+    ASSERT_TRUE(framesim::selectEntry(sim, "InsertBoard")) << sim.out();
+    sim.send("2");
+    sim.send("30");
+    sim.send("0");
+    ASSERT_TRUE(sim.waitFor("--Board detected in slot 2\n", out, 20000)) << sim.out().substr(out);
+    ASSERT_TRUE(sim.waitFor(" has ME board configured", out, 20000)) << sim.out().substr(out);
+
+    // The same channel's return, on both ports.
+    EXPECT_EQ(portSource(sim, 0, isReturn), fillBack) << sim.out().substr(out);
+    EXPECT_EQ(portSource(sim, 1, isReturn), fillBack + 1);
     EXPECT_TRUE(sim.alive());
 }
 

@@ -5,8 +5,8 @@
 // utility bus 1, a key kept off the clean feed, split mode's partitions on
 // their own outputs, a key whose transform engine hides it, the key's matte
 // fill and an aux pair in video-key mode; also the client's full-packet
-// requests, the Authentication packet's model and the input map's bus
-// source values.
+// requests, the Authentication packet's model, the input map's bus source
+// values and the configuration block sent again on an allocation change.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -62,6 +62,7 @@ constexpr unsigned kPIDETallyIpAddress = 6574;
 constexpr unsigned kEIDAutoTrans = 67;
 constexpr unsigned kEIDCut = 68;
 constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
+constexpr unsigned kEIDSuiteResourceAllocate = 1212;
 constexpr unsigned kTypeInt16 = 0;
 constexpr unsigned kTypeUInt16 = 2;
 constexpr unsigned kTypeUInt32 = 3;
@@ -116,6 +117,9 @@ unsigned long auxBus(unsigned a) {
 unsigned long resourceMgrDid() {
     return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
         .getID();
+}
+unsigned long suiteProfile() {
+    return CDeviceID(static_cast<eSuitePref>(0)).getID();
 }
 unsigned long bitsOf(float v) {
     uint32_t b = 0;
@@ -436,6 +440,15 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
                 return false;
         return on(0) != "?";
     })) << shown();
+
+    // A change of suite 1's resource allocation (partition A of ME1 to an
+    // aux transition) sends its configuration block again, as an update.
+    const std::string configUpdate =
+        "<ETP> <Configuration>\n<Type>Update</Type>\n<SuiteConfig Suite=\"1\"";
+    const size_t updates = talltest::count(mClient.mText, configUpdate);
+    send(eventMsg(suiteProfile(), kEIDSuiteResourceAllocate, {0, 0, 2}));
+    EXPECT_TRUE(until(sim, [&] { return talltest::count(mClient.mText, configUpdate) > updates; }))
+        << mClient.mText.substr(mClient.mText.size() > 2000 ? mClient.mText.size() - 2000 : 0);
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
