@@ -148,9 +148,7 @@ bool CFrFeatureKeyer::debugSourceMemory(CMenuCallbacks* menu) {
                     // console must not hold up the field task.
                     CSyncLock lock(mSrcMemMutex);
                     out = "Bus Memory Keyer State:\n" + mBusMemKeyerState.debugText() +
-                          "\nBus Memory VidProc-RGB State:\n" +
-                          mBusMemVidProcRGB.mVideoProcState.debugText() +
-                          mBusMemVidProcRGB.mRGBColorCorrectorState.debugText();
+                          "\nBus Memory VidProc-RGB State:\n" + mBusMemVidProcRGB.debugText();
                 }
                 say(menu, out);
                 break;
@@ -236,8 +234,7 @@ void CFrFeatureKeyer::showSrcMemKeyerState(CMenuCallbacks* menu, unsigned short 
                                        : "is Empty\n";
         out += "Source Memory VidProc-RGB:";
         if (const CVidProcRGBState* video = mSrcMemVidProcRGB[slot].get())
-            out += "\n" + video->mVideoProcState.debugText() +
-                   video->mRGBColorCorrectorState.debugText();
+            out += "\n" + video->debugText();
         else
             out += "is Empty\n";
     }

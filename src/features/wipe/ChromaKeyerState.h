@@ -3,6 +3,8 @@
 // suppression blocks. A value that is no finite number gives the default.
 #pragma once
 
+#include <string>
+
 #include "api/cpi/AdtTemplate.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
@@ -20,6 +22,9 @@ public:
     void doCopySwapSave(XMLNode& node) override { doSave(node); }
     void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
     void setDefault();
+    // The console print; showDebug() writes it to the console.
+    std::string debugText() const;
+    void showDebug() const;
 
     CAdtTemplate<float> mSuppressionHue{230.0f, "PriSec_SupHue"};
     CAdtTemplate<float> mSuppressChroma{0.6f, "PriSec_SupChroma"};
@@ -44,6 +49,9 @@ public:
     // that block its defaults whatever kind of file is loading.
     void doCopySwapLoad(XMLNode& node) override;
     void setDefault();
+    // The console print; showDebug() writes it to the console.
+    std::string debugText() const;
+    void showDebug() const;
 
     CCKPriSecState mPrimarySuppression{"Primary"};
     CCKPriSecState mSecondarySuppression{"Secondary"};

@@ -77,9 +77,11 @@ TEST(KeyerMenu, TheSourceMemoryPageLearnsListsAndDeletes) {
     at = after("\nVidProc/RGB Source Memory  In Use: kSMSrcMemInUse\n  12 \nKeyStores:\n  ", at);
     at = after("LID: kLIDSrcMemLearned[40] DID:0x", at);
     at = after("  Src ID: 12 Learned in array in list  \n", at);
-    at = after("Source Memory Keyer State:\n Keyer Mode: ", at);
-    at = after("Source Memory VidProc-RGB:\n", at);
-    at = after("Bus Memory Keyer State:\n", at);
+    at = after("Source Memory Keyer State:\nmKeyerMode:   kKeyerModeFixedLinKey\n", at);
+    at = after("mFillWashState: \n mSource: kMatteGenWashSourceKeyerWipe", at);
+    at = after("Source Memory VidProc-RGB:\nmRGBColorCorrectorState: \n", at);
+    at = after("Bus Memory Keyer State:\nmKeyerMode:   ", at);
+    at = after("\nBus Memory VidProc-RGB State:\nmRGBColorCorrectorState: \n", at);
     at = after("  [1] All;\n  [2] current only to Defaults;\n", at);
     // Deleted but still listed, as not learned, until the list is purged.
     at = after("  Src ID: 12 busMem in array in list  \n", at);
