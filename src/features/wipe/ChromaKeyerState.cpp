@@ -142,10 +142,6 @@ std::string CCKPriSecState::debugText() const {
            " mSuppressionAuxHue:" + num(mSuppressionAuxHue.hcGetVal()) + "\n";
 }
 
-void CCKPriSecState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
-}
-
 namespace {
 
 // " name:" padded so that every value of the print starts in one column.
@@ -178,8 +174,4 @@ std::string CChromaKeyerState::debugText() const {
            alignedItem("mCKSecondarySuppressionOn", mCKSecondarySuppressionOn.hcGetVal()) +
            alignedItem("mCKFgndFlareSuppression", mCKFgndFlareSuppression.hcGetVal()) +
            alignedItem("mCKFgndFlareSuppressionOn", mCKFgndFlareSuppressionOn.hcGetVal()) + "\n";
-}
-
-void CChromaKeyerState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
 }

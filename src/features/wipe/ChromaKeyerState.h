@@ -22,9 +22,8 @@ public:
     void doCopySwapSave(XMLNode& node) override { doSave(node); }
     void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
     void setDefault();
-    // The console print; showDebug() writes it to the console.
+    // The console print.
     std::string debugText() const;
-    void showDebug() const;
 
     CAdtTemplate<float> mSuppressionHue{230.0f, "PriSec_SupHue"};
     CAdtTemplate<float> mSuppressChroma{0.6f, "PriSec_SupChroma"};
@@ -49,9 +48,8 @@ public:
     // that block its defaults whatever kind of file is loading.
     void doCopySwapLoad(XMLNode& node) override;
     void setDefault();
-    // The console print; showDebug() writes it to the console.
+    // The console print.
     std::string debugText() const;
-    void showDebug() const;
 
     CCKPriSecState mPrimarySuppression{"Primary"};
     CCKPriSecState mSecondarySuppression{"Secondary"};

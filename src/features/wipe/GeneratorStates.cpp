@@ -272,31 +272,3 @@ std::string CSimpleWipeState::debugText() const {
            " Aspect On: " + flag(mAspectOn.hcGetVal()) +
            " Aspect Ratio: " + num(mAspectRatio.hcGetVal()) + "\n";
 }
-
-void CMaskState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
-}
-
-void CWashState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
-}
-
-void CMatteColorState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
-}
-
-void CMatteState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
-}
-
-void CBoxGenState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
-}
-
-void CPstPttnState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
-}
-
-void CSimpleWipeState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
-}

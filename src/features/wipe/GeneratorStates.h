@@ -38,9 +38,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
-    // The console print; showDebug() writes it to the console.
+    // The console print.
     std::string debugText() const;
-    void showDebug() const;
 
     CAdtTemplate<float> mClip{0.5f, "Mask_Clip"};
     CAdtTemplate<float> mGain{0.0f, "Mask_Gain"};
@@ -56,9 +55,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
-    // The console print; showDebug() writes it to the console.
+    // The console print.
     std::string debugText() const;
-    void showDebug() const;
     static const char* getMatteGenWashSourceStr(int source);
 
     CAdtTemplate<short> mSource{3, "Wash_Source"};
@@ -76,9 +74,8 @@ public:
     void doCopySwapSave(XMLNode& node) override { doSave(node); }
     void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
     void setDefault();
-    // The console print; showDebug() writes it to the console.
+    // The console print.
     std::string debugText() const;
-    void showDebug() const;
 
     CAdtTemplate<short> mFillSource{0, "Fill_Source"};
     CAdtTemplate<float> mBrightness{0.5f, "Matte_Brightness"};
@@ -95,9 +92,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
-    // The console print; showDebug() writes it to the console.
+    // The console print.
     std::string debugText() const;
-    void showDebug() const;
 
     CAdtSimpleTemplate<bool> mWashOn{false, "Gen_Wash_On"};
     CMatteColorState mBase{"Base"};
@@ -111,9 +107,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
-    // The console print; showDebug() writes it to the console.
+    // The console print.
     std::string debugText() const;
-    void showDebug() const;
 
     CAdtTemplate<float> mLeft{-3.0f, "BoxGen_Left"};
     CAdtTemplate<float> mRight{3.0f, "BoxGen_Right"};
@@ -128,9 +123,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
-    // The console print; showDebug() writes it to the console.
+    // The console print.
     std::string debugText() const;
-    void showDebug() const;
     static const char* getWipeDirectionStr(int direction);
 
     CAdtTemplate<short> mDirection{0, "PstPttn_Dir"};
@@ -152,9 +146,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
-    // The console print; showDebug() writes it to the console.
+    // The console print.
     std::string debugText() const;
-    void showDebug() const;
     static const char* getRotationIDTypeStr(int mode);
 
     CAdtTemplate<short> mPattern{37, "S_Wipe_Pattern"};

@@ -6,7 +6,6 @@
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
-#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -386,17 +385,6 @@ bool CKeyerModeState::diffText(const CKeyerModeState& o, std::string& out) const
     return same;
 }
 
-void CKeyerModeState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
-}
-
-bool CKeyerModeState::showDiffs(const CKeyerModeState& o) const {
-    std::string out;
-    const bool same = diffText(o, out);
-    reportLine(kReportInformation, "%s", out.c_str());
-    return same;
-}
-
 std::string CKeyerState::debugText() const {
     std::string out;
     out += std::string("mKeyerMode:   ") + getKeyModeStr(mKeyerMode.hcGetVal()) + "\n";
@@ -431,22 +419,7 @@ bool CKeyerState::diffText(const CKeyerState& o, std::string& out) const {
     return same;
 }
 
-void CKeyerState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
-}
-
-bool CKeyerState::showDiffs(const CKeyerState& o) const {
-    std::string out;
-    const bool same = diffText(o, out);
-    reportLine(kReportInformation, "%s", out.c_str());
-    return same;
-}
-
 std::string CVidProcRGBState::debugText() const {
     return "mRGBColorCorrectorState: \n" + mRGBColorCorrectorState.debugText() +
            "mVideoProcState: \n" + mVideoProcState.debugText() + "\n";
-}
-
-void CVidProcRGBState::showDebug() const {
-    reportLine(kReportInformation, "%s", debugText().c_str());
 }

@@ -32,11 +32,9 @@ public:
     bool equals(const CKeyerModeState& o) const;
 
     // The console print, and one line per value that differs from o's
-    // (true when none differs); show* write them to the console.
+    // (true when none differs).
     std::string debugText() const;
     bool diffText(const CKeyerModeState& o, std::string& out) const;
-    void showDebug() const;
-    bool showDiffs(const CKeyerModeState& o) const;
 
     static const char* getMaskGenSourceStr(short v);
     static const char* getKeyBorderlineKeyBorderStr(short v);
@@ -93,8 +91,6 @@ public:
     // compare the key-mode blocks only (true when they are equal).
     std::string debugText() const;
     bool diffText(const CKeyerState& o, std::string& out) const;
-    void showDebug() const;
-    bool showDiffs(const CKeyerState& o) const;
 
     CKeyerModeState mSavedKeyState{false};
     CMaskState mForceMaskState;
@@ -134,7 +130,6 @@ public:
     void doCopySwapLoad(XMLNode& node) override;
     void setDefault();
     std::string debugText() const;
-    void showDebug() const;
 
     CRGBColorCorrectorState mRGBColorCorrectorState;
     CVideoProcState mVideoProcState;
