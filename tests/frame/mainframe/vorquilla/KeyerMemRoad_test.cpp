@@ -41,6 +41,7 @@ constexpr unsigned kPIDWipeRotationAngle = 4269;
 constexpr unsigned kPIDWipeTextureSource = 4298;
 constexpr unsigned kPIDWipeTextureMixRatio = 4299;
 constexpr unsigned kStatusMessage = 4536;
+constexpr unsigned kPIDEfxSendInternalBus = 4215;
 constexpr unsigned kPIDWashGain = 4059;
 constexpr unsigned kPIDMatteHue = 4231;
 constexpr unsigned kPIDMatteWashOn = 4245;
@@ -323,6 +324,40 @@ TEST_F(FrameSimKeyerMem, WashesAndMattesComeBackWithTheirSourceAndShowOnTheConso
     const size_t mark = mIssued.size();
     send(setMsg(kPIDBusSourceFillFront, kTypeUInt16, keyer(0), 12));
     ASSERT_NO_FATAL_FAILURE(blocksCameBack(sim, mark));
+    EXPECT_TRUE(sim.alive());
+}
+
+// The resource manager's TE channel test hands a channel to a keyer the
+// operator picks on an M/E; the keyer's effects send takes it.
+TEST_F(FrameSimKeyerMem, TheTEChannelTestGivesAKeyerOfAnMEItsChannel) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TEHostPanel"));
+    ASSERT_NO_FATAL_FAILURE(subscribeKeyer(sim, {{kPIDEfxSendInternalBus, 0, keyer(1)}}));
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "15", "\nTE Channel Tests \n")) << sim.out();
+    auto request = [&](const char* channel, const char* me, const char* host,
+                       const std::string& shown) {
+        return framesim::step(sim, "1", "Enter TE ID") &&
+               framesim::step(sim, channel, "\nSelect a Logical ME:\n [0] PGM  [1] ME1 ") &&
+               framesim::step(sim, me, " TE Host Selection\n [ 1] Keyer1  ") &&
+               framesim::step(sim, host, shown) && sim.waitFor("\nTE Channel Tests \n", sim.out().rfind(shown));
+    };
+    const size_t mark = mIssued.size();
+    ASSERT_TRUE(request("3", "1", "2", "\nKeyer2 ")) << sim.out();
+    // Channel 3 is the keyer's internal bus 3.
+    ASSERT_NE(seen(sim, issue16(kPIDEfxSendInternalBus, keyer(1), kTypeState, 3), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_TRUE(request("4", "1", "7", "Bkgd Not Yet Implemeted\n")) << sim.out();
+    EXPECT_TRUE(request("4", "1", "11", "Keyer/Bkgd Selection Invalid\n")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "1", "Enter TE ID")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "4", "\nSelect a Logical ME:\n")) << sim.out();
+    EXPECT_TRUE(framesim::step(sim, "9", " Invalid ME Selection\n")) << sim.out();
+    EXPECT_EQ(mIssued.find(issue16(kPIDEfxSendInternalBus, keyer(1), kTypeState, 4), mark),
+              std::string::npos);
+    ASSERT_TRUE(sim.waitFor("\nTE Channel Tests \n", sim.out().rfind(" Invalid ME"))) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", "SysResourceMgr Feature Tests")) << sim.out();
+    EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
