@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/FrFeatureVideoProc.h"
 #include "features/keyer/KeyerColourUnits.h"
@@ -163,6 +164,26 @@ TEST(KeyerMenu, KeyStoreSelectionsNameTheirSlots) {
     keyer.select(12);
     EXPECT_FALSE(keyer.k.isCutSource_a_KeystoreSource());
     EXPECT_FALSE(keyer.k.isFillSource_a_KeystoreSource());
+}
+
+// A key store page learnt as the cut is listed under the key store's name
+// for its selection.
+TEST(KeyerMenu, TheListingNamesAKeyStoreSlotByItsSelection) {
+    Keyer keyer;
+    keyer.select(12);
+    CPISetData page(static_cast<PIDType>(CFrFeatureKeyStore::kPIDLoadCut), keyerDid().getID(),
+                    kCpl2Absolute, false);
+    page.setVal(static_cast<short>(3));
+    keyer.k.hcKeyStore()->setAbs(page);
+    ASSERT_EQ(keyer.k.getCurrentCutID(), 812);
+    keyer.k.learnSrcMem();
+    test_menu::ScriptedReplies menu({"1", "x"});
+    EXPECT_TRUE(keyer.k.debugSourceMemory(&menu));
+    const size_t listed = menu.mOut.find("\nKeyer State Source Memory In Use: ");
+    ASSERT_NE(listed, std::string::npos) << menu.mOut;
+    EXPECT_EQ(menu.mOut.find("\n  \n  KeyStorePage1Frame  \n", listed),
+              menu.mOut.find('\n', listed + 1))
+        << menu.mOut;
 }
 
 TEST(KeyerMenu, TheListingsSayWhatIsMissing) {
