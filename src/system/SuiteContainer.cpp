@@ -455,3 +455,30 @@ void CSuiteContainer::featureParamListTests(CMenuCallbacks* menu) {
             break;
     }
 }
+
+int CSuiteContainer::debugGetMeId(CMenuCallbacks* menu) {
+    say(menu, "\nSelect a Logical ME:\n");
+    say(menu, " [0] PGM ");
+    say(menu, " [1] ME1 ");
+    say(menu, " [2] ME2 ");
+    say(menu, " [3] ME3 ");
+    say(menu, " [4] ME4 ");
+    say(menu, " [5] EDPM \n");
+    std::string reply;
+    const char key = ask(menu, "select", reply) && !reply.empty() ? reply[0] : 0;
+    // Keys 0 to 5: PGM, ME1, ME2, ME3, ME4, the external DPM.
+    static constexpr int kByKey[] = {kLogicalMEPGM, kLogicalME1, kLogicalME2,
+                                     kLogicalME3,   kLogicalME4, kLogicalMEeDPM};
+    if (key >= '0' && key <= '5')
+        return kByKey[key - '0'];
+    say(menu, " Invalid ME Selection\n");
+    return -1;
+}
+
+bool CSuiteContainer::debugRequestTEChannel(CMenuCallbacks* menu, eTEHalChanID channel) {
+    const int me = debugGetMeId(menu);
+    if (me < 0)
+        return false;
+    CFrFeatureME* feature = getMePtr(static_cast<eLogicalMEId>(me));
+    return feature && feature->debugRequestTEChannel(menu, channel);
+}

@@ -44,6 +44,7 @@ class CCameraConfigEmem;
 class CPanelProfile;
 class CAcquiredMEList;
 class CMenuCallbacks;
+enum eTEHalChanID : int;
 class CDeviceID;
 class ObjMap;
 
@@ -106,6 +107,10 @@ public:
 
     // The console menu; entries of features not built yet do nothing.
     void featureTests(CMenuCallbacks* menu);
+    // The TE channel test's request: asks for a logical M/E and hands the
+    // request to it. debugGetMeId answers -1 for a selection that is none.
+    bool debugRequestTEChannel(CMenuCallbacks* menu, eTEHalChanID channel);
+    static int debugGetMeId(CMenuCallbacks* menu);
     void featureParamListTests(CMenuCallbacks* menu);
 
     // The chain.

@@ -325,9 +325,9 @@ bool CSysResourceMgr::debugTEChannels(CMenuCallbacks* menu, SuiteIDType suite) {
                 return true;
             case 1:
                 debugShowTEStateTable(suite);
-                // The suite container hands the request to an M/E once the
-                // M/Es take transform-engine requests.
-                askChannel(menu, "Enter TE ID", channel);
+                if (askChannel(menu, "Enter TE ID", channel))
+                    if (CSuiteContainer* container = getSuiteContainer(suite))
+                        container->debugRequestTEChannel(menu, channel);
                 break;
             case 2:
                 debugShowTEStateTable(suite);

@@ -175,8 +175,8 @@ void CFrFeatureKeyer::learnSrcMemKeyerState(CKeyerState& state) {
     state.set_shapingControl(mForceShaping.getVal());
     state.set_SuperAdd(mSuperAdd.getBoolVal());
     state.set_mSLinearShaping(mSLinearShapingOn.getBoolVal());
-    mpColour->chromaKeyer().saveChromaKeyerUniqueState(state.mChromaKeyUniqueState);
     mpGenerators->saveState(state);
+    mpColour->chromaKeyer().saveChromaKeyerUniqueState(state.mChromaKeyUniqueState);
     CKeyerModeState& mode = state.getModeMemObj(state.get_mKeyerMode());
     mode.mOffset = mOffset.getVal();
     mode.mGain = mGain.getVal();
@@ -201,8 +201,8 @@ void CFrFeatureKeyer::recallSrcMemKeyerState(const CKeyerState& state) {
     mForceShaping = state.get_shapingControl();
     mSuperAdd = state.get_SuperAdd();
     mSLinearShapingOn = state.get_mSLinearShaping();
-    mpColour->chromaKeyer().loadChromaKeyerUniqueState(state.mChromaKeyUniqueState);
     mpGenerators->loadState(state);
+    mpColour->chromaKeyer().loadChromaKeyerUniqueState(state.mChromaKeyUniqueState);
     const CKeyerModeState& block = const_cast<CKeyerState&>(state).getModeMemObj(mode);
     if (mMode.getMode() != kKeyerModeFixedLinKey) {
         mOffset = block.mOffset.hcGetVal();

@@ -214,10 +214,15 @@ void CKeyerGenerators::doEMemLoad(XMLNode& node) {
 void CKeyerGenerators::saveState(CKeyerState& state) const {
     mForceMask.saveMaskState(state.mForceMaskState);
     mInhibitMask.saveMaskState(state.mInhibitMaskState);
-    mPresetPattern.savePstPttnUniqueState(state.mPstPttnUniqueState);
+    mWash1.saveWashState(state.mFillWashState);
+    mMattes[0].saveMatteState(state.mFillMatteState);
+    mWash2.saveWashState(state.mPPBLWashState);
+    mMattes[1].saveMatteState(state.mPresetPttnMatteState);
+    mMattes[2].saveMatteState(state.mBLineMatteState);
     mWipe1.saveWipeState(state.mSimpleWipeGenState);
     mWipe2.saveWipeState(state.mSimpleWipeGen2State);
     mBox.saveBoxGenState(state.mBoxGenState);
+    mPresetPattern.savePstPttnUniqueState(state.mPstPttnUniqueState);
     CKeyerModeState& mode = state.getModeMemObj(0);
     mode.mForceMaskSource = mForceMask.getMaskSource();
     mode.mInhibitMaskSource = mInhibitMask.getMaskSource();
@@ -227,10 +232,15 @@ void CKeyerGenerators::saveState(CKeyerState& state) const {
 void CKeyerGenerators::loadState(const CKeyerState& state) {
     mForceMask.loadMaskState(state.mForceMaskState);
     mInhibitMask.loadMaskState(state.mInhibitMaskState);
-    mPresetPattern.loadPstPttnUniqueState(state.mPstPttnUniqueState);
+    mWash1.loadWashState(state.mFillWashState);
+    mMattes[0].loadMatteState(state.mFillMatteState);
+    mWash2.loadWashState(state.mPPBLWashState);
+    mMattes[1].loadMatteState(state.mPresetPttnMatteState);
+    mMattes[2].loadMatteState(state.mBLineMatteState);
     mWipe1.loadWipeState(state.mSimpleWipeGenState);
     mWipe2.loadWipeState(state.mSimpleWipeGen2State);
     mBox.loadBoxGenState(state.mBoxGenState);
+    mPresetPattern.loadPstPttnUniqueState(state.mPstPttnUniqueState);
     const CKeyerModeState& mode = const_cast<CKeyerState&>(state).getModeMemObj(0);
     mForceMask.setMaskSource(mode.mForceMaskSource.hcGetVal());
     mInhibitMask.setMaskSource(mode.mInhibitMaskSource.hcGetVal());

@@ -9,6 +9,7 @@
 #include "core/Agent.h"
 #include "emem/EMemConsoleIO.h"
 #include "emem/EMemParams.h"
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/wipe/KeyerState.h"
@@ -23,8 +24,6 @@ constexpr int kMenuExit = 120;  // what getTestSelection answers for "x"
 constexpr unsigned short kFirstKeyStoreSlot = 810;
 constexpr unsigned short kLastSrcMemSlot = CFrFeatureKeyer::kSrcMemSlots - 1;
 
-const char* const kKeyStoreSlotNames[] = {"Page1Field1", "Page1Field2", "Page1Frame", "Page2Field1",
-                                          "Page2Field2", "Page2Frame",  "Live"};
 
 const char* srcMemStateName(short state) {
     return state == CFrFeatureKeyer::kContainsSrcMem ? " kContainsSrcMem" : " kContainsBusMem";
@@ -49,7 +48,9 @@ std::string slotRows(const std::function<bool(unsigned short)>& held, unsigned s
     std::string stores;
     for (unsigned short slot = kFirstKeyStoreSlot; slot <= kLastSrcMemSlot; ++slot)
         if (held(slot))
-            stores += std::string(kKeyStoreSlotNames[slot - kFirstKeyStoreSlot]) + " ";
+            stores += std::string(CFrFeatureKeyStore::getKeyStoreSelectStr(
+                          static_cast<eKeyStoreSelect>(slot - kFirstKeyStoreSlot + 1))) +
+                      " ";
     if (keyStoreHeading)
         out += keyStoreHeading + stores;
     else if (!stores.empty())
@@ -148,9 +149,7 @@ bool CFrFeatureKeyer::debugSourceMemory(CMenuCallbacks* menu) {
                     // console must not hold up the field task.
                     CSyncLock lock(mSrcMemMutex);
                     out = "Bus Memory Keyer State:\n" + mBusMemKeyerState.debugText() +
-                          "\nBus Memory VidProc-RGB State:\n" +
-                          mBusMemVidProcRGB.mVideoProcState.debugText() +
-                          mBusMemVidProcRGB.mRGBColorCorrectorState.debugText();
+                          "\nBus Memory VidProc-RGB State:\n" + mBusMemVidProcRGB.debugText();
                 }
                 say(menu, out);
                 break;
@@ -236,8 +235,7 @@ void CFrFeatureKeyer::showSrcMemKeyerState(CMenuCallbacks* menu, unsigned short 
                                        : "is Empty\n";
         out += "Source Memory VidProc-RGB:";
         if (const CVidProcRGBState* video = mSrcMemVidProcRGB[slot].get())
-            out += "\n" + video->mVideoProcState.debugText() +
-                   video->mRGBColorCorrectorState.debugText();
+            out += "\n" + video->debugText();
         else
             out += "is Empty\n";
     }

@@ -40,6 +40,7 @@ class ObjMap;
 class CSyncMutex;
 class CFrFeatureKeyer;
 class CFrFeatureBkgd;
+enum eTEHalChanID : int;
 class CPGMOutputIF;
 class CFrFeaturePartition;
 class CFrFeatureTransition;
@@ -190,6 +191,12 @@ public:
     // showed theirs) and of the backgrounds; the keyers' source memories.
     bool debugShowEffectsSendInfo(CMenuCallbacks* menu);
     void listLearnedSrcMem(CMenuCallbacks* menu);
+    // The TE channel test's request: the operator picks a keyer (1-6) or a
+    // background (7-10) of this M/E, and a keyer's bus takes the channel.
+    bool debugRequestTEChannel(CMenuCallbacks* menu, eTEHalChanID channel);
+    // The pick: sets keyer (with its number) or bkgd, or neither.
+    void debugGetTEHost(CMenuCallbacks* menu, CFrFeatureKeyer*& keyer, int& keyerNumber,
+                        CFrFeatureBkgd*& bkgd);
     // Every event the M/E routes: its own device's (to the local E-MEM),
     // its backgrounds' buses' and its keyers'.
     bool isEventEnjoyable(EIDType eid) override;

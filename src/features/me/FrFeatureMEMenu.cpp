@@ -15,6 +15,8 @@
 #include "features/transition/MEMode.h"
 #include "features/transition/METransitions.h"
 #include "features/wipe/FrFeatureComplexWipe.h"
+#include "suites/DpmUnitTest.h"
+#include "suites/TEAllocator.h"
 
 namespace {
 
@@ -129,4 +131,51 @@ void CFrFeatureME::listLearnedSrcMem(CMenuCallbacks* menu) {
     for (unsigned short k = 0; k < kNumKeyers; ++k)
         if (CFrFeatureKeyer* keyer = hcGetKeyer(k))
             keyer->listLearnedSrcMem(menu);
+}
+
+void CFrFeatureME::debugGetTEHost(CMenuCallbacks* menu, CFrFeatureKeyer*& keyer,
+                                  int& keyerNumber, CFrFeatureBkgd*& bkgd) {
+    static const char* const kPicked[] = {"\nKeyer1 ", "\nKeyer2 ", "\nKeyer3 ", "\nKeyer4 ",
+                                          "\nKeyer5 ", "\nKeyer6 ", "\nBkgdA ",  "\nBkgdB ",
+                                          "\nBkgdC ",  "\nBkgdD "};
+    constexpr int kHosts = 10;
+    keyer = nullptr;
+    keyerNumber = -1;
+    bkgd = nullptr;
+    std::string text = " TE Host Selection\n";
+    for (int i = 0; i < kHosts; ++i)
+        text += kMEMenu[i].text;
+    emem_console::say(menu, text + "\n");
+    const std::string reply = emem_console::askText(menu, "Select Feature", 5);
+    const int n = reply.empty() ? 0 : std::atoi(reply.c_str());
+    if (n < 1 || n > kHosts)
+        return;
+    emem_console::say(menu, kPicked[n - 1]);
+    if (n <= 6) {
+        keyer = hcGetKeyer(static_cast<unsigned short>(n - 1));
+        keyerNumber = keyer ? n - 1 : -1;
+    } else if (hasBkgd(static_cast<unsigned short>(n - 7))) {
+        bkgd = hcGetBkgd(static_cast<unsigned short>(n - 7));
+    }
+}
+
+bool CFrFeatureME::debugRequestTEChannel(CMenuCallbacks* menu, eTEHalChanID channel) {
+    if (mIncarnation == kHalfME) {
+        emem_console::say(menu, "kHalfME Does not support Send Effects\n");
+        return false;
+    }
+    if (mIncarnation == kME90HW) {
+        emem_console::say(menu, "kME90HW Does not support Send Effects\n");
+        return false;
+    }
+    CFrFeatureKeyer* keyer = nullptr;
+    int keyerNumber = -1;
+    CFrFeatureBkgd* bkgd = nullptr;
+    debugGetTEHost(menu, keyer, keyerNumber, bkgd);
+    if (keyer) {
+        const auto bus = static_cast<eMEBusIDType>(kMEBusK1 + keyerNumber);
+        return CDpmUnitTest::debugAllocateTEChan(channel, mLogical, bus, getSuiteID());
+    }
+    emem_console::say(menu, bkgd ? "Bkgd Not Yet Implemeted\n" : "Keyer/Bkgd Selection Invalid\n");
+    return false;
 }

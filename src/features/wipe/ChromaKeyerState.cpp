@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "api/cpi/ParamXml.h"
+#include "features/wipe/GeneratorStates.h"
 #include "fileops/xml/XmlNode.h"
 #include "runtime/ReportLine.h"
 
@@ -128,4 +129,49 @@ void CChromaKeyerState::doCopySwapLoad(XMLNode& node) {
         node >> section;
         block->doLoad(section.mNode);
     }
+}
+
+// ---- console prints
+
+std::string CCKPriSecState::debugText() const {
+    using state_text::num;
+    return " mSuppressionHue:" + num(mSuppressionHue.hcGetVal()) +
+           " mSuppressChroma:" + num(mSuppressChroma.hcGetVal()) +
+           " mSuppressLuma:" + num(mSuppressLuma.hcGetVal()) +
+           " mSuppressionSelectivity:" + num(mSuppressionSelectivity.hcGetVal()) +
+           " mSuppressionAuxHue:" + num(mSuppressionAuxHue.hcGetVal()) + "\n";
+}
+
+namespace {
+
+// " name:" padded so that every value of the print starts in one column.
+std::string alignedItem(const char* name, const std::string& value) {
+    std::string item = std::string(" ") + name + ":";
+    item.resize(28, ' ');
+    return item + value;
+}
+std::string alignedItem(const char* name, bool value) {
+    return alignedItem(name, std::string(state_text::flag(value)));
+}
+std::string alignedItem(const char* name, float value) {
+    return alignedItem(name, state_text::num(value));
+}
+
+}  // namespace
+
+std::string CChromaKeyerState::debugText() const {
+    return "  mPrimarySuppression:\n   " + mPrimarySuppression.debugText() +
+           "  mSecondarySuppression:\n   " + mSecondarySuppression.debugText() +
+           alignedItem("mCKCoringOn", mCKCoringOn.hcGetVal()) +
+           alignedItem("mCKLumaCoringLevel", mCKLumaCoringLevel.hcGetVal()) + "\n" +
+           alignedItem("mCKShadowOn", mCKShadowOn.hcGetVal()) +
+           alignedItem("mCKShadowOpacity", mCKShadowOpacity.hcGetVal()) +
+           alignedItem("mCKShadowClip", mCKShadowClip.hcGetVal()) +
+           alignedItem("mCKShadowGain", mCKShadowGain.hcGetVal()) + "\n" +
+           alignedItem("mCKFringeOn", mCKFringeOn.hcGetVal()) +
+           alignedItem("mCKFringeLevel", mCKFringeLevel.hcGetVal()) +
+           alignedItem("mCKKeyReshapingOn", mCKKeyReshapingOn.hcGetVal()) + "\n" +
+           alignedItem("mCKSecondarySuppressionOn", mCKSecondarySuppressionOn.hcGetVal()) +
+           alignedItem("mCKFgndFlareSuppression", mCKFgndFlareSuppression.hcGetVal()) +
+           alignedItem("mCKFgndFlareSuppressionOn", mCKFgndFlareSuppressionOn.hcGetVal()) + "\n";
 }

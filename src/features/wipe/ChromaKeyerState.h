@@ -3,6 +3,8 @@
 // suppression blocks. A value that is no finite number gives the default.
 #pragma once
 
+#include <string>
+
 #include "api/cpi/AdtTemplate.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
@@ -20,6 +22,8 @@ public:
     void doCopySwapSave(XMLNode& node) override { doSave(node); }
     void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
     void setDefault();
+    // The console print.
+    std::string debugText() const;
 
     CAdtTemplate<float> mSuppressionHue{230.0f, "PriSec_SupHue"};
     CAdtTemplate<float> mSuppressChroma{0.6f, "PriSec_SupChroma"};
@@ -44,6 +48,8 @@ public:
     // that block its defaults whatever kind of file is loading.
     void doCopySwapLoad(XMLNode& node) override;
     void setDefault();
+    // The console print.
+    std::string debugText() const;
 
     CCKPriSecState mPrimarySuppression{"Primary"};
     CCKPriSecState mSecondarySuppression{"Secondary"};

@@ -1,6 +1,8 @@
 #include "features/wipe/GeneratorStates.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "api/cpi/ParamXml.h"
 #include "fileops/xml/XmlNode.h"
@@ -38,6 +40,18 @@ void resetAll(F&... f) {
 
 CGeneratorState::CGeneratorState(const char* section) : CFileOpsSaveLoadXmlIF(section, "1") {
     setCopySwapFileOpsInfo(getFeatureFileOps());
+}
+
+CGeneratorState::CGeneratorState(const CGeneratorState& o)
+    : CFileOpsSaveLoadXmlIF(o), CCopySwapSaveLoadIF(o) {
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+}
+
+CGeneratorState& CGeneratorState::operator=(const CGeneratorState& o) {
+    CFileOpsSaveLoadXmlIF::operator=(o);
+    CCopySwapSaveLoadIF::operator=(o);
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+    return *this;
 }
 
 // ---- mask
@@ -183,4 +197,78 @@ const char* CSimpleWipeState::getRotationIDTypeStr(int mode) {
         default:
             return "???";
     }
+}
+
+// ---- console prints
+
+namespace state_text {
+
+std::string num(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+const char* flag(bool v) {
+    return v ? "true " : "false";
+}
+
+}  // namespace state_text
+
+using state_text::flag;
+using state_text::num;
+
+std::string CMaskState::debugText() const {
+    return " Clip: " + num(mClip.hcGetVal()) + " Gain: " + num(mGain.hcGetVal()) +
+           " Invert On: " + flag(mInvert.hcGetVal()) + " Opacity: " + num(mOpacity.hcGetVal()) +
+           " Mask On: " + flag(mMaskOn.hcGetVal()) + "\n";
+}
+
+std::string CWashState::debugText() const {
+    return std::string(" mSource: ") + getMatteGenWashSourceStr(mSource.hcGetVal()) +
+           " mClip: " + num(mClip.hcGetVal()) + " mGain: " + num(mGain.hcGetVal()) + "\n";
+}
+
+std::string CMatteColorState::debugText() const {
+    return " mFillSource: " + std::to_string(mFillSource.hcGetVal()) +
+           " mBrightness: " + num(mBrightness.hcGetVal()) +
+           " mSaturation: " + num(mSaturation.hcGetVal()) + " mHue: " + num(mHue.hcGetVal()) +
+           "\n";
+}
+
+std::string CMatteState::debugText() const {
+    return std::string(" Gen Wash On: ") + flag(mWashOn.hcGetVal()) + "\n mBase: \n    " +
+           mBase.debugText() + " mWash: \n    " + mWash.debugText();
+}
+
+std::string CBoxGenState::debugText() const {
+    return " Left: " + num(mLeft.hcGetVal()) + " Right: " + num(mRight.hcGetVal()) +
+           " Bottom: " + num(mBottom.hcGetVal()) + " Top: " + num(mTop.hcGetVal()) + "\n";
+}
+
+std::string CPstPttnState::debugText() const {
+    return std::string(" mDirection: ") + getWipeDirectionStr(mDirection.hcGetVal()) +
+           " mSoftnessOn: " + flag(mSoftnessOn.hcGetVal()) +
+           " mSoftness: " + num(mSoftness.hcGetVal()) +
+           " mPstPttnSource: " + std::to_string(mSource.hcGetVal()) +
+           " mSize: " + num(mSize.hcGetVal()) + "\n" +
+           " mBorderSoftnessSymmetry: " + num(mBorderSoftnessSymmetry.hcGetVal()) +
+           " mBorderOpacity: " + num(mBorderOpacity.hcGetVal()) +
+           " mBorderWidth: " + num(mBorderWidth.hcGetVal()) +
+           " mBorderOffset: " + num(mBorderOffset.hcGetVal()) + "\n" +
+           " mBorderOn: " + (mBorderOn.hcGetVal() ? "1" : "0") + "\n";
+}
+
+std::string CSimpleWipeState::debugText() const {
+    return " Pattern: " + std::to_string(mPattern.hcGetVal()) +
+           " Positioner: " + std::to_string(mPositionerMode.hcGetVal()) +
+           " Positioner Vert: " + num(mPositionerVert.hcGetVal()) +
+           " Positioner Horiz: " + num(mPositionerHoriz.hcGetVal()) + "\n" +
+           " Rotation On: " + flag(mRotationOn.hcGetVal()) +
+           " Rotation Mode: " + getRotationIDTypeStr(mRotationMode.hcGetVal()) +
+           " Rotation Speed: " + num(mRotationSpeed.hcGetVal()) +
+           " Rotation Magnitude: " + num(mRotationMagnitude.hcGetVal()) +
+           " Rotation Angle: " + num(mRotationAngle.hcGetVal()) + "\n" +
+           " Aspect On: " + flag(mAspectOn.hcGetVal()) +
+           " Aspect Ratio: " + num(mAspectRatio.hcGetVal()) + "\n";
 }

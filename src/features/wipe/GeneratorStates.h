@@ -7,14 +7,26 @@
 // and the wash's gain differ from the construction defaults.
 #pragma once
 
+#include <string>
+
 #include "api/cpi/AdtTemplate.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
+
+// How the records' console prints show a value: a float with six
+// significant digits, a flag as "true " or "false".
+namespace state_text {
+std::string num(float v);
+const char* flag(bool v);
+}  // namespace state_text
 
 // A record with the tag "1" whose copy/swap form is its file form.
 class CGeneratorState : public CFileOpsSaveLoadXmlIF, public CCopySwapSaveLoadIF {
 public:
     explicit CGeneratorState(const char* section);
+    // A copy keeps its own section record for copy/swap, not the source's.
+    CGeneratorState(const CGeneratorState& o);
+    CGeneratorState& operator=(const CGeneratorState& o);
     void doCopySwapSave(XMLNode& node) override { doSave(node); }
     void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
 };
@@ -26,6 +38,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
+    // The console print.
+    std::string debugText() const;
 
     CAdtTemplate<float> mClip{0.5f, "Mask_Clip"};
     CAdtTemplate<float> mGain{0.0f, "Mask_Gain"};
@@ -41,6 +55,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
+    // The console print.
+    std::string debugText() const;
     static const char* getMatteGenWashSourceStr(int source);
 
     CAdtTemplate<short> mSource{3, "Wash_Source"};
@@ -58,6 +74,8 @@ public:
     void doCopySwapSave(XMLNode& node) override { doSave(node); }
     void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
     void setDefault();
+    // The console print.
+    std::string debugText() const;
 
     CAdtTemplate<short> mFillSource{0, "Fill_Source"};
     CAdtTemplate<float> mBrightness{0.5f, "Matte_Brightness"};
@@ -74,6 +92,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
+    // The console print.
+    std::string debugText() const;
 
     CAdtSimpleTemplate<bool> mWashOn{false, "Gen_Wash_On"};
     CMatteColorState mBase{"Base"};
@@ -87,6 +107,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
+    // The console print.
+    std::string debugText() const;
 
     CAdtTemplate<float> mLeft{-3.0f, "BoxGen_Left"};
     CAdtTemplate<float> mRight{3.0f, "BoxGen_Right"};
@@ -101,6 +123,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
+    // The console print.
+    std::string debugText() const;
     static const char* getWipeDirectionStr(int direction);
 
     CAdtTemplate<short> mDirection{0, "PstPttn_Dir"};
@@ -122,6 +146,8 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void setDefault();
+    // The console print.
+    std::string debugText() const;
     static const char* getRotationIDTypeStr(int mode);
 
     CAdtTemplate<short> mPattern{37, "S_Wipe_Pattern"};

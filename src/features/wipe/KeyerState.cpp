@@ -1,12 +1,11 @@
 #include "features/wipe/KeyerState.h"
 
-#include <cstdio>
-#include <utility>
-#include <vector>
+#include <string>
 
 #include "api/cpi/ParamXml.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/DeviceID.h"
 
 namespace {
 
@@ -124,7 +123,12 @@ CKeyerState::CKeyerState() : CFileOpsSaveLoadXmlIF(kSection, "1") {
     mForceMaskState.getFeatureFileOps().setTag("Force");
     mInhibitMaskState.getFeatureFileOps().setTag("Inhibit");
     mSimpleWipeGen2State.getFeatureFileOps().setTag("SmpleWipe2State");
+    mFillWashState.getFeatureFileOps().setTag("FillWash");
+    mPPBLWashState.getFeatureFileOps().setTag("PPBLWash");
     mBoxGenState.getFeatureFileOps().setTag("BoxGen");
+    mPresetPttnMatteState.getFeatureFileOps().setTag("PresetPttn");
+    mFillMatteState.getFeatureFileOps().setTag("Fill");
+    mBLineMatteState.getFeatureFileOps().setTag("BLine");
     setCopySwapFileOpsInfo(getFeatureFileOps());
 }
 
@@ -141,7 +145,12 @@ CKeyerState& CKeyerState::operator=(const CKeyerState& o) {
     mPstPttnUniqueState = o.mPstPttnUniqueState;
     mSimpleWipeGenState = o.mSimpleWipeGenState;
     mSimpleWipeGen2State = o.mSimpleWipeGen2State;
+    mFillWashState = o.mFillWashState;
+    mPPBLWashState = o.mPPBLWashState;
     mBoxGenState = o.mBoxGenState;
+    mPresetPttnMatteState = o.mPresetPttnMatteState;
+    mFillMatteState = o.mFillMatteState;
+    mBLineMatteState = o.mBLineMatteState;
     mOpacity = o.mOpacity.hcGetVal();
     mEfxSndOn = o.mEfxSndOn.hcGetVal();
     mKeyerMode = o.mKeyerMode.hcGetVal();
@@ -168,7 +177,12 @@ void CKeyerState::doSave(XMLNode& node) {
          << static_cast<CFileOpsSaveLoadXmlIF&>(mChromaKeyUniqueState)
          << static_cast<CFileOpsSaveLoadXmlIF&>(mSimpleWipeGenState)
          << static_cast<CFileOpsSaveLoadXmlIF&>(mSimpleWipeGen2State)
-         << static_cast<CFileOpsSaveLoadXmlIF&>(mBoxGenState);
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mFillWashState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mPPBLWashState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mBoxGenState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mPresetPttnMatteState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mFillMatteState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mBLineMatteState);
 }
 
 void CKeyerState::doLoad(XMLNode& node) {
@@ -181,37 +195,54 @@ void CKeyerState::doLoad(XMLNode& node) {
         static_cast<CFileOpsSaveLoadXmlIF&>(mChromaKeyUniqueState) >>
         static_cast<CFileOpsSaveLoadXmlIF&>(mSimpleWipeGenState) >>
         static_cast<CFileOpsSaveLoadXmlIF&>(mSimpleWipeGen2State) >>
-        static_cast<CFileOpsSaveLoadXmlIF&>(mBoxGenState);
+        static_cast<CFileOpsSaveLoadXmlIF&>(mFillWashState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mPPBLWashState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mBoxGenState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mPresetPttnMatteState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mFillMatteState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mBLineMatteState);
 }
 
 void CKeyerState::doCopySwapSave(XMLNode& node) {
     CAdtTemplate<short> mode(0, "temp_Keyer_Mode");
     mode = mKeyerMode.hcGetVal();
+    const CopySwapInfo& request = getCopySwapInfo();
     node << mOpacity << mode << mShapingMode << mShapingControl << mSLinearShaping << mSuperAdd;
-    copySwapSave(node, mSavedKeyState, "SavedKeyState", getCopySwapInfo());
+    copySwapSave(node, mSavedKeyState, "SavedKeyState", request);
+    copySwapSave(node, mFillMatteState, "FillMatteState", request);
     node << mEfxSndOn;
-    copySwapSave(node, mChromaKeyUniqueState, "ChromaKeyUniqueState", getCopySwapInfo());
-    copySwapSave(node, mForceMaskState, "ForceMaskState", getCopySwapInfo());
-    copySwapSave(node, mInhibitMaskState, "InhibitMaskState", getCopySwapInfo());
-    copySwapSave(node, mPstPttnUniqueState, "PstPttnUniqueState", getCopySwapInfo());
-    copySwapSave(node, mSimpleWipeGenState, "SimpleWipeGenState", getCopySwapInfo());
-    copySwapSave(node, mSimpleWipeGen2State, "SimpleWipeGen2State", getCopySwapInfo());
-    copySwapSave(node, mBoxGenState, "BoxGenState", getCopySwapInfo());
+    copySwapSave(node, mForceMaskState, "ForceMaskState", request);
+    copySwapSave(node, mInhibitMaskState, "InhibitMaskState", request);
+    copySwapSave(node, mPstPttnUniqueState, "PstPttnUniqueState", request);
+    copySwapSave(node, mChromaKeyUniqueState, "ChromaKeyUniqueState", request);
+    copySwapSave(node, mSimpleWipeGenState, "SimpleWipeGenState", request);
+    copySwapSave(node, mSimpleWipeGen2State, "SimpleWipeGen2State", request);
+    copySwapSave(node, mFillWashState, "FillWashState", request);
+    copySwapSave(node, mPPBLWashState, "PPBLWashState", request);
+    copySwapSave(node, mBoxGenState, "BoxGenState", request);
+    copySwapSave(node, mPresetPttnMatteState, "PresetPttnMatteState", request);
+    copySwapSave(node, mBLineMatteState, "BLineMatteState", request);
 }
 
 void CKeyerState::doCopySwapLoad(XMLNode& node) {
     CAdtTemplate<short> mode(0, "temp_Keyer_Mode");
+    const CopySwapInfo& request = getCopySwapInfo();
     node >> mOpacity >> mode >> mShapingMode >> mShapingControl >> mSLinearShaping >> mSuperAdd;
     set_mKeyerMode(mode.hcGetVal());
-    copySwapLoad(node, mSavedKeyState, "SavedKeyState", getCopySwapInfo());
+    copySwapLoad(node, mSavedKeyState, "SavedKeyState", request);
+    copySwapLoad(node, mFillMatteState, "FillMatteState", request);
     node >> mEfxSndOn;
-    copySwapLoad(node, mChromaKeyUniqueState, "ChromaKeyUniqueState", getCopySwapInfo());
-    copySwapLoad(node, mForceMaskState, "ForceMaskState", getCopySwapInfo());
-    copySwapLoad(node, mInhibitMaskState, "InhibitMaskState", getCopySwapInfo());
-    copySwapLoad(node, mPstPttnUniqueState, "PstPttnUniqueState", getCopySwapInfo());
-    copySwapLoad(node, mSimpleWipeGenState, "SimpleWipeGenState", getCopySwapInfo());
-    copySwapLoad(node, mSimpleWipeGen2State, "SimpleWipeGen2State", getCopySwapInfo());
-    copySwapLoad(node, mBoxGenState, "BoxGenState", getCopySwapInfo());
+    copySwapLoad(node, mForceMaskState, "ForceMaskState", request);
+    copySwapLoad(node, mInhibitMaskState, "InhibitMaskState", request);
+    copySwapLoad(node, mPstPttnUniqueState, "PstPttnUniqueState", request);
+    copySwapLoad(node, mChromaKeyUniqueState, "ChromaKeyUniqueState", request);
+    copySwapLoad(node, mSimpleWipeGenState, "SimpleWipeGenState", request);
+    copySwapLoad(node, mSimpleWipeGen2State, "SimpleWipeGen2State", request);
+    copySwapLoad(node, mFillWashState, "FillWashState", request);
+    copySwapLoad(node, mPPBLWashState, "PPBLWashState", request);
+    copySwapLoad(node, mBoxGenState, "BoxGenState", request);
+    copySwapLoad(node, mPresetPttnMatteState, "PresetPttnMatteState", request);
+    copySwapLoad(node, mBLineMatteState, "BLineMatteState", request);
 }
 
 void CKeyerState::setDefault() {
@@ -223,13 +254,18 @@ void CKeyerState::setDefault() {
     mSLinearShaping = false;
     mSuperAdd = false;
     mSavedKeyState.setDefault();
-    mChromaKeyUniqueState.setDefault();
     mForceMaskState.setDefault();
     mInhibitMaskState.setDefault();
     mPstPttnUniqueState.setDefault();
+    mChromaKeyUniqueState.setDefault();
     mSimpleWipeGenState.setDefault();
     mSimpleWipeGen2State.setDefault();
+    mFillWashState.setDefault();
+    mPPBLWashState.setDefault();
     mBoxGenState.setDefault();
+    mPresetPttnMatteState.setDefault();
+    mFillMatteState.setDefault();
+    mBLineMatteState.setDefault();
 }
 
 const char* CKeyerState::getKeyModeStr(short v) {
@@ -295,64 +331,95 @@ void CVidProcRGBState::setDefault() {
     mVideoProcState.setDefault();
 }
 
-// ---- console print
+// ---- console prints
 
-namespace {
+using state_text::flag;
+using state_text::num;
 
-std::string keyerStateFloat(float v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(v));
-    return text;
+std::string CKeyerModeState::debugText() const {
+    return std::string(" mForceMaskSource: ") + getMaskGenSourceStr(mForceMaskSource.hcGetVal()) +
+           " mInhibitMaskSource: " + getMaskGenSourceStr(mInhibitMaskSource.hcGetVal()) +
+           " mBorderlineType: " + getKeyBorderlineKeyBorderStr(mBorderlineType.hcGetVal()) +
+           "\n mOffset: " + num(mOffset.hcGetVal()) + " mGain: " + num(mGain.hcGetVal()) +
+           " mInvertOn: " + flag(mInvertOn.hcGetVal()) +
+           " mMatteFillOn: " + flag(mMatteFillOn.hcGetVal()) +
+           "\n mKeyerSize: " + num(mKeyerSize.hcGetVal()) +
+           " mHorizPosition: " + num(mHorizPosition.hcGetVal()) +
+           " mVideoKeyOn: " + flag(mVideoKeyOn.hcGetVal()) + "\n";
 }
 
-const char* keyerStateOnOff(bool v) {
-    return v ? "On" : "Off";
-}
-
-// The printed fields in print order, each as label and text; the print and
-// the differences read the same table.
-std::vector<std::pair<const char*, std::string>> keyerStateFields(const CKeyerState& s) {
-    const CKeyerModeState& m = s.mSavedKeyState;
-    return {
-        {"Keyer Mode", CKeyerState::getKeyModeStr(s.mKeyerMode.hcGetVal())},
-        {"Opacity", keyerStateFloat(s.mOpacity.hcGetVal())},
-        {"Shaping Mode", CKeyerState::getKeyShapingModeStr(s.mShapingMode.hcGetVal())},
-        {"Shaping Control", CKeyerState::getKeyShapingControlStr(s.mShapingControl.hcGetVal())},
-        {"Super Add", keyerStateOnOff(s.mSuperAdd.hcGetVal())},
-        {"S-Linear Shaping", keyerStateOnOff(s.mSLinearShaping.hcGetVal())},
-        {"Gain", keyerStateFloat(m.mGain.hcGetVal())},
-        {"Offset", keyerStateFloat(m.mOffset.hcGetVal())},
-        {"Invert", keyerStateOnOff(m.mInvertOn.hcGetVal())},
-        {"Matte Fill", keyerStateOnOff(m.mMatteFillOn.hcGetVal())},
-        {"Video Key", keyerStateOnOff(m.mVideoKeyOn.hcGetVal())},
-        {"Force Mask Source", CKeyerModeState::getMaskGenSourceStr(m.mForceMaskSource.hcGetVal())},
-        {"Inhibit Mask Source",
-         CKeyerModeState::getMaskGenSourceStr(m.mInhibitMaskSource.hcGetVal())},
-        {"Borderline", CKeyerModeState::getKeyBorderlineKeyBorderStr(m.mBorderlineType.hcGetVal())},
-        {"Size", keyerStateFloat(m.mKeyerSize.hcGetVal())},
-        {"H Position", keyerStateFloat(m.mHorizPosition.hcGetVal())},
+bool CKeyerModeState::diffText(const CKeyerModeState& o, std::string& out) const {
+    bool same = true;
+    auto line = [&](const char* label, bool differs, const std::string& mine,
+                    const std::string& theirs) {
+        if (!differs)
+            return;
+        same = false;
+        out += label + mine + " != " + theirs + "\n";
     };
+    auto shorts = [&](const char* label, const CAdtTemplate<short>& a,
+                      const CAdtTemplate<short>& b, const char* (*name)(short)) {
+        line(label, a.hcGetVal() != b.hcGetVal(), name(a.hcGetVal()), name(b.hcGetVal()));
+    };
+    auto floats = [&](const char* label, const CAdtTemplate<float>& a,
+                      const CAdtTemplate<float>& b) {
+        line(label, a.hcGetVal() != b.hcGetVal(), num(a.hcGetVal()), num(b.hcGetVal()));
+    };
+    auto flags = [&](const char* label, const CAdtSimpleTemplate<bool>& a,
+                     const CAdtSimpleTemplate<bool>& b) {
+        line(label, a.hcGetVal() != b.hcGetVal(), flag(a.hcGetVal()), flag(b.hcGetVal()));
+    };
+    shorts(" mForceMaskSource: ", mForceMaskSource, o.mForceMaskSource, getMaskGenSourceStr);
+    shorts(" mInhibitMaskSource: ", mInhibitMaskSource, o.mInhibitMaskSource,
+           getMaskGenSourceStr);
+    shorts(" mBorderlineType: ", mBorderlineType, o.mBorderlineType,
+           getKeyBorderlineKeyBorderStr);
+    floats(" mOffset: ", mOffset, o.mOffset);
+    floats(" mGain: ", mGain, o.mGain);
+    flags(" mInvertOn: ", mInvertOn, o.mInvertOn);
+    flags(" mMatteFillOn: ", mMatteFillOn, o.mMatteFillOn);
+    floats(" mKeyerSize: ", mKeyerSize, o.mKeyerSize);
+    floats(" mHorizPosition: ", mHorizPosition, o.mHorizPosition);
+    flags(" mVideoKeyOn: ", mVideoKeyOn, o.mVideoKeyOn);
+    out += "\n";
+    return same;
 }
-
-}  // namespace
 
 std::string CKeyerState::debugText() const {
     std::string out;
-    for (const auto& [label, text] : keyerStateFields(*this))
-        out += std::string(" ") + label + ": " + text + "\n";
-    return out;
+    out += std::string("mKeyerMode:   ") + getKeyModeStr(mKeyerMode.hcGetVal()) + "\n";
+    out += "mOpacity :    " + num(mOpacity.hcGetVal()) + "\n";
+    out += std::string("mShapingMode: ") + getKeyShapingModeStr(mShapingMode.hcGetVal()) + "\n";
+    out += std::string("mShapingControl: ") + getKeyShapingControlStr(mShapingControl.hcGetVal()) +
+           "\n";
+    out += std::string("mSuperAdd:       ") + (mSuperAdd.hcGetVal() ? "true" : "false") + "\n";
+    out += std::string("mSLinearShaping: ") + (mSLinearShaping.hcGetVal() ? "true" : "false") +
+           "\n";
+    out += "mKeyStateAvatar: " + CDeviceID::longName(mKeyStateAvatar) + "\n";
+    out += "mForceMaskState: \n" + mForceMaskState.debugText();
+    out += "mInhibitMaskState: \n" + mInhibitMaskState.debugText();
+    out += "mFillWashState: \n" + mFillWashState.debugText();
+    out += "mFillMatteState: \n" + mFillMatteState.debugText();
+    out += "mPPBLWashState: \n" + mPPBLWashState.debugText();
+    out += "mPresetPttnMatteState: \n" + mPresetPttnMatteState.debugText();
+    out += "mBLineMatteState: \n" + mBLineMatteState.debugText();
+    out += "mSimpleWipeGenState: \n" + mSimpleWipeGenState.debugText();
+    out += "mSimpleWipeGen2State: \n" + mSimpleWipeGen2State.debugText();
+    out += "mBoxGenState: \n" + mBoxGenState.debugText();
+    out += "mPstPttnUniqueState: \n" + mPstPttnUniqueState.debugText();
+    out += "mChromaKeyUniqueState: \n" + mChromaKeyUniqueState.debugText();
+    out += "mSavedKeyState: \n" + mSavedKeyState.debugText();
+    return out + "\n";
 }
 
 bool CKeyerState::diffText(const CKeyerState& o, std::string& out) const {
-    const auto mine = keyerStateFields(*this);
-    const auto theirs = keyerStateFields(o);
-    bool same = true;
-    for (size_t i = 0; i < mine.size(); ++i) {
-        if (mine[i].second == theirs[i].second)
-            continue;
-        same = false;
-        out += std::string(" ") + mine[i].first + ": " + mine[i].second + " != " +
-               theirs[i].second + "\n";
-    }
+    out += "mSavedKeyState: \n";
+    const bool same = mSavedKeyState.diffText(o.mSavedKeyState, out);
+    out += "\n";
     return same;
+}
+
+std::string CVidProcRGBState::debugText() const {
+    return "mRGBColorCorrectorState: \n" + mRGBColorCorrectorState.debugText() +
+           "mVideoProcState: \n" + mVideoProcState.debugText() + "\n";
 }

@@ -31,6 +31,11 @@ public:
     void setDefault();
     bool equals(const CKeyerModeState& o) const;
 
+    // The console print, and one line per value that differs from o's
+    // (true when none differs).
+    std::string debugText() const;
+    bool diffText(const CKeyerModeState& o, std::string& out) const;
+
     static const char* getMaskGenSourceStr(short v);
     static const char* getKeyBorderlineKeyBorderStr(short v);
 
@@ -82,8 +87,8 @@ public:
     static const char* getKeyShapingModeStr(short v);
     static const char* getKeyShapingControlStr(short v);
 
-    // The console print of the key settings and the key-mode block, and
-    // one line per value that differs from o's (true when none differs).
+    // The console print of the record and its sub-records; the differences
+    // compare the key-mode blocks only (true when they are equal).
     std::string debugText() const;
     bool diffText(const CKeyerState& o, std::string& out) const;
 
@@ -94,7 +99,12 @@ public:
     CChromaKeyerState mChromaKeyUniqueState;
     CSimpleWipeState mSimpleWipeGenState;
     CSimpleWipeState mSimpleWipeGen2State;
+    CWashState mFillWashState;
+    CWashState mPPBLWashState;
     CBoxGenState mBoxGenState;
+    CMatteState mPresetPttnMatteState;
+    CMatteState mFillMatteState;
+    CMatteState mBLineMatteState;
     CAdtTemplate<float> mOpacity{1.0f, "Keyer_Opacity"};
     CAdtSimpleTemplate<bool> mEfxSndOn{false, "Keyer_EfxSndOn"};
     CAdtTemplate<short> mKeyerMode{0, "Keyer_Mode"};
@@ -119,6 +129,7 @@ public:
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
     void setDefault();
+    std::string debugText() const;
 
     CRGBColorCorrectorState mRGBColorCorrectorState;
     CVideoProcState mVideoProcState;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/FrFeatureVideoProc.h"
 #include "features/keyer/KeyerColourUnits.h"
@@ -77,9 +78,11 @@ TEST(KeyerMenu, TheSourceMemoryPageLearnsListsAndDeletes) {
     at = after("\nVidProc/RGB Source Memory  In Use: kSMSrcMemInUse\n  12 \nKeyStores:\n  ", at);
     at = after("LID: kLIDSrcMemLearned[40] DID:0x", at);
     at = after("  Src ID: 12 Learned in array in list  \n", at);
-    at = after("Source Memory Keyer State:\n Keyer Mode: ", at);
-    at = after("Source Memory VidProc-RGB:\n", at);
-    at = after("Bus Memory Keyer State:\n", at);
+    at = after("Source Memory Keyer State:\nmKeyerMode:   kKeyerModeFixedLinKey\n", at);
+    at = after("mFillWashState: \n mSource: kMatteGenWashSourceKeyerWipe", at);
+    at = after("Source Memory VidProc-RGB:\nmRGBColorCorrectorState: \n", at);
+    at = after("Bus Memory Keyer State:\nmKeyerMode:   ", at);
+    at = after("\nBus Memory VidProc-RGB State:\nmRGBColorCorrectorState: \n", at);
     at = after("  [1] All;\n  [2] current only to Defaults;\n", at);
     // Deleted but still listed, as not learned, until the list is purged.
     at = after("  Src ID: 12 busMem in array in list  \n", at);
@@ -161,6 +164,26 @@ TEST(KeyerMenu, KeyStoreSelectionsNameTheirSlots) {
     keyer.select(12);
     EXPECT_FALSE(keyer.k.isCutSource_a_KeystoreSource());
     EXPECT_FALSE(keyer.k.isFillSource_a_KeystoreSource());
+}
+
+// A key store page learnt as the cut is listed under the key store's name
+// for its selection.
+TEST(KeyerMenu, TheListingNamesAKeyStoreSlotByItsSelection) {
+    Keyer keyer;
+    keyer.select(12);
+    CPISetData page(static_cast<PIDType>(CFrFeatureKeyStore::kPIDLoadCut), keyerDid().getID(),
+                    kCpl2Absolute, false);
+    page.setVal(static_cast<short>(3));
+    keyer.k.hcKeyStore()->setAbs(page);
+    ASSERT_EQ(keyer.k.getCurrentCutID(), 812);
+    keyer.k.learnSrcMem();
+    test_menu::ScriptedReplies menu({"1", "x"});
+    EXPECT_TRUE(keyer.k.debugSourceMemory(&menu));
+    const size_t listed = menu.mOut.find("\nKeyer State Source Memory In Use: ");
+    ASSERT_NE(listed, std::string::npos) << menu.mOut;
+    EXPECT_EQ(menu.mOut.find("\n  \n  KeyStorePage1Frame  \n", listed),
+              menu.mOut.find('\n', listed + 1))
+        << menu.mOut;
 }
 
 TEST(KeyerMenu, TheListingsSayWhatIsMissing) {

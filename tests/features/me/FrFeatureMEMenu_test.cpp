@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "features/me/FrFeatureME.h"
+#include "suites/TEAllocator.h"
 #include "runtime/ScriptedMenuReplies.h"
 
 namespace fr_feature_me_menu_test {
@@ -59,6 +61,20 @@ TEST(FrFeatureMEMenu, TheEffectsSendsAndSourceMemoriesArePrinted) {
     }
     test_menu::ScriptedReplies quiet({});
     EXPECT_TRUE(me.debugShowEffectsSendInfo(&quiet));
+}
+
+// A half M/E and an ME-90 take no transform-engine channel: they say so and
+// ask for no host.
+TEST(FrFeatureMEMenu, TheTEChannelRequestIsRefusedWhereNoEffectsSendExists) {
+    const std::pair<eMEincarnation, const char*> kRefusing[] = {
+        {kHalfME, "kHalfME Does not support Send Effects\n"},
+        {kME90HW, "kME90HW Does not support Send Effects\n"}};
+    for (const auto& [incarnation, said] : kRefusing) {
+        CFrFeatureME me(incarnation);
+        test_menu::ScriptedReplies menu({"1"});
+        EXPECT_FALSE(me.debugRequestTEChannel(&menu, static_cast<eTEHalChanID>(2)));
+        EXPECT_EQ(menu.mOut, said);
+    }
 }
 
 }  // namespace fr_feature_me_menu_test

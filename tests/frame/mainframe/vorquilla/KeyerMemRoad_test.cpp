@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fileops/SuiteStatusIOCServices.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -40,6 +41,12 @@ constexpr unsigned kPIDWipeRotationAngle = 4269;
 constexpr unsigned kPIDWipeTextureSource = 4298;
 constexpr unsigned kPIDWipeTextureMixRatio = 4299;
 constexpr unsigned kStatusMessage = 4536;
+constexpr unsigned kPIDEfxSendInternalBus = 4215;
+constexpr unsigned kPIDWashGain = 4059;
+constexpr unsigned kPIDMatteHue = 4231;
+constexpr unsigned kPIDMatteWashOn = 4245;
+constexpr unsigned kTypeDegree = 12;
+constexpr unsigned kTypeSPercent = 17;
 constexpr unsigned kPoolTEUsedSuite1 = 6057;
 constexpr unsigned kCurRegNum = 5007;
 constexpr unsigned kListSrcMemLearned = 40;
@@ -58,6 +65,17 @@ constexpr unsigned kTypeState = 18;
 
 unsigned long keyer(unsigned k) {
     return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)).getID();
+}
+// Keyer 1's washes (0 the fill's, 1 the pattern's and borderline's) and
+// mattes (0 fill, 1 preset pattern, 2 borderline) with their two colours.
+unsigned long keyerWash(unsigned w) {
+    return CDeviceID(CDeviceID(keyer(0)), static_cast<eKeyerWashGen>(w)).getID();
+}
+unsigned long keyerMatte(unsigned m) {
+    return CDeviceID(CDeviceID(keyer(0)), static_cast<MatteIDType>(m)).getID();
+}
+unsigned long keyerMatteColour(unsigned m, unsigned c) {
+    return CDeviceID(CDeviceID(keyerMatte(m)), static_cast<ColorIDType>(c)).getID();
 }
 unsigned long bkgdGen() {
     return CDeviceID(static_cast<BkgdGenIDType>(0), static_cast<eEMemLevel>(0)).getID();
@@ -138,12 +156,13 @@ protected:
             return false;
         });
     }
-    void subscribeKeyer(FrameSim& sim) {
-        send(subscribeMsg(3, 0x0102, 0x0001,
-                          {{kPIDKeyerGain, 0, keyer(0)},
-                           {kPIDKeyerMode, 0, keyer(0)},
-                           {kPIDBusSourceFillFront, 0, keyer(0)},
-                           {kPIDSrcMemoryEnabled, 0, keyer(0)}}));
+    void subscribeKeyer(FrameSim& sim, std::vector<Entry> more = {}) {
+        std::vector<Entry> items = {{kPIDKeyerGain, 0, keyer(0)},
+                                    {kPIDKeyerMode, 0, keyer(0)},
+                                    {kPIDBusSourceFillFront, 0, keyer(0)},
+                                    {kPIDSrcMemoryEnabled, 0, keyer(0)}};
+        items.insert(items.end(), more.begin(), more.end());
+        send(subscribeMsg(3, 0x0102, 0x0001, items));
         send(subscribeMsg(4, 0x0201, 0x0002, {{kListSrcMemLearned, 1, keyer(0)}}));
         ASSERT_NE(seen(sim, boolIssue(kPIDSrcMemoryEnabled, keyer(0), false)), std::string::npos)
             << mIssued.hex(0) << sim.out();
@@ -205,6 +224,140 @@ TEST_F(FrameSimKeyerMem, SourceMemoryFollowsTheKeyBusAndOutlivesARestart) {
     send(setMsg(kPIDBusSourceFillFront, kTypeUInt16, keyer(0), 12));
     ASSERT_NE(seen(sim, gain(0, 1.5f), mark), std::string::npos) << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, boolIssue(kPIDSrcMemoryEnabled, keyer(0), true), mark), std::string::npos);
+    EXPECT_TRUE(sim.alive());
+}
+
+// The washes and mattes a keyer learns for a source come back with it, are
+// filed in the source-memory file, survive a restart and show in the
+// keyer's console page.
+TEST_F(FrameSimKeyerMem, WashesAndMattesComeBackWithTheirSourceAndShowOnTheConsole) {
+    const Bytes washGain = floatIssue(kPIDWashGain, keyerWash(0), kTypeSPercent, 0.25f);
+    const Bytes fillHue = floatIssue(kPIDMatteHue, keyerMatteColour(0, 0), kTypeDegree, 200.0f);
+    const Bytes patternHue =
+        floatIssue(kPIDMatteHue, keyerMatteColour(1, 1), kTypeDegree, 300.0f);
+    const Bytes borderWashOn = boolIssue(kPIDMatteWashOn, keyerMatte(2), true);
+    auto subscribeBlocks = [&](FrameSim& sim) {
+        ASSERT_NO_FATAL_FAILURE(subscribeKeyer(sim, {{kPIDWashGain, 0, keyerWash(0)},
+                                                     {kPIDMatteHue, 0, keyerMatteColour(0, 0)},
+                                                     {kPIDMatteHue, 0, keyerMatteColour(1, 1)},
+                                                     {kPIDMatteWashOn, 0, keyerMatte(2)}}));
+        ASSERT_NE(seen(sim, boolIssue(kPIDMatteWashOn, keyerMatte(2), false)), std::string::npos)
+            << mIssued.hex(0) << sim.out();
+    };
+    auto blocksCameBack = [&](FrameSim& sim, size_t mark) {
+        for (const Bytes* issue : {&washGain, &fillHue, &patternHue, &borderWashOn})
+            ASSERT_NE(seen(sim, *issue, mark), std::string::npos)
+                << mIssued.hex(mark) << sim.out();
+    };
+    {
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "SrcMemBlocksPanel"));
+        ASSERT_NO_FATAL_FAILURE(subscribeBlocks(sim));
+        ASSERT_NO_FATAL_FAILURE(
+            expect(sim, setMsg(kPIDBusSourceFillFront, kTypeUInt16, keyer(0), 12), fill(0, 12)));
+        ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kPIDWashGain, keyerWash(0), 0.25f), washGain));
+        ASSERT_NO_FATAL_FAILURE(
+            expect(sim, setFloat(kPIDMatteHue, keyerMatteColour(0, 0), 200.0f), fillHue));
+        ASSERT_NO_FATAL_FAILURE(
+            expect(sim, setFloat(kPIDMatteHue, keyerMatteColour(1, 1), 300.0f), patternHue));
+        ASSERT_NO_FATAL_FAILURE(
+            expect(sim, setBoolMsg(kPIDMatteWashOn, keyerMatte(2), true), borderWashOn));
+        size_t mark = mIssued.size();
+        send(eventMsg(keyer(0), kEIDLearn, {}));
+        ASSERT_NE(seen(sim, boolIssue(kPIDSrcMemoryEnabled, keyer(0), true), mark),
+                  std::string::npos)
+            << mIssued.hex(mark) << sim.out();
+
+        // Another source takes back the bus memory, source 12 its own.
+        mark = mIssued.size();
+        send(setMsg(kPIDBusSourceFillFront, kTypeUInt16, keyer(0), 20));
+        ASSERT_NE(seen(sim, boolIssue(kPIDMatteWashOn, keyerMatte(2), false), mark),
+                  std::string::npos)
+            << mIssued.hex(mark) << sim.out();
+        ASSERT_NE(seen(sim, floatIssue(kPIDWashGain, keyerWash(0), kTypeSPercent, 0.6f), mark),
+                  std::string::npos)
+            << mIssued.hex(mark);
+        mark = mIssued.size();
+        send(setMsg(kPIDBusSourceFillFront, kTypeUInt16, keyer(0), 12));
+        ASSERT_NO_FATAL_FAILURE(blocksCameBack(sim, mark));
+
+        std::string text;
+        ASSERT_TRUE(srcMemFileHolds(sim, "<MatteState ID=\"BLine\"", text)) << text << sim.out();
+        for (const char* section :
+             {"<WashState ID=\"FillWash\"", "<MatteState ID=\"Fill\"", "<MatteState ID=\"PresetPttn\"",
+              "\"Wash_Gain\" datatype=\"adtParam\">0.25<", "\"Matte_Hue\" datatype=\"adtParam\">300<"})
+            EXPECT_NE(text.find(section), std::string::npos) << section << "\n" << text;
+
+        // The keyer's source-memory page prints slot 12's record.
+        ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+        ASSERT_TRUE(framesim::step(sim, "18", " [1] ME1 ")) << sim.out();
+        ASSERT_TRUE(framesim::step(sim, "1", " [23] AB EMem ")) << sim.out();
+        ASSERT_TRUE(framesim::step(sim, "1", "\nFeature Tests  CFrFeatureKeyer \n")) << sim.out();
+        ASSERT_TRUE(framesim::step(sim, "4", " [7] Show SrcMem CPL List\n")) << sim.out();
+        ASSERT_TRUE(framesim::step(sim, "2", "[1..809]  ")) << sim.out();
+        const size_t from = sim.out().size();
+        ASSERT_TRUE(framesim::step(sim, "12", "Source Memory VidProc-RGB:\nmRGBColorCorrectorState: "))
+            << sim.out().substr(from);
+        const std::string dump = sim.out().substr(from);
+        size_t at = 0;
+        for (const char* part :
+             {"Source Memory Keyer State:\nmKeyerMode:   ", "mFillWashState: \n mSource: ",
+              " mGain: 0.25\n", "mFillMatteState: \n Gen Wash On: false\n mBase: \n", " mHue: 200\n",
+              "mPresetPttnMatteState: \n", " mWash: \n", " mHue: 300\n",
+              "mBLineMatteState: \n Gen Wash On: true \n", "mSavedKeyState: \n"}) {
+            const size_t found = dump.find(part, at);
+            ASSERT_NE(found, std::string::npos) << "[" << part << "]\n" << dump;
+            at = found;
+        }
+        ASSERT_TRUE(framesim::step(sim, "x", "\nFeature Tests  CFrFeatureKeyer \n")) << sim.out();
+        EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
+        EXPECT_TRUE(sim.alive());
+        sim.kill();
+    }
+    newPanel();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "SrcMemBlocksAgain"));
+    ASSERT_NO_FATAL_FAILURE(subscribeBlocks(sim));
+    ASSERT_NE(seen(sim, learned(12)), std::string::npos) << mIssued.hex(0) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(
+        expect(sim, setMsg(kPIDBusSourceFillFront, kTypeUInt16, keyer(0), 20), fill(0, 20)));
+    const size_t mark = mIssued.size();
+    send(setMsg(kPIDBusSourceFillFront, kTypeUInt16, keyer(0), 12));
+    ASSERT_NO_FATAL_FAILURE(blocksCameBack(sim, mark));
+    EXPECT_TRUE(sim.alive());
+}
+
+// The resource manager's TE channel test hands a channel to a keyer the
+// operator picks on an M/E; the keyer's effects send takes it.
+TEST_F(FrameSimKeyerMem, TheTEChannelTestGivesAKeyerOfAnMEItsChannel) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TEHostPanel"));
+    ASSERT_NO_FATAL_FAILURE(subscribeKeyer(sim, {{kPIDEfxSendInternalBus, 0, keyer(1)}}));
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "15", "\nTE Channel Tests \n")) << sim.out();
+    auto request = [&](const char* channel, const char* me, const char* host,
+                       const std::string& shown) {
+        return framesim::step(sim, "1", "Enter TE ID") &&
+               framesim::step(sim, channel, "\nSelect a Logical ME:\n [0] PGM  [1] ME1 ") &&
+               framesim::step(sim, me, " TE Host Selection\n [ 1] Keyer1  ") &&
+               framesim::step(sim, host, shown) && sim.waitFor("\nTE Channel Tests \n", sim.out().rfind(shown));
+    };
+    const size_t mark = mIssued.size();
+    ASSERT_TRUE(request("3", "1", "2", "\nKeyer2 ")) << sim.out();
+    // Channel 3 is the keyer's internal bus 3.
+    ASSERT_NE(seen(sim, issue16(kPIDEfxSendInternalBus, keyer(1), kTypeState, 3), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_TRUE(request("4", "1", "7", "Bkgd Not Yet Implemeted\n")) << sim.out();
+    EXPECT_TRUE(request("4", "1", "11", "Keyer/Bkgd Selection Invalid\n")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "1", "Enter TE ID")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "4", "\nSelect a Logical ME:\n")) << sim.out();
+    EXPECT_TRUE(framesim::step(sim, "9", " Invalid ME Selection\n")) << sim.out();
+    EXPECT_EQ(mIssued.find(issue16(kPIDEfxSendInternalBus, keyer(1), kTypeState, 4), mark),
+              std::string::npos);
+    ASSERT_TRUE(sim.waitFor("\nTE Channel Tests \n", sim.out().rfind(" Invalid ME"))) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", "SysResourceMgr Feature Tests")) << sim.out();
+    EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
