@@ -17,7 +17,9 @@ const char* const kZamcomFunctionIds[kNumZamcomFunctions] = {
 
 namespace {
 
-constexpr long kSendFifoTimeoutMs = 5;
+// A push wakes the send thread and a stop ends its wait, so the time-out
+// only bounds an idle wait: an idle link costs a wake-up a second, not 200.
+constexpr long kSendFifoTimeoutMs = 1000;
 constexpr long kSendMessageMax = 512;
 constexpr long kFullFifoWaitMs = 10;
 constexpr long kAfterConnectMs = 50;

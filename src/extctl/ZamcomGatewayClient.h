@@ -76,7 +76,10 @@ public:
     bool isSendEnabled() const { return !mSendDisabled; }
 
 protected:
-    void requestEnd() override { mEnd = true; }
+    void requestEnd() override {
+        mEnd = true;
+        mFifo.wakeReader();
+    }
 
 private:
     CFifo& mFifo;

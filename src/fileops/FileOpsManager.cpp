@@ -741,6 +741,11 @@ void CFileOpsManager::enableNVSaves() {
 bool CFileOpsManager::getNextNVDirtyJob(MemoryCheckResult check) {
     if (!(check & SavesPermitted))
         return false;
+    // A mark is counted after its flag is set: a count read before the
+    // walk covers only flags the walk will see.
+    const unsigned long marks = mDirtyMarks.load();
+    if (marks == 0)
+        return false;
     if (mNVDirtyCursor == 0)
         mNVDirtyCursor = 1;
     const VFile start = mNVDirtyCursor;
@@ -755,6 +760,7 @@ bool CFileOpsManager::getNextNVDirtyJob(MemoryCheckResult check) {
         if (v == 0)
             v = 1;
     } while (v != start);
+    mDirtyMarks.fetch_sub(marks);
     return false;
 }
 

@@ -146,6 +146,10 @@ public:
     void setDirtyFileIfDirty(VFile v, bool flag, short n);
     // Marks the files whose save failed dirty again (each dirty poll).
     void retryFailedSaves();
+    void markVFileDirty(VFile v) {
+        mVFiles[v].setDirty(true);
+        mDirtyMarks.fetch_add(1);
+    }
 
     bool isBootLoadDone() const { return mRegisterJobsQueued && mSavesEnabled; }
     bool isNVLoadOfEMemsDone() const { return isBootLoadDone(); }
@@ -347,6 +351,9 @@ private:
     static CFileOpsManager* mpInstance;
 
     VFile mNVDirtyCursor;
+    // Dirty marks set since the last scan that found no dirty file: the
+    // job loop walks the whole table only when one may be there.
+    std::atomic<unsigned long> mDirtyMarks{0};
     CNVDirtyTask* mpNVDirtyTask;
     std::unique_ptr<CSignalingEvent> mpNVDirtyStartEvent;
     CVFile mVFiles[kNumVFiles];

@@ -211,7 +211,7 @@ void CFileOpsManager::retryFailedSaves() {
     }
     for (VFile v : failed)
         if (v < kNumVFiles)
-            mVFiles[v].setDirty(true);
+            markVFileDirty(v);
 }
 
 bool CFileOpsManager::deliverTest(CFrameMsg& msg, int suite, int surface, bool systemWide,
@@ -401,4 +401,5 @@ void CFileOpsManager::setDirtyFile(unsigned v) {
         }
     }
     f.setDirty(true);
+    mDirtyMarks.fetch_add(1);
 }

@@ -64,7 +64,10 @@ public:
     int issuesSentToClient() const { return mIssuesSent.load(); }
 
 protected:
-    void requestEnd() override { mEnd.store(true); }
+    void requestEnd() override {
+        mEnd.store(true);
+        mIssueFifo.wakeReader();
+    }
 
 private:
     COneReaderFifo& mIssueFifo;
@@ -90,8 +93,11 @@ public:
     // no block the panel sends is refused for its size.
     static constexpr long kRecvBufferSize = 1496;
     static constexpr long kIssueFifoSize = 3072000;
-    static constexpr long kIssueFifoTimeoutMs = 5;
     static constexpr long kRecvTimeoutMs = 1500;
+    // Every issue wakes the send thread (at once, or by the pass's release
+    // of its queued issues) and a stop ends its wait: the time-out only
+    // bounds an idle wait, at the period the link's keep-alive is checked.
+    static constexpr long kIssueFifoTimeoutMs = kRecvTimeoutMs;
     static constexpr long kSendTimeoutMs = 500;
     static constexpr long kSendRetryCount = 5;
     static constexpr long kIssuePacketSize = 1024;

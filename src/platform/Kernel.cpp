@@ -614,6 +614,14 @@ bool createThread(std::size_t stackSize, std::function<void()> body, ThreadRef* 
     return true;
 }
 
+void setCurrentThreadName(const char* name) {
+    if (name == nullptr || *name == '\0')
+        return;
+    char cut[16];  // the host keeps 15 characters
+    std::snprintf(cut, sizeof cut, "%s", name);
+    pthread_setname_np(pthread_self(), cut);
+}
+
 bool threadCpuTimeUs(const ThreadRef& t, uint64_t* us) {
     if (!t || !us)
         return false;

@@ -71,6 +71,8 @@ bool queueApc(const ThreadRef& thread, std::function<void()> routine);
 // for instance under the sanitizers). False when the host refuses.
 bool createThread(std::size_t stackSize, std::function<void()> body, ThreadRef* outThread,
                   uint32_t* outId);
+// Names the calling thread for the host's tools (cut to what the host keeps).
+void setCurrentThreadName(const char* name);
 
 // Windows-style thread priorities (-15 idle ... 0 normal ... 15 time
 // critical). Recorded on the thread; the host scheduler is not changed.

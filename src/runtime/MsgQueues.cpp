@@ -106,6 +106,11 @@ bool CFifo::takeDeferred() {
     return n > 0;
 }
 
+void CFifo::wakeReader() {
+    if (mpMsgSemaphore)
+        mpMsgSemaphore->unlock();
+}
+
 long CFifo::pop(char* data, long maxBytes) {
     mReaderWaiting.store(true);
     const bool announced = mpMsgSemaphore->lock(mTimeout);

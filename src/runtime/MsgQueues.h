@@ -33,6 +33,9 @@ public:
     bool releaseDeferred();
     // Waits up to the time-out for a message; its length, or 0.
     long pop(char* data, long maxBytes);
+    // Ends the reader's wait now (its pop answers 0 when nothing came), so
+    // that a reader with a long time-out sees a stop at once.
+    void wakeReader();
     int close();
     void setTimeout(long ms) { mTimeout = ms; }
     unsigned long getRecvMsgsAvail() const { return QRecvMsgsAvail(); }

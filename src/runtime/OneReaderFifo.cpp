@@ -192,6 +192,11 @@ bool COneReaderFifo::takeDeferred() {
     return true;
 }
 
+void COneReaderFifo::wakeReader() {
+    if (mpMsgSemaphore)
+        mpMsgSemaphore->unlock();
+}
+
 long COneReaderFifo::pop(char* data, long maxBytes) {
     mReaderWaiting.store(true);
     const bool announced = mpMsgSemaphore->lock(mTimeout);

@@ -39,6 +39,9 @@ public:
     // The one reader: waits up to the time-out for a message; its length, or
     // 0 (none, closed, or longer than maxBytes: that one is dropped).
     long pop(char* data, long maxBytes);
+    // Ends the reader's wait now (its pop answers 0 when nothing came), so
+    // that a reader with a long time-out sees a stop at once.
+    void wakeReader();
     // Writers are refused from now on; the reader, waiting or not, gets 0.
     int close();
     void setTimeout(long ms) { mTimeout = static_cast<int32_t>(ms); }

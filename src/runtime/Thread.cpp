@@ -121,6 +121,7 @@ bool CThread::enumerateThreadTimes(std::vector<ThreadTime>& out) {
 
 unsigned CThread::StaticThread(void* self) {
     CThread* t = static_cast<CThread*>(self);
+    plat::setCurrentThreadName(t->mName.c_str());
     t->run();
     t->mThreadId = 0;
     return 0;

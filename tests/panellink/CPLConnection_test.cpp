@@ -299,6 +299,23 @@ TEST(CPLSendThreadTest, AWriteEndedByTheCloseNeitherInhibitsNorCarriesOldIssuesO
     thread.stop();
 }
 
+// An idle send thread waits on its FIFO far longer than a stop may take:
+// the stop itself ends the wait, so the thread is gone when stop returns.
+TEST(CPLSendThreadTest, AnIdleSendThreadEndsAtItsStopThoughItsWaitIsLong) {
+    HangingConn conn;
+    conn.reopenAndLetGo(4);  // writes return at once
+    COneReaderFifo fifo;
+    ASSERT_EQ(fifo.open(4096), 0);
+    fifo.setTimeout(600000);
+    CCPLSendThread thread(fifo, &conn);
+    thread.start();
+    const char issue[] = {7, 7, 7, 7};
+    ASSERT_EQ(fifo.push(issue, 4), 4);
+    ASSERT_TRUE(conn.waitWrites(1));  // from here it waits for the next issue
+    EXPECT_TRUE(thread.stop());
+    EXPECT_FALSE(thread.isRunning());
+}
+
 TEST_F(CPLConnectionTest, OnlyTheSameAddressAndPortIsTheSamePanel) {
     Panel panel;
     uint16_t port = 0;

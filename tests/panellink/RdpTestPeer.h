@@ -3,8 +3,6 @@
 // test sends, so every header byte can be checked.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -4,11 +4,8 @@
 // byte by byte, so what it expects of the frame is written down as bytes.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
-
 #include <cstdint>
 #include <map>
 #include <optional>

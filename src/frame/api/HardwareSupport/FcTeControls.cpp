@@ -45,6 +45,6 @@ bool CFcTeFpga::onBlockPeek(CMenuCallbacks& io, void* self) {
 
 void CFcTeFpga::setVideoReference(const VidSyncStatus_tag&) {
     if (mTransform)
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTransformSettleMs));
     fixResets();
 }

@@ -18,6 +18,9 @@ public:
     void addMenus(unsigned long branch) override;
     // A transform FPGA settles 30 ms on a new reference before its resets.
     void setVideoReference(const VidSyncStatus_tag&) override;
+    long videoReferenceSettleMs() const override { return mTransform ? kTransformSettleMs : 0; }
+    void settledVideoReference(const VidSyncStatus_tag&) override { fixResets(); }
+    static constexpr long kTransformSettleMs = 30;
     // QDR memory calibration is not reported.
     bool getQdrCalibStatus(unsigned short&) const { return false; }
     // The FPGA's own registers; the peek and poke items reach no further.

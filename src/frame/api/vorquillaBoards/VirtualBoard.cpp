@@ -1,7 +1,10 @@
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
@@ -290,6 +293,10 @@ int CVirtualBoard::configureSingleFPGA(CFPGA* fpga) {
 }
 
 bool CVirtualBoard::doFPGAConfiguration(CFPGA* fpga) {
+    return configureOne(fpga, nullptr);
+}
+
+bool CVirtualBoard::configureOne(CFPGA* fpga, std::vector<Settling>* settling) {
     if (!fpga)
         return false;
     const bool needed = fpga->configurationNeeded();
@@ -304,12 +311,37 @@ bool CVirtualBoard::doFPGAConfiguration(CFPGA* fpga) {
         }
         std::printf("%s FPGA configured successfully\n", fpga->getName());
     }
-    fpga->setVideoReference(getVideoReference());
+    if (settling && fpga->videoReferenceSettleMs() > 0) {
+        settling->push_back({fpga, needed});  // the walk finishes it after one wait
+        return true;
+    }
+    initialiseConfigured(fpga, needed, false);
+    return true;
+}
+
+// The rest of one FPGA's configuration once its reference is set or, when
+// settled, its settle time has passed.
+void CVirtualBoard::initialiseConfigured(CFPGA* fpga, bool needed, bool settled) {
+    if (settled)
+        fpga->settledVideoReference(getVideoReference());
+    else
+        fpga->setVideoReference(getVideoReference());
     fpga->setRegisterDefaultValues();
     fpga->postInitialization();
     if (!needed && !mFPGAsPreconfigured)
         std::printf(" %s FPGA defaults set and initialized\n", fpga->getName());
-    return true;
+}
+
+// A walk's FPGAs that settle on the reference (transforms, 30 ms each) wait
+// side by side: one wait for the walk, not one after another.
+void CVirtualBoard::finishSettling(const std::vector<Settling>& settling) {
+    long ms = 0;
+    for (const Settling& f : settling)
+        ms = std::max(ms, f.fpga->videoReferenceSettleMs());
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    for (const Settling& f : settling)
+        initialiseConfigured(f.fpga, f.needed, true);
 }
 
 void CVirtualBoard::beginConfigurationBroadcast() {
@@ -329,9 +361,11 @@ bool CVirtualBoard::configureAllFPGAs() {
     bool ok = true;
     {
         CSyncLock guard(*mpBoardLock);
+        std::vector<Settling> settling;
         for (CFPGA* fpga : mFPGAs)
-            if (!doFPGAConfiguration(fpga))
+            if (!configureOne(fpga, &settling))
                 ok = false;
+        finishSettling(settling);
     }
     endConfigurationBroadcast();
     return ok;
@@ -353,9 +387,11 @@ bool CVirtualBoard::configureOtherFPGAs() {
     bool ok = true;
     {
         CSyncLock guard(*mpBoardLock);
+        std::vector<Settling> settling;
         for (size_t i = 1; i < mFPGAs.size(); ++i)
-            if (!doFPGAConfiguration(mFPGAs[i]))
+            if (!configureOne(mFPGAs[i], &settling))
                 ok = false;
+        finishSettling(settling);
     }
     endConfigurationBroadcast();
     return ok;

@@ -96,6 +96,15 @@ public:
     virtual bool configureHostIfFPGA();
     virtual bool configureOtherFPGAs();
     virtual bool doFPGAConfiguration(CFPGA* fpga);
+    // doFPGAConfiguration; with settling given, an FPGA that settles on the
+    // reference is put there instead of being finished.
+    struct Settling {
+        CFPGA* fpga;
+        bool needed;  // it needed configuration before the walk
+    };
+    bool configureOne(CFPGA* fpga, std::vector<Settling>* settling);
+    void initialiseConfigured(CFPGA* fpga, bool needed, bool settled);
+    void finishSettling(const std::vector<Settling>& settling);
     virtual CFPGA* findFPGAByName(const char* name);
     virtual void postLoadFPGAs();
     virtual void setConfigGroupMaster(CVirtualBoard* master) { mpConfigGroupMaster = master; }

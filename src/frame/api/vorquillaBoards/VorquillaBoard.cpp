@@ -1,7 +1,10 @@
 #include "frame/api/vorquillaBoards/VorquillaBoard.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
@@ -125,17 +128,35 @@ void CVorquillaBoard::storeVideoReference(const VidSyncStatus_tag& record) {
     *mpVideoStatus = record;
 }
 
+// Under the board lock. An FPGA that settles on a new reference (a
+// transform, 30 ms) does so beside the others: one wait for the board
+// instead of one after another, which took a start-up a second.
+void CVorquillaBoard::referenceAllFPGAs(const VidSyncStatus_tag& record) {
+    long settleMs = 0;
+    for (CFPGA* fpga : getFPGAContainer()) {
+        const long ms = fpga->videoReferenceSettleMs();
+        if (ms > 0)
+            settleMs = std::max(settleMs, ms);
+        else
+            fpga->setVideoReference(record);
+    }
+    if (settleMs == 0)
+        return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    for (CFPGA* fpga : getFPGAContainer())
+        if (fpga->videoReferenceSettleMs() > 0)
+            fpga->settledVideoReference(record);
+}
+
 void CVorquillaBoard::passVideoReferenceToFPGAs(const VidSyncStatus_tag& record) {
     CSyncLock guard(boardLock());
-    for (CFPGA* fpga : getFPGAContainer())
-        fpga->setVideoReference(record);
+    referenceAllFPGAs(record);
 }
 
 void CVorquillaBoard::setVideoReference(const VidSyncStatus_tag& record) {
     CSyncLock guard(boardLock());
     *mpVideoStatus = record;
-    for (CFPGA* fpga : getFPGAContainer())
-        fpga->setVideoReference(record);
+    referenceAllFPGAs(record);
 }
 
 size_t CVorquillaBoard::windowSizeAt(const unsigned char* at) const {

@@ -65,6 +65,7 @@ protected:
     void storeVideoReference(const VidSyncStatus_tag& record);
     // Passes the record to every FPGA, under the board lock.
     void passVideoReferenceToFPGAs(const VidSyncStatus_tag& record);
+    void referenceAllFPGAs(const VidSyncStatus_tag& record);
     size_t windowSizeAt(const unsigned char* at) const override;
 
 private:

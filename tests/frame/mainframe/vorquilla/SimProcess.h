@@ -85,6 +85,7 @@ public:
     SimProcess& operator=(const SimProcess&) = delete;
 
     bool started() const { return mPid > 0; }
+    pid_t pid() const { return mPid; }
     bool alive() { return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
     void kill() {
         if (mPid > 0) {

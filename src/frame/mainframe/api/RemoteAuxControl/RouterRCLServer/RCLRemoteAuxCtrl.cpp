@@ -299,25 +299,28 @@ int CRCLRemoteAuxCtrl::getStatusIndex(unsigned short& source, unsigned short des
         return kRclBadLevel;
     if (dest >= kNumDests)
         return kRclDestRange;
-    int answer = kRclSuccess;
-    const CFrFeatureAuxVVKBus* bus = getAuxVVKBus(dest, level / 2);
-    if (!bus) {
-        source = kNoSource;
-        answer = kRclNoStatus;
-    } else {
-        const unsigned short value = level % 2 == 0 ? bus->getSourceFront() : bus->getKeySource();
-        const unsigned short index = static_cast<unsigned short>(value - 1);
-        if (value != 0 && (index & kNoXptBit) != 0) {
-            source = kNoXpt;
-        } else if (value == 0 || index >= kNumSources) {
-            source = kNoSource;
-            answer = kRclNoStatus;
-        } else {
-            source = index;
-        }
-    }
+    const int answer = busSource(getAuxVVKBus(dest, level / 2), level, source);
     protect = isDestProtected(dest, 1u << level, owner) ? 'P' : 'N';
     return answer;
+}
+
+int CRCLRemoteAuxCtrl::busSource(const CFrFeatureAuxVVKBus* bus, unsigned short level,
+                                 unsigned short& source) {
+    if (!bus) {
+        source = kNoSource;
+        return kRclNoStatus;
+    }
+    const unsigned short value = level % 2 == 0 ? bus->getSourceFront() : bus->getKeySource();
+    const unsigned short index = static_cast<unsigned short>(value - 1);
+    if (value != 0 && (index & kNoXptBit) != 0) {
+        source = kNoXpt;
+    } else if (value == 0 || index >= kNumSources) {
+        source = kNoSource;
+        return kRclNoStatus;
+    } else {
+        source = index;
+    }
+    return kRclSuccess;
 }
 
 int CRCLRemoteAuxCtrl::getDestStatus(SDstStatusEntry& entry, unsigned short dest,
@@ -509,18 +512,20 @@ int CRCLRemoteAuxCtrl::unprotectDestination(const char* destName, uint32_t mask,
 // ---- change detection and clients
 
 CAuxTallyData CRCLRemoteAuxCtrl::readTally(unsigned short dest) const {
+    // Each suite's bus is looked up once: the pass runs over every
+    // destination every tally period, idle or not.
     CAuxTallyData t;
+    const CFrFeatureAuxVVKBus* buses[2] = {getAuxVVKBus(dest, 0), getAuxVVKBus(dest, 1)};
     for (unsigned short L = 0; L < kNumLevels; ++L) {
+        const CFrFeatureAuxVVKBus* bus = buses[L / 2];
         unsigned short s = kNoSource;
-        char p = 'N';
-        char second = 'N';
-        uint32_t owner = 0;
-        const int answer = getStatusIndex(s, dest, L, p, second, owner);
+        const int answer = busSource(bus, L, s);
         t.sources[L] = s;
         if (L % 2 == 0) {
             if (answer == kRclSuccess)
-                t.lockOwners[L / 2] = getAuxBusLock(dest, L / 2);
-            t.routerControl[L / 2] = isAuxBusRouterControl(dest, L / 2);
+                t.lockOwners[L / 2] = bus->getRemAuxDeviceLock();
+            // Every aux bus there is follows router control.
+            t.routerControl[L / 2] = bus != nullptr;
         }
     }
     return t;

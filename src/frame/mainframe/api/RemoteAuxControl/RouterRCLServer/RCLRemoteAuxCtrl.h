@@ -138,6 +138,10 @@ private:
                       const char* receiveName, CThread::ThreadPriority receivePrio,
                       unsigned long receiveFlags, unsigned long receiveStack);
     CAuxTallyData readTally(unsigned short dest) const;
+    // The source a level of the bus shows: kRclSuccess, or kRclNoStatus
+    // (no bus, or no source on it).
+    static int busSource(const CFrFeatureAuxVVKBus* bus, unsigned short level,
+                         unsigned short& source);
 
     static CRCLRemoteAuxCtrl* mpInstance;
     Frame mFrame;
