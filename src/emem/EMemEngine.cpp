@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "emem/EMemLevel.h"
 #include "ids/DeviceID.h"
 #include "runtime/menutree.h"
 
@@ -243,8 +244,21 @@ void CEMemEngine::iterateSublevels() {
                 e->iterateSublevels();
         }
         mpSubPortals->unlockMap();
+    } else {
+        keepLevelsTickCmds();
     }
     mpSublevels->iterateSublevels();
+}
+
+void CEMemEngine::keepLevelsTickCmds() {
+    // Which levels the skipped sublevels serve is not known without the
+    // map, so every level keeps its field command; a sublevel that took it
+    // does not carry it out again.
+    int cursor = 0;
+    for (CEMemMapLevelIF* l = getInitialLocalLevel(cursor); l; l = getNextLocalLevel(cursor)) {
+        if (CEMemLevel* level = l->getLevel())
+            level->keepTickCmd();
+    }
 }
 
 int CEMemEngine::iterateEnabledSublevels(CSublevelEnables* enables) {

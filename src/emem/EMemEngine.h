@@ -86,8 +86,8 @@ public:
     bool isHomePortal(const CPortalSublevelIF& s) const { return mpSublevels->isHomePortal(s); }
     bool hasATimeline(const CEMemRegisterID& reg) { return mpSublevels->hasATimeline(reg); }
     bool iterateSublevelsForTimeline(const CEMemRegisterID& reg);
-    // Per field: the sub-portals when their map is free within 2 ms, then
-    // always the own list.
+    // Per field: the sub-portals when their map is free within 2 ms (else
+    // the levels keep their field commands), then always the own list.
     void iterateSublevels();
     // -1 when any list answered non-zero.
     int iterateEnabledSublevels(CSublevelEnables* enables);
@@ -144,6 +144,9 @@ public:
     static void displayRegisteredSublevels(CMenuCallbacks* menu);
 
 private:
+    // A field that skipped the sub-portals: the levels keep their field
+    // commands for the next field.
+    void keepLevelsTickCmds();
     // Every sub-portal in ascending ID; the map is locked only while each
     // next one is looked up. fn answers true to end the walk.
     template <class Fn>

@@ -608,7 +608,13 @@ public:
     bool isEffectsDissolveRunning() const { return mSequencer.isEffectsDissolveRunning(); }
     eStateEMemSeq getEMemSequencerState() const { return mSequencer.getStateID(); }
     const char* getEMemSequencerStateStr() const { return mSequencer.getStateIDStr(); }
-    bool isSynchronousOpComplete() const { return mSequencer.isSynchronousOpComplete(); }
+    // Also false while a recall waits for the level's field to reach its
+    // sublevels (a field skipped on a busy gate, or a command kept for busy
+    // sublevels): a recall reported done must have landed.
+    bool isSynchronousOpComplete() const {
+        return mSequencer.isSynchronousOpComplete() && !mRecallAwaitsField.load() &&
+               !mTickCmdOutstanding.load();
+    }
     bool isEffectsDissolveOn(const CEMemRegisterID& reg) const;
     unsigned long getNumberOfKeyframes() const { return mTimeline.getNumberOfKeyframes(); }
     bool isTimelineReady() const { return mTimeline.isReady(); }
@@ -855,6 +861,10 @@ private:
     CEMemLevelTickMasterIF* mpTickMaster = nullptr;
     bool mKeepTickCmd = false;
     std::atomic<unsigned> mTickCmdGen{1};
+    // Set by a group recall until the level's next field tick runs; a field
+    // command still waiting for sublevels at the end of a field.
+    std::atomic<bool> mRecallAwaitsField{false};
+    std::atomic<bool> mTickCmdOutstanding{false};
     unsigned long mDebugFieldLockMisses = 0;
     unsigned long mDebugRunMisses = 0;
     sRegisterDurField mRegDurations[kRegDurations] = {};

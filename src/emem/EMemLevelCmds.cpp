@@ -168,6 +168,7 @@ bool CEMemLevel::groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn
         mpCurrentOp = "Rcll- Seq.recallReg()";
         mpSequencer->recallReg(reverse);
     }
+    mRecallAwaitsField = true;
     mpCurrentOp = "Rcll- Done";
     return true;
 }

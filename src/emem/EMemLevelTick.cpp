@@ -72,6 +72,7 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
         allowFieldProcessing(true);
         return false;
     }
+    mRecallAwaitsField = false;
     const long kfBefore = getKfNumber();
     // Rebuilt in place: the field path allocates nothing.
     mInterpolateCmd = CEMemSublevelInterpolateCmd();
@@ -172,6 +173,7 @@ void CEMemLevel::doTickPost() {
             mpSublevelTickCmd = nullptr;
         allowFieldProcessing(true);
     }
+    mTickCmdOutstanding = mpSublevelTickCmd != nullptr;
     mKeepTickCmd = false;
     if (mStartID != 0 && (!mpTickMaster || mpTickMaster->areAllLevelsReady(mStartID)))
         mStartID = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "emem/EMemPortal.h"
+#include "EMemLevelTickRig.h"
 #include "EMemPortalTestRig.h"
 #include "ids/DeviceID.h"
 
@@ -324,6 +325,119 @@ TEST_F(EngineTest, WalksSurviveSubPortalsComingAndGoingOnAnotherThread) {
     master.iterateSublevels();
     EXPECT_EQ(s3.mTicks, ticks);
     EXPECT_EQ(master.findLevel(e<eEMemLevels>(2)), nullptr);
+}
+
+// Holds the engine's sub-portal map on another thread for its lifetime, as
+// a command thread assigning a portal does.
+class MapHolder {
+public:
+    explicit MapHolder(CEMemEngine& engine) : mEngine(engine) {
+        mThread = std::thread([this] {
+            mEngine.getSubPortalMap().lockMap(-1);
+            {
+                std::lock_guard<std::mutex> g(mMutex);
+                mHeld = true;
+            }
+            mCv.notify_all();
+            std::unique_lock<std::mutex> g(mMutex);
+            mCv.wait(g, [this] { return mDone; });
+            mEngine.getSubPortalMap().unlockMap();
+        });
+        std::unique_lock<std::mutex> g(mMutex);
+        mCv.wait(g, [this] { return mHeld; });
+    }
+    ~MapHolder() {
+        {
+            std::lock_guard<std::mutex> g(mMutex);
+            mDone = true;
+        }
+        mCv.notify_all();
+        mThread.join();
+    }
+
+private:
+    CEMemEngine& mEngine;
+    std::mutex mMutex;
+    std::condition_variable mCv;
+    bool mHeld = false;
+    bool mDone = false;
+    std::thread mThread;
+};
+
+// A level of the suite whose keyframed sublevel sits in a sub-portal's
+// list: the field runs the level's tick, the engine's sublevel pass and
+// the level's Post, in the frame's order.
+class EngineTickTest : public EngineTest, public tickrig::TickRig {
+protected:
+    class ListedSublevel : public EngineSublevel {
+    public:
+        ListedSublevel(CEMemSublevel& s, uint32_t did, int home)
+            : EngineSublevel(did, home), mSublevel(s) {}
+        void doFieldRateEMemExecution() override { mSublevel.doFieldRateEMemExecution(); }
+        CEMemSublevel& mSublevel;
+    };
+
+    void SetUp() override {
+        mSublevel.add(5, 0.0f, 0.0f);
+        mSublevel.add(5, 1.0f, 10.0f);
+        mFeature.mValue = 50.0f;
+        mLevel.updateStatus();
+        CSuiteRegistry::getSuiteRegistry(kSuite1)->registerLevel(&mLevel);
+        subPortal(1);
+        ASSERT_TRUE(master.assignLocalEMemPortal(e<eEMemPortals>(1)));
+        ASSERT_TRUE(master.assignSublevelToPortal(&mListed, nullptr));
+    }
+    void TearDown() override {
+        CSuiteRegistry::getSuiteRegistry(kSuite1)->getLevelRegistry().remove(
+            static_cast<eEMemLevels>(mLevel.getLevelID()));
+    }
+    // A group recall as the group of levels runs it, then the fields up to
+    // the first half of the one in which the level hands out its command.
+    bool recallUntilAFieldCommand(uint32_t reg) {
+        if (!mLevel.groupRecallRegister(tickrig::R(reg), false, false, false, false, 0, false,
+                                        static_cast<CtrlSurfaceIndex>(0)))
+            return false;
+        mMaster.iterateEnabledSublevels(mLevel);
+        mLevel.groupRecallRegisterPost();
+        for (int i = 0; i < 10; ++i) {
+            mClock.advance();
+            bool jumped = false;
+            mLevel.doTick(jumped);
+            if (mLevel.getSublevelTickCmd())
+                return true;
+            master.iterateSublevels();
+            mLevel.doTickPost();
+        }
+        return false;
+    }
+    void engineField() {
+        mClock.advance();
+        bool jumped = false;
+        mLevel.doTick(jumped);
+        master.iterateSublevels();
+        mLevel.doTickPost();
+    }
+
+    ListedSublevel mListed{mSublevel, 0x1b00, 1};
+};
+
+// A field that finds the sub-portal map busy skips their sublevels: their
+// level's recall must wait for the next field, not be retired unseen.
+TEST_F(EngineTickTest, ARecallOfASubPortalsSublevelSurvivesAFieldWithTheMapBusy) {
+    ASSERT_TRUE(recallUntilAFieldCommand(5));
+    ASSERT_EQ(mFeature.recalls, 0);
+    {
+        MapHolder busy(master);
+        master.iterateSublevels();
+    }
+    mLevel.doTickPost();
+    EXPECT_EQ(mFeature.recalls, 0);
+    EXPECT_NE(mLevel.getSublevelTickCmd(), nullptr) << "retired though no sublevel took it";
+    for (int i = 0; i < 3; ++i)
+        engineField();
+    EXPECT_EQ(mFeature.recalls, 1);
+    EXPECT_FLOAT_EQ(value(), 0.0f);
+    EXPECT_EQ(mLevel.getSublevelTickCmd(), nullptr);
 }
 
 TEST_F(EngineTest, SubPortalSelectionListsTwoEntriesALine) {

@@ -319,6 +319,33 @@ TEST_F(LevelTickTest, OnlyAFieldCommandOrAHeldGateAsksForTheSublevelPass) {
     EXPECT_STREQ(mLevel.getFieldLockHolder(), "None");
 }
 
+// A group recall's values land in a later field. The command that waits
+// for it must not take it as done while the level's fields are skipped on a
+// busy gate, nor while its command waits for sublevels that missed it: a
+// panel's next set would then be undone by the recall landing after it.
+TEST_F(LevelTickTest, ARecallIsCompleteOnlyOnceItsFieldHasReachedTheSublevels) {
+    groupRecall(5, false, false);
+    {
+        GateHolder gate(mLevel);
+        for (int i = 0; i < 3; ++i) {
+            field();
+            EXPECT_FALSE(mLevel.isSynchronousOpComplete()) << "field " << i;
+        }
+    }
+    ASSERT_EQ(mFeature.recalls, 0);
+    ASSERT_TRUE(tickUntilAFieldCommand());
+    {
+        GateHolder gate(mLevel);
+        mSublevel.doFieldRateEMemExecution();
+    }
+    mLevel.doTickPost();
+    ASSERT_EQ(mFeature.recalls, 0);
+    EXPECT_FALSE(mLevel.isSynchronousOpComplete());
+    field();
+    EXPECT_EQ(mFeature.recalls, 1);
+    EXPECT_TRUE(mLevel.isSynchronousOpComplete());
+}
+
 // A command kept for the sublevels the field could not reach (their level's
 // sublevels were busy) is not carried out again by those that took it: a
 // recall landing again fields later would undo the sets made since.

@@ -150,6 +150,87 @@ protected:
     }
 };
 
+// The bytes that follow the last record of the log that starts with head
+// (n of them); empty when there is none.
+Bytes lastAfter(const Bytes& log, const Bytes& head, size_t n) {
+    auto at = std::find_end(log.begin(), log.end(), head.begin(), head.end());
+    if (at == log.end() || static_cast<size_t>(log.end() - at) < head.size() + n)
+        return Bytes();
+    return Bytes(at + static_cast<long>(head.size()), at + static_cast<long>(head.size() + n));
+}
+
+// The slot's suite and logical M/E as the log's last record of it gives them.
+Bytes lastAssignment(const Bytes& log, int slot) {
+    Bytes head;
+    put32(head, slotDevice(slot));
+    return lastAfter(log, head, 8);
+}
+
+Bytes suiteAndME(unsigned long suite, unsigned long logical) {
+    Bytes b;
+    put32(b, suite);
+    put32(b, logical);
+    return b;
+}
+
+// Suite 1's internal DPM share as the log's last issue of it gives it.
+Bytes lastShare(const Bytes& log) {
+    Bytes head = issue16(kPoolIDPMAcquiredSuite1, kSysStateDid, kTypeUInt16, 0);
+    head.resize(head.size() - 2);
+    return lastAfter(log, head, 2);
+}
+
+// A panel on the frame with its subscriptions to the suite-assignment list
+// and suite 1's internal DPM share; a second subscription is a fresh read.
+class SharePanel {
+public:
+    explicit SharePanel(Panel& panel) : mPanel(panel) {}
+    bool connect(FrameSim& sim, int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        // As a real panel does: it tries again until the frame answers.
+        while (mPort == 0 && sim.alive() && std::chrono::steady_clock::now() < end) {
+            sim.takeOutput();
+            mPort = mPanel.connect(5000, "SharePanel");
+        }
+        return mPort != 0 && subscribe();
+    }
+    bool subscribe() {
+        ++mSerial;
+        return mPanel.send(mPort, subscribeMsg(4, 0x0201, mSerial, {{kListSuiteAssign, 1, kMEMap}})) &&
+               mPanel.send(mPort, subscribeMsg(3, 0x0102, mSerial,
+                                               {{kPoolIDPMAcquiredSuite1, 0, kSysStateDid}}));
+    }
+    // Whether, from the mark on, the panel was issued ME4 on ME-C1, ME-B2
+    // free and the share of 2.
+    bool seesMoveAndShare(FrameSim& sim, size_t from, int ms = 60000) {
+        return mIssued.until(
+            mPanel,
+            [&] {
+                return mIssued.find(assignment(5, 0, meDevice(4)), from) != std::string::npos &&
+                       mIssued.find(assignment(3, 3, kNoDevice), from) != std::string::npos &&
+                       mIssued.find(issue16(kPoolIDPMAcquiredSuite1, kSysStateDid, kTypeUInt16,
+                                            2),
+                                    from) != std::string::npos;
+            },
+            ms, [&] {
+                sim.takeOutput();
+                if (mpBeside)
+                    mpBeside->mIssued.takePending(mpBeside->mPanel);
+            });
+    }
+    void serve(FrameSim& sim) {
+        mIssued.takePending(mPanel);
+        sim.takeOutput();
+    }
+
+    Panel& mPanel;
+    // Another panel on the frame, kept served while this one waits.
+    SharePanel* mpBeside = nullptr;
+    uint16_t mPort = 0;
+    unsigned mSerial = 0;
+    IssueLog mIssued;
+};
+
 TEST_F(FrameSimAcquisitionShares, AMovedMEAndASuitesDPMShareComeBackAfterARestart) {
     const fs::path file = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SuitAsgn.nva";
     {
@@ -171,7 +252,13 @@ TEST_F(FrameSimAcquisitionShares, AMovedMEAndASuitesDPMShareComeBackAfterARestar
         send(eventMsg(kResourceMgr, kEIDSuiteSetTEPoolSize, {0, 2}));
         ASSERT_NE(seen(sim, share(2), mark), std::string::npos) << mIssued.hex(mark) << sim.out();
 
-        // Written back by the next dirty polls.
+        // Written back by the next dirty polls, once the start-up has
+        // loaded every stored file and saves are on.
+        ASSERT_TRUE(served(
+            sim,
+            [&] { return sim.out().find("NON VOLATILE SAVES ENABLED\n") != std::string::npos; },
+            framesim::kStartUpMs))
+            << sim.out();
         ASSERT_TRUE(served(
             sim, [&] { return savedMoveAndShare(readText(file)); }, 60000))
             << readText(file) << sim.out();
@@ -190,14 +277,45 @@ TEST_F(FrameSimAcquisitionShares, AMovedMEAndASuitesDPMShareComeBackAfterARestar
         EXPECT_EQ(sim.out().find("enjoyEvent() resulted in failure"), std::string::npos)
             << sim.out();
     }
-    newPanel();
+    // The panel that was on the frame before the restart (its name) is back
+    // as soon as the frame answers, before the start-up has loaded the
+    // files; it starts its link afresh, as a panel does after losing it.
+    Panel beforePanel;
+    SharePanel before(beforePanel);
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-    ASSERT_NO_FATAL_FAILURE(connectAndSubscribe(sim));
-    // ME4 on ME-C1 and ME-B2 free, as the panel left them.
-    EXPECT_NE(seen(sim, assignment(5, 0, meDevice(4))), std::string::npos)
-        << mIssued.hex(0) << sim.out();
-    EXPECT_NE(seen(sim, assignment(3, 3, kNoDevice)), std::string::npos) << mIssued.hex(0);
-    EXPECT_NE(seen(sim, share(2)), std::string::npos) << mIssued.hex(0) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Start connection monitors\n", 0, framesim::kStartUpMs)) << sim.out();
+    ASSERT_TRUE(before.connect(sim, framesim::kStartUpMs)) << sim.out();
+    // The frame's output is taken all along: a full pipe would stop it.
+    ASSERT_TRUE(framesim::waitUntil(
+        sim,
+        [&] {
+            before.mIssued.takePending(before.mPanel);
+            return sim.out().find("SWITCHER FULLY OPERATIONAL\n") != std::string::npos;
+        },
+        framesim::kStartUpMs))
+        << sim.out();
+    // A fresh panel once the frame runs.
+    Panel freshPanel;
+    SharePanel fresh(freshPanel);
+    fresh.mpBeside = &before;
+    before.mpBeside = &fresh;
+    ASSERT_TRUE(fresh.connect(sim, 60000)) << sim.out();
+    EXPECT_TRUE(fresh.seesMoveAndShare(sim, 0)) << fresh.mIssued.hex(0) << sim.out();
+    EXPECT_TRUE(before.seesMoveAndShare(sim, 0)) << before.mIssued.hex(0) << sim.out();
+    // What stands once both are served: a fresh read of each, and the last
+    // value each was issued (a later revert to the defaults fails here).
+    for (SharePanel* panel : {&before, &fresh}) {
+        const size_t mark = panel->mIssued.size();
+        ASSERT_TRUE(panel->subscribe());
+        EXPECT_TRUE(panel->seesMoveAndShare(sim, mark)) << panel->mIssued.hex(mark) << sim.out();
+        panel->serve(sim);
+        EXPECT_EQ(lastAssignment(panel->mIssued.bytes(), 5), suiteAndME(0, meDevice(4)))
+            << panel->mIssued.hex(0);
+        EXPECT_EQ(lastAssignment(panel->mIssued.bytes(), 3), suiteAndME(3, kNoDevice))
+            << panel->mIssued.hex(0);
+        EXPECT_EQ(lastShare(panel->mIssued.bytes()), Bytes({0, 2})) << panel->mIssued.hex(0);
+    }
+    EXPECT_TRUE(savedMoveAndShare(readText(file))) << readText(file);
     EXPECT_TRUE(sim.alive());
 }
 

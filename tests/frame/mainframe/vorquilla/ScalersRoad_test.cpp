@@ -83,6 +83,12 @@ TEST_F(FrameSimScalers, ScalersAreLearntAndRecalledAndAnotherSuitesPanelIsRefuse
         << sim.out();
 
     send(learnMsg(5));
+    // Saves start once the start-up has loaded every stored file, which on
+    // a loaded machine comes long after the frame is operational.
+    ASSERT_TRUE(served(
+        sim, [&] { return sim.out().find("NON VOLATILE SAVES ENABLED\n") != std::string::npos; },
+        framesim::kStartUpMs))
+        << sim.out();
     std::string text;
     ASSERT_TRUE(served(
         sim,
