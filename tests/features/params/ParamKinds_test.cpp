@@ -1,8 +1,10 @@
-// Every parameter a real M/E registers (its keyers with their generators,
-// chroma keyers and colour correctors, backgrounds and bus pairs,
-// partitions with their transitions and wipes, complex wipes, transforms
-// and resizers), an aux bus, the aux-bus suite group and the bus-linking
-// configuration with its features, against one table of what each parameter is: plain (no
+// Every parameter the suite's M/E features register (ME1, PGM and the
+// external DPM with their keyers, generators, chroma keyers and colour
+// correctors, backgrounds and bus pairs, partitions with their transitions
+// and wipes, complex wipes, transforms and resizers; the partitions'
+// global transforms; the background generators; an aux bus, the aux-bus
+// suite group, the bus-linking configuration with its features and the
+// preview bus), against one table of what each parameter is: plain (no
 // E-MEM storage), stepped (a value per keyframe, taken at the keyframe) or
 // interpolated (a value per keyframe, moved along the named path group; a
 // dual one over two ranges; a rotation). A registered parameter missing
@@ -13,9 +15,11 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "api/cpi/ObjMap.h"
 #include "emem/KfPathGroup.h"
@@ -23,9 +27,12 @@
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/BusLinkingConfiguration.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
+#include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/FrFeatureTETransform.h"
 #include "ids/PidMap.h"
 #include "ids/SuiteID.h"
+#include "suites/FrFeaturePreviewBus.h"
 #include "suites/PhysicalME.h"
 
 namespace param_kinds_test {
@@ -187,6 +194,7 @@ const Row kRows[] = {
     {"IsBusAsynchronized", "plain", "-"},
     {"IsBusHeld", "plain", "-"},
     {"IsBusUncalibrated", "plain", "-"},
+    {"IsPvwPriActive", "plain", "-"},
     {"IsXptOverride", "plain", "-"},
     {"KeyActiveState", "plain", "-"},
     {"KeyAirState", "plain", "-"},
@@ -331,11 +339,13 @@ const Row kRows[] = {
     {"PosterizeLevels", "interpolated", "ME#, Path: Video Proc Keyer#"},
     {"PosterizeLevels", "interpolated", "ME#, Path: Video Proc Util#"},
     {"PosterizeLevels", "interpolated", "own"},
+    {"Preview", "plain", "-"},
     {"PreviewHoldToPreviewOn", "plain", "-"},
     {"PseudoColorEnable", "stepped", "-"},
     {"PseudoColorMode", "stepped", "-"},
     {"PstBlkOn", "plain", "-"},
     {"PstBlkState", "plain", "-"},
+    {"PvwPri", "plain", "-"},
     {"PvwTransOn", "plain", "-"},
     {"RGBColorCorrectorBlueGain", "interpolated", "none"},
     {"RGBColorCorrectorBlueGamma", "interpolated", "none"},
@@ -771,6 +781,7 @@ const Row kRows[] = {
     {"WipeRotationAngle", "interpolated", "Keyer Simple Wipe 2"},
     {"WipeRotationAngle", "interpolated", "Simple Wipe"},
     {"WipeRotationAngle", "interpolated", "Wipe Gen Rotation"},
+    {"WipeRotationAngle", "interpolated", "own"},
     {"WipeRotationMagnitude", "interpolated", "Keyer Simple Wipe 2"},
     {"WipeRotationMagnitude", "interpolated", "Simple Wipe"},
     {"WipeRotationMagnitude", "interpolated", "Wipe Gen Rotation"},
@@ -790,6 +801,7 @@ const Row kRows[] = {
     {"WipeTextureMixRatio", "interpolated", "Keyer Simple Wipe 2"},
     {"WipeTextureMixRatio", "interpolated", "Simple Wipe"},
     {"WipeTextureMixRatio", "interpolated", "Wipe Gen Mix"},
+    {"WipeTextureMixRatio", "interpolated", "own"},
     {"WipeTextureOn", "stepped", "-"},
     {"WipeTextureSource", "stepped", "-"},
     {"WipeTextureVMode", "stepped", "-"},
@@ -820,6 +832,10 @@ std::string groupOf(const CKfPathGroupDefault& g, const CDeviceID& owner) {
         return name.substr(at + marker.size());
     if (name.rfind(own + ", ", 0) == 0)
         name = name.substr(own.size() + 2);
+    // PGM and the external DPM name their groups as ME1 to ME4 do.
+    for (const std::string me : {"PGM, ", "eDPM, "})
+        if (name.rfind(me, 0) == 0)
+            name = "ME1, " + name.substr(me.size());
     return numbersOut(name);
 }
 
@@ -840,6 +856,27 @@ std::tuple<std::string, std::string> kindOf(CParam& p, const CDeviceID& did) {
 TEST(ParamKinds, EveryParameterAnMERegistersHasTheKindAndPathGroupOfTheTable) {
     ObjMap map;
     CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    CFrFeatureME pgm(CPhysicalME::logicalMEDevice(kLogicalMEPGM), kSuite1, &map, kLogicalMEPGM);
+    CFrFeatureME edpm(CPhysicalME::logicalMEDevice(kLogicalMEeDPM), kSuite1, &map,
+                      kLogicalMEeDPM);
+    // The partitions' global transforms as the suite makes them.
+    std::vector<std::unique_ptr<CFrFeatureTETransform>> globals;
+    for (CFrFeatureME* m : {&me, &pgm, &edpm})
+        for (int p = 0; p < 2; ++p) {
+            CFrFeatureTETransform::Owner owner;
+            owner.device = CDeviceID(m->getLogicalMEId(), static_cast<eMEPartitionType>(p),
+                                     static_cast<eEMemLevel>(0));
+            owner.me = m->getLogicalMEId();
+            owner.meFeature = m;
+            owner.frameLifetime = true;
+            globals.push_back(std::make_unique<CFrFeatureTETransform>(
+                CFrFeatureTETransform::globalDeviceID(m->getLogicalMEId(), p), CDeviceID(), owner,
+                kSuite1, &map));
+        }
+    std::vector<std::unique_ptr<CFrFeatureBkgdGen>> bkgdGens;
+    for (int g = 0; g < kNumBkgdGens; ++g)
+        bkgdGens.push_back(std::make_unique<CFrFeatureBkgdGen>(
+            CDeviceID(static_cast<BkgdGenIDType>(g), static_cast<eEMemLevel>(0)), kSuite1, &map));
     CFrFeatureAuxVVKBus aux(
         CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(3), static_cast<eEMemLevel>(0)), &map,
         kSuite1, true, nullptr);
@@ -853,6 +890,7 @@ TEST(ParamKinds, EveryParameterAnMERegistersHasTheKindAndPathGroupOfTheTable) {
         table.insert({r.name, r.kind, r.group});
     std::set<std::tuple<std::string, std::string, std::string>> used;
     std::set<std::string> wrong;
+    std::set<std::string> owners;
     for (const auto& [key, entry] : map.getParamMap()) {
         CParam* p = entry.getParam();
         if (p == nullptr)
@@ -865,9 +903,32 @@ TEST(ParamKinds, EveryParameterAnMERegistersHasTheKindAndPathGroupOfTheTable) {
             wrong.insert(std::get<0>(row) + " on " + did.longName(true) + ": " + kind + " " +
                          group);
         used.insert(row);
+        owners.insert(std::get<0>(row) + " on " + did.longName(true));
+    }
+    // The preview bus keeps its parameters out of the map; the suite
+    // state hands them out by PID.
+    CFrFeaturePreviewBus preview(CDeviceID(static_cast<eSystemComponents>(2), kSuite1,
+                                           static_cast<eCopySwapObjID>(0)),
+                                 kSuite1);
+    for (const unsigned short pid : {4158, 4159, 4182, 4183, 4184}) {
+        CParam* p = preview.getTargetObjPtr(pid, 0, 0);
+        ASSERT_NE(p, nullptr) << pid;
+        const auto [kind, group] = kindOf(*p, preview.getDevice());
+        const std::tuple<std::string, std::string, std::string> row{
+            CPidMap::getMapString(static_cast<PIDType>(pid)), kind, group};
+        if (table.count(row) == 0)
+            wrong.insert(std::get<0>(row) + " on the preview bus: " + kind + " " + group);
+        used.insert(row);
     }
     for (const std::string& w : wrong)
         ADD_FAILURE() << w;
+    // Each feature made above took part.
+    for (const char* owner :
+         {"KeyerOpacity on PGM, Keyer: 1", "KeyerOpacity on eDPM, Keyer: 6",
+          "TESize on eDPM, Primary", "TESize on PGM, Secondary", "TESize on ME1, Primary",
+          "WipeRotationAngle on Background Generator: 1",
+          "WipeTextureOn on Background Generator: 2"})
+        EXPECT_EQ(owners.count(owner), 1u) << owner;
     for (const auto& row : table)
         EXPECT_EQ(used.count(row), 1u) << "nothing registers " << std::get<0>(row) << " as "
                                        << std::get<1>(row) << " " << std::get<2>(row);

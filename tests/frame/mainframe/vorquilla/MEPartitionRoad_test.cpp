@@ -4,7 +4,8 @@
 // reaches ME1's complex wipes and its partitions' global transforms; an M/E
 // copy carries a partition's global resizer, and one into the external DPM
 // moves keys 5 and 6 to the layers it shows; a register file keeps the
-// program outputs' key enables in their own sections.
+// program outputs' key enables in their own sections; while an effect runs
+// on ME1's level the mode holds.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,6 +51,13 @@ constexpr unsigned kTypeState = 18;
 constexpr int kEDPM = 10;
 constexpr int kEDPMSlot = 5;
 constexpr unsigned kEIDAssign = 1200;
+constexpr unsigned kEIDRun = 2;
+constexpr unsigned kEIDStop = 3;
+constexpr unsigned kEIDSetCursorTime = 107;
+constexpr unsigned kEIDInsertKf = 108;
+constexpr unsigned kPIDKeyerGain = 4030;
+constexpr unsigned kPIDKeyframeCount = 5919;
+constexpr unsigned kPIDKeyerOpacity = 4015;
 
 unsigned long keyer(unsigned k) {
     return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)).getID();
@@ -310,6 +318,90 @@ TEST_F(FrameSimMEPartition, ARegisterFileKeepsTheKeyEnablesInTheirSections) {
     EXPECT_NE(value, std::string::npos) << text;
     EXPECT_LT(value, text.find("</MePgmOutKeyEnables>", section)) << text;
     EXPECT_EQ(text.find("MEPgmOutKeyEnables1\""), std::string::npos) << text;
+    EXPECT_TRUE(sim.alive());
+}
+
+
+// While an effect runs on ME1's level, which holds its partition boundary,
+// a mode set is refused and the mode stays; once the effect is stopped the
+// same set takes. Keyer 1's opacity swings between the keyframes, so a value
+// between them shows the effect running.
+TEST_F(FrameSimMEPartition, TheModeHoldsWhileTheBoundarysLevelRunsAnEffect) {
+    constexpr int kKeyframes = 20;
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(start(sim, "ModeHoldPanel",
+                                  {{kPIDMEMode, 0, meDevice(0)},
+                                   {kPIDKeyerOpacity, 0, keyer(0)},
+                                   {kPIDKeyerGain, 0, keyer(0)},
+                                   {kPIDKeyframeCount, 0, masterDid()},
+                                   {kEmemEnableGroup, 0, levelDid(0)}}));
+    ASSERT_NE(seen(sim, state(kPIDMEMode, meDevice(0), 0)), std::string::npos) << mIssued.hex(0);
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kEmemEnableGroup, levelDid(0), true));
+    ASSERT_NE(seen(sim, enableIssue(0, true), mark), std::string::npos) << sim.out();
+    // An effect of many keyframes, one second apart, so it runs for long.
+    for (int kf = 0; kf < kKeyframes; ++kf) {
+        const float opacity = kf % 2 == 0 ? 0.0f : 1.0f;
+        send(setFloat(kPIDKeyerOpacity, keyer(0), opacity));
+        ASSERT_TRUE(served(sim, [&] { return showsFloat(kPIDKeyerOpacity, keyer(0), opacity); }))
+            << kf << mIssued.hex(0) << sim.out();
+        mark = mIssued.size();
+        send(kf == 0 ? learnMsg(5) : eventMsg(masterDid(), kEIDInsertKf, {1}));
+        ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+            << kf << mIssued.hex(mark) << sim.out();
+    }
+    ASSERT_TRUE(served(sim, [&] {
+        return mIssued.find(issue16(kPIDKeyframeCount, masterDid(), kTypeUInt16, kKeyframes)) !=
+               std::string::npos;
+    })) << mIssued.hex(0);
+    mark = mIssued.size();
+    send(recallMsg(5));
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    const auto moving = [&] {
+        const Bytes v = lastValue(kPIDKeyerOpacity, keyer(0));
+        return v.size() == 4 && !showsFloat(kPIDKeyerOpacity, keyer(0), 0.0f) &&
+               !showsFloat(kPIDKeyerOpacity, keyer(0), 1.0f);
+    };
+    // Half way to keyframe 2, then run from there.
+    Bytes at = {2};
+    const float half = 0.5f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &half, sizeof bits);
+    put32(at, bits);
+    mark = mIssued.size();
+    send(eventMsg(masterDid(), kEIDSetCursorTime, at));
+    ASSERT_TRUE(served(sim, moving)) << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(eventMsg(masterDid(), kEIDRun, {}));
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // Refused: a later set on the same link is seen, the mode is not, and
+    // the effect ran on past both.
+    mark = mIssued.size();
+    send(setMsg(kPIDMEMode, kTypeState, meDevice(0), 3));
+    send(setFloat(kPIDKeyerGain, keyer(0), 0.75f));
+    ASSERT_TRUE(served(sim, [&] { return showsFloat(kPIDKeyerGain, keyer(0), 0.75f); }))
+        << mIssued.hex(mark) << sim.out();
+    Bytes opacityHead;
+    put16(opacityHead, kPIDKeyerOpacity);
+    put16(opacityHead, 0);
+    put32(opacityHead, keyer(0));
+    const size_t after = mIssued.size();
+    ASSERT_TRUE(served(sim, [&] {
+        return mIssued.find(opacityHead, after) != std::string::npos && moving();
+    })) << mIssued.hex(after);
+    EXPECT_EQ(mIssued.find(state(kPIDMEMode, meDevice(0), 3), mark), std::string::npos)
+        << mIssued.hex(mark);
+
+    mark = mIssued.size();
+    send(eventMsg(masterDid(), kEIDStop, {}));
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPIDMEMode, kTypeState, meDevice(0), 3),
+                                   state(kPIDMEMode, meDevice(0), 3)));
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

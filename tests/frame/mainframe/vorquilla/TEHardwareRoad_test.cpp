@@ -6,7 +6,8 @@
 // packet to a trace file on every request. A crop, a shadow and an outside
 // border on the keyer reach their packets, and its resizer the VP resizer
 // image. With the send off again the keyer is disconnected from its channel
-// and leaves the payload list.
+// and leaves the payload list. In split mode background C, held by
+// partition 1, follows partition 1's global transform and not partition 0's.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -42,6 +43,9 @@ constexpr unsigned kOutsideBorderMode = 6456;
 constexpr unsigned kResizerOn = 6444;
 constexpr unsigned kResizerSize = 6447;
 constexpr unsigned kTypeFloat = 5;
+constexpr unsigned kPIDMEMode = 4469;
+constexpr unsigned kTEGlobalAssignOn = 5608;
+constexpr unsigned kTESize = 5551;
 constexpr unsigned kTypeState = 18;
 
 unsigned long keyer(unsigned k) {
@@ -50,6 +54,18 @@ unsigned long keyer(unsigned k) {
 // The keyer transform's own parameters answer its TE channel's device.
 unsigned long keyerTransform(unsigned k) {
     return CDeviceID(kLogicalME1, static_cast<TEChannelIDType>(k), static_cast<eEMemLevel>(0))
+        .getID();
+}
+unsigned long bkgd(int b) {
+    return CDeviceID(kLogicalME1, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)).getID();
+}
+unsigned long partition(int p) {
+    return CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(p), static_cast<eEMemLevel>(0))
+        .getID();
+}
+unsigned long meDid() {
+    return CDeviceID(kLogicalME1, static_cast<eEMemLevel>(0), static_cast<eFieldPresent>(0),
+                     static_cast<eMEPartitionType>(2))
         .getID();
 }
 unsigned long resourceMgrDid() {
@@ -245,6 +261,93 @@ TEST_F(FrameSimTEHardware, AKeyersChannelReachesTheDualPortWindowAndTheTraceFile
     out = sim.out().size();
     ASSERT_TRUE(framesim::step(sim, "14", "\nSysResourceMgr Feature Tests")) << sim.out().substr(out);
     EXPECT_EQ(sim.out().find("Payload[", out), std::string::npos) << sim.out().substr(out);
+    EXPECT_TRUE(sim.alive());
+}
+
+
+// The channel's XForm packet, as the processor's trace item writes it: the
+// matrix lines " a: ... p: ..." of the newest packet in the trace file.
+std::string lastXForm(const std::string& disk) {
+    std::string trace;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(disk))
+        if (e.path().filename() == "xform.txt")
+            trace = framesim::readText(e.path());
+    const size_t at = trace.rfind("XForm packet:\n");
+    if (at == std::string::npos)
+        return "";
+    const size_t end = trace.find(" dim/fade", at);
+    return trace.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+TEST_F(FrameSimTEHardware, ABackgroundInPartition1FollowsPartition1sGlobalTransform) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TEPartitionPanel"));
+    const unsigned long c = bkgd(2);
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kKeyerInternalTransform, 0, c},
+                       {kPIDMEMode, 0, meDid()},
+                       {kTESize, 0, partition(0)},
+                       {kTESize, 0, partition(1)}}));
+    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, c, false)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    size_t mark = mIssued.size();
+    send(setMsg(kPIDMEMode, kTypeState, meDid(), 3));
+    ASSERT_NE(seen(sim, issue16(kPIDMEMode, meDid(), kTypeState, 3), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    mark = mIssued.size();
+    send(setBoolMsg(kInternalEfxSendOn, c, true));
+    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, c, true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    send(setBoolMsg(kTEGlobalAssignOn, c, true));
+
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    size_t out = sim.out().size();
+    ASSERT_TRUE(framesim::step(sim, "14", "PhysMEId:")) << sim.out().substr(out);
+    ASSERT_TRUE(sim.waitFor("\n", sim.out().find("PhysMEId:", out), 5000));
+    std::smatch m;
+    const std::string listing = sim.out().substr(out);
+    ASSERT_TRUE(std::regex_search(listing, m, std::regex("Payload\\[([0-9]+)\\] PhysMEId:")))
+        << listing;
+    const int channel = std::stoi(m[1].str());
+    ASSERT_LT(channel, 4) << listing;
+    ASSERT_TRUE(framesim::toTop(sim));
+    ASSERT_TRUE(framesim::selectEntry(sim, "ME")) << sim.out();
+    ASSERT_TRUE(framesim::selectEntry(sim, "MEA 1&2")) << sim.out();
+    ASSERT_TRUE(framesim::selectEntry(sim, channel >= 2 ? "TESharc34" : "TESharc12")) << sim.out();
+    const std::string selection = std::to_string(2 * channel * 100 + 2);
+    // Each trace is taken from a packet built after the request.
+    auto trace = [&] {
+        const size_t at = sim.out().size();
+        if (!framesim::step(sim, "P " + selection + " > xform.txt", "Appending to \"xform.txt\""))
+            return std::string();
+        if (!sim.waitFor("> ", at, 10000))
+            return std::string();
+        return lastXForm(mDisk);
+    };
+    const std::string plain = trace();
+    ASSERT_NE(plain.find(" a: "), std::string::npos) << plain << sim.out();
+
+    // Partition 0's global transform at half size leaves background C.
+    mark = mIssued.size();
+    send(setMsg32(kTESize, kTypeFloat, partition(0), bitsOf(0.5f)));
+    ASSERT_TRUE(served(sim, [&] {
+        return mIssued.find(issueOf(kTESize, partition(0), kTypeFloat, {0x3f, 0, 0, 0}), mark) !=
+               std::string::npos;
+    })) << mIssued.hex(mark);
+    trace();
+    EXPECT_EQ(trace(), plain);
+    // Partition 1's moves it.
+    mark = mIssued.size();
+    send(setMsg32(kTESize, kTypeFloat, partition(1), bitsOf(0.5f)));
+    ASSERT_TRUE(served(sim, [&] {
+        return mIssued.find(issueOf(kTESize, partition(1), kTypeFloat, {0x3f, 0, 0, 0}), mark) !=
+               std::string::npos;
+    })) << mIssued.hex(mark);
+    std::string moved;
+    for (int tries = 0; tries < 20 && (moved.empty() || moved == plain); ++tries)
+        moved = trace();
+    EXPECT_NE(moved.find(" a: 0.500000 "), std::string::npos) << moved << plain;
     EXPECT_TRUE(sim.alive());
 }
 
