@@ -26,6 +26,7 @@
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
+#include "features/me/LinkableBus.h"
 #include "suites/FrFeatureSuiteState.h"
 
 namespace bus_link_road_test {
@@ -571,6 +572,31 @@ TEST_F(FrameSimBusLink, ARecallPutsADefinedAuxBusBackOnItsLearntLevel) {
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 12), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// The suite profile's console entry "Bus Links" opens the bus-linking menu,
+// whose "Show Bus Links" lists each master with its slaves.
+TEST_F(FrameSimBusLink, TheSuiteProfilesMenuShowsTheBusLinks) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkMenuPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001, {{kPIDMasterBus, 0, linkBus(0)}}));
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDMasterBus, linkBus(0), kBusME1A));
+    const std::string link = CBusLinkingHelper::getLogicalBusName(kBusME1A) + " -> " +
+                             CBusLinkingHelper::getLogicalBusName(0) + "\n";
+
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "18", " [15] Suite Profile")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "15", " [1] Bus Links     [2] Show Resource Allocation List"))
+        << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "1", "\n [1] Timing (disabled!)\n [2] Show Bus Links\n"))
+        << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "2", link)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "1", "BUS_LINK_DEBUG_MODE turned on.")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "7", "This option is not yet supported.")) << sim.out();
+    // Out of the menu, back to the profile's.
+    ASSERT_TRUE(framesim::step(sim, "x", " [1] Bus Links")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", " [15] Suite Profile")) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
