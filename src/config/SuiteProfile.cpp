@@ -909,12 +909,19 @@ bool CSuiteProfile::featureTests(CMenuCallbacks* menu) {
     for (;;) {
         writeMenu(menu, "Suite Profile ");
         featureInfo(menu);
-        writeMenu(menu, "\n [2] Show Resource Allocation List");
+        writeMenu(menu, "\n [1] Bus Links     [2] Show Resource Allocation List");
         writeMenu(menu, "\n [x] Exit\n");
-        const int selection = getTestSelection(menu);
-        if (selection == 'x' || selection == 'X' || selection < 0)
+        // One character answers: the selection is its character, not a number.
+        char prompt[] = "Select Test";
+        char reply[8] = {0};
+        if (menu == nullptr || !menu->getString(prompt, reply, 5))
             break;
-        if (selection == '2')
+        const char selection = reply[0];
+        if (selection == 'x' || selection == 'X')
+            break;
+        if (selection == '1' && mpBusLinkingMenu)
+            mpBusLinkingMenu->featureTests(menu);
+        else if (selection == '2')
             mpAllocator->showAllocationList(menu);
     }
     return true;

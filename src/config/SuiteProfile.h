@@ -166,6 +166,9 @@ public:
     bool setListRemove(CParamListBase* list, CpiSetList& msg) override;
     bool setListClear(CParamListBase* list, CpiSetList& msg) override;
     bool featureTests(CMenuCallbacks* menu) override;
+    // The suite's bus-linking configuration, whose menu the "Bus Links"
+    // entry runs; the suite sets it when it builds the configuration.
+    void setBusLinkingMenu(CFeatureBase* busLinking) { mpBusLinkingMenu = busLinking; }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
@@ -233,6 +236,7 @@ private:
     CKeyDropPrefs* mpKeyDrop = nullptr;
     CSourceRules* mpSourceRules = nullptr;
     CSuiteResourceAllocator* mpAllocator = nullptr;
+    CFeatureBase* mpBusLinkingMenu = nullptr;
     std::unique_ptr<CSuiteMEsIF> mpSuiteMEs;
     CExtDPMSrcMappingPrefs* mpExtDPM[kNumExtDPMs]{};
     CEditorSrcMappingPrefs* mpEditorPrefs = nullptr;

@@ -3,6 +3,7 @@
 // the rules by which a register counts as valid, empty or locked.
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "emem/EMemEnableLevel.h"
 #include "emem/EMemEngine.h"
@@ -72,8 +73,25 @@ void CFrFeatureMasterEMem::recomputeLevelAssignments() {
     rebuildSublevelDefinableList();
 }
 
-void CFrFeatureMasterEMem::applyRecalledSublevelDefinitions(unsigned long, CEMemEnables&) {
+void CFrFeatureMasterEMem::applyRecalledSublevelDefinitions(unsigned long,
+                                                            CEMemEnables& enables) {
     CSyncLock hold(*mpCmdMutex);
+    // The recalled levels first take or give up the definable sublevels
+    // their recalled maps name, so that the register's recall finds each
+    // sublevel on the level it was learnt on.
+    std::vector<eEMemLevels> recalled;
+    for (const auto& entry : enables.walk())
+        if (entry.second && static_cast<bool>(*entry.second))
+            recalled.push_back(CEMemEnables::translateKey(entry.first));
+    const SuiteIDType suite = getFeatureSuiteID();
+    for (eEMemLevels id : recalled) {
+        CEMemLevel* level = getLevelObject(id);
+        if (!level)
+            continue;
+        for (CEMemSublevel* s : mSuiteSublevels)
+            if (s->isDefinable(suite))
+                level->applyRecalledSublevelDefinition(s);
+    }
     updateDefineEMemSublevelStatus();
     forEachSuiteLevel([](CEMemMapLevelIF& l) {
         if (CEMemLevel* level = l.getLevel())

@@ -1,7 +1,8 @@
 // What the file operations ask of the running frame: whether a suite holds
 // its eDPM (which E-MEM files it loads), the remote aux panels' mapping
-// assignments, and where the disk status of a panel's request is shown to
-// the remote aux assignment. The resource manager implements it.
+// assignments, where the disk status of a panel's request is shown to the
+// remote aux assignment, and the master E-MEM's recall after its work-buffer
+// file loads. The resource manager implements it.
 #pragma once
 
 #include "fileops/Enums_fwd.h"
@@ -16,4 +17,7 @@ public:
     virtual bool getRemoteAuxMappingAssignment(unsigned short& assignment,
                                                unsigned short panel) = 0;
     virtual void setRemAuxAssignDiskStatus(eDiskStatus status) = 0;
+    // After a suite's E-MEM work-buffer file loads: the suite's master E-MEM
+    // recalls its work buffer from what was loaded. The reply code (1 done).
+    virtual int recallCwbAfterLoadingNV(SuiteIDType suite) = 0;
 };

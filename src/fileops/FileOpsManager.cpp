@@ -1074,6 +1074,11 @@ bool CFileOpsManager::streamDataForLoad() {
         else
             nodeDataLoaded();
     }
+    // The E-MEM work-buffer files: the master brings its work buffer to
+    // what was just loaded, whatever the delivery answered.
+    if ((job.getVFile() == 4082 || job.getVFile() == 4084) && mpFrame &&
+        mpFrame->recallCwbAfterLoadingNV(static_cast<SuiteIDType>(job.getSuite())) != kIOCSuccess)
+        reportLine(kReportError, "Error recalling CWB after load.\n");
     if (result == kIOCSuccess && msg.isOperationSuccess())
         return true;
     if (result == kIOCSuccess) {

@@ -113,6 +113,8 @@ CSuiteContainer::~CSuiteContainer() {
         me = nullptr;
     }
     // After the buses it links, before the profile it saves with.
+    if (mpSuiteProfile)
+        mpSuiteProfile->setBusLinkingMenu(nullptr);
     delete mpBusLinkingConfig;
     mpBusLinkingConfig = nullptr;
     delete mpMasterEMemEnables;

@@ -20,6 +20,7 @@
 #include "core/ServiceRegistry.h"
 #include "core/SysCPLLink.h"
 #include "emem/EMemPortalMap.h"
+#include "emem/MasterEMemFrameTier.h"
 #include "emem/MemoryCheck.h"
 #include "emem/PortalSublevelList.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
@@ -740,6 +741,12 @@ void CSysResourceMgr::ForceLoadNVSrcMemforSSIn(SuiteIDType suite) {
 void CSysResourceMgr::setRemAuxAssignDiskStatus(eDiskStatus status) {
     if (CFrFeatureSuiteState* state = getSuiteState(kSuite1))
         state->setSuiteAccessDiskStatus(status);
+}
+
+int CSysResourceMgr::recallCwbAfterLoadingNV(SuiteIDType suite) {
+    if (mpSysAgent == nullptr)
+        return kIOCTargetNotResolved;
+    return CMasterEMemFrameTier(*mpSysAgent).recallCwbAfterLoadingNV(suite);
 }
 
 // Mail

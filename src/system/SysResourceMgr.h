@@ -183,6 +183,7 @@ public:
     bool isHoldInputsActive(SuiteIDType suite) const;
     CFrFeaturePreviewBus* getPreviewBus(SuiteIDType suite) const;
     void setRemAuxAssignDiskStatus(eDiskStatus status) override;
+    int recallCwbAfterLoadingNV(SuiteIDType suite) override;
     void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) override;
     void ForceLoadNVSrcMemforSSIn(SuiteIDType suite);
     // The suite state feature of suite 0 or 1, else null.

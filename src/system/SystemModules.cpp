@@ -649,6 +649,8 @@ struct CSystemModuleRows {
             CDeviceID(static_cast<eBusLinkingLevel>(0), static_cast<eEMemLevel>(0)), suite,
             s.mpSurface[0]->getObjMapPtr(), CBusLinkingHelper::instance());
         s.mpBusLinkingConfig->setSuiteProfilePtr(s.mpSuiteProfile);
+        if (s.mpSuiteProfile)
+            s.mpSuiteProfile->setBusLinkingMenu(s.mpBusLinkingConfig);
         s.mpBusLinkingConfig->setFeatureBusLinking();
     }
     // The helper's task changes what the field task reads under the aux and

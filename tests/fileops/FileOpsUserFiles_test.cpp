@@ -140,8 +140,14 @@ public:
         return panel == 7;
     }
     void setRemAuxAssignDiskStatus(eDiskStatus status) override { statuses.push_back(status); }
+    int recallCwbAfterLoadingNV(SuiteIDType suite) override {
+        recalls.push_back(static_cast<int>(suite));
+        return static_cast<int>(suite) == refusingSuite ? 0 : 1;
+    }
 
     std::vector<eDiskStatus> statuses;
+    std::vector<int> recalls;  // suites asked to recall their work buffer
+    int refusingSuite = -1;  // whose master answers a recall with 0
 };
 
 class UserFilesTest : public testing::Test {
@@ -489,6 +495,35 @@ TEST_F(UserFilesTest, TheFrameHearsRemoteAuxStatusAndAnswersForEDPMAndPanels) {
     EXPECT_EQ(mFrame.statuses.size(), 2u);
     EXPECT_FALSE(mMgr->isEDPMAcquired(1));
     EXPECT_FALSE(mMgr->hasRemoteAuxAssignment(7));
+}
+
+// Each suite's E-MEM work-buffer file, once loaded, has that suite's master
+// recall its work buffer; the eDPM's work-buffer file does not. A refused
+// recall is reported.
+TEST_F(UserFilesTest, AnEMemWorkBufferFileLoadHasItsSuitesMasterRecallTheWorkBuffer) {
+    mMgr.reset();
+    mMgr = std::make_unique<UserFileOps>(&mMap, &mFrame);
+    const std::string emem =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
+        "<Emem xmlns=\"urn:vframe-settings:VORQUILLA:nv:V6.0.3\">\n<V0>x</V0>\n</Emem>\n";
+    const std::string edpm =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
+        "<Edpm xmlns=\"urn:vframe-settings:VORQUILLA:nv:V6.0.3\">\n<V0>x</V0>\n</Edpm>\n";
+    for (VFile v : {VFile(4082), VFile(4083), VFile(4084)}) {
+        const fs::path path = host(mDisk, mMgr->getVFile(v).getFileNameA());
+        fs::create_directories(path.parent_path());
+        ASSERT_EQ(plat::writeFileDurably(path.string(), v == 4083 ? edpm : emem), 0u) << path;
+    }
+    for (VFile v : {VFile(4082), VFile(4083), VFile(4084)})
+        ASSERT_TRUE(mMgr->addNVFileLoadJob(v, false));
+    mFrame.refusingSuite = 1;
+    testing::internal::CaptureStdout();
+    runAll(*mMgr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mFrame.recalls, (std::vector<int>{0, 1}));
+    const size_t error = out.find("Error recalling CWB after load.\n");
+    ASSERT_NE(error, std::string::npos) << out;
+    EXPECT_EQ(out.find("Error recalling CWB after load.", error + 1), std::string::npos) << out;
 }
 
 TEST_F(UserFilesTest, RemoteAuxLoadsNameTheirPanelsExplicitlyAndSavesDoNot) {

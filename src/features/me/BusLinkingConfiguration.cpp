@@ -18,6 +18,7 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/ListItemsA.h"
 #include "runtime/ReportLine.h"
+#include "runtime/menutree.h"
 
 namespace {
 
@@ -538,6 +539,33 @@ eIOCReturnType CBusLinkingConfiguration::processMsg(CFrameMsg& msg) {
         }
         default:
             return processCommonMsgs(msg);
+    }
+}
+
+bool CBusLinkingConfiguration::featureTests(CMenuCallbacks* menu) {
+    if (menu == nullptr)
+        return false;
+    for (;;) {
+        menu->writeString("\n [1] Timing (disabled!)\n [2] Show Bus Links\n [x] Exit\n");
+        char prompt[] = "Select Test";
+        char reply[8] = {0};
+        if (!menu->getString(prompt, reply, 5))
+            return true;
+        switch (reply[0]) {
+            case '1':
+                menu->writeString(
+                    " Make sure that you are running a build with\nBUS_LINK_DEBUG_MODE turned on.\n");
+                break;
+            case '2':
+                menu->writeString(showBusLinks().c_str());
+                break;
+            case 'x':
+            case 'X':
+                return true;
+            default:
+                menu->writeString("This option is not yet supported.\n");
+                break;
+        }
     }
 }
 

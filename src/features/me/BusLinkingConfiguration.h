@@ -106,6 +106,9 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     // Each bus with slaves: its name, then " -> " and each slave's.
     std::string showBusLinks() const;
+    // The console's test menu: the timing entry (a debug build's only) and
+    // the links.
+    bool featureTests(CMenuCallbacks* menu) override;
 
 private:
     void changeLinkEvent(const unsigned char* data, unsigned long size);

@@ -168,7 +168,7 @@ public:
         withPathGroup([&](CKfPathGroup& g) { g.recallRegister(cell); });
         forEachPartition(
             [&](CFrFeaturePartition& part) { part.recallRegisterPartitionParams(cell); });
-        mME.getModeParam().asyncRecallRegister(cell);
+        const bool modeChanged = mME.getModeParam().asyncRecallRegister(cell);
         const auto before = assignments();
         forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryRecallRegister(cell); });
         bool changed = false;
@@ -179,8 +179,13 @@ public:
         });
         forEachComplexWipe(
             [&](CFrFeatureComplexWipe& w) { w.partitionBoundaryRecallRegister(cell); });
-        if (changed || before != assignments())
+        const bool levelsChanged = changed || before != assignments();
+        if (levelsChanged)
             mME.levelAssignmentsChangedOnField();
+        // A recall that moves neither the mode nor a level lets a paused
+        // transition go on at once.
+        if (!modeChanged && !levelsChanged)
+            mME.setTransitionPause(0);
     }
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
         withPathGroup([&](CKfPathGroup& g) { g.xferRegister(from, to); });

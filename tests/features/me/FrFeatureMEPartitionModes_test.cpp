@@ -146,6 +146,29 @@ protected:
 
 }  // namespace
 
+// A recall on the partition boundary's level that changes neither the mode
+// nor a level assignment ends the M/E's transition pause.
+TEST_F(RunningBoundary, ARecallThatMovesNothingEndsTheTransitionPause) {
+    ASSERT_TRUE(mMaster.areLevelsBuilt());
+    CFrFeatureME me(meDevice(kLogicalME1), master_rig::kSuite, nullptr, kLogicalME1);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    CEMemSublevel* boundary = me.getPartitionBoundarySublevel();
+    auto* level = boundary ? dynamic_cast<CEMemLevel*>(boundary->getEMemLevelPtr()) : nullptr;
+    ASSERT_NE(level, nullptr);
+    level->getParams().mEMemDiskLoad = 0;
+    mMaster.getLevelEnableParam(level->getLevelIDValue())->update(true);
+    mMaster.diskLoadParam() = 0;
+    const CEMemRegisterID reg(5);
+    level->learnRegCmd(reg, false, CSecFrames(0.0f), false, false, false);
+    for (int i = 0; i < 5; ++i)
+        mMaster.doEMemOperation();
+    ASSERT_TRUE(me.setTransitionPause(50));
+    level->recallRegCmd(reg, false, false, true, static_cast<CtrlSurfaceIndex>(0), false);
+    for (int i = 0; i < 5; ++i)
+        mMaster.doEMemOperation();
+    EXPECT_EQ(me.getTransitionPause(), 0);
+}
+
 // While the partition boundary runs an effect the mode and the complex
 // wipes' split assignments refuse panel sets and stay.
 TEST_F(RunningBoundary, AnEffectOnThePartitionBoundaryHoldsTheModeAndTheWipesAssignments) {

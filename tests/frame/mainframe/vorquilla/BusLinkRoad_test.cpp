@@ -7,8 +7,9 @@
 // operator's tables and their names come back after a restart. An aux bus
 // given a partition by the suite's resource allocator mixes to its new
 // source through that partition; it is learnt and recalled on the master
-// E-MEM; its reference offsets, a background's and a keyer's are what the
-// sync generator realises.
+// E-MEM, and defined to a level by define E-MEM it comes back to that level
+// with a recall; its reference offsets, a background's and a keyer's are
+// what the sync generator realises.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
+#include "features/me/LinkableBus.h"
 #include "suites/FrFeatureSuiteState.h"
 
 namespace bus_link_road_test {
@@ -494,6 +496,107 @@ TEST_F(FrameSimBusLink, AnAuxBusIsLearntAndRecalledOnTheMasterEMem) {
     send(masteremem::recallMsg(5));
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 12), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// Aux 1 made definable and defined to level 13 is learnt there; moved to
+// level 14 afterwards, it goes back to level 13 with the register's recall,
+// which then brings its learnt source back.
+TEST_F(FrameSimBusLink, ARecallPutsADefinedAuxBusBackOnItsLearntLevel) {
+    constexpr int kLearnt = 13, kOther = 14;
+    constexpr unsigned kPIDInclude = 5026;
+    const auto include = [](int level) {
+        return CDeviceID(static_cast<eEMemLevels>(level), static_cast<eEMemSublevelType>(0),
+                         static_cast<unsigned short>(0))
+            .getID();
+    };
+    // A set the frame acknowledges once carried out; a define request has
+    // moved the sublevel by then.
+    const auto acked = [&](FrameSim& sim, unsigned pid, unsigned long did, const Bytes& value,
+                           unsigned type, unsigned returnID) {
+        Bytes body;
+        put16(body, pid);
+        body.push_back(static_cast<unsigned char>(type + 1));
+        body.push_back(0);
+        put32(body, did);
+        body.insert(body.end(), value.begin(), value.end());
+        const size_t mark = mIssued.size();
+        send(cpi(6, body, returnID));
+        return seen(sim, returnIDAckHead(returnID), mark) != std::string::npos;
+    };
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "DefineEMemPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kPIDBusSourceFront, 0, auxFill(0)},
+                       {kPIDInclude, 0, include(kLearnt)},
+                       {kPIDInclude, 0, include(kOther)},
+                       {masteremem::kEmemEnableGroup, 0, masteremem::levelDid(kLearnt)},
+                       {masteremem::kEMemCmdStatus, 0, masteremem::masterDid()},
+                       {masteremem::kEMemDiskLoad, 0, masteremem::masterDid()}}));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
+              std::string::npos)
+        << mIssued.hex(0);
+    // No level in the suite's preferences: define E-MEM places the bus.
+    const CDeviceID sublevel(static_cast<AuxVideoVideoKeyBusIDType>(0),
+                             static_cast<eEMemLevel>(1));
+    ASSERT_TRUE(acked(sim, kPIDEMemLevel, CDeviceID(CSuiteProfileDeviceID(sublevel)).getID(),
+                      {0, 33}, kTypeState, 0x5101))
+        << mIssued.hex(0) << sim.out();
+    size_t mark = mIssued.size();
+    send(setBoolMsg(masteremem::kEmemEnableGroup, masteremem::levelDid(kLearnt), true));
+    ASSERT_NE(seen(sim, masteremem::enableIssue(kLearnt, true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_TRUE(acked(sim, kPIDInclude, include(kLearnt), {1}, 4, 0x5102)) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 12));
+
+    // A learn held down (short form: register, then flags with bit 0x40)
+    // keeps the defined sublevels on their levels; an ordinary learn
+    // releases them first.
+    mark = mIssued.size();
+    send(eventMsg(masteremem::masterDid(), masteremem::kEIDLearn, {5, 0x40}));
+    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemCmdStatus, 0), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // Taken out of level 13's map and defined to level 14.
+    ASSERT_TRUE(acked(sim, kPIDInclude, include(kLearnt), {0}, 4, 0x5103)) << sim.out();
+    ASSERT_TRUE(acked(sim, kPIDInclude, include(kOther), {1}, 4, 0x5104)) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 20));
+
+    mark = mIssued.size();
+    send(masteremem::recallMsg(5));
+    ASSERT_NE(seen(sim, boolIssue(kPIDInclude, include(kLearnt), true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 12), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// The suite profile's console entry "Bus Links" opens the bus-linking menu,
+// whose "Show Bus Links" lists each master with its slaves.
+TEST_F(FrameSimBusLink, TheSuiteProfilesMenuShowsTheBusLinks) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkMenuPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001, {{kPIDMasterBus, 0, linkBus(0)}}));
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDMasterBus, linkBus(0), kBusME1A));
+    const std::string link = CBusLinkingHelper::getLogicalBusName(kBusME1A) + " -> " +
+                             CBusLinkingHelper::getLogicalBusName(0) + "\n";
+
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "18", " [15] Suite Profile")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "15", " [1] Bus Links     [2] Show Resource Allocation List"))
+        << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "1", "\n [1] Timing (disabled!)\n [2] Show Bus Links\n"))
+        << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "2", link)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "1", "BUS_LINK_DEBUG_MODE turned on.")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "7", "This option is not yet supported.")) << sim.out();
+    // Out of the menu, back to the profile's.
+    ASSERT_TRUE(framesim::step(sim, "x", " [1] Bus Links")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", " [15] Suite Profile")) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
