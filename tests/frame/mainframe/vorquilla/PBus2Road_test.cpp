@@ -26,6 +26,7 @@ namespace {
 constexpr unsigned kPIDRegisterNumber = 5203;
 constexpr unsigned kPIDTriggerPoint = 4488;
 constexpr unsigned kTypeInt16 = 0;
+constexpr unsigned kTypeState = 18;
 constexpr unsigned kEventRunEff = 2;
 constexpr unsigned kEventLearnRegisterNumber = 143;
 constexpr unsigned kPIDMultisuitesOn = 4502;
@@ -168,7 +169,7 @@ TEST_F(FrameSimPBus2, ABusMappedToAnotherDeviceSendsOnThatDevicesPortAndAddress)
         << mIssued.hex(mark) << sim.out();
     mark = mIssued.size();
     send(setMsg(kPIDMappedConfigDevice, kTypeInt16, profile(0), 9));
-    ASSERT_NE(seen(sim, issue16(kPIDMappedConfigDevice, profile(0), kTypeInt16, 9), mark),
+    ASSERT_NE(seen(sim, issue16(kPIDMappedConfigDevice, profile(0), kTypeState, 9), mark),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
 
