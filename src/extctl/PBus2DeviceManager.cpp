@@ -3,6 +3,8 @@
 #include "api/cpi/ObjMap.h"
 #include "config/FrameSerialPortMgr.h"
 #include "config/SerialPortParams.h"
+#include "config/SystemConfig.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
 #include "ids/SuiteID.h"
@@ -13,6 +15,8 @@ CPBus2DeviceManager* CPBus2DeviceManager::spInstance = nullptr;
 namespace {
 
 constexpr unsigned kPBus2PortKind = 10;
+// What a device configuration hears when its port was closed.
+constexpr short kActionConfigPortClosed = 2;
 
 bool inRange(int value, int count) {
     return value >= 0 && value < count;
@@ -172,27 +176,71 @@ bool CPBus2DeviceManager::close(int protocol) {
     if (!inRange(protocol, kNumProtocols))
         return false;
     CPBus2Protocol* p = mpProtocols[protocol].get();
-    for (auto& device : mpDevices)
-        if (device->getProtocol() == p)
-            device->setPBusProtocol(nullptr);
+    CAgent* agent = getSysAgentPtr();
+    for (auto& device : mpDevices) {
+        if (device->getProtocol() != p)
+            continue;
+        device->setPBusProtocol(nullptr);
+        mPort[device->getNumber()] = -1;
+        // The configuration of the device behind the bus learns that its port
+        // is gone, so that nothing asks for that port again in its name.
+        const int physical = mPhysical[device->getNumber()];
+        if (agent == nullptr || !inRange(physical, kNumDevices))
+            continue;
+        CFrameMsg msg;
+        msg.setOpAction(kActionConfigPortClosed);
+        msg.setTargetWBDIDexplicit(true);
+        msg.setTargetDID(CDeviceID(static_cast<ePBus2DeviceConfigNumberType>(physical),
+                                   static_cast<ePBus2Trigger>(0), static_cast<eEMemLevel>(0)));
+        agent->deliver(msg);
+    }
     return p->close() == 0;
 }
 
+int CPBus2DeviceManager::getLogical(int physical) const {
+    if (!inRange(physical, kNumDevices))
+        return -1;
+    for (int n = 0; n < kNumDevices; ++n)
+        if (mPhysical[n] == physical)
+            return n;
+    return -1;
+}
+
+// A configuration's address and port reach the logical bus mapped to it.
 void CPBus2DeviceManager::pbusAddressAssignmentChanged(int device, short address) {
-    if (inRange(device, kNumDevices) && inRange(address, CPBus2Protocol::kMaxAddress + 1))
-        mpDevices[device]->setAddress(static_cast<unsigned short>(address));
+    const int logical = getLogical(device);
+    if (inRange(logical, kNumDevices) && inRange(address, CPBus2Protocol::kMaxAddress + 1))
+        mpDevices[logical]->setAddress(static_cast<unsigned short>(address));
 }
 
 void CPBus2DeviceManager::pbusPortAssignmentChanged(int device, short port, short address,
                                                     CSerialPortParams* params) {
-    changePortAssignment(device, device, port, address, params);
+    changePortAssignment(getLogical(device), device, port, address, params);
 }
 
 void CPBus2DeviceManager::pbusMappingChange(int logical, int physical) {
-    if (inRange(logical, kNumDevices))
-        mPhysical[logical] = physical;
+    if (!inRange(logical, kNumDevices))
+        return;
+    if (!inRange(physical, kNumDevices)) {
+        // A bus mapped to no device sends nowhere: left on its old port it
+        // would reach the device another bus now holds.
+        mPhysical[logical] = -1;
+        changePortAssignment(logical, logical, -1, 0, nullptr);
+        return;
+    }
+    mPhysical[logical] = physical;
+    const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+    const short port = config ? config->getPBusPortNumber(physical) : -1;
+    const short address = config ? config->getPBusAddress(physical) : 0;
+    CSerialPortParams* params = config ? config->getPBusPortParameters(port) : nullptr;
+    if (!changePortAssignment(logical, physical, port, address, params))
+        reportLine(kReportError,
+                   "ERROR: PBus2 bus %d cannot use device %d: port %d address %d refused\n",
+                   logical, physical, static_cast<int>(port), static_cast<int>(address));
 }
 
+// Moves the logical bus's device (the one the suites hold); the configured
+// device number only has to be valid.
 bool CPBus2DeviceManager::changePortAssignment(int logical, int device, int port, short address,
                                                CSerialPortParams* params) {
     if (!inRange(logical, kNumDevices) || !inRange(device, kNumDevices))
@@ -202,16 +250,24 @@ bool CPBus2DeviceManager::changePortAssignment(int logical, int device, int port
     if (port != -1 && !inRange(address, CPBus2Protocol::kMaxAddress + 1))
         return false;
     CFrameSerialPortMgr* ports = CServiceRegistry::instance().find<CFrameSerialPortMgr>();
-    CPBus2Device& d = *mpDevices[device];
+    CPBus2Device& d = *mpDevices[logical];
+    CPBus2Protocol* protocol =
+        port == -1 ? nullptr : mpProtocols[port - CPBus2Protocol::kFirstPort].get();
+    if (protocol != nullptr && d.getProtocol() == protocol) {
+        // Already on that port: leaving it first could release it and ask
+        // for it again, closing the line of every device on it.
+        d.setAddress(static_cast<unsigned short>(address));
+        mPort[logical] = static_cast<short>(port);
+        return true;
+    }
     if (CPBus2Protocol* old = d.getProtocol()) {
         d.setPBusProtocol(nullptr);
         if (old->noListeners() && ports)
             ports->releasePortRequest(portOwnerID(old->getID()));
     }
-    mPort[device] = static_cast<short>(port);
-    if (port == -1)
+    mPort[logical] = static_cast<short>(port);
+    if (protocol == nullptr)
         return true;
-    CPBus2Protocol* protocol = mpProtocols[port - CPBus2Protocol::kFirstPort].get();
     d.setAddress(static_cast<unsigned short>(address));
     if (!protocol->isOpen() && ports)
         ports->portRequest(portOwnerID(protocol->getID()), static_cast<eSerialPort>(port), params);

@@ -77,6 +77,8 @@ public:
     short getPort(int device) const;
     short getAddress(int device) const;
     int getPhysical(int logical) const;
+    // The logical bus mapped to a configured device; -1 when none.
+    int getLogical(int physical) const;
     // The device of a logical bus; null when none.
     CPBus2Device* getPBusDevice(int device);
     CPBus2Protocol* getProtocol(int protocol);

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "config/SystemConfig.h"
+#include "core/ServiceRegistry.h"
+#include "fileops/xml/FileOpsFlags.h"
+
 namespace pbus2_device_manager_test {
 
 class Line : public CPBus2LineIF {
@@ -48,6 +52,84 @@ TEST(PBus2DeviceManager, RefusesDevicesPortsAndAddressesOutOfRange) {
     ASSERT_TRUE(manager.changePortAssignment(0, 0, -1, 4, nullptr));
     EXPECT_TRUE(manager.getProtocol(7)->noListeners());
     EXPECT_FALSE(manager.getPBusDevice(0)->deviceIsDefined());
+}
+
+// The frame's configuration as it starts: devices 0 to 7 on port 2, each at
+// the address of its number; the others on no port.
+class PBus2Mapping : public ::testing::Test {
+protected:
+    PBus2Mapping()
+        : mConfig(CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)), nullptr,
+                  mFlags),
+          mManager(nullptr) {
+        CServiceRegistry::instance().provide(&mConfig);
+    }
+    ~PBus2Mapping() override { CServiceRegistry::instance().withdraw<CSystemConfig>(&mConfig); }
+
+    CFileOpsFlags mFlags;
+    CSystemConfig mConfig;
+    CPBus2DeviceManager mManager;
+};
+
+TEST_F(PBus2Mapping, ABusFollowsTheConfiguredDeviceItIsMappedTo) {
+    ASSERT_EQ(mConfig.getPBusPortNumber(5), 2);
+    ASSERT_EQ(mConfig.getPBusAddress(5), 5);
+    ASSERT_TRUE(mManager.changePortAssignment(1, 1, 9, 1, nullptr));
+    Line port2;
+    Line port9;
+    mManager.getProtocol(0)->setLine(&port2);
+    mManager.getProtocol(7)->setLine(&port9);
+
+    // Bus 1 now drives configured device 5: its port 2 and its address 5.
+    mManager.pbusMappingChange(1, 5);
+    EXPECT_EQ(mManager.getPhysical(1), 5);
+    EXPECT_EQ(mManager.getLogical(5), 1);
+    EXPECT_EQ(mManager.getPort(1), 2);
+    EXPECT_EQ(mManager.getPBusDevice(1)->getProtocolNumber(), 0);
+    EXPECT_TRUE(mManager.getProtocol(7)->noListeners());
+    mManager.getPBusDevice(1)->fireTrigger(3);
+    mManager.getProtocol(0)->servicePass();
+    mManager.getProtocol(7)->servicePass();
+    EXPECT_EQ(port2.lines, std::vector<std::string>{"T0000203\r"});
+    EXPECT_TRUE(port9.lines.empty());
+
+    // The device's address and port changes reach the bus mapped to it,
+    // not the bus of the same number.
+    mManager.pbusAddressAssignmentChanged(5, 7);
+    EXPECT_EQ(mManager.getAddress(1), 7);
+    EXPECT_EQ(mManager.getAddress(5), 5);
+    mManager.pbusPortAssignmentChanged(5, 4, 7, nullptr);
+    EXPECT_EQ(mManager.getPBusDevice(1)->getProtocolNumber(), 2);
+    EXPECT_FALSE(mManager.getPBusDevice(5)->deviceIsDefined());
+    // A device no bus maps to moves nothing.
+    mManager.pbusPortAssignmentChanged(1, 3, 1, nullptr);
+    EXPECT_EQ(mManager.getPBusDevice(1)->getProtocolNumber(), 2);
+}
+
+TEST_F(PBus2Mapping, ABusMappedToNothingOrToADeviceOnNoPortSendsNowhere) {
+    ASSERT_TRUE(mManager.changePortAssignment(0, 0, 2, 0, nullptr));
+    ASSERT_TRUE(mManager.changePortAssignment(3, 3, 2, 3, nullptr));
+    // Device 12 is on no port.
+    mManager.pbusMappingChange(0, 12);
+    EXPECT_FALSE(mManager.getPBusDevice(0)->deviceIsDefined());
+    mManager.pbusMappingChange(3, -1);
+    EXPECT_FALSE(mManager.getPBusDevice(3)->deviceIsDefined());
+    EXPECT_EQ(mManager.getPhysical(3), -1);
+    EXPECT_EQ(mManager.getLogical(3), -1);
+    EXPECT_TRUE(mManager.getProtocol(0)->noListeners());
+    Line port2;
+    mManager.getProtocol(0)->setLine(&port2);
+    mManager.getPBusDevice(0)->learn(5);
+    mManager.getPBusDevice(3)->learn(5);
+    mManager.getProtocol(0)->servicePass();
+    EXPECT_TRUE(port2.lines.empty());
+    // Mapped back, the bus takes the device's address on the port it left.
+    mManager.pbusMappingChange(3, 3);
+    EXPECT_EQ(mManager.getPBusDevice(3)->getProtocolNumber(), 0);
+    EXPECT_EQ(mManager.getAddress(3), 3);
+    // Out of range: refused, nothing moves.
+    mManager.pbusMappingChange(24, 3);
+    EXPECT_EQ(mManager.getLogical(3), 3);
 }
 
 }  // namespace pbus2_device_manager_test

@@ -26,8 +26,26 @@ namespace {
 constexpr unsigned kPIDRegisterNumber = 5203;
 constexpr unsigned kPIDTriggerPoint = 4488;
 constexpr unsigned kTypeInt16 = 0;
+constexpr unsigned kTypeState = 18;
 constexpr unsigned kEventRunEff = 2;
 constexpr unsigned kEventLearnRegisterNumber = 143;
+constexpr unsigned kPIDMultisuitesOn = 4502;
+constexpr unsigned kPIDDeviceAddress = 4657;
+constexpr unsigned kPIDSerialPortNum = 4737;
+constexpr unsigned kPIDMappedConfigDevice = 5208;
+
+const unsigned long kConfig =
+    CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
+unsigned long configDevice(int n) {
+    return CDeviceID(static_cast<ePBus2DeviceConfigNumberType>(n), static_cast<ePBus2Trigger>(0),
+                     static_cast<eEMemLevel>(0))
+        .getID();
+}
+unsigned long profile(int n) {
+    return CDeviceID(static_cast<ePBus2DeviceProfileNumberType>(n), static_cast<ePBus2Trigger>(0),
+                     static_cast<eEMemLevel>(0))
+        .getID();
+}
 
 unsigned long bus(int n) {
     return CDeviceID(static_cast<ePBus2NumberType>(n), static_cast<eEMemLevel>(0)).getID();
@@ -115,6 +133,50 @@ TEST_F(FrameSimPBus2, LearnsMergeIntoOneLineAndATriggerPointFires) {
     ASSERT_TRUE(served(sim, [&] { return line.text().size() >= learns.size() + 9; }))
         << line.text();
     EXPECT_EQ(line.text(), learns + "T0000023\r");
+    EXPECT_TRUE(sim.alive());
+}
+
+// One suite: a panel maps bus 0 to configured device 9, which it has put at
+// address 3 on port 5; bus 0's trigger then goes out there, not on port 2.
+TEST_F(FrameSimPBus2, ABusMappedToAnotherDeviceSendsOnThatDevicesPortAndAddress) {
+    Line port2;
+    Line port5;
+    ASSERT_TRUE(port2.ok() && port5.ok());
+    FrameSim sim(mDisk, {}, {{"VFRAME_SERIAL2", port2.slave()}, {"VFRAME_SERIAL5", port5.slave()}});
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "PBus2MapPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kPIDMultisuitesOn, 0, kConfig},
+                       {kPIDDeviceAddress, 0, configDevice(9)},
+                       {kPIDSerialPortNum, 0, configDevice(9)},
+                       {kPIDMappedConfigDevice, 0, profile(0)},
+                       {kPIDTriggerPoint, 0, trigger(0, 3)}}));
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kPIDTriggerPoint, trigger(0, 3), true));
+    ASSERT_NE(seen(sim, boolIssue(kPIDTriggerPoint, trigger(0, 3), true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    send(eventMsg(bus(0), kEventRunEff, {}));
+    ASSERT_TRUE(served(sim, [&] { return port2.text().size() >= 9; })) << sim.out();
+    EXPECT_EQ(port2.text(), "T0000013\r");
+
+    mark = mIssued.size();
+    send(setBoolMsg(kPIDMultisuitesOn, kConfig, false));
+    send(setMsg(kPIDDeviceAddress, kTypeInt16, configDevice(9), 3));
+    send(setMsg(kPIDSerialPortNum, kTypeInt16, configDevice(9), 5));
+    ASSERT_NE(seen(sim, boolIssue(kPIDMultisuitesOn, kConfig, false), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, issue16(kPIDSerialPortNum, configDevice(9), kTypeInt16, 5), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(setMsg(kPIDMappedConfigDevice, kTypeInt16, profile(0), 9));
+    ASSERT_NE(seen(sim, issue16(kPIDMappedConfigDevice, profile(0), kTypeState, 9), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    send(eventMsg(bus(0), kEventRunEff, {}));
+    ASSERT_TRUE(served(sim, [&] { return port5.text().size() >= 9; })) << sim.out();
+    EXPECT_EQ(port5.text(), "T0000083\r");
+    EXPECT_EQ(port2.text(), "T0000013\r");
     EXPECT_TRUE(sim.alive());
 }
 
