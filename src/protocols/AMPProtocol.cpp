@@ -9,36 +9,7 @@
 
 namespace {
 
-constexpr const char kControlResponse[] =
-    "AMP Serial Client (%u): Received control response: '%s'";
-
-bool splitName(const char* name, std::string& folder, std::string& clip) {
-    folder.clear();
-    clip.clear();
-    if (!name)
-        return false;
-    const std::string cut = std::string(name).substr(0, 199);
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (char ch : cut) {
-        if (ch == '/') {
-            if (!piece.empty())
-                pieces.push_back(piece);
-            piece.clear();
-        } else {
-            piece += ch;
-        }
-    }
-    if (!piece.empty())
-        pieces.push_back(piece);
-    if (pieces.size() == 1)
-        clip = pieces[0];
-    else if (pieces.size() >= 2) {
-        folder = pieces[0];
-        clip = pieces[1];
-    }
-    return !clip.empty();
-}
+constexpr const char kControlResponse[] = "AMP Serial Client (%u): Received control response: '%s'";
 
 std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(' ');
@@ -230,10 +201,7 @@ void CAMPProtocol::SendAMPTime(uint16_t code, unsigned long count) {
 }
 
 void CAMPProtocol::SendAMPNameCommand(uint16_t code, const std::string& name) {
-    amp::CCommand c(code >> 8, code & 0xFF);
-    c.openCount();
-    c.addName(name.data(), name.size());
-    c.closeCount();
+    const amp::CCommand c = amp::nameCommand(code >> 8, code & 0xFF, name.data(), name.size());
     sendCommand(c, true);
 }
 
@@ -388,18 +356,7 @@ void CAMPProtocol::setGangID(unsigned short id) {
         amp::enterGangCommand(static_cast<uint8_t>(id), static_cast<uint8_t>(mGangCommandFlag))
             .data()[2],
         refused, notSupported);
-    if (waitForGangComplete(id)) {
-        if (id != 0) {
-            setGangInfo();
-            mServerGangingSupported.store(true);
-            mCurrentGangID.store(id);
-        }
-        return;
-    }
-    statusText("Ganging command not supported on AMP Server");
-    mReportFacility.report(kReportError, "AMP Serial Client (%u): Gang ID - command timeout",
-                           mClientMachineID);
-    mServerGangingSupported.store(false);
+    finishGang(id, "AMP Serial Client");
 }
 
 void CAMPProtocol::setClipDelete(char* name, unsigned short id) {
@@ -419,10 +376,7 @@ void CAMPProtocol::setFolder(char* folder) {
         mReportFacility.report(kReportInformation,
                                "AMP Serial Client (%u): Set Current Folder '%s'", mClientMachineID,
                                f.c_str());
-    amp::CCommand c(0xA2, 0x0E);
-    c.openCount();
-    c.addName(f.data(), f.size());
-    c.closeCount();
+    const amp::CCommand c = amp::nameCommand(0xA2, 0x0E, f.data(), f.size());
     sendCommand(c, false);
 }
 
