@@ -250,6 +250,31 @@ bool CAMPEthernetClient::invalidName(const char* label) {
     return false;
 }
 
+bool CAMPEthernetClient::simpleCommand(const char* label, const char* error, uint8_t cmd1,
+                                       uint8_t cmd2) {
+    info(label);
+    const int r = ExecuteCmd(amp::CCommand(cmd1, cmd2));
+    if (r != 0) {
+        failed(error, r);
+        return false;
+    }
+    return true;
+}
+
+bool CAMPEthernetClient::replyName(std::string& name, const char* label) {
+    const unsigned len = static_cast<unsigned>(replyData(0)) << 8 | replyData(1);
+    if (len >= 200) {
+        if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
+            mReportFacility.report(kReportError,
+                                   "AMP Ethernet Client (%u): %s length too long:'%d'",
+                                   mClientMachineID, label, static_cast<int>(len));
+        return false;
+    }
+    const std::size_t avail = mReplyLength > 6 ? mReplyLength - 6 : 0;
+    name.assign(reinterpret_cast<const char*>(mReply.data() + 6), len < avail ? len : avail);
+    return true;
+}
+
 int CAMPEthernetClient::ExecuteCmd(const amp::CCommand& command) {
     const uint8_t* b = command.data();
     const std::size_t n = command.size();
@@ -771,50 +796,31 @@ void CAMPEthernetClient::setRecordDuration(unsigned long d) {
 }
 
 void CAMPEthernetClient::setGangInfo() {
-    info("Set Enter Gang Info");
     mGangInfo = 0xFFFF;
-    const int r = ExecuteCmd(cmd(0xA0, 0x34));
-    if (r != 0)
-        failed("Set ganging info", r);
+    simpleCommand("Set Enter Gang Info", "Set ganging info", 0xA0, 0x34);
 }
 
 void CAMPEthernetClient::getGangStatus() {
-    info("Get Gang Status");
-    const int r = ExecuteCmd(cmd(0xA0, 0x33));
-    if (r != 0) {
-        failed("Get Ganging", r);
+    if (!simpleCommand("Get Gang Status", "Get Ganging", 0xA0, 0x33))
         return;
-    }
     mGangStatus.store(replyData(0) & 0x0F);
 }
 
 void CAMPEthernetClient::getGangInfo() {
-    info("Get Gang Info");
-    const int r = ExecuteCmd(cmd(0xA0, 0x35));
-    if (r != 0) {
-        failed("Get Gang Info", r);
+    if (!simpleCommand("Get Gang Info", "Get Gang Info", 0xA0, 0x35))
         return;
-    }
     mGangInfo = mReply[0] & 0x0F;
 }
 
 void CAMPEthernetClient::getDeviceName() {
-    info("Get Device Name");
-    const int r = ExecuteCmd(cmd(0xA0, 0x2C));
-    if (r != 0) {
-        failed("Device Name", r);
+    if (!simpleCommand("Get Device Name", "Device Name", 0xA0, 0x2C))
         return;
-    }
     DetermineDeviceNameResponse(mReply.data(), static_cast<int>(mReplyLength));
 }
 
 void CAMPEthernetClient::getDeviceType() {
-    info("Get Device Type");
-    const int r = ExecuteCmd(cmd(0x00, 0x11));
-    if (r != 0) {
-        failed("Get Device Type", r);
+    if (!simpleCommand("Get Device Type", "Get Device Type", 0x00, 0x11))
         return;
-    }
     if (mReplyLength >= 4 && mReply[0] == 0x12 && mReply[1] == 0x11) {
         setDeviceTypeValues(mReply[2], mReply[3]);
         notifyDeviceType();
@@ -864,12 +870,8 @@ bool CAMPEthernetClient::sendEnterGang(uint8_t value, bool& refused, bool& notSu
 // ---- waits ------------------------------------------------------------------
 
 void CAMPEthernetClient::setStop() {
-    info("Stop");
-    const int r = ExecuteCmd(cmd(0x20, 0x00));
-    if (r != 0) {
-        failed("Stop", r);
+    if (!simpleCommand("Stop", "Stop", 0x20, 0x00))
         return;
-    }
     const bool done =
         waitFor(120, 1, 0, 2, "Stop status", [this] { return !busy() && (replyData(1) & 0x20); });
     if (!done && mDebugFlags.test(CProtocolDebugFlags::kErrors))
@@ -1341,27 +1343,15 @@ void CAMPEthernetClient::getCurrentClipStatus() {
 }
 
 void CAMPEthernetClient::getCurrentFolder() {
-    info("Get Current Folder");
-    const int r = ExecuteCmd(cmd(0xA0, 0x0F));
-    if (r != 0) {
-        failed("Get Current Folder", r);
+    if (!simpleCommand("Get Current Folder", "Get Current Folder", 0xA0, 0x0F))
         return;
-    }
     const bool errors = mDebugFlags.test(CProtocolDebugFlags::kErrors);
     std::string name;
     if (mReply[0] == 0x82) {
-        const unsigned len = static_cast<unsigned>(replyData(0)) << 8 | replyData(1);
-        if (len >= 200) {
-            if (errors)
-                mReportFacility.report(kReportError,
-                                       "AMP Ethernet Client (%u): Current Folder - Folder length "
-                                       "too long:'%d'",
-                                       mClientMachineID, static_cast<int>(len));
+        if (!replyName(name, "Current Folder - Folder")) {
             mIOStatus.setFolderNameError();
             return;
         }
-        const std::size_t avail = mReplyLength > 6 ? mReplyLength - 6 : 0;
-        name.assign(reinterpret_cast<const char*>(mReply.data() + 6), len < avail ? len : avail);
     } else if (mReply[0] == 0x80) {
         if (errors)
             mReportFacility.report(kReportError,
@@ -1392,26 +1382,13 @@ void CAMPEthernetClient::getCurrentFolder() {
 }
 
 void CAMPEthernetClient::getCurrentClip() {
-    info("Get Current Clip");
-    const int r = ExecuteCmd(cmd(0xA0, 0x16));
-    if (r != 0) {
-        failed("Get Current Clip", r);
+    if (!simpleCommand("Get Current Clip", "Get Current Clip", 0xA0, 0x16))
         return;
-    }
     const bool errors = mDebugFlags.test(CProtocolDebugFlags::kErrors);
     std::string name;
     if (mReply[0] == 0x82) {
-        const unsigned len = static_cast<unsigned>(replyData(0)) << 8 | replyData(1);
-        if (len >= 200) {
-            if (errors)
-                mReportFacility.report(kReportError,
-                                       "AMP Ethernet Client (%u): Current Clip - Clip name length "
-                                       "too long:'%d'",
-                                       mClientMachineID, static_cast<int>(len));
+        if (!replyName(name, "Current Clip - Clip name"))
             return;
-        }
-        const std::size_t avail = mReplyLength > 6 ? mReplyLength - 6 : 0;
-        name.assign(reinterpret_cast<const char*>(mReply.data() + 6), len < avail ? len : avail);
         const std::string full = withFolder(name);
         std::lock_guard<std::mutex> hold(mTextLock);
         mCurrentClip = full;

@@ -204,6 +204,12 @@ private:
     // kStepFailed (not sent or not answered) or kStepBadReply, reported.
     enum { kStepOk, kStepFailed, kStepBadReply };
     int listStep(const amp::CCommand& command, const char* label, uint8_t reply0, uint8_t reply1);
+    // A command of CMD1 CMD2 alone, logged under label and its failure
+    // reported under error; false when it failed.
+    bool simpleCommand(const char* label, const char* error, uint8_t cmd1, uint8_t cmd2);
+    // The name a current folder or clip reply carries; false, reported
+    // under label, when its length passes 199.
+    bool replyName(std::string& name, const char* label);
     // The reply's four BCD timecode bytes into t.
     void replyTimeBcd(CTimeCode& t, unsigned char field) const;
 

@@ -380,6 +380,26 @@ void CAMPProtocol::setFolder(char* folder) {
     sendCommand(c, false);
 }
 
+void CAMPProtocol::takeClip(const std::string& folder, const std::string& clip,
+                            uint32_t folderSettleMs, bool loadsFolder) {
+    if (!folder.empty()) {
+        setFolder(const_cast<char*>(folder.c_str()));
+        plat::sleepMs(folderSettleMs);
+    }
+    mPendingClipReplies.store(5);
+    std::lock_guard<std::mutex> hold(mTextLock);
+    mLoadedClip = clip;
+    if (loadsFolder)
+        mLoadedClipFolder = folder.empty() ? mCurrentFolder : folder;
+}
+
+void CAMPProtocol::askCurrentClipName() {
+    // The server takes a while to report a newly loaded clip.
+    plat::sleepMs(200);
+    if (mpSourceMachine)
+        mpSourceMachine->RequestCurrentClipName();
+}
+
 void CAMPProtocol::setClipToBegin(char* name) {
     std::string folder, clip;
     splitName(name, folder, clip);
@@ -388,16 +408,7 @@ void CAMPProtocol::setClipToBegin(char* name) {
                                "AMP Serial Client (%u): Load Clip '%s' To Beginning",
                                mClientMachineID, clip.c_str());
     if (!clip.empty()) {
-        if (!folder.empty()) {
-            setFolder(folder.data());
-            plat::sleepMs(50);
-        }
-        mPendingClipReplies.store(5);
-        {
-            std::lock_guard<std::mutex> hold(mTextLock);
-            mLoadedClip = clip;
-            mLoadedClipFolder = folder.empty() ? mCurrentFolder : folder;
-        }
+        takeClip(folder, clip, 50, true);
         SendAMPCmd(0x4041);
         sendCommand(amp::loadClipCommand(clip.data(), clip.size(), nullptr), true);
         mInPoint = 0;
@@ -405,9 +416,7 @@ void CAMPProtocol::setClipToBegin(char* name) {
         mMarksValid = true;
         mDeviceTimeCode.store(0);
     }
-    plat::sleepMs(200);
-    if (mpSourceMachine)
-        mpSourceMachine->RequestCurrentClipName();
+    askCurrentClipName();
 }
 
 void CAMPProtocol::setClipToTime(char* name, unsigned long frames, bool dropFrame) {
@@ -423,19 +432,10 @@ void CAMPProtocol::setClipToTime(char* name, unsigned long frames, bool dropFram
                                dropFrame ? "DF" : "NDF");
     }
     if (!clip.empty()) {
-        if (!folder.empty()) {
-            setFolder(folder.data());
-            plat::sleepMs(50);
-        }
-        mPendingClipReplies.store(5);
-        {
-            std::lock_guard<std::mutex> hold(mTextLock);
-            mLoadedClip = clip;
-        }
+        takeClip(folder, clip, 50, false);
         mTimeCode.SetType(dropFrame ? kTCDropFrame : kTCNonDropFrame);
         mDeviceTimeCode.store(static_cast<long>(2 * frames));
         SendAMPCmd(0x4041);
-        amp::CCommand c(0x4E, 0x14);
         uint8_t bcd[4];
         {
             amp::CCommand t(0, 0);
@@ -447,24 +447,14 @@ void CAMPProtocol::setClipToTime(char* name, unsigned long frames, bool dropFram
         mOutPoint = 0;
         mMarksValid = true;
     }
-    plat::sleepMs(200);
-    if (mpSourceMachine)
-        mpSourceMachine->RequestCurrentClipName();
+    askCurrentClipName();
 }
 
 void CAMPProtocol::setRecordWithData(char* name, unsigned long count) {
     std::string folder, clip;
     splitName(name, folder, clip);
     if (!clip.empty()) {
-        if (!folder.empty()) {
-            setFolder(folder.data());
-            plat::sleepMs(30);
-        }
-        mPendingClipReplies.store(5);
-        {
-            std::lock_guard<std::mutex> hold(mTextLock);
-            mLoadedClip = clip;
-        }
+        takeClip(folder, clip, 30, false);
         amp::CCommand c(0xAE, 0x02);
         c.openCount();
         addTimecode(c, 2 * count, mTimeCode.GetType() == kTCDropFrame);
@@ -472,9 +462,7 @@ void CAMPProtocol::setRecordWithData(char* name, unsigned long count) {
         c.closeCount();
         sendCommand(c, true);
     }
-    plat::sleepMs(200);
-    if (mpSourceMachine)
-        mpSourceMachine->RequestCurrentClipName();
+    askCurrentClipName();
 }
 
 void CAMPProtocol::setCue(unsigned long frames, bool) {
@@ -508,24 +496,23 @@ void CAMPProtocol::setClipOutTime(unsigned long frames) {
     mOutPoint = frames;
 }
 
-void CAMPProtocol::setStepFwd() {
-    if (atOut()) {
+void CAMPProtocol::stepOneFrame(bool onMark, uint8_t cmd2) {
+    // On the mark the server would refuse the step: cue to where it is.
+    if (onMark) {
         setCue(deviceCount() / 2, false);
         plat::sleepMs(50);
     }
-    amp::CCommand c(0x24, 0x11);
+    amp::CCommand c(0x24, cmd2);
     c.addTimecodeBcd(0, 0, 0, 2);
     sendCommand(c, true);
 }
 
+void CAMPProtocol::setStepFwd() {
+    stepOneFrame(atOut(), 0x11);
+}
+
 void CAMPProtocol::setStepRev() {
-    if (atIn()) {
-        setCue(deviceCount() / 2, false);
-        plat::sleepMs(50);
-    }
-    amp::CCommand c(0x24, 0x21);
-    c.addTimecodeBcd(0, 0, 0, 2);
-    sendCommand(c, true);
+    stepOneFrame(atIn(), 0x21);
 }
 
 int CAMPProtocol::StepFwd() {

@@ -167,12 +167,38 @@ void CBVWProtocol::trace(const char* format) {
         mReportFacility.report(kReportInformation, format, static_cast<unsigned>(mMachineID));
 }
 
+int CBVWProtocol::tracedCommand(const char* format, uint16_t code) {
+    trace(format);
+    SendBVWCmd(code);
+    return 0;
+}
+
+int CBVWProtocol::tracedSpeed(const char* format, uint16_t code, float speed) {
+    trace(format);
+    SendBVWSpeed(code, speed);
+    return 0;
+}
+
+bool CBVWProtocol::clipNameGiven(const char* name, const char* label) {
+    if (name && *name)
+        return true;
+    if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
+        mReportFacility.report(kReportError, "BVW Client (%u): %s - Error Bad clip name.",
+                               static_cast<unsigned>(mMachineID), label);
+    return false;
+}
+
+void CBVWProtocol::loadClip(const char* name) {
+    SendBVWCmd(0x4041);
+    SendBVWName(0x4814, name);
+    std::lock_guard<std::mutex> hold(mTextLock);
+    mCurrentClip = name;
+}
+
 // ---- operations -------------------------------------------------------------
 
 int CBVWProtocol::DisableLocalMode() {
-    trace("BVW Client (%u): Disable Local");
-    SendBVWCmd(0x000C);
-    return 0;
+    return tracedCommand("BVW Client (%u): Disable Local", 0x000C);
 }
 
 int CBVWProtocol::TimeCodeModePresetRequest() {
@@ -185,15 +211,11 @@ int CBVWProtocol::TimeCodeModePresetRequest() {
 }
 
 int CBVWProtocol::Play() {
-    trace("BVW Client (%u): Play Clip");
-    SendBVWCmd(0x2001);
-    return 0;
+    return tracedCommand("BVW Client (%u): Play Clip", 0x2001);
 }
 
 int CBVWProtocol::Stop() {
-    trace("BVW Client (%u): Stop");
-    SendBVWCmd(0x2000);
-    return 0;
+    return tracedCommand("BVW Client (%u): Stop", 0x2000);
 }
 
 int CBVWProtocol::CueToTimeCode(unsigned long frames) {
@@ -214,27 +236,19 @@ int CBVWProtocol::SetMarkOutTimeCode(unsigned long frames) {
 }
 
 int CBVWProtocol::JogFwd(float v) {
-    trace("BVW Serial Client (%u): Jog Forward");
-    SendBVWSpeed(0x2111, v);
-    return 0;
+    return tracedSpeed("BVW Serial Client (%u): Jog Forward", 0x2111, v);
 }
 
 int CBVWProtocol::JogRev(float v) {
-    trace("BVW Serial Client (%u): Jog Reverse");
-    SendBVWSpeed(0x2121, v);
-    return 0;
+    return tracedSpeed("BVW Serial Client (%u): Jog Reverse", 0x2121, v);
 }
 
 int CBVWProtocol::Rewind() {
-    trace("BVW Client (%u): Rewind");
-    SendBVWCmd(0x2020);
-    return 0;
+    return tracedCommand("BVW Client (%u): Rewind", 0x2020);
 }
 
 int CBVWProtocol::FastForward() {
-    trace("BVW Client (%u): Fast Forward");
-    SendBVWCmd(0x2010);
-    return 0;
+    return tracedCommand("BVW Client (%u): Fast Forward", 0x2010);
 }
 
 unsigned long CBVWProtocol::GetCurrentTimeCode() {
@@ -250,15 +264,11 @@ int CBVWProtocol::Eject(unsigned short id) {
 }
 
 int CBVWProtocol::ShuttleFwd(float v) {
-    trace("BVW Client (%u): Shuttle");
-    SendBVWSpeed(0x2113, v);
-    return 0;
+    return tracedSpeed("BVW Client (%u): Shuttle", 0x2113, v);
 }
 
 int CBVWProtocol::ShuttleRev(float v) {
-    trace("BVW Client (%u): Shuttle Reverse");
-    SendBVWSpeed(0x2123, v);
-    return 0;
+    return tracedSpeed("BVW Client (%u): Shuttle Reverse", 0x2123, v);
 }
 
 int CBVWProtocol::VariablePlayFwd(float v) {
@@ -277,51 +287,31 @@ int CBVWProtocol::RequestStatus() {
 }
 
 int CBVWProtocol::RequestFirstClipName() {
-    trace("BVW Client (%u): Get First Clip Name");
-    SendBVWCmd(0xA014);
-    return 0;
+    return tracedCommand("BVW Client (%u): Get First Clip Name", 0xA014);
 }
 
 int CBVWProtocol::RequestNextClipName() {
-    trace("BVW Client (%u): Get Next Clip Name");
-    SendBVWCmd(0xA015);
-    return 0;
+    return tracedCommand("BVW Client (%u): Get Next Clip Name", 0xA015);
 }
 
 int CBVWProtocol::LoadClipName(char* name) {
-    if (!name || !*name) {
-        if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
-            mReportFacility.report(kReportError,
-                                   "BVW Client (%u): Load Clip To Beginning - Error Bad clip name.",
-                                   static_cast<unsigned>(mMachineID));
+    if (!clipNameGiven(name, "Load Clip To Beginning"))
         return -1;
-    }
     if (mDebugFlags.test(CProtocolDebugFlags::kInfo))
         mReportFacility.report(kReportInformation, "BVW Client (%u): Load Clip '%s' To Beginning",
                                static_cast<unsigned>(mMachineID), name);
-    SendBVWCmd(0x4041);
-    SendBVWName(0x4814, name);
-    std::lock_guard<std::mutex> hold(mTextLock);
-    mCurrentClip = name;
+    loadClip(name);
     return 0;
 }
 
 int CBVWProtocol::LoadAndCueClipName(char* name, unsigned long, bool) {
-    if (!name || !*name) {
-        if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
-            mReportFacility.report(kReportError,
-                                   "BVW Client (%u): Load Clip To Time - Error Bad clip name.",
-                                   static_cast<unsigned>(mMachineID));
+    if (!clipNameGiven(name, "Load Clip To Time"))
         return -1;
-    }
     if (mDebugFlags.test(CProtocolDebugFlags::kInfo))
         mReportFacility.report(kReportInformation,
                                "BVW Serial Client (%u): Load Clip '%s' To Time: time not supported",
                                static_cast<unsigned>(mMachineID), name);
-    SendBVWCmd(0x4041);
-    SendBVWName(0x4814, name);
-    std::lock_guard<std::mutex> hold(mTextLock);
-    mCurrentClip = name;
+    loadClip(name);
     return 0;
 }
 
