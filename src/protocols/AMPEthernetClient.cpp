@@ -225,8 +225,7 @@ void CAMPEthernetClient::close() {
 }
 
 unsigned long CAMPEthernetClient::GetCurrentTimeCode() {
-    const long v = mTimeCode.GetTimeCode();
-    return v > 0 ? static_cast<unsigned long>(v) : 0;
+    return timecodeFields();
 }
 
 void CAMPEthernetClient::info(const char* label) {

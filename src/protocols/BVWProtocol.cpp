@@ -252,8 +252,7 @@ int CBVWProtocol::FastForward() {
 }
 
 unsigned long CBVWProtocol::GetCurrentTimeCode() {
-    const long v = mTimeCode.GetTimeCode();
-    return v > 0 ? static_cast<unsigned long>(v) : 0;
+    return timecodeFields();
 }
 
 int CBVWProtocol::Eject(unsigned short id) {
@@ -321,15 +320,11 @@ std::string CBVWProtocol::getCurrentClipName() const {
 }
 
 int CBVWProtocol::GetFirstFolderRequest() {
-    if (mpSourceMachine)
-        mpSourceMachine->folderListDone();
-    return 0;
+    return noFolderList();
 }
 
 int CBVWProtocol::GetNextFolderRequest() {
-    if (mpSourceMachine)
-        mpSourceMachine->folderListDone();
-    return 0;
+    return noFolderList();
 }
 
 int CBVWProtocol::StepFwd() {

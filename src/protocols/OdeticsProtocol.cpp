@@ -323,20 +323,15 @@ int COdeticsProtocol::StepBkwd() {
 }
 
 int COdeticsProtocol::GetFirstFolderRequest() {
-    if (mpSourceMachine)
-        mpSourceMachine->folderListDone();
-    return 0;
+    return noFolderList();
 }
 
 int COdeticsProtocol::GetNextFolderRequest() {
-    if (mpSourceMachine)
-        mpSourceMachine->folderListDone();
-    return 0;
+    return noFolderList();
 }
 
 unsigned long COdeticsProtocol::GetCurrentTimeCode() {
-    const long v = mTimeCode.GetTimeCode();
-    return v > 0 ? static_cast<unsigned long>(v) : 0;
+    return timecodeFields();
 }
 
 std::string COdeticsProtocol::getCurrentClipName() const {

@@ -15,6 +15,17 @@ CSrcMachineProtocolIF::CSrcMachineProtocolIF(CProtocolOwnerIF* owner, CProtocolD
 
 CSrcMachineProtocolIF::~CSrcMachineProtocolIF() = default;
 
+int CSrcMachineProtocolIF::noFolderList() {
+    if (mpSourceMachine)
+        mpSourceMachine->folderListDone();
+    return 0;
+}
+
+unsigned long CSrcMachineProtocolIF::timecodeFields() const {
+    const long v = mTimeCode.GetTimeCode();
+    return v > 0 ? static_cast<unsigned long>(v) : 0;
+}
+
 void CSrcMachineProtocolIF::DetermineXportMode(const unsigned char* statusBytes) {
     const uint32_t mode = decodeTransportMode(statusBytes[1], statusBytes[2]);
     // Stored first, so a driver reading it during the notification sees it.

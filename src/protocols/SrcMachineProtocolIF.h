@@ -143,6 +143,11 @@ public:
     uint32_t getTransportMode() const { return mTransportMode.load(); }
 
 protected:
+    // The folder list of a device that keeps no folders: done at once.
+    int noFolderList();
+    // The device's timecode in fields, 0 while it is negative.
+    unsigned long timecodeFields() const;
+
     CPelagorReportFacility mReportFacility;
     CProtocolOwnerIF* mpSourceMachine;
     std::atomic<bool> mIsOpen;

@@ -216,23 +216,7 @@ void CLogicalSrcMachine::playClip(bool stopRecording, unsigned short id) {
         reportSpeeds();
         return;
     }
-    if (mRecording) {
-        if (stopRecording) {
-            stopClip(id);
-            setRecordEnable(false, 0);
-        }
-        return;
-    }
-    if (isRecordEnabled()) {
-        setRecordEnable(false, id);
-        return;
-    }
-    if (!SrcMachineEnabled())
-        insertDeviceDisableEventToQ();
-    else if (ruleS())
-        triggerGangCommand(kMachineCtrlEventPlay, 0, 0.0f, false);
-    else
-        insertEventsToQ(kMachineCtrlEventPlay);
+    queueVariableSpeedMachineEvent(kMachineCtrlEventPlay, 0.0f, stopRecording, id);
 }
 
 void CLogicalSrcMachine::doPlay(unsigned short id) {
@@ -1344,10 +1328,7 @@ void CLogicalSrcMachine::doLoadWithClipName(const std::string& name, bool useMar
     // A cue recall has just set the cue data's mark-in: that is the one.
     const auto* cue = dynamic_cast<const CCueData*>(mpCueData);
     const unsigned long markIn = cue ? cue->getMarkInFieldsPoint() : mMarkIn;
-    const unsigned short type = getMachineControlType();
-    const bool tapeLike =
-        type == kMachineControlVTR || (type == kMachineControlDDR && getProtocolType() == 2);
-    if (tapeLike && getDeviceStatus() == kDeviceOnLine) {
+    if (isTapeLike() && getDeviceStatus() == kDeviceOnLine) {
         if (useMarkIn)
             cueToTimeCodeMarkIn(markIn);
         else
