@@ -497,26 +497,12 @@ bool CBVWProtocol::decode() {
 bool CBVWProtocol::DetermineTimeCodeResponse() {
     if (mRxBuffer[0] != 0x74)
         return false;
-    const uint8_t b1 = mRxBuffer[1];
-    const bool time =
-        b1 == 0x00 || b1 == 0x01 || (b1 >= 0x04 && b1 <= 0x07) || (b1 >= 0x14 && b1 <= 0x17);
-    if (!time) {
+    if (!isTimecodeReply(mRxBuffer[1])) {
         mTimecodeMode = 4;
         return false;
     }
     log("BVW Client (%u): Received timecode response: '%s'", 6, 4);
-    mTimeCode.SetType((mRxBuffer[2] & 0x40) ? kTCDropFrame : kTCNonDropFrame);
-    unsigned char field;
-    if (CSecFrames(1.0f).getDurationInFrames() == 25) {
-        field = (mRxBuffer[5] & 0x80) ? 1 : 0;
-        mTimeCode.SetFrameRate(kTCFrameRate25);
-    } else {
-        field = (mRxBuffer[3] & 0x80) ? 1 : 0;
-    }
-    mTimeCode.SetTimeBCD(mRxBuffer[5] & 0x3F, mRxBuffer[4] & 0x7F, mRxBuffer[3] & 0x7F,
-                         mRxBuffer[2] & 0x3F, field);
-    if (mpSourceMachine)
-        mpSourceMachine->notifyTimeCodeChange(CTimeCode(mTimeCode));
+    takeTimecodeBcd(mRxBuffer + 2);
     return true;
 }
 
