@@ -666,24 +666,13 @@ const CAMPEthernetClient::Motion kMotionVariableRev{
 
 void CAMPEthernetClient::runMotion(const Motion& motion, float speed) {
     info(motion.label);
-    bool onMark = false;
-    using MarkCheck = Motion::MarkCheck;
-    switch (motion.marks) {
-        case MarkCheck::kAtOut:
-            onMark = atOutPoint();
-            break;
-        case MarkCheck::kAtIn:
-            onMark = atInPoint();
-            break;
-        case MarkCheck::kAnyOut:
-            onMark = anyOutPoint();
-            break;
-        case MarkCheck::kAnyIn:
-            onMark = anyInPoint();
-            break;
-        case MarkCheck::kNone:
-            break;
-    }
+    // In the order of Motion::MarkCheck.
+    using Check = bool (CAMPEthernetClient::*)() const;
+    static constexpr Check kChecks[] = {
+        &CAMPEthernetClient::atOutPoint, &CAMPEthernetClient::atInPoint,
+        &CAMPEthernetClient::anyOutPoint, &CAMPEthernetClient::anyInPoint, nullptr};
+    const Check check = kChecks[static_cast<int>(motion.marks)];
+    const bool onMark = check && (this->*check)();
     if (onMark)
         resetServerMarks();
     amp::CCommand c(motion.cmd1, motion.cmd2);
