@@ -90,39 +90,6 @@ CDeviceID masterDevice() {
     return CDeviceID(static_cast<eEMemLevel>(1));
 }
 
-// The least count a command needs to carry its data.
-unsigned neededCount(uint8_t command, uint8_t address) {
-    switch (command) {
-        case 0x4F:
-        case 0xCE:
-        case 0xCF:
-            return 6;
-        case 0x5F:
-        case 0xDF:
-            return 5;
-        case 0xC6:
-        case 0xC7:
-        case 0xFB:
-        case 0xE4:
-        case 0xE5:
-        case 0xE6:
-        case 0xE7:
-        case 0xE9:
-        case 0xEA:
-            return 4;
-        case 0xCC:
-        case 0xCD:
-            return 5;
-        case 0xDA:
-        case 0xDB:
-            return address == 0xFE || address == 0xFF ? 6 : 4;
-        case 0xF2:
-            return 2;
-        default:
-            return 3;
-    }
-}
-
 // Which bus a source command names: kind 0 background, 1 keyer, 2 aux;
 // false for an address that names none.
 struct SBus {
@@ -256,66 +223,61 @@ void CEditorInterpreter::FormatEditorCmd(const uint8_t* m, unsigned length) {
         return;
     const unsigned n = m[0];
     const uint8_t command = m[2];
-    if (n < neededCount(command, m[1])) {
+    using Handler = void (CEditorInterpreter::*)(const uint8_t*, unsigned);
+    // Each command byte: the least count that carries its data, and its
+    // handler. A byte not listed needs 3 and does nothing.
+    struct SCommand {
+        uint8_t command;
+        uint8_t needed;
+        Handler handler;
+    };
+    static constexpr SCommand kCommands[] = {
+        {0x4F, 6, &CEditorInterpreter::FormatTimelineCmd},
+        {0xCE, 6, &CEditorInterpreter::FormatTimelineCmd},
+        {0xCF, 6, &CEditorInterpreter::FormatTimelineCmd},
+        {0x5F, 5, &CEditorInterpreter::FormatLoadSaveCmd},
+        {0xDF, 5, &CEditorInterpreter::FormatLoadSaveCmd},
+        {0xC0, 3, &CEditorInterpreter::FormatSourceCmd},
+        {0xC1, 3, &CEditorInterpreter::FormatSourceCmd},
+        {0xC2, 3, &CEditorInterpreter::FormatSourceCmd},
+        {0xC3, 3, &CEditorInterpreter::FormatSourceCmd},
+        {0xC4, 3, &CEditorInterpreter::FormatSourceCmd},
+        {0xC6, 4, &CEditorInterpreter::FormatPushbuttonCmd},
+        {0xC7, 4, &CEditorInterpreter::FormatPushbuttonCmd},
+        {0xFB, 4, &CEditorInterpreter::FormatPushbuttonCmd},
+        {0xC8, 3, &CEditorInterpreter::FormatWipePatternCmd},
+        {0xCA, 3, &CEditorInterpreter::FormatTransitionModeCmd},
+        {0xCC, 5, &CEditorInterpreter::FormatTransitionRateCmd},
+        {0xCD, 5, &CEditorInterpreter::FormatTransitionRateCmd},
+        // With address FE or FF the two mask bytes follow: 6.
+        {0xDA, 4, &CEditorInterpreter::FormatEMemCmd},
+        {0xDB, 4, &CEditorInterpreter::FormatEMemCmd},
+        {0xE2, 3, &CEditorInterpreter::FormatPreviewBusCmd},
+        {0xE4, 4, &CEditorInterpreter::FormatSplitKeyCmd},
+        {0xE5, 4, &CEditorInterpreter::FormatSplitKeyCmd},
+        {0xE6, 4, &CEditorInterpreter::FormatSplitKeyCmd},
+        {0xE7, 4, &CEditorInterpreter::FormatSplitKeyCmd},
+        {0xE9, 4, &CEditorInterpreter::FormatSplitKeyCmd},
+        {0xEA, 4, &CEditorInterpreter::FormatSplitKeyCmd},
+        {0xF2, 2, &CEditorInterpreter::FormatAllstopCmd},
+    };
+    const SCommand* found = nullptr;
+    for (const SCommand& c : kCommands)
+        if (c.command == command)
+            found = &c;
+    unsigned needed = found ? found->needed : 3;
+    if (found && found->handler == &CEditorInterpreter::FormatEMemCmd &&
+        (m[1] == 0xFE || m[1] == 0xFF))
+        needed = 6;
+    if (n < needed) {
         reportLine(kReportError,
                    "ERROR: Editor command 0x%02x with %u bytes is shorter than its data; "
                    "dropped\n",
                    command, n);
         return;
     }
-    switch (command) {
-        case 0x4F:
-        case 0xCE:
-        case 0xCF:
-            FormatTimelineCmd(m, n);
-            break;
-        case 0x5F:
-        case 0xDF:
-            FormatLoadSaveCmd(m, n);
-            break;
-        case 0xC0:
-        case 0xC1:
-        case 0xC2:
-        case 0xC3:
-        case 0xC4:
-            FormatSourceCmd(m, n);
-            break;
-        case 0xC6:
-        case 0xC7:
-        case 0xFB:
-            FormatPushbuttonCmd(m, n);
-            break;
-        case 0xC8:
-            FormatWipePatternCmd(m, n);
-            break;
-        case 0xCA:
-            FormatTransitionModeCmd(m, n);
-            break;
-        case 0xCC:
-        case 0xCD:
-            FormatTransitionRateCmd(m, n);
-            break;
-        case 0xDA:
-        case 0xDB:
-            FormatEMemCmd(m, n);
-            break;
-        case 0xE2:
-            FormatPreviewBusCmd(m, n);
-            break;
-        case 0xE4:
-        case 0xE5:
-        case 0xE6:
-        case 0xE7:
-        case 0xE9:
-        case 0xEA:
-            FormatSplitKeyCmd(m, n);
-            break;
-        case 0xF2:
-            FormatAllstopCmd(m, n);
-            break;
-        default:
-            break;
-    }
+    if (found)
+        (this->*found->handler)(m, n);
 }
 
 void CEditorInterpreter::FormatSourceCmd(const uint8_t* m, unsigned) {

@@ -225,8 +225,7 @@ void CAMPEthernetClient::close() {
 }
 
 unsigned long CAMPEthernetClient::GetCurrentTimeCode() {
-    const long v = mTimeCode.GetTimeCode();
-    return v > 0 ? static_cast<unsigned long>(v) : 0;
+    return timecodeFields();
 }
 
 void CAMPEthernetClient::info(const char* label) {
@@ -248,6 +247,31 @@ bool CAMPEthernetClient::invalidName(const char* label) {
                                "AMP Ethernet Client (%u): %s - Error, invalid clipname",
                                mClientMachineID, label);
     return false;
+}
+
+bool CAMPEthernetClient::simpleCommand(const char* label, const char* error, uint8_t cmd1,
+                                       uint8_t cmd2) {
+    info(label);
+    const int r = ExecuteCmd(amp::CCommand(cmd1, cmd2));
+    if (r != 0) {
+        failed(error, r);
+        return false;
+    }
+    return true;
+}
+
+bool CAMPEthernetClient::replyName(std::string& name, const char* label) {
+    const unsigned len = static_cast<unsigned>(replyData(0)) << 8 | replyData(1);
+    if (len >= 200) {
+        if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
+            mReportFacility.report(kReportError,
+                                   "AMP Ethernet Client (%u): %s length too long:'%d'",
+                                   mClientMachineID, label, static_cast<int>(len));
+        return false;
+    }
+    const std::size_t avail = mReplyLength > 6 ? mReplyLength - 6 : 0;
+    name.assign(reinterpret_cast<const char*>(mReply.data() + 6), len < avail ? len : avail);
+    return true;
 }
 
 int CAMPEthernetClient::ExecuteCmd(const amp::CCommand& command) {
@@ -359,34 +383,6 @@ void CAMPEthernetClient::addTimecode(amp::CCommand& c, unsigned long fields, boo
 
 void CAMPEthernetClient::addTimecode(amp::CCommand& c, unsigned long fields) const {
     addTimecode(c, fields, mTimeCode.GetType() == kTCDropFrame);
-}
-
-bool CAMPEthernetClient::splitName(const char* name, std::string& folder, std::string& clip) {
-    folder.clear();
-    clip.clear();
-    if (!name)
-        return false;
-    const std::string cut = std::string(name).substr(0, kMaxName);
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (char ch : cut) {
-        if (ch == '/') {
-            if (!piece.empty())
-                pieces.push_back(piece);
-            piece.clear();
-        } else {
-            piece += ch;
-        }
-    }
-    if (!piece.empty())
-        pieces.push_back(piece);
-    if (pieces.size() == 1)
-        clip = pieces[0];
-    else if (pieces.size() >= 2) {
-        folder = pieces[0];
-        clip = pieces[1];
-    }
-    return !clip.empty();
 }
 
 unsigned long CAMPEthernetClient::wrapIntoClip(unsigned long v) const {
@@ -636,87 +632,87 @@ amp::CCommand cmd(uint8_t a, uint8_t b) {
 }
 }  // namespace
 
-#define AMP_SIMPLE(LABEL, ERR, COMMAND)     \
-    do {                                    \
-        info(LABEL);                        \
-        const int r_ = ExecuteCmd(COMMAND); \
-        if (r_ != 0)                        \
-            failed(ERR, r_);                \
-    } while (false)
+struct CAMPEthernetClient::Motion {
+    // Which of the clip's marks sends the server's marks away first.
+    enum class MarkCheck { kAtOut, kAtIn, kAnyOut, kAnyIn, kNone };
+    const char* label;
+    const char* error;
+    uint8_t cmd1, cmd2;
+    bool withSpeed;
+    MarkCheck marks;
+};
+
+namespace {
+using AmpMotionMark = CAMPEthernetClient::Motion::MarkCheck;
+// The motion commands: log label, error label, the bytes, whether a speed
+// byte follows, and the mark that clears the server's marks first.
+const CAMPEthernetClient::Motion kMotionPlay{"Play Clip", "Play", 0x20,
+                                             0x01,        false,  AmpMotionMark::kAtOut};
+const CAMPEthernetClient::Motion kMotionRecord{"Record", "Record", 0x20,
+                                               0x02,     false,    AmpMotionMark::kNone};
+const CAMPEthernetClient::Motion kMotionFastForward{
+    "Fast Forward", "Fast Forward", 0x20, 0x10, false, AmpMotionMark::kAtOut};
+const CAMPEthernetClient::Motion kMotionRewind{"Rewind", "Rewind", 0x20,
+                                               0x20,     false,    AmpMotionMark::kAtIn};
+const CAMPEthernetClient::Motion kMotionShuttleFwd{"Shuttle", "Shuttle Fwd",         0x21, 0x13,
+                                                   true,      AmpMotionMark::kAnyOut};
+const CAMPEthernetClient::Motion kMotionShuttleRev{
+    "Shuttle Reverse", "Shuttle Rev", 0x21, 0x23, true, AmpMotionMark::kAnyIn};
+const CAMPEthernetClient::Motion kMotionVariableFwd{
+    "Variable Play Forward", "Variable Play Fwd", 0x21, 0x12, true, AmpMotionMark::kAtOut};
+const CAMPEthernetClient::Motion kMotionVariableRev{
+    "Variable Play Reverse", "Variable Play Rev", 0x21, 0x22, true, AmpMotionMark::kAtIn};
+}  // namespace
+
+void CAMPEthernetClient::runMotion(const Motion& motion, float speed) {
+    info(motion.label);
+    // In the order of Motion::MarkCheck.
+    using Check = bool (CAMPEthernetClient::*)() const;
+    static constexpr Check kChecks[] = {
+        &CAMPEthernetClient::atOutPoint, &CAMPEthernetClient::atInPoint,
+        &CAMPEthernetClient::anyOutPoint, &CAMPEthernetClient::anyInPoint, nullptr};
+    const Check check = kChecks[static_cast<int>(motion.marks)];
+    const bool onMark = check && (this->*check)();
+    if (onMark)
+        resetServerMarks();
+    amp::CCommand c(motion.cmd1, motion.cmd2);
+    if (motion.withSpeed)
+        c.add(amp::speedByte(speed));
+    const int r = ExecuteCmd(c);
+    if (r != 0)
+        failed(motion.error, r);
+}
 
 void CAMPEthernetClient::setPlay() {
-    info("Play Clip");
-    if (atOutPoint())
-        resetServerMarks();
-    const int r = ExecuteCmd(cmd(0x20, 0x01));
-    if (r != 0)
-        failed("Play", r);
+    runMotion(kMotionPlay, 0.0f);
 }
 
 void CAMPEthernetClient::setRecord() {
-    AMP_SIMPLE("Record", "Record", cmd(0x20, 0x02));
+    runMotion(kMotionRecord, 0.0f);
 }
 
 void CAMPEthernetClient::setFastForward() {
-    info("Fast Forward");
-    if (atOutPoint())
-        resetServerMarks();
-    const int r = ExecuteCmd(cmd(0x20, 0x10));
-    if (r != 0)
-        failed("Fast Forward", r);
+    runMotion(kMotionFastForward, 0.0f);
 }
 
 void CAMPEthernetClient::setRewind() {
-    info("Rewind");
-    if (atInPoint())
-        resetServerMarks();
-    const int r = ExecuteCmd(cmd(0x20, 0x20));
-    if (r != 0)
-        failed("Rewind", r);
+    runMotion(kMotionRewind, 0.0f);
 }
-
-namespace {
-amp::CCommand speedCommand(uint8_t a, uint8_t b, float speed) {
-    amp::CCommand c(a, b);
-    c.add(amp::speedByte(speed));
-    return c;
-}
-}  // namespace
 
 void CAMPEthernetClient::setShuttleFwd(float s) {
-    info("Shuttle");
-    if (anyOutPoint())
-        resetServerMarks();
-    const int r = ExecuteCmd(speedCommand(0x21, 0x13, s));
-    if (r != 0)
-        failed("Shuttle Fwd", r);
+    runMotion(kMotionShuttleFwd, s);
 }
 
 void CAMPEthernetClient::setShuttleRev(float s) {
-    info("Shuttle Reverse");
-    if (anyInPoint())
-        resetServerMarks();
-    const int r = ExecuteCmd(speedCommand(0x21, 0x23, s));
-    if (r != 0)
-        failed("Shuttle Rev", r);
+    runMotion(kMotionShuttleRev, s);
 }
 
 void CAMPEthernetClient::setVariableFwd(float s) {
-    info("Variable Play Forward");
-    if (atOutPoint())
-        resetServerMarks();
-    const int r = ExecuteCmd(speedCommand(0x21, 0x12, s));
-    if (r != 0)
-        failed("Variable Play Fwd", r);
+    runMotion(kMotionVariableFwd, s);
 }
 
 void CAMPEthernetClient::setVariableRev(float s) {
-    info("Variable Play Reverse");
-    if (atInPoint())
-        resetServerMarks();
-    const int r = ExecuteCmd(speedCommand(0x21, 0x22, s));
-    if (r != 0)
-        failed("Variable Play Rev", r);
+    runMotion(kMotionVariableRev, s);
 }
 
 void CAMPEthernetClient::setStepFwd() {
@@ -788,50 +784,31 @@ void CAMPEthernetClient::setRecordDuration(unsigned long d) {
 }
 
 void CAMPEthernetClient::setGangInfo() {
-    info("Set Enter Gang Info");
     mGangInfo = 0xFFFF;
-    const int r = ExecuteCmd(cmd(0xA0, 0x34));
-    if (r != 0)
-        failed("Set ganging info", r);
+    simpleCommand("Set Enter Gang Info", "Set ganging info", 0xA0, 0x34);
 }
 
 void CAMPEthernetClient::getGangStatus() {
-    info("Get Gang Status");
-    const int r = ExecuteCmd(cmd(0xA0, 0x33));
-    if (r != 0) {
-        failed("Get Ganging", r);
+    if (!simpleCommand("Get Gang Status", "Get Ganging", 0xA0, 0x33))
         return;
-    }
     mGangStatus.store(replyData(0) & 0x0F);
 }
 
 void CAMPEthernetClient::getGangInfo() {
-    info("Get Gang Info");
-    const int r = ExecuteCmd(cmd(0xA0, 0x35));
-    if (r != 0) {
-        failed("Get Gang Info", r);
+    if (!simpleCommand("Get Gang Info", "Get Gang Info", 0xA0, 0x35))
         return;
-    }
     mGangInfo = mReply[0] & 0x0F;
 }
 
 void CAMPEthernetClient::getDeviceName() {
-    info("Get Device Name");
-    const int r = ExecuteCmd(cmd(0xA0, 0x2C));
-    if (r != 0) {
-        failed("Device Name", r);
+    if (!simpleCommand("Get Device Name", "Device Name", 0xA0, 0x2C))
         return;
-    }
     DetermineDeviceNameResponse(mReply.data(), static_cast<int>(mReplyLength));
 }
 
 void CAMPEthernetClient::getDeviceType() {
-    info("Get Device Type");
-    const int r = ExecuteCmd(cmd(0x00, 0x11));
-    if (r != 0) {
-        failed("Get Device Type", r);
+    if (!simpleCommand("Get Device Type", "Get Device Type", 0x00, 0x11))
         return;
-    }
     if (mReplyLength >= 4 && mReply[0] == 0x12 && mReply[1] == 0x11) {
         setDeviceTypeValues(mReply[2], mReply[3]);
         notifyDeviceType();
@@ -881,12 +858,8 @@ bool CAMPEthernetClient::sendEnterGang(uint8_t value, bool& refused, bool& notSu
 // ---- waits ------------------------------------------------------------------
 
 void CAMPEthernetClient::setStop() {
-    info("Stop");
-    const int r = ExecuteCmd(cmd(0x20, 0x00));
-    if (r != 0) {
-        failed("Stop", r);
+    if (!simpleCommand("Stop", "Stop", 0x20, 0x00))
         return;
-    }
     const bool done =
         waitFor(120, 1, 0, 2, "Stop status", [this] { return !busy() && (replyData(1) & 0x20); });
     if (!done && mDebugFlags.test(CProtocolDebugFlags::kErrors))
@@ -1011,10 +984,7 @@ void CAMPEthernetClient::setFolder(char* name) {
     info("Set Folder");
     mReportFolderChanges = false;
     const std::string folder = std::string(name ? name : "").substr(0, kMaxName);
-    amp::CCommand c(0xA2, 0x0E);
-    c.openCount();
-    c.addName(folder.data(), folder.size());
-    c.closeCount();
+    const amp::CCommand c = amp::nameCommand(0xA2, 0x0E, folder.data(), folder.size());
     const int r = ExecuteCmd(c);
     if (r != 0) {
         failed("Folders", r);
@@ -1090,10 +1060,7 @@ short CAMPEthernetClient::getClipStatus(const char* name) {
     if (mDebugFlags.test(CProtocolDebugFlags::kTrafficActiveId))
         mReportFacility.report(kReportInformation, "AMP Ethernet Client (%u): Get clip '%s' status",
                                mClientMachineID, clip.c_str());
-    amp::CCommand c(0xAA, 0x18);
-    c.openCount();
-    c.addName(clip.data(), clip.size());
-    c.closeCount();
+    const amp::CCommand c = amp::nameCommand(0xAA, 0x18, clip.data(), clip.size());
     const int r = ExecuteCmd(c);
     if (r != 0) {
         failed("Get clip status", r);
@@ -1119,10 +1086,7 @@ void CAMPEthernetClient::setClipDelete(char* name, unsigned short id) {
         notifyMachineCtrlResult(id, 9);
         return;
     }
-    amp::CCommand c(0xAA, 0x10);
-    c.openCount();
-    c.addName(clip.data(), clip.size());
-    c.closeCount();
+    const amp::CCommand c = amp::nameCommand(0xAA, 0x10, clip.data(), clip.size());
     const int r = ExecuteCmd(c);
     if (r != 0) {
         failed("Clip delete", r);
@@ -1264,10 +1228,7 @@ void CAMPEthernetClient::loadClip(const char* name, bool toTime, unsigned long f
         timecodeBcd(2 * frames, dropFrame, bcd);
         r = ExecuteCmd(amp::loadClipCommand(clip.data(), clip.size(), bcd));
     } else {
-        amp::CCommand c(0x4A, 0x14);
-        c.openCount();
-        c.addName(clip.data(), clip.size());
-        c.closeCount();
+        const amp::CCommand c = amp::nameCommand(0x4A, 0x14, clip.data(), clip.size());
         r = ExecuteCmd(c);
     }
     if (r != 0) {
@@ -1370,27 +1331,15 @@ void CAMPEthernetClient::getCurrentClipStatus() {
 }
 
 void CAMPEthernetClient::getCurrentFolder() {
-    info("Get Current Folder");
-    const int r = ExecuteCmd(cmd(0xA0, 0x0F));
-    if (r != 0) {
-        failed("Get Current Folder", r);
+    if (!simpleCommand("Get Current Folder", "Get Current Folder", 0xA0, 0x0F))
         return;
-    }
     const bool errors = mDebugFlags.test(CProtocolDebugFlags::kErrors);
     std::string name;
     if (mReply[0] == 0x82) {
-        const unsigned len = static_cast<unsigned>(replyData(0)) << 8 | replyData(1);
-        if (len >= 200) {
-            if (errors)
-                mReportFacility.report(kReportError,
-                                       "AMP Ethernet Client (%u): Current Folder - Folder length "
-                                       "too long:'%d'",
-                                       mClientMachineID, static_cast<int>(len));
+        if (!replyName(name, "Current Folder - Folder")) {
             mIOStatus.setFolderNameError();
             return;
         }
-        const std::size_t avail = mReplyLength > 6 ? mReplyLength - 6 : 0;
-        name.assign(reinterpret_cast<const char*>(mReply.data() + 6), len < avail ? len : avail);
     } else if (mReply[0] == 0x80) {
         if (errors)
             mReportFacility.report(kReportError,
@@ -1421,26 +1370,13 @@ void CAMPEthernetClient::getCurrentFolder() {
 }
 
 void CAMPEthernetClient::getCurrentClip() {
-    info("Get Current Clip");
-    const int r = ExecuteCmd(cmd(0xA0, 0x16));
-    if (r != 0) {
-        failed("Get Current Clip", r);
+    if (!simpleCommand("Get Current Clip", "Get Current Clip", 0xA0, 0x16))
         return;
-    }
     const bool errors = mDebugFlags.test(CProtocolDebugFlags::kErrors);
     std::string name;
     if (mReply[0] == 0x82) {
-        const unsigned len = static_cast<unsigned>(replyData(0)) << 8 | replyData(1);
-        if (len >= 200) {
-            if (errors)
-                mReportFacility.report(kReportError,
-                                       "AMP Ethernet Client (%u): Current Clip - Clip name length "
-                                       "too long:'%d'",
-                                       mClientMachineID, static_cast<int>(len));
+        if (!replyName(name, "Current Clip - Clip name"))
             return;
-        }
-        const std::size_t avail = mReplyLength > 6 ? mReplyLength - 6 : 0;
-        name.assign(reinterpret_cast<const char*>(mReply.data() + 6), len < avail ? len : avail);
         const std::string full = withFolder(name);
         std::lock_guard<std::mutex> hold(mTextLock);
         mCurrentClip = full;
@@ -1519,26 +1455,33 @@ CAMPClipData CAMPEthernetClient::getClipData(const char* name) {
     return data;
 }
 
-unsigned long CAMPEthernetClient::getClipDuration() {
-    info("Get Clip Duration");
+bool CAMPEthernetClient::queryCurrentClip(const char* label, const char* error, uint8_t cmd1,
+                                          uint8_t cmd2) {
+    info(label);
     std::string folder, clip;
     if (!splitName(getCurrentClipName().c_str(), folder, clip))
-        return 0;
-    amp::CCommand c(0xA2, 0x17);
-    c.openCount();
-    c.addName(clip.data(), clip.size());
-    c.closeCount();
-    const int r = ExecuteCmd(c);
+        return false;
+    const int r = ExecuteCmd(amp::nameCommand(cmd1, cmd2, clip.data(), clip.size()));
     if (r != 0) {
-        failed("Clip Duration", r);
-        return 0;
+        failed(error, r);
+        return false;
     }
+    return true;
+}
+
+void CAMPEthernetClient::replyTimeBcd(CTimeCode& t, unsigned char field) const {
+    t.SetTimeBCD(replyData(3) & 0x3F, replyData(2) & 0x7F, replyData(1) & 0x7F, replyData(0) & 0x3F,
+                 field);
+}
+
+unsigned long CAMPEthernetClient::getClipDuration() {
+    if (!queryCurrentClip("Get Clip Duration", "Clip Duration", 0xA2, 0x17))
+        return 0;
     if (mReply[0] == 0x84) {
         const bool at25 = mClipData.getFrameRate() == 25;
         CTimeCode d(0L, at25 ? kTCFrameRate25 : kTCFrameRate30,
                     at25 ? kTCNonDropFrame : kTCDropFrame, false);
-        d.SetTimeBCD(replyData(3) & 0x3F, replyData(2) & 0x7F, replyData(1) & 0x7F,
-                     replyData(0) & 0x3F, 0);
+        replyTimeBcd(d, 0);
         const long v = d.GetTimeCode();
         mClipDuration = v > 0 ? static_cast<unsigned long>(v) : 0;
     }
@@ -1546,19 +1489,8 @@ unsigned long CAMPEthernetClient::getClipDuration() {
 }
 
 unsigned long CAMPEthernetClient::getClipStartTime() {
-    info("Get Clip Start Time");
-    std::string folder, clip;
-    if (!splitName(getCurrentClipName().c_str(), folder, clip))
+    if (!queryCurrentClip("Get Clip Start Time", "Clip Start Time", 0xA2, 0x25))
         return 0;
-    amp::CCommand c(0xA2, 0x25);
-    c.openCount();
-    c.addName(clip.data(), clip.size());
-    c.closeCount();
-    const int r = ExecuteCmd(c);
-    if (r != 0) {
-        failed("Clip Start Time", r);
-        return 0;
-    }
     if (mReply[0] != 0x84)
         return 0;
     const int rate = mClipData.getFrameRate();
@@ -1567,26 +1499,14 @@ unsigned long CAMPEthernetClient::getClipStartTime() {
                 : rate == 24 ? kTCFrameRate24
                              : kTCFrameRate30,
                 mClipData.isDropFrame() && rate == 30 ? kTCDropFrame : kTCNonDropFrame, false);
-    s.SetTimeBCD(replyData(3) & 0x3F, replyData(2) & 0x7F, replyData(1) & 0x7F, replyData(0) & 0x3F,
-                 0);
+    replyTimeBcd(s, 0);
     const long v = s.GetTimeCode();
     return v > 0 ? static_cast<unsigned long>(v) : 0;
 }
 
 float CAMPEthernetClient::getClipAudioGain() {
-    info("Get Clip Audio Gain");
-    std::string folder, clip;
-    if (!splitName(getCurrentClipName().c_str(), folder, clip))
+    if (!queryCurrentClip("Get Clip Audio Gain", "Clip Audio Gain", 0xAA, 0x1F))
         return 0.0f;
-    amp::CCommand c(0xAA, 0x1F);
-    c.openCount();
-    c.addName(clip.data(), clip.size());
-    c.closeCount();
-    const int r = ExecuteCmd(c);
-    if (r != 0) {
-        failed("Clip Audio Gain", r);
-        return 0.0f;
-    }
     if (mReply[0] != 0x84)
         return 0.0f;
     const uint32_t bits =
@@ -1653,8 +1573,7 @@ void CAMPEthernetClient::getTimeCode() {
     } else {
         field = (replyData(1) & 0x80) ? 1 : 0;
     }
-    mTimeCode.SetTimeBCD(replyData(3) & 0x3F, replyData(2) & 0x7F, replyData(1) & 0x7F,
-                         replyData(0) & 0x3F, field);
+    replyTimeBcd(mTimeCode, field);
     const long raw = mTimeCode.GetTimeCode();
     unsigned long v = raw > 0 ? static_cast<unsigned long>(raw) : 0;
     if (mTimeCode.GetFrameRate() != kept)
@@ -1665,20 +1584,29 @@ void CAMPEthernetClient::getTimeCode() {
         mpSourceMachine->notifyTime(CTimeCode(mTimeCode), v);
 }
 
+int CAMPEthernetClient::listStep(const amp::CCommand& command, const char* label, uint8_t reply0,
+                                 uint8_t reply1) {
+    const int r = ExecuteCmd(command);
+    if (r != 0) {
+        failed(label, r);
+        return kStepFailed;
+    }
+    if (mReply[0] != reply0 || mReply[1] != reply1) {
+        if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
+            mReportFacility.report(kReportError,
+                                   "AMP Ethernet Client (%u): %s - Bad response:'0x%02X.%02X'",
+                                   mClientMachineID, label, mReply[0], mReply[1]);
+        return kStepBadReply;
+    }
+    return kStepOk;
+}
+
 void CAMPEthernetClient::getClipList() {
     info("Get Clip List");
     const bool errors = mDebugFlags.test(CProtocolDebugFlags::kErrors);
-    int r = ExecuteCmd(cmd(0xA0, 0x26));
-    if (r != 0) {
-        failed("Clip List 1", r);
-        return;
-    }
-    if (mReply[0] != 0x82 || mReply[1] != 0x26) {
-        if (errors)
-            mReportFacility.report(
-                kReportError, "AMP Ethernet Client (%u): Clip List 1 - Bad response:'0x%02X.%02X'",
-                mClientMachineID, mReply[0], mReply[1]);
-        mIOStatus.setClipListError();
+    if (const int step = listStep(cmd(0xA0, 0x26), "Clip List 1", 0x82, 0x26); step != kStepOk) {
+        if (step == kStepBadReply)
+            mIOStatus.setClipListError();
         return;
     }
     unsigned remaining = static_cast<unsigned>(replyData(0)) << 8 | replyData(1);
@@ -1686,18 +1614,9 @@ void CAMPEthernetClient::getClipList() {
     if (remaining > 0) {
         amp::CCommand first(0xA2, 0x14);
         first.add16(0);
-        r = ExecuteCmd(first);
-        if (r != 0) {
-            failed("Clip List 2", r);
-            return;
-        }
-        if (mReply[0] != 0x8A || mReply[1] != 0x14) {
-            if (errors)
-                mReportFacility.report(kReportError,
-                                       "AMP Ethernet Client (%u): Clip List 2 - Bad "
-                                       "response:'0x%02X.%02X'",
-                                       mClientMachineID, mReply[0], mReply[1]);
-            mIOStatus.setClipListError();
+        if (const int step = listStep(first, "Clip List 2", 0x8A, 0x14); step != kStepOk) {
+            if (step == kStepBadReply)
+                mIOStatus.setClipListError();
             return;
         }
         const unsigned len = static_cast<unsigned>(replyData(0)) << 8 | replyData(1);
@@ -1719,18 +1638,9 @@ void CAMPEthernetClient::getClipList() {
     while (remaining > 0) {
         amp::CCommand next(0xA1, 0x15);
         next.add(static_cast<uint8_t>(remaining < 8 ? remaining : 8));
-        r = ExecuteCmd(next);
-        if (r != 0) {
-            failed("Clip List 3", r);
-            return;
-        }
-        if (mReply[0] != 0x8A || mReply[1] != 0x14) {
-            if (errors)
-                mReportFacility.report(kReportError,
-                                       "AMP Ethernet Client (%u): Clip List 3 - Bad "
-                                       "response:'0x%02X.%02X'",
-                                       mClientMachineID, mReply[0], mReply[1]);
-            mIOStatus.setClipListError();
+        if (const int step = listStep(next, "Clip List 3", 0x8A, 0x14); step != kStepOk) {
+            if (step == kStepBadReply)
+                mIOStatus.setClipListError();
             return;
         }
         const std::vector<std::string> names = listEntries(99, true);
@@ -1754,17 +1664,9 @@ void CAMPEthernetClient::getNextClipName() {
     info("Get Next Clip Name");
     amp::CCommand next(0xA1, 0x15);
     next.add(0x01);
-    const int r = ExecuteCmd(next);
-    if (r != 0) {
-        failed("Clip List 3", r);
-        return;
-    }
-    if (mReply[0] != 0x8A || mReply[1] != 0x14) {
-        if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
-            mReportFacility.report(
-                kReportError, "AMP Ethernet Client (%u): Clip List 3 - Bad response:'0x%02X.%02X'",
-                mClientMachineID, mReply[0], mReply[1]);
-        mIOStatus.setClipNameError();
+    if (const int step = listStep(next, "Clip List 3", 0x8A, 0x14); step != kStepOk) {
+        if (step == kStepBadReply)
+            mIOStatus.setClipNameError();
         return;
     }
     for (const std::string& n : listEntries(99, true)) {

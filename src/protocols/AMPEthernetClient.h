@@ -144,8 +144,6 @@ public:
     void setNextClip() { setClipToBegin(const_cast<char*>("*NEXT*")); }
     void setClipAudioGain(float gain);
 
-    // A name split at '/': the folder part (may be empty) and the clip part.
-    static bool splitName(const char* name, std::string& folder, std::string& clip);
     // v folded into the loaded clip.
     unsigned long wrapIntoClip(unsigned long v) const;
 
@@ -164,6 +162,9 @@ public:
     unsigned long getClipStart() const { return mClipStart; }
     unsigned long getClipEnd() const { return mClipEnd; }
     void setTransportModeForTest(uint32_t mode) { mTransportMode.store(mode); }
+
+    // A row of the motion command table.
+    struct Motion;
 
 private:
     int ConnectServer();
@@ -193,6 +194,24 @@ private:
     std::vector<std::string> listEntries(std::size_t limit, bool stopAtLong) const;
     std::string withFolder(const std::string& name) const;
     CTimeCode machineTimecode(unsigned long fields, bool dropFrame) const;
+    // One of the motion commands (play, wind, shuttle, variable play) at a
+    // speed, after clearing the server's marks when the clip sits on one.
+    void runMotion(const Motion& motion, float speed);
+    // A name query about the loaded clip; false when there is none or the
+    // command failed.
+    bool queryCurrentClip(const char* label, const char* error, uint8_t cmd1, uint8_t cmd2);
+    // A list command whose reply must start reply0 reply1: kStepOk, or
+    // kStepFailed (not sent or not answered) or kStepBadReply, reported.
+    enum { kStepOk, kStepFailed, kStepBadReply };
+    int listStep(const amp::CCommand& command, const char* label, uint8_t reply0, uint8_t reply1);
+    // A command of CMD1 CMD2 alone, logged under label and its failure
+    // reported under error; false when it failed.
+    bool simpleCommand(const char* label, const char* error, uint8_t cmd1, uint8_t cmd2);
+    // The name a current folder or clip reply carries; false, reported
+    // under label, when its length passes 199.
+    bool replyName(std::string& name, const char* label);
+    // The reply's four BCD timecode bytes into t.
+    void replyTimeBcd(CTimeCode& t, unsigned char field) const;
 
     char mServerName[kNameSize + 1];
     char mChannelNameBuf[kNameSize + 1];

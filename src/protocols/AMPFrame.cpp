@@ -64,6 +64,14 @@ void CCommand::addChars(const char* chars, std::size_t length) {
         add(static_cast<uint8_t>(chars[i]));
 }
 
+CCommand nameCommand(uint8_t cmd1, uint8_t cmd2, const char* name, std::size_t length) {
+    CCommand c(cmd1, cmd2);
+    c.openCount();
+    c.addName(name, length);
+    c.closeCount();
+    return c;
+}
+
 CCommand loadClipCommand(const char* name, std::size_t length, const uint8_t* timecodeBcd) {
     CCommand c(0x4E, 0x14);
     if (length > 255 || (length > 0 && !name)) {

@@ -54,6 +54,9 @@ private:
 // (to the timecode given as frames, seconds, minutes, hours), the name's
 // length, the timecode, the characters. Empty (size 0) for a name over 255.
 CCommand loadClipCommand(const char* name, std::size_t length, const uint8_t* timecodeBcd);
+// The variable form of CMD1 CMD2 carrying one name: count, the name's
+// 16-bit length and the characters.
+CCommand nameCommand(uint8_t cmd1, uint8_t cmd2, const char* name, std::size_t length);
 // Enter gang A1 32: the ID, OR-ed with the gang command flag when not 0.
 CCommand enterGangCommand(uint8_t id, uint8_t commandFlag);
 

@@ -9,36 +9,7 @@
 
 namespace {
 
-constexpr const char kControlResponse[] =
-    "AMP Serial Client (%u): Received control response: '%s'";
-
-bool splitName(const char* name, std::string& folder, std::string& clip) {
-    folder.clear();
-    clip.clear();
-    if (!name)
-        return false;
-    const std::string cut = std::string(name).substr(0, 199);
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (char ch : cut) {
-        if (ch == '/') {
-            if (!piece.empty())
-                pieces.push_back(piece);
-            piece.clear();
-        } else {
-            piece += ch;
-        }
-    }
-    if (!piece.empty())
-        pieces.push_back(piece);
-    if (pieces.size() == 1)
-        clip = pieces[0];
-    else if (pieces.size() >= 2) {
-        folder = pieces[0];
-        clip = pieces[1];
-    }
-    return !clip.empty();
-}
+constexpr const char kControlResponse[] = "AMP Serial Client (%u): Received control response: '%s'";
 
 std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(' ');
@@ -230,10 +201,7 @@ void CAMPProtocol::SendAMPTime(uint16_t code, unsigned long count) {
 }
 
 void CAMPProtocol::SendAMPNameCommand(uint16_t code, const std::string& name) {
-    amp::CCommand c(code >> 8, code & 0xFF);
-    c.openCount();
-    c.addName(name.data(), name.size());
-    c.closeCount();
+    const amp::CCommand c = amp::nameCommand(code >> 8, code & 0xFF, name.data(), name.size());
     sendCommand(c, true);
 }
 
@@ -388,18 +356,7 @@ void CAMPProtocol::setGangID(unsigned short id) {
         amp::enterGangCommand(static_cast<uint8_t>(id), static_cast<uint8_t>(mGangCommandFlag))
             .data()[2],
         refused, notSupported);
-    if (waitForGangComplete(id)) {
-        if (id != 0) {
-            setGangInfo();
-            mServerGangingSupported.store(true);
-            mCurrentGangID.store(id);
-        }
-        return;
-    }
-    statusText("Ganging command not supported on AMP Server");
-    mReportFacility.report(kReportError, "AMP Serial Client (%u): Gang ID - command timeout",
-                           mClientMachineID);
-    mServerGangingSupported.store(false);
+    finishGang(id, "AMP Serial Client");
 }
 
 void CAMPProtocol::setClipDelete(char* name, unsigned short id) {
@@ -419,11 +376,28 @@ void CAMPProtocol::setFolder(char* folder) {
         mReportFacility.report(kReportInformation,
                                "AMP Serial Client (%u): Set Current Folder '%s'", mClientMachineID,
                                f.c_str());
-    amp::CCommand c(0xA2, 0x0E);
-    c.openCount();
-    c.addName(f.data(), f.size());
-    c.closeCount();
+    const amp::CCommand c = amp::nameCommand(0xA2, 0x0E, f.data(), f.size());
     sendCommand(c, false);
+}
+
+void CAMPProtocol::takeClip(const std::string& folder, const std::string& clip,
+                            uint32_t folderSettleMs, bool loadsFolder) {
+    if (!folder.empty()) {
+        setFolder(const_cast<char*>(folder.c_str()));
+        plat::sleepMs(folderSettleMs);
+    }
+    mPendingClipReplies.store(5);
+    std::lock_guard<std::mutex> hold(mTextLock);
+    mLoadedClip = clip;
+    if (loadsFolder)
+        mLoadedClipFolder = folder.empty() ? mCurrentFolder : folder;
+}
+
+void CAMPProtocol::askCurrentClipName() {
+    // The server takes a while to report a newly loaded clip.
+    plat::sleepMs(200);
+    if (mpSourceMachine)
+        mpSourceMachine->RequestCurrentClipName();
 }
 
 void CAMPProtocol::setClipToBegin(char* name) {
@@ -434,16 +408,7 @@ void CAMPProtocol::setClipToBegin(char* name) {
                                "AMP Serial Client (%u): Load Clip '%s' To Beginning",
                                mClientMachineID, clip.c_str());
     if (!clip.empty()) {
-        if (!folder.empty()) {
-            setFolder(folder.data());
-            plat::sleepMs(50);
-        }
-        mPendingClipReplies.store(5);
-        {
-            std::lock_guard<std::mutex> hold(mTextLock);
-            mLoadedClip = clip;
-            mLoadedClipFolder = folder.empty() ? mCurrentFolder : folder;
-        }
+        takeClip(folder, clip, 50, true);
         SendAMPCmd(0x4041);
         sendCommand(amp::loadClipCommand(clip.data(), clip.size(), nullptr), true);
         mInPoint = 0;
@@ -451,9 +416,7 @@ void CAMPProtocol::setClipToBegin(char* name) {
         mMarksValid = true;
         mDeviceTimeCode.store(0);
     }
-    plat::sleepMs(200);
-    if (mpSourceMachine)
-        mpSourceMachine->RequestCurrentClipName();
+    askCurrentClipName();
 }
 
 void CAMPProtocol::setClipToTime(char* name, unsigned long frames, bool dropFrame) {
@@ -469,19 +432,10 @@ void CAMPProtocol::setClipToTime(char* name, unsigned long frames, bool dropFram
                                dropFrame ? "DF" : "NDF");
     }
     if (!clip.empty()) {
-        if (!folder.empty()) {
-            setFolder(folder.data());
-            plat::sleepMs(50);
-        }
-        mPendingClipReplies.store(5);
-        {
-            std::lock_guard<std::mutex> hold(mTextLock);
-            mLoadedClip = clip;
-        }
+        takeClip(folder, clip, 50, false);
         mTimeCode.SetType(dropFrame ? kTCDropFrame : kTCNonDropFrame);
         mDeviceTimeCode.store(static_cast<long>(2 * frames));
         SendAMPCmd(0x4041);
-        amp::CCommand c(0x4E, 0x14);
         uint8_t bcd[4];
         {
             amp::CCommand t(0, 0);
@@ -493,24 +447,14 @@ void CAMPProtocol::setClipToTime(char* name, unsigned long frames, bool dropFram
         mOutPoint = 0;
         mMarksValid = true;
     }
-    plat::sleepMs(200);
-    if (mpSourceMachine)
-        mpSourceMachine->RequestCurrentClipName();
+    askCurrentClipName();
 }
 
 void CAMPProtocol::setRecordWithData(char* name, unsigned long count) {
     std::string folder, clip;
     splitName(name, folder, clip);
     if (!clip.empty()) {
-        if (!folder.empty()) {
-            setFolder(folder.data());
-            plat::sleepMs(30);
-        }
-        mPendingClipReplies.store(5);
-        {
-            std::lock_guard<std::mutex> hold(mTextLock);
-            mLoadedClip = clip;
-        }
+        takeClip(folder, clip, 30, false);
         amp::CCommand c(0xAE, 0x02);
         c.openCount();
         addTimecode(c, 2 * count, mTimeCode.GetType() == kTCDropFrame);
@@ -518,9 +462,7 @@ void CAMPProtocol::setRecordWithData(char* name, unsigned long count) {
         c.closeCount();
         sendCommand(c, true);
     }
-    plat::sleepMs(200);
-    if (mpSourceMachine)
-        mpSourceMachine->RequestCurrentClipName();
+    askCurrentClipName();
 }
 
 void CAMPProtocol::setCue(unsigned long frames, bool) {
@@ -554,24 +496,23 @@ void CAMPProtocol::setClipOutTime(unsigned long frames) {
     mOutPoint = frames;
 }
 
-void CAMPProtocol::setStepFwd() {
-    if (atOut()) {
+void CAMPProtocol::stepOneFrame(bool onMark, uint8_t cmd2) {
+    // On the mark the server would refuse the step: cue to where it is.
+    if (onMark) {
         setCue(deviceCount() / 2, false);
         plat::sleepMs(50);
     }
-    amp::CCommand c(0x24, 0x11);
+    amp::CCommand c(0x24, cmd2);
     c.addTimecodeBcd(0, 0, 0, 2);
     sendCommand(c, true);
 }
 
+void CAMPProtocol::setStepFwd() {
+    stepOneFrame(atOut(), 0x11);
+}
+
 void CAMPProtocol::setStepRev() {
-    if (atIn()) {
-        setCue(deviceCount() / 2, false);
-        plat::sleepMs(50);
-    }
-    amp::CCommand c(0x24, 0x21);
-    c.addTimecodeBcd(0, 0, 0, 2);
-    sendCommand(c, true);
+    stepOneFrame(atIn(), 0x21);
 }
 
 int CAMPProtocol::StepFwd() {

@@ -121,6 +121,16 @@ private:
     int Send(const uint8_t* bytes, std::size_t n);
     int sendCommand(const amp::CCommand& c, bool record);
     void SendAMPCmd(uint16_t code);
+    // A step of one frame (CMD2 11 forward, 21 back), cued first when the
+    // clip sits on the mark it steps towards.
+    void stepOneFrame(bool onMark, uint8_t cmd2);
+    // The clip a load or record names becomes the loaded one (and its folder
+    // the loaded folder when loadsFolder), after the server's folder is set
+    // and given folderSettleMs.
+    void takeClip(const std::string& folder, const std::string& clip, uint32_t folderSettleMs,
+                  bool loadsFolder);
+    // The current clip name is asked for once the server has had time.
+    void askCurrentClipName();
     void SendAMPCmdNByte(uint16_t code, uint8_t b);
     void SendAMPSpeed(uint16_t code, float speed);
     void SendAMPTime(uint16_t code, unsigned long count);

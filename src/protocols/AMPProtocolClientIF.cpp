@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/Time.h"
 
@@ -506,6 +507,34 @@ bool CAMPProtocolClientIF::anyInPoint() const {
     return mMarksValid && mInPoint != 0 && mTransportMode.load() == kXportStop;
 }
 
+bool CAMPProtocolClientIF::splitName(const char* name, std::string& folder, std::string& clip) {
+    folder.clear();
+    clip.clear();
+    if (!name)
+        return false;
+    const std::string cut = std::string(name).substr(0, 199);
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char ch : cut) {
+        if (ch == '/') {
+            if (!piece.empty())
+                pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece += ch;
+        }
+    }
+    if (!piece.empty())
+        pieces.push_back(piece);
+    if (pieces.size() == 1)
+        clip = pieces[0];
+    else if (pieces.size() >= 2) {
+        folder = pieces[0];
+        clip = pieces[1];
+    }
+    return !clip.empty();
+}
+
 void CAMPProtocolClientIF::statusText(const std::string& text) {
     if (mpSourceMachine)
         mpSourceMachine->setStatusMessage(text, 10);
@@ -535,6 +564,10 @@ void CAMPProtocolClientIF::setGangID(unsigned short id) {
         }
         return;
     }
+    finishGang(id, "AMP Protocol Client I/F");
+}
+
+void CAMPProtocolClientIF::finishGang(unsigned short id, const char* driver) {
     if (waitForGangComplete(id)) {
         if (id != 0) {
             setGangInfo();
@@ -544,7 +577,7 @@ void CAMPProtocolClientIF::setGangID(unsigned short id) {
         return;
     }
     statusText("Ganging command not supported on AMP Server");
-    mReportFacility.report(kReportError, "AMP Protocol Client I/F (%u): Gang ID - command timeout",
+    mReportFacility.report(kReportError, "%s (%u): Gang ID - command timeout", driver,
                            mClientMachineID);
     mServerGangingSupported.store(false);
 }

@@ -53,6 +53,10 @@ public:
     // Fields per response-timer tick of the waits (60-field video).
     static constexpr double kFieldMs = 1000.0 / 59.94;
 
+    // A name split at '/' (cut at 199 characters): the folder part (may be
+    // empty) and the clip part; false when there is no clip part.
+    static bool splitName(const char* name, std::string& folder, std::string& clip);
+
     CAMPProtocolClientIF(CProtocolOwnerIF* owner, unsigned short machineID,
                          CProtocolDebugFlags& flags, const char* threadName,
                          const char* channelName, CThread::ThreadPriority priority);
@@ -139,6 +143,9 @@ public:
     bool isGangSynced();
     bool waitForGangSync();
     bool waitForGangComplete(unsigned short id);
+    // The end of an enter gang: the gang info and the ID once the gang forms,
+    // else the status text and the timeout report under the driver's name.
+    void finishGang(unsigned short id, const char* driver);
     int shuttlePlay(float speed);
     int playClipVariable(float speed);
     void Connect();

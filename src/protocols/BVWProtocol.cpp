@@ -167,12 +167,38 @@ void CBVWProtocol::trace(const char* format) {
         mReportFacility.report(kReportInformation, format, static_cast<unsigned>(mMachineID));
 }
 
+int CBVWProtocol::tracedCommand(const char* format, uint16_t code) {
+    trace(format);
+    SendBVWCmd(code);
+    return 0;
+}
+
+int CBVWProtocol::tracedSpeed(const char* format, uint16_t code, float speed) {
+    trace(format);
+    SendBVWSpeed(code, speed);
+    return 0;
+}
+
+bool CBVWProtocol::clipNameGiven(const char* name, const char* label) {
+    if (name && *name)
+        return true;
+    if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
+        mReportFacility.report(kReportError, "BVW Client (%u): %s - Error Bad clip name.",
+                               static_cast<unsigned>(mMachineID), label);
+    return false;
+}
+
+void CBVWProtocol::loadClip(const char* name) {
+    SendBVWCmd(0x4041);
+    SendBVWName(0x4814, name);
+    std::lock_guard<std::mutex> hold(mTextLock);
+    mCurrentClip = name;
+}
+
 // ---- operations -------------------------------------------------------------
 
 int CBVWProtocol::DisableLocalMode() {
-    trace("BVW Client (%u): Disable Local");
-    SendBVWCmd(0x000C);
-    return 0;
+    return tracedCommand("BVW Client (%u): Disable Local", 0x000C);
 }
 
 int CBVWProtocol::TimeCodeModePresetRequest() {
@@ -185,15 +211,11 @@ int CBVWProtocol::TimeCodeModePresetRequest() {
 }
 
 int CBVWProtocol::Play() {
-    trace("BVW Client (%u): Play Clip");
-    SendBVWCmd(0x2001);
-    return 0;
+    return tracedCommand("BVW Client (%u): Play Clip", 0x2001);
 }
 
 int CBVWProtocol::Stop() {
-    trace("BVW Client (%u): Stop");
-    SendBVWCmd(0x2000);
-    return 0;
+    return tracedCommand("BVW Client (%u): Stop", 0x2000);
 }
 
 int CBVWProtocol::CueToTimeCode(unsigned long frames) {
@@ -214,32 +236,23 @@ int CBVWProtocol::SetMarkOutTimeCode(unsigned long frames) {
 }
 
 int CBVWProtocol::JogFwd(float v) {
-    trace("BVW Serial Client (%u): Jog Forward");
-    SendBVWSpeed(0x2111, v);
-    return 0;
+    return tracedSpeed("BVW Serial Client (%u): Jog Forward", 0x2111, v);
 }
 
 int CBVWProtocol::JogRev(float v) {
-    trace("BVW Serial Client (%u): Jog Reverse");
-    SendBVWSpeed(0x2121, v);
-    return 0;
+    return tracedSpeed("BVW Serial Client (%u): Jog Reverse", 0x2121, v);
 }
 
 int CBVWProtocol::Rewind() {
-    trace("BVW Client (%u): Rewind");
-    SendBVWCmd(0x2020);
-    return 0;
+    return tracedCommand("BVW Client (%u): Rewind", 0x2020);
 }
 
 int CBVWProtocol::FastForward() {
-    trace("BVW Client (%u): Fast Forward");
-    SendBVWCmd(0x2010);
-    return 0;
+    return tracedCommand("BVW Client (%u): Fast Forward", 0x2010);
 }
 
 unsigned long CBVWProtocol::GetCurrentTimeCode() {
-    const long v = mTimeCode.GetTimeCode();
-    return v > 0 ? static_cast<unsigned long>(v) : 0;
+    return timecodeFields();
 }
 
 int CBVWProtocol::Eject(unsigned short id) {
@@ -250,15 +263,11 @@ int CBVWProtocol::Eject(unsigned short id) {
 }
 
 int CBVWProtocol::ShuttleFwd(float v) {
-    trace("BVW Client (%u): Shuttle");
-    SendBVWSpeed(0x2113, v);
-    return 0;
+    return tracedSpeed("BVW Client (%u): Shuttle", 0x2113, v);
 }
 
 int CBVWProtocol::ShuttleRev(float v) {
-    trace("BVW Client (%u): Shuttle Reverse");
-    SendBVWSpeed(0x2123, v);
-    return 0;
+    return tracedSpeed("BVW Client (%u): Shuttle Reverse", 0x2123, v);
 }
 
 int CBVWProtocol::VariablePlayFwd(float v) {
@@ -277,51 +286,31 @@ int CBVWProtocol::RequestStatus() {
 }
 
 int CBVWProtocol::RequestFirstClipName() {
-    trace("BVW Client (%u): Get First Clip Name");
-    SendBVWCmd(0xA014);
-    return 0;
+    return tracedCommand("BVW Client (%u): Get First Clip Name", 0xA014);
 }
 
 int CBVWProtocol::RequestNextClipName() {
-    trace("BVW Client (%u): Get Next Clip Name");
-    SendBVWCmd(0xA015);
-    return 0;
+    return tracedCommand("BVW Client (%u): Get Next Clip Name", 0xA015);
 }
 
 int CBVWProtocol::LoadClipName(char* name) {
-    if (!name || !*name) {
-        if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
-            mReportFacility.report(kReportError,
-                                   "BVW Client (%u): Load Clip To Beginning - Error Bad clip name.",
-                                   static_cast<unsigned>(mMachineID));
+    if (!clipNameGiven(name, "Load Clip To Beginning"))
         return -1;
-    }
     if (mDebugFlags.test(CProtocolDebugFlags::kInfo))
         mReportFacility.report(kReportInformation, "BVW Client (%u): Load Clip '%s' To Beginning",
                                static_cast<unsigned>(mMachineID), name);
-    SendBVWCmd(0x4041);
-    SendBVWName(0x4814, name);
-    std::lock_guard<std::mutex> hold(mTextLock);
-    mCurrentClip = name;
+    loadClip(name);
     return 0;
 }
 
 int CBVWProtocol::LoadAndCueClipName(char* name, unsigned long, bool) {
-    if (!name || !*name) {
-        if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
-            mReportFacility.report(kReportError,
-                                   "BVW Client (%u): Load Clip To Time - Error Bad clip name.",
-                                   static_cast<unsigned>(mMachineID));
+    if (!clipNameGiven(name, "Load Clip To Time"))
         return -1;
-    }
     if (mDebugFlags.test(CProtocolDebugFlags::kInfo))
         mReportFacility.report(kReportInformation,
                                "BVW Serial Client (%u): Load Clip '%s' To Time: time not supported",
                                static_cast<unsigned>(mMachineID), name);
-    SendBVWCmd(0x4041);
-    SendBVWName(0x4814, name);
-    std::lock_guard<std::mutex> hold(mTextLock);
-    mCurrentClip = name;
+    loadClip(name);
     return 0;
 }
 
@@ -331,15 +320,11 @@ std::string CBVWProtocol::getCurrentClipName() const {
 }
 
 int CBVWProtocol::GetFirstFolderRequest() {
-    if (mpSourceMachine)
-        mpSourceMachine->folderListDone();
-    return 0;
+    return noFolderList();
 }
 
 int CBVWProtocol::GetNextFolderRequest() {
-    if (mpSourceMachine)
-        mpSourceMachine->folderListDone();
-    return 0;
+    return noFolderList();
 }
 
 int CBVWProtocol::StepFwd() {
@@ -512,26 +497,12 @@ bool CBVWProtocol::decode() {
 bool CBVWProtocol::DetermineTimeCodeResponse() {
     if (mRxBuffer[0] != 0x74)
         return false;
-    const uint8_t b1 = mRxBuffer[1];
-    const bool time =
-        b1 == 0x00 || b1 == 0x01 || (b1 >= 0x04 && b1 <= 0x07) || (b1 >= 0x14 && b1 <= 0x17);
-    if (!time) {
+    if (!isTimecodeReply(mRxBuffer[1])) {
         mTimecodeMode = 4;
         return false;
     }
     log("BVW Client (%u): Received timecode response: '%s'", 6, 4);
-    mTimeCode.SetType((mRxBuffer[2] & 0x40) ? kTCDropFrame : kTCNonDropFrame);
-    unsigned char field;
-    if (CSecFrames(1.0f).getDurationInFrames() == 25) {
-        field = (mRxBuffer[5] & 0x80) ? 1 : 0;
-        mTimeCode.SetFrameRate(kTCFrameRate25);
-    } else {
-        field = (mRxBuffer[3] & 0x80) ? 1 : 0;
-    }
-    mTimeCode.SetTimeBCD(mRxBuffer[5] & 0x3F, mRxBuffer[4] & 0x7F, mRxBuffer[3] & 0x7F,
-                         mRxBuffer[2] & 0x3F, field);
-    if (mpSourceMachine)
-        mpSourceMachine->notifyTimeCodeChange(CTimeCode(mTimeCode));
+    takeTimecodeBcd(mRxBuffer + 2);
     return true;
 }
 

@@ -95,6 +95,13 @@ private:
     int SendBVWName(uint16_t code, const char* name);
     int SendBVWTime(uint16_t code, unsigned long frames);
     void trace(const char* format);
+    // The traced send of a plain command, or of one with a speed byte.
+    int tracedCommand(const char* format, uint16_t code);
+    int tracedSpeed(const char* format, uint16_t code, float speed);
+    // Whether a load names a clip; false, reported under label, when not.
+    bool clipNameGiven(const char* name, const char* label);
+    // The load of a named clip: auto mode, the name, the current clip.
+    void loadClip(const char* name);
     std::size_t queued();
     int readBytes(uint8_t* out, std::size_t n);
     bool waitFirst(long ms);

@@ -323,20 +323,15 @@ int COdeticsProtocol::StepBkwd() {
 }
 
 int COdeticsProtocol::GetFirstFolderRequest() {
-    if (mpSourceMachine)
-        mpSourceMachine->folderListDone();
-    return 0;
+    return noFolderList();
 }
 
 int COdeticsProtocol::GetNextFolderRequest() {
-    if (mpSourceMachine)
-        mpSourceMachine->folderListDone();
-    return 0;
+    return noFolderList();
 }
 
 unsigned long COdeticsProtocol::GetCurrentTimeCode() {
-    const long v = mTimeCode.GetTimeCode();
-    return v > 0 ? static_cast<unsigned long>(v) : 0;
+    return timecodeFields();
 }
 
 std::string COdeticsProtocol::getCurrentClipName() const {
@@ -1030,10 +1025,7 @@ void COdeticsProtocol::getTimeCode() {
 bool COdeticsProtocol::DetermineTimeCodeResponse(const uint8_t* r) {
     if (r[0] != 0x74)
         return false;
-    const uint8_t b1 = r[1];
-    const bool time =
-        b1 == 0x00 || b1 == 0x01 || (b1 >= 0x04 && b1 <= 0x07) || (b1 >= 0x14 && b1 <= 0x17);
-    if (!time) {
+    if (!isTimecodeReply(r[1])) {
         mTimecodeMode.store(4);
         return false;
     }
@@ -1044,17 +1036,7 @@ bool COdeticsProtocol::DetermineTimeCodeResponse(const uint8_t* r) {
                                "Odedics Serial Client (%u): Received timecode response: '%s'",
                                mClientMachineID, text);
     }
-    mTimeCode.SetType((r[2] & 0x40) ? kTCDropFrame : kTCNonDropFrame);
-    unsigned char field;
-    if (CSecFrames(1.0f).getDurationInFrames() == 25) {
-        field = (r[5] & 0x80) ? 1 : 0;
-        mTimeCode.SetFrameRate(kTCFrameRate25);
-    } else {
-        field = (r[3] & 0x80) ? 1 : 0;
-    }
-    mTimeCode.SetTimeBCD(r[5] & 0x3F, r[4] & 0x7F, r[3] & 0x7F, r[2] & 0x3F, field);
-    if (mpSourceMachine)
-        mpSourceMachine->notifyTimeCodeChange(CTimeCode(mTimeCode));
+    takeTimecodeBcd(r + 2);
     return true;
 }
 

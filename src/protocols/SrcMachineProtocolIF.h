@@ -143,6 +143,17 @@ public:
     uint32_t getTransportMode() const { return mTransportMode.load(); }
 
 protected:
+    // The folder list of a device that keeps no folders: done at once.
+    int noFolderList();
+    // The device's timecode in fields, 0 while it is negative.
+    unsigned long timecodeFields() const;
+    // A timecode reply's four BCD bytes (frames, seconds, minutes, hours;
+    // drop frame in bit 6 of frames, the field in bit 7 of seconds, or of
+    // hours at 25 frames) become the timecode, and the owner hears of it.
+    void takeTimecodeBcd(const uint8_t* bcd);
+    // Whether CMD2 of a 74 reply is one of the timecode forms.
+    static bool isTimecodeReply(uint8_t cmd2);
+
     CPelagorReportFacility mReportFacility;
     CProtocolOwnerIF* mpSourceMachine;
     std::atomic<bool> mIsOpen;

@@ -355,10 +355,7 @@ int CVDCPProtocol::RequestNextClipName() {
 }
 
 int CVDCPProtocol::GetFirstFolderRequest() {
-    // No folders on these servers.
-    if (mpSourceMachine)
-        mpSourceMachine->folderListDone();
-    return 0;
+    return noFolderList();
 }
 
 int CVDCPProtocol::GetNextFolderRequest() {

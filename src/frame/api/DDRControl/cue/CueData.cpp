@@ -20,18 +20,17 @@ const char* cueDataFlag(bool on) {
 }  // namespace
 
 // Panel changes of a machine's cue state, when their debug events are on.
-#define cueDataDebug(code, severity, ...)                                             \
-    do {                                                                              \
-        if (dbout && dbout->isEnabled(code, severity))                                \
+#define cueDataDebug(code, severity, ...)                                           \
+    do {                                                                            \
+        if (dbout && dbout->isEnabled(code, severity))                              \
             dbout->report(code, severity, kCueDataPosition, __LINE__, __VA_ARGS__); \
     } while (0)
 
 bool CCueData::Stored::operator==(const Stored& o) const {
-    return select == o.select && loop == o.loop && bounce == o.bounce &&
-           dropFrame == o.dropFrame && gangEnable == o.gangEnable &&
-           timecodeMode == o.timecodeMode && markInFields == o.markInFields &&
-           markOutFields == o.markOutFields && folder == o.folder && clip == o.clip &&
-           primary == o.primary;
+    return select == o.select && loop == o.loop && bounce == o.bounce && dropFrame == o.dropFrame &&
+           gangEnable == o.gangEnable && timecodeMode == o.timecodeMode &&
+           markInFields == o.markInFields && markOutFields == o.markOutFields &&
+           folder == o.folder && clip == o.clip && primary == o.primary;
 }
 
 CCueData::CCueData(CDeviceID machineDID, ObjMap* map, SuiteIDType suite, CCue& cue)
@@ -184,72 +183,52 @@ void CCueData::afterMarkIn(unsigned long frames, unsigned long fields) {
     mMarkInFields = fields;
 }
 
-short CCueData::setMarkInPoint(CPISetData& set) {
-    unsigned long frames;
+short CCueData::setMark(CPISetData& set, bool markIn, bool inFields) {
+    CParamUInt32& param =
+        markIn ? (inFields ? mMarkInFields : mMarkIn) : (inFields ? mMarkOutFields : mMarkOut);
+    unsigned long value;
     short result;
     {
         std::lock_guard<std::mutex> marks(mMarksMutex);
-        result = applyMark(mMarkIn, set, true);
+        // A default clears a mark-in; a mark-out has no default.
+        result = applyMark(param, set, markIn);
         if (result == kCPLSetUnsupported)
             return result;
-        frames = mMarkIn.hcGetVal();
-        afterMarkIn(frames, frames * 2);
+        value = param.hcGetVal();
+        const unsigned long frames = inFields ? value >> 1 : value;
+        const unsigned long fields = inFields ? value : value * 2;
+        if (markIn)
+            afterMarkIn(frames, fields);
+        else if (inFields)
+            mMarkOut = frames;
+        else
+            mMarkOutFields = fields;
     }
-    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-in set to %d.",
-                 mMachine, static_cast<int>(frames));
-    markInSet(frames * 2);
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d %s set to %d%s.", mMachine,
+                 markIn ? "mark-in" : "mark-out", static_cast<int>(value),
+                 inFields ? " fields" : "");
+    const unsigned long fields = inFields ? value : value * 2;
+    if (markIn)
+        markInSet(fields);
+    else
+        markOutSet(fields);
     return result;
+}
+
+short CCueData::setMarkInPoint(CPISetData& set) {
+    return setMark(set, true, false);
 }
 
 short CCueData::setMarkInFieldsPoint(CPISetData& set) {
-    unsigned long fields;
-    short result;
-    {
-        std::lock_guard<std::mutex> marks(mMarksMutex);
-        result = applyMark(mMarkInFields, set, true);
-        if (result == kCPLSetUnsupported)
-            return result;
-        fields = mMarkInFields.hcGetVal();
-        afterMarkIn(fields >> 1, fields);
-    }
-    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-in set to %d fields.",
-                 mMachine, static_cast<int>(fields));
-    markInSet(fields);
-    return result;
+    return setMark(set, true, true);
 }
 
 short CCueData::setMarkOutPoint(CPISetData& set) {
-    unsigned long frames;
-    short result;
-    {
-        std::lock_guard<std::mutex> marks(mMarksMutex);
-        result = applyMark(mMarkOut, set, false);
-        if (result == kCPLSetUnsupported)
-            return result;
-        frames = mMarkOut.hcGetVal();
-        mMarkOutFields = frames * 2;
-    }
-    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-out set to %d.",
-                 mMachine, static_cast<int>(frames));
-    markOutSet(frames * 2);
-    return result;
+    return setMark(set, false, false);
 }
 
 short CCueData::setMarkOutFieldsPoint(CPISetData& set) {
-    unsigned long fields;
-    short result;
-    {
-        std::lock_guard<std::mutex> marks(mMarksMutex);
-        result = applyMark(mMarkOutFields, set, false);
-        if (result == kCPLSetUnsupported)
-            return result;
-        fields = mMarkOutFields.hcGetVal();
-        mMarkOut = fields >> 1;
-    }
-    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d mark-out set to %d fields.",
-                 mMachine, static_cast<int>(fields));
-    markOutSet(fields);
-    return result;
+    return setMark(set, false, true);
 }
 
 void CCueData::tellPanels(unsigned kind, unsigned long value) const {
@@ -356,8 +335,8 @@ void CCueData::setGangSpec(short cpid, bool enable) {
     if (machine == nullptr)
         return;
     mCue.setGangSpec(mMachine, machine->getGangMap(), mCue.surfaceOf(cpid), enable);
-    cueDataDebug(kDbgSrcMachState, kSeverityDebug,
-                 "Source device %d gang enable flag set to %s.", mMachine, cueDataFlag(enable));
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d gang enable flag set to %s.",
+                 mMachine, cueDataFlag(enable));
 }
 
 void CCueData::updateGangStatus(unsigned short status, unsigned short detail) {
@@ -390,8 +369,9 @@ short CCueData::setPrimaryDevice(unsigned short primary) {
 }
 
 void CCueData::primaryDeviceSet() const {
-    cueDataDebug(kDbgSrcMachState, kSeverityDebug, "Source device %d primary gang device set to %d.",
-                 mMachine, static_cast<int>(getPrimaryGangDevice()));
+    cueDataDebug(kDbgSrcMachState, kSeverityDebug,
+                 "Source device %d primary gang device set to %d.", mMachine,
+                 static_cast<int>(getPrimaryGangDevice()));
 }
 
 // ---- selection and clip names
@@ -534,10 +514,11 @@ bool CCueData::recallRegister(unsigned short reg, bool, bool gang) {
             const unsigned short mode = machine->getTimeCodeMode();
             if (static_cast<unsigned short>(s.timecodeMode) != mode &&
                 (s.markInFields != 0 || s.markOutFields != 0)) {
-                const std::string text =
-                    "Src Machine " + std::to_string(mMachine) + " Cue Recall Timecode Mode Mismatch (" +
-                    CLogicalSrcMachine::timeCodeModeName(static_cast<unsigned short>(s.timecodeMode)) +
-                    ")";
+                const std::string text = "Src Machine " + std::to_string(mMachine) +
+                                         " Cue Recall Timecode Mode Mismatch (" +
+                                         CLogicalSrcMachine::timeCodeModeName(
+                                             static_cast<unsigned short>(s.timecodeMode)) +
+                                         ")";
                 if (CAgent* agent = getSysAgentPtr())
                     agent->setStatusMessage(static_cast<SuiteIDType>(2), text, 10,
                                             kMessagePriority0);

@@ -133,6 +133,9 @@ public:
 
 private:
     short applyMark(CParam& param, CPISetData& set, bool resetOnDefault);
+    // A set of the mark-in or mark-out, in frames or in fields: the other
+    // form follows, and the machine and panels hear of it.
+    short setMark(CPISetData& set, bool markIn, bool inFields);
     void afterMarkIn(unsigned long frames, unsigned long fields);
     // A set mark, in fields, told to the panels and the machine.
     void markInSet(unsigned long fields);

@@ -301,7 +301,9 @@ public:
     bool isRecordCapable() const { return mRecordCapableParam.hcGetVal(); }
     bool isPanelRecordCapable() const { return mPanelRecordCapable.hcGetVal(); }
     unsigned short getDeviceType() const { return mDeviceType.hcGetVal(); }
-    unsigned short getChannelType() const { return static_cast<unsigned short>(mChannelType.hcGetVal()); }
+    unsigned short getChannelType() const {
+        return static_cast<unsigned short>(mChannelType.hcGetVal());
+    }
     static constexpr unsigned short kDeviceTypeServer = 5;
     static constexpr unsigned short kChannelTypeRecord = 1;
     bool isRecordEnabled() const { return mRecordEnable.hcGetVal(); }
@@ -424,6 +426,9 @@ public:
     // The first "<prefix>_<n>" not in the clip list, for a new recording.
     std::string getNewClipFromClipList(const std::string& prefix);
     virtual void updateClipListLoadedClipName(std::string name);
+    // An ejected machine, or one with no clip list, keeps the device's name
+    // as it stands: true when it did.
+    bool keepsBareName(const std::string& name);
     // True when name is the candidate (cut after its last '/' when name has
     // none); position then moves to the candidate's entry (0 when absent).
     // Callers hold the clip list's lock.

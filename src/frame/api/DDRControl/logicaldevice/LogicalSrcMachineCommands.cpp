@@ -54,10 +54,10 @@ thread_local GangBatch* tGangBatch = nullptr;
 // `machine` is the primary of a gang command, 0 for a suite's gang step.
 void pushGangBatch(const GangBatch& batch, SuiteIDType suite, unsigned machine, int event) {
     const auto what = [&] {
-        return machine != 0 ? "Machine " + std::to_string(machine) + ": gang command " +
-                                  std::to_string(event)
-                            : std::string("Suite ") + (suite == kSuite2 ? '2' : '1') +
-                                  ": gang step";
+        return machine != 0
+                   ? "Machine " + std::to_string(machine) + ": gang command " +
+                         std::to_string(event)
+                   : std::string("Suite ") + (suite == kSuite2 ? '2' : '1') + ": gang step";
     };
     if (batch.dropped != 0)
         reportLine(kReportError, "ERROR: %s queued more than %zu commands, %u not queued\n",
@@ -65,8 +65,8 @@ void pushGangBatch(const GangBatch& batch, SuiteIDType suite, unsigned machine, 
     if (batch.items.empty())
         return;
     CMachineManager* manager = CMachineManager::instance();
-    if (manager && !manager->insertGangToMachineCtrlQ(batch.items.data(), batch.items.size(),
-                                                      suite))
+    if (manager &&
+        !manager->insertGangToMachineCtrlQ(batch.items.data(), batch.items.size(), suite))
         reportLine(kReportError, "ERROR: %s (%zu commands) not queued, queue full\n",
                    what().c_str(), batch.items.size());
 }
@@ -78,23 +78,34 @@ bool isAllSpaces(const std::string& name) {
 }  // namespace
 
 // A machine's state changes, when their debug event is on.
-#define machineStateDebug(...)                                                               \
-    do {                                                                                     \
-        if (dbout && dbout->isEnabled(kDbgSrcMachState, kSeverityDebug))                     \
-            dbout->report(kDbgSrcMachState, kSeverityDebug, kMachinePosition, __LINE__,        \
-                          __VA_ARGS__);                                                      \
+#define machineStateDebug(...)                                                          \
+    do {                                                                                \
+        if (dbout && dbout->isEnabled(kDbgSrcMachState, kSeverityDebug))                \
+            dbout->report(kDbgSrcMachState, kSeverityDebug, kMachinePosition, __LINE__, \
+                          __VA_ARGS__);                                                 \
     } while (0)
 
 const char* CLogicalSrcMachine::getTransportModeName(unsigned short mode) {
     static const struct {
         unsigned short mode;
         const char* name;
-    } kNames[] = {{0, "No Mode"},          {1, "Play"},         {2, "Stop"},
-                  {4, "Rewind"},           {8, "Fast Fwd"},     {16, "Eject"},
-                  {32, "Record"},          {0x1000, "Variable"}, {0x1001, "Var Play"},
-                  {0x2000, "Shuttle"},     {0x2001, "Shuttle Play"}, {0x4000, "Jog"},
-                  {0x4001, "Jog Play"},    {0x8000, "Reverse"}, {0x8001, "Reverse Play"},
-                  {0x9001, "Rev Var Play"}, {0xA001, "Rev Shuttle Play"},
+    } kNames[] = {{0, "No Mode"},
+                  {1, "Play"},
+                  {2, "Stop"},
+                  {4, "Rewind"},
+                  {8, "Fast Fwd"},
+                  {16, "Eject"},
+                  {32, "Record"},
+                  {0x1000, "Variable"},
+                  {0x1001, "Var Play"},
+                  {0x2000, "Shuttle"},
+                  {0x2001, "Shuttle Play"},
+                  {0x4000, "Jog"},
+                  {0x4001, "Jog Play"},
+                  {0x8000, "Reverse"},
+                  {0x8001, "Reverse Play"},
+                  {0x9001, "Rev Var Play"},
+                  {0xA001, "Rev Shuttle Play"},
                   {0xC001, "Rev Jog Play"}};
     for (const auto& n : kNames)
         if (n.mode == mode)
@@ -205,23 +216,7 @@ void CLogicalSrcMachine::playClip(bool stopRecording, unsigned short id) {
         reportSpeeds();
         return;
     }
-    if (mRecording) {
-        if (stopRecording) {
-            stopClip(id);
-            setRecordEnable(false, 0);
-        }
-        return;
-    }
-    if (isRecordEnabled()) {
-        setRecordEnable(false, id);
-        return;
-    }
-    if (!SrcMachineEnabled())
-        insertDeviceDisableEventToQ();
-    else if (ruleS())
-        triggerGangCommand(kMachineCtrlEventPlay, 0, 0.0f, false);
-    else
-        insertEventsToQ(kMachineCtrlEventPlay);
+    queueVariableSpeedMachineEvent(kMachineCtrlEventPlay, 0.0f, stopRecording, id);
 }
 
 void CLogicalSrcMachine::doPlay(unsigned short id) {
@@ -846,8 +841,8 @@ void CLogicalSrcMachine::doOffAirAdvance() {
 void CLogicalSrcMachine::setRecordCapable(bool capable) {
     mRecordCapable = capable;
     mRecordCapableParam = capable;
-    const bool offered =
-        capable && !(getDeviceType() == kDeviceTypeServer && getChannelType() != kChannelTypeRecord);
+    const bool offered = capable && !(getDeviceType() == kDeviceTypeServer &&
+                                      getChannelType() != kChannelTypeRecord);
     mPanelRecordCapable = offered;
     tellSuite(kStatusRecordCapable, offered);
 }
@@ -1218,14 +1213,19 @@ std::string afterLastSlashOf(const std::string& name) {
     const std::string::size_type slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
+
+// A device's name without a folder matches a list name in any folder.
+bool namesTheSameClip(const std::string& name, const std::string& candidate) {
+    const std::string compared =
+        name.find('/') == std::string::npos ? afterLastSlashOf(candidate) : candidate;
+    return compared == name;
+}
 }  // namespace
 
 bool CLogicalSrcMachine::authentifyClipNameAndClipIndex(const std::string& name,
                                                         std::string candidate,
                                                         unsigned short& position) const {
-    const std::string compared =
-        name.find('/') == std::string::npos ? afterLastSlashOf(candidate) : candidate;
-    if (compared != name)
+    if (!namesTheSameClip(name, candidate))
         return false;
     std::string entry;
     if (MachineLists::getClipName(mClipNames, position, entry) && entry != candidate) {
@@ -1235,18 +1235,23 @@ bool CLogicalSrcMachine::authentifyClipNameAndClipIndex(const std::string& name,
     return true;
 }
 
+bool CLogicalSrcMachine::keepsBareName(const std::string& name) {
+    bool bare = getDeviceTransportMode() == kModeEject;
+    if (!bare) {
+        CParamListLock clips(mClipNames);
+        bare = mClipNames.nothingInList();
+    }
+    if (bare)
+        mLoadedClipName = name;
+    return bare;
+}
+
 // A device's name confirms the clip loaded from the list or finds its
 // place; the name is kept whole as the list has it.
 void CLogicalSrcMachine::updateClipListLoadedClipName(std::string name) {
-    if (getDeviceTransportMode() == kModeEject) {
-        mLoadedClipName = name;
+    if (keepsBareName(name))
         return;
-    }
     CParamListLock lock(mClipNames);
-    if (mClipNames.nothingInList()) {
-        mLoadedClipName = name;
-        return;
-    }
     unsigned short position = mLoadedClipIndex;
     if (position == 0 || !authentifyClipNameAndClipIndex(name, mLoadedClipName, position)) {
         position = 0;
@@ -1262,9 +1267,7 @@ bool CLogicalSrcMachine::authentifyClipNameAndEventIndex(const std::string& name
                                                          std::string candidate,
                                                          unsigned short& position,
                                                          const std::string& loadedName) const {
-    const std::string compared =
-        name.find('/') == std::string::npos ? afterLastSlashOf(candidate) : candidate;
-    if (compared != name)
+    if (!namesTheSameClip(name, candidate))
         return false;
     std::string entry;
     unsigned long markIn = 0;
@@ -1279,21 +1282,12 @@ bool CLogicalSrcMachine::authentifyClipNameAndEventIndex(const std::string& name
 // As the clip list's, on the loaded event; a name the event list does not
 // hold leaves the indices where they are.
 void CLogicalSrcMachine::updateEventListLoadedClipName(std::string name) {
-    if (getDeviceTransportMode() == kModeEject) {
-        mLoadedClipName = name;
+    if (keepsBareName(name))
         return;
-    }
-    {
-        CParamListLock clips(mClipNames);
-        if (mClipNames.nothingInList()) {
-            mLoadedClipName = name;
-            return;
-        }
-    }
     CParamListLock lock(mEventList);
     unsigned short position = mLoadedClipIndexInEventList.hcGetVal();
-    if (position != 0 && authentifyClipNameAndEventIndex(name, mLoadedClipName, position,
-                                                         mLoadedClipName)) {
+    if (position != 0 &&
+        authentifyClipNameAndEventIndex(name, mLoadedClipName, position, mLoadedClipName)) {
         // Confirmed where it is, or moved to the loaded name's event.
     } else {
         unsigned short found = 0;
@@ -1330,15 +1324,11 @@ void CLogicalSrcMachine::doLoadWithClipName(const std::string& name) {
     doLoadClip(position, false);
 }
 
-void CLogicalSrcMachine::doLoadWithClipName(const std::string& name, bool useMarkIn,
-                                            bool cueFlag) {
+void CLogicalSrcMachine::doLoadWithClipName(const std::string& name, bool useMarkIn, bool cueFlag) {
     // A cue recall has just set the cue data's mark-in: that is the one.
     const auto* cue = dynamic_cast<const CCueData*>(mpCueData);
     const unsigned long markIn = cue ? cue->getMarkInFieldsPoint() : mMarkIn;
-    const unsigned short type = getMachineControlType();
-    const bool tapeLike =
-        type == kMachineControlVTR || (type == kMachineControlDDR && getProtocolType() == 2);
-    if (tapeLike && getDeviceStatus() == kDeviceOnLine) {
+    if (isTapeLike() && getDeviceStatus() == kDeviceOnLine) {
         if (useMarkIn)
             cueToTimeCodeMarkIn(markIn);
         else
@@ -1769,8 +1759,7 @@ bool CLogicalSrcMachine::isGatheringGangStep() {
     return tGangBatch != nullptr;
 }
 
-void CLogicalSrcMachine::queueAsOneGangStep(SuiteIDType suite,
-                                            const std::function<void()>& work) {
+void CLogicalSrcMachine::queueAsOneGangStep(SuiteIDType suite, const std::function<void()>& work) {
     if (tGangBatch != nullptr) {
         work();
         return;

@@ -47,9 +47,42 @@ struct Cursor {
         if (r == 4 && *p == rcl::kTAB)
             skip();
     }
+    // Steps over a TAB; false when there is none.
+    bool tab() {
+        if (!atTab())
+            return false;
+        skip();
+        return true;
+    }
+    // The message ends here, bar one closing TAB.
+    bool atEnd() {
+        closingTab();
+        return atChecksum();
+    }
+    // A name field of at most kMaxName characters; false when longer.
+    bool shortName(char* out);
+    // The leading destination fields: TAB, 4 hex digits, TAB.
+    bool indexedDest(unsigned short& dest) {
+        if (!tab())
+            return false;
+        dest = static_cast<unsigned short>(hex(4, nullptr));
+        return tab();
+    }
+    // TAB, a destination name, TAB: kRclSuccess or the error code.
+    int namedDest(char* dest) {
+        if (!tab())
+            return kRclFieldLayout;
+        if (!shortName(dest))
+            return kRclDestNameLength;
+        return tab() ? kRclSuccess : kRclFieldLayout;
+    }
 };
 
 constexpr int kMaxName = 7;
+
+bool Cursor::shortName(char* out) {
+    return name(out, kMaxName) <= kMaxName;
+}
 
 }  // namespace
 
@@ -116,8 +149,7 @@ int CRCLParser::loadBKCmd(char protocol, eRCLCommandToken, short sequence, const
                           int remaining, CRCLMessage** out) {
     Cursor c{cursor, remaining};
     char option = ' ';
-    if (c.atTab())
-        c.skip();
+    c.tab();
     if (!c.atChecksum()) {
         option = *c.p;
         c.skip();
@@ -135,8 +167,7 @@ int CRCLParser::loadBKCmd(char protocol, eRCLCommandToken, short sequence, const
         case 't':
             break;
         case 'E':
-            if (c.atTab())
-                c.skip();
+            c.tab();
             if (c.left() >= 3 && std::strncmp(c.p, "OFF", 3) == 0) {
                 flags.clearLevel4Echo();
                 flags.setModifyStatus();
@@ -146,8 +177,7 @@ int CRCLParser::loadBKCmd(char protocol, eRCLCommandToken, short sequence, const
             }
             break;
         case 'I': {
-            if (c.atTab())
-                c.skip();
+            c.tab();
             int read = 0;
             const unsigned rate = c.hex(2, &read);
             if (read > 0) {
@@ -157,8 +187,7 @@ int CRCLParser::loadBKCmd(char protocol, eRCLCommandToken, short sequence, const
             break;
         }
         case 'f': {
-            if (c.atTab())
-                c.skip();
+            c.tab();
             int read = 0;
             const unsigned v = c.hex(4, &read);
             if (read > 0) {
@@ -180,13 +209,9 @@ int CRCLParser::loadBKCmd(char protocol, eRCLCommandToken, short sequence, const
 int CRCLParser::loadQICmd(char protocol, eRCLCommandToken token, short sequence, const char* cursor,
                           int remaining, CRCLMessage** out) {
     Cursor c{cursor, remaining};
-    if (!c.atTab())
+    unsigned short dest = 0;
+    if (!c.indexedDest(dest))
         return kRclFieldLayout;
-    c.skip();
-    const unsigned short dest = static_cast<unsigned short>(c.hex(4, nullptr));
-    if (!c.atTab())
-        return kRclFieldLayout;
-    c.skip();
     if (c.left() < 1 || c.left() > 3)
         return kRclBadLevel;
     const unsigned short level = static_cast<unsigned short>(c.hex(2, nullptr));
@@ -205,8 +230,7 @@ int CRCLParser::loadQJCmd(char protocol, eRCLCommandToken token, short sequence,
         if (read == 0)
             return kRclFieldLayout;
     }
-    c.closingTab();
-    if (!c.atChecksum())
+    if (!c.atEnd())
         return kRclFieldLayout;
     *out = new CRCLQJStatusCmd(protocol, token, sequence, dest);
     return kRclSuccess;
@@ -215,9 +239,8 @@ int CRCLParser::loadQJCmd(char protocol, eRCLCommandToken token, short sequence,
 int CRCLParser::loadQNCmd(char protocol, eRCLCommandToken, short sequence, const char* cursor,
                           int remaining, CRCLMessage** out) {
     Cursor c{cursor, remaining};
-    if (!c.atTab())
+    if (!c.tab())
         return kRclFieldLayout;
-    c.skip();
     if (c.atChecksum())
         return kRclBadOption;
     char option = *c.p;
@@ -248,13 +271,9 @@ int CRCLParser::loadQNCmd(char protocol, eRCLCommandToken, short sequence, const
 int CRCLParser::loadTICmd(char protocol, eRCLCommandToken, short sequence, const char* cursor,
                           int remaining, CRCLMessage** out) {
     Cursor c{cursor, remaining};
-    if (!c.atTab())
+    unsigned short dest = 0;
+    if (!c.indexedDest(dest))
         return kRclFieldLayout;
-    c.skip();
-    const unsigned short dest = static_cast<unsigned short>(c.hex(4, nullptr));
-    if (!c.atTab())
-        return kRclFieldLayout;
-    c.skip();
     if (c.atChecksum())
         return kRclFieldLayout;
     const unsigned short source = static_cast<unsigned short>(c.hex(4, nullptr));
@@ -263,8 +282,7 @@ int CRCLParser::loadTICmd(char protocol, eRCLCommandToken, short sequence, const
         c.skip();
         level = static_cast<unsigned short>(c.hex(2, nullptr));
     }
-    c.closingTab();
-    if (!c.atChecksum())
+    if (!c.atEnd())
         return kRclFieldLayout;
     *out = new CRCLTICmd(protocol, sequence, dest, source, level);
     return kRclSuccess;
@@ -273,13 +291,9 @@ int CRCLParser::loadTICmd(char protocol, eRCLCommandToken, short sequence, const
 int CRCLParser::loadTJCmd(char protocol, eRCLCommandToken token, short sequence, const char* cursor,
                           int remaining, CRCLMessage** out) {
     Cursor c{cursor, remaining};
-    if (!c.atTab())
+    unsigned short dest = 0;
+    if (!c.indexedDest(dest))
         return kRclFieldLayout;
-    c.skip();
-    const unsigned short dest = static_cast<unsigned short>(c.hex(4, nullptr));
-    if (!c.atTab())
-        return kRclFieldLayout;
-    c.skip();
     if (c.left() < 5)
         return kRclFieldLayout;
     const unsigned count = c.hex(2, nullptr);
@@ -308,8 +322,7 @@ int CRCLParser::loadTJCmd(char protocol, eRCLCommandToken token, short sequence,
             return code;
         }
     }
-    c.closingTab();
-    if (!c.atChecksum()) {
+    if (!c.atEnd()) {
         delete cmd;
         return kRclFieldLayout;
     }
@@ -320,22 +333,19 @@ int CRCLParser::loadTJCmd(char protocol, eRCLCommandToken token, short sequence,
 int CRCLParser::loadPROrUPCmd(char protocol, eRCLCommandToken token, short sequence,
                               const char* cursor, int remaining, CRCLMessage** out) {
     Cursor c{cursor, remaining};
-    if (!c.atTab())
+    if (!c.tab())
         return kRclFieldLayout;
-    c.skip();
     char name[rcl::kNameBytes];
-    if (c.name(name, kMaxName) > kMaxName)
+    if (!c.shortName(name))
         return kRclDestNameLength;
-    if (!c.atTab())
+    if (!c.tab())
         return kRclFieldLayout;
-    c.skip();
     if (c.left() < 8)
         return kRclBadLevelMap;
     const uint32_t bitmap = c.hex(8, nullptr);
     if (bitmap == 0)
         return kRclBadLevelMap;
-    c.closingTab();
-    if (!c.atChecksum())
+    if (!c.atEnd())
         return kRclFieldLayout;
     *out = new CRCLProtectCmd(protocol, token, sequence, name, bitmap);
     return kRclSuccess;
@@ -348,9 +358,8 @@ const STRTOKENS QHSubTypeTable[] = {{"AB", 1}, {"AC", 2}, {nullptr, 0}};
 
 // The DJ and AL arguments: optional start and end index of 4 digits.
 int indexArgs(Cursor& c, int malformed, int& args, int32_t& start, int32_t& end) {
-    if (!c.atTab())
+    if (!c.tab())
         return kRclSuccess;
-    c.skip();
     int read = 0;
     if (c.left() < 4)
         return malformed;
@@ -362,9 +371,8 @@ int indexArgs(Cursor& c, int malformed, int& args, int32_t& start, int32_t& end)
     if (n >= 1 && n <= 4)
         return malformed;
     if (n >= 5) {
-        if (!c.atTab())
+        if (!c.tab())
             return kRclFieldLayout;
-        c.skip();
         end = static_cast<int32_t>(c.hex(4, &read));
         if (read < 4)
             return malformed;
@@ -377,9 +385,8 @@ int indexArgs(Cursor& c, int malformed, int& args, int32_t& start, int32_t& end)
 int CRCLParser::loadSBOrUBCmd(char protocol, eRCLCommandToken token, short sequence,
                               const char* cursor, int remaining, CRCLMessage** out) {
     Cursor c{cursor, remaining};
-    if (!c.atTab())
+    if (!c.tab())
         return kRclFieldLayout;
-    c.skip();
     char sub[4];
     const int subLength = c.name(sub, 3);
     const int type =
@@ -442,9 +449,8 @@ int CRCLParser::loadQBCmd(char protocol, eRCLCommandToken, short sequence, const
 int CRCLParser::loadQHCmd(char protocol, eRCLCommandToken, short sequence, const char* cursor,
                           int remaining, CRCLMessage** out) {
     Cursor c{cursor, remaining};
-    if (!c.atTab())
+    if (!c.tab())
         return kRclUnknownCommand;
-    c.skip();
     char sub[4];
     const int n = c.name(sub, 3);
     const int type = n >= 1 && n <= 2 ? CRCLMessage::strLookup(QHSubTypeTable, sub, true) : -1;
@@ -462,11 +468,10 @@ int CRCLParser::loadQDCmd(char protocol, eRCLCommandToken, short sequence, const
     char name[rcl::kNameBytes] = {};
     if (c.atTabField()) {
         c.skip();
-        if (c.name(name, kMaxName) > kMaxName)
+        if (!c.shortName(name))
             return kRclDestNameLength;
     }
-    c.closingTab();
-    if (!c.atChecksum())
+    if (!c.atEnd())
         return kRclFieldLayout;
     *out = new CRCLQueryStatusCmd(protocol, sequence, name);
     return kRclSuccess;
@@ -475,17 +480,11 @@ int CRCLParser::loadQDCmd(char protocol, eRCLCommandToken, short sequence, const
 int CRCLParser::loadTDCmd(char protocol, eRCLCommandToken token, short sequence, const char* cursor,
                           int remaining, CRCLMessage** out) {
     Cursor c{cursor, remaining};
-    if (!c.atTab())
-        return kRclFieldLayout;
-    c.skip();
     char dest[rcl::kNameBytes];
-    if (c.name(dest, kMaxName) > kMaxName)
-        return kRclDestNameLength;
-    if (!c.atTab())
-        return kRclFieldLayout;
-    c.skip();
+    if (const int code = c.namedDest(dest); code != kRclSuccess)
+        return code;
     char source[rcl::kNameBytes];
-    if (c.name(source, kMaxName) > kMaxName)
+    if (!c.shortName(source))
         return kRclSrcNameLength;
     uint32_t bitmap = 0xFFFFFFFFu;
     if (c.atTabField()) {
@@ -496,8 +495,7 @@ int CRCLParser::loadTDCmd(char protocol, eRCLCommandToken token, short sequence,
         if (bitmap == 0)
             return kRclBadLevelMap;
     }
-    c.closingTab();
-    if (!c.atChecksum())
+    if (!c.atEnd())
         return kRclFieldLayout;
     CRCLTakeByNameCmd* cmd = new CRCLTakeByNameCmd(protocol, token, sequence, dest);
     cmd->addEntry(source, bitmap);
@@ -508,15 +506,9 @@ int CRCLParser::loadTDCmd(char protocol, eRCLCommandToken token, short sequence,
 int CRCLParser::loadTACmd(char protocol, eRCLCommandToken token, short sequence, const char* cursor,
                           int remaining, CRCLMessage** out) {
     Cursor c{cursor, remaining};
-    if (!c.atTab())
-        return kRclFieldLayout;
-    c.skip();
     char dest[rcl::kNameBytes];
-    if (c.name(dest, kMaxName) > kMaxName)
-        return kRclDestNameLength;
-    if (!c.atTab())
-        return kRclFieldLayout;
-    c.skip();
+    if (const int code = c.namedDest(dest); code != kRclSuccess)
+        return code;
     const unsigned count = c.hex(2, nullptr);
     if (count < 1 || count > rcl::kMaxEntries)
         return kRclBadEntryCount;
@@ -526,7 +518,7 @@ int CRCLParser::loadTACmd(char protocol, eRCLCommandToken token, short sequence,
     while (read < count && c.atTabField()) {
         c.skip();
         char source[rcl::kNameBytes];
-        if (c.name(source, kMaxName) > kMaxName) {
+        if (!c.shortName(source)) {
             code = kRclSrcNameLength;
             break;
         }
@@ -550,8 +542,7 @@ int CRCLParser::loadTACmd(char protocol, eRCLCommandToken token, short sequence,
     if (code == kRclSuccess && read < count)
         code = kRclTooFewEntries;
     if (code == kRclSuccess) {
-        c.closingTab();
-        if (!c.atChecksum())
+        if (!c.atEnd())
             code = kRclFieldLayout;
     }
     if (code != kRclSuccess) {
