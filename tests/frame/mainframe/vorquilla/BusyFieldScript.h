@@ -12,10 +12,10 @@
 // waits for the end of a field): each suite's master E-MEM, with the primary
 // levels of all five M/Es enabled, runs a three-keyframe effect that moves
 // the keys' opacity, clip and position, each M/E's first wipe generator and
-// its global transform, started again each time it ends; and suite 1's aux 1
-// takes a mix through ME1's first partition, lent to it, every 32 fields.
-// With the partition lent, runField's transitions of suite 1's ME1 go to its
-// second partition.
+// its global transform, rewound and run again each time it ends; and suite
+// 1's aux 1 takes a mix through ME1's first partition, lent to it, every 32
+// fields. With effects, runField's transitions of suite 1's ME1 go to its
+// second partition and its per-field ramps are left to the effects.
 #pragma once
 
 #include <initializer_list>
@@ -90,9 +90,11 @@ void set(CCPLSuiteRouter& router, SuiteIDType suite, PIDType pid, unsigned long 
     router.setParamValue(data, true, suite, kSurfaceA);
 }
 
-// What the script does at field n (0 is the first field it runs). auxLent:
-// suite 1's ME1 first partition is the aux bus's (prepareEffects).
-inline void runField(long n, bool auxLent = false) {
+// What the script does at field n (0 is the first field it runs). With
+// effects (prepareEffects), suite 1's ME1 first partition is the aux bus's,
+// and the effects move the keys and transforms in place of the ramps (a set
+// every field would fight the running effect).
+inline void runField(long n, bool effects = false) {
     CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
     if (!mgr)
         return;
@@ -105,7 +107,7 @@ inline void runField(long n, bool auxLent = false) {
             set(*router, suite, kPIDInternalEfxSendOn, keyerOf(kLogicalME1, 0), true, kCplBool);
         }
         for (eLogicalMEId me : kMEs) {
-            const bool lent = auxLent && suite == kSuite1 && me == kLogicalME1;
+            const bool lent = effects && suite == kSuite1 && me == kLogicalME1;
             const unsigned long p = partitionOf(me, lent ? 1 : 0);
             if (n == 0) {
                 set(*router, suite, kPIDAutoTransitionRate, p, 0.5f, kCplFloat);
@@ -120,13 +122,15 @@ inline void runField(long n, bool auxLent = false) {
                     static_cast<short>(wipe ? kWipeTransition1 : kMixTransition), kCplState);
                 event(*router, suite, kEventAutoTrans, p);
             }
-            for (int k = 0; k < 2; ++k) {
+            for (int k = 0; k < 2 && !effects; ++k) {
                 const unsigned long key = keyerOf(me, k);
                 set(*router, suite, kPIDKeyerOpacity, key, ramp(n, 24, 0.25f, 1.0f), kCplFloat);
                 set(*router, suite, kPIDKeyerClipLo, key, ramp(n + 5, 20, 0.0f, 0.8f), kCplFloat);
                 set(*router, suite, kPIDKeyHorzPosition, key, ramp(n + 9, 28, -2.0f, 2.0f),
                     kCplFloat);
             }
+            if (effects)
+                continue;
             set(*router, suite, kPIDTELocateXTarget, p, ramp(n, 40, -4.0f, 4.0f), kCplFloat);
             if (me == kLogicalME1) {
                 const unsigned long key = keyerOf(me, 0);
@@ -200,6 +204,10 @@ bool prepareEffects(WaitUntil waitUntil) {
     CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
     if (!mgr)
         return false;
+    // Lent first, so that the effect is learnt on ME1 as it runs: split.
+    if (CCPLSuiteRouter* router = mgr->getSuiteRouter(kSuite1))
+        event(*router, kSuite1, kEIDSuiteResourceAllocate,
+              CDeviceID(static_cast<eSuitePref>(0)).getID(), {0, 0, 2});
     for (SuiteIDType suite : {kSuite1, kSuite2}) {
         CCPLSuiteRouter* router = mgr->getSuiteRouter(suite);
         CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(suite);
@@ -223,9 +231,6 @@ bool prepareEffects(WaitUntil waitUntil) {
         effectSuites()[suite == kSuite2 ? 1 : 0] =
             master->getCmdStatus(controlPoint(suite)) == kEMemCmdDone;
     }
-    if (CCPLSuiteRouter* router = mgr->getSuiteRouter(kSuite1))
-        event(*router, kSuite1, kEIDSuiteResourceAllocate, CDeviceID(static_cast<eSuitePref>(0)).getID(),
-              {0, 0, 2});
     return effectSuites()[0] || effectSuites()[1];
 }
 
@@ -243,7 +248,13 @@ inline int runEffects(long n) {
         if (!router || !master || !effectSuites()[suite == kSuite2 ? 1 : 0] ||
             master->isEffectRunning())
             continue;
-        event(*router, suite, kEIDRewind, masterOf());
+        // Back to the start, then (a field later) run: a run sent with the
+        // rewind is lost while the level goes back.
+        CEMemLevel* level = master->getLevelObject(kEMemLevelME1Pri);
+        if (level && level->getTimeCursor().getTime() > 0.0f) {
+            event(*router, suite, kEIDRewind, masterOf());
+            continue;
+        }
         event(*router, suite, kEIDRun, masterOf());
         ++started;
     }
