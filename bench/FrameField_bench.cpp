@@ -5,14 +5,20 @@
 // thread's heap allocations and CPU time from one field to the next.
 // BM_FrameFieldIdle: the frame stands idle, so allocs_per_field is what
 // every field of an idle frame allocates. BM_FrameFieldLoad: the same,
-// idle and busy (the busy field script, BusyFieldScript.h, run from this
-// thread as each field comes), over 600 fields each, with the field
-// thread's CPU time per field as median and p99.
+// idle and busy (the busy field script, BusyFieldScript.h, with its E-MEM
+// effects and aux transition, run from this thread as each field comes;
+// an Ethernet tally client and 10 subscribed panels on loopback taking what
+// the frame sends), over 600 fields each, with the field thread's CPU time
+// per field as median and p99, and the CPU time of the process's other
+// threads per field.
+// The process runs in a network of its own, so the frame keeps its fixed
+// ports (5000 for panels, 2012 for tally) beside other frames.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +28,9 @@
 
 #include "AllocationCounter.h"
 #include "BusyFieldScript.h"
+#include "OwnNetwork.h"
+#include "panellink/TestPanel.h"
+#include "tally/TallyTestClient.h"
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/FieldTimer.h"
@@ -37,8 +46,8 @@ CVirtualFrame* runningFrame() {
         if (mkdtemp(tmpl) == nullptr)
             return nullptr;
         setenv("VFRAME_DISK", tmpl, 1);
+        testnet::ownNetwork();  // before the first thread
         makeMissingFpgaFiles();
-        CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
         readSimVideoModeSettings();
         CVirtualFrame* f = CVirtualFrame::create();
         if (!f || !f->startControlProc())
@@ -57,6 +66,114 @@ long threadCpuNanoseconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<long>(t.tv_sec) * 1000000000L + t.tv_nsec;
 }
+
+long processCpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<long>(t.tv_sec) * 1000000000L + t.tv_nsec;
+}
+
+constexpr int kPanels = 10;
+constexpr unsigned short kPanelPort = 5000;
+constexpr unsigned short kTallyPort = 2012;
+// 127.0.0.1 with its first octet in the lowest byte.
+constexpr unsigned long kLoopback = 0x0100007F;
+
+// What each panel subscribes to: every value the busy script and its
+// effects move on suite 1.
+std::vector<paneltest::Entry> busySubscriptions() {
+    std::vector<paneltest::Entry> entries;
+    for (eLogicalMEId me : busyfield::kMEs) {
+        for (int k = 0; k < 2; ++k)
+            for (unsigned pid : {kPIDKeyerOpacity, kPIDKeyerClipLo, kPIDKeyHorzPosition})
+                entries.push_back({pid, 0, busyfield::keyerOf(me, k)});
+        for (int p = 0; p < 2; ++p) {
+            entries.push_back({kPIDMainRamp, 0, busyfield::partitionOf(me, p)});
+            entries.push_back({kPIDTELocateXTarget, 0, busyfield::partitionOf(me, p)});
+        }
+        entries.push_back(
+            {kPIDWipePositionerHoriz, 0,
+             CDeviceID(me, static_cast<WipeGenIDType>(0), static_cast<eEMemLevel>(0)).getID()});
+    }
+    entries.push_back({kPIDBusSourceFront, 0, busyfield::auxFill(0)});
+    return entries;
+}
+
+// The busy frame's peers: 10 panels connected and subscribed, and an
+// Ethernet tally client of both suites, each on a thread of its own that
+// takes (and acknowledges) what the frame sends until stopped.
+class BusyPeers {
+public:
+    // False (and why) when a peer could not connect.
+    bool start(std::string& why) {
+        CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
+        CCPLSuiteRouter* router = mgr ? mgr->getSuiteRouter(kSuite1) : nullptr;
+        if (!router) {
+            why = "no suite router";
+            return false;
+        }
+        const unsigned long connection = CDeviceID(static_cast<eEthernetTallyID>(0)).getID();
+        busyfield::set(*router, kSuite1, kPIDETallyIpAddress, connection, kLoopback, kCplUInt32);
+        busyfield::set(*router, kSuite1, kPIDETallyEnabled, connection, true, kCplBool);
+        if (!mTally.connect(kTallyPort)) {
+            why = "the tally client could not connect";
+            return false;
+        }
+        mTally.send(talltest::kAuthAll);
+        mThreads.emplace_back([this] {
+            long cpu = 0;
+            while (!mStop && mTally.read(100)) {
+                mTally.mText.clear();
+                cpu = tookCpu(cpu);
+            }
+        });
+        const paneltest::Bytes subscribe =
+            paneltest::subscribeMsg(3, 0x0102, 0x0001, busySubscriptions());
+        for (int i = 0; i < kPanels; ++i) {
+            auto panel = std::make_unique<paneltest::Panel>();
+            const std::string name = "BusyPanel" + std::to_string(i);
+            const uint16_t port = panel->ok() ? panel->connect(kPanelPort, name) : 0;
+            if (port == 0 || !panel->send(port, subscribe)) {
+                why = name + " could not connect";
+                return false;
+            }
+            paneltest::Panel* p = panel.get();
+            mPanels.push_back(std::move(panel));
+            mThreads.emplace_back([this, p] {
+                long cpu = 0;
+                while (!mStop) {
+                    if (p->receive(100))
+                        ++mIssues;
+                    cpu = tookCpu(cpu);
+                }
+            });
+        }
+        return true;
+    }
+    ~BusyPeers() {
+        mStop = true;
+        for (std::thread& t : mThreads)
+            t.join();
+    }
+    long issues() const { return mIssues; }
+    // The CPU time the peers' threads have used, ns.
+    long cpu() const { return mCpu; }
+
+private:
+    // Adds what this thread used since it last counted (at `before`).
+    long tookCpu(long before) {
+        const long now = threadCpuNanoseconds();
+        mCpu += now - before;
+        return now;
+    }
+
+    talltest::Client mTally;
+    std::vector<std::unique_ptr<paneltest::Panel>> mPanels;
+    std::vector<std::thread> mThreads;
+    std::atomic<bool> mStop{false};
+    std::atomic<long> mIssues{0};
+    std::atomic<long> mCpu{0};
+};
 
 // Fires every field on the field-rate thread and counts what that thread
 // allocated and the CPU time it used since the field before.
@@ -170,25 +287,59 @@ void BM_FrameFieldLoad(benchmark::State& state) {
     }
     const bool busy = state.range(0) != 0;
     FieldProbe probe;
+    std::unique_ptr<BusyPeers> peers;
+    if (busy) {
+        static bool prepared = false;
+        if (!prepared) {
+            prepared = busyfield::prepareEffects([&](auto done) {
+                for (int i = 0; i < 600 && !done(); ++i)
+                    if (!probe.nextField())
+                        return false;
+                return done();
+            });
+            if (!prepared) {
+                state.SkipWithError("the E-MEM effects could not be learnt");
+                return;
+            }
+        }
+        peers = std::make_unique<BusyPeers>();
+        std::string why;
+        if (!peers->start(why)) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+    }
     long n = 0;
+    long starts = 0;
+    auto runBusy = [&] {
+        if (!busy)
+            return;
+        busyfield::runField(n, true);
+        starts += busyfield::runEffects(n);
+        ++n;
+    };
     // Past the first fields (and, busy, the first transitions).
-    for (int i = 0; i < 60; ++i, ++n) {
-        if (busy)
-            busyfield::runField(n);
+    for (int i = 0; i < 60; ++i) {
+        runBusy();
         if (!probe.nextField()) {
             state.SkipWithError("no field came");
             return;
         }
     }
     probe.reset();
+    starts = 0;
+    const long issuesBefore = peers ? peers->issues() : 0;
+    const long processBefore = processCpuNanoseconds();
+    const long peersBefore = peers ? peers->cpu() : 0;
     for (auto _ : state) {
-        if (busy)
-            busyfield::runField(n++);
+        runBusy();
         if (!probe.nextField()) {
             state.SkipWithError("no field came");
             return;
         }
     }
+    const long processCpu = processCpuNanoseconds() - processBefore -
+                            (peers ? peers->cpu() - peersBefore : 0);
     const long fields = probe.fields();
     const std::vector<long> cpu = probe.cpuPerField();
     state.counters["fields"] = static_cast<double>(fields);
@@ -196,6 +347,22 @@ void BM_FrameFieldLoad(benchmark::State& state) {
         fields > 0 ? static_cast<double>(probe.allocations()) / static_cast<double>(fields) : 0.0;
     state.counters["cpu_ms_median"] = percentile(cpu, 0.5);
     state.counters["cpu_ms_p99"] = percentile(cpu, 0.99);
+    // The frame's other threads' CPU time per field: the process's but the
+    // field thread's and the peers' (this thread's sets and E-MEM commands,
+    // a panel dispatch's work, are counted in).
+    long fieldCpu = 0;
+    for (long c : cpu)
+        fieldCpu += c;
+    state.counters["other_cpu_ms"] =
+        fields > 0 ? static_cast<double>(processCpu - fieldCpu) / 1e6 / static_cast<double>(fields)
+                   : 0.0;
+    if (busy) {
+        state.counters["effect_starts"] = static_cast<double>(starts);
+        state.counters["panel_issues_per_field"] =
+            fields > 0 ? static_cast<double>(peers->issues() - issuesBefore) /
+                             static_cast<double>(fields)
+                       : 0.0;
+    }
     state.SetLabel(busy ? "busy, per field" : "idle, per field");
 }
 BENCHMARK(BM_FrameFieldLoad)

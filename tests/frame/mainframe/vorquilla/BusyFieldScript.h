@@ -6,14 +6,28 @@
 // mix and wipe in turn. Each suite's TE pool gives ME1's first keyer a
 // channel; every field the keys' opacity, clip and position, that keyer's
 // transform and each partition's global transform move on a slow ramp.
+//
+// The whole busy workload adds (prepareEffects, then runEffects each field,
+// both from a thread other than the field-rate thread: an E-MEM command
+// waits for the end of a field): each suite's master E-MEM, with the primary
+// levels of all five M/Es enabled, runs a three-keyframe effect that moves
+// the keys' opacity, clip and position, each M/E's first wipe generator and
+// its global transform, rewound and run again each time it ends; and suite
+// 1's aux 1 takes a mix through ME1's first partition, lent to it, every 32
+// fields. With effects, runField's transitions of suite 1's ME1 go to its
+// second partition and its per-field ramps are left to the effects.
 #pragma once
 
+#include <initializer_list>
+
 #include "core/CPLSuiteRouter.h"
+#include "emem/MasterEMem.h"
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
+#include "suites/CPIDtoSurfaceMap.h"
 #include "system/SysResourceMgr.h"
 
 namespace busyfield {
@@ -27,8 +41,9 @@ constexpr unsigned short kEIDSuiteSetTEPoolSize = 1205;
 constexpr unsigned short kTEPoolSize = 2;
 constexpr eLogicalMEId kMEs[] = {kLogicalME1, kLogicalME2, kLogicalME3, kLogicalMEPGM, kLogicalME4};
 
-inline unsigned long partitionOf(eLogicalMEId me) {
-    return CDeviceID(me, static_cast<eMEPartitionType>(0), static_cast<eEMemLevel>(0)).getID();
+inline unsigned long partitionOf(eLogicalMEId me, int partition = 0) {
+    return CDeviceID(me, static_cast<eMEPartitionType>(partition), static_cast<eEMemLevel>(0))
+        .getID();
 }
 
 inline unsigned long keyerOf(eLogicalMEId me, int k) {
@@ -42,23 +57,44 @@ inline float ramp(long n, long half, float lo, float hi) {
     return lo + (hi - lo) * static_cast<float>(u) / static_cast<float>(half);
 }
 
-inline void event(CCPLSuiteRouter& router, SuiteIDType suite, unsigned short eid,
-                  unsigned long did) {
+// The script's control point on a suite's surface A, as a panel's
+// connection has one: what the frame sets later on the request's behalf (a
+// transition's delayed set) finds its suite through it.
+inline short controlPoint(SuiteIDType suite) {
+    static short cpids[2] = {-1, -1};
+    short& cpid = cpids[suite == kSuite2 ? 1 : 0];
+    if (cpid < 0)
+        if (CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr)
+            if (CCPIDtoSurfaceMap* map = mgr->getCPIDtoSurfaceMap())
+                cpid = map->addAccessConnection(suite == kSuite2 ? kAccessMapSuite2SurfaceA
+                                                                 : kAccessMapSuite1SurfaceA);
+    return cpid < 0 ? 0 : cpid;
+}
+
+inline int event(CCPLSuiteRouter& router, SuiteIDType suite, unsigned short eid,
+                 unsigned long did, std::initializer_list<unsigned char> data = {}) {
     CpiEventData e(eid, did);
-    router.sendEvent(e, true, suite, kSurfaceA);
+    e.setControlPointID(controlPoint(suite));
+    if (data.size() > 0)
+        e.setExtraData(data.begin(), static_cast<unsigned long>(data.size()));
+    return router.sendEvent(e, true, suite, kSurfaceA);
 }
 
 template <typename T>
 void set(CCPLSuiteRouter& router, SuiteIDType suite, PIDType pid, unsigned long did, T value,
          eCPLDataType type) {
     CPISetData data(pid, did, kCpl2Absolute, true);
+    data.setControlPointID(controlPoint(suite));
     data.setVal(value);
     data.setValueType(type);
     router.setParamValue(data, true, suite, kSurfaceA);
 }
 
-// What the script does at field n (0 is the first field it runs).
-inline void runField(long n) {
+// What the script does at field n (0 is the first field it runs). With
+// effects (prepareEffects), suite 1's ME1 first partition is the aux bus's,
+// and the effects move the keys and transforms in place of the ramps (a set
+// every field would fight the running effect).
+inline void runField(long n, bool effects = false) {
     CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
     if (!mgr)
         return;
@@ -71,7 +107,8 @@ inline void runField(long n) {
             set(*router, suite, kPIDInternalEfxSendOn, keyerOf(kLogicalME1, 0), true, kCplBool);
         }
         for (eLogicalMEId me : kMEs) {
-            const unsigned long p = partitionOf(me);
+            const bool lent = effects && suite == kSuite1 && me == kLogicalME1;
+            const unsigned long p = partitionOf(me, lent ? 1 : 0);
             if (n == 0) {
                 set(*router, suite, kPIDAutoTransitionRate, p, 0.5f, kCplFloat);
                 for (int k = 0; k < 2; ++k)
@@ -85,13 +122,15 @@ inline void runField(long n) {
                     static_cast<short>(wipe ? kWipeTransition1 : kMixTransition), kCplState);
                 event(*router, suite, kEventAutoTrans, p);
             }
-            for (int k = 0; k < 2; ++k) {
+            for (int k = 0; k < 2 && !effects; ++k) {
                 const unsigned long key = keyerOf(me, k);
                 set(*router, suite, kPIDKeyerOpacity, key, ramp(n, 24, 0.25f, 1.0f), kCplFloat);
                 set(*router, suite, kPIDKeyerClipLo, key, ramp(n + 5, 20, 0.0f, 0.8f), kCplFloat);
                 set(*router, suite, kPIDKeyHorzPosition, key, ramp(n + 9, 28, -2.0f, 2.0f),
                     kCplFloat);
             }
+            if (effects)
+                continue;
             set(*router, suite, kPIDTELocateXTarget, p, ramp(n, 40, -4.0f, 4.0f), kCplFloat);
             if (me == kLogicalME1) {
                 const unsigned long key = keyerOf(me, 0);
@@ -101,6 +140,130 @@ inline void runField(long n) {
             }
         }
     }
+}
+
+// ---- The E-MEM effects and the aux transition
+
+constexpr unsigned short kEIDRun = 2;
+constexpr unsigned short kEIDRewind = 4;
+constexpr unsigned short kEIDLearn = 64;
+constexpr unsigned short kEIDRecall = 65;
+constexpr unsigned short kEIDInsertKf = 108;
+constexpr unsigned short kEIDSuiteResourceAllocate = 1212;
+constexpr unsigned short kEIDBusSourceSelect = 126;
+constexpr unsigned char kEffectRegister = 5;
+constexpr long kAuxPeriod = 32;
+constexpr eEMemLevels kEffectLevels[] = {kEMemLevelME1Pri, kEMemLevelME2Pri, kEMemLevelME3Pri,
+                                         kEMemLevelPgmPstPri, kEMemLevelME4Pri};
+
+inline unsigned long masterOf() {
+    return CFrFeatureMasterEMem::masterDeviceID().getID();
+}
+inline unsigned long levelOf(eEMemLevels level) {
+    return CDeviceID(static_cast<eEMemLevel>(1), level).getID();
+}
+inline unsigned long auxFill(unsigned aux) {
+    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(aux), static_cast<BusIDType>(1),
+                     static_cast<eFrontBackType>(0))
+        .getID();
+}
+
+// What keyframe kf holds for every M/E of a suite.
+inline void setKeyframeValues(CCPLSuiteRouter& router, SuiteIDType suite, int kf) {
+    static const float kOpacity[3] = {1.0f, 0.4f, 0.7f};
+    static const float kClip[3] = {0.1f, 0.6f, 0.3f};
+    static const float kPosition[3] = {0.0f, 2.0f, -1.0f};
+    static const float kWipe[3] = {-3.0f, 3.0f, 0.5f};
+    static const float kLocate[3] = {-2.0f, 3.0f, 0.0f};
+    for (eLogicalMEId me : kMEs) {
+        for (int k = 0; k < 2; ++k) {
+            const unsigned long key = keyerOf(me, k);
+            set(router, suite, kPIDKeyerOpacity, key, kOpacity[kf], kCplFloat);
+            set(router, suite, kPIDKeyerClipLo, key, kClip[kf], kCplFloat);
+            set(router, suite, kPIDKeyHorzPosition, key, kPosition[kf], kCplFloat);
+        }
+        set(router, suite, kPIDWipePositionerHoriz,
+            CDeviceID(me, static_cast<WipeGenIDType>(0), static_cast<eEMemLevel>(0)).getID(),
+            kWipe[kf], kCplFloat);
+        set(router, suite, kPIDTELocateXTarget, partitionOf(me), kLocate[kf], kCplFloat);
+    }
+}
+
+// The suites whose master holds the effect.
+inline bool (&effectSuites())[2] {
+    static bool suites[2] = {false, false};
+    return suites;
+}
+
+// Learns the effect on both suites' masters (once their registers are
+// loaded from disk) and lends suite 1's ME1 first partition to aux 1; false
+// when a suite has no router or master, its registers never loaded, or no
+// suite learnt the effect.
+template <typename WaitUntil>
+bool prepareEffects(WaitUntil waitUntil) {
+    CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
+    if (!mgr)
+        return false;
+    // Lent first, so that the effect is learnt on ME1 as it runs: split.
+    if (CCPLSuiteRouter* router = mgr->getSuiteRouter(kSuite1))
+        event(*router, kSuite1, kEIDSuiteResourceAllocate,
+              CDeviceID(static_cast<eSuitePref>(0)).getID(), {0, 0, 2});
+    for (SuiteIDType suite : {kSuite1, kSuite2}) {
+        CCPLSuiteRouter* router = mgr->getSuiteRouter(suite);
+        CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(suite);
+        if (!router || !master)
+            return false;
+        if (!waitUntil([master] { return master->diskLoadParam().hcGetVal() == 0; }))
+            return false;
+        for (eEMemLevels level : kEffectLevels)
+            set(*router, suite, static_cast<PIDType>(CFrFeatureMasterEMem::kPidEnableGroup),
+                levelOf(level), true, kCplBool);
+        for (int kf = 0; kf < 3; ++kf) {
+            setKeyframeValues(*router, suite, kf);
+            if (kf == 0)
+                event(*router, suite, kEIDLearn, masterOf(), {kEffectRegister, 0});
+            else
+                event(*router, suite, kEIDInsertKf, masterOf(), {1});
+
+        }
+        event(*router, suite, kEIDRecall, masterOf(), {0, 1, 2, 3, kEffectRegister, 0});
+        // A suite that holds no M/E (suite 2 by default) learns nothing.
+        effectSuites()[suite == kSuite2 ? 1 : 0] =
+            master->getCmdStatus(controlPoint(suite)) == kEMemCmdDone;
+    }
+    return effectSuites()[0] || effectSuites()[1];
+}
+
+// Each field: a master whose effect is not running rewinds and runs it
+// again; every 32 fields aux 1 mixes to the other of two sources. The
+// number of effects started.
+inline int runEffects(long n) {
+    CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
+    if (!mgr)
+        return 0;
+    int started = 0;
+    for (SuiteIDType suite : {kSuite1, kSuite2}) {
+        CCPLSuiteRouter* router = mgr->getSuiteRouter(suite);
+        CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(suite);
+        if (!router || !master || !effectSuites()[suite == kSuite2 ? 1 : 0] ||
+            master->isEffectRunning())
+            continue;
+        // Back to the start, then (a field later) run: a run sent with the
+        // rewind is lost while the level goes back.
+        CEMemLevel* level = master->getLevelObject(kEMemLevelME1Pri);
+        if (level && level->getTimeCursor().getTime() > 0.0f) {
+            event(*router, suite, kEIDRewind, masterOf());
+            continue;
+        }
+        event(*router, suite, kEIDRun, masterOf());
+        ++started;
+    }
+    if (n % kAuxPeriod == kAuxPeriod / 2)
+        if (CCPLSuiteRouter* router = mgr->getSuiteRouter(kSuite1)) {
+            const unsigned char source = (n / kAuxPeriod) % 2 ? 12 : 20;
+            event(*router, kSuite1, kEIDBusSourceSelect, auxFill(0), {0, source, 1, 1});
+        }
+    return started;
 }
 
 }  // namespace busyfield
