@@ -70,25 +70,16 @@ void CObserverList::notify() const {
 
 }  // namespace refoffset
 
-// ---- vertical --------------------------------------------------------------
+// ---- the locked int16 sets -------------------------------------------------
 
-CParamReferenceVerticalOffset::CParamReferenceVerticalOffset(unsigned short pid, short d, short min,
-                                                             short max)
-    : CParamReferenceVerticalOffset(pid, kCPLWritable, d, min, max) {}
-
-CParamReferenceVerticalOffset::CParamReferenceVerticalOffset(unsigned short pid, eCPLWritability w,
-                                                             short d, short min, short max)
-    : CParamInt16(pid, w, d, min, max, ""),
-      mHOffsetPositive(false),
-      mMutex(false, kVerticalMutex) {}
-
-CParamReferenceVerticalOffset::~CParamReferenceVerticalOffset() {
-    mObservers.clear();
-}
+CLockedInt16Param::CLockedInt16Param(unsigned short pid, eCPLWritability w, short d, short min,
+                                     short max, const char* mutexName)
+    : CParamInt16(pid, w, d, min, max, ""), mMutex(false, mutexName) {}
 
 template <class F>
-short CParamReferenceVerticalOffset::lockedSet(F set) {
+short CLockedInt16Param::lockedSet(F set) {
     short result;
+    short value;
     {
         // Only the thread holding the lock can find the flag set.
         CSyncLock guard(mMutex);
@@ -98,30 +89,50 @@ short CParamReferenceVerticalOffset::lockedSet(F set) {
         mSetting = true;
         result = set();
         mSetting = false;
-        testReferenceVerticalOffsetValue(previous);
+        whileLocked(previous);
+        value = mValue;
     }
-    notifyObservers();
+    afterUnlock(value);
     return result;
 }
 
-short CParamReferenceVerticalOffset::setAbs(CPISetData& msg) {
+short CLockedInt16Param::setAbs(CPISetData& msg) {
     return lockedSet([&] { return CParamInt16::setAbs(msg); });
 }
 
-short CParamReferenceVerticalOffset::setRel(CPISetData& msg) {
+short CLockedInt16Param::setRel(CPISetData& msg) {
     return lockedSet([&] { return CParamInt16::setRel(msg); });
 }
 
-short CParamReferenceVerticalOffset::setDetent(CPISetData& msg) {
+short CLockedInt16Param::setDetent(CPISetData& msg) {
     return lockedSet([&] { return CParamInt16::setDetent(msg); });
 }
 
-short CParamReferenceVerticalOffset::setToFactoryDefault(CPISetData& msg) {
+short CLockedInt16Param::setToFactoryDefault(CPISetData& msg) {
     return lockedSet([&] { return CParamInt16::setToFactoryDefault(msg); });
 }
 
-short CParamReferenceVerticalOffset::setToggle(CPISetData& msg) {
+short CLockedInt16Param::setToggle(CPISetData& msg) {
     return lockedSet([&] { return CParamInt16::setToggle(msg); });
+}
+
+void CLockedInt16Param::getValue(CPISetData& msg) const {
+    CSyncLock guard(mMutex);
+    CParamInt16::getValue(msg);
+}
+
+// ---- vertical --------------------------------------------------------------
+
+CParamReferenceVerticalOffset::CParamReferenceVerticalOffset(unsigned short pid, short d, short min,
+                                                             short max)
+    : CParamReferenceVerticalOffset(pid, kCPLWritable, d, min, max) {}
+
+CParamReferenceVerticalOffset::CParamReferenceVerticalOffset(unsigned short pid, eCPLWritability w,
+                                                             short d, short min, short max)
+    : CLockedInt16Param(pid, w, d, min, max, kVerticalMutex), mHOffsetPositive(false) {}
+
+CParamReferenceVerticalOffset::~CParamReferenceVerticalOffset() {
+    mObservers.clear();
 }
 
 CParamReferenceVerticalOffset& CParamReferenceVerticalOffset::operator=(short v) {
@@ -130,11 +141,6 @@ CParamReferenceVerticalOffset& CParamReferenceVerticalOffset::operator=(short v)
     CParamInt16::operator=(v);
     testReferenceVerticalOffsetValue(previous);
     return *this;
-}
-
-void CParamReferenceVerticalOffset::getValue(CPISetData& msg) const {
-    CSyncLock guard(mMutex);
-    CParamInt16::getValue(msg);
 }
 
 void CParamReferenceVerticalOffset::updateOffsetValue(short) {
@@ -329,9 +335,8 @@ float CParamHorizontalOffsetUsecWrapper::updateOffsetMicroSecs(unsigned short pi
 CParamRefHorizontalOffsetPixel::CParamRefHorizontalOffsetPixel(
     CParamReferenceVerticalOffset* vertical, CParamHorizontalOffsetUsecWrapper* microSecs,
     unsigned short pid, short d, short min, short max)
-    : CParamInt16(pid, d, min, max, ""),
+    : CLockedInt16Param(pid, kCPLWritable, d, min, max, kPixelMutex),
       mpVertical(vertical),
-      mMutex(false, kPixelMutex),
       mMode(kVideoModeUndefined) {
     if (microSecs)
         microSecs->setHOffsetPixelParam(this);
@@ -344,54 +349,12 @@ void CParamRefHorizontalOffsetPixel::setFrameVideoMode(eFrameVideoMode mode) {
     mMode = mode;
 }
 
-template <class F>
-short CParamRefHorizontalOffsetPixel::lockedSet(F set) {
-    short result;
-    short value;
-    {
-        CSyncLock guard(mMutex);
-        if (mSetting)
-            return set();
-        mSetting = true;
-        result = set();
-        mSetting = false;
-        value = mValue;
-    }
-    setReferenceHOffsetPixels(value);
-    return result;
-}
-
-short CParamRefHorizontalOffsetPixel::setAbs(CPISetData& msg) {
-    return lockedSet([&] { return CParamInt16::setAbs(msg); });
-}
-
-short CParamRefHorizontalOffsetPixel::setRel(CPISetData& msg) {
-    return lockedSet([&] { return CParamInt16::setRel(msg); });
-}
-
-short CParamRefHorizontalOffsetPixel::setDetent(CPISetData& msg) {
-    return lockedSet([&] { return CParamInt16::setDetent(msg); });
-}
-
-short CParamRefHorizontalOffsetPixel::setToFactoryDefault(CPISetData& msg) {
-    return lockedSet([&] { return CParamInt16::setToFactoryDefault(msg); });
-}
-
-short CParamRefHorizontalOffsetPixel::setToggle(CPISetData& msg) {
-    return lockedSet([&] { return CParamInt16::setToggle(msg); });
-}
-
 CParamRefHorizontalOffsetPixel& CParamRefHorizontalOffsetPixel::operator=(short v) {
     lockedSet([&] {
         CParamInt16::operator=(v);
         return static_cast<short>(kCPLSetSuccess);
     });
     return *this;
-}
-
-void CParamRefHorizontalOffsetPixel::getValue(CPISetData& msg) const {
-    CSyncLock guard(mMutex);
-    CParamInt16::getValue(msg);
 }
 
 short CParamRefHorizontalOffsetPixel::updateOffsetPixels(short pixels) {

@@ -39,20 +39,43 @@ private:
 
 }  // namespace refoffset
 
-class CParamReferenceVerticalOffset : public CParamInt16, public Orbelin::Interface::ObservableIF {
+// What the vertical offset and the pixel offset share: the panel sets under
+// the offset's own lock, then a hook with the lock still held (given the value
+// before the set) and one once it is released (given the value after).
+class CLockedInt16Param : public CParamInt16 {
+public:
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+    void getValue(CPISetData& msg) const override;
+
+protected:
+    CLockedInt16Param(unsigned short pid, eCPLWritability w, short d, short min, short max,
+                      const char* mutexName);
+
+    virtual void whileLocked(short) {}
+    virtual void afterUnlock(short) {}
+    template <class F>
+    short lockedSet(F set);
+
+    mutable CSyncMutex mMutex;
+
+private:
+    // A base set that calls another set type runs that one plainly.
+    bool mSetting = false;
+};
+
+class CParamReferenceVerticalOffset : public CLockedInt16Param,
+                                      public Orbelin::Interface::ObservableIF {
 public:
     CParamReferenceVerticalOffset(unsigned short pid, short d, short min, short max);
     CParamReferenceVerticalOffset(unsigned short pid, eCPLWritability w, short d, short min,
                                   short max);
     ~CParamReferenceVerticalOffset() override;
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     CParamReferenceVerticalOffset& operator=(short v);
-    void getValue(CPISetData& msg) const override;
 
     // Clamps and programs the register again.
     void updateOffsetValue(short);
@@ -68,14 +91,11 @@ public:
     void notifyObservers() override;
 
 private:
-    template <class F>
-    short lockedSet(F set);
-    // A base set that calls another set type runs that one plainly.
-    bool mSetting = false;
+    void whileLocked(short previous) override { testReferenceVerticalOffsetValue(previous); }
+    void afterUnlock(short) override { notifyObservers(); }
 
     bool mHOffsetPositive;
     refoffset::CObserverList mObservers;
-    mutable CSyncMutex mMutex;
 };
 
 // What both horizontal offsets in microseconds share: the panel sets under
@@ -162,7 +182,7 @@ private:
 
 // The frame's horizontal reference offset in pixels: a second view of the
 // microsecond offset, programmed at once, not saved.
-class CParamRefHorizontalOffsetPixel : public CParamInt16 {
+class CParamRefHorizontalOffsetPixel : public CLockedInt16Param {
 public:
     CParamRefHorizontalOffsetPixel(CParamReferenceVerticalOffset* vertical,
                                    CParamHorizontalOffsetUsecWrapper* microSecs, unsigned short pid,
@@ -170,25 +190,15 @@ public:
 
     void setFrameVideoMode(eFrameVideoMode mode);
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     CParamRefHorizontalOffsetPixel& operator=(short v);
-    void getValue(CPISetData& msg) const override;
 
     short setReferenceHOffsetPixels(short pixels) { return updateOffsetPixels(pixels); }
     // Clamps to the line and programs the register; the value applied.
     short updateOffsetPixels(short pixels);
 
 private:
-    template <class F>
-    short lockedSet(F set);
-    // A base set that calls another set type runs that one plainly.
-    bool mSetting = false;
+    void afterUnlock(short value) override { setReferenceHOffsetPixels(value); }
 
     CParamReferenceVerticalOffset* mpVertical;
-    mutable CSyncMutex mMutex;
     eFrameVideoMode mMode;
 };

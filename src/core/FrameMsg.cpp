@@ -1,4 +1,5 @@
 #include "core/FrameMsg.h"
+#include "core/FrameMsgValue.h"
 
 #include <cstring>
 #include <sstream>
@@ -412,4 +413,23 @@ void CFrameMsg::getIocContentStr(std::string& out) const {
             break;
     }
     out = os.str();
+}
+
+long unsignedOrLongParamVal2(const CFrameMsg& msg, long none) {
+    switch (msg.getParamVal2Tag()) {
+        case CFrameMsg::kTagUShort: {
+            unsigned short v = 0;
+            return msg.getParamVal2(v);
+        }
+        case CFrameMsg::kTagULong: {
+            unsigned long v = 0;
+            return static_cast<long>(msg.getParamVal2(v));
+        }
+        case CFrameMsg::kTagLong: {
+            long v = 0;
+            return msg.getParamVal2(v);
+        }
+        default:
+            return none;
+    }
 }

@@ -319,6 +319,9 @@ public:
     void groupClearWB(eClearWorkBuffer mode, unsigned long startID);
     void groupClearWBPost(eClearWorkBuffer) { mpSublevelCmd = nullptr; }
     void groupRestoreWB(unsigned long startID);
+    // Interpolates the register at the time cursor again and has the
+    // sequencer restore the work buffer.
+    void restoreWorkBufferAtCursor();
     void groupRestoreWBPost() { mpSublevelCmd = nullptr; }
     void groupAddLink(const CEMemRegisterID& reg, const CEMemRegisterID& next, float delay,
                       bool mode300);

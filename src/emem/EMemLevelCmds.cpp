@@ -349,8 +349,7 @@ void CEMemLevel::groupClearWB(eClearWorkBuffer mode, unsigned long startID) {
     setTickCmd(&mClrWBCmd);
 }
 
-void CEMemLevel::restoreWBCmd() {
-    const unsigned long startID = mMaster.getStartID();
+void CEMemLevel::restoreWorkBufferAtCursor() {
     resetSeqMachine();
     mInterpolateCmd = CEMemSublevelInterpolateCmd();
     mInterpolateCmd.mCell = CKfCellID(getRegNum());
@@ -358,19 +357,18 @@ void CEMemLevel::restoreWBCmd() {
     mInterpolatePending = true;
     if (mpSequencer)
         mpSequencer->restoreWorkBuffer();
+}
+
+void CEMemLevel::restoreWBCmd() {
+    const unsigned long startID = mMaster.getStartID();
+    restoreWorkBufferAtCursor();
     mMaster.submitStartIDReady(startID);
     mpSublevelCmd = nullptr;
 }
 
 void CEMemLevel::groupRestoreWB(unsigned long startID) {
     mStartID = startID;
-    resetSeqMachine();
-    mInterpolateCmd = CEMemSublevelInterpolateCmd();
-    mInterpolateCmd.mCell = CKfCellID(getRegNum());
-    mInterpolateCmd.mTime = mTimeline.getTimeCursor();
-    mInterpolatePending = true;
-    if (mpSequencer)
-        mpSequencer->restoreWorkBuffer();
+    restoreWorkBufferAtCursor();
     mpSublevelCmd = nullptr;
 }
 

@@ -286,15 +286,19 @@ CListItem* CKfsListBase::getLast() const {
     return (mpTree && mpTree->getLastKf(node)) ? getListItem(*node) : nullptr;
 }
 
-CListItem* CKfsListBase::getNext(CListItem* item) const {
+bool CKfsListBase::lookupItem(CListItem* item, CKfTreeNode*& node, CKfTreeNode*& after) const {
     if (!mpTree || !item)
-        return nullptr;
+        return false;
     CKeyframe* kf = getKeyframePtr(item);
     if (!kf)
-        return nullptr;
-    CKfTreeNode *node = nullptr, *after = nullptr;
+        return false;
     mpTree->lookupKf(kf->getTime().getTime(), node, after);
-    if (!node || !after)
+    return true;
+}
+
+CListItem* CKfsListBase::getNext(CListItem* item) const {
+    CKfTreeNode *node = nullptr, *after = nullptr;
+    if (!lookupItem(item, node, after) || !node || !after)
         return nullptr;
     if (node->getTime().getTime() == after->getTime().getTime()) {
         ++mDebugDupTimes;
@@ -305,14 +309,8 @@ CListItem* CKfsListBase::getNext(CListItem* item) const {
 }
 
 CListItem* CKfsListBase::getPrev(CListItem* item) const {
-    if (!mpTree || !item)
-        return nullptr;
-    CKeyframe* kf = getKeyframePtr(item);
-    if (!kf)
-        return nullptr;
     CKfTreeNode *node = nullptr, *after = nullptr;
-    mpTree->lookupKf(kf->getTime().getTime(), node, after);
-    if (!node)
+    if (!lookupItem(item, node, after) || !node)
         return nullptr;
     if (after && *after->getKeyframe() == *node->getKeyframe()) {
         std::printf("CKfsListBase::getPrev(): duplicate times on kfs! Aborting iteration.\n");

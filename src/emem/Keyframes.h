@@ -156,6 +156,10 @@ public:
     static long mDebugDupTimes;
 
 protected:
+    // The tree's nodes at and after the item's keyframe; false with no tree
+    // or no keyframe.
+    bool lookupItem(CListItem* item, CKfTreeNode*& node, CKfTreeNode*& after) const;
+
     CKfTree* mpTree;
 };
 

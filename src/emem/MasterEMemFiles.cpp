@@ -11,6 +11,7 @@
 #include "api/cpi/ParamXml.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/FrameMsgValue.h"
 #include "core/ServiceRegistry.h"
 #include "emem/MasterEMem.h"
 #include "emem/MemoryCheck.h"
@@ -55,22 +56,7 @@ long registerOfValue1(const CFrameMsg& msg) {
 }
 
 long registerOfValue2(const CFrameMsg& msg) {
-    switch (msg.getParamVal2Tag()) {
-        case CFrameMsg::kTagUShort: {
-            unsigned short v = 0;
-            return msg.getParamVal2(v);
-        }
-        case CFrameMsg::kTagULong: {
-            unsigned long v = 0;
-            return static_cast<long>(msg.getParamVal2(v));
-        }
-        case CFrameMsg::kTagLong: {
-            long v = 0;
-            return msg.getParamVal2(v);
-        }
-        default:
-            return CEMemRegisterID::kUnspecified;
-    }
+    return unsignedOrLongParamVal2(msg, CEMemRegisterID::kUnspecified);
 }
 
 CEMemRegisterID registerOf(long value) {

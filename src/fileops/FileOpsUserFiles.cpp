@@ -101,32 +101,30 @@ void CFileOpsManager::setCurrentJob(const CFileOpsJob& job) {
     mpCurrentJob = std::make_unique<CFileOpsJob>(job);
 }
 
-bool CFileOpsManager::openFileForLoad(const std::string& path, std::fstream& stream) {
+namespace {
+
+bool openMapped(const std::string& path, std::fstream& stream, std::ios::openmode mode) {
     if (stream.is_open())
         stream.close();
     stream.clear();
     std::string host;
     if (!plat::mapPath(path, &host))
         return false;
-    stream.open(host, std::ios::in | std::ios::binary);
+    stream.open(host, mode);
     if (stream.is_open() && stream.good())
         return true;
     stream.close();
     return false;
 }
 
+} // namespace
+
+bool CFileOpsManager::openFileForLoad(const std::string& path, std::fstream& stream) {
+    return openMapped(path, stream, std::ios::in | std::ios::binary);
+}
+
 bool CFileOpsManager::openFileForSave(const std::string& path, std::fstream& stream, bool) {
-    if (stream.is_open())
-        stream.close();
-    stream.clear();
-    std::string host;
-    if (!plat::mapPath(path, &host))
-        return false;
-    stream.open(host, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (stream.is_open() && stream.good())
-        return true;
-    stream.close();
-    return false;
+    return openMapped(path, stream, std::ios::out | std::ios::trunc | std::ios::binary);
 }
 
 // The written document of a user or NV job: an NV file is flushed and only

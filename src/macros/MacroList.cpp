@@ -189,14 +189,19 @@ std::FILE* openForAppend(const std::string& framePath) {
 
 }  // namespace
 
+bool CMacroList::closeRecording(int id) {
+    if (!mpRecording[id])
+        return false;
+    std::fclose(mpRecording[id]);
+    mpRecording[id] = nullptr;
+    return true;
+}
+
 bool CMacroList::fileOpenWrite(int id) {
     if (!isValidMacroID(id))
         return false;
     std::lock_guard<std::mutex> guard(mLock);
-    if (mpRecording[id]) {
-        std::fclose(mpRecording[id]);
-        mpRecording[id] = nullptr;
-    }
+    closeRecording(id);
     forget(id);
     const std::string path = getPath(id);
     // The new file keeps the old one's name; it is whole before it replaces
@@ -228,8 +233,7 @@ bool CMacroList::fileOpenAppend(int id) {
     if (text.empty())
         return fileOpenWrite(id);
     std::lock_guard<std::mutex> guard(mLock);
-    if (mpRecording[id])
-        std::fclose(mpRecording[id]);
+    closeRecording(id);
     forget(id);
     mpRecording[id] = openForAppend(getPath(id));
     if (mpRecording[id] == nullptr)
@@ -302,11 +306,8 @@ bool CMacroList::macroFinishRun(int id) {
     if (!isValidMacroID(id))
         return false;
     std::lock_guard<std::mutex> guard(mLock);
-    if (mpRecording[id]) {
-        std::fclose(mpRecording[id]);
-        mpRecording[id] = nullptr;
+    if (closeRecording(id))
         plat::syncFile(getPath(id));
-    }
     return true;
 }
 

@@ -116,6 +116,8 @@ private:
     // dump folder.
     void updateMacroNamesLocked(int id, bool setAsideDamaged = false);
     void forget(int id) { mCache[id].reset(); }
+    // Closes the macro's open recording, if any (lock held); true if one was open.
+    bool closeRecording(int id);
     // Takes the record status of both macros on the surface, or prints the
     // busy text with the suffix and takes neither.
     bool holdPair(int first, int second, int surface, const char* suffix);

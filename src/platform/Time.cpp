@@ -45,26 +45,28 @@ int64_t queryPerformanceFrequency() {
     return kPerformanceFrequency;
 }
 
-void getLocalTime(SystemTime* out) {
+namespace {
+
+// Now, broken down by localtime_r or gmtime_r.
+void nowBrokenDown(std::tm* (*breakDown)(const std::time_t*, std::tm*), SystemTime* out) {
     auto now = std::chrono::system_clock::now();
     std::time_t t = std::chrono::system_clock::to_time_t(now);
     int ms = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
         1000);
     std::tm tm{};
-    localtime_r(&t, &tm);
+    breakDown(&t, &tm);
     fromTm(tm, ms, out);
 }
 
+}  // namespace
+
+void getLocalTime(SystemTime* out) {
+    nowBrokenDown(localtime_r, out);
+}
+
 void getSystemTime(SystemTime* out) {
-    auto now = std::chrono::system_clock::now();
-    std::time_t t = std::chrono::system_clock::to_time_t(now);
-    int ms = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    fromTm(tm, ms, out);
+    nowBrokenDown(gmtime_r, out);
 }
 
 uint64_t systemTimeToFileTime(const SystemTime& st) {

@@ -207,12 +207,7 @@ short CEthernetTallyConnection::openConnection(int socket) {
     if (plat::setReceiveBufferSize(socket, kReceiveBufferBytes) != 0)
         reportLine(kReportError, "ERROR: setsockopt - failed to set SO_RCVBUF (%d)\n", -1);
     mSendKey = mMgr.getSendQueue().openKey(socket);
-    mSplitter.reset();
-    mState = static_cast<short>(1);
-    setSuiteSubscriptionState(0);
-    mAuthenticated = false;
-    mPending = false;
-    reportLine(kReportInformation, "Ethernet Tally - Connection opened \n");
+    markOpened();
     if (mpReceiver)
         mpReceiver->wake();
     return 1;
@@ -519,6 +514,10 @@ void CEthernetTallyConnection::openSimulatedConnection() {
     else
         reportLine(kReportError, "ERROR: Ethernet tally simulation file %s could not be opened\n",
                    name.c_str());
+    markOpened();
+}
+
+void CEthernetTallyConnection::markOpened() {
     mSplitter.reset();
     mState = static_cast<short>(1);
     setSuiteSubscriptionState(0);

@@ -107,6 +107,8 @@ private:
     void registerParams(bool on);
     void stepSimulation();
     void openSimulatedConnection();
+    // A new connection, real or simulated, starts unauthenticated and unsubscribed.
+    void markOpened();
     void parseTestRequests();
     void sendOut(const std::vector<std::string>& out);
 

@@ -980,21 +980,33 @@ std::array<CKfPathGroup*, 26> CFrFeatureME::pathGroupTable() {
     return t;
 }
 
+namespace {
+
+// The value every present group agrees on, `disagreed` where two differ, -1
+// where there is no group.
+template <typename ValueOf>
+int agreedValue(const std::array<CKfPathGroup*, 26>& groups, ValueOf valueOf, int disagreed) {
+    int combined = -1;
+    for (CKfPathGroup* group : groups) {
+        if (group == nullptr)
+            continue;
+        const int value = valueOf(*group);
+        if (combined < 0)
+            combined = value;
+        else if (combined != value)
+            return disagreed;
+    }
+    return combined;
+}
+
+} // namespace
+
 void CFrFeatureME::updatePathType() {
     if (!mpPathGroup)
         return;
-    int combined = -1;
-    for (CKfPathGroup* group : pathGroupTable()) {
-        if (group == nullptr)
-            continue;
-        const int type = static_cast<int>(group->getPathType());
-        if (combined < 0)
-            combined = type;
-        else if (combined != type) {
-            combined = kMixedPathType;
-            break;
-        }
-    }
+    const int combined = agreedValue(
+        pathGroupTable(), [](CKfPathGroup& g) { return static_cast<int>(g.getPathType()); },
+        kMixedPathType);
     if (combined >= 0 && mpPathGroup->mPathType.getVal() != combined)
         mpPathGroup->mPathType = static_cast<short>(combined);
 }
@@ -1002,18 +1014,8 @@ void CFrFeatureME::updatePathType() {
 void CFrFeatureME::updatePathOnHold() {
     if (!mpPathGroup)
         return;
-    int combined = -1;
-    for (CKfPathGroup* group : pathGroupTable()) {
-        if (group == nullptr)
-            continue;
-        const int hold = group->isHoldOn() ? 1 : 0;
-        if (combined < 0)
-            combined = hold;
-        else if (combined != hold) {
-            combined = 0;
-            break;
-        }
-    }
+    const int combined =
+        agreedValue(pathGroupTable(), [](CKfPathGroup& g) { return g.isHoldOn() ? 1 : 0; }, 0);
     mpPathGroup->setPathOnHold(combined == 1);
 }
 
@@ -1714,6 +1716,16 @@ void CFrFeatureME::physicalReleased() {
         mgr->updateAcquiredMEListItem(mLogical, getFeatureSuiteID());
 }
 
+void CFrFeatureME::forwardToKeyersAndTransformBkgds(CFrameMsg& msg) {
+    for (auto& k : mKeyers)
+        if (k)
+            k->processMsg(msg);
+    // Backgrounds A to D: U1 and U2 have no transform.
+    for (int b = 0; b < 4; ++b)
+        if (mBkgds[b])
+            mBkgds[b]->processMsg(msg);
+}
+
 eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
         case kIOCOpTypePhysicalAcquired: {
@@ -1738,24 +1750,13 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
                 if (CFrFeaturePartition* partition = hcGetPartition(p))
                     partition->processMsg(msg);
-            for (auto& k : mKeyers)
-                if (k)
-                    k->processMsg(msg);
-            // Backgrounds A to D: U1 and U2 have no transform.
-            for (int b = 0; b < 4; ++b)
-                if (mBkgds[b])
-                    mBkgds[b]->processMsg(msg);
+            forwardToKeyersAndTransformBkgds(msg);
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         }
+        // The production crop.
         case kIOCOpSetKeyerFloatPID:
-            for (auto& k : mKeyers)
-                if (k)
-                    k->processMsg(msg);
-            // The production crop: backgrounds A to D have the transform.
-            for (int b = 0; b < 4; ++b)
-                if (mBkgds[b])
-                    mBkgds[b]->processMsg(msg);
+            forwardToKeyersAndTransformBkgds(msg);
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         case kIOCOpSet3dDPMSublevelVisibility:

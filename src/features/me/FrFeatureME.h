@@ -434,6 +434,9 @@ public:
     std::array<CKfPathGroup*, 26> pathGroupTable();
 
 private:
+    // The aspect ratio and the production crop go to the keyers and to the
+    // backgrounds that have a transform.
+    void forwardToKeyersAndTransformBkgds(CFrameMsg& msg);
     template <class F>
     void forEachComplexWipe(F&& f);
     void buildBackgrounds(SuiteIDType suite);

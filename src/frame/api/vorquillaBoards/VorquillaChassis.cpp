@@ -560,20 +560,8 @@ bool CVorquillaChassis::getOperationalBoardObject(boardMonitoringInfo& entry,
 }
 
 CVirtualBoard* CVorquillaChassis::getNonFunctionalBoardObject(boardMonitoringInfo& entry) {
-    BoardHardwareAssignmentType assignment;
-    assignment.slotId = entry.logicalSlot;
-    CBoardPowerFail* placeholder = CBoardPowerFail::create(assignment);
-    if (!placeholder) {
-        std::printf(
-            "\nCVorquillaChassis::getNonFunctionalBoardObject() unable to create board "
-            "placeholder object\n");
-        return nullptr;
-    }
-    CBoardPowerFail::doHwAssignment(placeholder, 0xFFFF, static_cast<char>(0xFF), nullptr);
-    assignToSlot(entry.logicalSlot, placeholder);
-    startBoardMonitoring(placeholder);
-    placeholder->postInitialization();
-    return placeholder;
+    return placePowerFailBoard(entry, 0xFFFF, static_cast<char>(0xFF), nullptr,
+                               "placeholder object");
 }
 
 CVirtualBoard* CVorquillaChassis::getNonFunctionalBoardObject(boardMonitoringInfo& entry,
@@ -588,13 +576,19 @@ CVirtualBoard* CVorquillaChassis::getNonFunctionalBoardObject(boardMonitoringInf
             std::snprintf(description, sizeof description, "%s", board->getDescription());
         disposeBoardObject(entry, board);
     }
+    return placePowerFailBoard(entry, id, version, description, "replacement placeholder object");
+}
+
+CVirtualBoard* CVorquillaChassis::placePowerFailBoard(boardMonitoringInfo& entry,
+                                                      unsigned short id, char version,
+                                                      const char* description, const char* what) {
     BoardHardwareAssignmentType assignment;
     assignment.slotId = entry.logicalSlot;
     CBoardPowerFail* placeholder = CBoardPowerFail::create(assignment);
     if (!placeholder) {
         std::printf(
-            "\nCVorquillaChassis::getNonFunctionalBoardObject() unable to create board "
-            "replacement placeholder object\n");
+            "\nCVorquillaChassis::getNonFunctionalBoardObject() unable to create board %s\n",
+            what);
         return nullptr;
     }
     CBoardPowerFail::doHwAssignment(placeholder, id, version, description);

@@ -196,6 +196,9 @@ public:
     bool getOperationalBoardObject(boardMonitoringInfo& entry, boardStateInfo& state);
     CVirtualBoard* getNonFunctionalBoardObject(boardMonitoringInfo& entry);
     CVirtualBoard* getNonFunctionalBoardObject(boardMonitoringInfo& entry, CVirtualBoard* board);
+    // A power-fail placeholder in the entry's slot, under the given identity.
+    CVirtualBoard* placePowerFailBoard(boardMonitoringInfo& entry, unsigned short id, char version,
+                                       const char* description, const char* what);
     void disposeBoardObject(boardMonitoringInfo& entry, CVirtualBoard* board);
     bool quickStart(const int* slots, int count);
 

@@ -758,21 +758,24 @@ void CMachineControlPanelManager::updateDevXPortStatus(unsigned short machine,
         mTransportMode = getLogicalSrcMachine(machine)->getTransportMode();
 }
 
+unsigned short CMachineControlPanelManager::orOverSuiteGang(
+    unsigned short (CLogicalSrcMachine::*status)() const) {
+    unsigned short all = 0;
+    const std::uint64_t gang = mMachines.getSuiteGang();
+    for (unsigned short n = 1; n <= kMaxMachine; ++n)
+        if ((gang & bitOf(n)) && srcMachineIsAcquired(n))
+            all = static_cast<unsigned short>(all | (getLogicalSrcMachine(n)->*status)());
+    return all;
+}
+
 void CMachineControlPanelManager::updateCueStatus(unsigned short machine, unsigned short status) {
     for (unsigned short m = 1; m <= kNumMappers; ++m)
         mpMappers[m]->updateCueStatus(machine, status);
     const bool gangSet = mMachines.isGangSet();
-    if (gangSet) {
-        unsigned short all = 0;
-        const std::uint64_t gang = mMachines.getSuiteGang();
-        for (unsigned short n = 1; n <= kMaxMachine; ++n)
-            if ((gang & bitOf(n)) && srcMachineIsAcquired(n))
-                all =
-                    static_cast<unsigned short>(all | getLogicalSrcMachine(n)->getLoadCueStatus());
-        mLoadCueStatus = static_cast<short>(all);
-    } else if (followsSingleMachine(*this, machine, gangSet)) {
+    if (gangSet)
+        mLoadCueStatus = static_cast<short>(orOverSuiteGang(&CLogicalSrcMachine::getLoadCueStatus));
+    else if (followsSingleMachine(*this, machine, gangSet))
         mLoadCueStatus = static_cast<short>(status);
-    }
 }
 
 void CMachineControlPanelManager::updateMarkInStatus(unsigned short machine,
@@ -780,16 +783,10 @@ void CMachineControlPanelManager::updateMarkInStatus(unsigned short machine,
     for (unsigned short m = 1; m <= kNumMappers; ++m)
         mpMappers[m]->updateMarkInStatus(machine, status);
     const bool gangSet = mMachines.isGangSet();
-    if (gangSet) {
-        unsigned short all = 0;
-        const std::uint64_t gang = mMachines.getSuiteGang();
-        for (unsigned short n = 1; n <= kMaxMachine; ++n)
-            if ((gang & bitOf(n)) && srcMachineIsAcquired(n))
-                all = static_cast<unsigned short>(all | getLogicalSrcMachine(n)->getMarkInStatus());
-        mMarkInStatus = static_cast<short>(all);
-    } else if (followsSingleMachine(*this, machine, gangSet)) {
+    if (gangSet)
+        mMarkInStatus = static_cast<short>(orOverSuiteGang(&CLogicalSrcMachine::getMarkInStatus));
+    else if (followsSingleMachine(*this, machine, gangSet))
         mMarkInStatus = static_cast<short>(status);
-    }
 }
 
 void CMachineControlPanelManager::updateEventListActiveStatus(unsigned short machine, bool flag) {

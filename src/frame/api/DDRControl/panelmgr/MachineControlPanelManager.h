@@ -226,6 +226,8 @@ private:
     bool passesRefresh() const;
     void setSrcDeviceStatus(unsigned short machine, unsigned short mode);
     void orGangTransportMode();
+    // A status or-ed over the suite gang's acquired machines.
+    unsigned short orOverSuiteGang(unsigned short (CLogicalSrcMachine::*status)() const);
     bool multiGangToggle(const CpiEventData& event);
     void multiGangRun(bool cue);
     void showClipRecord();

@@ -7,6 +7,7 @@
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/FrameMsgValue.h"
 #include "core/ServiceRegistry.h"
 #include "emem/EMemFrameIF.h"
 #include "emem/EMemSublevelKfs.h"
@@ -32,22 +33,7 @@ constexpr const char* kSectionID = "1";
 // The register the file operations name in a message's second value,
 // whichever integer kind it came as.
 long rmemRegisterOfValue2(const CFrameMsg& msg) {
-    switch (msg.getParamVal2Tag()) {
-        case CFrameMsg::kTagUShort: {
-            unsigned short v = 0;
-            return msg.getParamVal2(v);
-        }
-        case CFrameMsg::kTagULong: {
-            unsigned long v = 0;
-            return static_cast<long>(msg.getParamVal2(v));
-        }
-        case CFrameMsg::kTagLong: {
-            long v = 0;
-            return msg.getParamVal2(v);
-        }
-        default:
-            return -1;
-    }
+    return unsignedOrLongParamVal2(msg, -1);
 }
 
 unsigned rmemDocumentRegister(XMLNode& node) {
