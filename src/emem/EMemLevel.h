@@ -557,7 +557,7 @@ public:
         mpSublevelTickCmd = cmd;
         mTickCmdGen.fetch_add(1);
     }
-    int doProxyOperation(CEMemSublevel& s);
+    int doProxyOperation(CEMemSublevel& s) override;
     bool isEnabledForInterpolate() const { return mpSublevelTickCmd != nullptr; }
     void pauseEffect(CEMemSnapTime t);
     // The field gate in its non-blocking form; allowFieldProcessing(true)

@@ -525,7 +525,6 @@ private:
 
     void registerParams();
     void unregisterParams();
-    void learnOnDelegated(CKfLearnSubOp& op);
 
     CEMemPortalMasterIF* mpPortalMaster;
     unsigned long mHeldEditStartID = 0;

@@ -187,6 +187,13 @@ int CEMemSublevel::doEnabledOperation() {
     return 0;
 }
 
+int CEMemSublevel::doEnabledProxyOperation(int level, int proxyLevel) {
+    if (!mpLevel || !isSublevelEnabled())
+        return 0;
+    const int id = mpLevel->getLevelID();
+    return id == level || id == proxyLevel ? mpLevel->doProxyOperation(*this) : 0;
+}
+
 void CEMemSublevel::learnRegister(CKfCellID& cell, bool headerOnly) {
     CEMemSublevelLearnRegCmd cmd;
     cmd.mCell = cell;

@@ -34,6 +34,8 @@ public:
     }
     virtual void doTick(CEMemSublevel& s) = 0;
     virtual int doOperation(CEMemSublevel& s) = 0;
+    // The command the level's proxy hands on from the master (eDPM levels).
+    virtual int doProxyOperation(CEMemSublevel& s) = 0;
     virtual float getForcedDurationScaler() const = 0;
     virtual bool isDelegated() const = 0;
     // Switches the level's enable of the sublevel of this type and instance.
@@ -200,6 +202,9 @@ public:
     // Per-field and command entries.
     void doFieldRateEMemExecution();
     int doEnabledOperation();
+    // A master command reaching an eDPM sublevel through the level proxies:
+    // only a sublevel enabled on one of the two proxied levels takes it.
+    int doEnabledProxyOperation(int level, int proxyLevel);
 
     // Field-processing gate.
     void disallowFieldProcessing() { mFieldProcessingDisallowed = true; }

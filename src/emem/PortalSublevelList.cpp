@@ -584,7 +584,9 @@ public:
     }
     void doFieldRateEMemExecution() override { mSublevel.doFieldRateEMemExecution(); }
     int doEnabledOperation(CSublevelEnables*) override { return mSublevel.doEnabledOperation(); }
-    int doEnabledProxyOperation(int, int) override { return 0; }
+    int doEnabledProxyOperation(int level, int proxyLevel) override {
+        return mSublevel.doEnabledProxyOperation(level, proxyLevel);
+    }
     int doDelegatedOperation(CSublevelEnables*) override {
         return mSublevel.doDelegatedOperation();
     }

@@ -56,6 +56,7 @@ public:
     CParamBool* getSublevelEnablePtr(eEMemSublevelType, unsigned short) override { return &enable; }
     void doTick(CEMemSublevel&) override {}
     int doOperation(CEMemSublevel&) override { return 0; }
+    int doProxyOperation(CEMemSublevel&) override { return 0; }
     float getForcedDurationScaler() const override { return scaler; }
     bool isDelegated() const override { return true; }
     void updateSublevelEnable(eEMemSublevelType, unsigned short, bool on) override { enable = on; }

@@ -45,6 +45,7 @@ public:
     CParamBool* getSublevelEnablePtr(eEMemSublevelType, unsigned short) override { return &enable; }
     void doTick(CEMemSublevel&) override { ++ticks; }
     int doOperation(CEMemSublevel&) override { return 5; }
+    int doProxyOperation(CEMemSublevel&) override { return 9; }
     bool isDelegated() const override { return delegated; }
     void updateSublevelEnable(eEMemSublevelType, unsigned short, bool on) override {
         enable = on;
@@ -251,6 +252,19 @@ TEST_F(SublevelTest, EntriesFollowEnableAndGate) {
     sublevel.doFieldRateEMemExecution();
     EXPECT_EQ(level.ticks, 1);
     EXPECT_EQ(sublevel.doEnabledOperation(), 0);
+}
+
+// A master command through the eDPM's level proxies reaches only a
+// sublevel enabled on one of the two proxied levels (the fake level is 7).
+TEST_F(SublevelTest, AProxiedCommandReachesOnlyASublevelOfAProxiedLevel) {
+    EXPECT_EQ(sublevel.doEnabledProxyOperation(7, 33), 0);
+    FakeLevel level;
+    sublevel.join(&level);
+    EXPECT_EQ(sublevel.doEnabledProxyOperation(7, 33), 9);
+    EXPECT_EQ(sublevel.doEnabledProxyOperation(33, 7), 9);
+    EXPECT_EQ(sublevel.doEnabledProxyOperation(5, 30), 0);
+    level.enable = false;
+    EXPECT_EQ(sublevel.doEnabledProxyOperation(7, 7), 0);
 }
 
 TEST_F(SublevelTest, UnregisterClearsLevelAndEnable) {

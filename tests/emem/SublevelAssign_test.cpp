@@ -33,6 +33,7 @@ public:
     CParamBool* getSublevelEnablePtr(eEMemSublevelType, unsigned short) override { return &enable; }
     void doTick(CEMemSublevel&) override { ++ticks; }
     int doOperation(CEMemSublevel&) override { return 1; }
+    int doProxyOperation(CEMemSublevel&) override { return 0; }
     bool isDelegated() const override { return delegated; }
     void updateSublevelEnable(eEMemSublevelType, unsigned short, bool on) override {
         enable = on;
