@@ -62,6 +62,10 @@ constexpr unsigned kPIDKeyerOpacity = 4015;
 unsigned long keyer(unsigned k) {
     return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)).getID();
 }
+// A keyer of ME2, whose level no effect of these tests runs.
+unsigned long me2Keyer(unsigned k) {
+    return CDeviceID(kLogicalME2, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)).getID();
+}
 unsigned long partition(int me, unsigned p) {
     return CDeviceID(static_cast<eLogicalMEId>(me), static_cast<eMEPartitionType>(p),
                      static_cast<eEMemLevel>(0))
@@ -332,7 +336,7 @@ TEST_F(FrameSimMEPartition, TheModeHoldsWhileTheBoundarysLevelRunsAnEffect) {
     ASSERT_NO_FATAL_FAILURE(start(sim, "ModeHoldPanel",
                                   {{kPIDMEMode, 0, meDevice(0)},
                                    {kPIDKeyerOpacity, 0, keyer(0)},
-                                   {kPIDKeyerGain, 0, keyer(0)},
+                                   {kPIDKeyerGain, 0, me2Keyer(0)},
                                    {kPIDKeyframeCount, 0, masterDid()},
                                    {kEmemEnableGroup, 0, levelDid(0)}}));
     ASSERT_NE(seen(sim, state(kPIDMEMode, meDevice(0), 0)), std::string::npos) << mIssued.hex(0);
@@ -378,11 +382,13 @@ TEST_F(FrameSimMEPartition, TheModeHoldsWhileTheBoundarysLevelRunsAnEffect) {
         << mIssued.hex(mark) << sim.out();
 
     // Refused: a later set on the same link is seen, the mode is not, and
-    // the effect ran on past both.
+    // the effect ran on past both. The later set goes to ME2, whose level
+    // runs nothing: a value of ME1's running level would be the effect's
+    // again on the next field.
     mark = mIssued.size();
     send(setMsg(kPIDMEMode, kTypeState, meDevice(0), 3));
-    send(setFloat(kPIDKeyerGain, keyer(0), 0.75f));
-    ASSERT_TRUE(served(sim, [&] { return showsFloat(kPIDKeyerGain, keyer(0), 0.75f); }))
+    send(setFloat(kPIDKeyerGain, me2Keyer(0), 0.75f));
+    ASSERT_TRUE(served(sim, [&] { return showsFloat(kPIDKeyerGain, me2Keyer(0), 0.75f); }))
         << mIssued.hex(mark) << sim.out();
     Bytes opacityHead;
     put16(opacityHead, kPIDKeyerOpacity);
