@@ -118,7 +118,11 @@ bool isInternalDpm(eEMemSublevelType type) {
 }
 
 // The register bits of a sublevel, ANDed into the level's empty set.
+// Most sublevels hold no register (every bit set): they change nothing, and
+// a level recalculates once per sublevel it registers.
 void andAvailable(CEmptyBits& empty, const std::bitset<CEMemRegisterID::kLastEntry>& bits) {
+    if (bits.all())
+        return;
     for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
         if (!bits.test(r))
             empty.reset(r);

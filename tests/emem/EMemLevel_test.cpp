@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemEnableLevel.h"
@@ -134,6 +137,25 @@ TEST_F(LevelTest, TheLevelsEmptyBitsFollowItsSublevels) {
     // A sublevel that leaves takes its registers with it.
     mLevel.unregisterSublevel(b.mSublevel);
     EXPECT_TRUE(mLevel.isEmpty(CEMemRegisterID(9)));
+}
+
+// Registration alone keeps the empty set: after each sublevel joins, a
+// register is empty exactly when no joined sublevel holds it, whether the
+// sublevels before it held nothing or something.
+TEST_F(LevelTest, EachJoiningSublevelLeavesTheEmptySetItsMembersGive) {
+    const std::vector<std::vector<uint32_t>> held = {{}, {4, 999}, {}, {0, 4, 1003}, {}, {500}};
+    std::vector<std::unique_ptr<LevelFeature>> features;
+    std::set<uint32_t> full;
+    for (size_t i = 0; i < held.size(); ++i) {
+        features.push_back(std::make_unique<LevelFeature>(kSublevelAux, static_cast<int>(i + 1)));
+        for (uint32_t r : held[i])
+            features.back()->mSublevel.setEmpty(CEMemRegisterID(r), false);
+        features.back()->mSublevel.join(mLevel);
+        full.insert(held[i].begin(), held[i].end());
+        for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
+            ASSERT_EQ(mLevel.isEmpty(CEMemRegisterID(r)), full.count(r) == 0)
+                << "after sublevel " << i + 1 << ", register " << r;
+    }
 }
 
 TEST_F(LevelTest, CurrentRegisterValidOnlyForAUserRegisterThatHoldsSomething) {

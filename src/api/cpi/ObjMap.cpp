@@ -1,6 +1,7 @@
 #include "api/cpi/ObjMap.h"
 
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 
 #include "api/cpi/AppObj.h"
@@ -42,7 +43,10 @@ CAppObj* CparamFeatureList::getOwner() const {
     return mOwnerIsAppObj ? dynamic_cast<CAppObj*>(mpOwner) : nullptr;
 }
 
-ObjMap::ObjMap() : mPrintRegistry(false), mpMutex(new CSyncMutex(false, nullptr)) {}
+ObjMap::ObjMap()
+    : mPrintRegistry(false),
+      mLastParamInsert(mParamMap.end()),
+      mpMutex(new CSyncMutex(false, nullptr)) {}
 
 ObjMap::~ObjMap() {
     delete mpMutex;
@@ -89,7 +93,14 @@ void ObjMap::registerEntry(CDeviceID did, CParam* param, CPrintRegistryIF* owner
         return;
     }
     lockMap();
-    bool inserted = mParamMap.emplace(CPid(pid, id), CparamFeatureList(param, owner, kind)).second;
+    // A feature registers its parameters under one device in a run, so the
+    // next key mostly lands right after the last one: hint there.
+    const size_t before = mParamMap.size();
+    auto hint =
+        mLastParamInsert == mParamMap.end() ? mParamMap.end() : std::next(mLastParamInsert);
+    mLastParamInsert =
+        mParamMap.emplace_hint(hint, CPid(pid, id), CparamFeatureList(param, owner, kind));
+    bool inserted = mParamMap.size() != before;
     unlockMap();
     if (!inserted) {
         printf("%s0x%x, PID: %u\n",
@@ -116,6 +127,7 @@ int ObjMap::unregisterAppObjRef(unsigned short pid, CDeviceID did) {
         return kUnregFailed;
     }
     lockMap();
+    mLastParamInsert = mParamMap.end();
     size_t n = mParamMap.erase(CPid(pid, static_cast<uint32_t>(did.getID())));
     unlockMap();
     if (n == 0) {

@@ -166,6 +166,7 @@ private:
 
     bool mPrintRegistry;
     ParamMap mParamMap;
+    ParamMap::iterator mLastParamInsert;  // end() after an erase
     EventMap mEventMap;
     ListMap mListMap;
     MailBoxMap mMailBoxMap;

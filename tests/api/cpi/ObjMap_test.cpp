@@ -234,6 +234,51 @@ TEST_F(ObjMapTest, ShowRegisteredPidsFiveToALine) {
               "Pid Not Found!\n");
 }
 
+// Registrations arrive in runs of one device, out of order across devices,
+// with removals between: every key is still found once, a duplicate after
+// any of them is still refused, and the listing stays in device order.
+TEST_F(ObjMapTest, RegistrationOrderAndRemovalsKeepEveryKey) {
+    struct Reg {
+        unsigned long did;
+        unsigned short pid;
+    };
+    const std::vector<Reg> order = {{9, 300}, {9, 301}, {9, 302}, {3, 301}, {3, 300},
+                                    {12, 300}, {5, 302}, {5, 300}, {1, 301}, {1, 300}};
+    std::vector<TestParam> params;
+    params.reserve(order.size() + 4);
+    testing::internal::CaptureStdout();
+    for (const Reg& r : order) {
+        params.emplace_back(r.pid);
+        map.registerParamRef(CDeviceID(r.did), &params.back(), nullptr);
+    }
+    EXPECT_EQ(map.unregisterAppObjRef(301, CDeviceID(9ul)), 1);
+    EXPECT_EQ(map.unregisterAppObjRef(300, CDeviceID(1ul)), 1);
+    params.emplace_back(301);
+    map.registerParamRef(CDeviceID(9ul), &params.back(), nullptr);  // back in
+    params.emplace_back(302);
+    map.registerParamRef(CDeviceID(9ul), &params.back(), nullptr);  // duplicate
+    params.emplace_back(300);
+    map.registerParamRef(CDeviceID(3ul), &params.back(), nullptr);  // duplicate
+    params.emplace_back(300);
+    map.registerParamRef(CDeviceID(2ul), &params.back(), nullptr);  // new, between
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ObjMap::Dup Object, DID:0x 0x9, PID: 302\n"
+              "ObjMap::Dup Object, DID:0x 0x3, PID: 300\n");
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Reg& r = order[i];
+        CParam* want = &params[i];
+        if ((r.did == 9 && r.pid == 301) || (r.did == 1 && r.pid == 300))
+            want = r.did == 9 ? &params[order.size()] : nullptr;
+        EXPECT_EQ(map.getAppParamObject(r.pid, r.did, 0), want) << r.did << "/" << r.pid;
+    }
+    EXPECT_EQ(map.getAppParamObject(300, 2, 0), &params.back());
+    testing::internal::CaptureStdout();
+    map.showRegisteredPids(static_cast<PIDType>(300));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " ObjectMap, All Entries for PID:300\n"
+              "   0x2, 0x3, 0x5, 0x9, 0xc\n");
+}
+
 TEST_F(ObjMapTest, AnIssueArticleComesOutAsDocumented) {
     CpiIssueMsg issue;
     issue.setArticleBuffer();
