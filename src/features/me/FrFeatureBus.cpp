@@ -35,10 +35,6 @@ unsigned short defaultSource(const CDeviceID& did) {
                : CFrFeatureBus::kSourceBlack;
 }
 
-CMEResourcesIF* meResources() {
-    return CServiceRegistry::instance().find<CMEResourcesIF>();
-}
-
 }  // namespace
 
 CFrFeatureBus::CFrFeatureBus(CDeviceID did, SuiteIDType suite, ObjMap* map, CFrFeatureBkgd* owner)
@@ -89,18 +85,11 @@ CFrFeatureBus::~CFrFeatureBus() {
 void CFrFeatureBus::setSourceAliasSuite(SuiteIDType suite) {
     setSuiteID(suite);
     if (suite == kSuite1 || suite == kSuite2) {
-        if (CMEResourcesIF* resources = meResources())
-            mpRemapping = resources->getSourceRemapping(suite);
+        bindRemapping(suite);
     } else {
         reportLine(kReportError, "ERR: CXptBus::setSourceAliasSuite suiteID= %d\n",
                    static_cast<int>(suite));
     }
-}
-
-unsigned short CFrFeatureBus::getEngSource(unsigned short logical) const {
-    return mpRemapping ? static_cast<unsigned short>(mpRemapping->getEngSrcMappedToLogicalSource(
-                             static_cast<eAliasID>(logical)))
-                       : 0;
 }
 
 // ---- panel sets
@@ -169,13 +158,6 @@ bool CFrFeatureBus::isAdjustOn(const IHalRGBVideoProcObjects* adjust) {
     const IHalRGBColorCorrectorParams* rgb = adjust->hcRGBColorCorrector();
     return (vp && vp->hcGetVideoProcEnable()) ||
            (rgb && (rgb->hcGetRedEnable() || rgb->hcGetGreenEnable() || rgb->hcGetBlueEnable()));
-}
-
-void CFrFeatureBus::releaseArcChannel(bool front) {
-    CArcChannel*& arc = mpArc[front ? 0 : 1];
-    if (arc && mpSuiteProfile)
-        mpSuiteProfile->releaseArcChannel(arc);
-    arc = nullptr;
 }
 
 short CFrFeatureBus::getSourceARCFormat(unsigned short logical) const {
@@ -247,10 +229,7 @@ void CFrFeatureBus::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* profile)
 }
 
 void CFrFeatureBus::physicalReleased() {
-    releaseArcChannel(true);
-    releaseArcChannel(false);
-    mPhysicalME = -1;
-    mpSuiteProfile = nullptr;
+    releasePhysical();
 }
 
 // ---- events and messages
@@ -347,26 +326,10 @@ unsigned short CFrFeatureBus::cutEngSource() const {
 }
 
 bool CFrFeatureBus::isBusHeld() const {
-    if (mIsBusHeld)
-        return true;
-    CAgent* agent = getSysAgentPtr();
-    return agent && agent->isHoldInputsActive(getSuiteID());
-}
-
-bool CFrFeatureBus::isReentriesAllowed() const {
-    return mpSuiteProfile && !mpSuiteProfile->isEnforceReentryRulesEnabled();
+    return isHeld(mIsBusHeld, getSysAgentPtr(), getSuiteID());
 }
 
 // ---- E-MEM
-
-bool CFrFeatureBus::isChangeOK(unsigned short oldLogical, unsigned short newLogical) const {
-    if (isReentriesAllowed())
-        return true;
-    CMEResourcesIF* resources = meResources();
-    return resources == nullptr ||
-           resources->isMESourceChangeOK(static_cast<ePhysicalMEId>(mPhysicalME),
-                                         getEngSource(oldLogical), getEngSource(newLogical));
-}
 
 void CFrFeatureBus::guardReentry(unsigned short oldFront, unsigned short oldBack, bool notify) {
     if (!isAcquired() || mpOwner == nullptr)
