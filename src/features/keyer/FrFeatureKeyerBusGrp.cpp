@@ -285,17 +285,7 @@ short CFrFeatureKeyerBusGrp::PerformSourceChange(CPISetData& set) {
     const CFrFeatureME* me = mpKeyer ? mpKeyer->getME() : nullptr;
     const short w = me && !me->is4x3Aspect() ? 1 : 2;
     const bool front = pid == kPIDBusSourceFillFront || pid == kPIDBusSourceCutFront;
-    if (f == w || f == 0 || mpSuiteProfile == nullptr) {
-        releaseArcChannel(front);
-        return param.setAbs(set);
-    }
-    unsigned short shown = v;
-    CArcChannel*& arc = mpArc[front ? 0 : 1];
-    arc = mpSuiteProfile->setArcSrcOnBus(v, arc, shown);
-    if (arc == nullptr)
-        return param.setAbs(set);
-    param = shown;
-    return kCPLSetSuccess;
+    return setSideSource(param, set, v, front, f != w && f != 0);
 }
 
 short CFrFeatureKeyerBusGrp::getSourceARCFormat(unsigned short logical) const {

@@ -4,6 +4,7 @@
 #include "core/Agent.h"
 #include "core/ServiceRegistry.h"
 #include "features/me/MEResourcesIF.h"
+#include "panellink/CPISetData.h"
 #include "suites/SuiteSourceRemapping.h"
 
 namespace {
@@ -43,6 +44,21 @@ void CBusSourceRules::releaseArcChannel(bool front) {
     if (arc && mpSuiteProfile)
         mpSuiteProfile->releaseArcChannel(arc);
     arc = nullptr;
+}
+
+short CBusSourceRules::setSideSource(CRegParamSourceID& side, CPISetData& set,
+                                     unsigned short source, bool front, bool needsArc) {
+    if (!needsArc || mpSuiteProfile == nullptr) {
+        releaseArcChannel(front);
+        return side.setAbs(set);
+    }
+    unsigned short shown = source;
+    CArcChannel*& arc = mpArc[front ? 0 : 1];
+    arc = mpSuiteProfile->setArcSrcOnBus(source, arc, shown);
+    if (arc == nullptr)
+        return side.setAbs(set);
+    side = shown;
+    return kCPLSetSuccess;
 }
 
 void CBusSourceRules::releasePhysical() {

@@ -4,10 +4,12 @@
 // rules and converter channels.
 #pragma once
 
+#include "emem/EMemParams.h"
 #include "ids/SuiteID.h"
 
 class CAgent;
 class CArcChannel;
+class CPISetData;
 class CSuiteProfile;
 class CSuiteSourceRemapping;
 
@@ -24,6 +26,12 @@ protected:
     // A change from logical source a to b passes the M/E re-entry rules.
     bool isChangeOK(unsigned short a, unsigned short b) const;
     void releaseArcChannel(bool front);
+    // Puts the set's source on a side; one whose aspect differs from the
+    // frame's goes through a converter channel of the suite, whose output
+    // the side then shows, and a side that needs none gives its channel
+    // back.
+    short setSideSource(CRegParamSourceID& side, CPISetData& set, unsigned short source, bool front,
+                        bool needsArc);
     // Gives back both converter channels and leaves the M/E.
     void releasePhysical();
     // The bus's own hold, or the suite's hold of all inputs.

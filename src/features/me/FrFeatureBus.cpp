@@ -133,17 +133,7 @@ short CFrFeatureBus::PerformSourceChange(CPISetData& set) {
         return kCPLSetConstrained;
     CRegParamSourceID& side = front ? mFront : mBack;
     const short format = getSourceARCFormat(source);
-    if (format == 0 || format == getSystemARCFormat() || mpSuiteProfile == nullptr) {
-        releaseArcChannel(front);
-        return side.setAbs(set);
-    }
-    unsigned short shown = source;
-    CArcChannel*& arc = mpArc[front ? 0 : 1];
-    arc = mpSuiteProfile->setArcSrcOnBus(source, arc, shown);
-    if (arc == nullptr)
-        return side.setAbs(set);
-    side = shown;
-    return kCPLSetSuccess;
+    return setSideSource(side, set, source, front, format != 0 && format != getSystemARCFormat());
 }
 
 const IHalRGBVideoProcObjects* CFrFeatureBus::getSourceVideoAdjust() const {
