@@ -3,6 +3,7 @@
 #include "config/SuiteProfile.h"
 #include "core/Agent.h"
 #include "core/ServiceRegistry.h"
+#include "features/me/FrFeatureBus.h"
 #include "features/me/MEResourcesIF.h"
 #include "panellink/CPISetData.h"
 #include "suites/SuiteSourceRemapping.h"
@@ -66,6 +67,18 @@ void CBusSourceRules::releasePhysical() {
     releaseArcChannel(false);
     mpSuiteProfile = nullptr;
     mPhysicalME = -1;
+}
+
+void CBusSourceRules::tellMachineControl(CAgent* agent, CDeviceID did, SuiteIDType suite,
+                                         unsigned short oldLogical, unsigned short newLogical,
+                                         CtrlSurfaceIndex surface) const {
+    const unsigned short before = getEngSource(oldLogical);
+    const unsigned short after = getEngSource(newLogical);
+    if (before == after)
+        return;
+    gPrevSource = after;
+    if (agent)
+        agent->notifyMachineControlOfNewSourceSelection(after, did, suite, surface);
 }
 
 bool CBusSourceRules::isHeld(bool busHeld, const CAgent* agent, SuiteIDType suite) {

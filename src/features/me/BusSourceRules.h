@@ -5,6 +5,7 @@
 #pragma once
 
 #include "emem/EMemParams.h"
+#include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 
 class CAgent;
@@ -34,6 +35,12 @@ protected:
                         bool needsArc);
     // Gives back both converter channels and leaves the M/E.
     void releasePhysical();
+    // Tells machine control of the engineering source a change from
+    // oldLogical to newLogical puts on the bus; a change within one
+    // engineering source tells nothing.
+    void tellMachineControl(CAgent* agent, CDeviceID did, SuiteIDType suite,
+                            unsigned short oldLogical, unsigned short newLogical,
+                            CtrlSurfaceIndex surface) const;
     // The bus's own hold, or the suite's hold of all inputs.
     static bool isHeld(bool busHeld, const CAgent* agent, SuiteIDType suite);
 

@@ -200,15 +200,8 @@ void CFrFeatureBus::setBusSourceBack(unsigned short source, bool direct, bool su
 
 void CFrFeatureBus::notifyMachineControl(unsigned short oldLogical, unsigned short newLogical,
                                          CtrlSurfaceIndex surface) {
-    const unsigned short before = getEngSource(oldLogical);
-    const unsigned short after = getEngSource(newLogical);
-    if (before == after)
-        return;
-    gPrevSource = after;
-    if (CAgent* agent = getSysAgentPtr()) {
-        CDeviceID did = getDevice();
-        agent->notifyMachineControlOfNewSourceSelection(after, did, getFeatureSuiteID(), surface);
-    }
+    tellMachineControl(getSysAgentPtr(), getDevice(), getFeatureSuiteID(), oldLogical, newLogical,
+                       surface);
 }
 
 // ---- acquisition
