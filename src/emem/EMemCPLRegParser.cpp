@@ -231,21 +231,14 @@ bool CEMemCPLRegParser::localEnjoyEvent(CpiEventData& event, eEMemCmdStatus& sta
     SEventData in{data, data + size, longForm, row->traceName};
     switch (eid) {
         case kEIDRun:
-            if (isTimelineEmpty()) {
-                printErrors("E-Mem register is empty!\n");
-                status = kEMemCmdRegEmpty;
-            } else {
+            if (!isWorkingTimelineEmpty(status))
                 runEffCmd(surface, false);
-            }
             break;
         case kEIDStop:
             cancelRunCmd();
             break;
         case kEIDRewind:
-            if (isTimelineEmpty()) {
-                printErrors("E-Mem register is empty!\n");
-                status = kEMemCmdRegEmpty;
-            } else {
+            if (!isWorkingTimelineEmpty(status)) {
                 setLevelsSurfaceID(surface);
                 rewindEffCmd(false);
             }
@@ -306,6 +299,14 @@ bool CEMemCPLRegParser::localEnjoyEvent(CpiEventData& event, eEMemCmdStatus& sta
 
 // --- checks: each sets the status and prints its text when it fails ---
 
+bool CEMemCPLRegParser::isWorkingTimelineEmpty(eEMemCmdStatus& status) const {
+    if (!isTimelineEmpty())
+        return false;
+    printErrors("E-Mem register is empty!\n");
+    status = kEMemCmdRegEmpty;
+    return true;
+}
+
 bool CEMemCPLRegParser::isNVEMemLoading(eEMemCmdStatus& status) const {
     if (isNVLoadOfEMemsDone())
         return false;
@@ -363,7 +364,7 @@ bool CEMemCPLRegParser::unpackValidRegister(CEMemRegisterID& reg, SEventData& in
 
 bool CEMemCPLRegParser::unpackRegisterRange(CEMemRegisterID& first, CEMemRegisterID& last,
                                             SEventData& in, eEMemCmdStatus& status) const {
-    return unpackValidRegister(first, in, "firstReg", status) &&
+    return !isNVEMemLoading(status) && unpackValidRegister(first, in, "firstReg", status) &&
            unpackValidRegister(last, in, "lastReg", status);
 }
 
@@ -600,8 +601,6 @@ void CEMemCPLRegParser::doPutRegister(SEventData& in, eEMemCmdStatus& status) {
 }
 
 void CEMemCPLRegParser::doRegisterLock(SEventData& in, eEMemCmdStatus& status) {
-    if (isNVEMemLoading(status))
-        return;
     CEMemRegisterID first;
     CEMemRegisterID last;
     if (!unpackRegisterRange(first, last, in, status))
@@ -618,8 +617,6 @@ void CEMemCPLRegParser::doRegisterLock(SEventData& in, eEMemCmdStatus& status) {
 }
 
 void CEMemCPLRegParser::doClearRegister(SEventData& in, eEMemCmdStatus& status) {
-    if (isNVEMemLoading(status))
-        return;
     CEMemRegisterID first;
     CEMemRegisterID last;
     if (!unpackRegisterRange(first, last, in, status))
@@ -634,8 +631,6 @@ void CEMemCPLRegParser::doClearRegister(SEventData& in, eEMemCmdStatus& status) 
 }
 
 void CEMemCPLRegParser::doClearRegSeq(SEventData& in, eEMemCmdStatus& status) {
-    if (isNVEMemLoading(status))
-        return;
     CEMemRegisterID first;
     CEMemRegisterID last;
     if (!unpackRegisterRange(first, last, in, status))

@@ -89,13 +89,15 @@ private:
     struct SEventData;
 
     bool isNVEMemLoading(eEMemCmdStatus& status) const;
+    bool isWorkingTimelineEmpty(eEMemCmdStatus& status) const;
     bool unpackEMemRegisterID(CEMemRegisterID& reg, SEventData& in, const char* name,
                               eEMemCmdStatus& status) const;
     // Read a register and check it is specified and a user register.
     bool unpackValidRegister(CEMemRegisterID& reg, SEventData& in, const char* name,
                              eEMemCmdStatus& status) const;
     bool unpackDuration(CSecFrames& out, SEventData& in, eEMemCmdStatus& status) const;
-    // The first and last registers of a range, both valid.
+    // The first and last registers of a range, both valid, once the NV load
+    // is done.
     bool unpackRegisterRange(CEMemRegisterID& first, CEMemRegisterID& last, SEventData& in,
                              eEMemCmdStatus& status) const;
     // The register a learn or put writes: '.' takes a free one (the group's

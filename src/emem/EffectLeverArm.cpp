@@ -8,15 +8,55 @@ template class CCPIDContainer<float, CParamEffectLeverArm>;
 
 int CParamEffectLeverArm::mCountMax = 3;
 
+CParamLeverArm::CParamLeverArm(unsigned short pid, eCPLWritability w, float initial, float min,
+                               float max, const char* lockName)
+    : CParamPercent(pid, w, initial, min, max, ""),
+      mpArmLock(std::make_shared<CSyncMutex>(false, lockName)),
+      mTarget(initial) {}
+
+void CParamLeverArm::takeTarget(float target) {
+    mTarget = target;
+    targetTaken();
+    if (target == 1.0f)
+        mJumpToEnd = true;
+    mCountdown = smoothingPeriod();
+}
+
+short CParamLeverArm::setAbs(CPISetData& msg) {
+    const float v = std::as_const(msg).getVal(0.0f);
+    CSyncLock guard(*mpArmLock);
+    takeTarget(v);
+    return kCPLSetSuccess;
+}
+
+short CParamLeverArm::setRel(CPISetData& msg) {
+    const float v = std::as_const(msg).getVal(0.0f);
+    CSyncLock guard(*mpArmLock);
+    takeTarget(mTarget + v);
+    return kCPLSetSuccess;
+}
+
+void CParamLeverArm::smoothStep() {
+    if (mJumpToEnd) {
+        setVal(1.0f);
+        mJumpToEnd = false;
+        mCountdown = 0;
+    } else if (mCountdown == 1) {
+        setVal(mTarget);
+        mCountdown = 0;
+    } else if (mCountdown >= 2) {
+        const float v = getVal();
+        setVal(v + (mTarget - v) / static_cast<float>(mCountdown));
+        --mCountdown;
+    }
+}
+
 CParamEffectLeverArm::CParamEffectLeverArm(unsigned short pid, float initial, float min, float max)
     : CParamEffectLeverArm(pid, kCPLWritable, initial, min, max) {}
 
 CParamEffectLeverArm::CParamEffectLeverArm(unsigned short pid, eCPLWritability w, float initial,
                                            float min, float max)
-    : CParamPercent(pid, w, initial, min, max, ""),
-      mLastPosition(initial),
-      mpMutex(std::make_shared<CSyncMutex>(false, "EffectArmMutex")),
-      mTarget(initial) {}
+    : CParamLeverArm(pid, w, initial, min, max, "EffectArmMutex"), mLastPosition(initial) {}
 
 CParamEffectLeverArm& CParamEffectLeverArm::operator=(float v) {
     mNew = false;
@@ -30,34 +70,12 @@ void CParamEffectLeverArm::setSmoothingPeriod(int n) {
 }
 
 float CParamEffectLeverArm::getTarget() const {
-    CSyncLock guard(*mpMutex);
-    return mTarget;
-}
-
-void CParamEffectLeverArm::takeTarget(float target) {
-    mTarget = target;
-    ++mMsgCount;
-    if (mTarget == 1.0f)
-        mEndReached = true;
-    mRemainingSteps = mCountMax;
-}
-
-short CParamEffectLeverArm::setAbs(CPISetData& msg) {
-    const float v = std::as_const(msg).getVal(0.0f);
-    CSyncLock guard(*mpMutex);
-    takeTarget(v);
-    return kCPLSetSuccess;
-}
-
-short CParamEffectLeverArm::setRel(CPISetData& msg) {
-    const float v = std::as_const(msg).getVal(0.0f);
-    CSyncLock guard(*mpMutex);
-    takeTarget(mTarget + v);
-    return kCPLSetSuccess;
+    CSyncLock guard(*mpArmLock);
+    return targetValue();
 }
 
 float CParamEffectLeverArm::updateArmPosition() {
-    CSyncLock guard(*mpMutex);
+    CSyncLock guard(*mpArmLock);
     mTestTimer1.stop();
     if (mMsgCount > 2) {
         std::ostringstream timer;
@@ -65,25 +83,14 @@ float CParamEffectLeverArm::updateArmPosition() {
         std::printf(" CParamEffectLeverArm::updateArmPosition() mMsgCount:%d\n    mTestTimer1:%s\n",
                     mMsgCount, timer.str().c_str());
     }
-    if (mEndReached) {
-        setVal(1.0f);
-        mEndReached = false;
-        mRemainingSteps = 0;
-    } else if (mRemainingSteps == 1) {
-        setVal(mTarget);
-        mRemainingSteps = 0;
-    } else if (mRemainingSteps >= 2) {
-        const float v = getVal();
-        setVal(v + (mTarget - v) / static_cast<float>(mRemainingSteps));
-        --mRemainingSteps;
-    }
+    smoothStep();
     mMsgCount = 0;
     mTestTimer1.start();
     return getVal();
 }
 
 bool CParamEffectLeverArm::computeNewEffPos(float& effPos, float duration, bool enabled) {
-    CSyncLock guard(*mpMutex);
+    CSyncLock guard(*mpArmLock);
     const float pos = updateArmPosition();
     if (!enabled) {
         mLastPosition = pos;

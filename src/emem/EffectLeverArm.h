@@ -11,7 +11,38 @@
 #include "runtime/DeltaTime.h"
 #include "runtime/SynchronizationObject.h"
 
-class CParamEffectLeverArm : public CParamPercent {
+// A panel's lever arm: a set only records the target, under the arm's lock;
+// each field moves the value a share of the way there, so the target is
+// reached over the smoothing period, and a target of 1 at once. Copies share
+// the lock.
+class CParamLeverArm : public CParamPercent {
+public:
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+
+protected:
+    CParamLeverArm(unsigned short pid, eCPLWritability w, float initial, float min, float max,
+                   const char* lockName);
+
+    // The fields a move takes.
+    virtual int smoothingPeriod() const = 0;
+    // Told of each target a panel sets, under the lock.
+    virtual void targetTaken() {}
+    // One field's step towards the target; the caller holds the lock.
+    void smoothStep();
+    float targetValue() const { return mTarget; }
+
+    std::shared_ptr<CSyncMutex> mpArmLock;
+
+private:
+    void takeTarget(float target);
+
+    float mTarget;
+    int mCountdown = 0;
+    bool mJumpToEnd = false;
+};
+
+class CParamEffectLeverArm : public CParamLeverArm {
 public:
     CParamEffectLeverArm(unsigned short pid, float initial, float min, float max);
     CParamEffectLeverArm(unsigned short pid, eCPLWritability w, float initial, float min,
@@ -22,9 +53,6 @@ public:
     ~CParamEffectLeverArm() override = default;
     CParamEffectLeverArm& operator=(float v);
 
-    // A panel's set only records the target; the field task moves the value.
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
     bool hasChanged() const override { return getVal() != mLastPosition; }
 
     // One smoothing step; answers the value.
@@ -42,15 +70,12 @@ public:
     float getLastPosition() const { return mLastPosition; }
 
 private:
-    void takeTarget(float target);
+    int smoothingPeriod() const override { return mCountMax; }
+    void targetTaken() override { ++mMsgCount; }
 
     CDeltaTimeLoop mTestTimer1;
     bool mNew = true;
     float mLastPosition;
-    std::shared_ptr<CSyncMutex> mpMutex;
-    float mTarget;
-    int mRemainingSteps = 0;
-    bool mEndReached = false;
     int mMsgCount = 0;
 
     static int mCountMax;

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "api/cpi/ParamServiceRqst.h"
-#include "ids/PidMap.h"
 #include "panellink/CPISetData.h"
 #include "runtime/CplDisplaySwitches.h"
 
@@ -87,28 +86,14 @@ template <class T, class S>
 CParamBaseTemplate<T, S>::CParamBaseTemplate(unsigned short pid, eCPLWritability writability,
                                              T value, const char* tag)
     : Ranged(value),
-      CParam(),
-      mPID(pid),
-      mCPLWritability(writability),
-      mDataType(kCplUndefined),
-      mCPLChangeCount(0),
-      mTag(tag ? tag : ""),
+      CParamIdentity(pid, writability, tag),
       mBaseDefault(value),
-      mFileOpsDefault(value) {
-    if (mTag.empty()) {
-        mTag = CPidMap::getMapString(static_cast<PIDType>(static_cast<int>(pid)));
-    }
-}
+      mFileOpsDefault(value) {}
 
 template <class T, class S>
 CParamBaseTemplate<T, S>::CParamBaseTemplate(const CParamBaseTemplate& source)
     : Ranged(),
-      CParam(),
-      mPID(0),
-      mCPLWritability(kCPLWritable),
-      mDataType(kCplUndefined),
-      mCPLChangeCount(0),
-      mTag(),
+      CParamIdentity(),
       mBaseDefault(source.mBaseDefault),
       mFileOpsDefault(source.mFileOpsDefault) {
     copy(source);
@@ -124,11 +109,7 @@ CParamBaseTemplate<T, S>& CParamBaseTemplate<T, S>::operator=(const CParamBaseTe
     }
     Ranged::operator=(source);
     CAppObj::operator=(source);
-    mPID = source.mPID;
-    mCPLWritability = source.mCPLWritability;
-    mDataType = source.mDataType;
-    mCPLChangeCount = source.mCPLChangeCount;
-    mTag = source.mTag;
+    copyIdentity(source);
     mBaseDefault = source.mBaseDefault;
     mFileOpsDefault = source.mFileOpsDefault;
     return *this;
@@ -147,11 +128,7 @@ void CParamBaseTemplate<T, S>::copy(const CParamBaseTemplate& source) {
         return;
     }
     Ranged::copy(source);
-    mPID = source.mPID;
-    mCPLWritability = source.mCPLWritability;
-    mDataType = source.mDataType;
-    mTag = source.mTag;
-    mCPLChangeCount = source.mCPLChangeCount;
+    copyIdentity(source);
 }
 
 template <class T, class S>

@@ -10,11 +10,11 @@
 
 #include <string>
 
-#include "api/cpi/AppObj.h"
+#include "api/cpi/ParamIdentity.h"
 #include "api/cpi/RangedBaseTemplate.h"
 
 template <class T, class S>
-class CParamBaseTemplate : public CRangedBaseTemplate<T, S>, public CParam {
+class CParamBaseTemplate : public CRangedBaseTemplate<T, S>, public CParamIdentity {
     using Ranged = CRangedBaseTemplate<T, S>;
 
 public:
@@ -32,11 +32,7 @@ public:
     // Ranged state, PID, writability, data type, tag and change count; leaves
     // the two defaults and the application-object texts.
     virtual void copy(const CParamBaseTemplate& source);
-    unsigned short getPID() const override { return mPID; }
     unsigned long getDataSize() const override;
-    eCPLDataType getDataType() const override { return mDataType; }
-    eCPLWritability getCPLWritability() const override { return mCPLWritability; }
-    void setCPLReadOnly() override { mCPLWritability = kCPLReadOnly; }
     int isDifferent(CParamServiceRqst& rqst, int force) const override;
 
     short setAbs(CPISetData& msg) override;
@@ -57,19 +53,11 @@ public:
     virtual float getDetentStep() const { return 0.0f; }
     virtual T getRange() const;
 
-    std::string& getTag() { return mTag; }
-    const std::string& getTag() const { return mTag; }
     void setToDefault() { this->mValue = mBaseDefault; }
     void setToFileOpsDefault() { Ranged::operator=(mFileOpsDefault); }
     bool valueIsFactoryDefault() const { return this->mValue == mFileOpsDefault; }
-    unsigned short getCPLChangeCount() const { return mCPLChangeCount; }
 
 protected:
-    unsigned short mPID;
-    eCPLWritability mCPLWritability;
-    eCPLDataType mDataType;
-    unsigned short mCPLChangeCount;
-    std::string mTag;
     T mBaseDefault;
     T mFileOpsDefault;
 

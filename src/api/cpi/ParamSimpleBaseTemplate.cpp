@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "api/cpi/ParamServiceRqst.h"
-#include "ids/PidMap.h"
 #include "panellink/CPISetData.h"
 #include "runtime/CplDisplaySwitches.h"
 #include "runtime/SynchronizationObject.h"
@@ -62,30 +61,17 @@ CParamSimpleBaseTemplate<T, S>::CParamSimpleBaseTemplate(unsigned short pid,
                                                          eCPLWritability writability, T value,
                                                          const char* tag)
     : Ranged(value),
-      CParam(),
-      mPID(pid),
-      mCPLWritability(writability),
-      mDataType(kCplUndefined),
-      mCPLChangeCount(0),
-      mTag(tag ? tag : ""),
+      CParamIdentity(pid, writability, tag),
       mBaseDefault(value),
-      mFileOpsDefault(value) {
-    if (mTag.empty()) {
-        mTag = CPidMap::getMapString(static_cast<PIDType>(static_cast<int>(pid)));
-    }
-}
+      mFileOpsDefault(value) {}
 
 template <class T, class S>
 CParamSimpleBaseTemplate<T, S>::CParamSimpleBaseTemplate(const CParamSimpleBaseTemplate& source)
     : Ranged(T()),
-      CParam(),
-      mPID(0),
-      mCPLWritability(kCPLWritable),
-      mDataType(kCplUndefined),
-      mCPLChangeCount(0) {
+      CParamIdentity() {
     ValueLock<T> lock;
     Ranged::copy(source);
-    copyMembers(source);
+    copyIdentity(source);
     mBaseDefault = source.mBaseDefault;
     mFileOpsDefault = source.mFileOpsDefault;
 }
@@ -94,22 +80,13 @@ template <class T, class S>
 CParamSimpleBaseTemplate<T, S>::~CParamSimpleBaseTemplate() = default;
 
 template <class T, class S>
-void CParamSimpleBaseTemplate<T, S>::copyMembers(const CParamSimpleBaseTemplate& source) {
-    mPID = source.mPID;
-    mCPLWritability = source.mCPLWritability;
-    mDataType = source.mDataType;
-    mCPLChangeCount = source.mCPLChangeCount;
-    mTag = source.mTag;
-}
-
-template <class T, class S>
 void CParamSimpleBaseTemplate<T, S>::copy(const CParamSimpleBaseTemplate& source) {
     if (this == &source) {
         return;
     }
     ValueLock<T> lock;
     Ranged::copy(source);
-    copyMembers(source);
+    copyIdentity(source);
 }
 
 template <class T, class S>
@@ -121,7 +98,7 @@ CParamSimpleBaseTemplate<T, S>& CParamSimpleBaseTemplate<T, S>::operator=(
     ValueLock<T> lock;
     Ranged::operator=(source);
     CAppObj::operator=(source);
-    copyMembers(source);
+    copyIdentity(source);
     mBaseDefault = source.mBaseDefault;
     mFileOpsDefault = source.mFileOpsDefault;
     return *this;

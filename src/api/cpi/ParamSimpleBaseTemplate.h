@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "api/cpi/AppObj.h"
+#include "api/cpi/ParamIdentity.h"
 #include "api/cpi/RangedSimpleBaseTemplate.h"
 
 class CSyncMutex;
@@ -24,7 +24,7 @@ public:
 };
 
 template <class T, class S>
-class CParamSimpleBaseTemplate : public CRangedSimpleBaseTemplate<T, S>, public CParam {
+class CParamSimpleBaseTemplate : public CRangedSimpleBaseTemplate<T, S>, public CParamIdentity {
     using Ranged = CRangedSimpleBaseTemplate<T, S>;
 
 public:
@@ -44,11 +44,7 @@ public:
     // Counts a real change; the value passes unchanged.
     T constrain(const T& v) override;
 
-    unsigned short getPID() const override { return mPID; }
     unsigned long getDataSize() const override;
-    eCPLDataType getDataType() const override { return mDataType; }
-    eCPLWritability getCPLWritability() const override { return mCPLWritability; }
-    void setCPLReadOnly() override { mCPLWritability = kCPLReadOnly; }
     int isDifferent(CParamServiceRqst& rqst, int force) const override;
 
     short setAbs(CPISetData& msg) override;
@@ -64,24 +60,14 @@ public:
     // The panel constraint; result becomes kCPLSetSuccess.
     virtual T CPLconstrain(const T& v, short& result);
 
-    std::string& getTag() { return mTag; }
-    const std::string& getTag() const { return mTag; }
     void setToDefault() { this->mValue = mBaseDefault; }
     void setToFileOpsDefault() { Ranged::operator=(mFileOpsDefault); }
     bool valueIsFactoryDefault() const { return this->mValue == mFileOpsDefault; }
-    unsigned short getCPLChangeCount() const { return mCPLChangeCount; }
 
 protected:
-    unsigned short mPID;
-    eCPLWritability mCPLWritability;
-    eCPLDataType mDataType;
-    unsigned short mCPLChangeCount;
-    std::string mTag;
     T mBaseDefault;
     T mFileOpsDefault;
 
-private:
-    void copyMembers(const CParamSimpleBaseTemplate& source);
 };
 
 extern template class CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>;

@@ -370,23 +370,64 @@ short CFrFeatureKeyer::busSet(CPISetData& set, short (CFrFeatureKeyerBusGrp::*ap
     return result;
 }
 
+namespace {
+// One of a parameter's three panel sets, by the kind of the set.
+template <class P>
+short putSet(P& param, CPISetData& set, CFrFeatureKeyer::SetKind kind) {
+    switch (kind) {
+        case CFrFeatureKeyer::SetKind::Abs:
+            return param.setAbs(set);
+        case CFrFeatureKeyer::SetKind::Rel:
+            return param.setRel(set);
+        case CFrFeatureKeyer::SetKind::Factory:
+            break;
+    }
+    return param.setToFactoryDefault(set);
+}
+}  // namespace
+
 short CFrFeatureKeyer::applyAbs(CPISetData& set) {
+    return applySet(set, SetKind::Abs);
+}
+
+short CFrFeatureKeyer::applyRel(CPISetData& set) {
+    return applySet(set, SetKind::Rel);
+}
+
+short CFrFeatureKeyer::applyFactoryDefault(CPISetData& set) {
+    return applySet(set, SetKind::Factory);
+}
+
+short CFrFeatureKeyer::applySet(CPISetData& set, SetKind kind) {
     const unsigned short pid = static_cast<unsigned short>(set.getPID());
+    const bool abs = kind == SetKind::Abs;
+    const bool factory = kind == SetKind::Factory;
     short result = kCPLSetSuccess;
     switch (pid) {
         case kPIDKeyerOpacity:
+            if (factory)
+                break;
             if (!isFiniteSet(set))
                 return kCPLSetConstrained;
-            result = mOpacity.setAbs(set);
+            result = putSet(mOpacity, set, kind);
             update();
             return result;
         case kPIDKeyerVideoKey:
             return mMode.getMode() == kKeyerModePstPttn ? static_cast<short>(kCPLSetUnsupported)
-                                                        : mVideoKey.setAbs(set);
+                                                        : putSet(mVideoKey, set, kind);
         case kPIDKeyerInternalTransform:
+            if (!abs)
+                break;
+            return kCPLSetReadOnly;
         case CFrFeatureKeyerBusGrp::kPIDBackSourceSelected:
             return kCPLSetReadOnly;
         case kPIDKeyerMode: {
+            if (factory) {
+                CSyncLock lock(mSrcMemMutex);
+                return mMode.setToFactoryDefault(set);
+            }
+            if (!abs)
+                break;
             const auto mode = static_cast<eKeyerMode>(set.getVal(static_cast<short>(0)));
             if (!isKeyerModeChangeOK(mode))
                 return kCPLSetUnsupported;
@@ -399,251 +440,137 @@ short CFrFeatureKeyer::applyAbs(CPISetData& set) {
             return kCPLSetSuccess;
         }
         case kPIDKeyerForceShaping:
-            result = mForceShaping.setAbs(set);
+            result = putSet(mForceShaping, set, kind);
             if (mForceShaping.getVal() != kShapingOff)
                 mSuperAdd = false;
             return result;
         case kPIDKeyerSuperAdd:
             if (mForceShaping.getVal() == kShapingOff)
-                return mSuperAdd.setAbs(set);
+                return putSet(mSuperAdd, set, kind);
             mSuperAdd = false;
             return kCPLSetConstrained;
         case kPIDKeyerClipLo:
-            return setClipLo(set, false);
-        case kPIDKeyerClipHi:
-            return setClipHi(set, false);
+        case kPIDKeyerClipHi: {
+            const bool low = pid == kPIDKeyerClipLo;
+            if (!factory)
+                return setClip(set, low, kind == SetKind::Rel);
+            result = putSet(low ? mClipLo : mClipHi, set, kind);
+            updateOffsetGain();
+            return result;
+        }
         case kPIDKeyerGain:
         case kPIDKeyerOffset:
-            if (!isFiniteSet(set))
+            if (!factory && !isFiniteSet(set))
                 return kCPLSetConstrained;
-            result = pid == kPIDKeyerGain ? mGain.setAbs(set) : mOffset.setAbs(set);
+            if (pid == kPIDKeyerGain) {
+                result = putSet(mGain, set, kind);
+            } else if (kind == SetKind::Rel) {
+                // An inverted key moves its offset the other way.
+                CPISetData step(set);
+                const float delta = set.getVal(0.0f);
+                step.setVal(mInvertOn.getBoolVal() ? -delta : delta);
+                result = mOffset.setRel(step);
+            } else {
+                result = putSet(mOffset, set, kind);
+            }
             updateClipHiLo();
             return result;
         case kPIDShowKeyOn:
-            return previewSet(mShowKey, set, [&] { return mShowKey.setAbs(set); });
+            return previewSet(mShowKey, set, [&] { return putSet(mShowKey, set, kind); });
         case kPIDPreviewHoldToPreviewOn:
-            return previewSet(mPreviewHold, set, [&] { return mPreviewHold.setAbs(set); });
+            return previewSet(mPreviewHold, set, [&] { return putSet(mPreviewHold, set, kind); });
+        case CFrFeatureKeyerBusGrp::kPIDIsXptOverride:
+        case CFrFeatureKeyerBusGrp::kPIDIsBusHeld:
+            if (!abs)
+                break;
+            [[fallthrough]];
         case CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront:
         case CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack:
         case CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront:
         case CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack:
-        case CFrFeatureKeyerBusGrp::kPIDIsXptOverride:
-        case CFrFeatureKeyerBusGrp::kPIDIsBusHeld:
-            return busSet(set, &CFrFeatureKeyerBusGrp::setAbs);
+            return busSet(set, abs ? &CFrFeatureKeyerBusGrp::setAbs
+                               : factory ? &CFrFeatureKeyerBusGrp::setToFactory
+                                         : &CFrFeatureKeyerBusGrp::setRel);
         case kPIDInternalEfxSendOn:
-            result = mEfxSendOn.setAbs(set);
+            if (kind == SetKind::Rel)
+                break;
+            if (factory && mIncarnation == kEDPMChannel)
+                mEfxSendOn = true;
+            else
+                result = putSet(mEfxSendOn, set, kind);
             mpEfxSend->updateTEisEnabled();
             return result;
         case kPIDInternaDPMLockOn:
+            if (!abs)
+                break;
             result = mDPMLockOn.setAbs(set);
             mpEfxSend->updateTEisLocked();
             return result;
         case kPIDMESplitAssign:
             if (mSplitAssign.isChangeBlocked())
                 return CKeyerResourceAssign::kRefused;
-            qualifySplitAssign(set.getVal(static_cast<unsigned short>(0)));
-            return mSplitAssign.getVal() == set.getVal(static_cast<short>(0)) ? kCPLSetSuccess
-                                                                              : kCPLSetConstrained;
+            if (abs) {
+                qualifySplitAssign(set.getVal(static_cast<unsigned short>(0)));
+                return mSplitAssign.getVal() == set.getVal(static_cast<short>(0))
+                           ? kCPLSetSuccess
+                           : kCPLSetConstrained;
+            }
+            qualifySplitAssign(static_cast<unsigned short>(
+                factory ? mSplitAssign.getFactoryDefault()
+                        : mSplitAssign.getVal() + set.getVal(static_cast<short>(0))));
+            return kCPLSetSuccess;
         case kPIDMELevelAssign:
-            result = mLevelAssign.setAbs(set);
+            result = putSet(mLevelAssign, set, kind);
             updateSplitAssign();
             if (mpME)
                 mpME->updateSublevelToLevelAssignments();
             return result;
         default:
+            break;
+    }
+    switch (kind) {
+        case SetKind::Abs:
             return unsupported("ERROR:Keyer.setAbs call with device ", " PID=", pid);
-    }
-}
-
-short CFrFeatureKeyer::applyRel(CPISetData& set) {
-    const unsigned short pid = static_cast<unsigned short>(set.getPID());
-    short result = kCPLSetSuccess;
-    switch (pid) {
-        case kPIDKeyerOpacity:
-            if (!isFiniteSet(set))
-                return kCPLSetConstrained;
-            result = mOpacity.setRel(set);
-            update();
-            return result;
-        case kPIDKeyerVideoKey:
-            return mMode.getMode() == kKeyerModePstPttn ? static_cast<short>(kCPLSetUnsupported)
-                                                        : mVideoKey.setRel(set);
-        case CFrFeatureKeyerBusGrp::kPIDBackSourceSelected:
-            return kCPLSetReadOnly;
-        case kPIDKeyerForceShaping:
-            result = mForceShaping.setRel(set);
-            if (mForceShaping.getVal() != kShapingOff)
-                mSuperAdd = false;
-            return result;
-        case kPIDKeyerSuperAdd:
-            if (mForceShaping.getVal() == kShapingOff)
-                return mSuperAdd.setRel(set);
-            mSuperAdd = false;
-            return kCPLSetConstrained;
-        case kPIDKeyerClipLo:
-            return setClipLo(set, true);
-        case kPIDKeyerClipHi:
-            return setClipHi(set, true);
-        case kPIDKeyerGain:
-            if (!isFiniteSet(set))
-                return kCPLSetConstrained;
-            result = mGain.setRel(set);
-            updateClipHiLo();
-            return result;
-        case kPIDKeyerOffset: {
-            if (!isFiniteSet(set))
-                return kCPLSetConstrained;
-            CPISetData step(set);
-            const float delta = set.getVal(0.0f);
-            step.setVal(mInvertOn.getBoolVal() ? -delta : delta);
-            result = mOffset.setRel(step);
-            updateClipHiLo();
-            return result;
-        }
-        case kPIDShowKeyOn:
-            return previewSet(mShowKey, set, [&] { return mShowKey.setRel(set); });
-        case kPIDPreviewHoldToPreviewOn:
-            return previewSet(mPreviewHold, set, [&] { return mPreviewHold.setRel(set); });
-        case CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront:
-        case CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack:
-        case CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront:
-        case CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack:
-            return busSet(set, &CFrFeatureKeyerBusGrp::setRel);
-        case kPIDMESplitAssign:
-            if (mSplitAssign.isChangeBlocked())
-                return CKeyerResourceAssign::kRefused;
-            qualifySplitAssign(static_cast<unsigned short>(mSplitAssign.getVal() +
-                                                           set.getVal(static_cast<short>(0))));
-            return kCPLSetSuccess;
-        case kPIDMELevelAssign:
-            result = mLevelAssign.setRel(set);
-            updateSplitAssign();
-            if (mpME)
-                mpME->updateSublevelToLevelAssignments();
-            return result;
-        default:
+        case SetKind::Rel:
             return unsupported("ERROR:Unsupported Keyer.setRel call with device=", ", PID=", pid);
+        case SetKind::Factory:
+            break;
     }
-}
-
-short CFrFeatureKeyer::applyFactoryDefault(CPISetData& set) {
-    const unsigned short pid = static_cast<unsigned short>(set.getPID());
-    short result = kCPLSetSuccess;
-    switch (pid) {
-        case kPIDKeyerVideoKey:
-            return mMode.getMode() == kKeyerModePstPttn ? static_cast<short>(kCPLSetUnsupported)
-                                                        : mVideoKey.setToFactoryDefault(set);
-        case CFrFeatureKeyerBusGrp::kPIDBackSourceSelected:
-            return kCPLSetReadOnly;
-        case kPIDKeyerMode: {
-            CSyncLock lock(mSrcMemMutex);
-            return mMode.setToFactoryDefault(set);
-        }
-        case kPIDKeyerForceShaping:
-            result = mForceShaping.setToFactoryDefault(set);
-            if (mForceShaping.getVal() != kShapingOff)
-                mSuperAdd = false;
-            return result;
-        case kPIDKeyerSuperAdd:
-            if (mForceShaping.getVal() == kShapingOff)
-                return mSuperAdd.setToFactoryDefault(set);
-            mSuperAdd = false;
-            return kCPLSetConstrained;
-        case kPIDKeyerClipLo:
-            result = mClipLo.setToFactoryDefault(set);
-            updateOffsetGain();
-            return result;
-        case kPIDKeyerClipHi:
-            result = mClipHi.setToFactoryDefault(set);
-            updateOffsetGain();
-            return result;
-        case kPIDKeyerGain:
-        case kPIDKeyerOffset:
-            result = pid == kPIDKeyerGain ? mGain.setToFactoryDefault(set)
-                                          : mOffset.setToFactoryDefault(set);
-            updateClipHiLo();
-            return result;
-        case kPIDShowKeyOn:
-            return previewSet(mShowKey, set, [&] { return mShowKey.setToFactoryDefault(set); });
-        case kPIDPreviewHoldToPreviewOn:
-            return previewSet(mPreviewHold, set, [&] { return mPreviewHold.setToFactoryDefault(set); });
-        case CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront:
-        case CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack:
-        case CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront:
-        case CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack:
-            return busSet(set, &CFrFeatureKeyerBusGrp::setToFactory);
-        case kPIDInternalEfxSendOn:
-            if (mIncarnation == kEDPMChannel)
-                mEfxSendOn = true;
-            else
-                result = mEfxSendOn.setToFactoryDefault(set);
-            mpEfxSend->updateTEisEnabled();
-            return result;
-        case kPIDMESplitAssign:
-            if (mSplitAssign.isChangeBlocked())
-                return CKeyerResourceAssign::kRefused;
-            qualifySplitAssign(static_cast<unsigned short>(mSplitAssign.getFactoryDefault()));
-            return kCPLSetSuccess;
-        case kPIDMELevelAssign:
-            result = mLevelAssign.setToFactoryDefault(set);
-            updateSplitAssign();
-            if (mpME)
-                mpME->updateSublevelToLevelAssignments();
-            return result;
-        default:
-            return unsupported(
-                "ERROR:Unsupported Keyer.setToFactoryDefault call. Device=", ", PID=", pid);
-    }
+    return unsupported("ERROR:Unsupported Keyer.setToFactoryDefault call. Device=", ", PID=", pid);
 }
 
 // ---- clip, gain and offset
 
-short CFrFeatureKeyer::setClipLo(CPISetData& set, bool relative) {
+// A clip edge keeps its spacing from the other: an absolute set past it is
+// held at the limit; a relative one pushes the other edge along.
+short CFrFeatureKeyer::setClip(CPISetData& set, bool low, bool relative) {
     if (!isFiniteSet(set))
         return kCPLSetConstrained;
+    CParamSPercent& edge = low ? mClipLo : mClipHi;
+    CParamSPercent& other = low ? mClipHi : mClipLo;
+    const double spacing = low ? -kClipSpacing : kClipSpacing;
+    // Whether a value stays on its own side of the limit.
+    const auto within = [low](float value, float limit) {
+        return low ? value <= limit : value >= limit;
+    };
     short result = kCPLSetSuccess;
     if (!relative) {
-        const float limit = clipLimit(mClipHi.getVal(), -kClipSpacing);
-        if (set.getVal(0.0f) > limit) {
-            mClipLo = limit;
+        const float limit = clipLimit(other.getVal(), spacing);
+        const float value = set.getVal(0.0f);
+        if (!within(value, limit)) {
+            edge = limit;
             result = kCPLSetConstrained;
         } else {
-            result = mClipLo.setAbs(set);
+            result = edge.setAbs(set);
         }
     } else {
         const float delta = mInvertOn.getBoolVal() ? -set.getVal(0.0f) : set.getVal(0.0f);
-        const float next = mClipLo.getVal() + delta;
-        if (next <= clipLimit(mClipHi.getVal(), -kClipSpacing)) {
-            mClipLo = next;
+        const float next = edge.getVal() + delta;
+        if (within(next, clipLimit(other.getVal(), spacing))) {
+            edge = next;
         } else {
-            mClipHi = clipLimit(next, kClipSpacing);
-            mClipLo = clipLimit(mClipHi.getVal(), -kClipSpacing);
-        }
-    }
-    updateOffsetGain();
-    return result;
-}
-
-short CFrFeatureKeyer::setClipHi(CPISetData& set, bool relative) {
-    if (!isFiniteSet(set))
-        return kCPLSetConstrained;
-    short result = kCPLSetSuccess;
-    if (!relative) {
-        const float limit = clipLimit(mClipLo.getVal(), kClipSpacing);
-        if (set.getVal(0.0f) < limit) {
-            mClipHi = limit;
-            result = kCPLSetConstrained;
-        } else {
-            result = mClipHi.setAbs(set);
-        }
-    } else {
-        const float delta = mInvertOn.getBoolVal() ? -set.getVal(0.0f) : set.getVal(0.0f);
-        const float next = mClipHi.getVal() + delta;
-        if (next >= clipLimit(mClipLo.getVal(), kClipSpacing)) {
-            mClipHi = next;
-        } else {
-            mClipLo = clipLimit(next, -kClipSpacing);
-            mClipHi = clipLimit(mClipLo.getVal(), kClipSpacing);
+            other = clipLimit(next, -spacing);
+            edge = clipLimit(other.getVal(), spacing);
         }
     }
     updateOffsetGain();

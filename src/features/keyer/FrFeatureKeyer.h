@@ -156,6 +156,7 @@ public:
     short applyAbs(CPISetData& set);
     short applyRel(CPISetData& set);
     short applyFactoryDefault(CPISetData& set);
+    enum class SetKind { Abs, Rel, Factory };
 
     // The colour corrector's reset event goes to the keyer's corrector; the
     // transition events for the key ramp go to the M/E's transitions, which
@@ -472,8 +473,8 @@ private:
     void passToLinkedBuses(unsigned short source, bool front);
     template <class F>
     void forEachKeyParam(F&& f);
-    short setClipLo(CPISetData& set, bool relative);
-    short setClipHi(CPISetData& set, bool relative);
+    short applySet(CPISetData& set, SetKind kind);
+    short setClip(CPISetData& set, bool low, bool relative);
     short busSet(CPISetData& set, short (CFrFeatureKeyerBusGrp::*apply)(CPISetData&));
     void registerParams();
     static void registerSrcMemListPrototype();

@@ -34,10 +34,6 @@ constexpr unsigned short kBackFill = 1;
 constexpr unsigned short kFrontCut = 2;
 constexpr unsigned short kBackCut = 3;
 
-CMEResourcesIF* meResources() {
-    return CServiceRegistry::instance().find<CMEResourcesIF>();
-}
-
 std::string hexID(const CDeviceID& did) {
     char text[16];
     std::snprintf(text, sizeof text, "%lx", did.getID());
@@ -104,14 +100,7 @@ void CFrFeatureKeyerBusGrp::setKeyerPtr(CFrFeatureKeyer* keyer) {
 
 void CFrFeatureKeyerBusGrp::setSourceAliasSuite(SuiteIDType suite) {
     setSuiteID(suite);
-    if (CMEResourcesIF* resources = meResources())
-        mpRemapping = resources->getSourceRemapping(suite);
-}
-
-unsigned short CFrFeatureKeyerBusGrp::getEngSource(unsigned short logical) const {
-    return mpRemapping ? static_cast<unsigned short>(mpRemapping->getEngSrcMappedToLogicalSource(
-                             static_cast<eAliasID>(logical)))
-                       : 0;
+    bindRemapping(suite);
 }
 
 void CFrFeatureKeyerBusGrp::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* profile) {
@@ -120,18 +109,8 @@ void CFrFeatureKeyerBusGrp::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* 
     mPhysicalME = static_cast<int>(slot);
 }
 
-void CFrFeatureKeyerBusGrp::releaseArcChannel(bool front) {
-    CArcChannel*& arc = mpArc[front ? 0 : 1];
-    if (arc && mpSuiteProfile)
-        mpSuiteProfile->releaseArcChannel(arc);
-    arc = nullptr;
-}
-
 void CFrFeatureKeyerBusGrp::physicalReleased() {
-    releaseArcChannel(true);
-    releaseArcChannel(false);
-    mpSuiteProfile = nullptr;
-    mPhysicalME = -1;
+    releasePhysical();
 }
 
 const IHalRGBVideoProcObjects* CFrFeatureKeyerBusGrp::getSourceVideoAdjust() const {
@@ -140,23 +119,7 @@ const IHalRGBVideoProcObjects* CFrFeatureKeyerBusGrp::getSourceVideoAdjust() con
 }
 
 bool CFrFeatureKeyerBusGrp::isBusHeld() const {
-    if (mIsBusHeld)
-        return true;
-    CAgent* agent = getSysAgentPtr();
-    return agent && agent->isHoldInputsActive(getSuiteID());
-}
-
-bool CFrFeatureKeyerBusGrp::isReentriesAllowed() const {
-    return mpSuiteProfile && !mpSuiteProfile->isEnforceReentryRulesEnabled();
-}
-
-bool CFrFeatureKeyerBusGrp::isChangeOK(unsigned short a, unsigned short b) const {
-    if (isReentriesAllowed())
-        return true;
-    CMEResourcesIF* resources = meResources();
-    return resources == nullptr ||
-           resources->isMESourceChangeOK(static_cast<ePhysicalMEId>(mPhysicalME), getEngSource(a),
-                                         getEngSource(b));
+    return isHeld(mIsBusHeld, getSysAgentPtr(), getSuiteID());
 }
 
 // ---- panel sets
@@ -322,17 +285,7 @@ short CFrFeatureKeyerBusGrp::PerformSourceChange(CPISetData& set) {
     const CFrFeatureME* me = mpKeyer ? mpKeyer->getME() : nullptr;
     const short w = me && !me->is4x3Aspect() ? 1 : 2;
     const bool front = pid == kPIDBusSourceFillFront || pid == kPIDBusSourceCutFront;
-    if (f == w || f == 0 || mpSuiteProfile == nullptr) {
-        releaseArcChannel(front);
-        return param.setAbs(set);
-    }
-    unsigned short shown = v;
-    CArcChannel*& arc = mpArc[front ? 0 : 1];
-    arc = mpSuiteProfile->setArcSrcOnBus(v, arc, shown);
-    if (arc == nullptr)
-        return param.setAbs(set);
-    param = shown;
-    return kCPLSetSuccess;
+    return setSideSource(param, set, v, front, f != w && f != 0);
 }
 
 short CFrFeatureKeyerBusGrp::getSourceARCFormat(unsigned short logical) const {
@@ -344,15 +297,8 @@ short CFrFeatureKeyerBusGrp::getSourceARCFormat(unsigned short logical) const {
 void CFrFeatureKeyerBusGrp::notifyMachineControl(unsigned short oldLogical,
                                                  unsigned short newLogical,
                                                  CtrlSurfaceIndex surface) {
-    const unsigned short before = getEngSource(oldLogical);
-    const unsigned short after = getEngSource(newLogical);
-    if (before == after)
-        return;
-    gPrevSource = after;
-    if (CAgent* agent = getSysAgentPtr()) {
-        CDeviceID did = getDevice();
-        agent->notifyMachineControlOfNewSourceSelection(after, did, getFeatureSuiteID(), surface);
-    }
+    tellMachineControl(getSysAgentPtr(), getDevice(), getFeatureSuiteID(), oldLogical, newLogical,
+                       surface);
 }
 
 // ---- cut tables

@@ -13,6 +13,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "config/XptBus.h"
 #include "core/FeatureBase.h"
+#include "features/me/BusSourceRules.h"
 #include "emem/EMemParams.h"
 #include "features/keyer/SourceVideoAdjustIF.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
@@ -26,6 +27,7 @@ class XMLNode;
 
 class CFrFeatureKeyerBusGrp : public CFeatureBase,
                               public CXptBus,
+                              public CBusSourceRules,
                               public CCopySwapSaveLoadBaseIF,
                               public CSourceVideoAdjustIF {
 public:
@@ -69,7 +71,6 @@ public:
 
     void physicalAcquired(ePhysicalMEId slot, CSuiteProfile* profile);
     void physicalReleased();
-    bool isAcquired() const { return mPhysicalME >= 0; }
 
     // E-MEM: the keyer runs its operations over the four sources and the
     // back-selected flag, in this order, and keeps them in its registers.
@@ -83,7 +84,6 @@ public:
     void doEMemSave(XMLNode& node);
     void doEMemLoad(XMLNode& node);
     void setSourceAliasSuite(SuiteIDType suite);
-    unsigned short getEngSource(unsigned short logical) const;
 
     // Source memory's cut tables.
     void learnSrcMem(unsigned short fill, unsigned short back);
@@ -134,7 +134,6 @@ public:
     unsigned short cutEngSourceForTally() const;
     bool isXptOverride() const { return mIsXptOverride; }
     bool isBusHeld() const;
-    bool isReentriesAllowed() const;
     bool isBusOnAir() const { return mBusOnAir; }
     void setBusOnAir(bool on) { mBusOnAir = on; }
     bool isBackVisible() const { return mBackSourceSelected.getBoolVal(); }
@@ -152,9 +151,6 @@ protected:
     virtual short getSourceARCFormat(unsigned short logical) const;
 
 private:
-    void releaseArcChannel(bool front);
-    // A change from logical source a to b passes the M/E re-entry rules.
-    bool isChangeOK(unsigned short a, unsigned short b) const;
     short setFill(CPISetData& set, bool front);
     short setCut(CPISetData& set, bool front);
     CRegParamSourceID& sourceParam(unsigned short pid);
@@ -162,7 +158,6 @@ private:
     // The automatic chroma setup shows the cut as fill.
     bool isAutoSetup(unsigned short nearFill, unsigned short nearCut) const;
 
-    int mPhysicalME = -1;
     CParamBool mBusOnAir;
     CParamBool mIsBusHeld;
     CParamBool mIsXptOverride;
@@ -176,8 +171,4 @@ private:
     std::array<unsigned short, kTableSize> mFrontCuts{};
     std::array<unsigned short, kTableSize> mBackCuts{};
     CFrFeatureKeyer* mpKeyer = nullptr;
-    // Front and back: a change on one side leaves the other's on air.
-    CArcChannel* mpArc[2] = {};
-    CSuiteProfile* mpSuiteProfile = nullptr;
-    const CSuiteSourceRemapping* mpRemapping = nullptr;
 };

@@ -191,15 +191,7 @@ void CFrFeatureRGBColorCorrector::forEachValue(F&& f) {
 template <class F>
 void CFrFeatureRGBColorCorrector::forEachSaved(F&& f) {
     forEachEnable(f);
-    f(mParams.mRedGain);
-    f(mParams.mGreenGain);
-    f(mParams.mBlueGain);
-    f(mParams.mRedLift);
-    f(mParams.mGreenLift);
-    f(mParams.mBlueLift);
-    f(mParams.mRedGamma);
-    f(mParams.mGreenGamma);
-    f(mParams.mBlueGamma);
+    forEachValue(f);
 }
 
 void CFrFeatureRGBColorCorrector::addObserver(Orbelin::Interface::ObserverIF* observer) {
@@ -419,14 +411,21 @@ bool CFrFeatureRGBColorCorrector::hcGetIsRGBColorCorrectorOn() const {
 
 // ------------------------------------------------------------------ E-MEM
 
-void CFrFeatureRGBColorCorrector::interpolate(CInterpParams& p) {
+// An E-MEM step on the values and the enables; a clip store bus keeps its
+// enables off whatever the register holds.
+template <class F>
+void CFrFeatureRGBColorCorrector::forEachRecalled(F&& f) {
     forEachEnable([&](CRegParamBool& e) {
         if (mIsClipStoreBus)
             e = false;
         else
-            e.interpolate(p);
+            f(e);
     });
-    forEachValue([&](auto& v) { v.interpolate(p); });
+    forEachValue(f);
+}
+
+void CFrFeatureRGBColorCorrector::interpolate(CInterpParams& p) {
+    forEachRecalled([&](auto& v) { v.interpolate(p); });
 }
 
 void CFrFeatureRGBColorCorrector::learnRegister(CKfLearnSubOp& op) {
@@ -434,13 +433,7 @@ void CFrFeatureRGBColorCorrector::learnRegister(CKfLearnSubOp& op) {
 }
 
 void CFrFeatureRGBColorCorrector::recallRegister(const CKfCellID& cell) {
-    forEachEnable([&](CRegParamBool& e) {
-        if (mIsClipStoreBus)
-            e = false;
-        else
-            e.recallRegister(cell);
-    });
-    forEachValue([&](auto& v) { v.recallRegister(cell); });
+    forEachRecalled([&](auto& v) { v.recallRegister(cell); });
     whiteFromGainLiftAll();
 }
 
@@ -450,36 +443,18 @@ void CFrFeatureRGBColorCorrector::xferRegister(const CEMemRegisterID& from,
 }
 
 void CFrFeatureRGBColorCorrector::undoRegister(const CKfCellID& cell) {
-    forEachEnable([&](CRegParamBool& e) {
-        if (mIsClipStoreBus)
-            e = false;
-        else
-            e.undoRegister(cell);
-    });
-    forEachValue([&](auto& v) { v.undoRegister(cell); });
+    forEachRecalled([&](auto& v) { v.undoRegister(cell); });
 }
 
 void CFrFeatureRGBColorCorrector::undoCWB() {
-    forEachEnable([&](CRegParamBool& e) {
-        if (mIsClipStoreBus)
-            e = false;
-        else
-            e.undoCWB();
-    });
-    forEachValue([&](auto& v) { v.undoCWB(); });
+    forEachRecalled([&](auto& v) { v.undoCWB(); });
     whiteFromGainLiftAll();
 }
 
 void CFrFeatureRGBColorCorrector::clearWorkBuffer(eClearWorkBuffer mode) {
     if (mode == kClearWBAllLevels)
         return;
-    forEachEnable([&](CRegParamBool& e) {
-        if (mIsClipStoreBus)
-            e = false;
-        else
-            e.clearWorkBuffer(mode);
-    });
-    forEachValue([&](auto& v) { v.clearWorkBuffer(mode); });
+    forEachRecalled([&](auto& v) { v.clearWorkBuffer(mode); });
     whiteFromGainLiftAll();
 }
 

@@ -151,6 +151,8 @@ private:
     void forEachValue(F&& f);
     template <class F>
     void forEachSaved(F&& f);
+    template <class F>
+    void forEachRecalled(F&& f);
 
     const IHalRGBColorCorrectorParams* sourceAdjust() const;
     bool enableOf(int c) const;

@@ -46,9 +46,7 @@ void loadField(XMLNode& node, CAdtSimpleTemplate<bool>& v) {
 
 }  // namespace
 
-CRGBColorCorrectorState::CRGBColorCorrectorState() : CFileOpsSaveLoadXmlIF(kSection, "1") {
-    setCopySwapFileOpsInfo(getFeatureFileOps());
-}
+CRGBColorCorrectorState::CRGBColorCorrectorState() : CGeneratorState(kSection) {}
 
 CRGBColorCorrectorState::CRGBColorCorrectorState(const CRGBColorCorrectorState& o)
     : CRGBColorCorrectorState() {

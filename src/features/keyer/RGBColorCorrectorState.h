@@ -7,10 +7,9 @@
 #include <string>
 
 #include "api/cpi/AdtTemplate.h"
-#include "fileops/xml/CopySwapSaveLoadIF.h"
-#include "fileops/xml/FileOpsSaveLoadXmlIF.h"
+#include "features/wipe/GeneratorStates.h"
 
-class CRGBColorCorrectorState : public CFileOpsSaveLoadXmlIF, public CCopySwapSaveLoadIF {
+class CRGBColorCorrectorState : public CGeneratorState {
 public:
     static constexpr const char* kSection = "RgbColorCorrectState";
 
@@ -21,8 +20,6 @@ public:
 
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
-    void doCopySwapSave(XMLNode& node) override { doSave(node); }
-    void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
 
     void setDefault();
     std::string debugText() const;

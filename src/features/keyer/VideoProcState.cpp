@@ -130,9 +130,7 @@ void loadFiniteAdt(XMLNode& node, CAdtTemplate<float>& v) {
     }
 }
 
-CVideoProcState::CVideoProcState() : CFileOpsSaveLoadXmlIF(kSection, "1") {
-    setCopySwapFileOpsInfo(getFeatureFileOps());
-}
+CVideoProcState::CVideoProcState() : CGeneratorState(kSection) {}
 
 CVideoProcState::CVideoProcState(const CVideoProcState& o) : CVideoProcState() {
     *this = o;

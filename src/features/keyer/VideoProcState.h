@@ -5,10 +5,9 @@
 #include <string>
 
 #include "api/cpi/AdtTemplate.h"
-#include "fileops/xml/CopySwapSaveLoadIF.h"
-#include "fileops/xml/FileOpsSaveLoadXmlIF.h"
+#include "features/wipe/GeneratorStates.h"
 
-class CVideoProcState : public CFileOpsSaveLoadXmlIF, public CCopySwapSaveLoadIF {
+class CVideoProcState : public CGeneratorState {
 public:
     static constexpr const char* kSection = "VidProcState";
 
@@ -19,8 +18,6 @@ public:
 
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
-    void doCopySwapSave(XMLNode& node) override { doSave(node); }
-    void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
 
     void setDefault();
     // The eight console lines of the record.

@@ -35,10 +35,6 @@ unsigned short defaultSource(const CDeviceID& did) {
                : CFrFeatureBus::kSourceBlack;
 }
 
-CMEResourcesIF* meResources() {
-    return CServiceRegistry::instance().find<CMEResourcesIF>();
-}
-
 }  // namespace
 
 CFrFeatureBus::CFrFeatureBus(CDeviceID did, SuiteIDType suite, ObjMap* map, CFrFeatureBkgd* owner)
@@ -89,18 +85,11 @@ CFrFeatureBus::~CFrFeatureBus() {
 void CFrFeatureBus::setSourceAliasSuite(SuiteIDType suite) {
     setSuiteID(suite);
     if (suite == kSuite1 || suite == kSuite2) {
-        if (CMEResourcesIF* resources = meResources())
-            mpRemapping = resources->getSourceRemapping(suite);
+        bindRemapping(suite);
     } else {
         reportLine(kReportError, "ERR: CXptBus::setSourceAliasSuite suiteID= %d\n",
                    static_cast<int>(suite));
     }
-}
-
-unsigned short CFrFeatureBus::getEngSource(unsigned short logical) const {
-    return mpRemapping ? static_cast<unsigned short>(mpRemapping->getEngSrcMappedToLogicalSource(
-                             static_cast<eAliasID>(logical)))
-                       : 0;
 }
 
 // ---- panel sets
@@ -144,17 +133,7 @@ short CFrFeatureBus::PerformSourceChange(CPISetData& set) {
         return kCPLSetConstrained;
     CRegParamSourceID& side = front ? mFront : mBack;
     const short format = getSourceARCFormat(source);
-    if (format == 0 || format == getSystemARCFormat() || mpSuiteProfile == nullptr) {
-        releaseArcChannel(front);
-        return side.setAbs(set);
-    }
-    unsigned short shown = source;
-    CArcChannel*& arc = mpArc[front ? 0 : 1];
-    arc = mpSuiteProfile->setArcSrcOnBus(source, arc, shown);
-    if (arc == nullptr)
-        return side.setAbs(set);
-    side = shown;
-    return kCPLSetSuccess;
+    return setSideSource(side, set, source, front, format != 0 && format != getSystemARCFormat());
 }
 
 const IHalRGBVideoProcObjects* CFrFeatureBus::getSourceVideoAdjust() const {
@@ -169,13 +148,6 @@ bool CFrFeatureBus::isAdjustOn(const IHalRGBVideoProcObjects* adjust) {
     const IHalRGBColorCorrectorParams* rgb = adjust->hcRGBColorCorrector();
     return (vp && vp->hcGetVideoProcEnable()) ||
            (rgb && (rgb->hcGetRedEnable() || rgb->hcGetGreenEnable() || rgb->hcGetBlueEnable()));
-}
-
-void CFrFeatureBus::releaseArcChannel(bool front) {
-    CArcChannel*& arc = mpArc[front ? 0 : 1];
-    if (arc && mpSuiteProfile)
-        mpSuiteProfile->releaseArcChannel(arc);
-    arc = nullptr;
 }
 
 short CFrFeatureBus::getSourceARCFormat(unsigned short logical) const {
@@ -228,15 +200,8 @@ void CFrFeatureBus::setBusSourceBack(unsigned short source, bool direct, bool su
 
 void CFrFeatureBus::notifyMachineControl(unsigned short oldLogical, unsigned short newLogical,
                                          CtrlSurfaceIndex surface) {
-    const unsigned short before = getEngSource(oldLogical);
-    const unsigned short after = getEngSource(newLogical);
-    if (before == after)
-        return;
-    gPrevSource = after;
-    if (CAgent* agent = getSysAgentPtr()) {
-        CDeviceID did = getDevice();
-        agent->notifyMachineControlOfNewSourceSelection(after, did, getFeatureSuiteID(), surface);
-    }
+    tellMachineControl(getSysAgentPtr(), getDevice(), getFeatureSuiteID(), oldLogical, newLogical,
+                       surface);
 }
 
 // ---- acquisition
@@ -247,10 +212,7 @@ void CFrFeatureBus::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* profile)
 }
 
 void CFrFeatureBus::physicalReleased() {
-    releaseArcChannel(true);
-    releaseArcChannel(false);
-    mPhysicalME = -1;
-    mpSuiteProfile = nullptr;
+    releasePhysical();
 }
 
 // ---- events and messages
@@ -347,26 +309,10 @@ unsigned short CFrFeatureBus::cutEngSource() const {
 }
 
 bool CFrFeatureBus::isBusHeld() const {
-    if (mIsBusHeld)
-        return true;
-    CAgent* agent = getSysAgentPtr();
-    return agent && agent->isHoldInputsActive(getSuiteID());
-}
-
-bool CFrFeatureBus::isReentriesAllowed() const {
-    return mpSuiteProfile && !mpSuiteProfile->isEnforceReentryRulesEnabled();
+    return isHeld(mIsBusHeld, getSysAgentPtr(), getSuiteID());
 }
 
 // ---- E-MEM
-
-bool CFrFeatureBus::isChangeOK(unsigned short oldLogical, unsigned short newLogical) const {
-    if (isReentriesAllowed())
-        return true;
-    CMEResourcesIF* resources = meResources();
-    return resources == nullptr ||
-           resources->isMESourceChangeOK(static_cast<ePhysicalMEId>(mPhysicalME),
-                                         getEngSource(oldLogical), getEngSource(newLogical));
-}
 
 void CFrFeatureBus::guardReentry(unsigned short oldFront, unsigned short oldBack, bool notify) {
     if (!isAcquired() || mpOwner == nullptr)

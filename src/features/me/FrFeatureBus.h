@@ -14,6 +14,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "config/XptBus.h"
 #include "core/FeatureBase.h"
+#include "features/me/BusSourceRules.h"
 #include "emem/EMemParams.h"
 
 class CArcChannel;
@@ -25,7 +26,7 @@ class CSuiteSourceRemapping;
 class ObjMap;
 class XMLNode;
 
-class CFrFeatureBus : public CFeatureBase, public CXptBus {
+class CFrFeatureBus : public CFeatureBase, public CXptBus, public CBusSourceRules {
 public:
     static constexpr unsigned short kPIDBusSourceFront = 4170;
     static constexpr unsigned short kPIDBusSourceBack = 4171;
@@ -57,7 +58,6 @@ public:
 
     // Binding to a suite's alias table and source remapping.
     void setSourceAliasSuite(SuiteIDType suite);
-    unsigned short getEngSource(unsigned short logical) const;
     bool isBound() const { return mpRemapping != nullptr; }
 
     // Panel sets that reach the bus itself (override and hold).
@@ -92,7 +92,6 @@ public:
     void physicalAcquireSourceAlias() { setSourceAliasSuite(getFeatureSuiteID()); }
     void physicalReleased();
     int getPhysicalME() const { return mPhysicalME; }
-    bool isAcquired() const { return mPhysicalME >= 0; }
 
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
@@ -120,7 +119,6 @@ public:
     bool isXptOverride() const { return mIsXptOverride; }
     bool isBusOnAir() const { return mBusOnAir; }
     bool isBusHeld() const;
-    bool isReentriesAllowed() const;
     // The near source's own video adjustment in the bound suite (null when
     // none), and whether an adjustment is on.
     const IHalRGBVideoProcObjects* getSourceVideoAdjust() const;
@@ -151,11 +149,9 @@ protected:
     virtual short getSystemARCFormat() const;
 
 private:
-    void releaseArcChannel(bool front);
     // After an E-MEM change: a side that would feed the M/E into itself
     // goes back to its old source.
     void guardReentry(unsigned short oldFront, unsigned short oldBack, bool notify);
-    bool isChangeOK(unsigned short oldLogical, unsigned short newLogical) const;
     void setSide(bool front, unsigned short source, bool direct, bool suppress);
     // Recall or interpolation of both sides, unless overridden or held.
     template <class Step>
@@ -172,11 +168,6 @@ private:
     CParamBool mBackSourceSelected;
     unsigned short mHoldFront = 0;
     unsigned short mHoldBack = 0;
-    int mPhysicalME = -1;
-    CSuiteProfile* mpSuiteProfile = nullptr;
-    // Front and back: a change on one side leaves the other's on air.
-    CArcChannel* mpArc[2] = {};
-    const CSuiteSourceRemapping* mpRemapping = nullptr;
     ObjMap* mpObjMap;
     CFrFeatureBkgd* mpOwner;
 };

@@ -17,51 +17,16 @@ CParamTransLeverArm::CParamTransLeverArm(unsigned short pid, float initial, floa
 
 CParamTransLeverArm::CParamTransLeverArm(unsigned short pid, eCPLWritability w, float initial,
                                          float min, float max)
-    : CParamPercent(pid, w, initial, min, max, ""),
-      mPrevious(initial),
-      mpLock(std::make_shared<CSyncMutex>(false, "LeverArmMutex")),
-      mTarget(initial) {}
+    : CParamLeverArm(pid, w, initial, min, max, "LeverArmMutex"), mPrevious(initial) {}
 
 CParamTransLeverArm& CParamTransLeverArm::operator=(float v) {
     CParamPercent::operator=(v);
     return *this;
 }
 
-void CParamTransLeverArm::takeTarget(float target) {
-    mTarget = target;
-    if (target == 1.0f)
-        mJumpToEnd = true;
-    mCountdown = mCountMax;
-}
-
-short CParamTransLeverArm::setAbs(CPISetData& msg) {
-    const float v = std::as_const(msg).getVal(0.0f);
-    CSyncLock guard(*mpLock);
-    takeTarget(v);
-    return kCPLSetSuccess;
-}
-
-short CParamTransLeverArm::setRel(CPISetData& msg) {
-    const float v = std::as_const(msg).getVal(0.0f);
-    CSyncLock guard(*mpLock);
-    takeTarget(mTarget + v);
-    return kCPLSetSuccess;
-}
-
 float CParamTransLeverArm::updateArmPosition() {
-    CSyncLock guard(*mpLock);
-    if (mJumpToEnd) {
-        setVal(1.0f);
-        mJumpToEnd = false;
-        mCountdown = 0;
-    } else if (mCountdown == 1) {
-        setVal(mTarget);
-        mCountdown = 0;
-    } else if (mCountdown > 1) {
-        const float v = getVal();
-        setVal(v + (mTarget - v) / static_cast<float>(mCountdown));
-        --mCountdown;
-    }
+    CSyncLock guard(*mpArmLock);
+    smoothStep();
     return getVal();
 }
 

@@ -15,12 +15,13 @@
 #include "api/cpi/CPIDParam.h"
 #include "api/cpi/CPIDParamTypes.h"
 #include "api/cpi/ParamTypes.h"
+#include "emem/EffectLeverArm.h"
 #include "ids/DeviceID.h"
 #include "runtime/SynchronizationObject.h"
 
 class ObjMap;
 
-class CParamTransLeverArm : public CParamPercent {
+class CParamTransLeverArm : public CParamLeverArm {
 public:
     // A move crosses or meets the ramp in a step smaller than this to pick
     // it up.
@@ -34,9 +35,6 @@ public:
     // The value only.
     CParamTransLeverArm& operator=(float v);
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-
     // One smoothing step; answers the value.
     float updateArmPosition();
     // The field's step; true when this lever drives the ramp.
@@ -45,7 +43,7 @@ public:
     bool isInControl() const { return mInControl; }
     bool hasChanged() const override { return getVal() != mPrevious; }
     float getPrevious() const { return mPrevious; }
-    const std::shared_ptr<CSyncMutex>& getLock() const { return mpLock; }
+    const std::shared_ptr<CSyncMutex>& getLock() const { return mpArmLock; }
 
     // The smoothing period in fields, shared with the effect lever arms;
     // smaller than 2 is ignored.
@@ -53,14 +51,10 @@ public:
     static int getSmoothingPeriod() { return mCountMax; }
 
 private:
-    void takeTarget(float target);
+    int smoothingPeriod() const override { return mCountMax; }
 
     bool mInControl = false;
     float mPrevious = 0.0f;
-    std::shared_ptr<CSyncMutex> mpLock;
-    float mTarget = 0.0f;
-    int mCountdown = 0;
-    bool mJumpToEnd = false;
 
     static int mCountMax;
 };

@@ -82,7 +82,16 @@ void orderPair(CParamFloat& p1, CParamFloat& p2, bool movedFirst) {
 }  // namespace
 
 short CUserTransitionKeyMap::setAbs(CPISetData& msg) {
+    return applySet(msg, false);
+}
+
+short CUserTransitionKeyMap::setRel(CPISetData& msg) {
+    return applySet(msg, true);
+}
+
+short CUserTransitionKeyMap::applySet(CPISetData& msg, bool relative) {
     const unsigned short pid = static_cast<unsigned short>(msg.getPID());
+    auto put = [&](CParam& p) { return relative ? p.setRel(msg) : p.setAbs(msg); };
     short result = kCPLSetSuccess;
     CParamFloat* pairs[3][2] = {{&mPt1, &mPt2}, {&mFAM1, &mFAM2}, {&mNAM1, &mNAM2}};
     bool handled = false;
@@ -91,7 +100,7 @@ short CUserTransitionKeyMap::setAbs(CPISetData& msg) {
             const PIDType want = side == 0 ? kPointPairs[i].first : kPointPairs[i].second;
             if (pid != want)
                 continue;
-            result = pairs[i][side]->setAbs(msg);
+            result = put(*pairs[i][side]);
             orderPair(*pairs[i][0], *pairs[i][1], side == 0);
             mNVDirty = true;
             handled = true;
@@ -99,11 +108,16 @@ short CUserTransitionKeyMap::setAbs(CPISetData& msg) {
         }
     }
     if (!handled) {
-        if (pid == kPIDFadeThruMatteFullBkgd) {
-            result = mFullBkgd.setAbs(msg);
+        if (pid == kPIDNAMTransitionSoftness) {
+            result = put(mNAMSoftness);
             mNVDirty = true;
-        } else if (pid == kPIDNAMTransitionSoftness) {
-            result = mNAMSoftness.setAbs(msg);
+        } else if (relative) {
+            reportLine(kReportWarning,
+                       "CUserTransitionKeyMap::setRel: Unimplemeted for this PID (%u) Val (%d)\n",
+                       pid, std::as_const(msg).getVal(false) ? 1 : 0);
+            result = kCPLSetUnsupported;
+        } else if (pid == kPIDFadeThruMatteFullBkgd) {
+            result = mFullBkgd.setAbs(msg);
             mNVDirty = true;
         } else if (pid == kPIDUserTransitionType) {
             if (std::as_const(msg).getVal(short{0}) == kNAM) {
@@ -117,39 +131,6 @@ short CUserTransitionKeyMap::setAbs(CPISetData& msg) {
             }
         } else {
             reportLine(kReportError, "CUserTransitionKeyMap::setAbs: Unhandled PID:%u\n", pid);
-            result = kCPLSetUnsupported;
-        }
-    }
-    if (mpMainRamp)
-        mpMainRamp->updateUserTransitions(mID);
-    return result;
-}
-
-short CUserTransitionKeyMap::setRel(CPISetData& msg) {
-    const unsigned short pid = static_cast<unsigned short>(msg.getPID());
-    short result = kCPLSetSuccess;
-    CParamFloat* pairs[3][2] = {{&mPt1, &mPt2}, {&mFAM1, &mFAM2}, {&mNAM1, &mNAM2}};
-    bool handled = false;
-    for (int i = 0; i < 3 && !handled; ++i) {
-        for (int side = 0; side < 2; ++side) {
-            const PIDType want = side == 0 ? kPointPairs[i].first : kPointPairs[i].second;
-            if (pid != want)
-                continue;
-            result = pairs[i][side]->setRel(msg);
-            orderPair(*pairs[i][0], *pairs[i][1], side == 0);
-            mNVDirty = true;
-            handled = true;
-            break;
-        }
-    }
-    if (!handled) {
-        if (pid == kPIDNAMTransitionSoftness) {
-            result = mNAMSoftness.setRel(msg);
-            mNVDirty = true;
-        } else {
-            reportLine(kReportWarning,
-                       "CUserTransitionKeyMap::setRel: Unimplemeted for this PID (%u) Val (%d)\n",
-                       pid, std::as_const(msg).getVal(false) ? 1 : 0);
             result = kCPLSetUnsupported;
         }
     }

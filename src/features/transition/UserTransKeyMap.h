@@ -62,6 +62,8 @@ public:
     void doLoad(XMLNode& node) override;
 
 private:
+    short applySet(CPISetData& msg, bool relative);
+
     CMainRamp* mpMainRamp;
     int mID;
     CDeviceID mDevice;

@@ -48,7 +48,7 @@ void restore(P& p, float v) {
 
 CFrFeatureComplexWipe::CFrFeatureComplexWipe(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                              WipePathChanged changed)
-    : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
+    : CPathGroupFeature(did, suite, CtrlSurfaceIndex(0)),
       CEMemRegDiskOpsIF(did, kSection),
       mpStorage(std::make_unique<CEMemSublevelStorage>()),
       mGenerator(generatorOf(did)),
@@ -214,7 +214,7 @@ void CFrFeatureComplexWipe::forEachGroup(F&& f) {
     f(mSplitGroup);
 }
 
-CKfPathGroup* CFrFeatureComplexWipe::groupOf(unsigned long device) {
+CKfPathGroup* CFrFeatureComplexWipe::pathGroupOf(unsigned long device) {
     CKfPathGroup* found = nullptr;
     forEachGroup([&](CKfPathGroup& g) {
         if (g.getDevice().getID() == device)
@@ -230,34 +230,6 @@ void CFrFeatureComplexWipe::updatePathGroupChanges(const bool& hold) {
         mChanged(hold);
 }
 
-short CFrFeatureComplexWipe::pathSet(CPISetData& msg, ePathGroupSet kind) {
-    CKfPathGroup* group = groupOf(msg.getDevice());
-    bool hold = false;
-    const short result = setPathGroupParam(group, msg, kind, hold);
-    if (group != nullptr && result != kCPLSetUnsupported)
-        updatePathGroupChanges(hold);
-    return result;
-}
-
-short CFrFeatureComplexWipe::setAbs(CPISetData& msg) {
-    return pathSet(msg, ePathGroupSet::kAbs);
-}
-
-short CFrFeatureComplexWipe::setRel(CPISetData& msg) {
-    return pathSet(msg, ePathGroupSet::kRel);
-}
-
-short CFrFeatureComplexWipe::setToggle(CPISetData& msg) {
-    return pathSet(msg, ePathGroupSet::kToggle);
-}
-
-short CFrFeatureComplexWipe::setDetent(CPISetData& msg) {
-    return pathSet(msg, ePathGroupSet::kDetent);
-}
-
-short CFrFeatureComplexWipe::setToFactoryDefault(CPISetData& msg) {
-    return pathSet(msg, ePathGroupSet::kFactoryDefault);
-}
 
 void CFrFeatureComplexWipe::changeAspectRatio(int aspect, int change) {
     const bool wide = aspect == 1;

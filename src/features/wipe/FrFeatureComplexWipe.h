@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/FeatureBase.h"
+#include "features/wipe/PathGroupFeature.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
@@ -28,7 +28,7 @@ class CEMemSublevelStorage;
 // hold (true) of a generator changed.
 using WipePathChanged = std::function<void(bool hold)>;
 
-class CFrFeatureComplexWipe : public CFeatureBase,
+class CFrFeatureComplexWipe : public CPathGroupFeature,
                               public CEMemRegDiskOpsIF,
                               public CCopySwapSaveLoadIF {
 public:
@@ -57,17 +57,11 @@ public:
 
     // hold true recombines the hold flags, false the path types; the owner
     // is told only of a change.
-    void updatePathGroupChanges(const bool& hold);
+    void updatePathGroupChanges(const bool& hold) override;
     // aspect 1 selects the 16:9 ranges; change 0 keeps (held to the new
     // range), 1 rescales, 2 resets the positioner.
     void changeAspectRatio(int aspect, int change);
 
-    // Panel sets of the path groups' PathType and PathHoldOn.
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
@@ -167,8 +161,7 @@ private:
     void forCopySwapHead(F&& f);
     template <class F>
     void forCopySwapTail(F&& f);
-    CKfPathGroup* groupOf(unsigned long device);
-    short pathSet(CPISetData& msg, ePathGroupSet kind);
+    CKfPathGroup* pathGroupOf(unsigned long device) override;
 
     // The cells until the generator has its sublevel: the copy/swap and
     // undo registers. First, so it outlives the parameters.

@@ -96,33 +96,7 @@ void CFrFeatureSimpleWipe::forEMem(F&& f) {
     f(mRotationAngle);
     f(mAspectOn);
     f(mAspectRatio);
-    f(mModVertLockOn);
-    f(mModVertAmplitude);
-    f(mModVertWaveform);
-    f(mModVertFrequency);
-    f(mTextureOn);
-    f(mTextureHStretch);
-    f(mTextureVMode);
-    f(mTextureFilterMode);
-    f(mTextureLengthA);
-    f(mTextureLengthB);
-    f(mTextureMixRatio);
-    f(mTextureSource);
-    f(mPatternMixOn);
-    f(mPatternMixRatio);
-    f(mPatternMixMethod);
-    f(mRepeatsHorzOn);
-    f(mRepeatsHorizontal);
-    f(mRepeatsVertOn);
-    f(mRepeatsVertical);
-    f(mModulationOn);
-    f(mModHorzLockOn);
-    f(mModHorzAmplitude);
-    f(mModHorzFrequency);
-    f(mModHorzWaveform);
-    f(mModulationType);
-    f(mSplitOffsetOn);
-    f(mSplitOffsetValue);
+    forCopySwapTail(f);
 }
 
 // The eleven before the path group in the copy/swap form.

@@ -65,7 +65,7 @@ short CFrFeatureTransWipe::defaultSource(CDeviceID did) {
 
 CFrFeatureTransWipe::CFrFeatureTransWipe(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                          const ComplexWipes& wipes, WipePathChanged changed)
-    : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
+    : CPathGroupFeature(did, suite, CtrlSurfaceIndex(0)),
       CEMemRegDiskOpsIF(did, kSection),
       mpObjMap(map),
       mComplexWipes(wipes),
@@ -163,38 +163,14 @@ void CFrFeatureTransWipe::setRampPathGroup(CKfPathGroup& group) {
     updatePathGroupChanges(true);
 }
 
-short CFrFeatureTransWipe::pathSet(CPISetData& msg, ePathGroupSet kind) {
+CKfPathGroup* CFrFeatureTransWipe::pathGroupOf(unsigned long device) {
     CKfPathGroup* group = nullptr;
     for (CKfPathGroup* g : {&mPathGroup, &mBorderPathGroup, &mWashGen.getPathGroup(),
                             &mMatteGen.hcGetMatteColor(0).getPathGroup(),
                             &mMatteGen.hcGetMatteColor(1).getPathGroup()})
-        if (g->getDevice().getID() == msg.getDevice())
+        if (g->getDevice().getID() == device)
             group = g;
-    bool hold = false;
-    const short result = setPathGroupParam(group, msg, kind, hold);
-    if (group != nullptr && result != kCPLSetUnsupported)
-        updatePathGroupChanges(hold);
-    return result;
-}
-
-short CFrFeatureTransWipe::setAbs(CPISetData& msg) {
-    return pathSet(msg, ePathGroupSet::kAbs);
-}
-
-short CFrFeatureTransWipe::setRel(CPISetData& msg) {
-    return pathSet(msg, ePathGroupSet::kRel);
-}
-
-short CFrFeatureTransWipe::setToggle(CPISetData& msg) {
-    return pathSet(msg, ePathGroupSet::kToggle);
-}
-
-short CFrFeatureTransWipe::setDetent(CPISetData& msg) {
-    return pathSet(msg, ePathGroupSet::kDetent);
-}
-
-short CFrFeatureTransWipe::setToFactoryDefault(CPISetData& msg) {
-    return pathSet(msg, ePathGroupSet::kFactoryDefault);
+    return group;
 }
 
 uint16_t CFrFeatureTransWipe::translateCopySwapWipeGen(uint16_t info, uint16_t options) const {

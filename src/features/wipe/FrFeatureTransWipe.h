@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/FeatureBase.h"
+#include "features/wipe/PathGroupFeature.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
@@ -52,7 +52,7 @@ inline uint16_t getWipeGenCopyType(WipesCopySwapOptions o) {
 // The M/E's four generators, index 0 to 3 (null where there is none).
 using ComplexWipes = std::array<CFrFeatureComplexWipe*, 4>;
 
-class CFrFeatureTransWipe : public CFeatureBase,
+class CFrFeatureTransWipe : public CPathGroupFeature,
                             public CEMemRegDiskOpsIF,
                             public CCopySwapSaveLoadIF {
 public:
@@ -73,17 +73,12 @@ public:
     // direction.
     void enteredEOT(unsigned short transitionType);
     void setTransitionSource(short source) { mTransitionSource = source; }
-    void updatePathGroupChanges(const bool& hold);
+    void updatePathGroupChanges(const bool& hold) override;
     // The main ramp's group joins the combined path type and hold.
     void setRampPathGroup(CKfPathGroup& group);
     // The generators of the destination side a wipe-form request reads.
     uint16_t translateCopySwapWipeGen(uint16_t info, uint16_t options) const;
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
     void interpolate(CInterpParams& p) override;
@@ -129,7 +124,7 @@ private:
     void forEachOp(F&& f);
     template <class F>
     void forCopySwapFull(F&& f);
-    short pathSet(CPISetData& msg, ePathGroupSet kind);
+    CKfPathGroup* pathGroupOf(unsigned long device) override;
     // Runs f over the generators a wipe-form request names, each with its
     // section tag.
     template <class F>

@@ -1,0 +1,86 @@
+#include "features/me/BusSourceRules.h"
+
+#include "config/SuiteProfile.h"
+#include "core/Agent.h"
+#include "core/ServiceRegistry.h"
+#include "features/me/FrFeatureBus.h"
+#include "features/me/MEResourcesIF.h"
+#include "panellink/CPISetData.h"
+#include "suites/SuiteSourceRemapping.h"
+
+namespace {
+
+CMEResourcesIF* meResources() {
+    return CServiceRegistry::instance().find<CMEResourcesIF>();
+}
+
+}  // namespace
+
+unsigned short CBusSourceRules::getEngSource(unsigned short logical) const {
+    return mpRemapping ? static_cast<unsigned short>(mpRemapping->getEngSrcMappedToLogicalSource(
+                             static_cast<eAliasID>(logical)))
+                       : 0;
+}
+
+bool CBusSourceRules::isReentriesAllowed() const {
+    return mpSuiteProfile && !mpSuiteProfile->isEnforceReentryRulesEnabled();
+}
+
+void CBusSourceRules::bindRemapping(SuiteIDType suite) {
+    if (CMEResourcesIF* resources = meResources())
+        mpRemapping = resources->getSourceRemapping(suite);
+}
+
+bool CBusSourceRules::isChangeOK(unsigned short a, unsigned short b) const {
+    if (isReentriesAllowed())
+        return true;
+    CMEResourcesIF* resources = meResources();
+    return resources == nullptr ||
+           resources->isMESourceChangeOK(static_cast<ePhysicalMEId>(mPhysicalME), getEngSource(a),
+                                         getEngSource(b));
+}
+
+void CBusSourceRules::releaseArcChannel(bool front) {
+    CArcChannel*& arc = mpArc[front ? 0 : 1];
+    if (arc && mpSuiteProfile)
+        mpSuiteProfile->releaseArcChannel(arc);
+    arc = nullptr;
+}
+
+short CBusSourceRules::setSideSource(CRegParamSourceID& side, CPISetData& set,
+                                     unsigned short source, bool front, bool needsArc) {
+    if (!needsArc || mpSuiteProfile == nullptr) {
+        releaseArcChannel(front);
+        return side.setAbs(set);
+    }
+    unsigned short shown = source;
+    CArcChannel*& arc = mpArc[front ? 0 : 1];
+    arc = mpSuiteProfile->setArcSrcOnBus(source, arc, shown);
+    if (arc == nullptr)
+        return side.setAbs(set);
+    side = shown;
+    return kCPLSetSuccess;
+}
+
+void CBusSourceRules::releasePhysical() {
+    releaseArcChannel(true);
+    releaseArcChannel(false);
+    mpSuiteProfile = nullptr;
+    mPhysicalME = -1;
+}
+
+void CBusSourceRules::tellMachineControl(CAgent* agent, CDeviceID did, SuiteIDType suite,
+                                         unsigned short oldLogical, unsigned short newLogical,
+                                         CtrlSurfaceIndex surface) const {
+    const unsigned short before = getEngSource(oldLogical);
+    const unsigned short after = getEngSource(newLogical);
+    if (before == after)
+        return;
+    gPrevSource = after;
+    if (agent)
+        agent->notifyMachineControlOfNewSourceSelection(after, did, suite, surface);
+}
+
+bool CBusSourceRules::isHeld(bool busHeld, const CAgent* agent, SuiteIDType suite) {
+    return busHeld || (agent && agent->isHoldInputsActive(suite));
+}
