@@ -180,8 +180,13 @@ TEST_F(FrameSimChassis, TheImageStoreBoardReachesTheSystemStatesResourceList) {
     sim.send("6");
     ASSERT_TRUE(sim.waitFor(" -  Lost ImageStore board (not configured)\n", mark, 20000))
         << sim.out().substr(mark);
-    ASSERT_TRUE(state(shown)) << sim.out().substr(mark);
-    EXPECT_NE(shown.find("PhysicalResourceState: kBoardNotPresent"), std::string::npos) << shown;
+    // The system state hears of the pulled board on a later field: read the
+    // list again until it shows the board gone.
+    bool gone = false;
+    for (int tries = 0; tries < 10 && !gone; ++tries)
+        gone = state(shown) &&
+               shown.find("PhysicalResourceState: kBoardNotPresent") != std::string::npos;
+    EXPECT_TRUE(gone) << shown << sim.out().substr(mark);
     EXPECT_TRUE(sim.alive());
 }
 

@@ -176,9 +176,11 @@ TEST_F(FrameSimTE, AGlobalTransformIsLearntSavedAndRecalledWithItsPartition) {
     send(setBoolMsg(kEmemEnableGroup, levelDid(0), true));
     ASSERT_NE(seen(sim, enableIssue(0, true), mark), std::string::npos) << sim.out();
 
+    // The rotation goes first: the locate's issue, which the learn waits
+    // for, then comes from a field that has taken both.
     mark = mIssued.size();
-    send(setMsg32(kTELocateXTarget, kTypeFloat, p, bits(10.0f)));
     send(setMsg32(kTERotateXSource, kTypeFloat, p, bits(0.25f)));
+    send(setMsg32(kTELocateXTarget, kTypeFloat, p, bits(10.0f)));
     ASSERT_NE(seen(sim, floatIssue(kTELocateXSource, p, kTypeScreenUnit, 10.0f), mark),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
@@ -189,8 +191,8 @@ TEST_F(FrameSimTE, AGlobalTransformIsLearntSavedAndRecalledWithItsPartition) {
 
     // Changed, then recalled: the target is back on the next field.
     mark = mIssued.size();
-    send(setMsg32(kTELocateXTarget, kTypeFloat, p, bits(2.0f)));
     send(setMsg32(kTERotateXSource, kTypeFloat, p, bits(0.0f)));
+    send(setMsg32(kTELocateXTarget, kTypeFloat, p, bits(2.0f)));
     ASSERT_NE(seen(sim, floatIssue(kTELocateXSource, p, kTypeScreenUnit, 2.0f), mark),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
