@@ -60,7 +60,20 @@ TEST_F(FrameSimScalers, ScalersAreLearntAndRecalledAndAnotherSuitesPanelIsRefuse
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kPIDSetDefEnable, 0, setDefDid()},
                        {kPIDMatchDefEnable, 0, matchDefDid()},
+                       {kEMemCmdStatus, 0, masterDid()},
+                       {kEMemDiskLoad, 0, masterDid()},
                        {kEmemEnableGroup, 0, levelDid(kLevel)}}));
+    // The master takes no learn while it loads the stored registers.
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    // The level changes and the learn wait for the start-up to have loaded
+    // every stored file (saves start then), which on a loaded machine comes
+    // long after the frame is operational: made while the loads still ran,
+    // the learnt register came out without the scalers' sections.
+    ASSERT_TRUE(served(
+        sim, [&] { return sim.out().find("NON VOLATILE SAVES ENABLED\n") != std::string::npos; },
+        framesim::kStartUpMs))
+        << sim.out();
     // Output 11 gives SetDef 0 its suite; node 1 makes 127.0.0.2 a panel of
     // the second suite.
     send(setMsg(kPIDOutputOriginSuite, kStateType, CDeviceID(CCfgOutputMapID(11)).getID(), 0));
@@ -82,13 +95,10 @@ TEST_F(FrameSimScalers, ScalersAreLearntAndRecalledAndAnotherSuitesPanelIsRefuse
               std::string::npos)
         << sim.out();
 
+    mark = mIssued.size();
     send(learnMsg(5));
-    // Saves start once the start-up has loaded every stored file, which on
-    // a loaded machine comes long after the frame is operational.
-    ASSERT_TRUE(served(
-        sim, [&] { return sim.out().find("NON VOLATILE SAVES ENABLED\n") != std::string::npos; },
-        framesim::kStartUpMs))
-        << sim.out();
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
     std::string text;
     ASSERT_TRUE(served(
         sim,
