@@ -31,8 +31,7 @@
 #include "OwnNetwork.h"
 #include "panellink/TestPanel.h"
 #include "tally/TallyTestClient.h"
-#include "frame/mainframe/vorquilla/FrameStartUp.h"
-#include "frame/mainframe/vorquilla/vframe.h"
+#include "BenchFrame.h"
 #include "runtime/FieldTimer.h"
 #include "system/SysResourceMgr.h"
 
@@ -41,37 +40,13 @@ namespace {
 // The frame of this process, started once; null when it did not become
 // fully operational.
 CVirtualFrame* runningFrame() {
-    static CVirtualFrame* const frame = []() -> CVirtualFrame* {
-        char tmpl[] = "/tmp/vframe-bench-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr)
-            return nullptr;
-        setenv("VFRAME_DISK", tmpl, 1);
-        testnet::ownNetwork();  // before the first thread
-        makeMissingFpgaFiles();
-        readSimVideoModeSettings();
-        CVirtualFrame* f = CVirtualFrame::create();
-        if (!f || !f->startControlProc())
-            return nullptr;
-        f->startTheApplication(false);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!f->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return f->isFullyOperational() ? f : nullptr;
-    }();
+    static CVirtualFrame* const frame =
+        benchframe::startFrame([] { testnet::ownNetwork(); });  // before the first thread
     return frame;
 }
 
-long threadCpuNanoseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<long>(t.tv_sec) * 1000000000L + t.tv_nsec;
-}
-
-long processCpuNanoseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<long>(t.tv_sec) * 1000000000L + t.tv_nsec;
-}
+long threadCpuNanoseconds() { return benchframe::cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
+long processCpuNanoseconds() { return benchframe::cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 constexpr int kPanels = 10;
 constexpr unsigned short kPanelPort = 5000;

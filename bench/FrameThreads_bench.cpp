@@ -18,8 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/mainframe/vorquilla/FrameStartUp.h"
-#include "frame/mainframe/vorquilla/vframe.h"
+#include "BenchFrame.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/Thread.h"
 #include "system/SysResourceMgr.h"
@@ -27,31 +26,12 @@
 namespace {
 
 CVirtualFrame* runningFrame() {
-    static CVirtualFrame* const frame = []() -> CVirtualFrame* {
-        char tmpl[] = "/tmp/vframe-bench-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr)
-            return nullptr;
-        setenv("VFRAME_DISK", tmpl, 1);
-        makeMissingFpgaFiles();
-        CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
-        readSimVideoModeSettings();
-        CVirtualFrame* f = CVirtualFrame::create();
-        if (!f || !f->startControlProc())
-            return nullptr;
-        f->startTheApplication(false);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!f->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return f->isFullyOperational() ? f : nullptr;
-    }();
+    static CVirtualFrame* const frame = benchframe::startFrame(
+        [] { CSysResourceMgr::setPanelPorts(0, 0); });  // never the frame's own ports
     return frame;
 }
 
-long cpuNanoseconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<long>(t.tv_sec) * 1000000000L + t.tv_nsec;
-}
+using benchframe::cpuNanoseconds;
 
 // Counts fields on the field-rate thread and keeps that thread's CPU time
 // at the latest one.

@@ -1,0 +1,45 @@
+// The frame application started in a benchmark's own process over a
+// temporary frame disk, as the simulator starts it, and the CPU clocks the
+// frame benchmarks read.
+#pragma once
+
+#include <stdlib.h>
+#include <time.h>
+
+#include <chrono>
+#include <thread>
+
+#include "frame/mainframe/vorquilla/FrameStartUp.h"
+#include "frame/mainframe/vorquilla/vframe.h"
+
+namespace benchframe {
+
+// Starts the frame; beforeThreads runs once the disk is set and before the
+// first thread (a network of its own, or the panel ports the frame may
+// take). Null when the frame did not become fully operational.
+template <class BeforeThreads>
+CVirtualFrame* startFrame(BeforeThreads beforeThreads) {
+    char tmpl[] = "/tmp/vframe-bench-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr)
+        return nullptr;
+    setenv("VFRAME_DISK", tmpl, 1);
+    beforeThreads();
+    makeMissingFpgaFiles();
+    readSimVideoModeSettings();
+    CVirtualFrame* f = CVirtualFrame::create();
+    if (!f || !f->startControlProc())
+        return nullptr;
+    f->startTheApplication(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!f->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return f->isFullyOperational() ? f : nullptr;
+}
+
+inline long cpuNanoseconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<long>(t.tv_sec) * 1000000000L + t.tv_nsec;
+}
+
+}  // namespace benchframe
