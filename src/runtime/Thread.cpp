@@ -70,6 +70,7 @@ int CThread::start() {
                    mName.c_str());
         return 0;
     }
+    prepareStart();
     plat::ThreadRef ref;
     uint32_t id = 0;
     // Set the id before the thread runs, so a run() that returns at once
@@ -193,6 +194,10 @@ void CTask::stop(CSignalingEvent& ev) {
     ev.setTimeout(mStopTimeoutMs);
     mpStopSignal = &ev;
     localStop();
+}
+
+void CTask::prepareStart() {
+    mpStopEvent->resetEvent();
 }
 
 void CTask::localStop() {

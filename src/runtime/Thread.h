@@ -66,6 +66,8 @@ protected:
     // How a running thread is asked to end, and how long stop() waits.
     virtual void requestEnd() {}
     virtual long stopWaitMs() const { return 5000; }
+    // Called by start() once no thread runs, before the new one is made.
+    virtual void prepareStart() {}
 
     std::atomic<unsigned> mThreadId;
     plat::ThreadRef mThreadHandle;
@@ -97,6 +99,9 @@ public:
 protected:
     void requestEnd() override { localStop(); }
     long stopWaitMs() const override { return mStopTimeoutMs; }
+    // A stop asked of the last thread after it had seen its stop must not
+    // end the next one at its first check.
+    void prepareStart() override;
     // The start side of the handshake, as every run() begins.
     void signalStarted();
     // The stop side: true when the stop event has been seen (then signalled).

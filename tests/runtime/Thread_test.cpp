@@ -40,7 +40,51 @@ public:
     void run() override { mpStopEvent->lock(-1); }
 };
 
+// A task whose thread, once it has seen its stop, holds on until the second
+// stop (the bounded wait of CThread::stop) has been asked of it: the order a
+// busy machine gives a handshake stop followed by CThread::stop().
+class CLingeringTask : public CTask {
+public:
+    CLingeringTask() : CTask("Lingering", 0, 0, 100000, 1000, 5000, 5000) {}
+    ~CLingeringTask() override { CThread::stop(); }
+    void run() override {
+        signalStarted();
+        while (!checkStopped(5)) {
+            if (++mPasses == 3)
+                mPassed.setEvent();
+        }
+        mRelease.lock(5000);
+    }
+    std::atomic<int> mPasses{0};
+    CSyncEvent mPassed{false, false, nullptr};
+    CSyncEvent mRelease{false, false, nullptr};
+
+protected:
+    void requestEnd() override {
+        CTask::requestEnd();
+        mRelease.setEvent();
+    }
+};
+
 }  // namespace
+
+TEST(Task, AStopAskedOfAnEndingThreadDoesNotEndTheNextOne) {
+    CLingeringTask task;
+    CSignalingEvent started;
+    ASSERT_NE(task.start(started), 0);
+    ASSERT_TRUE(started.blockUntilComplete());
+    CSignalingEvent stopped;
+    task.stop(stopped);
+    ASSERT_TRUE(stopped.blockUntilComplete());
+    ASSERT_TRUE(task.CThread::stop());
+
+    task.mPasses = 0;
+    CSignalingEvent again;
+    ASSERT_NE(task.start(again), 0);
+    ASSERT_TRUE(again.blockUntilComplete());
+    EXPECT_TRUE(task.mPassed.lock(5000)) << "the restarted task ended at once";
+    EXPECT_TRUE(task.isRunning());
+}
 
 TEST(Thread, StartStopAndRestart) {
     CCountingThread t;
