@@ -75,30 +75,62 @@ extern "C" void showPBusAcquisitionList(int list) {
         manager->showAcquisitionList(static_cast<unsigned short>(list));
 }
 
+void CPBus2Device::setAddress(unsigned short address) {
+    std::lock_guard<std::mutex> guard(mPlacementLock);
+    mAddress = address;
+}
+
+unsigned short CPBus2Device::getAddress() const {
+    std::lock_guard<std::mutex> guard(mPlacementLock);
+    return mAddress;
+}
+
+CPBus2Protocol* CPBus2Device::getProtocol() const {
+    std::lock_guard<std::mutex> guard(mPlacementLock);
+    return mpProtocol;
+}
+
+CPBus2Protocol* CPBus2Device::placement(unsigned short& address) const {
+    std::lock_guard<std::mutex> guard(mPlacementLock);
+    address = mAddress;
+    return mpProtocol;
+}
+
 void CPBus2Device::setPBusProtocol(CPBus2Protocol* protocol) {
-    if (mpProtocol)
-        mpProtocol->removeListener(mNumber);
-    mpProtocol = protocol;
-    if (mpProtocol)
-        mpProtocol->addListener(mNumber);
+    CPBus2Protocol* old = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(mPlacementLock);
+        old = mpProtocol;
+        mpProtocol = protocol;
+    }
+    if (old)
+        old->removeListener(mNumber);
+    if (protocol)
+        protocol->addListener(mNumber);
 }
 
 void CPBus2Device::learn(unsigned short reg) {
-    if (mpProtocol && !mpProtocol->learn(mAddress, reg))
+    unsigned short address = 0;
+    CPBus2Protocol* protocol = placement(address);
+    if (protocol && !protocol->learn(address, reg))
         reportLine(kReportError, "ERROR: PBus2 learn of register %u at address %u refused\n",
-                   static_cast<unsigned>(reg), static_cast<unsigned>(mAddress));
+                   static_cast<unsigned>(reg), static_cast<unsigned>(address));
 }
 
 void CPBus2Device::recall(unsigned short reg) {
-    if (mpProtocol && !mpProtocol->recall(mAddress, reg))
+    unsigned short address = 0;
+    CPBus2Protocol* protocol = placement(address);
+    if (protocol && !protocol->recall(address, reg))
         reportLine(kReportError, "ERROR: PBus2 recall of register %u at address %u refused\n",
-                   static_cast<unsigned>(reg), static_cast<unsigned>(mAddress));
+                   static_cast<unsigned>(reg), static_cast<unsigned>(address));
 }
 
 void CPBus2Device::fireTrigger(unsigned short trig) {
-    if (mpProtocol && !mpProtocol->trigger(mAddress, trig))
+    unsigned short address = 0;
+    CPBus2Protocol* protocol = placement(address);
+    if (protocol && !protocol->trigger(address, trig))
         reportLine(kReportError, "ERROR: PBus2 trigger %u at address %u refused\n",
-                   static_cast<unsigned>(trig), static_cast<unsigned>(mAddress));
+                   static_cast<unsigned>(trig), static_cast<unsigned>(address));
 }
 
 CPBus2DeviceManager::CPBus2DeviceManager(ObjMap* map)

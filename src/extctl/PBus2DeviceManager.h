@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "config/PBus2DeviceConfig.h"
 #include "core/FeatureBase.h"
@@ -23,18 +24,26 @@ public:
 
     explicit CPBus2Device(int number, ObjMap* map = nullptr);
     int getNumber() const { return mNumber; }
-    void setAddress(unsigned short address) { mAddress = address; }
-    unsigned short getAddress() const { return mAddress; }
-    bool deviceIsDefined() const { return mpProtocol != nullptr; }
-    int getProtocolNumber() const { return mpProtocol ? mpProtocol->getID() : -1; }
-    CPBus2Protocol* getProtocol() const { return mpProtocol; }
+    void setAddress(unsigned short address);
+    unsigned short getAddress() const;
+    bool deviceIsDefined() const { return getProtocol() != nullptr; }
+    int getProtocolNumber() const {
+        CPBus2Protocol* protocol = getProtocol();
+        return protocol ? protocol->getID() : -1;
+    }
+    CPBus2Protocol* getProtocol() const;
     void setPBusProtocol(CPBus2Protocol* protocol);
     void learn(unsigned short reg);
     void recall(unsigned short reg);
     void fireTrigger(unsigned short trig);
 
 private:
+    // The port and the address, read together: the configuration moves
+    // the device while the field sends its requests.
+    CPBus2Protocol* placement(unsigned short& address) const;
+
     int mNumber;
+    mutable std::mutex mPlacementLock;
     unsigned short mAddress;
     CPBus2Protocol* mpProtocol;
 };

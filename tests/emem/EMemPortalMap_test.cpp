@@ -115,6 +115,18 @@ TEST(EMemPortalMapTest, FindOutsideThePortalRangeDoesNotWaitForTheMap) {
 
 TEST(EMemPortalMapTest, RegistriesExistForTheTwoSuitesOnly) {
     FakePortal p1(1), p4(4), dup(1);
+    // The registries live as long as the process: a portal of this test
+    // left in them would be found by a later test after it is gone.
+    struct Unregister {
+        FakePortal* portals[2];
+        ~Unregister() {
+            for (int suite : {0, 1})
+                if (CPortalRegistry* r = CPortalRegistry::getSwitcherRegistry(S(suite)))
+                    for (FakePortal* p : portals)
+                        if (r->find(p->getPortalID()) == p)
+                            r->remove(p->getPortalID());
+        }
+    } unregister{{&p1, &p4}};
     EXPECT_EQ(CPortalRegistry::getSwitcherRegistry(S(0)), nullptr);
     EXPECT_FALSE(CPortalRegistry::registerPortal(&p1, S(0)));
     CPortalRegistry* second = CPortalRegistry::createSwitcherRegistry();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/SystemConfig.h"
@@ -52,6 +54,39 @@ TEST(PBus2DeviceManager, RefusesDevicesPortsAndAddressesOutOfRange) {
     ASSERT_TRUE(manager.changePortAssignment(0, 0, -1, 4, nullptr));
     EXPECT_TRUE(manager.getProtocol(7)->noListeners());
     EXPECT_FALSE(manager.getPBusDevice(0)->deviceIsDefined());
+}
+
+// The configuration moves a device between ports while the field sends its
+// requests: each request goes to the port it read, whole, or nowhere.
+TEST(PBus2DeviceManager, ARequestWhileTheDeviceMovesGoesToOnePortOrNone) {
+    CPBus2DeviceManager manager(nullptr);
+    Line port2;
+    Line port3;
+    manager.getProtocol(0)->setLine(&port2);
+    manager.getProtocol(1)->setLine(&port3);
+    CPBus2Device* device = manager.getPBusDevice(0);
+    std::atomic<bool> moved{false};
+    std::thread configuration([&] {
+        for (int k = 0; k < 3000; ++k)
+            manager.changePortAssignment(0, 0, k % 3 == 2 ? -1 : 2 + k % 3,
+                                         static_cast<short>(k % 3), nullptr);
+        moved = true;
+    });
+    int sent = 0;
+    while (!moved) {
+        device->learn(7);
+        if (++sent % 50 == 0) {
+            manager.getProtocol(0)->servicePass();
+            manager.getProtocol(1)->servicePass();
+        }
+    }
+    configuration.join();
+    manager.getProtocol(0)->servicePass();
+    manager.getProtocol(1)->servicePass();
+    for (const Line* line : {&port2, &port3})
+        for (const std::string& l : line->lines)
+            EXPECT_EQ(l, line == &port2 ? "L000001007\r" : "L000002007\r");
+    EXPECT_FALSE(device->deviceIsDefined());
 }
 
 // The frame's configuration as it starts: devices 0 to 7 on port 2, each at

@@ -78,6 +78,7 @@ TEST_F(FrameSimAcquisition, APanelMovesAnMEAndTheAcquisitionSurvivesARestart) {
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_TRUE(framesim::operational(sim));
+        ASSERT_TRUE(framesim::savesEnabled(sim));
         Panel panel;
         const uint16_t port = connectAndSubscribe(panel, sim);
         ASSERT_NE(port, 0) << sim.out();
@@ -105,6 +106,7 @@ TEST_F(FrameSimAcquisition, APanelMovesAnMEAndTheAcquisitionSurvivesARestart) {
     }
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_TRUE(framesim::operational(sim));
+    ASSERT_TRUE(framesim::savesEnabled(sim));
     Panel panel;
     ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
     EXPECT_TRUE(seeIssue(panel, sim,

@@ -123,7 +123,7 @@ protected:
                            {kEMemCmdStatus, 0, masterDid()},
                            {kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
             << mIssued.hex(0) << sim.out();
         const size_t mark = mIssued.size();
         send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
@@ -162,6 +162,7 @@ protected:
 TEST_F(FrameSimBkgdTransformMem, ABackgroundsTransformAndResizerAreLearntSavedAndRecalled) {
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BkgdTransformPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     ASSERT_NO_FATAL_FAILURE(subscribe(sim));
     ASSERT_NO_FATAL_FAILURE(setLook(sim, kLearnt));
     size_t mark = mIssued.size();
@@ -196,6 +197,7 @@ TEST_F(FrameSimBkgdTransformMem, ABackgroundsTransformAndResizerAreLearntSavedAn
 TEST_F(FrameSimBkgdTransformMem, APartitionsGlobalResizerIsLearntSavedAndRecalled) {
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "GlobalResizerPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     ASSERT_NO_FATAL_FAILURE(subscribe(sim));
     size_t mark = mIssued.size();
     send(setFloat(kResizerSize, partition0(), 0.5f));

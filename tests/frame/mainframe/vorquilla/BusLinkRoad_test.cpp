@@ -193,7 +193,7 @@ TEST_F(FrameSimBusLink, AuxPreviewReentryAndLinkedBuses) {
         << mIssued.hex(mark) << sim.out();
     // A recall of ME1's local E-MEM moves A, and the bus-linking task
     // passes it on to aux 1.
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
+    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
               std::string::npos)
         << mIssued.hex(0);
     mark = mIssued.size();
@@ -277,6 +277,7 @@ TEST_F(FrameSimBusLink, TheOperatorsTablesComeBackAfterARestart) {
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkPanel"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         subscribe();
         ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos);
         send(eventMsg(linkConfig(), kEIDChangeLink, {0x05, 0x0C, 0x00, 0x00, 0x00}));
@@ -294,6 +295,7 @@ TEST_F(FrameSimBusLink, TheOperatorsTablesComeBackAfterARestart) {
     newPanel();
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkPanel"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     subscribe();
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos);
     // The tables' names (list 1 of the configuration) hold the loaded one.
@@ -462,7 +464,7 @@ TEST_F(FrameSimBusLink, AnAuxBusIsLearntAndRecalledOnTheMasterEMem) {
                        {masteremem::kEMemDiskLoad, 0, masteremem::masterDid()}}));
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos)
         << mIssued.hex(0) << sim.out();
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
+    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
               std::string::npos)
         << mIssued.hex(0);
     const CDeviceID sublevel(static_cast<AuxVideoVideoKeyBusIDType>(0),
@@ -535,7 +537,7 @@ TEST_F(FrameSimBusLink, ARecallPutsADefinedAuxBusBackOnItsLearntLevel) {
                        {masteremem::kEMemDiskLoad, 0, masteremem::masterDid()}}));
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos)
         << mIssued.hex(0) << sim.out();
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
+    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
               std::string::npos)
         << mIssued.hex(0);
     // No level in the suite's preferences: define E-MEM places the bus.

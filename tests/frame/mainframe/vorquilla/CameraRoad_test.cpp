@@ -88,6 +88,7 @@ TEST_F(FrameSimCameras, GatewayCameraTallyAndSceneFileRecall) {
     ASSERT_EQ(gateway.port(), kGatewayPort);
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "CameraPanel"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kPIDSourceOnAir, 0, source(kSource)},
                        {kPIDCameraName, 0, source(kSource)},
@@ -152,7 +153,7 @@ TEST_F(FrameSimCameras, GatewayCameraTallyAndSceneFileRecall) {
     ASSERT_TRUE(gatewaySees(sim, gateway, redOn)) << gateway.mText << sim.out();
 
     // A register holding scene file 4 for camera 5.
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     send(setMsg(kPIDEMemLevel, kStateType,
                 levelEntryDid(CDeviceID(static_cast<eCameraConfigEmemObjectType>(0),

@@ -145,6 +145,7 @@ TEST_F(FrameSimChain, UserTransitionsComeBackAfterARestart) {
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "UserTransPanel"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         send(setMsg32(kPIDTransitionPoint1, kTypeFloat, userTransition(1), bits(0.25f)));
         send(setMsg32(kPIDTransitionPoint1, kTypeFloat, userTransition(5), bits(0.125f)));
         ASSERT_TRUE(served(sim,
@@ -163,6 +164,7 @@ TEST_F(FrameSimChain, UserTransitionsComeBackAfterARestart) {
     newPanel();
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "UserTransPanel"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     send(subscribeMsg(3, 0x0102, 0x0002,
                       {{kPIDTransitionPoint1, 0, userTransition(1)},
                        {kPIDTransitionPoint1, 0, userTransition(5)},
@@ -196,7 +198,7 @@ TEST_F(FrameSimChain, ARegisterKeepsTheTransitionTypeAndRate) {
                        {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
     ASSERT_NE(seen(sim, issue16(kPIDTransitionType, p, kTypeState, 0)), std::string::npos)
         << mIssued.hex(0) << sim.out();
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     size_t mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));

@@ -108,7 +108,7 @@ TEST_F(FrameSimCopySwap, APanelCopiesATimelineRegisterAndUndoesTheCopy) {
                        {kCopySwapBusy, 0, timelineCopySwapDid()},
                        {kClipboardNotEmpty, 0, timelineCopySwapDid()},
                        {kStatusMessage, 0, suiteState}}));
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     size_t mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(kLevel), true));

@@ -111,7 +111,7 @@ protected:
     void start(FrameSim& sim, const std::string& name) {
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, name));
         send(subscribeMsg(3, 0x0102, 0x0001, {{kEMemDiskLoad, 0, masterDid()}}));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
             << mIssued.hex(0) << sim.out();
     }
 };
@@ -127,6 +127,7 @@ TEST_F(FrameSimCueMem, ALearntCueRegisterIsSavedAndRecalledAfterARestart) {
     {
         FrameSim sim(mDisk, {}, env());
         ASSERT_NO_FATAL_FAILURE(start(sim, "CuePanel"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         configure();
         ASSERT_TRUE(served(
             sim, [&] { return fake.waitFor(kSelectPort5, 0); }, 60000))
@@ -175,6 +176,7 @@ TEST_F(FrameSimCueMem, ALearntCueRegisterIsSavedAndRecalledAfterARestart) {
     FrameSim sim(mDisk, {}, env());
     size_t from = fake.frames().size();
     ASSERT_NO_FATAL_FAILURE(start(sim, "CuePanelAgain"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     // The machine on its port again, whether its configuration came back
     // with the frame or is given again.
     configure();

@@ -168,7 +168,7 @@ TEST_F(FrameSimEMemPath, KeyerAndMainRampFollowThePathFieldByField) {
     for (const Param& p : params)
         subs.push_back({p.pid, 0, p.did});
     send(subscribeMsg(3, 0x0102, 0x0001, subs));
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
     ASSERT_NE(seen(sim, enableIssue(kME1Level, true)), std::string::npos) << mIssued.hex(0);

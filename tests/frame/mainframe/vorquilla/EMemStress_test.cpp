@@ -387,7 +387,7 @@ TEST_F(FrameSimEMemStress, ThreePanelsEMemTrafficNeverStopsTheScheduler) {
                                                     masteremem::masterDid()}})));
         IssueLog issued;
         ASSERT_NE(issued.seen(first, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0,
-                              60000, [&] { sim.takeOutput(); }),
+                              framesim::kStartUpMs, [&] { sim.takeOutput(); }),
                   std::string::npos)
             << sim.out();
     }

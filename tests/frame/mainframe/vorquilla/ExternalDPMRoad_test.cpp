@@ -68,7 +68,7 @@ TEST_F(FrameSimExternalDPM, AMasterRecallReachesTheEDPMLevelThroughItsProxy) {
                        {kEmemEnableGroup, 0, edpmSecLevelDid()}}));
     send(subscribeMsg(4, 0x0201, 0x0002,
                       {{kListSuiteAssign, 1, meMap()}, {kListUInt32Pair, 1, meMap()}}));
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
 
     size_t mark = mIssued.size();

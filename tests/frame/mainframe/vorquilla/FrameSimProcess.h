@@ -103,6 +103,15 @@ inline testing::AssertionResult operational(FrameSim& sim, int ms = kStartUpMs) 
     return testing::AssertionSuccess();
 }
 
+// The start-up loaded every stored file and turned non-volatile saves on,
+// within ms. Under load that comes long after "operational"; until then a
+// changed value is not written, and a boot load may still replace it.
+inline testing::AssertionResult savesEnabled(FrameSim& sim, int ms = kStartUpMs) {
+    if (!sim.waitFor("NON VOLATILE SAVES ENABLED\n", 0, ms))
+        return testing::AssertionFailure() << sim.out();
+    return testing::AssertionSuccess();
+}
+
 // Every M/E board of the frame (slots 2 to 5 and the controller's 25)
 // reported quick-started within ms; what the simulator printed when not.
 inline testing::AssertionResult meBoardsQuickStarted(FrameSim& sim, int ms = kStartUpMs) {
@@ -208,6 +217,14 @@ protected:
         mIssued.takePending(*mPanel);
         sim.takeOutput();
     }
+    // As savesEnabled, keeping the panel's link served meanwhile.
+    void waitForSaves(FrameSim& sim) {
+        ASSERT_TRUE(served(
+            sim,
+            [&] { return sim.out().find("NON VOLATILE SAVES ENABLED\n") != std::string::npos; },
+            kStartUpMs))
+            << sim.out();
+    }
     bool waitForFile(FrameSim& sim, const std::filesystem::path& file, bool present) {
         return served(sim, [&] { return std::filesystem::exists(file) == present; });
     }
@@ -265,8 +282,10 @@ inline bool toTop(FrameSim& sim) {
 }
 
 // Runs the entry of the branch the console stands in with the arguments on
-// its command line; what it printed up to the next prompt.
-inline std::string runEntry(FrameSim& sim, const std::string& name, const std::string& args) {
+// its command line; what it printed up to the next prompt. With `until`,
+// what it printed once a line holding that text is whole (10 s at most).
+inline std::string runEntry(FrameSim& sim, const std::string& name, const std::string& args,
+                            const std::string& until = "") {
     const std::regex entry(" \\[([0-9A-Z]+)\\] " + name + " ");
     for (int tries = 0; tries < 20; ++tries) {
         size_t mark = sim.out().size();
@@ -280,6 +299,8 @@ inline std::string runEntry(FrameSim& sim, const std::string& name, const std::s
         mark = sim.out().size();
         sim.send(m[1].str() + " " + args);
         sim.waitFor("\n", mark, 5000);
+        if (!until.empty() && sim.waitFor(until, mark, 10000))
+            sim.waitFor("\n", sim.out().find(until, mark), 5000);
         sim.takeOutput(300);
         return sim.out().substr(mark);
     }
@@ -292,13 +313,24 @@ inline std::string runEntry(FrameSim& sim, const std::string& name, const std::s
 inline std::string peekLong(FrameSim& sim, unsigned offset) {
     char args[16];
     std::snprintf(args, sizeof args, "%x", offset);
-    const std::string shown = runEntry(sim, "LongPeek", args);
+    static const std::regex value("[0-9A-F]{8}  ([0-9a-f]{8})\n");
+    std::smatch m;
+    std::string shown = runEntry(sim, "LongPeek", args);
+    // A loaded console may print the value after runEntry stopped reading.
+    if (!shown.empty()) {
+        const size_t from = sim.out().size() - shown.size();
+        waitUntil(
+            sim,
+            [&] {
+                shown = sim.out().substr(from);
+                return std::regex_search(shown, m, value);
+            },
+            10000);
+    }
     // The single peek waits for a key: X ends it.
     const size_t mark = sim.out().size();
     sim.send("x");
     sim.waitFor("> ", mark, 5000);
-    std::smatch m;
-    static const std::regex value("[0-9A-F]{8}  ([0-9a-f]{8})\n");
     return std::regex_search(shown, m, value) ? m[1].str() : "none: " + shown;
 }
 

@@ -93,7 +93,8 @@ TEST_F(FrameSimHalKeyer, KeyerSettingsReachTheVideoProcessorAndMixerRegisters) {
                        {kPIDKeyerOffset, 0, keyer1()},
                        {kPIDKeyerOpacity, 0, keyer1()},
                        {kPIDCursorOn, 0, keyer1()},
-                       {kPIDPickerOn, 0, keyer1()}}));
+                       {kPIDPickerOn, 0, keyer1()},
+                       {kPIDTransitionElements, 0, partition()}}));
     size_t mark = mIssued.size();
     send(setMsg(kPIDKeyerMode, kTypeState, keyer1(), 2));
     send(setFloat(kPIDKeyerOffset, 0.5f));
@@ -118,12 +119,13 @@ TEST_F(FrameSimHalKeyer, KeyerSettingsReachTheVideoProcessorAndMixerRegisters) {
     // A cut with key 1 in the next transition takes it on air: output A's
     // current stack shows keyer 0 as fill and key, mixed, and its key mix
     // (mixer wipe image byte 428, behind base + 0x1000) the opacity.
+    mark = mIssued.size();
     send(setMsg(kPIDTransitionElements, kTypeUInt16, partition(), 0x003));
-    sim.takeOutput(500);
+    settled(sim, issue16(kPIDTransitionElements, partition(), kTypeUInt16, 0x003), mark);
     send(eventMsg(partition(), kEventCut, {}));
     EXPECT_TRUE(registerShows(sim, "Me1_Mixer", 0x1000 + 428, "00002400")) << sim.out();
     ASSERT_TRUE(framesim::toMEFpga(sim, "Me1_Mixer"));
-    const std::string stack = runEntry(sim, "Stack", "A C");
+    const std::string stack = runEntry(sim, "Stack", "A C", "A Cur");
     EXPECT_NE(stack.find("A Cur   0/0+m"), std::string::npos) << stack;
     mark = mIssued.size();
     send(setFloat(kPIDKeyerOpacity, 0.5f));

@@ -295,7 +295,7 @@ TEST_F(FrameSimImageStoreChannels, ChannelsRecordKeepAndDisplayImagesAndARegiste
     ASSERT_NE(shown, std::string::npos) << mIssued.hex(mark) << sim.out();
 
     // A register learnt with image 25 and a crop brings both back.
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     send(setMsg(kPIDEMemLevel, kState, CDeviceID(CSuiteProfileDeviceID(outputDevice(3, 1))).getID(),
                 kLevel));

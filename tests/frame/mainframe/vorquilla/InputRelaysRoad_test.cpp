@@ -216,7 +216,7 @@ TEST_F(FrameSimInputRelays, AnEffectPulsesTheRelayOnTheKeyframeThatAsksForIt) {
                                        {kEmemEnableGroup, 0, levelDid(kGpiLevel)},
                                        {kPIDKeyframeCount, 0, masterDid()},
                                        {kPIDTriggerPoint, 0, gpiOutput(0)}}));
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     // The level may be on already, when the set issues nothing new.
     send(setBoolMsg(kEmemEnableGroup, levelDid(kGpiLevel), true));

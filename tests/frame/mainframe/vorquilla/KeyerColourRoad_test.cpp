@@ -146,7 +146,7 @@ TEST_F(FrameSimKeyerColour, APanelProfileCouplesTheCorrectorAndARegisterKeepsThe
 
     // E-MEM: ME1's level learns register 5 with Cb 1.5; a recall after Cb
     // went to 1.9 brings 1.5 back.
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));

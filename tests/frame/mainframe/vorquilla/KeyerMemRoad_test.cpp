@@ -178,6 +178,7 @@ TEST_F(FrameSimKeyerMem, SourceMemoryFollowsTheKeyBusAndOutlivesARestart) {
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "SrcMemPanel"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         ASSERT_NO_FATAL_FAILURE(subscribeKeyer(sim));
         // A linear key takes its own gain.
         ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPIDKeyerMode, kTypeState, keyer(0), 1),
@@ -214,6 +215,7 @@ TEST_F(FrameSimKeyerMem, SourceMemoryFollowsTheKeyBusAndOutlivesARestart) {
     newPanel();
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "SrcMemPanelAgain"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     ASSERT_NO_FATAL_FAILURE(subscribeKeyer(sim));
     ASSERT_NE(seen(sim, learned(12)), std::string::npos) << mIssued.hex(0) << sim.out();
     ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPIDKeyerMode, kTypeState, keyer(0), 1),
@@ -252,6 +254,7 @@ TEST_F(FrameSimKeyerMem, WashesAndMattesComeBackWithTheirSourceAndShowOnTheConso
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "SrcMemBlocksPanel"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         ASSERT_NO_FATAL_FAILURE(subscribeBlocks(sim));
         ASSERT_NO_FATAL_FAILURE(
             expect(sim, setMsg(kPIDBusSourceFillFront, kTypeUInt16, keyer(0), 12), fill(0, 12)));
@@ -317,6 +320,7 @@ TEST_F(FrameSimKeyerMem, WashesAndMattesComeBackWithTheirSourceAndShowOnTheConso
     newPanel();
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "SrcMemBlocksAgain"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     ASSERT_NO_FATAL_FAILURE(subscribeBlocks(sim));
     ASSERT_NE(seen(sim, learned(12)), std::string::npos) << mIssued.hex(0) << sim.out();
     ASSERT_NO_FATAL_FAILURE(
@@ -376,7 +380,7 @@ TEST_F(FrameSimKeyerMem, LocalEMemAndTheEffectsSendPool) {
                        {kPIDKeyerInternalTransform, 0, keyer(2)},
                        {kPoolTEUsedSuite1, 0, kSysStateDid},
                        {kStatusMessage, 0, suiteState}}));
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
+    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
               std::string::npos)
         << mIssued.hex(0) << sim.out();
     ASSERT_NE(seen(sim, used(0)), std::string::npos) << mIssued.hex(0);
@@ -426,7 +430,7 @@ TEST_F(FrameSimKeyerMem, ACopyOfKeyer1OntoKeyer2AndItsUndo) {
                        {kPIDKeyerMode, 0, keyer(1)},
                        {kCopySwapBusy, 0, kKeyerCopySwap},
                        {kStatusMessage, 0, suiteState}}));
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
+    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
               std::string::npos)
         << mIssued.hex(0) << sim.out();
     ASSERT_NE(seen(sim, issue16(kPIDKeyerMode, keyer(1), kTypeState, 0)), std::string::npos)

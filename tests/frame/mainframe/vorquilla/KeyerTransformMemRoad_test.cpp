@@ -130,7 +130,7 @@ protected:
                            {kEMemCmdStatus, 0, masterDid()},
                            {kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
             << mIssued.hex(0) << sim.out();
         const size_t mark = mIssued.size();
         send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
@@ -194,6 +194,7 @@ TEST_F(FrameSimKeyerTransformMem, ATransformAndResizerAreLearntSavedRecalledAndC
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerTransformPanel", 90000));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         ASSERT_NO_FATAL_FAILURE(subscribe(sim));
         ASSERT_NO_FATAL_FAILURE(setLook(sim, kLearnt));
         size_t mark = mIssued.size();
@@ -248,6 +249,7 @@ TEST_F(FrameSimKeyerTransformMem, ATransformAndResizerAreLearntSavedRecalledAndC
     newPanel();
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerTransformPanelAgain", 90000));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     ASSERT_NO_FATAL_FAILURE(subscribe(sim));
     ASSERT_NO_FATAL_FAILURE(setLook(sim, kChanged));
     size_t mark = mIssued.size();

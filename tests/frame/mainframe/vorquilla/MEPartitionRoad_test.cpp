@@ -109,7 +109,7 @@ protected:
         items.push_back({kEMemCmdStatus, 0, masterDid()});
         items.push_back({kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()});
         send(subscribeMsg(3, 0x0102, 0x0001, items));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
             << mIssued.hex(0) << sim.out();
     }
     void expect(FrameSim& sim, const Bytes& msg, const Bytes& issued) {
@@ -295,6 +295,7 @@ TEST_F(FrameSimMEPartition, ARegisterFileKeepsTheKeyEnablesInTheirSections) {
     ASSERT_NO_FATAL_FAILURE(start(sim, "KeyEnablesFilePanel",
                                   {{kPIDPgmOutKeyEnables, 0, pgmOutput(1)},
                                    {kEmemEnableGroup, 0, levelDid(0)}}));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     size_t mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(0), true));
     ASSERT_NE(seen(sim, enableIssue(0, true), mark), std::string::npos) << sim.out();

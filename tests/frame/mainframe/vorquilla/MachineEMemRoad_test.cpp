@@ -109,7 +109,7 @@ TEST_F(FrameSimMachineEMem, ADevLevelRegisterLoadsCuesAndPlaysItsMachine) {
                        {kExtDevCue, 0, machine5()},
                        {kExtDevTimeCode, 0, machine5()},
                        {kExtDevShuttleRate, 0, machine5()}}));
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     send(setTextMsg(kDeviceName, config5(), "VDR-5"));
     send(setMsg(kVtrIfProtocol, kInt16, config5(), 1));

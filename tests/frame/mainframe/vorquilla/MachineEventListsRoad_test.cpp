@@ -88,7 +88,8 @@ TEST_F(FrameSimMachineEventLists, PanelAdditionsReachTheSuiteFileAndComeBackAfte
         "Count=\"2\">";
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-        startAndConnect(sim, "ListPanel");
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ListPanel"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         const unsigned long suiteState = CSuiteStatusIOCServices::suiteStateDID().getID();
         send(subscribeMsg(3, 0x0102, 0x0001,
                           {{kStatusMessage, 0, suiteState}, {kPresetClipName, 0, logical(5)}}));
@@ -133,7 +134,8 @@ TEST_F(FrameSimMachineEventLists, PanelAdditionsReachTheSuiteFileAndComeBackAfte
 
     newPanel();
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-    startAndConnect(sim, "ListPanel");
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ListPanel"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     subscribeLists();
     EXPECT_NE(seen(sim, eventRecord(300, "A")), std::string::npos) << mIssued.hex(0) << sim.out();
     EXPECT_NE(seen(sim, eventRecord(20, "B")), std::string::npos) << mIssued.hex(0) << sim.out();

@@ -166,7 +166,8 @@ TEST_F(FrameSimMachinePanels, ARowShowsWhatAVdcpServerReportsAndItsSilence) {
     auto env = framesim::fastNvPolls();
     env.push_back({"VFRAME_SERIAL3", fake.peerPath()});
     FrameSim sim(mDisk, {}, env);
-    startAndConnect(sim, "McVdcpPanel");
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "McVdcpPanel"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kCurrentDevice, 0, kMapper1},
                        {kDeviceTransportMode, 0, kMapper1},

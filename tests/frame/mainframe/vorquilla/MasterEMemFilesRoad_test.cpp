@@ -92,7 +92,7 @@ protected:
                            {kEmemEnableGroup, 0, levelDid(12)},
                            {kEmemEnableGroup, 0, levelDid(13)},
                            {kEMemMacroNumber, 0, macrorecords::kMacroDid}}));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
             << sim.out();
     }
 };

@@ -61,7 +61,7 @@ TEST_F(FrameSimMasterEMem, APanelLearnsAndRecallsARegisterAndNamesIt) {
     ASSERT_NE(seen(sim, enableIssue(13, false), 0), std::string::npos) << sim.out();
     // Until the registers are loaded from disk, a learn is refused (status
     // 12), as a panel sees from "EMemDiskLoad".
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
 
     // Levels 12 and 13 take part; the learn stores both enables in

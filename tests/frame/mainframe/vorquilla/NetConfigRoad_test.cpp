@@ -229,6 +229,7 @@ TEST_F(FrameSimNetConfig, IpChangeAndWipeNeedTheConsolesLeaveWhileItStands) {
     Bytes mac;
     ASSERT_TRUE(tool.findFrame(mac)) << sim.out();
     ASSERT_TRUE(framesim::operational(sim));
+    ASSERT_TRUE(framesim::savesEnabled(sim));
     Bytes wrongMac = mac;
     wrongMac[5] ^= 0x5A;
     const std::string before = storedIp(sim);

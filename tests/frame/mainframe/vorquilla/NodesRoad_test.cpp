@@ -101,6 +101,7 @@ TEST_F(FrameSimNodes, ANodeSetByAPanelMapsItsAddressAfterARestart) {
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_TRUE(framesim::operational(sim));
+        ASSERT_TRUE(framesim::savesEnabled(sim));
         Panel panel;
         ASSERT_TRUE(panel.ok());
         const uint16_t port = panel.connect(5000, "NodePanel");
@@ -121,6 +122,7 @@ TEST_F(FrameSimNodes, ANodeSetByAPanelMapsItsAddressAfterARestart) {
     }
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_TRUE(framesim::operational(sim));
+    ASSERT_TRUE(framesim::savesEnabled(sim));
     EXPECT_EQ(accessMapOf(sim, "127.0.0.2"), 5u);  // suite 2, surface B
     EXPECT_EQ(accessMapOf(sim, "127.0.0.1"), 2u);  // suite 1, surface A
     // No node: no surface, so the frame makes no connection for the panel.

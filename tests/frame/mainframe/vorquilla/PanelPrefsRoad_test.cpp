@@ -160,6 +160,7 @@ TEST_F(FrameSimPanelPrefs, PanelPreferencesPreviewPositionsAndClipStoreChannels)
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "PrefsPanel"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         subscribeAll();
         // The preview positions start in the frame's 16:9 aspect.
         ASSERT_NE(seen(sim, screenUnit(previewSet0(), -14.4f)), std::string::npos)
@@ -228,6 +229,7 @@ TEST_F(FrameSimPanelPrefs, PanelPreferencesPreviewPositionsAndClipStoreChannels)
     newPanel();
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "PrefsPanel"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     ASSERT_TRUE(sim.waitFor("Panel preferences load ended.\n", 0, 60000)) << sim.out();
     subscribeAll();
     ASSERT_NE(seenText(sim, "BLUE"), std::string::npos) << mIssued.hex(0);

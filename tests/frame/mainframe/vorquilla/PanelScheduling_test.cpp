@@ -229,6 +229,16 @@ protected:
     // Panel A learns a register to recall, and synchronises again, so that
     // a flooder numbers its DATA from 1.
     void learnForFlood(FrameSim& sim, unsigned reg) {
+        // The master takes no learn while it loads the stored registers;
+        // panel B, which floods nothing, watches the load.
+        ASSERT_TRUE(mB.send(mPortB, subscribeMsg(3, 0x0102, 0x0001,
+                                                 {{masteremem::kEMemDiskLoad, 0,
+                                                   masteremem::masterDid()}})));
+        IssueLog issued;
+        ASSERT_NE(issued.seen(mB, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0,
+                              framesim::kStartUpMs, [&] { sim.takeOutput(); }),
+                  std::string::npos)
+            << sim.out();
         ASSERT_TRUE(mA.send(mPortA, withReturnID(masteremem::learnMsg(reg), 3)));
         ASSERT_TRUE(acked(mA, sim, 3, 10000)) << sim.out();
         ASSERT_TRUE(mA.sync(mPortA));

@@ -131,7 +131,8 @@ TEST_F(FrameSimPeripherals, DevicesKeepTheirPortsAndSettingsThroughARestart) {
     const fs::path suitePrefs = nv() / "SuitePrf.nva";
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-        startAndConnect(sim, "PeriPanel");
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "PeriPanel"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         subscribeAll();
         // Machine 2, a serial machine, holds port 4.
         send(setTextMsg(kDeviceName, kMachine2, "VTR Two"));
@@ -193,7 +194,8 @@ TEST_F(FrameSimPeripherals, DevicesKeepTheirPortsAndSettingsThroughARestart) {
         sim.kill();
     }
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-    startAndConnect(sim, "PeriPanel");
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "PeriPanel"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     subscribeAll();
     EXPECT_TRUE(issued(sim, expectedIssues(), 0)) << mIssued.hex(0) << sim.out();
     EXPECT_NE(mIssued.find(std::string("VTR One")), std::string::npos);

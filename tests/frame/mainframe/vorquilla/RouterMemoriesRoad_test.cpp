@@ -133,6 +133,7 @@ TEST_F(FrameSimRouterMemories, RoutedSourcesAreNamedTakenAndRememberedInRegister
     env.emplace_back("VFRAME_ROUTER_PORT", std::to_string(mRouter.port()));
     FrameSim sim(mDisk, {}, env);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RtrMemPanel"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     send(subscribeMsg(3, 0x0102, 0x0002,
                       {{kPIDRouterConnected, 0, routerDevice()},
                        {kPIDName, 0, routerSource(7)},
@@ -229,7 +230,7 @@ TEST_F(FrameSimRouterMemories, AnEMemRegisterRecallsTheRouterMemoryItKeeps) {
     ASSERT_NO_FATAL_FAILURE(startRouted(sim));
     send(subscribeMsg(3, 0x0102, 0x0003,
                       {{kEMemCmdStatus, 0, masterDid()}, {kEMemDiskLoad, 0, masterDid()}}));
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     // The suite's preferences put the router memories on level 13 (they
     // start on no level).

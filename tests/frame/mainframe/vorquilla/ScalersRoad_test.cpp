@@ -64,7 +64,7 @@ TEST_F(FrameSimScalers, ScalersAreLearntAndRecalledAndAnotherSuitesPanelIsRefuse
                        {kEMemDiskLoad, 0, masterDid()},
                        {kEmemEnableGroup, 0, levelDid(kLevel)}}));
     // The master takes no learn while it loads the stored registers.
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     // The level changes and the learn wait for the start-up to have loaded
     // every stored file (saves start then), which on a loaded machine comes

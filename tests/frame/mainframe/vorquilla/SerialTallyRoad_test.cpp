@@ -110,6 +110,7 @@ TEST_F(FrameSimSerialTallyRoad, APanelGivesTheSerialTallyItsPortAndTheReaderSees
     {
         FrameSim sim(mDisk, {}, env);
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "SerialTally"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         send(setMsg(kPIDSerialPortNum, kTypeInt16, serialTallyDevice(), 3));
         std::vector<unsigned char> s;
         const size_t first = 6 + 43 + 10 + 12 + 43 + 2 + 3 * 21;

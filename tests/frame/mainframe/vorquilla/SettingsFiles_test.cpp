@@ -87,6 +87,7 @@ TEST_F(FrameSimSettingsFiles, RefusedFilesAreKeptAndADirectoryInTheWayIsReported
 
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_TRUE(framesim::operational(sim));
+    ASSERT_TRUE(framesim::savesEnabled(sim));
     // Neither document is of its file's type: neither reaches its owner.
     EXPECT_EQ(count(sim.out(), "SysConfg.nva holds a \"NotTheSettings\" document"), 1u)
         << sim.out();
@@ -133,6 +134,7 @@ TEST_F(FrameSimSettingsFiles, AWrongRootSuitePreferenceFileIsKeptAndReported) {
 
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_TRUE(framesim::operational(sim));
+    ASSERT_TRUE(framesim::savesEnabled(sim));
     EXPECT_EQ(count(sim.out(), "SuitePrf.nva holds a \"PersistentNodes\" document, not "
                                "\"SuiteProfile\""),
               1u)

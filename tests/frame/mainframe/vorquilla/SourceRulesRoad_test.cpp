@@ -67,6 +67,7 @@ TEST_F(FrameSimSourceRules, AFreshFileHoldsNoRulesAndAChangeSurvivesARestart) {
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RulesPanel"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         ASSERT_TRUE(fileHolds(sim, "patt 6")) << sim.out();
         const std::string fresh = readText(rulesFile());
         EXPECT_EQ(count(fresh, "<rules>2730</rules>"), 10u * 809u + 6u);
@@ -80,6 +81,7 @@ TEST_F(FrameSimSourceRules, AFreshFileHoldsNoRulesAndAChangeSurvivesARestart) {
     }
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RulesPanel"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     // A second change is saved with the first one, which came back from
     // the file.
     send(modifyRulesMsg(0, 1, {2, 2, 2, 2, 2, 1}));

@@ -60,6 +60,7 @@ TEST_F(FrameSimSuiteProfile, BothSuitePreferenceFilesComeBackIdenticalAfterARest
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_TRUE(framesim::operational(sim));
+        ASSERT_TRUE(framesim::savesEnabled(sim));
         // A fresh frame writes both files.
         ASSERT_TRUE(waitForFile(sim, suite2, "<SuiteProfileSettings ID=\"1\"")) << sim.out();
         Panel panel;
@@ -79,7 +80,7 @@ TEST_F(FrameSimSuiteProfile, BothSuitePreferenceFilesComeBackIdenticalAfterARest
     }
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_TRUE(framesim::operational(sim));
-    ASSERT_TRUE(sim.waitFor("NON VOLATILE SAVES ENABLED\n", 0, 60000)) << sim.out();
+    ASSERT_TRUE(framesim::savesEnabled(sim));
     const std::string out = sim.out();
     size_t loads = 0;
     for (size_t at = out.find("Suite profile load ended"); at != std::string::npos;

@@ -58,6 +58,7 @@ TEST_F(FrameSimSystemConfig, APanelSetsTheConfigurationAndFindsItAfterARestart) 
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_TRUE(framesim::operational(sim));
+        ASSERT_TRUE(framesim::savesEnabled(sim));
         Panel panel;
         const uint16_t port = connectAndSubscribe(panel, sim);
         ASSERT_NE(port, 0) << sim.out();
@@ -84,6 +85,7 @@ TEST_F(FrameSimSystemConfig, APanelSetsTheConfigurationAndFindsItAfterARestart) 
     }
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_TRUE(framesim::operational(sim));
+    ASSERT_TRUE(framesim::savesEnabled(sim));
     EXPECT_NE(sim.out().find("System configuration load ended"), std::string::npos) << sim.out();
     Panel panel;
     ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
@@ -94,6 +96,7 @@ TEST_F(FrameSimSystemConfig, APanelSetsTheConfigurationAndFindsItAfterARestart) 
 TEST_F(FrameSimSystemConfig, ThePanelsSuitePublishesItsAliasNames) {
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_TRUE(framesim::operational(sim));
+    ASSERT_TRUE(framesim::savesEnabled(sim));
     Panel panel;
     const uint16_t port = connectAndSubscribe(panel, sim);
     ASSERT_NE(port, 0) << sim.out();

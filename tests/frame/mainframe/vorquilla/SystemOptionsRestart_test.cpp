@@ -92,6 +92,7 @@ TEST_F(FrameSimSystemOptions, APanelChangesTheModeAndAnOutputAndBothSurviveARest
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_TRUE(framesim::operational(sim));
+        ASSERT_TRUE(framesim::savesEnabled(sim));
         Panel panel;
         const uint16_t port = connectAndSubscribe(panel, sim);
         ASSERT_NE(port, 0) << sim.out();
@@ -130,6 +131,7 @@ TEST_F(FrameSimSystemOptions, APanelChangesTheModeAndAnOutputAndBothSurviveARest
     }
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_TRUE(framesim::operational(sim));
+    ASSERT_TRUE(framesim::savesEnabled(sim));
     ASSERT_TRUE(sim.waitFor("Frame Op Mode 625i 25Hz", 0, 30000)) << sim.out();
     Panel panel;
     ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();

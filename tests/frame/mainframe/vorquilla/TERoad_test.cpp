@@ -163,6 +163,7 @@ TEST_F(FrameSimTE, AGlobalTransformIsLearntSavedAndRecalledWithItsPartition) {
     mWaitMs = 60000;
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TEGlobalMemPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     const unsigned long p = partition(kLogicalME1, 0);
     send(subscribeMsg(3, 0x0102, 0x0004,
                       {{kTELocateXSource, 0, p},
@@ -170,7 +171,7 @@ TEST_F(FrameSimTE, AGlobalTransformIsLearntSavedAndRecalledWithItsPartition) {
                        {kEMemCmdStatus, 0, masterDid()},
                        {kEMemDiskLoad, 0, masterDid()},
                        {kEmemEnableGroup, 0, levelDid(0)}}));
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     size_t mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(0), true));

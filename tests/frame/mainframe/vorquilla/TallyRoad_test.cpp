@@ -99,6 +99,7 @@ TEST_F(FrameSimTally, OnAirSourcesEthernetClientsAndTheSavedSettings) {
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TallyPanel"));
+        ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         subscribe({{kPIDSourceOnAir, 0, source(kWhite)}, {kPIDBusSourceFront, 0, pgmBkgdA()}});
         ASSERT_NE(seen(sim, boolIssue(kPIDSourceOnAir, source(kWhite), false)), std::string::npos)
             << mIssued.hex(0);
@@ -190,6 +191,7 @@ TEST_F(FrameSimTally, OnAirSourcesEthernetClientsAndTheSavedSettings) {
     newPanel();
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TallyPanel"));
+    ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     subscribe();
     EXPECT_NE(seen(sim, boolIssue(kPIDETallyEnabled, connection(0), true)), std::string::npos)
         << mIssued.hex(0);

@@ -103,7 +103,7 @@ using FrameSimTransition = framesim::FrameSimPanelDiskTest;
 std::string nextStackA(FrameSim& sim) {
     if (!framesim::toMEFpga(sim, "Me1_Mixer"))
         return "";
-    const std::string shown = framesim::runEntry(sim, "Stack", "A N");
+    const std::string shown = framesim::runEntry(sim, "Stack", "A N", "A Nxt");
     const size_t at = shown.find("A Nxt");
     return at == std::string::npos ? shown : shown.substr(at, shown.find('\n', at) - at);
 }

@@ -193,7 +193,7 @@ TEST_F(FrameSimWipe, ARegisterKeepsTheTransitionWipes) {
                        {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
     ASSERT_NE(seen(sim, boolIssue(kPIDPOUFlipFlopOn, transWipe(0, 1), false)), std::string::npos)
         << mIssued.hex(0) << sim.out();
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     size_t mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
