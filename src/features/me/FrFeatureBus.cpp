@@ -253,8 +253,7 @@ void CFrFeatureBus::enjoyEvent(CpiEventData& event) {
         case kEventBusSourceSelect: {
             if (size <= 3 || mpOwner == nullptr)
                 break;
-            setSelectedSource(*mpOwner, event, data, static_cast<bool>(mBackSourceSelected),
-                              true);
+            setSelectedSource(*mpOwner, event, data, static_cast<bool>(mBackSourceSelected), true);
             break;
         }
         default:

@@ -31,7 +31,6 @@ void forEachChroma(R& r, F&& f) {
     f(r.mCKFgndFlareSuppressionOn);
 }
 
-
 }  // namespace
 
 CCKPriSecState::CCKPriSecState(const char* id) : CFileOpsSaveLoadXmlIF(kSection, id) {}

@@ -151,7 +151,6 @@ void CFrFeatureComplexWipe::updatePathGroupChanges(const bool& hold) {
         mChanged(hold);
 }
 
-
 bool CFrFeatureComplexWipe::isEventEnjoyable(EIDType eid) {
     const auto e = static_cast<unsigned short>(eid);
     return e == kEIDSaveCurrentWipeToUserWipe || e == kEIDLoadUserWipeToCurrentWipe;

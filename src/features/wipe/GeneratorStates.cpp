@@ -10,7 +10,6 @@
 
 namespace {
 
-
 template <class... F>
 void saveAll(XMLNode& node, F&... f) {
     (node << ... << f);
