@@ -271,6 +271,27 @@ bool CDefEMemLevelStatus::changeStatus(eEMemSublevelType type, unsigned short id
     return true;
 }
 
+template <typename Change>
+bool CDefEMemLevelStatus::changeListed(eEMemSublevelType type, unsigned short id, Change change) {
+    if (keepsNoList())
+        return true;
+    return changeStatus(type, id, change);
+}
+
+// Delegation moves only a sublevel of this level.
+bool CDefEMemLevelStatus::delegateOnOwnLevel(eEMemLevels level, eEMemSublevelType type,
+                                             unsigned short id, bool delegated) {
+    return changeListed(type, id, [&](CDefEMemSublevelStatus& s) {
+        if (level != mLevel)
+            return false;
+        if (delegated)
+            s.sublevelDelegated();
+        else
+            s.sublevelUndelegated();
+        return true;
+    });
+}
+
 bool CDefEMemLevelStatus::sublevelAssigned(eEMemLevels level, eEMemSublevelType type,
                                            unsigned short id) {
     if (level == kEMemLevelNoLevel) {
@@ -295,9 +316,7 @@ bool CDefEMemLevelStatus::sublevelNotAssignable(eEMemSublevelType type, unsigned
 }
 
 bool CDefEMemLevelStatus::sublevelDefinable(eEMemSublevelType type, unsigned short id) {
-    if (keepsNoList())
-        return true;
-    return changeStatus(type, id, [](CDefEMemSublevelStatus& s) {
+    return changeListed(type, id, [](CDefEMemSublevelStatus& s) {
         s.sublevelUndefinedToAnyLevel();
         return true;
     });
@@ -320,9 +339,7 @@ bool CDefEMemLevelStatus::sublevelUndefinedToAnyLevel(eEMemLevels, eEMemSublevel
 
 bool CDefEMemLevelStatus::sublevelEnabled(eEMemLevels level, eEMemSublevelType type,
                                           unsigned short id) {
-    if (keepsNoList())
-        return true;
-    return changeStatus(type, id, [&](CDefEMemSublevelStatus& s) {
+    return changeListed(type, id, [&](CDefEMemSublevelStatus& s) {
         // Enabling does not make a sublevel that is not definable definable.
         if (!s.isSublevelDefinable())
             return false;
@@ -332,9 +349,7 @@ bool CDefEMemLevelStatus::sublevelEnabled(eEMemLevels level, eEMemSublevelType t
 }
 
 bool CDefEMemLevelStatus::sublevelDisabled(eEMemLevels, eEMemSublevelType type, unsigned short id) {
-    if (keepsNoList())
-        return true;
-    return changeStatus(type, id, [](CDefEMemSublevelStatus& s) {
+    return changeListed(type, id, [](CDefEMemSublevelStatus& s) {
         s.sublevelDisabled();
         return true;
     });
@@ -342,26 +357,12 @@ bool CDefEMemLevelStatus::sublevelDisabled(eEMemLevels, eEMemSublevelType type, 
 
 bool CDefEMemLevelStatus::sublevelDelegated(eEMemLevels level, eEMemSublevelType type,
                                             unsigned short id) {
-    if (keepsNoList())
-        return true;
-    return changeStatus(type, id, [&](CDefEMemSublevelStatus& s) {
-        if (level != mLevel)
-            return false;
-        s.sublevelDelegated();
-        return true;
-    });
+    return delegateOnOwnLevel(level, type, id, true);
 }
 
 bool CDefEMemLevelStatus::sublevelUndelegated(eEMemLevels level, eEMemSublevelType type,
                                               unsigned short id) {
-    if (keepsNoList())
-        return true;
-    return changeStatus(type, id, [&](CDefEMemSublevelStatus& s) {
-        if (level != mLevel)
-            return false;
-        s.sublevelUndelegated();
-        return true;
-    });
+    return delegateOnOwnLevel(level, type, id, false);
 }
 
 bool CDefEMemLevelStatus::sublevelAssignedWithoutListUpdate(eEMemSublevelType type,

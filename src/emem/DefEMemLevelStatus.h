@@ -131,6 +131,11 @@ private:
     // when change says so. False when the level has no such sublevel.
     template <typename Change>
     bool changeStatus(eEMemSublevelType type, unsigned short id, Change change);
+    // changeStatus where the level keeps a list; true where it keeps none.
+    template <typename Change>
+    bool changeListed(eEMemSublevelType type, unsigned short id, Change change);
+    bool delegateOnOwnLevel(eEMemLevels level, eEMemSublevelType type, unsigned short id,
+                            bool delegated);
 
     eEMemLevels mLevel;
     CDeviceID mDID;

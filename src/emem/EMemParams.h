@@ -318,6 +318,13 @@ enum eClearWorkBuffer : int {
     kClearWorkBufferSrcMemCurrToDefault = 12,
 };
 const char* clearWorkBufferName(eClearWorkBuffer mode);
+// The clears that reach every parameter of an M/E's sublevel: the two
+// user-default kinds, all levels and the M/E; not the source-memory, keyer
+// or transform-engine ones.
+constexpr bool isMEWideClear(eClearWorkBuffer mode) {
+    return mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
+           mode == kClearWBAllLevels || mode == kClearWBME;
+}
 
 // The register operations of features and registered parameters.
 class CEMemRegOpsIF {

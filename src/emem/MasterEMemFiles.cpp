@@ -55,6 +55,20 @@ long registerOfValue1(const CFrameMsg& msg) {
     return reg;
 }
 
+// The registers a clear message names, held to the store's (registers
+// beyond it are no registers to clear); false when none is left.
+bool clearRangeOf(const CFrameMsg& msg, CEMemRegisterID& first, CEMemRegisterID& last) {
+    long from = 0;
+    long to = 0;
+    msg.getParamVal1(from);
+    msg.getParamVal2(to);
+    from = std::max(from, 0l);
+    to = std::min(to, static_cast<long>(CEMemRegisterID::kCopySwap));
+    first = CEMemRegisterID(static_cast<uint32_t>(from));
+    last = CEMemRegisterID(static_cast<uint32_t>(to));
+    return from <= to;
+}
+
 long registerOfValue2(const CFrameMsg& msg) {
     return unsignedOrLongParamVal2(msg, CEMemRegisterID::kUnspecified);
 }
@@ -682,33 +696,24 @@ eIOCReturnType CFrFeatureMasterEMem::processFileOpMsg(CFrameMsg& msg) {
         case kIOCOpTypeNVEdpmEMemLoad:
             return answerLoad(msg, kEMemEDPMFileContext);
         case kIOCOpClearRegister: {
-            long first = 0;
-            long last = 0;
-            msg.getParamVal1(first);
-            msg.getParamVal2(last);
-            // Registers beyond the store's are no registers to clear.
-            first = std::max(first, 0l);
-            last = std::min(last, static_cast<long>(CEMemRegisterID::kCopySwap));
+            CEMemRegisterID first;
+            CEMemRegisterID last;
+            const bool any = clearRangeOf(msg, first, last);
             debugRecordEventHistory(static_cast<EIDType>(kEIDClearRegister));
-            if (first <= last) {
+            if (any) {
                 CSyncLock hold(*mpCmdMutex);
-                clearRegCmd(CEMemRegisterID(static_cast<uint32_t>(first)),
-                            CEMemRegisterID(static_cast<uint32_t>(last)), true);
+                clearRegCmd(first, last, true);
             }
             debugRecordEventComplete();
             break;
         }
         case kIOCOpClearRegisterEdpm: {
-            long first = 0;
-            long last = 0;
-            msg.getParamVal1(first);
-            msg.getParamVal2(last);
-            first = std::max(first, 0l);
-            last = std::min(last, static_cast<long>(CEMemRegisterID::kCopySwap));
+            CEMemRegisterID first;
+            CEMemRegisterID last;
+            const bool any = clearRangeOf(msg, first, last);
             CSyncLock hold(*mpCmdMutex);
-            if (first <= last && mExternalPortal.isAssigned())
-                mExternalPortal.clearRegCmd(CEMemRegisterID(static_cast<uint32_t>(first)),
-                                            CEMemRegisterID(static_cast<uint32_t>(last)), true);
+            if (any && mExternalPortal.isAssigned())
+                mExternalPortal.clearRegCmd(first, last, true);
             break;
         }
         case kIOCOpIsRegisterEmpty: {

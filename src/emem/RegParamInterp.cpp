@@ -7,6 +7,17 @@ CDualRegParamInterp::CDualRegParamInterp(CKfPathGroup& group, unsigned short pid
                                          float def1, float lo1, float hi1, float def2, float lo2,
                                          float hi2)
     : Base(group, pid, w, def1) {
+    setRanges(def1, lo1, hi1, def2, lo2, hi2);
+}
+
+CDualRegParamInterp::CDualRegParamInterp(unsigned short pid, eCPLWritability w, float def1,
+                                         float lo1, float hi1, float def2, float lo2, float hi2)
+    : Base(pid, w, def1) {
+    setRanges(def1, lo1, hi1, def2, lo2, hi2);
+}
+
+void CDualRegParamInterp::setRanges(float def1, float lo1, float hi1, float def2, float lo2,
+                                    float hi2) {
     setMin1(lo1);
     setMax1(hi1);
     setDefault1(def1);

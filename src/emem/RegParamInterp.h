@@ -273,6 +273,9 @@ class CDualRegParamInterp
 public:
     CDualRegParamInterp(CKfPathGroup& group, unsigned short pid, eCPLWritability w, float def1,
                         float lo1, float hi1, float def2, float lo2, float hi2);
+    // Without a group until the owner binds one (bindToPathGroup).
+    CDualRegParamInterp(unsigned short pid, eCPLWritability w, float def1, float lo1, float hi1,
+                        float def2, float lo2, float hi2);
     using Base::operator=;
 
     void initUserDefaultRegister() override {
@@ -290,6 +293,7 @@ public:
     static constexpr const char* kElementName = "DRegIntrp";
 
 private:
+    void setRanges(float def1, float lo1, float hi1, float def2, float lo2, float hi2);
     static bool carriesUserDefaults(CRegisterParamsSystemInfo& info) {
         return !info.isUseCWB() && info.getRegisterNumber().getRegister().isUserDefaultRegister();
     }
@@ -343,7 +347,8 @@ private:
 
 // For an owner whose group is built after the parameter: the parameter
 // takes the group's path and the group recalculates it.
-inline void bindToPathGroup(CRegParamInterp& p, CKfPathGroup& group) {
+template <class S, class R>
+void bindToPathGroup(CRegParamInterpBase<S, R>& p, CKfPathGroup& group) {
     p.setPathGroup(group);
     group.registerParameter(p);
 }
@@ -365,6 +370,12 @@ public:
     CDualRegParamInterpTyped(CKfPathGroup& group, unsigned short pid, float def1, float def2,
                              float lo1, float hi1, float lo2, float hi2, float detentStep = 0.0f)
         : CDualRegParamInterp(group, pid, kCPLWritable, def1, lo1, hi1, def2, lo2, hi2),
+          mDetentStep(detentStep) {
+        mDataType = kType;
+    }
+    CDualRegParamInterpTyped(unsigned short pid, float def1, float def2, float lo1, float hi1,
+                             float lo2, float hi2, float detentStep = 0.0f)
+        : CDualRegParamInterp(pid, kCPLWritable, def1, lo1, hi1, def2, lo2, hi2),
           mDetentStep(detentStep) {
         mDataType = kType;
     }

@@ -14,6 +14,7 @@
 #include "emem/MasterEMem.h"
 #include "features/me/FrFeatureBusLinking.h"
 #include "features/me/LinkableBus.h"
+#include "features/me/MEEMemSublevel.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/ListItemsA.h"
@@ -530,12 +531,8 @@ eIOCReturnType CBusLinkingConfiguration::processMsg(CFrameMsg& msg) {
                 msg.setOperationSuccess(true);
                 return kIOCSuccess;
             }
-            const eIOCReturnType result = mpEMem->sublevel().processMsg(msg);
-            if (!CFrFeatureMasterEMem::registerSublevel(mpEMem->sublevel(), getFeatureSuiteID()))
-                reportLine(kReportError, "%s: the suite's E-MEM did not take its sublevel\n",
-                           getClassName().c_str());
-            msg.setOperationSuccess(true);
-            return result;
+            return readySublevelJoinsSuite(mpEMem->sublevel(), msg, getFeatureSuiteID(),
+                                           getClassName());
         }
         default:
             return processCommonMsgs(msg);

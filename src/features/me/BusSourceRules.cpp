@@ -6,6 +6,7 @@
 #include "features/me/FrFeatureBus.h"
 #include "features/me/MEResourcesIF.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
 #include "suites/SuiteSourceRemapping.h"
 
 namespace {
@@ -83,4 +84,19 @@ void CBusSourceRules::tellMachineControl(CAgent* agent, CDeviceID did, SuiteIDTy
 
 bool CBusSourceRules::isHeld(bool busHeld, const CAgent* agent, SuiteIDType suite) {
     return busHeld || (agent && agent->isHoldInputsActive(suite));
+}
+
+void setSelectedSource(CAppObj& target, const CpiEventData& event, const unsigned char* data,
+                       bool backSelected, bool mayTransition) {
+    const unsigned short source = static_cast<unsigned short>((data[0] << 8) | data[1]);
+    const bool front = data[3] == 1;
+    CPISetData set(static_cast<PIDType>(front ? kPIDBusSourceFront : kPIDBusSourceBack),
+                   event.getDevice(), kCpl2Absolute, false);
+    set.setVal(source);
+    set.setControlPointID(event.getControlPointID());
+    set.setSurfaceIdx(event.getSurfaceIdx());
+    set.setSuiteID(event.getSuiteID());
+    const bool otherSide = front == backSelected;
+    set.setAuxBusTransType(otherSide || !mayTransition ? 0 : data[2]);
+    target.setAbs(set);
 }

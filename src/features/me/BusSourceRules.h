@@ -9,10 +9,19 @@
 #include "ids/SuiteID.h"
 
 class CAgent;
+class CAppObj;
 class CArcChannel;
 class CPISetData;
+class CpiEventData;
 class CSuiteProfile;
 class CSuiteSourceRemapping;
+
+// A panel's source select event (the source word, high byte first; the
+// transition kind; the side, 1 front) set on that side of target. Only the
+// side on air (the other one than backSelected names) takes the transition
+// kind, and only where mayTransition; the other side cuts.
+void setSelectedSource(CAppObj& target, const CpiEventData& event, const unsigned char* data,
+                       bool backSelected, bool mayTransition);
 
 class CBusSourceRules {
 public:

@@ -14,6 +14,7 @@
 #include "emem/MasterEMem.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
+#include "features/me/BusSourceRules.h"
 #include "features/me/MEResourcesIF.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/AccessMapID.h"
@@ -767,18 +768,7 @@ void CFrFeatureAuxVVKBus::enjoyEvent(CpiEventData& event) {
                    static_cast<unsigned>(mAux), size);
         return;
     }
-    const unsigned short source = static_cast<unsigned short>((data[0] << 8) | data[1]);
-    const bool front = data[3] == 1;
-    CPISetData set(static_cast<PIDType>(front ? kPIDBusSourceFront : kPIDBusSourceBack),
-                   event.getDevice(), kCpl2Absolute, false);
-    set.setVal(source);
-    set.setControlPointID(event.getControlPointID());
-    set.setSurfaceIdx(event.getSurfaceIdx());
-    set.setSuiteID(event.getSuiteID());
-    // Only the side on air transitions; the other one cuts.
-    const bool otherSide = front == isBackSourceSelected();
-    set.setAuxBusTransType(otherSide || bus != kFillBus ? 0 : data[2]);
-    setAbs(set);
+    setSelectedSource(*this, event, data, isBackSourceSelected(), bus == kFillBus);
 }
 
 // ---- aux transitions

@@ -10,6 +10,7 @@
 #include "emem/MasterEMem.h"
 #include "features/me/FrFeatureBkgdWipeGen.h"
 #include "features/me/FrFeatureTextureMem.h"
+#include "features/me/MEEMemSublevel.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFWashGen.h"
@@ -154,12 +155,8 @@ eIOCReturnType CFrFeatureBkgdGen::processMsg(CFrameMsg& msg) {
         case kIOCOpTypeIOCReadySet: {
             if (!mpEMem)
                 return processCommonMsgs(msg);
-            const eIOCReturnType result = mpEMem->sublevel().processMsg(msg);
-            if (!CFrFeatureMasterEMem::registerSublevel(mpEMem->sublevel(), getFeatureSuiteID()))
-                reportLine(kReportError, "%s: the suite's E-MEM did not take its sublevel\n",
-                           getClassName().c_str());
-            msg.setOperationSuccess(true);
-            return result;
+            return readySublevelJoinsSuite(mpEMem->sublevel(), msg, getFeatureSuiteID(),
+                                           getClassName());
         }
         case kIOCOpTypePhysicalReleased:
             mAcquisitionsSetup = true;

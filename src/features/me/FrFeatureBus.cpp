@@ -253,17 +253,7 @@ void CFrFeatureBus::enjoyEvent(CpiEventData& event) {
         case kEventBusSourceSelect: {
             if (size <= 3 || mpOwner == nullptr)
                 break;
-            const unsigned short source = static_cast<unsigned short>((data[0] << 8) | data[1]);
-            const bool front = data[3] == 1;
-            CPISetData set(static_cast<PIDType>(front ? kPIDBusSourceFront : kPIDBusSourceBack),
-                           event.getDevice(), kCpl2Absolute, false);
-            set.setVal(source);
-            set.setControlPointID(event.getControlPointID());
-            set.setSurfaceIdx(event.getSurfaceIdx());
-            set.setSuiteID(event.getSuiteID());
-            const bool otherSide = front == static_cast<bool>(mBackSourceSelected);
-            set.setAuxBusTransType(otherSide ? 0 : data[2]);
-            mpOwner->setAbs(set);
+            setSelectedSource(*mpOwner, event, data, static_cast<bool>(mBackSourceSelected), true);
             break;
         }
         default:

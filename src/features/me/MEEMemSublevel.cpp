@@ -1,7 +1,9 @@
 #include "features/me/MEEMemSublevel.h"
 
+#include "core/FrameMsg.h"
 #include "emem/EMemLevel.h"
 #include "emem/MasterEMem.h"
+#include "runtime/ReportLine.h"
 
 CMEEMemSublevel::CMEEMemSublevel(CEMemFeatureIF& feature, CDeviceID did, SuiteIDType suite,
                                  ObjMap* map, eLogicalMEId me, PartitionOf partition)
@@ -28,4 +30,14 @@ void CMEEMemSublevel::leaveSuite() {
     if (CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(getFeatureSuiteID()))
         master->unregisterSublevelFromSuite(this);
     unregisterFromLevel();
+}
+
+eIOCReturnType readySublevelJoinsSuite(CEMemSublevelKfs& sublevel, CFrameMsg& msg,
+                                       SuiteIDType suite, const std::string& owner) {
+    const eIOCReturnType result = sublevel.processMsg(msg);
+    if (!CFrFeatureMasterEMem::registerSublevel(sublevel, suite))
+        reportLine(kReportError, "%s: the suite's E-MEM did not take its sublevel\n",
+                   owner.c_str());
+    msg.setOperationSuccess(true);
+    return result;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "emem/EMemSublevelKfs.h"
 
@@ -26,3 +27,8 @@ private:
     eLogicalMEId mME;
     PartitionOf mPartition;
 };
+
+// On IOC-ready: the sublevel takes the message, then joins its suite's
+// master; a master that refuses it gives an error line naming owner.
+eIOCReturnType readySublevelJoinsSuite(CEMemSublevelKfs& sublevel, CFrameMsg& msg,
+                                       SuiteIDType suite, const std::string& owner);

@@ -265,19 +265,6 @@ void CPartitionGlobalTE::doCopySwapLoad(XMLNode& node) {
 
 namespace {
 
-// The modes that clear a partition's parameters.
-bool clearsPartition(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // One wipe's settings into another through a document in memory: saved
 // from the source's working values, loaded into the destination's
 // copy/swap register, then recalled.
@@ -435,7 +422,7 @@ void CFrFeaturePartition::getSublevelName(std::string& name) {
 }
 
 void CFrFeaturePartition::clearWorkBuffer(eClearWorkBuffer mode) {
-    if (clearsPartition(mode))
+    if (isMEWideClear(mode))
         mGlobalTE.clearWorkBuffer(mode);
 }
 
@@ -730,7 +717,7 @@ void CFrFeaturePartition::undoCWBPartitionParams() {
 }
 
 void CFrFeaturePartition::clearWorkBufferPartitionParams(eClearWorkBuffer mode) {
-    if (clearsPartition(mode))
+    if (isMEWideClear(mode))
         forEachPartitionParam([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
 }
 

@@ -225,15 +225,8 @@ void CFrFeatureTransition::undoCWB() {
 }
 
 void CFrFeatureTransition::clearWorkBuffer(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            break;
-        default:
-            return;
-    }
+    if (!isMEWideClear(mode))
+        return;
     if (mpMainRamp)
         mpMainRamp->clearWorkBuffer(mode);
     for (CFrFeatureTransWipe* w : mpTransWipe)

@@ -423,18 +423,18 @@ int CMEMode::isLookaheadBusOnAir(int bus) const {
     return kTransTallyOff;
 }
 
-// ---- Normal mode
-
-void CMENormalMode::clearPendingMainCut(unsigned short pipelineLength) {
+void CMEMode::clearPendingMainCut(unsigned short pipelineLength) {
     mpMainRamp->clearPendingMainCut(pipelineLength);
 }
 
-bool CMENormalMode::isBackgroundActive() const {
+bool CMEMode::isBackgroundActive() const {
     const CFrFeaturePartition& p = *mpPartitions[0];
     if (!p.mEMemInterpolating)
         return mpMainRamp->isBackgroundActive(false);
     return p.mBkgdTransPending && mpMainRamp->isBackgroundActive(true);
 }
+
+// ---- Normal mode
 
 void CMENormalMode::doTransitions() {
     CMainRamp& ramp = *mpMainRamp;

@@ -39,7 +39,8 @@ public:
     // the name only tells the modes apart.
     virtual const char* getDiskName() const = 0;
     virtual void doTransitions() = 0;
-    virtual void clearPendingMainCut(unsigned short pipelineLength) = 0;
+    // The normal and clean-feed modes: the main ramp's.
+    virtual void clearPendingMainCut(unsigned short pipelineLength);
     virtual void doOutputStacks() = 0;
 
     // Panel events; the key action is the first extra byte, else toggle.
@@ -85,7 +86,10 @@ public:
     virtual int isLookaheadKeyOnAir(int key, int output) const;
     virtual int isBusOnAir(int bus, int) const { return isBusOnAir(bus); }
     virtual int isLookaheadBusOnAir(int bus, int) const { return isLookaheadBusOnAir(bus); }
-    virtual bool isBackgroundActive() const = 0;
+    // The normal and clean-feed modes: the main ramp's, which while the
+    // first partition interpolates counts only with a background transition
+    // pending.
+    virtual bool isBackgroundActive() const;
 
     // The fixed layouts: the external DPM's (mode incarnation 1) and an ARC
     // channel's. They stand for the field: doOutputStacks leaves them.
@@ -138,9 +142,7 @@ public:
     const char* getDiskName() const override { return "NORMAL_MODE"; }
 
     void doTransitions() override;
-    void clearPendingMainCut(unsigned short pipelineLength) override;
     void doOutputStacks() override;
-    bool isBackgroundActive() const override;
 };
 
 class CMEProgCFMode : public CMEMode {
@@ -149,9 +151,7 @@ public:
     const char* getDiskName() const override { return "PROG_CLEAN_FEED_MODE"; }
 
     void doTransitions() override;
-    void clearPendingMainCut(unsigned short pipelineLength) override;
     void doOutputStacks() override;
-    bool isBackgroundActive() const override;
     using CMEMode::isKeyOnAir;
     using CMEMode::isLookaheadKeyOnAir;
     int isKeyOnAir(int key, int output) const override;

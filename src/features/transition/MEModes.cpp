@@ -25,17 +25,6 @@ constexpr int kBkgdD = 3;
 
 // ---- program clean feed
 
-void CMEProgCFMode::clearPendingMainCut(unsigned short pipelineLength) {
-    mpMainRamp->clearPendingMainCut(pipelineLength);
-}
-
-bool CMEProgCFMode::isBackgroundActive() const {
-    const CFrFeaturePartition& p = *mpPartitions[0];
-    if (!p.mEMemInterpolating)
-        return mpMainRamp->isBackgroundActive(false);
-    return p.mBkgdTransPending && mpMainRamp->isBackgroundActive(true);
-}
-
 void CMEProgCFMode::doTransitions() {
     mFixedOutputs[0] = false;
     if (mME.getModeIncarnation() == 1) {

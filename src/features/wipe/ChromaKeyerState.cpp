@@ -1,11 +1,8 @@
 #include "features/wipe/ChromaKeyerState.h"
 
-#include <cmath>
-
 #include "api/cpi/ParamXml.h"
 #include "features/wipe/GeneratorStates.h"
 #include "fileops/xml/XmlNode.h"
-#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -34,19 +31,6 @@ void forEachChroma(R& r, F&& f) {
     f(r.mCKFgndFlareSuppressionOn);
 }
 
-void loadField(XMLNode& node, CAdtTemplate<float>& v) {
-    node >> v;
-    if (!std::isfinite(v.hcGetVal())) {
-        reportLine(kReportError, "ERROR: param \"%s\": non-finite value, default kept\n",
-                   v.getTag().c_str());
-        v.setDefault();
-    }
-}
-template <class A>
-void loadField(XMLNode& node, A& v) {
-    node >> v;
-}
-
 }  // namespace
 
 CCKPriSecState::CCKPriSecState(const char* id) : CFileOpsSaveLoadXmlIF(kSection, id) {}
@@ -70,7 +54,7 @@ void CCKPriSecState::doSave(XMLNode& node) {
 }
 
 void CCKPriSecState::doLoad(XMLNode& node) {
-    forEachSuppression(*this, [&](auto& f) { loadField(node, f); });
+    forEachSuppression(*this, [&](auto& f) { loadStateField(node, f); });
 }
 
 void CCKPriSecState::setDefault() {
@@ -110,7 +94,7 @@ void CChromaKeyerState::doSave(XMLNode& node) {
 }
 
 void CChromaKeyerState::doLoad(XMLNode& node) {
-    forEachChroma(*this, [&](auto& f) { loadField(node, f); });
+    forEachChroma(*this, [&](auto& f) { loadStateField(node, f); });
     node >> static_cast<CFileOpsSaveLoadXmlIF&>(mPrimarySuppression) >>
         static_cast<CFileOpsSaveLoadXmlIF&>(mSecondarySuppression);
 }
@@ -122,7 +106,7 @@ void CChromaKeyerState::setDefault() {
 }
 
 void CChromaKeyerState::doCopySwapLoad(XMLNode& node) {
-    forEachChroma(*this, [&](auto& f) { loadField(node, f); });
+    forEachChroma(*this, [&](auto& f) { loadStateField(node, f); });
     for (CCKPriSecState* block : {&mPrimarySuppression, &mSecondarySuppression}) {
         SectionHeaderXML section(node, CCKPriSecState::kSection,
                                  block->getFeatureFileOps().getTag());

@@ -50,6 +50,7 @@ CFrFeatureComplexWipe::CFrFeatureComplexWipe(CDeviceID did, SuiteIDType suite, O
                                              WipePathChanged changed)
     : CPathGroupFeature(did, suite, CtrlSurfaceIndex(0)),
       CEMemRegDiskOpsIF(did, kSection),
+      CWipePattern("CFrFeatureComplexWipe", 2, 0),
       mpStorage(std::make_unique<CEMemSublevelStorage>()),
       mGenerator(generatorOf(did)),
       mpObjMap(map),
@@ -61,48 +62,9 @@ CFrFeatureComplexWipe::CFrFeatureComplexWipe(CDeviceID did, SuiteIDType suite, O
       mPositionGroup(groupDid(did, 1), suite, map, 0, -32768, 32767, this),
       mModulationGroup(groupDid(did, 2), suite, map, 0, -32768, 32767, this),
       mMixGroup(groupDid(did, 4), suite, map, 0, -32768, 32767, this),
-      mSplitGroup(groupDid(did, 3), suite, map, 0, -32768, 32767, this),
-      mAspectOn(kPIDWipeAspectOn, false),
-      mAspectRatio(mRotationGroup, kPIDWipeAspectRatio, 0.0f, -1.0f, 1.0f),
-      mRotationOn(kPIDWipeRotationOn, false),
-      mRotationMode(kPIDWipeRotationMode, 0, 0, 3),
-      mRotationAngle(mRotationGroup, kPIDWipeRotationAngle, 0.0f, -5.0f, 5.0f),
-      mRotationMagnitude(mRotationGroup, kPIDWipeRotationMagnitude, 0.0f, -1000.0f, 1000.0f),
-      mRotationSpeed(mRotationGroup, kPIDWipeRotationSpeed, 0.0f, -1000.0f, 1000.0f),
-      mPositionerMode(kPIDWipePositionerMode, 2, 0, 2),
-      mPositionerHoriz(mPositionGroup, kPIDWipePositionerHoriz, 0.0f, 0.0f, -16.0f, 16.0f, -64.0f,
-                       64.0f, 1.0f),
-      mPositionerVert(mPositionGroup, kPIDWipePositionerVert, 0.0f, 0.0f, -12.0f, 12.0f, -36.0f,
-                      36.0f, 1.0f),
-      mPattern(kPIDWipePattern, 0, 0, 60),
-      mTextureOn(kPIDWipeTextureOn, false),
-      mTextureHStretch(kPIDWipeTextureHStretch, 6, 1, 16),
-      mTextureVMode(kPIDWipeTextureVMode, 3, 1, 16),
-      mTextureFilterMode(kPIDWipeTextureFilterMode, 0, 0, 2),
-      mTextureLengthA(kPIDWipeTextureLengthA, 5, 1, 32),
-      mTextureLengthB(kPIDWipeTextureLengthB, 0, 0, 3),
-      mTextureMixRatio(mMixGroup, kPIDWipeTextureMixRatio, 0.2f, 0.0f, 1.0f),
-      mTextureSource(kPIDWipeTextureSource, 179, 1, 255),
-      mPatternMixOn(kPIDWipePatternMixOn, false),
-      mPatternMixRatio(mMixGroup, kPIDWipePatternMixRatio, 0.5f, 0.0f, 1.0f),
-      mPatternMixMethod(kPIDWipePatternMixMethod, 0, 0, 2),
-      mRepeatsHorzOn(kPIDWipeRepeatsHorzOn, false),
-      mRepeatsHorizontal(kPIDWipeRepeatsHorizontal, 1, 1, 50),
-      mRepeatsVertOn(kPIDWipeRepeatsVertOn, false),
-      mRepeatsVertical(kPIDWipeRepeatsVertical, 1, 1, 50),
-      mModulationOn(kPIDWipeModulationOn, false),
-      mModHorzLockOn(kPIDWipeModulationHorzLockOn, false),
-      mModHorzAmplitude(mModulationGroup, kPIDWipeModulationHorzAmplitude, 0.0f, -1.0f, 1.0f),
-      mModHorzFrequency(mModulationGroup, kPIDWipeModulationHorzFrequency, 1.0f, 1.0f, 50.0f),
-      mModHorzWaveform(kPIDWipeModulationHorzWaveform, 0, 0, 3),
-      mModVertLockOn(kPIDWipeModulationVertLockOn, false),
-      mModVertAmplitude(mModulationGroup, kPIDWipeModulationVertAmplitude, 0.0f, -1.0f, 1.0f),
-      mModVertFrequency(mModulationGroup, kPIDWipeModulationVertFrequency, 1.0f, 1.0f, 50.0f),
-      mModVertWaveform(kPIDWipeModulationVertWaveform, 0, 0, 3),
-      mModulationType(kPIDWipeModulationType, 0, 0, 3),
-      mSplitOffsetOn(kPIDWipeSplitOffsetOn, false),
-      mSplitOffsetValue(mSplitGroup, kPIDWipeSplitOffsetValue, 0.0f, -1.0f, 1.0f) {
+      mSplitGroup(groupDid(did, 3), suite, map, 0, -32768, 32767, this) {
     mClassName = "CFrFeatureComplexWipe";
+    bindPathGroups({mRotationGroup, mPositionGroup, mModulationGroup, mMixGroup, mSplitGroup});
     mCombined.mPathType.setMax(kMixedPathType);
     getFeatureFileOps().setTag(getLogicalIDTag());
     setCopySwapFileOpsInfo(getFeatureFileOps());
@@ -113,11 +75,6 @@ CFrFeatureComplexWipe::CFrFeatureComplexWipe(CDeviceID did, SuiteIDType suite, O
     forEachParam(tag);
     tag(mSplitAssign);
     tag(mSplitLayeredAssign);
-    changeAspectRatio(1, 2);
-    mPositionerHoriz.setWrapAround(true);
-    mPositionerVert.setWrapAround(true);
-    for (CRegParamState* p : {&mTextureLengthA, &mTextureHStretch, &mTextureVMode, &mTextureSource})
-        p->setWrapAround(false);
     mComponents = {&mRotationGroup, &mPositionGroup, &mModulationGroup, &mMixGroup, &mSplitGroup};
     bindOwnStorage(*mpStorage, [this](CKfLearnSubOp& op) {
         learnRegister(op);
@@ -151,55 +108,19 @@ CFrFeatureComplexWipe::~CFrFeatureComplexWipe() {
 template <class F>
 void CFrFeatureComplexWipe::forEachParam(F&& f) {
     forCopySwapHead(f);
-    f(mTextureOn);
-    f(mTextureHStretch);
-    f(mTextureVMode);
-    f(mTextureFilterMode);
-    f(mTextureLengthA);
-    f(mTextureLengthB);
-    f(mTextureMixRatio);
-    f(mTextureSource);
+    forTexture(f);
     forCopySwapTail(f);
 }
 
-// The eleven before the texture.
-template <class F>
-void CFrFeatureComplexWipe::forCopySwapHead(F&& f) {
-    f(mAspectOn);
-    f(mAspectRatio);
-    f(mRotationOn);
-    f(mRotationMode);
-    f(mRotationAngle);
-    f(mRotationMagnitude);
-    f(mRotationSpeed);
-    f(mPositionerMode);
-    f(mPositionerHoriz);
-    f(mPositionerVert);
-    f(mPattern);
-}
-
-// The nineteen after it.
+// The nineteen after the texture.
 template <class F>
 void CFrFeatureComplexWipe::forCopySwapTail(F&& f) {
-    f(mPatternMixOn);
-    f(mPatternMixRatio);
-    f(mPatternMixMethod);
-    f(mRepeatsHorzOn);
-    f(mRepeatsHorizontal);
-    f(mRepeatsVertOn);
-    f(mRepeatsVertical);
-    f(mModulationOn);
-    f(mModHorzLockOn);
-    f(mModHorzAmplitude);
-    f(mModHorzFrequency);
-    f(mModHorzWaveform);
+    forMixRepeatsHorz(f);
     f(mModVertLockOn);
     f(mModVertAmplitude);
     f(mModVertFrequency);
     f(mModVertWaveform);
-    f(mModulationType);
-    f(mSplitOffsetOn);
-    f(mSplitOffsetValue);
+    forTypeAndSplit(f);
 }
 
 // The register operations' order: combined, Rotation, Position, Modulation,
@@ -228,34 +149,6 @@ void CFrFeatureComplexWipe::updatePathGroupChanges(const bool& hold) {
                           hold) &&
         mChanged)
         mChanged(hold);
-}
-
-
-void CFrFeatureComplexWipe::changeAspectRatio(int aspect, int change) {
-    const bool wide = aspect == 1;
-    mPositionerHoriz.set2Selected(wide);
-    mPositionerVert.set2Selected(wide);
-    switch (change) {
-        case 0:
-            // The value is held to the range just selected.
-            mPositionerHoriz = mPositionerHoriz.getVal();
-            mPositionerVert = mPositionerVert.getVal();
-            break;
-        case 1:
-            mPositionerHoriz = mPositionerHoriz.getVal() * (wide ? 4.0f : 0.25f);
-            mPositionerVert = mPositionerVert.getVal() * (wide ? 3.0f : 1.0f / 3.0f);
-            break;
-        case 2:
-            mPositionerHoriz = mPositionerHoriz.getFactoryDefault();
-            mPositionerVert = mPositionerVert.getFactoryDefault();
-            break;
-        default:
-            reportLine(kReportError,
-                       "CFrFeatureComplexWipe::changeAspectRatio(): illegal aspect ratio change "
-                       "type '%d'!\n",
-                       change);
-            break;
-    }
 }
 
 bool CFrFeatureComplexWipe::isEventEnjoyable(EIDType eid) {

@@ -19,6 +19,7 @@
 #include "emem/RegParamInterp.h"
 #include "features/keyer/KeyerResourceAssign.h"
 #include "features/wipe/GeneratorBlock.h"
+#include "features/wipe/WipePattern.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -30,7 +31,8 @@ using WipePathChanged = std::function<void(bool hold)>;
 
 class CFrFeatureComplexWipe : public CPathGroupFeature,
                               public CEMemRegDiskOpsIF,
-                              public CCopySwapSaveLoadIF {
+                              public CCopySwapSaveLoadIF,
+                              public CWipePattern {
 public:
     static constexpr const char* kSection = "ComplexWipe";
     static constexpr int kNumUserWipes = 5;
@@ -58,9 +60,6 @@ public:
     // hold true recombines the hold flags, false the path types; the owner
     // is told only of a change.
     void updatePathGroupChanges(const bool& hold) override;
-    // aspect 1 selects the 16:9 ranges; change 0 keeps (held to the new
-    // range), 1 rescales, 2 resets the positioner.
-    void changeAspectRatio(int aspect, int change);
 
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
@@ -98,51 +97,7 @@ public:
     void doPartitionBoundaryEMemSave(XMLNode& node);
     void doPartitionBoundaryEMemLoad(XMLNode& node);
 
-    short hcPatternVal() const { return mPattern.getVal(); }
-    bool hcAspectOnVal() const { return mAspectOn.getBoolVal(); }
-    float hcAspectRatioVal() const { return mAspectRatio.getVal(); }
-    bool hcRotationOnVal() const { return mRotationOn.getBoolVal(); }
-    short hcRotationModeVal() const { return mRotationMode.getVal(); }
-    float hcRotationAngleVal() const { return mRotationAngle.getVal(); }
-    float hcRotationMagnitudeVal() const { return mRotationMagnitude.getVal(); }
-    float hcRotationSpeedVal() const { return mRotationSpeed.getVal(); }
-    short hcPositionerModeVal() const { return mPositionerMode.getVal(); }
-    float hcPositionerHorizVal() const { return mPositionerHoriz.getVal(); }
-    float hcPositionerVertVal() const { return mPositionerVert.getVal(); }
-    bool hcTextureOnVal() const { return mTextureOn.getBoolVal(); }
-    short hcTextureHStretchVal() const { return mTextureHStretch.getVal(); }
-    short hcTextureVModeVal() const { return mTextureVMode.getVal(); }
-    short hcTextureFilterModeVal() const { return mTextureFilterMode.getVal(); }
-    short hcTextureLengthAVal() const { return mTextureLengthA.getVal(); }
-    short hcTextureLengthBVal() const { return mTextureLengthB.getVal(); }
-    float hcTextureMixRatioVal() const { return mTextureMixRatio.getVal(); }
-    short hcTextureSourceVal() const { return mTextureSource.getVal(); }
-    bool hcPatternMixOnVal() const { return mPatternMixOn.getBoolVal(); }
-    float hcPatternMixRatioVal() const { return mPatternMixRatio.getVal(); }
-    short hcPatternMixTypeVal() const { return mPatternMixMethod.getVal(); }
-    bool hcRepeatHOnVal() const { return mRepeatsHorzOn.getBoolVal(); }
-    short hcRepeatHorizVal() const { return mRepeatsHorizontal.getVal(); }
-    bool hcRepeatVOnVal() const { return mRepeatsVertOn.getBoolVal(); }
-    short hcRepeatVertVal() const { return mRepeatsVertical.getVal(); }
-    short hcModulationTypeVal() const { return mModulationType.getVal(); }
-    bool hcModulationHorzLockOnVal() const { return mModHorzLockOn.getBoolVal(); }
-    float hcModulationHorzAmplitudeVal() const { return mModHorzAmplitude.getVal(); }
-    float hcModulationHorzFrequencyVal() const { return mModHorzFrequency.getVal(); }
-    short hcModulationHorzWaveformVal() const { return mModHorzWaveform.getVal(); }
-    bool hcModulationVertLockOnVal() const { return mModVertLockOn.getBoolVal(); }
-    float hcModulationVertAmplitudeVal() const { return mModVertAmplitude.getVal(); }
-    float hcModulationVertFrequencyVal() const { return mModVertFrequency.getVal(); }
-    short hcModulationVertWaveformVal() const { return mModVertWaveform.getVal(); }
-    bool hcSplitOffsetOnVal() const { return mSplitOffsetOn.getBoolVal(); }
-    float hcSplitOffsetVal() const { return mSplitOffsetValue.getVal(); }
-
     // Tests and copies reach the parameters themselves.
-    CRegParamState& getPattern() { return mPattern; }
-    CRegParamState& getPositionerMode() { return mPositionerMode; }
-    CDualRegParamInterpScreenUnit& getPositionerHoriz() { return mPositionerHoriz; }
-    CDualRegParamInterpScreenUnit& getPositionerVert() { return mPositionerVert; }
-    CRegParamBool& getTextureOn() { return mTextureOn; }
-    CRegParamState& getTextureSource() { return mTextureSource; }
     CRegParamStateHdr& getSplitAssign() { return mSplitAssign; }
     // The owning M/E's effect test: while it answers true panels cannot
     // move the two assignments.
@@ -158,13 +113,12 @@ private:
     template <class F>
     void forEachGroup(F&& f);
     template <class F>
-    void forCopySwapHead(F&& f);
-    template <class F>
     void forCopySwapTail(F&& f);
     CKfPathGroup* pathGroupOf(unsigned long device) override;
 
     // The cells until the generator has its sublevel: the copy/swap and
-    // undo registers. First, so it outlives the parameters.
+    // undo registers. First, so it outlives the split assignments (the
+    // pattern's parameters, a base, outlive it; none reads it as it ends).
     std::unique_ptr<CEMemSublevelStorage> mpStorage;
     int mGenerator = 0;
     ObjMap* mpObjMap;
@@ -177,44 +131,6 @@ private:
     CKfPathGroup mModulationGroup;
     CKfPathGroup mMixGroup;
     CKfPathGroup mSplitGroup;
-    CRegParamBool mAspectOn;
-    CRegParamInterpPercent mAspectRatio;
-    CRegParamBool mRotationOn;
-    CRegParamState mRotationMode;
-    CRegParamInterpRevolution mRotationAngle;
-    CRegParamInterpRevolution mRotationMagnitude;
-    CRegParamInterpRevolution mRotationSpeed;
-    CRegParamState mPositionerMode;
-    CDualRegParamInterpScreenUnit mPositionerHoriz;
-    CDualRegParamInterpScreenUnit mPositionerVert;
-    CRegParamState mPattern;
-    CRegParamBool mTextureOn;
-    CRegParamState mTextureHStretch;
-    CRegParamState mTextureVMode;
-    CRegParamState mTextureFilterMode;
-    CRegParamState mTextureLengthA;
-    CRegParamState mTextureLengthB;
-    CRegParamInterpPercent mTextureMixRatio;
-    CRegParamState mTextureSource;
-    CRegParamBool mPatternMixOn;
-    CRegParamInterpFloat mPatternMixRatio;
-    CRegParamState mPatternMixMethod;
-    CRegParamBool mRepeatsHorzOn;
-    CRegParamInt16 mRepeatsHorizontal;
-    CRegParamBool mRepeatsVertOn;
-    CRegParamInt16 mRepeatsVertical;
-    CRegParamBool mModulationOn;
-    CRegParamBool mModHorzLockOn;
-    CRegParamInterpScreenUnit mModHorzAmplitude;
-    CRegParamInterpFloat mModHorzFrequency;
-    CRegParamState mModHorzWaveform;
-    CRegParamBool mModVertLockOn;
-    CRegParamInterpScreenUnit mModVertAmplitude;
-    CRegParamInterpFloat mModVertFrequency;
-    CRegParamState mModVertWaveform;
-    CRegParamState mModulationType;
-    CRegParamBool mSplitOffsetOn;
-    CRegParamInterpSPercent mSplitOffsetValue;
     // Each slot holds the 38 values in the E-MEM order; every kind fits a
     // float exactly.
     std::array<std::array<float, kNumParams>, kNumUserWipes> mUserWipes{};

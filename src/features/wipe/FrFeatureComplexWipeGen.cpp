@@ -99,16 +99,8 @@ void CFrFeatureComplexWipeGen::undoCWB() {
 }
 
 void CFrFeatureComplexWipeGen::clearWorkBuffer(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            mWipe.clearWorkBuffer(mode);
-            break;
-        default:
-            break;
-    }
+    if (isMEWideClear(mode))
+        mWipe.clearWorkBuffer(mode);
 }
 
 void CFrFeatureComplexWipeGen::doEMemSave(XMLNode& node) {

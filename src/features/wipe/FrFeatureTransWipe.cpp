@@ -268,15 +268,8 @@ void CFrFeatureTransWipe::undoCWB() {
 void CFrFeatureTransWipe::clearWorkBuffer(eClearWorkBuffer mode) {
     mPathGroup.clearWorkBuffer(mode);
     mBorderPathGroup.clearWorkBuffer(mode);
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            break;
-        default:
-            return;
-    }
+    if (!isMEWideClear(mode))
+        return;
     forEachParam([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
     mWashGen.clearWorkBuffer(mode);
     mMatteGen.clearWorkBuffer(mode);

@@ -10,26 +10,13 @@
 
 namespace {
 
-void loadField(XMLNode& node, CAdtTemplate<float>& v) {
-    node >> v;
-    if (!std::isfinite(v.hcGetVal())) {
-        reportLine(kReportError, "ERROR: param \"%s\": non-finite value, default kept\n",
-                   v.getTag().c_str());
-        v.setDefault();
-    }
-}
-template <class A>
-void loadField(XMLNode& node, A& v) {
-    node >> v;
-}
-
 template <class... F>
 void saveAll(XMLNode& node, F&... f) {
     (node << ... << f);
 }
 template <class... F>
 void loadAll(XMLNode& node, F&... f) {
-    (loadField(node, f), ...);
+    (loadStateField(node, f), ...);
 }
 template <class... F>
 void resetAll(F&... f) {
@@ -37,6 +24,15 @@ void resetAll(F&... f) {
 }
 
 }  // namespace
+
+void loadStateField(XMLNode& node, CAdtTemplate<float>& v) {
+    node >> v;
+    if (!std::isfinite(v.hcGetVal())) {
+        reportLine(kReportError, "ERROR: param \"%s\": non-finite value, default kept\n",
+                   v.getTag().c_str());
+        v.setDefault();
+    }
+}
 
 CGeneratorState::CGeneratorState(const char* section) : CFileOpsSaveLoadXmlIF(section, "1") {
     setCopySwapFileOpsInfo(getFeatureFileOps());

@@ -20,6 +20,15 @@ std::string num(float v);
 const char* flag(bool v);
 }  // namespace state_text
 
+// A record's value read back from its file; a float that is no finite
+// number keeps its default, with an error line. The includer brings the
+// value's reader (api/cpi/ParamXml.h).
+void loadStateField(XMLNode& node, CAdtTemplate<float>& v);
+template <class A>
+void loadStateField(XMLNode& node, A& v) {
+    node >> v;
+}
+
 // A record with the tag "1" whose copy/swap form is its file form.
 class CGeneratorState : public CFileOpsSaveLoadXmlIF, public CCopySwapSaveLoadIF {
 public:
