@@ -1,5 +1,6 @@
 #include "emem/StartIDList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,6 +34,9 @@ CStartIDList::CStartIDList(const CDeviceID& master, SuiteIDType suite)
         reportLine(kReportError, "ERROR: start-ID queue of suite %d could not be opened\n",
                    static_cast<int>(suite));
     mpSubmittedStartIDFifo->setTimeout(0);
+    // A drain takes at most what the queue holds, and the field empties
+    // the set after its pass.
+    mReadySet.reserve(kQueueCapacity);
 }
 
 CStartIDList::~CStartIDList() {
@@ -76,13 +80,16 @@ void CStartIDList::updateStartIDList(bool verbose) {
         if (verbose)
             std::printf("StartId: %lu popped from mpSubmittedStartIDFifo \n",
                         static_cast<unsigned long>(word));
-        if (word != 0)
-            mReadySet.insert(word);
+        if (word != 0) {
+            const auto at = std::lower_bound(mReadySet.begin(), mReadySet.end(), word);
+            if (at == mReadySet.end() || *at != word)
+                mReadySet.insert(at, word);
+        }
     }
 }
 
 bool CStartIDList::areAllLevelsReady(unsigned long id) const {
-    return id == 0 || mReadySet.count(id) != 0;
+    return id == 0 || std::binary_search(mReadySet.begin(), mReadySet.end(), id);
 }
 
 void CStartIDList::clearList() {

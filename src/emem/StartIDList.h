@@ -8,7 +8,7 @@
 
 #include <atomic>
 #include <memory>
-#include <set>
+#include <vector>
 
 #include "ids/DeviceID.h"
 
@@ -43,7 +43,9 @@ public:
 
 private:
     std::atomic<unsigned long> mLastStartID{0};
-    std::set<unsigned long> mReadySet;
+    // Ordered; a vector with room for a full queue, so that the field's
+    // drain never allocates.
+    std::vector<unsigned long> mReadySet;
     std::unique_ptr<CFifo> mpSubmittedStartIDFifo;
     std::unique_ptr<CSyncMutex> mpMutex;
 };

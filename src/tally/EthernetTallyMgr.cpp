@@ -541,11 +541,12 @@ void CEthernetTallyConnection::parseTestRequests() {
     }
 }
 
-void CEthernetTallyConnection::sendOut(const std::vector<std::string>& out) {
+void CEthernetTallyConnection::sendOut(const CETallyBatch& out) {
     const bool console = sSendToConsole.load();
     const bool toFile = sStreamToFile.load();
     std::lock_guard<std::recursive_mutex> guard(mLock);
-    for (const std::string& text : out) {
+    for (int i = 0; i < out.size(); ++i) {
+        const std::string& text = out[i];
         if (console)
             reportLine(kReportInformation, "%s\n", text.c_str());
         if (mpSimulationFile) {
@@ -588,7 +589,8 @@ void CEthernetTallyConnection::tallyCalcEF() {
     const CETallyPackets& packets = mMgr.getPackets();
     const int state = getSuiteSubscriptionState();
     const bool subscribed[2] = {(state & 1) != 0, (state & 2) != 0};
-    std::vector<std::string> out;
+    CETallyBatch& out = mBatch;
+    out.clear();
     CDeltaTimeLoop& authTimer = mMgr.managerTimer(0, kETallyAuthentication);
     authTimer.start();
     mPkts.process(packets, kETallyAuthentication, 0, subscribed, out);
@@ -604,7 +606,7 @@ void CEthernetTallyConnection::tallyCalcEF() {
                 }
     if (out.empty())
         return;
-    out.push_back(packets.setComplete());
+    out.add(packets.setComplete());
     sendOut(out);
 }
 

@@ -110,7 +110,7 @@ private:
     // A new connection, real or simulated, starts unauthenticated and unsubscribed.
     void markOpened();
     void parseTestRequests();
-    void sendOut(const std::vector<std::string>& out);
+    void sendOut(const CETallyBatch& out);
 
     static std::atomic<bool> sSendToConsole;
     static std::atomic<bool> sStreamToFile;
@@ -134,6 +134,7 @@ private:
     std::atomic<unsigned> mFullRequests{0};  // bit kind + 9 * suite, taken by the field step
     CETallyRequestSplitter mSplitter;
     CETallyConnectionPkts mPkts;
+    CETallyBatch mBatch;  // the field step's, kept for its buffers
     std::unique_ptr<CReceiver> mpReceiver;
     std::atomic<bool> mSimulate{false};
     std::atomic<bool> mShutdownSimulated{false};

@@ -42,10 +42,6 @@ std::string num(long v) {
     return std::to_string(v);
 }
 
-std::string typeLine(bool full) {
-    return full ? "<Type>Full</Type>\n" : "<Type>Update</Type>\n";
-}
-
 std::string element(const char* name, const std::string& text) {
     return std::string("<") + name + ">" + text + "</" + name + ">";
 }
@@ -66,10 +62,37 @@ void appendElement(std::string& out, const char* name, const char* text) {
     out += '>';
 }
 
+void appendEscapedElement(std::string& out, const char* name, const std::string& text) {
+    out += '<';
+    out += name;
+    out += '>';
+    appendEscapedXML(out, text);
+    out += "</";
+    out += name;
+    out += '>';
+}
+
+void appendNumElement(std::string& out, const char* name, long v) {
+    out += '<';
+    out += name;
+    out += '>';
+    appendNum(out, v);
+    out += "</";
+    out += name;
+    out += '>';
+}
+
+constexpr std::size_t kVPEOutputItemBytes = CETallyBatch::kVPEOutputItemBytes;
+constexpr std::size_t kVPEInputItemBytes = CETallyBatch::kVPEInputItemBytes;
+
 }  // namespace
 
 void convertNamesForXML(const std::string& name, std::string& out) {
     out.clear();
+    appendEscapedXML(out, name);
+}
+
+void appendEscapedXML(std::string& out, const std::string& name) {
     for (char c : name) {
         switch (c) {
             case '"':
@@ -109,12 +132,12 @@ bool CETallyItemList::store(std::size_t i, const std::string& text, unsigned lon
     return true;
 }
 
-std::string CETallyItemList::collect(unsigned long since, bool all) const {
-    std::string out;
+bool CETallyItemList::collect(std::string& out, unsigned long since, bool all) const {
+    const std::size_t before = out.size();
     for (const Item& item : mItems)
         if (!item.text.empty() && (all || item.lastModified > since))
             out += item.text;
-    return out;
+    return out.size() != before;
 }
 
 CETallyPackets::CETallyPackets(CETallyFrameIF& frame, CFrameTallyMgr* tally)
@@ -124,7 +147,10 @@ CETallyPackets::CETallyPackets(CETallyFrameIF& frame, CFrameTallyMgr* tally)
         mLogical[s].resize(CETallyFrameIF::kNumLogicalSources + 1);
         mVPEOut[s].resize(kNumVPEs);
         mVPEIn[s].resize(kNumVPEs);
+        mVPEOut[s].reserve(kVPEOutputItemBytes);
+        mVPEIn[s].reserve(kVPEInputItemBytes);
     }
+    mItemText.reserve(kVPEOutputItemBytes);
     mConfig.resize(kNumSuites);
     mOutputs.resize(CETallyFrameIF::kNumOutputs);
     // The fixed packets exist before the first client; the Authentication
@@ -248,18 +274,28 @@ void CETallyPackets::updateConfiguration(unsigned long counter) {
     mConfigBuilt = true;
 }
 
-std::string CETallyPackets::engSourceItem(int n) {
-    CETallyEngSource source;
+void CETallyPackets::engSourceItem(int n, std::string& out) {
+    CETallyEngSource& source = mEngSource;
     mFrame.readEngSource(n, source);
-    const std::string head = "<EngSrc ID=\"" + num(n) + "\" Type=\"" +
-                             (source.configurable ? "Def" : "Fix") + "\" Name=\"" +
-                             escapedXML(source.name) + "\"";
-    if (!source.configurable || source.videoXpt == 0)
-        return head + "/>\n";
-    std::string text = head + ">" + element("BNC_V", num(source.videoXpt));
-    if (source.keyed)
-        text += element("BNC_K", num(source.keyXpt)) + element("KType", "Linear");
-    return text + "</EngSrc>\n";
+    out.clear();
+    out += "<EngSrc ID=\"";
+    appendNum(out, n);
+    out += "\" Type=\"";
+    out += source.configurable ? "Def" : "Fix";
+    out += "\" Name=\"";
+    appendEscapedXML(out, source.name);
+    out += '"';
+    if (!source.configurable || source.videoXpt == 0) {
+        out += "/>\n";
+        return;
+    }
+    out += '>';
+    appendNumElement(out, "BNC_V", source.videoXpt);
+    if (source.keyed) {
+        appendNumElement(out, "BNC_K", source.keyXpt);
+        appendElement(out, "KType", "Linear");
+    }
+    out += "</EngSrc>\n";
 }
 
 bool CETallyPackets::sweepEngSources(unsigned long counter) {
@@ -275,7 +311,8 @@ bool CETallyPackets::sweepEngSources(unsigned long counter) {
         sweep.listChanges = changes;
     }
     for (; sweep.next <= CETallyFrameIF::kNumEngSources; ++sweep.next)
-        if (mEng.store(static_cast<std::size_t>(sweep.next), engSourceItem(sweep.next), counter) &&
+        if ((engSourceItem(sweep.next, mItemText),
+             mEng.store(static_cast<std::size_t>(sweep.next), mItemText, counter)) &&
             !spend()) {
             ++sweep.next;
             mFrame.unlockEngList();
@@ -287,23 +324,34 @@ bool CETallyPackets::sweepEngSources(unsigned long counter) {
     return true;
 }
 
-std::string CETallyPackets::logicalSourceItem(int suite, int n) {
-    CETallyLogicalSource source;
+void CETallyPackets::logicalSourceItem(int suite, int n, std::string& out) {
+    CETallyLogicalSource& source = mLogicalSource;
     mFrame.readLogicalSource(suite, n, source);
     auto stype = [](unsigned short v) { return v <= 700 ? "Eng" : "Log"; };
-    std::string text = "<LogSrc ID=\"" + num(n) + "\" Type=\"" +
-                       (source.configurable ? "Def" : "Fix") + "\"><VSrc SType=\"" +
-                       stype(source.video) + "\">" + num(source.video) + "</VSrc>";
-    if (source.key != 0)
-        text +=
-            std::string("<PKey SType=\"") + stype(source.key) + "\">" + num(source.key) + "</PKey>";
+    out.clear();
+    out += "<LogSrc ID=\"";
+    appendNum(out, n);
+    out += "\" Type=\"";
+    out += source.configurable ? "Def" : "Fix";
+    out += "\"><VSrc SType=\"";
+    out += stype(source.video);
+    out += "\">";
+    appendNum(out, source.video);
+    out += "</VSrc>";
+    if (source.key != 0) {
+        out += "<PKey SType=\"";
+        out += stype(source.key);
+        out += "\">";
+        appendNum(out, source.key);
+        out += "</PKey>";
+    }
     const std::pair<const char*, const std::string*> names[4] = {{"Name", &source.name},
                                                                  {"Panel", &source.panel},
                                                                  {"OLED", &source.oled},
                                                                  {"Menu", &source.menu}};
     for (const auto& [tag, value] : names)
         if (!value->empty())
-            text += element(tag, escapedXML(*value));
+            appendEscapedElement(out, tag, *value);
     int vpe = -1;
     int output = -1;
     if (n >= 701 && n <= 735 && (n - 701) % 7 != 6) {
@@ -319,10 +367,11 @@ std::string CETallyPackets::logicalSourceItem(int suite, int n) {
         if (me) {
             const bool edpm = me->hasME() && me->getState().incarnation == kEDPMIncarnation;
             const char* name = edpm ? (output < 4 ? kEDPMOutputs[output] : "") : kMEOutputs[output];
-            text += element("VPE_ID", kVpes[vpe].name) + element("OUT_ID", name);
+            appendElement(out, "VPE_ID", kVpes[vpe].name);
+            appendElement(out, "OUT_ID", name);
         }
     }
-    return text + "</LogSrc>\n";
+    out += "</LogSrc>\n";
 }
 
 bool CETallyPackets::sweepLogicalSources(int suite, unsigned long counter) {
@@ -339,8 +388,8 @@ bool CETallyPackets::sweepLogicalSources(int suite, unsigned long counter) {
     }
     CETallyItemList& items = mLogical[suite];
     for (; sweep.next <= CETallyFrameIF::kNumLogicalSources; ++sweep.next)
-        if (items.store(static_cast<std::size_t>(sweep.next), logicalSourceItem(suite, sweep.next),
-                        counter) &&
+        if ((logicalSourceItem(suite, sweep.next, mItemText),
+             items.store(static_cast<std::size_t>(sweep.next), mItemText, counter)) &&
             !spend()) {
             ++sweep.next;
             mFrame.unlockLogicalList(suite);
@@ -352,39 +401,62 @@ bool CETallyPackets::sweepLogicalSources(int suite, unsigned long counter) {
     return true;
 }
 
-std::string CETallyPackets::vpeOutputItem(int suite, int vpe) const {
+// The opening line of a VPE item.
+static void appendVPEHead(std::string& out, const char* name, bool acquired) {
+    out.clear();
+    out += "<VPE Name=\"";
+    out += name;
+    out += "\" Acquired=\"";
+    out += acquired ? "True" : "False";
+    out += "\">\n";
+}
+
+void CETallyPackets::vpeOutputItem(int suite, int vpe, std::string& out) const {
     const bool acquired = vpeAcquired(suite, vpe);
-    std::string text = std::string("<VPE Name=\"") + kVpes[vpe].name + "\" Acquired=\"" +
-                       (acquired ? "True" : "False") + "\">\n";
+    appendVPEHead(out, kVpes[vpe].name, acquired);
+    auto output = [&out](const char* name) {
+        out += "<Output Name=\"";
+        out += name;
+        out += "\">\n";
+    };
+    auto input = [&out](const char* name) {
+        appendElement(out, "Input", name);
+        out += '\n';
+    };
     if (acquired) {
         const CFrameTallyME& me = *mpTally->getTallyME(vpeSlot(suite, vpe));
         if (me.getState().incarnation == kEDPMIncarnation) {
             // The key outputs carry what their fill outputs carry.
             for (int o = 0; o < 4; ++o) {
-                text += std::string("<Output Name=\"") + kEDPMOutputs[o] + "\">\n";
+                output(kEDPMOutputs[o]);
                 for (int i = 0; i < 12; ++i)
                     if (me.inputOnOutput(o & ~1, i))
-                        text += element("Input", kEDPMInputs[i]) + "\n";
-                text += "</Output>\n";
+                        input(kEDPMInputs[i]);
+                out += "</Output>\n";
             }
         } else {
             for (int o = 0; o < 10; ++o) {
-                text += std::string("<Output Name=\"") +
-                        (o < 6 ? kMEOutputs[o] : kLookAheads[o - 6]) + "\">\n";
+                output(o < 6 ? kMEOutputs[o] : kLookAheads[o - 6]);
                 for (int i = 0; i < 18; ++i)
                     if (o < 6 ? me.inputOnOutput(o, i) : me.inputOnLookAhead(o - 6, i))
-                        text += element("Input", kMEInputs[i]) + "\n";
-                text += "</Output>\n";
+                        input(kMEInputs[i]);
+                out += "</Output>\n";
             }
         }
     }
-    return text + "</VPE>\n";
+    out += "</VPE>\n";
 }
 
-std::string CETallyPackets::vpeInputItem(int suite, int vpe) const {
+void CETallyPackets::vpeInputItem(int suite, int vpe, std::string& out) const {
     const bool acquired = vpeAcquired(suite, vpe);
-    std::string text = std::string("<VPE Name=\"") + kVpes[vpe].name + "\" Acquired=\"" +
-                       (acquired ? "True" : "False") + "\">\n";
+    appendVPEHead(out, kVpes[vpe].name, acquired);
+    auto input = [&out](const char* name, long value) {
+        out += "<Input Name=\"";
+        out += name;
+        out += "\">";
+        appendNum(out, value);
+        out += "</Input>\n";
+    };
     if (acquired) {
         const CTallyMEState& state = mpTally->getTallyME(vpeSlot(suite, vpe))->getState();
         const bool edpm = state.incarnation == kEDPMIncarnation;
@@ -395,35 +467,43 @@ std::string CETallyPackets::vpeInputItem(int suite, int vpe) const {
             // sources they show.
             for (int side = 0; side < 2; ++side) {
                 const int i = 2 * k + side;
-                text += std::string("<Input Name=\"") + (edpm ? kEDPMInputs[i] : kMEInputs[i]) +
-                        "\">" + num(side == 0 ? state.keyerFillID[k] : state.keyerCutID[k]) +
-                        "</Input>\n";
+                input(edpm ? kEDPMInputs[i] : kMEInputs[i],
+                      side == 0 ? state.keyerFillID[k] : state.keyerCutID[k]);
             }
         }
         if (!edpm)
             for (int b = 0; b < 6; ++b)
-                text += std::string("<Input Name=\"") + kMEInputs[kTallyBkgdA + b] + "\">" +
-                        num(state.bkgdFront[b]) + "</Input>\n";
+                input(kMEInputs[kTallyBkgdA + b], state.bkgdFront[b]);
     }
-    return text + "</VPE>\n";
+    out += "</VPE>\n";
 }
 
 void CETallyPackets::updateVPEs(int suite, unsigned long counter) {
     for (int v = 0; v < kNumVPEs; ++v) {
-        mVPEOut[suite].store(static_cast<std::size_t>(v), vpeOutputItem(suite, v), counter);
-        mVPEIn[suite].store(static_cast<std::size_t>(v), vpeInputItem(suite, v), counter);
+        vpeOutputItem(suite, v, mItemText);
+        mVPEOut[suite].store(static_cast<std::size_t>(v), mItemText, counter);
+        vpeInputItem(suite, v, mItemText);
+        mVPEIn[suite].store(static_cast<std::size_t>(v), mItemText, counter);
     }
 }
 
 bool CETallyPackets::updateOutputs(unsigned long counter) {
     for (; mNextOutput <= CETallyFrameIF::kNumOutputs; ++mNextOutput) {
-        CETallyOutputItem out;
+        CETallyOutputItem& out = mOutput;
         mFrame.readOutput(mNextOutput, out);
-        const std::string text = out.mapped ? "<Output OutNum=\"" + num(mNextOutput) +
-                                                  "\" Name=\"" + escapedXML(out.name) +
-                                                  "\" Suite=\"" + num(out.suite + 1) +
-                                                  "\" LogSrc=\"" + num(out.logicalSource) + "\"/>\n"
-                                            : std::string();
+        std::string& text = mItemText;
+        text.clear();
+        if (out.mapped) {
+            text += "<Output OutNum=\"";
+            appendNum(text, mNextOutput);
+            text += "\" Name=\"";
+            appendEscapedXML(text, out.name);
+            text += "\" Suite=\"";
+            appendNum(text, out.suite + 1);
+            text += "\" LogSrc=\"";
+            appendNum(text, out.logicalSource);
+            text += "\"/>\n";
+        }
         if (mOutputs.store(static_cast<std::size_t>(mNextOutput - 1), text, counter) && !spend()) {
             ++mNextOutput;
             return false;
@@ -434,12 +514,19 @@ bool CETallyPackets::updateOutputs(unsigned long counter) {
     return true;
 }
 
-std::string CETallyPackets::subscription(const bool subscribed[kNumSuites]) const {
-    std::string text = "<ETP><TallySubscription>\n";
-    for (int s = 0; s < kNumSuites; ++s)
-        text += "<Suite ID=\"" + num(s + 1) + "\" Name=\"" + escapedXML(mFrame.suiteName(s)) +
-                "\">" + (subscribed[s] ? "Subscribed" : "NotSubscribed") + "</Suite>\n";
-    return text + "</TallySubscription></ETP>\n";
+void CETallyPackets::subscription(const bool subscribed[kNumSuites], std::string& out) const {
+    out.clear();
+    out += "<ETP><TallySubscription>\n";
+    for (int s = 0; s < kNumSuites; ++s) {
+        out += "<Suite ID=\"";
+        appendNum(out, s + 1);
+        out += "\" Name=\"";
+        appendEscapedXML(out, mFrame.suiteName(s));
+        out += "\">";
+        out += subscribed[s] ? "Subscribed" : "NotSubscribed";
+        out += "</Suite>\n";
+    }
+    out += "</TallySubscription></ETP>\n";
 }
 
 unsigned long CETallyPackets::lastModified(int kind, int suite) const {
@@ -479,38 +566,57 @@ bool CETallyPackets::isBuilt(int kind, int suite) const {
     }
 }
 
-std::string CETallyPackets::packet(int kind, int suite, bool full, unsigned long since) const {
-    const std::string s = num(suite + 1);
-    auto wrap = [&](const std::string& open, const CETallyItemList& items, const char* close) {
-        const std::string body = items.collect(since, full);
-        if (!full && body.empty())
-            return std::string();
-        return open + typeLine(full) + body + close;
+bool CETallyPackets::packet(std::string& out, int kind, int suite, bool full,
+                            unsigned long since) const {
+    out.clear();
+    // open, the type line, the items, close; an update without items is
+    // nothing at all.
+    auto wrap = [&](const CETallyItemList& items, const char* close) {
+        out += full ? "<Type>Full</Type>\n" : "<Type>Update</Type>\n";
+        if (!items.collect(out, since, full) && !full) {
+            out.clear();
+            return false;
+        }
+        out += close;
+        return true;
+    };
+    auto suiteOpen = [&](const char* open) {
+        out += open;
+        appendNum(out, suite + 1);
+        out += "\">\n";
     };
     switch (kind) {
-        case kETallyConfiguration: {
-            const std::string body = mConfig.collect(since, full);
-            if (!full && body.empty())
-                return std::string();
-            return std::string("<ETP> <Configuration>\n") +
-                   (full ? "<Type>FULL</Type>\n" + mConfigTypes : "<Type>Update</Type>\n") + body +
-                   "</Configuration></ETP>\n";
-        }
+        case kETallyConfiguration:
+            out += "<ETP> <Configuration>\n";
+            if (full) {
+                out += "<Type>FULL</Type>\n";
+                out += mConfigTypes;
+            } else {
+                out += "<Type>Update</Type>\n";
+            }
+            if (!mConfig.collect(out, since, full) && !full) {
+                out.clear();
+                return false;
+            }
+            out += "</Configuration></ETP>\n";
+            return true;
         case kETallyEngSrcMap:
-            return wrap("<ETP><EngineeringSourceMap>\n", mEng, "</EngineeringSourceMap></ETP>\n");
+            out += "<ETP><EngineeringSourceMap>\n";
+            return wrap(mEng, "</EngineeringSourceMap></ETP>\n");
         case kETallyLogicalSrcMap:
-            return wrap("<ETP><LogicalSourceMap Suite=\"" + s + "\">\n", mLogical[suite],
-                        "</LogicalSourceMap></ETP>\n");
+            suiteOpen("<ETP><LogicalSourceMap Suite=\"");
+            return wrap(mLogical[suite], "</LogicalSourceMap></ETP>\n");
         case kETallyVPEOutputMap:
-            return wrap("<ETP><VPEOutputContribution Suite=\"" + s + "\">\n", mVPEOut[suite],
-                        "</VPEOutputContribution></ETP>\n");
+            suiteOpen("<ETP><VPEOutputContribution Suite=\"");
+            return wrap(mVPEOut[suite], "</VPEOutputContribution></ETP>\n");
         case kETallyVPEInputMap:
-            return wrap("<ETP><VPEInputContribution Suite=\"" + s + "\">\n", mVPEIn[suite],
-                        "</VPEInputContribution></ETP>\n");
+            suiteOpen("<ETP><VPEInputContribution Suite=\"");
+            return wrap(mVPEIn[suite], "</VPEInputContribution></ETP>\n");
         case kETallyOutputTally:
-            return wrap("<ETP><OutputTally>\n", mOutputs, "</OutputTally></ETP>\n");
+            out += "<ETP><OutputTally>\n";
+            return wrap(mOutputs, "</OutputTally></ETP>\n");
         default:
-            return std::string();
+            return false;
     }
 }
 
@@ -528,29 +634,30 @@ void CETallyConnectionPkts::requestFullPkt(int kind, int suite) {
 }
 
 bool CETallyConnectionPkts::process(const CETallyPackets& packets, int kind, int suite,
-                                    const bool subscribed[2], std::vector<std::string>& out) {
+                                    const bool subscribed[2], CETallyBatch& batch) {
     const int at = slot(kind, suite);
     switch (kind) {
         case kETallyAuthentication:
             if (!mSendAuth)
                 return false;
             mSendAuth = false;
-            out.push_back(packets.authentication());
+            batch.add(packets.authentication());
             return true;
         case kETallyTallySubscription: {
-            std::string text = packets.subscription(subscribed);
+            std::string& text = batch.text(kind, suite);
+            packets.subscription(subscribed, text);
             if (!mFull[at] && text == mLastSubscription)
                 return false;
             mFull[at] = false;
             mLastSubscription = text;
-            out.push_back(std::move(text));
+            batch.add(kind, suite);
             return true;
         }
         case kETallyHeartbeat:
             if (!mFull[at])
                 return false;
             mFull[at] = false;
-            out.push_back(packets.heartbeat());
+            batch.add(packets.heartbeat());
             return true;
         default:
             break;
@@ -558,16 +665,16 @@ bool CETallyConnectionPkts::process(const CETallyPackets& packets, int kind, int
     if (!packets.isBuilt(kind, suite))
         return false;  // a full request waits for the first whole build
     const unsigned long modified = packets.lastModified(kind, suite);
-    std::string text;
+    std::string& text = batch.text(kind, suite);
+    bool added = false;
     if (mFull[at]) {
         mFull[at] = false;
-        text = packets.packet(kind, suite, true, 0);
+        added = packets.packet(text, kind, suite, true, 0);
     } else if (mLastSent[at] != modified) {
-        text = packets.packet(kind, suite, false, mLastSent[at]);
+        added = packets.packet(text, kind, suite, false, mLastSent[at]);
     }
     mLastSent[at] = modified;
-    if (text.empty())
-        return false;
-    out.push_back(std::move(text));
-    return true;
+    if (added)
+        batch.add(kind, suite);
+    return added;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ids/IdTypes.h"
+#include "tally/EthernetTallyFrameIF.h"
 
 class CDeltaTimeLoop;
 class CETallyFrameIF;
@@ -32,6 +33,55 @@ enum eETallyPktMgrs : int {
 // The escaping of names in packets.
 void convertNamesForXML(const std::string& name, std::string& out);
 std::string escapedXML(const std::string& name);
+// Appends the escaped name to out.
+void appendEscapedXML(std::string& out, const std::string& name);
+
+// One field's packets of a connection, in the order they go out. Each kind
+// of each suite writes into a text of its own, whose buffer is kept from
+// field to field, so a steady stream of updates allocates nothing.
+class CETallyBatch {
+public:
+    static constexpr int kNumTexts = 2 * kNumETallyPktMgrs;
+    // The longest item texts: a VPE's outputs with every input on every
+    // one, and its inputs with every keyer present.
+    static constexpr std::size_t kVPEOutputItemBytes = 6144;
+    static constexpr std::size_t kVPEInputItemBytes = 1024;
+
+    // The VPE packets' texts have room for every item at its longest, so
+    // that an update growing past the ones before takes no allocation.
+    CETallyBatch() {
+        for (int suite = 0; suite < 2; ++suite) {
+            mTexts[index(kETallyVPEOutputMap, suite)].reserve(6 * kVPEOutputItemBytes + 128);
+            mTexts[index(kETallyVPEInputMap, suite)].reserve(6 * kVPEInputItemBytes + 128);
+        }
+    }
+
+    void clear() { mCount = 0; }
+    // The emptied text of a packet kind for a suite.
+    std::string& text(int kind, int suite) {
+        std::string& t = mTexts[index(kind, suite)];
+        t.clear();
+        return t;
+    }
+    // Adds that text to the batch.
+    void add(int kind, int suite) { add(mTexts[index(kind, suite)]); }
+    // Adds a text that outlives the batch (the fixed packets).
+    void add(const std::string& text) {
+        if (mCount < kNumTexts + 1)
+            mOrder[mCount++] = &text;
+    }
+    int size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+    const std::string& operator[](int i) const { return *mOrder[i]; }
+
+private:
+    static int index(int kind, int suite) { return kind + kNumETallyPktMgrs * (suite != 0); }
+
+    std::string mTexts[kNumTexts];
+    // Authentication, eight kinds of each suite, SetComplete.
+    const std::string* mOrder[kNumTexts + 1] = {};
+    int mCount = 0;
+};
 
 class CETallyItemList {
 public:
@@ -40,13 +90,20 @@ public:
         unsigned long lastModified = 0;
     };
     void resize(std::size_t n) { mItems.resize(n); }
+    // Room for texts of up to bytes in every item, so that a text growing
+    // back to its longest takes no allocation.
+    void reserve(std::size_t bytes) {
+        for (Item& item : mItems)
+            item.text.reserve(bytes);
+    }
     std::size_t size() const { return mItems.size(); }
     // Stores the text; a different one, or any when forced, marks the item
     // changed at counter.
     bool store(std::size_t i, const std::string& text, unsigned long counter, bool force = false);
     const Item& item(std::size_t i) const { return mItems[i]; }
-    // The items changed after since, or all of them, in order.
-    std::string collect(unsigned long since, bool all) const;
+    // Appends the items changed after since, or all of them, in order;
+    // false when none was.
+    bool collect(std::string& out, unsigned long since, bool all) const;
     unsigned long lastModified() const { return mLastModified; }
 
 private:
@@ -71,12 +128,12 @@ public:
     const std::string& authentication() const;
     const std::string& setComplete() const { return mSetComplete; }
     const std::string& heartbeat() const { return mHeartbeat; }
-    std::string subscription(const bool subscribed[kNumSuites]) const;
+    void subscription(const bool subscribed[kNumSuites], std::string& out) const;
 
-    // A packet's full form, or its update form for the items changed after
-    // since; suite counts only for the per-suite kinds. An update without
-    // items is empty.
-    std::string packet(int kind, int suite, bool full, unsigned long since) const;
+    // Writes a packet's full form, or its update form for the items changed
+    // after since, into out; suite counts only for the per-suite kinds. An
+    // update without items is empty (false).
+    bool packet(std::string& out, int kind, int suite, bool full, unsigned long since) const;
     // The counter of the last change of a packet's items (0: never built).
     unsigned long lastModified(int kind, int suite) const;
     // Whether a packet's items have all been built once.
@@ -90,10 +147,11 @@ private:
     bool sweepLogicalSources(int suite, unsigned long counter);
     void updateVPEs(int suite, unsigned long counter);
     bool updateOutputs(unsigned long counter);
-    std::string engSourceItem(int n);
-    std::string logicalSourceItem(int suite, int n);
-    std::string vpeOutputItem(int suite, int vpe) const;
-    std::string vpeInputItem(int suite, int vpe) const;
+    // Each item is written into out, which keeps its buffer.
+    void engSourceItem(int n, std::string& out);
+    void logicalSourceItem(int suite, int n, std::string& out);
+    void vpeOutputItem(int suite, int vpe, std::string& out) const;
+    void vpeInputItem(int suite, int vpe, std::string& out) const;
     void suiteConfig(int suite, std::string& out);
     int vpeSlot(int suite, int vpe) const;
     bool vpeAcquired(int suite, int vpe) const;
@@ -106,6 +164,10 @@ private:
     std::string mSetComplete, mHeartbeat, mConfigTypes;
     CETallyItemList mConfig;  // the two SuiteConfig blocks
     std::string mConfigText, mNameText;  // a SuiteConfig block as it is built
+    std::string mItemText;               // an item as it is built
+    CETallyEngSource mEngSource;
+    CETallyLogicalSource mLogicalSource;
+    CETallyOutputItem mOutput;
     // Per suite, what its SuiteConfig block was last built from: the
     // allocation's change count and the escaped name.
     unsigned long mConfigAllocCount[kNumSuites] = {};
@@ -144,10 +206,10 @@ public:
     void setSendAuthentication(bool on) { mSendAuth = on; }
     bool isSendAuthentication() const { return mSendAuth; }
 
-    // Appends to out what the connection is due of one packet kind for a
-    // suite; true when a packet was added.
+    // Adds to the batch what the connection is due of one packet kind for
+    // a suite; true when a packet was added.
     bool process(const CETallyPackets& packets, int kind, int suite, const bool subscribed[2],
-                 std::vector<std::string>& out);
+                 CETallyBatch& batch);
 
 private:
     static bool perSuite(int kind) {

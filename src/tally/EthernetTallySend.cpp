@@ -31,7 +31,10 @@ void CEthernetTallySend::requestEnd() {
 unsigned long CEthernetTallySend::openKey(int socket) {
     std::lock_guard<std::mutex> guard(mLock);
     const unsigned long key = mNextKey++;
-    mConnections[key].socket = socket;
+    Connection& c = mConnections[key];
+    c.socket = socket;
+    c.pending.reserve(kBufferBytes);
+    c.sending.reserve(kBufferBytes);
     return key;
 }
 
@@ -52,7 +55,7 @@ bool CEthernetTallySend::queuePacketForSend(unsigned long key, const std::string
         Connection& c = found->second;
         if (c.failed)
             return false;
-        if (c.texts.size() >= kMaxQueuedPerConnection ||
+        if (c.packets >= kMaxQueuedPerConnection ||
             c.bytes + text.size() > kMaxQueuedBytesPerConnection) {
             if (!c.overflowed)
                 reportLine(kReportError,
@@ -61,7 +64,9 @@ bool CEthernetTallySend::queuePacketForSend(unsigned long key, const std::string
             c.overflowed = true;
             return false;
         }
-        c.texts.push_back(text);
+        c.pending += text;
+        c.lengths[(c.first + c.packets) % kMaxQueuedPerConnection] = text.size();
+        ++c.packets;
         c.bytes += text.size();
     }
     mWake.setEvent();
@@ -77,62 +82,77 @@ bool CEthernetTallySend::hasOverflowed(unsigned long key) const {
 std::size_t CEthernetTallySend::queuedFor(unsigned long key) const {
     std::lock_guard<std::mutex> guard(mLock);
     auto found = mConnections.find(key);
-    return found == mConnections.end() ? 0 : found->second.texts.size();
+    return found == mConnections.end() ? 0 : found->second.packets;
 }
 
-// Each connection's front text goes out as far as its socket takes it now;
-// the rest waits for the next pass, so a stalled client holds up no other.
+void CEthernetTallySend::written(Connection& c, std::size_t sent) {
+    c.bytes -= sent;
+    c.firstSent += sent;
+    while (c.packets > 0 && c.firstSent >= c.lengths[c.first]) {
+        c.firstSent -= c.lengths[c.first];
+        c.first = (c.first + 1) % kMaxQueuedPerConnection;
+        --c.packets;
+    }
+}
+
+// Each connection's bytes go out as far as its socket takes them now; the
+// rest waits for the next pass, so a stalled client holds up no other.
 bool CEthernetTallySend::processQueue() {
     bool wrote = false;
     std::vector<unsigned long> keys;
     {
         std::lock_guard<std::mutex> guard(mLock);
         for (const auto& entry : mConnections)
-            if (!entry.second.texts.empty() && !entry.second.failed)
+            if (entry.second.packets > 0 && !entry.second.failed)
                 keys.push_back(entry.first);
     }
     for (unsigned long key : keys) {
+        // Held while the connection is written: closeKey cannot erase it
+        // meanwhile, and only this thread touches its sending buffer.
         std::lock_guard<std::mutex> write(mWriteLock);
         while (true) {
+            Connection* c = nullptr;
             int socket = -1;
-            std::string text;
-            std::size_t offset = 0;
             {
                 std::lock_guard<std::mutex> guard(mLock);
                 auto found = mConnections.find(key);
-                if (found == mConnections.end() || found->second.texts.empty() ||
-                    found->second.failed)
+                if (found == mConnections.end() || found->second.failed)
                     break;
-                socket = found->second.socket;
-                text = found->second.texts.front();
-                offset = found->second.offset;
+                c = &found->second;
+                if (c->offset == c->sending.size()) {
+                    // All written: the packets queued since come next.
+                    c->sending.clear();
+                    c->offset = 0;
+                    c->sending.swap(c->pending);
+                }
+                socket = c->socket;
             }
-            const long sent = plat::sendStreamNoWait(socket, text.data() + offset,
-                                                     static_cast<long>(text.size() - offset));
-            std::lock_guard<std::mutex> guard(mLock);
-            auto found = mConnections.find(key);
-            if (found == mConnections.end())
+            if (c->sending.empty())
                 break;
-            Connection& c = found->second;
+            const long sent = plat::sendStreamNoWait(
+                socket, c->sending.data() + c->offset,
+                static_cast<long>(c->sending.size() - c->offset));
+            std::lock_guard<std::mutex> guard(mLock);
             if (sent < 0) {
                 reportLine(kReportError,
                            "CBasePktMgr::sendPacket() Failure; msgLen:%zu != sentLen:%ld\n",
-                           text.size(), sent);
+                           c->packets > 0 ? c->lengths[c->first] : 0, sent);
                 // The client is gone: nothing more goes to it.
-                c.failed = true;
-                c.texts.clear();
-                c.bytes = 0;
-                c.offset = 0;
+                c->failed = true;
+                c->pending.clear();
+                c->sending.clear();
+                c->offset = 0;
+                c->packets = 0;
+                c->firstSent = 0;
+                c->bytes = 0;
                 break;
             }
             if (sent > 0)
                 wrote = true;
-            c.offset += static_cast<std::size_t>(sent);
-            if (c.offset < text.size())
+            c->offset += static_cast<std::size_t>(sent);
+            written(*c, static_cast<std::size_t>(sent));
+            if (c->offset < c->sending.size())
                 break;  // its socket is full; later
-            c.bytes -= text.size();
-            c.texts.pop_front();
-            c.offset = 0;
         }
     }
     return wrote;
@@ -146,7 +166,7 @@ void CEthernetTallySend::run() {
             {
                 std::lock_guard<std::mutex> guard(mLock);
                 for (const auto& entry : mConnections)
-                    pending = pending || (!entry.second.texts.empty() && !entry.second.failed);
+                    pending = pending || (entry.second.packets > 0 && !entry.second.failed);
             }
             mWake.lock(pending ? kRetryMs : -1);
         }

@@ -3,12 +3,14 @@
 // in order, without ever blocking on one client. A connection's queue is
 // bounded; one that overflows is marked so its owner can close it. When a
 // connection closes its entries go with it, so nothing queued for it ever
-// reaches a later client on a reused descriptor.
+// reaches a later client on a reused descriptor. A connection's packets
+// are one byte stream in two buffers that keep their size: the field task
+// appends to one while the thread writes the other, so queuing a packet
+// allocates nothing once the buffers have grown to the busiest batch.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,6 +22,11 @@ class CEthernetTallySend : public CThread {
 public:
     static constexpr std::size_t kMaxQueuedPerConnection = 512;
     static constexpr std::size_t kMaxQueuedBytesPerConnection = 4 * 1024 * 1024;
+    // Each of a connection's two buffers starts with room for this much:
+    // a client's first batch of full packets, and seconds of a busy
+    // frame's updates behind a client slow to read. Pages are only taken
+    // as they are written.
+    static constexpr std::size_t kBufferBytes = 1024 * 1024;
 
     CEthernetTallySend();
     ~CEthernetTallySend() override;
@@ -45,12 +52,23 @@ protected:
 private:
     struct Connection {
         int socket = -1;
-        std::deque<std::string> texts;
-        std::size_t offset = 0;  // of the front text already sent
-        std::size_t bytes = 0;
+        // Queued and not yet taken by the thread (under mLock).
+        std::string pending;
+        // What the thread writes, and how far it has (under mWriteLock).
+        std::string sending;
+        std::size_t offset = 0;
+        // The lengths of the packets not yet written whole, oldest first
+        // (a ring), and how much of the oldest is written.
+        std::size_t lengths[kMaxQueuedPerConnection] = {};
+        std::size_t first = 0;
+        std::size_t packets = 0;
+        std::size_t firstSent = 0;
+        std::size_t bytes = 0;  // queued and not yet written
         bool overflowed = false;
         bool failed = false;
     };
+    // Counts sent bytes of a connection's packets as written (under mLock).
+    static void written(Connection& c, std::size_t sent);
 
     mutable std::mutex mLock;
     // Held around every socket write, and by closeKey.

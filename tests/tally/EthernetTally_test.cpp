@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -159,6 +163,44 @@ TEST_F(EthernetTallyTest, AnAdmittedClientAuthenticatesAndReceivesFullThenUpdate
         "<ECP><EngSrcMap-Set><EngSrc ID=\"7\" Name=\"Camera Seven\"/></EngSrcMap-Set></ECP>");
     ASSERT_TRUE(fieldsUntil(client, "Camera Seven")) << client.mText;
     EXPECT_EQ(count(client.mText, "<EngSrc ID="), 1u);
+}
+
+// A client's whole stream over a session (the first full batch, a cut,
+// names with characters to escape, a heartbeat request) is byte for byte
+// the kept one: the packet builders write in place, and the queue carries
+// the packets as one stream. VFRAME_WRITE_TALLY_STREAM=1 writes the file
+// from this run instead.
+TEST_F(EthernetTallyTest, AScriptedSessionSendsTheKeptStream) {
+    const char* const kStreamFile = VFRAME_TEST_DATA_DIR "/tally/session_stream.txt";
+    Client client;
+    ASSERT_TRUE(connectAndAuthenticate(client));
+    ASSERT_TRUE(fieldsUntil(client, "</VPEInputContribution></ETP>\n<ETP><SetComplete/></ETP>\n"))
+        << client.mText;
+    mFrame.me[4].source[kTallyBkgdA] = 31;
+    mFrame.me[4].bkgdFront[0] = 31;
+    for (auto& row : mFrame.me[4].onAir)
+        row[kTallyBkgdA + 1] = true;
+    ASSERT_TRUE(fieldsUntil(client, "</VPEInputContribution></ETP>\n<ETP><SetComplete/></ETP>\n",
+                            2));
+    client.send(
+        "<ECP><EngSrcMap-Set><EngSrc ID=\"7\" Name=\"Cam &lt;7&gt; &amp; &quot;B&apos;\"/>"
+        "</EngSrcMap-Set></ECP>");
+    ASSERT_TRUE(fieldsUntil(client, "&amp; &quot;B&apos;")) << client.mText;
+    client.send("<ETP><Heartbeat-Request/></ETP>");
+    ASSERT_TRUE(fieldsUntil(client, "<ETP><Heartbeat/></ETP>\n<ETP><SetComplete/></ETP>\n"));
+    if (std::getenv("VFRAME_WRITE_TALLY_STREAM")) {
+        std::ofstream(kStreamFile, std::ios::binary) << client.mText;
+        GTEST_SKIP() << "wrote " << kStreamFile;
+    }
+    std::ifstream in(kStreamFile, std::ios::binary);
+    ASSERT_TRUE(in) << kStreamFile;
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at =
+        std::mismatch(kept.begin(), kept.end(), client.mText.begin(), client.mText.end()).first -
+        kept.begin();
+    EXPECT_TRUE(client.mText == kept)
+        << "first difference at byte " << at << " of " << kept.size() << ", sent "
+        << client.mText.size() << ": " << client.mText.substr(static_cast<std::size_t>(at), 120);
 }
 
 // A suite's SuiteConfig block goes out again when the suite's resource

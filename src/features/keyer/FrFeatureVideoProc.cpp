@@ -1,6 +1,7 @@
 #include "features/keyer/FrFeatureVideoProc.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "api/cpi/ObjMap.h"
@@ -91,9 +92,11 @@ void VideoProcParams::forEach(F&& f) {
 }
 
 void VideoProcParams::swapCWB(VideoProcParams& other) {
-    std::vector<CParam*> theirs;
-    other.forEach([&](auto& p) { theirs.push_back(&p); });
+    // The field's transition swaps them: no allocation on that path.
+    std::array<CParam*, 29> theirs{};
     size_t i = 0;
+    other.forEach([&](auto& p) { theirs[i++] = &p; });
+    i = 0;
     forEach([&](auto& p) {
         using P = std::remove_reference_t<decltype(p)>;
         P& o = static_cast<P&>(*theirs[i++]);
