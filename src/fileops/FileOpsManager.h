@@ -136,6 +136,8 @@ public:
     void startNVLoadingCriticalJobs();
     void queueSecondNVFileSet();
     void queueRegisterNVFileJobs();
+    // Ends the FileOps task's pause between passes early.
+    void wakeFileOpsTask();
     void setSwitcherFullyOperational();
     void runSwitcher();
     void ReconfigureFrameAfterSysConfigLoad();

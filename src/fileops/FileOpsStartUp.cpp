@@ -82,6 +82,8 @@ void CFileOpsManager::queueSecondNVFileSet() {
     addNVFileLoadJob(4088, false);
     addNVFileLoadJob(4089, false);
     queueRange(6300, 6303);
+    // The links are ready now: these loads need not wait out the pause.
+    wakeFileOpsTask();
 }
 
 void CFileOpsManager::queueRegisterNVFileJobs() {
@@ -117,6 +119,12 @@ void CFileOpsManager::queueRegisterNVFileJobs() {
     if (!second)
         queueRange(4190, 4289);
     mRegisterJobsQueued = true;
+    wakeFileOpsTask();
+}
+
+void CFileOpsManager::wakeFileOpsTask() {
+    if (mpFileOpsTask != nullptr)
+        mpFileOpsTask->wake();
 }
 
 void CFileOpsManager::forceFileLoad(eFileTypes type, int suite, long reg) {
