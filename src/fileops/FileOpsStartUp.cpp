@@ -72,6 +72,7 @@ void CFileOpsManager::queueRange(VFile first, VFile last) {
 
 void CFileOpsManager::queueSecondNVFileSet() {
     recordEvent(11, mpFileOpsTask ? mpFileOpsTask->getProgramPriority() : 0);
+    ListedFolders listed;
     queueRange(6296, 6299);
     queueRange(4030, 4001);
     queueRange(4060, 4031);
@@ -92,6 +93,7 @@ void CFileOpsManager::queueRegisterNVFileJobs() {
     const bool edpm1 = isEDPMAcquired(1);
     const VFile batch1 = static_cast<VFile>(kPriorityRegLoad1);
     const VFile batch2 = static_cast<VFile>(kPriorityRegLoad2);
+    ListedFolders listed;
 
     // Phase 1: the registers most likely in use.
     queueRange(4290, 4290 + batch2);
