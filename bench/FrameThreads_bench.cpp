@@ -122,8 +122,8 @@ void BM_FrameOtherThreadsIdle(benchmark::State& state) {
     }
     std::sort(used.rbegin(), used.rend());
     std::string label;
-    for (size_t i = 0; i < used.size() && i < 3; ++i) {
-        char part[64];
+    for (size_t i = 0; i < used.size() && i < 8; ++i) {
+        char part[96];
         std::snprintf(part, sizeof part, "%s%s %.0f us", i ? ", " : "", used[i].second.c_str(),
                       used[i].first);
         label += part;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <new>
+#include <set>
 #include <sstream>
 
 #include "api/cpi/ObjMap.h"
@@ -428,12 +430,57 @@ int CFileOpsManager::getFileExistence(const std::string& nameA, const std::strin
     return fileExists(nameA) ? 1 : 0;
 }
 
+// The entries of the NV folders, read once while one thread queues a batch
+// of loads: most of the thousands of files of an empty or young disk are
+// missing, and each would cost a look-up. A name listed is still checked on
+// the disk; only a name missing from its folder's listing is answered here.
+class CFileOpsManager::CFolderListings {
+public:
+    bool mayExist(const std::string& path) {
+        const size_t cut = path.find_last_of("\\/");
+        if (cut == std::string::npos)
+            return true;
+        const std::string folder = path.substr(0, cut);
+        auto it = mFolders.find(folder);
+        if (it == mFolders.end()) {
+            std::vector<std::string> names = plat::findFiles(folder, "*");
+            it = mFolders.emplace(folder, std::set<std::string>(names.begin(), names.end())).first;
+        }
+        return it->second.count(path.substr(cut + 1)) != 0;
+    }
+
+private:
+    std::map<std::string, std::set<std::string>> mFolders;
+};
+
+namespace {
+thread_local CFileOpsManager::CFolderListings* tFolderListings = nullptr;
+}  // namespace
+
+CFileOpsManager::ListedFolders::ListedFolders() : mpOuter(tFolderListings) {
+    if (mpOuter == nullptr) {
+        mpOwn = std::make_unique<CFolderListings>();
+        tFolderListings = mpOwn.get();
+    }
+}
+
+CFileOpsManager::ListedFolders::~ListedFolders() {
+    if (mpOwn)
+        tFolderListings = nullptr;
+}
+
+bool CFileOpsManager::nvFileExists(const std::string& path) {
+    if (tFolderListings != nullptr && !tFolderListings->mayExist(path))
+        return false;
+    return fileExists(path);
+}
+
 std::string CFileOpsManager::getNVFileToLoad(VFile v) {
     if (v == 0 || v > kLastVFile || !mVFiles[v].isUsed())
         return std::string();
     const std::string a = mVFiles[v].getFileNameA();
     const std::string b = mVFiles[v].getFileNameB();
-    if (fileExists(b)) {
+    if (nvFileExists(b)) {
         // B is the newest copy only when its save got as far as a whole
         // document; a torn B must not replace the committed A.
         if (fileParses(b)) {
@@ -452,8 +499,9 @@ std::string CFileOpsManager::getNVFileToLoad(VFile v) {
                        b.c_str(), a.c_str());
             moveCorruptFileToDumpFolder(b);
         }
+        return fileExists(a) ? a : std::string();
     }
-    return fileExists(a) ? a : std::string();
+    return nvFileExists(a) ? a : std::string();
 }
 
 std::string CFileOpsManager::getNVFileToSave(VFile v) {

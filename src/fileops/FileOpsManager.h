@@ -128,6 +128,21 @@ public:
     bool renameNVFile(VFile v);
     static int getFileExistence(const std::string& nameA, const std::string& nameB);
     static bool fileExists(const std::string& path);
+    // While one is alive on a thread, that thread's NV file look-ups read
+    // each folder once (see FileOpsManager.cpp).
+    class CFolderListings;
+    class ListedFolders {
+    public:
+        ListedFolders();
+        ~ListedFolders();
+        ListedFolders(const ListedFolders&) = delete;
+        ListedFolders& operator=(const ListedFolders&) = delete;
+
+    private:
+        CFolderListings* mpOuter;
+        std::unique_ptr<CFolderListings> mpOwn;
+    };
+    static bool nvFileExists(const std::string& path);
     static VFile getVFileIndex(eFileTypes type, int suite, long reg);
     static bool getSuiteAndRegFromVFile(VFile v, int& suite, long& reg);
 
@@ -136,6 +151,8 @@ public:
     void startNVLoadingCriticalJobs();
     void queueSecondNVFileSet();
     void queueRegisterNVFileJobs();
+    // Ends the FileOps task's pause between passes early.
+    void wakeFileOpsTask();
     void setSwitcherFullyOperational();
     void runSwitcher();
     void ReconfigureFrameAfterSysConfigLoad();

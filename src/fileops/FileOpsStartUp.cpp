@@ -72,6 +72,7 @@ void CFileOpsManager::queueRange(VFile first, VFile last) {
 
 void CFileOpsManager::queueSecondNVFileSet() {
     recordEvent(11, mpFileOpsTask ? mpFileOpsTask->getProgramPriority() : 0);
+    ListedFolders listed;
     queueRange(6296, 6299);
     queueRange(4030, 4001);
     queueRange(4060, 4031);
@@ -82,6 +83,8 @@ void CFileOpsManager::queueSecondNVFileSet() {
     addNVFileLoadJob(4088, false);
     addNVFileLoadJob(4089, false);
     queueRange(6300, 6303);
+    // The links are ready now: these loads need not wait out the pause.
+    wakeFileOpsTask();
 }
 
 void CFileOpsManager::queueRegisterNVFileJobs() {
@@ -90,6 +93,7 @@ void CFileOpsManager::queueRegisterNVFileJobs() {
     const bool edpm1 = isEDPMAcquired(1);
     const VFile batch1 = static_cast<VFile>(kPriorityRegLoad1);
     const VFile batch2 = static_cast<VFile>(kPriorityRegLoad2);
+    ListedFolders listed;
 
     // Phase 1: the registers most likely in use.
     queueRange(4290, 4290 + batch2);
@@ -117,6 +121,12 @@ void CFileOpsManager::queueRegisterNVFileJobs() {
     if (!second)
         queueRange(4190, 4289);
     mRegisterJobsQueued = true;
+    wakeFileOpsTask();
+}
+
+void CFileOpsManager::wakeFileOpsTask() {
+    if (mpFileOpsTask != nullptr)
+        mpFileOpsTask->wake();
 }
 
 void CFileOpsManager::forceFileLoad(eFileTypes type, int suite, long reg) {

@@ -197,10 +197,16 @@ void CTask::stop(CSignalingEvent& ev) {
 }
 
 void CTask::prepareStart() {
+    mStopAsked = false;
     mpStopEvent->resetEvent();
 }
 
 void CTask::localStop() {
+    mStopAsked = true;
+    mpStopEvent->setEvent();
+}
+
+void CTask::wake() {
     mpStopEvent->setEvent();
 }
 
@@ -210,7 +216,7 @@ void CTask::signalStarted() {
 }
 
 bool CTask::checkStopped(long waitMs) {
-    if (!mpStopEvent->lock(waitMs))
+    if (!mpStopEvent->lock(waitMs) || !mStopAsked)
         return false;
     if (CSignalingEvent* ev = mpStopSignal.exchange(nullptr))
         ev->opIsComplete();

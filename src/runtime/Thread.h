@@ -95,6 +95,9 @@ public:
     virtual void localStop();
 
     CSyncEvent* getStopEvent() const { return mpStopEvent; }
+    // Ends the loop's current wait early without stopping the task: new
+    // work need not wait out the rest of the period.
+    void wake();
 
 protected:
     void requestEnd() override { localStop(); }
@@ -113,4 +116,6 @@ protected:
     std::atomic<CSignalingEvent*> mpStartSignal;
     std::atomic<CSignalingEvent*> mpStopSignal;
     CSyncEvent* mpStopEvent;
+    // Set by localStop: the stop event also carries wake().
+    std::atomic<bool> mStopAsked{false};
 };

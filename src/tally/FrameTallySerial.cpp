@@ -58,6 +58,7 @@ int CFrameTallySerial::open(CSerialPortParamIF* params, CSerialConn* connection)
     }
     CSyncLock guard(mMutex);
     mPortOpen = true;
+    mPulseWanted = true;
     return 0;
 }
 
@@ -67,6 +68,7 @@ int CFrameTallySerial::close() {
         if (!mPortOpen)
             return -1;
         mPortOpen = false;
+        mPulseWanted = false;
     }
     CSyncLock port(mPortMutex);
     if (mpConnection == nullptr)
@@ -141,8 +143,10 @@ bool CFrameTallySerial::isSourceNameTime() {
     return refreshTime(mSourceNameCounter);
 }
 
+// A closed port has nothing to send: its task is not woken every field.
 void CFrameTallySerial::signalFrame() {
-    mPulse.setEvent();
+    if (mPulseWanted.load(std::memory_order_relaxed))
+        mPulse.setEvent();
 }
 
 bool CFrameTallySerial::writeTallyBlock(const char* data, int len) {
@@ -180,9 +184,9 @@ void CFrameTallySerial::run() {
     // what the starter prints next.
     reportLine(kReportInformation, "Serial tally task started\n");
     signalStarted();
-    // Timed so that a stop is seen without a pulse.
+    // A stop pulses too (localStop), so the wait needs no time-out.
     while (!checkStopped(0)) {
-        if (mPulse.lock(kPulseWaitMs) && isPortOpen())
+        if (mPulse.lock(-1) && isPortOpen())
             sendTally();
     }
     reportLine(kReportInformation, "Serial tally task stopped\n");
@@ -200,6 +204,7 @@ void CFrameTallySerial::portIsShuttingDownForParamUpdate(bool&) {
                    "not be stopped\n");
     CSyncLock guard(mMutex);
     mPortOpen = false;
+    mPulseWanted = false;
 }
 
 void CFrameTallySerial::portRestartedAfterParamUpdate() {
@@ -209,6 +214,7 @@ void CFrameTallySerial::portRestartedAfterParamUpdate() {
         if (mPortOpen || mpConnection == nullptr)
             return;
         mPortOpen = true;
+        mPulseWanted = true;
     }
     CSignalingEvent started;
     start(started);

@@ -83,6 +83,8 @@ private:
     int mFifoCount;
     char mMarker[2];
     bool mPortOpen;
+    // mPortOpen for the field's pulse, read without the mutex.
+    std::atomic<bool> mPulseWanted{false};
     CSyncEvent mPulse;
     mutable CSyncMutex mMutex;  // "SerialTallyMutex": the port-open flag
     char mTransmit[kTransmitSize];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "api/cpi/ParamList.h"
 #include "fileops/FileOpsTestSupport.h"
@@ -47,8 +48,10 @@ TEST_F(FileOpsManagerTest, BootLoadOfAnABPairTakesBOnlyWhenItParses) {
         {"A and truncated B", oldFile.c_str(), torn.c_str(), true, "old", true},
         {"truncated B alone", nullptr, torn.c_str(), false, "", true},
     };
+    // Queued one by one, and in a batch that reads the folders once.
+    for (bool listed : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (listed ? ", folders listed" : ""));
         ObjMap map;
         auto mgr = std::make_unique<TestFileOps>(&map);
         std::error_code ec;
@@ -60,7 +63,12 @@ TEST_F(FileOpsManagerTest, BootLoadOfAnABPairTakesBOnlyWhenItParses) {
         if (c.b)
             writeText(b(kRules), c.b);
 
-        EXPECT_EQ(mgr->addNVFileLoadJob(kRules, false), c.loads);
+        {
+            std::optional<CFileOpsManager::ListedFolders> batch;
+            if (listed)
+                batch.emplace();
+            EXPECT_EQ(mgr->addNVFileLoadJob(kRules, false), c.loads);
+        }
         runAll(*mgr);
         EXPECT_TRUE(mgr->getVFile(kRules).getNVLoaded());
         EXPECT_EQ(mgr->loads.size(), c.loads ? 1u : 0u);

@@ -66,7 +66,47 @@ protected:
     }
 };
 
+// A task whose period is far longer than any test: a second pass can only
+// come from a wake.
+class CPassingTask : public CTask {
+public:
+    CPassingTask() : CTask("Passing", 0, 0, 100000, 3600 * 1000, 5000, 5000) {}
+    ~CPassingTask() override { CThread::stop(); }
+    void run() override {
+        signalStarted();
+        do {
+            ++mPasses;
+            mPassed.unlock();
+        } while (!checkStopped(mLoopWaitMs));
+        mEnded = true;
+    }
+    std::atomic<int> mPasses{0};
+    std::atomic<bool> mEnded{false};
+    CSyncSemaphore mPassed{0, 1000, nullptr};
+};
+
 }  // namespace
+
+TEST(Task, AWakeEndsTheWaitWithoutStoppingAndAStopStillStops) {
+    CPassingTask task;
+    CSignalingEvent started;
+    ASSERT_NE(task.start(started), 0);
+    ASSERT_TRUE(started.blockUntilComplete());
+    ASSERT_TRUE(task.mPassed.lock(5000));
+    for (int wakes = 1; wakes <= 3; ++wakes) {
+        task.wake();
+        ASSERT_TRUE(task.mPassed.lock(5000)) << "wake " << wakes << " ran no pass";
+        EXPECT_FALSE(task.mEnded);
+    }
+    EXPECT_EQ(task.mPasses.load(), 4);
+    // A wake that meets a stop does not swallow it.
+    task.wake();
+    CSignalingEvent stopped;
+    task.stop(stopped);
+    EXPECT_TRUE(stopped.blockUntilComplete());
+    ASSERT_TRUE(task.CThread::stop());
+    EXPECT_TRUE(task.mEnded);
+}
 
 TEST(Task, AStopAskedOfAnEndingThreadDoesNotEndTheNextOne) {
     CLingeringTask task;

@@ -42,6 +42,12 @@ public:
     virtual bool isTheConfigurationDone() { return isMyConfigurationDone(); }
     virtual bool isItReadyForConfiguration() { return amIReadyForConfiguration(); }
     virtual bool resetIt() { return resetMyself(); }
+    // The reset in two halves around its hold, so that several FPGAs reset
+    // together hold side by side: with a hold above 0, assert, the hold,
+    // release and the hold again are resetIt().
+    virtual long resetHoldMs() const { return 0; }
+    virtual void resetAssert() {}
+    virtual void resetRelease() {}
     virtual void makeItSafe() { makeMyselfSafe(); }
     virtual int writeTheConfigurationData(void* data, unsigned size) {
         return writeAllConfigurationData(data, size);

@@ -1,9 +1,11 @@
 #include "frame/api/vorquillaBoards/BoardSetFPGAConfig.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
+#include "platform/Time.h"
 #include "runtime/ReportLine.h"
 
 // ---- Configurators -----------------------------------------------------------
@@ -51,11 +53,26 @@ void MultiFPGAConfigurator::disableMyConfiguration() {
         info.fpga->disableTheConfiguration();
 }
 
+// The boards' resets hold side by side: one hold for the set, not one a
+// board; each FPGA still sees its bits low for the hold, then high.
 bool MultiFPGAConfigurator::resetMyself() {
+    long holdMs = 0;
     for (CFpgaInfo& info : mInfo) {
         info.result = kConfOk;
-        info.fpga->resetIt();
+        if (info.fpga->resetHoldMs() > 0) {
+            info.fpga->resetAssert();
+            holdMs = std::max(holdMs, info.fpga->resetHoldMs());
+        } else {
+            info.fpga->resetIt();
+        }
     }
+    if (holdMs == 0)
+        return true;
+    plat::sleepMs(static_cast<uint32_t>(holdMs));
+    for (CFpgaInfo& info : mInfo)
+        if (info.fpga->resetHoldMs() > 0)
+            info.fpga->resetRelease();
+    plat::sleepMs(static_cast<uint32_t>(holdMs));
     return true;
 }
 

@@ -50,11 +50,15 @@ void CVorqFpgaConfigControl::makeMyselfSafe() {
 }
 
 bool CVorqFpgaConfigControl::resetMyself() {
-    ProgBitsWrite(mProgBits, 0);
+    resetAssert();
     plat::sleepMs(kResetSettleMs);
-    ProgBitsWrite(mProgBits, mProgBits);
+    resetRelease();
     plat::sleepMs(kResetSettleMs);
     return true;
+}
+
+long CVorqFpgaConfigControl::resetHoldMs() const {
+    return kResetSettleMs;
 }
 
 CFcFpgaGroup::CFcFpgaGroup(BoardHardwareAssignmentType& board) : CVorqFpgaConfigControl(board) {

@@ -15,6 +15,9 @@ public:
     void disableMyConfiguration() override { GroupBitsWrite(0); }
     void makeMyselfSafe() override;
     bool resetMyself() override;
+    long resetHoldMs() const override;
+    void resetAssert() override { ProgBitsWrite(mProgBits, 0); }
+    void resetRelease() override { ProgBitsWrite(mProgBits, mProgBits); }
     bool amIReadyForConfiguration() override { return !DoneBitsRead(mDoneBits); }
     bool isMyConfigurationDone() override { return true; }
 

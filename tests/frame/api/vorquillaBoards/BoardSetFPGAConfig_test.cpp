@@ -13,12 +13,24 @@ namespace board_set_fpga_config_test {
 
 namespace {
 
+// What the FPGAs' resets did, in the order they did it.
+std::string gResetLog;
+
 class CTestFpga : public CVorqFpgaConfigControl {
 public:
     CTestFpga(unsigned char* block, int mode)
         : CVorqFpgaConfigControl(block, 1, 1, 1), mMode(mode) {}
     bool ready = true;
     int ownWrites = 0;
+    int slot = 0;
+    void resetAssert() override {
+        CVorqFpgaConfigControl::resetAssert();
+        gResetLog += " low" + std::to_string(slot);
+    }
+    void resetRelease() override {
+        CVorqFpgaConfigControl::resetRelease();
+        gResetLog += " high" + std::to_string(slot);
+    }
     bool amIReadyForConfiguration() override { return ready; }
     int configurationMode() override { return mMode; }
     int writeAllConfigurationData(void*, unsigned) override {
@@ -40,6 +52,7 @@ public:
                 std::make_unique<CTestFpga>(reinterpret_cast<unsigned char*>(mBlocks[i]), mode));
             mFpgas.back()->setName(("Fpga" + std::to_string(i)).c_str());
             mFpgas.back()->setConfigurationFilename(path);
+            mFpgas.back()->slot = slot;
             getFPGAContainer().push_back(mFpgas.back().get());
         }
     }
@@ -86,6 +99,28 @@ TEST_F(BoardSetTest, ABoardNotReadyFailsAloneAndStillTakesLaterFPGAs) {
     EXPECT_FALSE(set->getBoardConfigurationFailure(7));
     // FPGA 3 still went to the failed board's block.
     EXPECT_EQ(b.mBlocks[3][fpgaconf::kWidthFlagWord], 1u);
+}
+
+TEST_F(BoardSetTest, TheBoardsResetTogetherAndEachEndsOutOfReset) {
+    std::string path = file("vrq_mix_a.000");
+    CTestBoard a(1, 2, path), b(2, 2, path), c(3, 2, path);
+    std::unique_ptr<CBoardSetFPGAConfig> set(CBoardSetFPGAConfig::create(&a, 0x30, 1));
+    ASSERT_NE(set, nullptr);
+    set->addBoard(0, a);
+    set->addBoard(1, b);
+    set->addBoard(2, c);
+    gResetLog.clear();
+    testing::internal::CaptureStdout();
+    set->doConfiguration();
+    testing::internal::GetCapturedStdout();
+    // Per FPGA index: every board held low, then every board released.
+    const std::string onePass = " low1 low2 low3 high1 high2 high3";
+    EXPECT_EQ(gResetLog, onePass + onePass);
+    for (CTestBoard* board : {&a, &b, &c})
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(board->mBlocks[i][fpgaconf::kProgBitsWord] & 1u, 1u) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(set->getBoardConfigurationFailure(i));
 }
 
 TEST_F(BoardSetTest, AMissingFileFailsEveryBoard) {
