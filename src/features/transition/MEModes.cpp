@@ -31,13 +31,14 @@ void CMEProgCFMode::clearPendingMainCut(unsigned short pipelineLength) {
 
 bool CMEProgCFMode::isBackgroundActive() const {
     const CFrFeaturePartition& p = *mpPartitions[0];
-    if (!p.mEMemInterpolating)
+    if (!p.isEMemFieldInterpolated())
         return mpMainRamp->isBackgroundActive(false);
     return p.mBkgdTransPending && mpMainRamp->isBackgroundActive(true);
 }
 
 void CMEProgCFMode::doTransitions() {
     mFixedOutputs[0] = false;
+    mpPartitions[0]->mEMemTransitionsInterpolated = mpPartitions[0]->mEMemInterpolating;
     if (mME.getModeIncarnation() == 1) {
         setup_eDPMOutputs(0);
         return;
@@ -76,7 +77,7 @@ void CMEProgCFMode::doOutputStacks() {
     if (mFixedOutputs[0])
         return;
     const CFrFeaturePartition& p0 = *mpPartitions[0];
-    const bool interp = p0.mEMemInterpolating;
+    const bool interp = p0.isEMemFieldInterpolated();
     for (int o = 0; o < kNumPGMOutputsPerME; ++o) {
         CPGMOutput& out = mpOutputs[o];
         ramp.computeLayers(out);
@@ -152,7 +153,7 @@ bool CMESplitMode::isKeyOfPartition(int key, int p) const {
 
 bool CMESplitMode::isBackgroundActive(int p) const {
     const CFrFeaturePartition& part = *mpPartitions[p];
-    if (!part.mEMemInterpolating)
+    if (!part.isEMemFieldInterpolated())
         return ramp(p).isBackgroundActive(false);
     return part.mBkgdTransPending && ramp(p).isBackgroundActive(true);
 }
@@ -176,6 +177,7 @@ void CMESplitMode::doOutputStacks() {
 
 void CMESplitMode::doTransitions(int p) {
     mFixedOutputs[p] = false;
+    mpPartitions[p]->mEMemTransitionsInterpolated = interpolating(p);
     const int incarnation = mME.getModeIncarnation();
     if (incarnation != 0) {
         if (incarnation == 1)
@@ -218,7 +220,7 @@ void CMESplitMode::doOutputStacks(int p) {
     if (mFixedOutputs[p])
         return;
     const CFrFeaturePartition& part = *mpPartitions[p];
-    const bool interp = part.mEMemInterpolating;
+    const bool interp = part.isEMemFieldInterpolated();
     const bool layered = part.isLayeredModeOn();
     for (int o = 0; o < kNumPGMOutputsPerME; ++o) {
         if (!isOutputOfPartition(o, p))
