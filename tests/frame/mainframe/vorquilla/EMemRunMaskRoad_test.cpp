@@ -159,6 +159,14 @@ protected:
         const std::vector<float> f = floats(pid, did, from);
         return !f.empty() && bitsOf(f.back()) == bitsOf(v);
     }
+    // Where what was issued last; -1 when never.
+    long lastAt(const Bytes& what) const {
+        long last = -1;
+        for (size_t at = mIssued.find(what, 0); at != std::string::npos;
+             at = mIssued.find(what, at + 1))
+            last = static_cast<long>(at);
+        return last;
+    }
     void setFloat(FrameSim& sim, unsigned pid, unsigned long did, float v) {
         const size_t mark = mIssued.size();
         send(setMsg32(pid, kTypeFloat, did, bitsOf(v)));
@@ -229,7 +237,9 @@ TEST_P(FrameSimEMemRunMask, ASublevelSwitchedOffKeepsOutOfTheTransition) {
                last16(kPIDKeyAirState, keyer(0, 0)) == 0 &&
                lastFloatIs(kPIDKeyerOpacity, keyer(0, 1), mark, 0.25f);
     })) << mIssued.hex(mark) << sim.out();
-    ASSERT_NE(seen(sim, onAir(1, false)), std::string::npos) << mIssued.hex(0);
+    // Bus B is off air before the run (its last issue says so).
+    ASSERT_TRUE(served(sim, [&] { return lastAt(onAir(1, false)) > lastAt(onAir(1, true)); }))
+        << mIssued.hex(0);
     if (c.type != 0) {
         ASSERT_NO_FATAL_FAILURE(expect(sim, setBoolMsg(kEmemEnableGroup, sublevel(c.type, 0), false),
                                        boolIssue(kEmemEnableGroup, sublevel(c.type, 0), false)));
