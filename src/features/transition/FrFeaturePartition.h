@@ -297,6 +297,14 @@ public:
     // interpolation (mOkToComplete and the last keyframe cell stay with the
     // transition sublevel).
     bool mEMemInterpolating = false;
+    // What mEMemInterpolating was when the mode's doTransitions took it (and
+    // cleared it); kept until its next doTransitions. The output stacks, the
+    // hardware calculation and the tallies read the effect's flags after the
+    // transitions of the field, so they ask isEMemFieldInterpolated().
+    bool mEMemTransitionsInterpolated = false;
+    bool isEMemFieldInterpolated() const {
+        return mEMemInterpolating || mEMemTransitionsInterpolated;
+    }
     bool mBkgdSrcsDiffer = false;
     bool mNextBkgdIsCurrent = false;
     bool mBkgdTransPending = false;

@@ -141,7 +141,7 @@ void CMEMode::layNormalKey(CPGMOutput& out, CMainRamp& ramp, int layer, int k, b
 
 void CMEMode::layBackgrounds(CPGMOutput& out, CMainRamp& ramp, const CFrFeaturePartition& p, int x,
                              int y) const {
-    const bool interp = p.mEMemInterpolating;
+    const bool interp = p.isEMemFieldInterpolated();
     out.setBackground(0, ramp.is2ndTrans() ? kNoBackgroundLayer : x);
     out.setBkgdActive(0, true);
     int next;
@@ -429,7 +429,7 @@ void CMEMode::clearPendingMainCut(unsigned short pipelineLength) {
 
 bool CMEMode::isBackgroundActive() const {
     const CFrFeaturePartition& p = *mpPartitions[0];
-    if (!p.mEMemInterpolating)
+    if (!p.isEMemFieldInterpolated())
         return mpMainRamp->isBackgroundActive(false);
     return p.mBkgdTransPending && mpMainRamp->isBackgroundActive(true);
 }
@@ -440,6 +440,7 @@ void CMENormalMode::doTransitions() {
     CMainRamp& ramp = *mpMainRamp;
     CFrFeaturePartition& p0 = *mpPartitions[0];
     const bool interp = p0.mEMemInterpolating;
+    p0.mEMemTransitionsInterpolated = interp;
     for (int k = 0; k < kNumKeyersPerME; ++k)
         if (CKeyRamp* key = getKeyRamp(k))
             key->keySelected(ramp.isKeyActive(k, interp), &ramp);
@@ -484,7 +485,7 @@ bool isNextKeyInactive(const CNextKeyState& s) {
 void CMENormalMode::doOutputStacks() {
     CMainRamp& ramp = *mpMainRamp;
     const CFrFeaturePartition& p0 = *mpPartitions[0];
-    const bool interp = p0.mEMemInterpolating;
+    const bool interp = p0.isEMemFieldInterpolated();
     ramp.clrPendingEOT();
     CPGMOutput& out0 = mpOutputs[0];
     ramp.computeLayers(out0);

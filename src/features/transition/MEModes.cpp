@@ -27,6 +27,7 @@ constexpr int kBkgdD = 3;
 
 void CMEProgCFMode::doTransitions() {
     mFixedOutputs[0] = false;
+    mpPartitions[0]->mEMemTransitionsInterpolated = mpPartitions[0]->mEMemInterpolating;
     if (mME.getModeIncarnation() == 1) {
         setup_eDPMOutputs(0);
         return;
@@ -65,7 +66,7 @@ void CMEProgCFMode::doOutputStacks() {
     if (mFixedOutputs[0])
         return;
     const CFrFeaturePartition& p0 = *mpPartitions[0];
-    const bool interp = p0.mEMemInterpolating;
+    const bool interp = p0.isEMemFieldInterpolated();
     for (int o = 0; o < kNumPGMOutputsPerME; ++o) {
         CPGMOutput& out = mpOutputs[o];
         ramp.computeLayers(out);
@@ -141,7 +142,7 @@ bool CMESplitMode::isKeyOfPartition(int key, int p) const {
 
 bool CMESplitMode::isBackgroundActive(int p) const {
     const CFrFeaturePartition& part = *mpPartitions[p];
-    if (!part.mEMemInterpolating)
+    if (!part.isEMemFieldInterpolated())
         return ramp(p).isBackgroundActive(false);
     return part.mBkgdTransPending && ramp(p).isBackgroundActive(true);
 }
@@ -165,6 +166,7 @@ void CMESplitMode::doOutputStacks() {
 
 void CMESplitMode::doTransitions(int p) {
     mFixedOutputs[p] = false;
+    mpPartitions[p]->mEMemTransitionsInterpolated = interpolating(p);
     const int incarnation = mME.getModeIncarnation();
     if (incarnation != 0) {
         if (incarnation == 1)
@@ -207,7 +209,7 @@ void CMESplitMode::doOutputStacks(int p) {
     if (mFixedOutputs[p])
         return;
     const CFrFeaturePartition& part = *mpPartitions[p];
-    const bool interp = part.mEMemInterpolating;
+    const bool interp = part.isEMemFieldInterpolated();
     const bool layered = part.isLayeredModeOn();
     for (int o = 0; o < kNumPGMOutputsPerME; ++o) {
         if (!isOutputOfPartition(o, p))

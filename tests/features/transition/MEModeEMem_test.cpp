@@ -239,4 +239,58 @@ TEST(MEModeEMem, RecallRecallsTheRampAndBackgrounds) {
     EXPECT_EQ(rig.transitions.getPartition(0).hcGetTransition()->getLastKfCell(), CKfCellID(7, 0));
 }
 
+// A field of the effect's keyframe run with the ramp half way: the output
+// stacks and the bus tallies read after the field's transitions see the
+// effect, until the next field's transitions run without one. A background
+// switched off on the level (its element cleared from the run mask) keeps
+// bus A in the next stack and bus B off air; with it on, bus B is in the
+// transition once the sources change.
+TEST(MEModeEMem, TheFieldsStacksAndTalliesSeeTheEffectAndTheRunMask) {
+    struct Case {
+        const char* name;
+        bool bkgdOn;  // the A/B sublevel's enable, in the run mask
+        bool differ;  // both backgrounds' sources change between the keyframes
+        int nextBkgd;
+        int busB;  // bus B's on-air answer
+    };
+    const Case cases[] = {
+        {"background on, sources change", true, true, 1, kTransTallyOn},
+        {"background off, sources change", false, true, 0, kTransTallyOff},
+        {"background off, sources alike", false, false, 0, kTransTallyOff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.me.bkgds[0].differ = rig.me.bkgds[1].differ = c.differ;
+        CMainRamp& ramp = rig.ramp();
+        ramp.getTransitionElements().getParam().ememSet(kTransElementBackground, CKfCellID(5, 1));
+        ramp.getTransitionElements().getParam().ememSet(kTransElementBackground, CKfCellID(5, 2));
+        CMainAutoShared& shared = ramp.getAutoSM().getSharedData();
+        shared.getRampParam().ememSet(0.0f, CKfCellID(5, 1));
+        shared.getRampParam().ememSet(1.0f, CKfCellID(5, 2));
+        rig.transitions.getPartition(0).hcGetTransition()->setTransitionElementEnable(c.bkgdOn, 129,
+                                                                                      0);
+        CInterpParams p;
+        p.initEffRun(CKfCellID(5, 1), CKfCellID(5, 2));
+        p.calcHermiteBasis(0.5f);
+        p.mTime = 0.5f;
+        p.mEffRun = true;
+        rig.interpolate(0, p);
+        ASSERT_FALSE(ramp.isRampOnLimit());
+        rig.transitions.clearPendingMainCut(1);
+        rig.transitions.doTransitions();
+        rig.transitions.doOutputStacks();
+        CMEMode& mode = rig.transitions.getMode();
+        EXPECT_EQ(rig.transitions.getPGMOutput(0).hcBackground(1), c.nextBkgd);
+        EXPECT_EQ(mode.isBusOnAir(1), c.busB);
+        EXPECT_EQ(mode.isLookaheadBusOnAir(0), c.busB == kTransTallyOn ? kTransTallyOff : kTransTallyOn);
+        // The next field runs no effect: the plain answers of a background in
+        // the next transition with the ramp off its limits.
+        rig.transitions.doTransitions();
+        rig.transitions.doOutputStacks();
+        EXPECT_EQ(rig.transitions.getPGMOutput(0).hcBackground(1), 1);
+        EXPECT_EQ(mode.isBusOnAir(1), kTransTallyOn);
+    }
+}
+
 }  // namespace me_mode_emem_test
