@@ -99,8 +99,8 @@ using FrameSimImageStore = framesim::FrameSimPanelDiskTest;
 TEST_F(FrameSimImageStore, TheBoardOpensTheEngineAndAPanelsLoadJobsRunToTheirEnds) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ImagePanel"));
-    const size_t detected = sim.out().find(">>> Image Store board detected.");
     ASSERT_TRUE(sim.waitFor(">>> Image Store board ready.", 0, 30000)) << sim.out();
+    const size_t detected = sim.out().find(">>> Image Store board detected.");
     ASSERT_NE(detected, std::string::npos) << sim.out();
     EXPECT_LT(detected, sim.out().find(">>> Image Store board ready.")) << sim.out();
 
