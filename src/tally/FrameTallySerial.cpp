@@ -184,9 +184,9 @@ void CFrameTallySerial::run() {
     // what the starter prints next.
     reportLine(kReportInformation, "Serial tally task started\n");
     signalStarted();
-    // A stop pulses too (localStop), so the wait needs no time-out.
+    // Timed so that a stop is seen without a pulse.
     while (!checkStopped(0)) {
-        if (mPulse.lock(-1) && isPortOpen())
+        if (mPulse.lock(kPulseWaitMs) && isPortOpen())
             sendTally();
     }
     reportLine(kReportInformation, "Serial tally task stopped\n");
