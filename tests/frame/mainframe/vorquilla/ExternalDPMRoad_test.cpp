@@ -146,6 +146,7 @@ TEST_F(FrameSimExternalDPM, AMasterRecallBringsBackWhatTheEDPMLearnt) {
                        {kEmemEnableGroup, 0, levelDid(31)},
                        {kEmemEnableGroup, 0, levelDid(32)},
                        {kEmemEnableGroup, 0, edpmSecLevelDid()},
+                       {kCurRegNum, 0, meDevice(kEDPM)},
                        {kPIDNextKeyPriority, 0, edpmPartition0()}}));
     send(subscribeMsg(4, 0x0201, 0x0002,
                       {{kListSuiteAssign, 1, meMap()}, {kListUInt32Pair, 1, meMap()}}));
@@ -189,6 +190,10 @@ TEST_F(FrameSimExternalDPM, AMasterRecallBringsBackWhatTheEDPMLearnt) {
     ASSERT_NE(seen(sim, edpmRegisterIssue(7), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, keyOrderIssue(kLearnt), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    // and the eDPM's own E-MEM shows the register its levels were recalled to.
+    EXPECT_NE(seen(sim, issue16(kCurRegNum, meDevice(kEDPM), kUInt16Type, 7), mark),
+              std::string::npos)
         << mIssued.hex(mark) << sim.out();
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
