@@ -3,7 +3,8 @@
 // horizontal position and the main transition's ramp different on each.
 // The panel moves the time cursor field by field over the effect and reads
 // the issued values: each lies on the curve through the keyframes, and at a
-// keyframe it is that keyframe's value exactly.
+// keyframe it is that keyframe's value exactly. Recalled, rewound and run, such
+// an effect runs to its last keyframe.
 #include <gtest/gtest.h>
 
 #include <cmath>
