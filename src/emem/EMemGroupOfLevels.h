@@ -154,6 +154,8 @@ public:
                                           unsigned long startID, CEMemEnables& enables) = 0;
     virtual void groupRecallProxyRegisterPost(CEMemEnables& enables) = 0;
     virtual void publishSublevelTimelineChanges(CEMemEnables& enables) = 0;
+    // After a recall: the eDPM's own E-MEM shows where the recall left it.
+    virtual void publishTimeline() {}
     // The rewind, cancel, all-stop and time-cursor commands.
     virtual void groupRewindEffProxy(bool, unsigned long, CEMemEnables&) {}
     virtual void groupRewindEffProxyPost(CEMemEnables&) {}

@@ -263,7 +263,7 @@ public:
     void iterateSublevels();
     virtual int iterateEnabledSublevels(CEMemEnables& enables);
     virtual int iterateDelegatedSublevels(CEMemEnables& enables);
-    int iterateEnabledProxiedSublevels(eEMemLevels level, eEMemLevels proxy);
+    virtual int iterateEnabledProxiedSublevels(eEMemLevels level, eEMemLevels proxy);
     virtual void saveSublevelsEMemRegToStream(XMLNode& node, eEMemFileContext& context,
                                               CSyncMutex* m);
     virtual bool loadSublevelsEMemRegFromStream(XMLNode& node, eEMemFileContext context,

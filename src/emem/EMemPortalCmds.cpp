@@ -36,6 +36,8 @@ eEMemCmdStatus CEMemPortal::recallRegCmd(const CEMemRegisterID& reg, bool sequen
     const unsigned long submittedIn = mpPortalMaster->getEMemFieldCount();
     mMasterTimeline.enableRefresh();
     mMasterTimeline.refresh(true, true);
+    if (external)
+        external->publishTimeline();
     // The start ID may have been submitted after the running field took the
     // ready ones: the levels then start in the next field, so while fields
     // run the recall is done only after that one.

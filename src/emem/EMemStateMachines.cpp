@@ -609,6 +609,9 @@ bool CEMemSeqSM::isSynchronousOpComplete() const {
         case kStateEMemSeqDelayRunEff:
         case kStateEMemSeqDelayRunEMem:
         case kStateEMemSeqStart:
+        // A rewind is done once its field has taken it: a run sent in
+        // between would find the rewind state and only reset to idle.
+        case kStateEMemSeqRewind:
             return false;
         default:
             return true;

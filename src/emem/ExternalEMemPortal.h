@@ -115,7 +115,7 @@ public:
     void iterateSublevels();
     int iterateEnabledSublevels(CEMemEnables& enables) override;
     int iterateDelegatedSublevels(CEMemEnables& enables);
-    void publishTimeline();
+    void publishTimeline() override;
     void pauseEffect();
     void clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last, bool allLevels);
 

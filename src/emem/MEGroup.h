@@ -243,6 +243,11 @@ public:
     void postRecallRegisterEnables() override;
     bool isAutoRunOn() const override { return static_cast<bool>(mAutoRun.getVal()); }
     void setAutoRun(bool on) override;
+    // The eDPM runs its sublevel passes on its own engine; they also reach
+    // the sublevels its two levels hold (see MEGroupRegisters.cpp).
+    int iterateEnabledSublevels(CEMemEnables& enables) override;
+    int iterateDelegatedSublevels(CEMemEnables& enables) override;
+    int iterateEnabledProxiedSublevels(eEMemLevels level, eEMemLevels proxy) override;
 
     // ---- The external DPM group's names list and register-file sections
     // A panel's names-list modify (list 23, the eDPM group only).
@@ -274,6 +279,10 @@ protected:
     bool runFeatureTests(CMenuCallbacks* menu) override;
 
 private:
+    // fn on every sublevel of the eDPM's levels that take(level) picks and
+    // that the engine's own list does not hold (that list has its pass).
+    template <class Take, class Fn>
+    void forEachLevelSublevel(Take&& take, Fn&& fn);
     // The portal operations the master timeline's editing events use.
     class CEditPortal : public CTimelineEditPortalIF {
     public:

@@ -110,6 +110,55 @@ void CMEGroup::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& 
         copyNameToList(to);
 }
 
+// ---- The eDPM's sublevel passes
+//
+// Every other group hands its sublevel passes to the master, which walks its
+// enabled levels' sublevels. The eDPM's group runs them itself (and the
+// master's proxied pass lands here), but its features' sublevels sit on its
+// two levels and not in its engine's own list: without this walk its learn
+// stored nothing and neither its recall nor the master's brought values back.
+
+template <class Take, class Fn>
+void CMEGroup::forEachLevelSublevel(Take&& take, Fn&& fn) {
+    for (CEMemLevel* level : {mpPriLevel, mpSecLevel}) {
+        if (!level || !take(*level))
+            continue;
+        level->forEachSublevel([&](CEMemSublevel& s) {
+            if (!lookupSublevel(s.getType(), s.getID()))
+                fn(s);
+        });
+    }
+}
+
+int CMEGroup::iterateEnabledSublevels(CEMemEnables& enables) {
+    const int result = CEMemPortal::iterateEnabledSublevels(enables);
+    if (isEDPM())
+        forEachLevelSublevel([&](CEMemLevel& l) { return enables.isEnabled(l.getLevelID()); },
+                             [](CEMemSublevel& s) { s.doEnabledOperation(); });
+    return result;
+}
+
+int CMEGroup::iterateDelegatedSublevels(CEMemEnables& enables) {
+    int result = CEMemPortal::iterateDelegatedSublevels(enables);
+    if (isEDPM())
+        forEachLevelSublevel(
+            [&](CEMemLevel& l) { return enables.isEnabled(l.getLevelID()) && l.isDelegated(); },
+            [&](CEMemSublevel& s) {
+                if (s.doDelegatedOperation() != 0)
+                    result = -1;
+            });
+    return result;
+}
+
+int CMEGroup::iterateEnabledProxiedSublevels(eEMemLevels level, eEMemLevels proxy) {
+    const int result = CEMemPortal::iterateEnabledProxiedSublevels(level, proxy);
+    if (isEDPM())
+        forEachLevelSublevel(
+            [&](CEMemLevel& l) { return l.getLevelID() == level || l.getLevelID() == proxy; },
+            [&](CEMemSublevel& s) { s.doEnabledProxyOperation(level, proxy); });
+    return result;
+}
+
 // ---- Clear
 
 void CMEGroup::clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,

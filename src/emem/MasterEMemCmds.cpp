@@ -107,6 +107,8 @@ eEMemCmdStatus CFrFeatureMasterEMem::recallRegCmd(const CEMemRegisterID& reg, bo
     const unsigned long id = localRecallRegCmd(reg, sequence, effDis, autoRun, isRunInReverse(),
                                                true, surface, getExternalEMemPortal(), false);
     commandAfter(true);
+    if (CEMemGroupExternalPortalIF* external = getExternalEMemPortal())
+        external->publishTimeline();
     if (id != 0)
         submitStartIDReady(id);
     const eEMemCmdStatus result = isEmpty(reg) ? kEMemCmdRegEmpty : kEMemCmdDone;

@@ -509,7 +509,10 @@ TEST_F(SeqTest, RewindMovesTheCursorAndInterpolatesOnce) {
     EXPECT_EQ(mSM.getStateID(), kStateEMemSeqRewind);
     EXPECT_FLOAT_EQ(mOwner.mCursor, 2.5f);
     EXPECT_TRUE(mSM.isInReverse());
+    // Not done before its field: a run in between would only reset it.
+    EXPECT_FALSE(mSM.isSynchronousOpComplete());
     EXPECT_EQ(field(), kStateEMemSeqIdle);
+    EXPECT_TRUE(mSM.isSynchronousOpComplete());
     EXPECT_TRUE(mJump);
     EXPECT_EQ(mOp, kEMemSeqOpInterpolate);
     // Forward rewinds to 0, from any state.

@@ -3,7 +3,8 @@
 // horizontal position and the main transition's ramp different on each.
 // The panel moves the time cursor field by field over the effect and reads
 // the issued values: each lies on the curve through the keyframes, and at a
-// keyframe it is that keyframe's value exactly.
+// keyframe it is that keyframe's value exactly. Recalled, rewound and run, such
+// an effect runs to its last keyframe.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +34,8 @@ constexpr unsigned kPIDMainRamp = 4454;
 constexpr unsigned kPIDKeyframeCount = 5919;
 constexpr unsigned kEIDInsertKf = 108;
 constexpr unsigned kEIDSetCursorTime = 107;
+constexpr unsigned kEIDRun = 2;
+constexpr unsigned kEIDRewind = 4;
 constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kTypeClock = 11;
 constexpr unsigned kTypePercent = 14;
@@ -194,6 +197,51 @@ TEST_F(FrameSimEMemPath, KeyerAndMainRampFollowThePathFieldByField) {
         ASSERT_NO_FATAL_FAILURE(emem(sim, eventMsg(masterDid(), kEIDSetCursorTime, at)));
         ASSERT_NO_FATAL_FAILURE(expectOnPath(sim, params, time, field % kFieldsPerSecond == 0));
     }
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// A recalled three-keyframe effect, rewound and run from a panel, runs to
+// its last keyframe.
+TEST_F(FrameSimEMemPath, ARecalledEffectRewoundAndRunReachesItsLastKeyframe) {
+    const Param opacity = {
+        "KeyerOpacity", kPIDKeyerOpacity, keyer1(), kTypePercent, {1.0f, 0.4f, 0.7f}};
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EMemRunPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kEMemCmdStatus, 0, masterDid()},
+                       {kEMemDiskLoad, 0, masterDid()},
+                       {kEmemEnableGroup, 0, levelDid(kME1Level)},
+                       {kPIDKeyframeCount, 0, masterDid()},
+                       {opacity.pid, 0, opacity.did}}));
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
+    ASSERT_NE(seen(sim, enableIssue(kME1Level, true)), std::string::npos) << mIssued.hex(0);
+    for (int kf = 0; kf < 3; ++kf) {
+        ASSERT_NO_FATAL_FAILURE(set(sim, opacity, opacity.keyframes[kf]));
+        ASSERT_NO_FATAL_FAILURE(
+            emem(sim, kf == 0 ? learnMsg(5) : eventMsg(masterDid(), kEIDInsertKf, {1})));
+    }
+    ASSERT_TRUE(served(sim, [&] {
+        return mIssued.find(issueOf(kPIDKeyframeCount, masterDid(), 2, {0, 3})) !=
+               std::string::npos;
+    })) << mIssued.hex(0);
+    // Off the effect's values, so that the recall shows.
+    ASSERT_NO_FATAL_FAILURE(set(sim, opacity, 0.1f));
+
+    ASSERT_NO_FATAL_FAILURE(emem(sim, recallMsg(5)));
+    ASSERT_TRUE(served(sim, [&] {
+        const std::optional<float> v = lastIssued(opacity);
+        return v && bitsOf(*v) == bitsOf(opacity.keyframes[0]);
+    })) << mIssued.hex(0) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(emem(sim, eventMsg(masterDid(), kEIDRewind, {})));
+    const size_t mark = mIssued.size();
+    send(eventMsg(masterDid(), kEIDRun, {}));
+    EXPECT_TRUE(served(sim, [&] {
+        const std::optional<float> v = lastIssued(opacity);
+        return v && bitsOf(*v) == bitsOf(opacity.keyframes[2]);
+    })) << mIssued.hex(mark) << sim.out();
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
