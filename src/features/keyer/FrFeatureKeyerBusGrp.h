@@ -35,6 +35,13 @@ public:
     static constexpr unsigned short kPIDBusSourceFillBack = 4155;
     static constexpr unsigned short kPIDBusSourceCutFront = 4156;
     static constexpr unsigned short kPIDBusSourceCutBack = 4157;
+    static constexpr unsigned short kPIDIsXptOverride = 4158;
+    static constexpr unsigned short kPIDIsBusHeld = 4159;
+    static constexpr unsigned short kPIDBusOnAir = 4160;
+    static constexpr unsigned short kPIDBackSourceSelected = 4172;
+    static constexpr unsigned short kFirstSource = 1;
+    static constexpr unsigned short kLastSource = 809;
+    static constexpr unsigned short kSourceBlack = 740;
     // Cut tables are indexed by fill source 0 to 809.
     static constexpr unsigned short kTableSize = kLastSource + 1;
     static constexpr const char* kCutTableList = "BusFrontAndBackCutID";

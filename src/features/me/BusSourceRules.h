@@ -25,15 +25,6 @@ void setSelectedSource(CAppObj& target, const CpiEventData& event, const unsigne
 
 class CBusSourceRules {
 public:
-    // The parameters and sources both kinds of bus name alike.
-    static constexpr unsigned short kPIDIsXptOverride = 4158;
-    static constexpr unsigned short kPIDIsBusHeld = 4159;
-    static constexpr unsigned short kPIDBusOnAir = 4160;
-    static constexpr unsigned short kPIDBackSourceSelected = 4172;
-    static constexpr unsigned short kFirstSource = 1;
-    static constexpr unsigned short kLastSource = 809;
-    static constexpr unsigned short kSourceBlack = 740;
-
     // 0 until the bus is bound to a suite's remapping.
     unsigned short getEngSource(unsigned short logical) const;
     bool isAcquired() const { return mPhysicalME >= 0; }

@@ -30,6 +30,13 @@ class CFrFeatureBus : public CFeatureBase, public CXptBus, public CBusSourceRule
 public:
     static constexpr unsigned short kPIDBusSourceFront = 4170;
     static constexpr unsigned short kPIDBusSourceBack = 4171;
+    static constexpr unsigned short kPIDIsXptOverride = 4158;
+    static constexpr unsigned short kPIDIsBusHeld = 4159;
+    static constexpr unsigned short kPIDBusOnAir = 4160;
+    static constexpr unsigned short kPIDBackSourceSelected = 4172;
+    static constexpr unsigned short kFirstSource = 1;
+    static constexpr unsigned short kLastSource = 809;
+    static constexpr unsigned short kSourceBlack = 740;
     static constexpr unsigned short kSourceTest = 743;
     static constexpr unsigned short kEngBlack = 304;
     static constexpr unsigned short kEventClearWorkBuffer = 16;
