@@ -26,80 +26,6 @@ enum eDurationTail : unsigned char {
 
 constexpr unsigned char kOneForm = 0xFF;
 
-// The panel events the parser knows, with the layout of their data: lead
-// bytes (the recall's source ID), then the registers (one byte each in the
-// short form, two big-endian in the long form), then single bytes (flags,
-// mode or lock request), then the optional duration. An event is in its
-// long form when its data size exceeds longAbove. Rows without a trace
-// name only have a history name; the parser does not take them.
-struct SEventRow {
-    int eid;
-    const char* shortName;
-    const char* traceName;
-    unsigned char longAbove;
-    unsigned char lead;
-    unsigned char registers;
-    unsigned char bytes;
-    eDurationTail tail;
-};
-
-typedef CEMemCPLRegParser P;
-
-const SEventRow kEvents[] = {
-    {P::kEIDRun, "RunEff", "kEIDRun", kOneForm, 0, 0, 0, kNoDuration},
-    {P::kEIDStop, "Stop", "kEIDStop", kOneForm, 0, 0, 0, kNoDuration},
-    {P::kEIDRewind, "Rewind", "kEIDRewind", kOneForm, 0, 0, 0, kNoDuration},
-    {P::kEIDClearWorkingBuffer, "ClearWB", "kEIDClearWorkingBuffer", kOneForm, 0, 0, 1,
-     kNoDuration},
-    {P::kEIDLearn, "Learn", "kEIDLearn", 6, 0, 1, 1, kDurationWithBit0LongOnly},
-    {P::kEIDRecall, "Recall", "kEIDRecall", 6, 4, 1, 1, kNoDuration},
-    {P::kEIDAllstop, "Allstop", "kEIDAllstop", kOneForm, 0, 0, 0, kNoDuration},
-    {P::kEIDAddLink, "AddLink", "kEIDAddLink", 7, 0, 2, 1, kDurationWithBit0},
-    {P::kEIDRemoveLink, "RemoveLink", "kEIDRemoveLink", 1, 0, 1, 0, kNoDuration},
-    {P::kEIDGetReg, "GetReg", "kEIDGetReg", 1, 0, 1, 0, kNoDuration},
-    {P::kEIDPutReg, "utReg", "kEIDPutReg", 1, 0, 1, 0, kNoDuration},
-    {P::kEIDRegisterLock, "RegisterLock", "kEIDRegisterLock", 3, 0, 2, 1, kNoDuration},
-    {P::kEIDRegUndo, "RegUndo", "kEIDRegUndo", kOneForm, 0, 0, 0, kNoDuration},
-    {P::kEIDCancelSeq, "CancelSeq", "kEIDCancelSeq", kOneForm, 0, 0, 0, kNoDuration},
-    {P::kEIDCancelEffDis, "CancelEffDis", "kEIDCancelEffDis", kOneForm, 0, 0, 0, kNoDuration},
-    {P::kEIDClearRegister, "ClearReg", "kEIDClearRegister", 2, 0, 2, 0, kNoDuration},
-    {P::kEIDClearRegSeq, "ClearRegSeq", "kEIDClearRegSeq", 2, 0, 2, 0, kNoDuration},
-    {107, "SetCursorTime", nullptr, kOneForm, 0, 0, 0, kNoDuration},
-    {108, "InsertKf", nullptr, kOneForm, 0, 0, 0, kNoDuration},
-    {109, "ModModAll", nullptr, kOneForm, 0, 0, 0, kNoDuration},
-    {110, "Delete", nullptr, kOneForm, 0, 0, 0, kNoDuration},
-    {111, "EffectDuration", nullptr, kOneForm, 0, 0, 0, kNoDuration},
-    {112, "KeyframeTime", nullptr, kOneForm, 0, 0, 0, kNoDuration},
-    {113, "StartTime", nullptr, kOneForm, 0, 0, 0, kNoDuration},
-    {114, "Clipboard", nullptr, kOneForm, 0, 0, 0, kNoDuration},
-    {P::kEIDRestoreWorkBuffer, "RestoreWB", "kEIDRestoreWorkBuffer", kOneForm, 0, 0, 0,
-     kNoDuration},
-};
-
-const SEventRow* findEvent(int eid) {
-    for (const SEventRow& row : kEvents) {
-        if (row.eid == eid)
-            return &row;
-    }
-    return nullptr;
-}
-
-bool isLongForm(const SEventRow& row, unsigned long size) {
-    return row.longAbove != kOneForm && size > row.longAbove;
-}
-
-// The bytes the event's form needs, given the bytes it has: the flag byte
-// that announces a duration is read only when it is there.
-unsigned long formSize(const SEventRow& row, bool longForm, const unsigned char* data,
-                       unsigned long size) {
-    unsigned long need = row.lead + row.registers * (longForm ? 2u : 1u) + row.bytes;
-    const bool mayHaveDuration =
-        row.tail == kDurationWithBit0 || (row.tail == kDurationWithBit0LongOnly && longForm);
-    if (mayHaveDuration && need > 0 && data != nullptr && size >= need && (data[need - 1] & 0x01))
-        need += 4;
-    return need;
-}
-
 // Clear-work-buffer modes a panel may ask for.
 bool isPanelClearWBMode(unsigned mode) {
     return mode <= 3 || mode == 5;
@@ -142,6 +68,108 @@ struct CEMemCPLRegParser::SEventData {
     }
 };
 
+// The panel events the parser knows, with the layout of their data: lead
+// bytes (the recall's source ID), then the registers (one byte each in the
+// short form, two big-endian in the long form), then single bytes (flags,
+// mode or lock request), then the optional duration, and the command each
+// runs. An event is in its long form when its data size exceeds longAbove.
+// Rows without a trace name only have a history name; the parser does not
+// take them.
+struct CEMemCPLRegParser::SEventRow {
+    using Run = void (*)(CEMemCPLRegParser&, SEventData&, CtrlSurfaceIndex, eEMemCmdStatus&);
+
+    int eid;
+    const char* shortName;
+    const char* traceName;
+    unsigned char longAbove;
+    unsigned char lead;
+    unsigned char registers;
+    unsigned char bytes;
+    unsigned char tail;  // an eDurationTail
+    Run run;
+
+    bool isLongForm(unsigned long size) const { return longAbove != kOneForm && size > longAbove; }
+    // The bytes the event's form needs, given the bytes it has: the flag
+    // byte that announces a duration is read only when it is there.
+    unsigned long formSize(bool longForm, const unsigned char* data, unsigned long size) const {
+        unsigned long need = lead + registers * (longForm ? 2u : 1u) + bytes;
+        const bool mayHaveDuration =
+            tail == kDurationWithBit0 || (tail == kDurationWithBit0LongOnly && longForm);
+        if (mayHaveDuration && need > 0 && data != nullptr && size >= need &&
+            (data[need - 1] & 0x01))
+            need += 4;
+        return need;
+    }
+};
+
+typedef CEMemCPLRegParser P;
+
+const P::SEventRow P::kEventRows[] = {
+    {kEIDRun, "RunEff", "kEIDRun", kOneForm, 0, 0, 0, kNoDuration,
+     [](P& p, auto&, auto surface, auto& st) {
+         if (!p.isWorkingTimelineEmpty(st))
+             p.runEffCmd(surface, false);
+     }},
+    {kEIDStop, "Stop", "kEIDStop", kOneForm, 0, 0, 0, kNoDuration,
+     [](P& p, auto&, auto, auto&) { p.cancelRunCmd(); }},
+    {kEIDRewind, "Rewind", "kEIDRewind", kOneForm, 0, 0, 0, kNoDuration,
+     [](P& p, auto&, auto surface, auto& st) {
+         if (!p.isWorkingTimelineEmpty(st)) {
+             p.setLevelsSurfaceID(surface);
+             p.rewindEffCmd(false);
+         }
+     }},
+    {kEIDClearWorkingBuffer, "ClearWB", "kEIDClearWorkingBuffer", kOneForm, 0, 0, 1, kNoDuration,
+     [](P& p, auto& in, auto, auto& st) { p.doClearWorkBuffer(in, st); }},
+    {kEIDLearn, "Learn", "kEIDLearn", 6, 0, 1, 1, kDurationWithBit0LongOnly,
+     [](P& p, auto& in, auto, auto& st) { p.doLearn(in, st); }},
+    {kEIDRecall, "Recall", "kEIDRecall", 6, 4, 1, 1, kNoDuration,
+     [](P& p, auto& in, auto surface, auto& st) { p.doRecall(in, surface, st); }},
+    {kEIDAllstop, "Allstop", "kEIDAllstop", kOneForm, 0, 0, 0, kNoDuration,
+     [](P& p, auto&, auto, auto&) { p.allstop(); }},
+    {kEIDAddLink, "AddLink", "kEIDAddLink", 7, 0, 2, 1, kDurationWithBit0,
+     [](P& p, auto& in, auto, auto& st) { p.doAddLink(in, st); }},
+    {kEIDRemoveLink, "RemoveLink", "kEIDRemoveLink", 1, 0, 1, 0, kNoDuration,
+     [](P& p, auto& in, auto, auto& st) { p.doRemoveLink(in, st); }},
+    {kEIDGetReg, "GetReg", "kEIDGetReg", 1, 0, 1, 0, kNoDuration,
+     [](P& p, auto& in, auto, auto& st) { p.doGetRegister(in, st); }},
+    {kEIDPutReg, "utReg", "kEIDPutReg", 1, 0, 1, 0, kNoDuration,
+     [](P& p, auto& in, auto, auto& st) { p.doPutRegister(in, st); }},
+    {kEIDRegisterLock, "RegisterLock", "kEIDRegisterLock", 3, 0, 2, 1, kNoDuration,
+     [](P& p, auto& in, auto, auto& st) { p.doRegisterLock(in, st); }},
+    {kEIDRegUndo, "RegUndo", "kEIDRegUndo", kOneForm, 0, 0, 0, kNoDuration,
+     [](P& p, auto&, auto, auto& st) {
+         if (!p.isNVEMemLoading(st))
+             p.undoCmd();
+     }},
+    {kEIDCancelSeq, "CancelSeq", "kEIDCancelSeq", kOneForm, 0, 0, 0, kNoDuration,
+     [](P& p, auto&, auto, auto&) { p.cancelSeqCmd(); }},
+    {kEIDCancelEffDis, "CancelEffDis", "kEIDCancelEffDis", kOneForm, 0, 0, 0, kNoDuration,
+     [](P& p, auto&, auto, auto&) { p.cancelEffDisCmd(); }},
+    {kEIDClearRegister, "ClearReg", "kEIDClearRegister", 2, 0, 2, 0, kNoDuration,
+     [](P& p, auto& in, auto, auto& st) { p.doClearRegister(in, st); }},
+    {kEIDClearRegSeq, "ClearRegSeq", "kEIDClearRegSeq", 2, 0, 2, 0, kNoDuration,
+     [](P& p, auto& in, auto, auto& st) { p.doClearRegSeq(in, st); }},
+    {107, "SetCursorTime", nullptr, kOneForm, 0, 0, 0, kNoDuration, nullptr},
+    {108, "InsertKf", nullptr, kOneForm, 0, 0, 0, kNoDuration, nullptr},
+    {109, "ModModAll", nullptr, kOneForm, 0, 0, 0, kNoDuration, nullptr},
+    {110, "Delete", nullptr, kOneForm, 0, 0, 0, kNoDuration, nullptr},
+    {111, "EffectDuration", nullptr, kOneForm, 0, 0, 0, kNoDuration, nullptr},
+    {112, "KeyframeTime", nullptr, kOneForm, 0, 0, 0, kNoDuration, nullptr},
+    {113, "StartTime", nullptr, kOneForm, 0, 0, 0, kNoDuration, nullptr},
+    {114, "Clipboard", nullptr, kOneForm, 0, 0, 0, kNoDuration, nullptr},
+    {kEIDRestoreWorkBuffer, "RestoreWB", "kEIDRestoreWorkBuffer", kOneForm, 0, 0, 0, kNoDuration,
+     [](P& p, auto&, auto, auto& st) { p.doRestoreWorkBuffer(st); }},
+};
+
+const P::SEventRow* P::findEventRow(int eid) {
+    for (const SEventRow& row : kEventRows) {
+        if (row.eid == eid)
+            return &row;
+    }
+    return nullptr;
+}
+
 CEMemCPLRegParser::CEMemCPLRegParser() : mEventTrace(false) {}
 
 CEMemCPLRegParser::~CEMemCPLRegParser() = default;
@@ -152,13 +180,13 @@ void CEMemCPLRegParser::printErrors(const char* text) {
 }
 
 bool CEMemCPLRegParser::isEventEnjoyable(EIDType eid) {
-    const SEventRow* row = findEvent(eid);
+    const SEventRow* row = findEventRow(eid);
     return row != nullptr && row->traceName != nullptr;
 }
 
 const char* CEMemCPLRegParser::getEventStr(EIDType eid) {
     static thread_local char eidVaue[24];
-    if (const SEventRow* row = findEvent(eid))
+    if (const SEventRow* row = findEventRow(eid))
         return row->shortName;
     snprintf(eidVaue, sizeof(eidVaue), "%d", static_cast<int>(eid));
     return eidVaue;
@@ -200,7 +228,7 @@ bool CEMemCPLRegParser::localEnjoyEvent(CpiEventData& event, eEMemCmdStatus& sta
     if (mEventTrace)
         printf("EMem Event %d ", eid);
 
-    const SEventRow* row = findEvent(eid);
+    const SEventRow* row = findEventRow(eid);
     if (row == nullptr || row->traceName == nullptr) {
         if (mEventTrace)
             printf("Unknown EMem Event! \n");
@@ -210,8 +238,8 @@ bool CEMemCPLRegParser::localEnjoyEvent(CpiEventData& event, eEMemCmdStatus& sta
         printf("%s ", row->traceName);
 
     const unsigned char* data = event.getVal(nullptr);
-    const bool longForm = isLongForm(*row, size);
-    const unsigned long need = formSize(*row, longForm, data, size);
+    const bool longForm = row->isLongForm(size);
+    const unsigned long need = row->formSize(longForm, data, size);
     if (need > 0 && data == nullptr && size > 0) {
         printErrors("E-Mem: Invalid data pointer from CpiEventData!\n");
         status = kEMemCmdBadEventData;
@@ -229,69 +257,7 @@ bool CEMemCPLRegParser::localEnjoyEvent(CpiEventData& event, eEMemCmdStatus& sta
     }
 
     SEventData in{data, data + size, longForm, row->traceName};
-    switch (eid) {
-        case kEIDRun:
-            if (!isWorkingTimelineEmpty(status))
-                runEffCmd(surface, false);
-            break;
-        case kEIDStop:
-            cancelRunCmd();
-            break;
-        case kEIDRewind:
-            if (!isWorkingTimelineEmpty(status)) {
-                setLevelsSurfaceID(surface);
-                rewindEffCmd(false);
-            }
-            break;
-        case kEIDClearWorkingBuffer:
-            doClearWorkBuffer(in, status);
-            break;
-        case kEIDLearn:
-            doLearn(in, status);
-            break;
-        case kEIDRecall:
-            doRecall(in, surface, status);
-            break;
-        case kEIDAllstop:
-            allstop();
-            break;
-        case kEIDAddLink:
-            doAddLink(in, status);
-            break;
-        case kEIDRemoveLink:
-            doRemoveLink(in, status);
-            break;
-        case kEIDGetReg:
-            doGetRegister(in, status);
-            break;
-        case kEIDPutReg:
-            doPutRegister(in, status);
-            break;
-        case kEIDRegisterLock:
-            doRegisterLock(in, status);
-            break;
-        case kEIDRegUndo:
-            if (!isNVEMemLoading(status))
-                undoCmd();
-            break;
-        case kEIDCancelSeq:
-            cancelSeqCmd();
-            break;
-        case kEIDCancelEffDis:
-            cancelEffDisCmd();
-            break;
-        case kEIDClearRegister:
-            doClearRegister(in, status);
-            break;
-        case kEIDClearRegSeq:
-            doClearRegSeq(in, status);
-            break;
-        case kEIDRestoreWorkBuffer:
-            doRestoreWorkBuffer(status);
-            break;
-        default:
-            break;
-    }
+    row->run(*this, in, surface, status);
     if (mEventTrace)
         printf("\n");
     return true;

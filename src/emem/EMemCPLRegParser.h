@@ -87,6 +87,9 @@ protected:
 
 private:
     struct SEventData;
+    struct SEventRow;
+    static const SEventRow kEventRows[];
+    static const SEventRow* findEventRow(int eid);
 
     bool isNVEMemLoading(eEMemCmdStatus& status) const;
     bool isWorkingTimelineEmpty(eEMemCmdStatus& status) const;

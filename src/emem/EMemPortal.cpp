@@ -818,16 +818,18 @@ bool CEMemPortal::syncNameCommentParamstoList(const CEMemRegisterID& reg) {
     CParamListLock hold(mNamesList);
     CListItemEMEMNames* item = getNameItem(reg);
     const bool taken = item && reg.isEMemRegister();
-    if (taken) {
-        const std::string name = item->getName();
-        const std::string comment = item->getComment();
-        if (reg.getRegister() == getRegNum().getRegister()) {
-            mRegName = name;
-            mRegComment = comment;
-        } else {
-            mRegName[reg] = name;
-            mRegComment[reg] = comment;
-        }
-    }
+    if (taken)
+        setNameComment(reg, item->getName(), item->getComment());
     return taken;
+}
+
+void CEMemPortal::setNameComment(const CEMemRegisterID& reg, const std::string& name,
+                                 const std::string& comment) {
+    if (reg.getRegister() == getRegNum().getRegister()) {
+        mRegName = name;
+        mRegComment = comment;
+    } else {
+        mRegName[reg] = name;
+        mRegComment[reg] = comment;
+    }
 }

@@ -373,6 +373,10 @@ public:
     // Takes the register's name and comment from its names-list item; true
     // when it did.
     bool syncNameCommentParamstoList(const CEMemRegisterID& reg);
+    // The current register's name and comment are the working values; any
+    // other's sit in its cells.
+    void setNameComment(const CEMemRegisterID& reg, const std::string& name,
+                        const std::string& comment);
     CEMemRegParamString& regNameParam() { return mRegName; }
     CEMemRegParamString& regCommentParam() { return mRegComment; }
     CParamList& namesList() { return mNamesList; }

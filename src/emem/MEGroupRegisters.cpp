@@ -247,13 +247,7 @@ bool CMEGroup::setListModify(CParamListBase* list, CpiSetList& msg) {
     // A set for a register that holds nothing changes nothing.
     if (!isRegValid(reg))
         return true;
-    if (reg == getRegNum()) {
-        regNameParam() = item->getName();
-        regCommentParam() = item->getComment();
-    } else {
-        regNameParam()[reg] = item->getName();
-        regCommentParam()[reg] = item->getComment();
-    }
+    setNameComment(reg, item->getName(), item->getComment());
     {
         CParamListLock hold(*list);
         list->modify(msg.getItemID(), item);

@@ -589,13 +589,7 @@ bool CFrFeatureMasterEMem::setListModify(CParamListBase* list, CpiSetList& msg) 
         const CEMemRegisterID reg(static_cast<uint32_t>(
             std::min<unsigned long>(item->getReg(), CEMemRegisterID::kUnspecified)));
         if (reg.hasSlot() && isRegValid(reg, true)) {
-            if (reg == getRegNum()) {
-                regNameParam() = item->getName();
-                regCommentParam() = item->getComment();
-            } else {
-                regNameParam()[reg] = item->getName();
-                regCommentParam()[reg] = item->getComment();
-            }
+            setNameComment(reg, item->getName(), item->getComment());
             setRegDirty(reg, true);
         }
         CParamListLock hold(*list);
