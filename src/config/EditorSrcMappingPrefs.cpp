@@ -41,7 +41,7 @@ constexpr SBlock kBlocks[] = {
 }  // namespace
 
 CEditorSrcMappingPrefs::CEditorSrcMappingPrefs(CDeviceID did, SuiteIDType suite, ObjMap* map)
-    : CFeature(did, suite, "EditorSrcMappingPrefs", "1", kSurfaceA),
+    : CSetOpFeature(did, suite, "EditorSrcMappingPrefs", "1", kSurfaceA),
       mpMap(map),
       mEditorIfOn(kPIDPeripheralSetupEditorIfOn, CBoolean(false), ""),
       mpRegs(new CParamRegistrations(map, this)) {
@@ -113,20 +113,8 @@ void CEditorSrcMappingPrefs::enjoyEvent(CpiEventData& event) {
     markIf(changed);
 }
 
-short CEditorSrcMappingPrefs::setAbs(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setAbs, mpFile);
-}
-short CEditorSrcMappingPrefs::setRel(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setRel, mpFile);
-}
-short CEditorSrcMappingPrefs::setDetent(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setDetent, mpFile);
-}
-short CEditorSrcMappingPrefs::setToFactoryDefault(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setToFactoryDefault, mpFile);
-}
-short CEditorSrcMappingPrefs::setToggle(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setToggle, mpFile);
+short CEditorSrcMappingPrefs::applySetOp(CPISetData& msg, SetOp op) {
+    return applyPreferenceSet(mpMap, msg, op, mpFile);
 }
 
 void CEditorSrcMappingPrefs::doSave(XMLNode& node) {

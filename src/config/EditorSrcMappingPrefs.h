@@ -7,13 +7,13 @@
 #include <array>
 
 #include "api/cpi/ParamTypes.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 
 class ObjMap;
 class CFileSaveFlagIF;
 class CParamRegistrations;
 
-class CEditorSrcMappingPrefs : public CFeature {
+class CEditorSrcMappingPrefs : public CSetOpFeature {
 public:
     static constexpr int kNumEntries = 810;
     static constexpr EIDType kEIDDefaultSrcMap = static_cast<EIDType>(140);
@@ -38,15 +38,11 @@ public:
 
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
+    short applySetOp(CPISetData& msg, SetOp op) override;
     void markIf(bool changed);
 
     ObjMap* mpMap;

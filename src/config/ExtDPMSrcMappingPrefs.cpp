@@ -21,7 +21,7 @@ constexpr EIDType kEIDUnitySrcMap = static_cast<EIDType>(141);
 
 CExtDPMSrcMappingPrefs::CExtDPMSrcMappingPrefs(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                                CFileSaveFlagIF* file)
-    : CFeature(did, suite, "DpmSrcMappingPrefs", "", static_cast<CtrlSurfaceIndex>(0)),
+    : CSetOpFeature(did, suite, "DpmSrcMappingPrefs", "", static_cast<CtrlSurfaceIndex>(0)),
       mpMap(map),
       mpFile(file),
       mDveIfOn(kPIDPeripheralSetupDveIfOn, CBoolean(true), ""),
@@ -105,24 +105,12 @@ short CExtDPMSrcMappingPrefs::setAbs(CPISetData& msg) {
     return applyPreferenceSet(mpMap, msg, &CAppObj::setAbs, mpFile);
 }
 
-short CExtDPMSrcMappingPrefs::applyOther(CPISetData& msg, short (CAppObj::*op)(CPISetData&)) {
+short CExtDPMSrcMappingPrefs::applySetOp(CPISetData& msg, SetOp op) {
     if (msg.getPID() == kPIDPeripheralSetupDveIfOn)
         return kCPLSetUnsupported;
     return applyPreferenceSet(mpMap, msg, op, mpFile);
 }
 
-short CExtDPMSrcMappingPrefs::setRel(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setRel);
-}
-short CExtDPMSrcMappingPrefs::setDetent(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setDetent);
-}
-short CExtDPMSrcMappingPrefs::setToFactoryDefault(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setToFactoryDefault);
-}
-short CExtDPMSrcMappingPrefs::setToggle(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setToggle);
-}
 
 void CExtDPMSrcMappingPrefs::doSave(XMLNode& node) {
     node << mDveIfOn << mControllingAux;

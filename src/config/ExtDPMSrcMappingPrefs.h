@@ -6,13 +6,13 @@
 #include <array>
 
 #include "api/cpi/ParamTypes.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 
 class ObjMap;
 class CFileSaveFlagIF;
 class CParamRegistrations;
 
-class CExtDPMSrcMappingPrefs : public CFeature {
+class CExtDPMSrcMappingPrefs : public CSetOpFeature {
 public:
     static constexpr int kNumEntries = 810;
 
@@ -41,17 +41,13 @@ public:
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
     short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
     // The interface switch takes absolute sets only; the entries and the
     // aux-bus control every kind.
-    short applyOther(CPISetData& msg, short (CAppObj::*op)(CPISetData&));
+    short applySetOp(CPISetData& msg, SetOp op) override;
 
     ObjMap* mpMap;
     CFileSaveFlagIF* mpFile;

@@ -102,7 +102,7 @@ std::string CPanelProfile::getMEBusColor(int scheme, int me, int bus) {
 }
 
 CPanelProfile::CPanelProfile(ObjMap* map, SuiteIDType suite, CtrlSurfaceIndex surface)
-    : CFeature(profileDevice(), suite, "PanelProfileSettings", "1", surface),
+    : CSetOpFeature(profileDevice(), suite, "PanelProfileSettings", "1", surface),
       mpObjMap(map),
       // A fresh frame writes the file; a load of it clears the mark.
       mNVDirty(true),
@@ -405,25 +405,13 @@ short CPanelProfile::setAbs(CPISetData& msg) {
     return result;
 }
 
-short CPanelProfile::applyOther(CPISetData& msg, short (CAppObj::*op)(CPISetData&)) {
+short CPanelProfile::applySetOp(CPISetData& msg, SetOp op) {
     const auto pid = static_cast<unsigned short>(msg.getPID());
     if (takesEveryKind(pid) || (op == &CAppObj::setRel && isOffsetPID(pid)))
         return applyAndMark(msg, op);
     return kCPLSetUnsupported;
 }
 
-short CPanelProfile::setRel(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setRel);
-}
-short CPanelProfile::setDetent(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setDetent);
-}
-short CPanelProfile::setToFactoryDefault(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setToFactoryDefault);
-}
-short CPanelProfile::setToggle(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setToggle);
-}
 
 bool CPanelProfile::setListModify(CParamListBase* list, CpiSetList& msg) {
     if (list != mpSourceColors)
