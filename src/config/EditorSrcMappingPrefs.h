@@ -4,9 +4,8 @@
 // carries them.
 #pragma once
 
-#include <array>
-
 #include "api/cpi/ParamTypes.h"
+#include "config/SrcMapEntries.h"
 #include "core/SetOpFeature.h"
 
 class ObjMap;
@@ -15,7 +14,7 @@ class CParamRegistrations;
 
 class CEditorSrcMappingPrefs : public CSetOpFeature {
 public:
-    static constexpr int kNumEntries = 810;
+    static constexpr int kNumEntries = CSrcMapEntries::kNumEntries;
     static constexpr EIDType kEIDDefaultSrcMap = static_cast<EIDType>(140);
     static constexpr EIDType kEIDUnitySrcMap = static_cast<EIDType>(141);
 
@@ -48,6 +47,6 @@ private:
     ObjMap* mpMap;
     CFileSaveFlagIF* mpFile = nullptr;
     CParamBool mEditorIfOn;
-    std::array<CParamUInt16*, kNumEntries> mEntries{};
+    CSrcMapEntries mEntries;
     CParamRegistrations* mpRegs;
 };

@@ -3,9 +3,8 @@
 // device's interface switch, its control of aux buses and its DVE type.
 #pragma once
 
-#include <array>
-
 #include "api/cpi/ParamTypes.h"
+#include "config/SrcMapEntries.h"
 #include "core/SetOpFeature.h"
 
 class ObjMap;
@@ -14,7 +13,7 @@ class CParamRegistrations;
 
 class CExtDPMSrcMappingPrefs : public CSetOpFeature {
 public:
-    static constexpr int kNumEntries = 810;
+    static constexpr int kNumEntries = CSrcMapEntries::kNumEntries;
 
     // did: CDeviceID(eExternalDeviceType 1, device number). file: marked for
     // every change a panel or an event makes (may be null).
@@ -53,7 +52,7 @@ private:
     CFileSaveFlagIF* mpFile;
     CParamBool mDveIfOn;
     CParamBool mControllingAux;
-    std::array<CParamUInt16*, kNumEntries> mEntries{};
+    CSrcMapEntries mEntries;
     int mDveType = 2;
     CParamRegistrations* mpRegs;
 };
