@@ -375,17 +375,9 @@ CConfigNotice<int, bool>& CPanelProfile::transPreviewAutoOffNotice() {
 // ---- panel sets
 
 short CPanelProfile::applyAndMark(CPISetData& msg, short (CAppObj::*op)(CPISetData&)) {
-    if (mpObjMap == nullptr)
-        return -1;
     // Applied to the registered parameter, never back to the profile.
-    CParam* p = mpObjMap->getAppParamObject(static_cast<unsigned short>(msg.getPID()),
-                                            msg.getDevice(), msg.getControlPointID());
-    if (p == nullptr)
-        return -1;
-    if (op == &CAppObj::setAbs && (!msg.valueOK() || !msg.valueFits(p->getDataType())))
-        return kCPLSetUnsupported;
     bool changed = false;
-    const short result = applyToParam(*p, msg, op, changed);
+    const short result = applyRegisteredSet(mpObjMap, msg, op, changed);
     if (changed)
         mNVDirty = true;
     return result;
