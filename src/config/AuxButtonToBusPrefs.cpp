@@ -77,15 +77,7 @@ short CAuxButtonToBusPrefs::setAbs(CPISetData& msg) {
         return kCPLSetUnsupported;
     CParam* p =
         mpMap->getAppParamObject(kPIDButtonAuxBusID, msg.getDevice(), msg.getControlPointID());
-    if (p == nullptr)
-        return -1;
-    if (!msg.valueFits(p->getDataType()))
-        return kCPLSetUnsupported;
-    bool changed = false;
-    const short result = applyToParam(*p, msg, &CAppObj::setAbs, changed);
-    if (changed)
-        mOwner.parameterChanged();
-    return result;
+    return p ? applyAbsAndNotify(*p, msg, mOwner) : -1;
 }
 
 void CAuxButtonToBusPrefs::doSave(XMLNode& node) {

@@ -34,13 +34,9 @@ short CBusLatchPrefs::setAbs(CPISetData& msg) {
     CParamState* p = msg.getPID() == kPIDPanelLatchMode                    ? &mLatchMode
                      : msg.getPID() == kPIDCrossbarSourceDoubleClickAction ? &mDoubleClick
                                                                            : nullptr;
-    if (p == nullptr || !msg.valueFits(p->getDataType()))
+    if (p == nullptr)
         return kCPLSetUnsupported;
-    bool changed = false;
-    const short result = applyToParam(*p, msg, &CAppObj::setAbs, changed);
-    if (changed)
-        mOwner.parameterChanged();
-    return result;
+    return applyAbsAndNotify(*p, msg, mOwner);
 }
 
 void CBusLatchPrefs::doSave(XMLNode& node) {

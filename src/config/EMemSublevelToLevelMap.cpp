@@ -316,7 +316,7 @@ const char* CSublevelAssociationParam::getCStr(eSublevelAssociationState state) 
 
 CEMemSublevelToLevelMap::CEMemSublevelToLevelMap(CDeviceID did, ObjMap* map, CSuiteProfile* profile,
                                                  SuiteIDType suite)
-    : CFeature(did, suite, "EmemLevelGroups", "1", static_cast<CtrlSurfaceIndex>(0)),
+    : CSetOpFeature(did, suite, "EmemLevelGroups", "1", static_cast<CtrlSurfaceIndex>(0)),
       mpMap(map),
       mpProfile(profile),
       mEntries{} {
@@ -421,7 +421,7 @@ CParamState* CEMemSublevelToLevelMap::getCPIParam(CPISetData& msg) const {
     }
 }
 
-short CEMemSublevelToLevelMap::applySet(CPISetData& msg, short (CParamState::*set)(CPISetData&)) {
+short CEMemSublevelToLevelMap::applySetOp(CPISetData& msg, SetOp set) {
     CParamState* p = getCPIParam(msg);
     if (p == nullptr)
         return -1;
@@ -436,21 +436,6 @@ short CEMemSublevelToLevelMap::applySet(CPISetData& msg, short (CParamState::*se
     return result;
 }
 
-short CEMemSublevelToLevelMap::setAbs(CPISetData& msg) {
-    return applySet(msg, &CParamState::setAbs);
-}
-short CEMemSublevelToLevelMap::setRel(CPISetData& msg) {
-    return applySet(msg, &CParamState::setRel);
-}
-short CEMemSublevelToLevelMap::setDetent(CPISetData& msg) {
-    return applySet(msg, &CParamState::setDetent);
-}
-short CEMemSublevelToLevelMap::setToFactoryDefault(CPISetData& msg) {
-    return applySet(msg, &CParamState::setToFactoryDefault);
-}
-short CEMemSublevelToLevelMap::setToggle(CPISetData& msg) {
-    return applySet(msg, &CParamState::setToggle);
-}
 
 void CEMemSublevelToLevelMap::updateMapping(CParamState* param, unsigned short pid,
                                             const CDeviceID& did) {

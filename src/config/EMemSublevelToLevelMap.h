@@ -5,7 +5,7 @@
 #pragma once
 
 #include "api/cpi/ParamTypes.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 
 class ObjMap;
 class CSuiteProfile;
@@ -45,7 +45,7 @@ public:
     static const char* getCStr(eSublevelAssociationState state);
 };
 
-class CEMemSublevelToLevelMap : public CFeature {
+class CEMemSublevelToLevelMap : public CSetOpFeature {
 public:
     static constexpr int kNumEntries = 259;
 
@@ -66,11 +66,6 @@ public:
     static int getOutputID(int index) { return index % 2 + 1; }
     static int getSSOutIndex(int channel, int output) { return (channel - 1) * 2 + output - 1; }
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
@@ -87,7 +82,7 @@ private:
     };
     int entryIndex(const CDeviceID& plain) const;
     CParamState* getCPIParam(CPISetData& msg) const;
-    short applySet(CPISetData& msg, short (CParamState::*set)(CPISetData&));
+    short applySetOp(CPISetData& msg, SetOp set) override;
     void updateMapping(CParamState* param, unsigned short pid, const CDeviceID& did);
     void sendToMasterEMem(short action, bool p1, bool p2, XMLNode* node);
 

@@ -1,5 +1,6 @@
 #include "config/EditorSrcMappingPrefs.h"
 
+#include <array>
 #include <string>
 
 #include "api/cpi/ObjMap.h"
@@ -41,17 +42,12 @@ constexpr SBlock kBlocks[] = {
 }  // namespace
 
 CEditorSrcMappingPrefs::CEditorSrcMappingPrefs(CDeviceID did, SuiteIDType suite, ObjMap* map)
-    : CFeature(did, suite, "EditorSrcMappingPrefs", "1", kSurfaceA),
+    : CSetOpFeature(did, suite, "EditorSrcMappingPrefs", "1", kSurfaceA),
       mpMap(map),
       mEditorIfOn(kPIDPeripheralSetupEditorIfOn, CBoolean(false), ""),
       mpRegs(new CParamRegistrations(map, this)) {
     mClassName = "CEditorSrcMappingPrefs";
-    for (int n = 0; n < kNumEntries; ++n) {
-        const std::string tag = "ExtDevSwitcherSrcID_" + std::to_string(n);
-        mEntries[n] = new CParamUInt16(kPIDExtDevSwitcherSrcID, static_cast<unsigned short>(n), 0,
-                                       kNumEntries - 1, tag.c_str());
-        mpRegs->feature(entryDevice(n), *mEntries[n]);
-    }
+    mEntries.create(*mpRegs, [this](int n) { return entryDevice(n); });
     const CDeviceID profileForm{CSuiteProfileDeviceID(did)};
     mpRegs->feature(profileForm, mEditorIfOn);
     mpRegs->feature(did, mEditorIfOn);
@@ -62,8 +58,6 @@ CEditorSrcMappingPrefs::CEditorSrcMappingPrefs(CDeviceID did, SuiteIDType suite,
 
 CEditorSrcMappingPrefs::~CEditorSrcMappingPrefs() {
     delete mpRegs;
-    for (CParamUInt16* p : mEntries)
-        delete p;
 }
 
 CDeviceID CEditorSrcMappingPrefs::entryDevice(int n) const {
@@ -71,18 +65,18 @@ CDeviceID CEditorSrcMappingPrefs::entryDevice(int n) const {
 }
 
 unsigned short CEditorSrcMappingPrefs::EditorToMeravoxSrcMap(long n) const {
-    return n >= 0 && n < kNumEntries ? mEntries[n]->hcGetVal() : 0;
+    return mEntries.valueOf(n);
 }
 
 void CEditorSrcMappingPrefs::restoreDefaultMapping() {
-    *mEntries[0] = kBlack;
+    mEntries[0] = kBlack;
     for (int n = 1; n <= 48; ++n)
-        *mEntries[n] = static_cast<uint16_t>(n);
+        mEntries[n] = static_cast<uint16_t>(n);
     for (const SBlock& b : kBlocks)
         for (int n = b.first; n <= b.last; ++n)
-            *mEntries[n] = b.values[n - b.first];
+            mEntries[n] = b.values[n - b.first];
     for (int n = 85; n < kNumEntries; ++n)
-        *mEntries[n] = static_cast<uint16_t>(n - 36);
+        mEntries[n] = static_cast<uint16_t>(n - 36);
 }
 
 void CEditorSrcMappingPrefs::markIf(bool changed) {
@@ -99,45 +93,30 @@ void CEditorSrcMappingPrefs::enjoyEvent(CpiEventData& event) {
         return;
     std::array<unsigned short, kNumEntries> before;
     for (int n = 0; n < kNumEntries; ++n)
-        before[n] = mEntries[n]->hcGetVal();
+        before[n] = mEntries[n].hcGetVal();
     if (event.getEid() == kEIDDefaultSrcMap) {
         restoreDefaultMapping();
     } else {
         // Entry 0 keeps its value.
-        for (int n = 1; n < kNumEntries; ++n)
-            *mEntries[n] = static_cast<uint16_t>(n);
+        mEntries.setUnity();
     }
     bool changed = false;
     for (int n = 0; n < kNumEntries && !changed; ++n)
-        changed = before[n] != mEntries[n]->hcGetVal();
+        changed = before[n] != mEntries[n].hcGetVal();
     markIf(changed);
 }
 
-short CEditorSrcMappingPrefs::setAbs(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setAbs, mpFile);
-}
-short CEditorSrcMappingPrefs::setRel(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setRel, mpFile);
-}
-short CEditorSrcMappingPrefs::setDetent(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setDetent, mpFile);
-}
-short CEditorSrcMappingPrefs::setToFactoryDefault(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setToFactoryDefault, mpFile);
-}
-short CEditorSrcMappingPrefs::setToggle(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setToggle, mpFile);
+short CEditorSrcMappingPrefs::applySetOp(CPISetData& msg, SetOp op) {
+    return applyPreferenceSet(mpMap, msg, op, mpFile);
 }
 
 void CEditorSrcMappingPrefs::doSave(XMLNode& node) {
     node << mEditorIfOn;
     // Entry 0 is never saved.
-    for (int n = 1; n < kNumEntries; ++n)
-        node << *mEntries[n];
+    mEntries.save(node);
 }
 
 void CEditorSrcMappingPrefs::doLoad(XMLNode& node) {
     node >> mEditorIfOn;
-    for (int n = 1; n < kNumEntries; ++n)
-        node >> *mEntries[n];
+    mEntries.load(node);
 }

@@ -4,18 +4,17 @@
 // carries them.
 #pragma once
 
-#include <array>
-
 #include "api/cpi/ParamTypes.h"
-#include "core/FeatureBase.h"
+#include "config/SrcMapEntries.h"
+#include "core/SetOpFeature.h"
 
 class ObjMap;
 class CFileSaveFlagIF;
 class CParamRegistrations;
 
-class CEditorSrcMappingPrefs : public CFeature {
+class CEditorSrcMappingPrefs : public CSetOpFeature {
 public:
-    static constexpr int kNumEntries = 810;
+    static constexpr int kNumEntries = CSrcMapEntries::kNumEntries;
     static constexpr EIDType kEIDDefaultSrcMap = static_cast<EIDType>(140);
     static constexpr EIDType kEIDUnitySrcMap = static_cast<EIDType>(141);
 
@@ -38,20 +37,16 @@ public:
 
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
+    short applySetOp(CPISetData& msg, SetOp op) override;
     void markIf(bool changed);
 
     ObjMap* mpMap;
     CFileSaveFlagIF* mpFile = nullptr;
     CParamBool mEditorIfOn;
-    std::array<CParamUInt16*, kNumEntries> mEntries{};
+    CSrcMapEntries mEntries;
     CParamRegistrations* mpRegs;
 };

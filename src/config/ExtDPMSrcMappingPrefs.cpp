@@ -21,19 +21,14 @@ constexpr EIDType kEIDUnitySrcMap = static_cast<EIDType>(141);
 
 CExtDPMSrcMappingPrefs::CExtDPMSrcMappingPrefs(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                                CFileSaveFlagIF* file)
-    : CFeature(did, suite, "DpmSrcMappingPrefs", "", static_cast<CtrlSurfaceIndex>(0)),
+    : CSetOpFeature(did, suite, "DpmSrcMappingPrefs", "", static_cast<CtrlSurfaceIndex>(0)),
       mpMap(map),
       mpFile(file),
       mDveIfOn(kPIDPeripheralSetupDveIfOn, CBoolean(true), ""),
       mControllingAux(kPIDIsDPMControllingAuxBuses, CBoolean(true), ""),
       mpRegs(new CParamRegistrations(map, this)) {
     mClassName = "CExtDPMSrcMappingPrefs";
-    for (int n = 0; n < kNumEntries; ++n) {
-        const std::string tag = "ExtDevSwitcherSrcID_" + std::to_string(n);
-        mEntries[n] = new CParamUInt16(kPIDExtDevSwitcherSrcID, static_cast<unsigned short>(n), 0,
-                                       kNumEntries - 1, tag.c_str());
-        mpRegs->feature(entryDevice(n), *mEntries[n]);
-    }
+    mEntries.create(*mpRegs, [this](int n) { return entryDevice(n); });
     const CDeviceID profileForm{CSuiteProfileDeviceID(did)};
     for (const CDeviceID& d : {profileForm, did}) {
         mpRegs->feature(d, mDveIfOn);
@@ -45,8 +40,6 @@ CExtDPMSrcMappingPrefs::CExtDPMSrcMappingPrefs(CDeviceID did, SuiteIDType suite,
 
 CExtDPMSrcMappingPrefs::~CExtDPMSrcMappingPrefs() {
     delete mpRegs;
-    for (CParamUInt16* p : mEntries)
-        delete p;
 }
 
 CDeviceID CExtDPMSrcMappingPrefs::entryDevice(int n) const {
@@ -55,14 +48,11 @@ CDeviceID CExtDPMSrcMappingPrefs::entryDevice(int n) const {
 }
 
 unsigned short CExtDPMSrcMappingPrefs::DveToMeravoxSrcMap(long n) const {
-    return n >= 0 && n < kNumEntries ? mEntries[n]->hcGetVal() : 0;
+    return mEntries.valueOf(n);
 }
 
 unsigned short CExtDPMSrcMappingPrefs::getDveSource(long s) const {
-    for (int n = 1; n < kNumEntries; ++n)
-        if (mEntries[n]->hcGetVal() == s)
-            return static_cast<unsigned short>(n);
-    return 0;
+    return mEntries.entryHolding(s);
 }
 
 unsigned short CExtDPMSrcMappingPrefs::MeravoxToDveSrcMap(long s) const {
@@ -92,12 +82,7 @@ void CExtDPMSrcMappingPrefs::enjoyEvent(CpiEventData& event) {
     }
     if (event.getEid() != kEIDUnitySrcMap)
         return;
-    bool changed = false;
-    for (int n = 1; n < kNumEntries; ++n) {
-        changed = changed || mEntries[n]->hcGetVal() != n;
-        *mEntries[n] = static_cast<uint16_t>(n);
-    }
-    if (changed && mpFile)
+    if (mEntries.setUnity() && mpFile)
         mpFile->dataHasChanged();
 }
 
@@ -105,33 +90,18 @@ short CExtDPMSrcMappingPrefs::setAbs(CPISetData& msg) {
     return applyPreferenceSet(mpMap, msg, &CAppObj::setAbs, mpFile);
 }
 
-short CExtDPMSrcMappingPrefs::applyOther(CPISetData& msg, short (CAppObj::*op)(CPISetData&)) {
+short CExtDPMSrcMappingPrefs::applySetOp(CPISetData& msg, SetOp op) {
     if (msg.getPID() == kPIDPeripheralSetupDveIfOn)
         return kCPLSetUnsupported;
     return applyPreferenceSet(mpMap, msg, op, mpFile);
 }
 
-short CExtDPMSrcMappingPrefs::setRel(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setRel);
-}
-short CExtDPMSrcMappingPrefs::setDetent(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setDetent);
-}
-short CExtDPMSrcMappingPrefs::setToFactoryDefault(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setToFactoryDefault);
-}
-short CExtDPMSrcMappingPrefs::setToggle(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setToggle);
-}
-
 void CExtDPMSrcMappingPrefs::doSave(XMLNode& node) {
     node << mDveIfOn << mControllingAux;
-    for (int n = 1; n < kNumEntries; ++n)
-        node << *mEntries[n];
+    mEntries.save(node);
 }
 
 void CExtDPMSrcMappingPrefs::doLoad(XMLNode& node) {
     node >> mDveIfOn >> mControllingAux;
-    for (int n = 1; n < kNumEntries; ++n)
-        node >> *mEntries[n];
+    mEntries.load(node);
 }

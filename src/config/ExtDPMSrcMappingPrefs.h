@@ -3,18 +3,17 @@
 // device's interface switch, its control of aux buses and its DVE type.
 #pragma once
 
-#include <array>
-
 #include "api/cpi/ParamTypes.h"
-#include "core/FeatureBase.h"
+#include "config/SrcMapEntries.h"
+#include "core/SetOpFeature.h"
 
 class ObjMap;
 class CFileSaveFlagIF;
 class CParamRegistrations;
 
-class CExtDPMSrcMappingPrefs : public CFeature {
+class CExtDPMSrcMappingPrefs : public CSetOpFeature {
 public:
-    static constexpr int kNumEntries = 810;
+    static constexpr int kNumEntries = CSrcMapEntries::kNumEntries;
 
     // did: CDeviceID(eExternalDeviceType 1, device number). file: marked for
     // every change a panel or an event makes (may be null).
@@ -41,23 +40,19 @@ public:
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
     short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
     // The interface switch takes absolute sets only; the entries and the
     // aux-bus control every kind.
-    short applyOther(CPISetData& msg, short (CAppObj::*op)(CPISetData&));
+    short applySetOp(CPISetData& msg, SetOp op) override;
 
     ObjMap* mpMap;
     CFileSaveFlagIF* mpFile;
     CParamBool mDveIfOn;
     CParamBool mControllingAux;
-    std::array<CParamUInt16*, kNumEntries> mEntries{};
+    CSrcMapEntries mEntries;
     int mDveType = 2;
     CParamRegistrations* mpRegs;
 };

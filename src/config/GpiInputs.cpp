@@ -53,8 +53,8 @@ std::string nameOf(const char* what, CDeviceID did, SuiteIDType suite) {
 
 CGpiInput::CGpiInput(int gpi, SuiteIDType suite, ObjMap* map, CGpiActionsIF* host,
                      CFileSaveFlagIF* file)
-    : CFeature(CDeviceID(static_cast<GPINumberType>(gpi)), suite, "GpiInput", std::to_string(gpi),
-               static_cast<CtrlSurfaceIndex>(0)),
+    : CSetOpFeature(CDeviceID(static_cast<GPINumberType>(gpi)), suite, "GpiInput",
+                    std::to_string(gpi), static_cast<CtrlSurfaceIndex>(0)),
       mGpi(gpi),
       mCpid(localControlPoint(suite)),
       mpMap(map),
@@ -98,27 +98,15 @@ CGpiActionsIF::Levels CGpiInput::levelsOf(unsigned long mask) {
 }
 
 // Every set marks the suite's file, as the panels expect of a preference.
-short CGpiInput::applySet(CPISetData& msg, short (CAppObj::*op)(CPISetData&)) {
+short CGpiInput::applySetOp(CPISetData& msg, SetOp op) {
     const short result = applyPreferenceSet(mpMap, msg, op, nullptr);
     if (mpFile)
         mpFile->dataHasChanged();
     return result;
 }
-short CGpiInput::setAbs(CPISetData& msg) {
-    return applySet(msg, &CAppObj::setAbs);
-}
-short CGpiInput::setRel(CPISetData& msg) {
-    return applySet(msg, &CAppObj::setRel);
-}
 // A detent set of these parameters is an absolute set.
 short CGpiInput::setDetent(CPISetData& msg) {
-    return applySet(msg, &CAppObj::setAbs);
-}
-short CGpiInput::setToFactoryDefault(CPISetData& msg) {
-    return applySet(msg, &CAppObj::setToFactoryDefault);
-}
-short CGpiInput::setToggle(CPISetData& msg) {
-    return applySet(msg, &CAppObj::setToggle);
+    return applySetOp(msg, &CAppObj::setAbs);
 }
 
 void CGpiInput::doSave(XMLNode& node) {

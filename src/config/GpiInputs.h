@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "api/cpi/ParamTypes.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/Thread.h"
 
@@ -54,7 +54,7 @@ public:
     virtual void playMacro(int number, short cpid) = 0;
 };
 
-class CGpiInput : public CFeature {
+class CGpiInput : public CSetOpFeature {
 public:
     enum eAction : short {
         kActionNone = 0,
@@ -85,16 +85,12 @@ public:
     // False when the last recall's levels did not finish within the bound.
     bool lastRecallCompleted() const { return mLastRecallCompleted; }
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
     short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
-    short applySet(CPISetData& msg, short (CAppObj::*op)(CPISetData&));
+    short applySetOp(CPISetData& msg, SetOp op) override;
     void selectSource();
     void recall();
     void runEffect();

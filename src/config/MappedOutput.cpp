@@ -106,7 +106,7 @@ CMappedOutput* CMappedOutput::getNewMappedOutput(CDeviceID did, ObjMap* map, uns
 }
 
 CMappedOutput::CMappedOutput(CDeviceID did, ObjMap* map, unsigned short n)
-    : CFeature(did, "MappedOutput", ""),
+    : CSetOpFeature(did, "MappedOutput", ""),
       mSourceIsBus(false),
       mpMap(map),
       mRegistered(false),
@@ -212,13 +212,12 @@ CParam* CMappedOutput::paramOf(unsigned short pid) {
     }
 }
 
-template <class F>
-short CMappedOutput::applySet(CPISetData& msg, F set) {
+short CMappedOutput::applySetOp(CPISetData& msg, SetOp set) {
     const unsigned short pid = static_cast<unsigned short>(msg.getPID());
     CParam* param = paramOf(pid);
     short result = 0;
     if (param) {
-        result = set(*param);
+        result = (param->*set)(msg);
         if (pid == kPIDOutputOriginSuite)
             setSetDefSuite();
         setChangeFlag();
@@ -232,25 +231,10 @@ short CMappedOutput::applySet(CPISetData& msg, F set) {
     return result;
 }
 
-short CMappedOutput::setAbs(CPISetData& msg) {
-    return applySet(msg, [&](CParam& p) { return p.setAbs(msg); });
-}
 
-short CMappedOutput::setRel(CPISetData& msg) {
-    return applySet(msg, [&](CParam& p) { return p.setRel(msg); });
-}
 
-short CMappedOutput::setDetent(CPISetData& msg) {
-    return applySet(msg, [&](CParam& p) { return p.setDetent(msg); });
-}
 
-short CMappedOutput::setToFactoryDefault(CPISetData& msg) {
-    return applySet(msg, [&](CParam& p) { return p.setToFactoryDefault(msg); });
-}
 
-short CMappedOutput::setToggle(CPISetData& msg) {
-    return applySet(msg, [&](CParam& p) { return p.setToggle(msg); });
-}
 
 void CMappedOutput::setChangeFlag() {
     services().outputMapChanged(mOutputNum);

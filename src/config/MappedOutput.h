@@ -10,7 +10,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "config/ConfigNotice.h"
 #include "config/PanelStrings.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 #include "ids/FrameDimensions.h"
 
 class ObjMap;
@@ -68,7 +68,7 @@ private:
     CFileSaveFlagIF* mpSaveFlag;
 };
 
-class CMappedOutput : public CFeature {
+class CMappedOutput : public CSetOpFeature {
 public:
     // Names longer than this are refused.
     static constexpr std::size_t kMaxOutputName = 32;
@@ -94,11 +94,6 @@ public:
     // Null: the frame's own services through the agents.
     void setServices(CMappedOutputServicesIF* services);
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     virtual void registerObjRefs();
@@ -131,8 +126,7 @@ public:
 
 private:
     // Applies one set type to the parameter of the PID, then what follows.
-    template <class F>
-    short applySet(CPISetData& msg, F set);
+    short applySetOp(CPISetData& msg, SetOp set) override;
     CParam* paramOf(unsigned short pid);
     CMappedOutputServicesIF& services() const;
 

@@ -6,14 +6,14 @@
 CMarkingFeature::CMarkingFeature(CDeviceID did, SuiteIDType suite, const std::string& section,
                                  const std::string& tag, ObjMap* map, CFileSaveFlagIF* file,
                                  eMark mark, short unknownResult)
-    : CFeature(did, suite, section, tag, kSurfaceA),
+    : CSetOpFeature(did, suite, section, tag, kSurfaceA),
       mpMap(map),
       mRegs(map, this),
       mpFile(file),
       mMark(mark),
       mUnknownResult(unknownResult) {}
 
-short CMarkingFeature::apply(CPISetData& msg, short (CAppObj::*set)(CPISetData&)) {
+short CMarkingFeature::applySetOp(CPISetData& msg, SetOp set) {
     CParam* param = paramFor(msg);
     const short result = param ? (param->*set)(msg) : mUnknownResult;
     const bool accepted = param && (result == kCPLSetSuccess || result == kCPLSetConstrained);
@@ -22,18 +22,3 @@ short CMarkingFeature::apply(CPISetData& msg, short (CAppObj::*set)(CPISetData&)
     return result;
 }
 
-short CMarkingFeature::setAbs(CPISetData& msg) {
-    return apply(msg, &CAppObj::setAbs);
-}
-short CMarkingFeature::setRel(CPISetData& msg) {
-    return apply(msg, &CAppObj::setRel);
-}
-short CMarkingFeature::setDetent(CPISetData& msg) {
-    return apply(msg, &CAppObj::setDetent);
-}
-short CMarkingFeature::setToFactoryDefault(CPISetData& msg) {
-    return apply(msg, &CAppObj::setToFactoryDefault);
-}
-short CMarkingFeature::setToggle(CPISetData& msg) {
-    return apply(msg, &CAppObj::setToggle);
-}

@@ -7,28 +7,23 @@
 
 #include "config/FileSaveFlagIF.h"
 #include "config/ParamRegistrations.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 
-class CMarkingFeature : public CFeature {
+class CMarkingFeature : public CSetOpFeature {
 public:
     enum class eMark { kAccepted, kEvery };
     CMarkingFeature(CDeviceID did, SuiteIDType suite, const std::string& section,
                     const std::string& tag, ObjMap* map, CFileSaveFlagIF* file, eMark mark,
                     short unknownResult);
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
 
 protected:
     // The parameter of the set's PID and device; null when none is ours.
     virtual CParam* paramFor(const CPISetData& msg) = 0;
+    short applySetOp(CPISetData& msg, SetOp set) override;
     ObjMap* mpMap;
     CParamRegistrations mRegs;
 
 private:
-    short apply(CPISetData& msg, short (CAppObj::*set)(CPISetData&));
     CFileSaveFlagIF* mpFile;
     eMark mMark;
     short mUnknownResult;

@@ -8,7 +8,7 @@
 #include "ids/DeviceID.h"
 
 CMaskDimPrefs::CMaskDimPrefs(CDeviceID did, SuiteIDType suite, ObjMap* map, CFileSaveFlagIF* file)
-    : CFeature(did, suite, "MaskDimPrefs", "", static_cast<CtrlSurfaceIndex>(0)),
+    : CSetOpFeature(did, suite, "MaskDimPrefs", "", static_cast<CtrlSurfaceIndex>(0)),
       mpMap(map),
       mpFile(file),
       mMaskDimAllKeysOn(kPIDMaskDimAllKeysOn, CBoolean(false), ""),
@@ -25,20 +25,9 @@ CMaskDimPrefs::~CMaskDimPrefs() {
     delete mpRegs;
 }
 
-short CMaskDimPrefs::setAbs(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setAbs, mpFile);
-}
-short CMaskDimPrefs::setRel(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setRel, mpFile);
-}
-short CMaskDimPrefs::setDetent(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setDetent, mpFile);
-}
-short CMaskDimPrefs::setToFactoryDefault(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setToFactoryDefault, mpFile);
-}
-short CMaskDimPrefs::setToggle(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setToggle, mpFile);
+
+short CMaskDimPrefs::applySetOp(CPISetData& msg, SetOp op) {
+    return applyPreferenceSet(mpMap, msg, op, mpFile);
 }
 
 void CMaskDimPrefs::doSave(XMLNode& node) {

@@ -7,13 +7,13 @@
 #include <array>
 
 #include "api/cpi/ParamTypes.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 
 class ObjMap;
 class CFileSaveFlagIF;
 class CParamRegistrations;
 
-class CMaskDimPrefs : public CFeature {
+class CMaskDimPrefs : public CSetOpFeature {
 public:
     CMaskDimPrefs(CDeviceID did, SuiteIDType suite, ObjMap* map, CFileSaveFlagIF* file);
     ~CMaskDimPrefs() override;
@@ -23,15 +23,11 @@ public:
     bool isMaskDimAllKeysOn() const { return mMaskDimAllKeysOn; }
     bool isMaskInhibit() const { return mMaskInhibit; }
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
+    short applySetOp(CPISetData& msg, SetOp op) override;
     ObjMap* mpMap;
     CFileSaveFlagIF* mpFile;
     CParamBool mMaskDimAllKeysOn;

@@ -102,7 +102,7 @@ std::string CPanelProfile::getMEBusColor(int scheme, int me, int bus) {
 }
 
 CPanelProfile::CPanelProfile(ObjMap* map, SuiteIDType suite, CtrlSurfaceIndex surface)
-    : CFeature(profileDevice(), suite, "PanelProfileSettings", "1", surface),
+    : CSetOpFeature(profileDevice(), suite, "PanelProfileSettings", "1", surface),
       mpObjMap(map),
       // A fresh frame writes the file; a load of it clears the mark.
       mNVDirty(true),
@@ -375,17 +375,9 @@ CConfigNotice<int, bool>& CPanelProfile::transPreviewAutoOffNotice() {
 // ---- panel sets
 
 short CPanelProfile::applyAndMark(CPISetData& msg, short (CAppObj::*op)(CPISetData&)) {
-    if (mpObjMap == nullptr)
-        return -1;
     // Applied to the registered parameter, never back to the profile.
-    CParam* p = mpObjMap->getAppParamObject(static_cast<unsigned short>(msg.getPID()),
-                                            msg.getDevice(), msg.getControlPointID());
-    if (p == nullptr)
-        return -1;
-    if (op == &CAppObj::setAbs && (!msg.valueOK() || !msg.valueFits(p->getDataType())))
-        return kCPLSetUnsupported;
     bool changed = false;
-    const short result = applyToParam(*p, msg, op, changed);
+    const short result = applyRegisteredSet(mpObjMap, msg, op, changed);
     if (changed)
         mNVDirty = true;
     return result;
@@ -405,25 +397,13 @@ short CPanelProfile::setAbs(CPISetData& msg) {
     return result;
 }
 
-short CPanelProfile::applyOther(CPISetData& msg, short (CAppObj::*op)(CPISetData&)) {
+short CPanelProfile::applySetOp(CPISetData& msg, SetOp op) {
     const auto pid = static_cast<unsigned short>(msg.getPID());
     if (takesEveryKind(pid) || (op == &CAppObj::setRel && isOffsetPID(pid)))
         return applyAndMark(msg, op);
     return kCPLSetUnsupported;
 }
 
-short CPanelProfile::setRel(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setRel);
-}
-short CPanelProfile::setDetent(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setDetent);
-}
-short CPanelProfile::setToFactoryDefault(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setToFactoryDefault);
-}
-short CPanelProfile::setToggle(CPISetData& msg) {
-    return applyOther(msg, &CAppObj::setToggle);
-}
 
 bool CPanelProfile::setListModify(CParamListBase* list, CpiSetList& msg) {
     if (list != mpSourceColors)

@@ -16,7 +16,7 @@
 #include "config/ConfigNotice.h"
 #include "config/PanelStrings.h"
 #include "config/ParameterChangeNotificationIF.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 #include "fileops/xml/FileOpsFlags.h"
 
 class ObjMap;
@@ -27,7 +27,7 @@ class CAuxButtonToBusPrefs;
 class CBusLatchPrefs;
 class CParamRegistrations;
 
-class CPanelProfile : public CFeature, public CParameterChangeNotificationIF {
+class CPanelProfile : public CSetOpFeature, public CParameterChangeNotificationIF {
 public:
     static constexpr unsigned short kPIDRGBColorCorrectorMode = 6115;
     static constexpr unsigned short kPIDCoupledWithRed = 6116;
@@ -100,10 +100,6 @@ public:
     void parameterChanged() override { mNVDirty = true; }
 
     short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     void enjoyEvent(CpiEventData&) override {}
     bool setListModify(CParamListBase* list, CpiSetList& msg) override;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
@@ -112,7 +108,7 @@ public:
 
 private:
     // A set of another kind than absolute, of the parameters that take it.
-    short applyOther(CPISetData& msg, short (CAppObj::*op)(CPISetData&));
+    short applySetOp(CPISetData& msg, SetOp op) override;
     short applyAndMark(CPISetData& msg, short (CAppObj::*op)(CPISetData&));
     eIOCReturnType streamFile(CFrameMsg& msg, bool save);
     void saveSourceColors(XMLNode& node);

@@ -26,6 +26,18 @@ inline short applyToParam(CParam& p, CPISetData& msg, short (CAppObj::*op)(CPISe
 
 class ObjMap;
 class CFileSaveFlagIF;
+class CParameterChangeNotificationIF;
+
+// An absolute set of p, refused when the value does not fit p's type; the
+// owner hears of it when the value moved.
+short applyAbsAndNotify(CParam& p, CPISetData& msg, CParameterChangeNotificationIF& owner);
+
+// A set of the parameter the request names, in map, as the preferences take
+// it: an absolute value that is missing or does not fit the parameter's type
+// is refused. -1 when the map holds no such parameter; changed tells whether
+// the value moved.
+short applyRegisteredSet(ObjMap* map, CPISetData& msg, short (CAppObj::*op)(CPISetData&),
+                         bool& changed);
 
 // The set handlers of a preference feature whose parameters all take every
 // kind of set: the parameter the request names, in map; the owner's file

@@ -4,6 +4,7 @@
 
 #include "api/cpi/ParamXml.h"
 #include "core/FrameMsg.h"
+#include "fileops/MsgFileStream.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -193,7 +194,6 @@ short CRemAuxMaps::setAbs(CPISetData& msg) {
 }
 
 eIOCReturnType CRemAuxMaps::processMsg(CFrameMsg& msg) {
-    XMLNode* node = msg.getXmlNode();
     switch (msg.getOperationType()) {
         case kIOCOpTypeTestNVDirtyFlag:
             msg.setParamVal1(NVReadIsNVDirtyAndClear());
@@ -201,19 +201,15 @@ eIOCReturnType CRemAuxMaps::processMsg(CFrameMsg& msg) {
             return kIOCSuccess;
         case kIOCOpTypeNVSave:
         case kIOCOpTypeUserSave:
-            if (node == nullptr)
+            if (!streamThroughMsg(msg, *this, true))
                 return kIOCSuccess;
-            *node << static_cast<CFileOpsSaveLoadXmlIF&>(*this);
-            msg.setOperationSuccess(true);
             if (msg.getOperationType() == kIOCOpTypeNVSave)
                 mNVDirty = false;
             return kIOCSuccess;
         case kIOCOpTypeNVLoad:
         case kIOCOpTypeUserLoad:
-            if (node == nullptr)
+            if (!streamThroughMsg(msg, *this, false))
                 return kIOCSuccess;
-            *node >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
-            msg.setOperationSuccess(true);
             // A user file's maps are not in "RemAux.nv" yet.
             if (msg.getOperationType() == kIOCOpTypeUserLoad)
                 mNVDirty = true;

@@ -20,7 +20,7 @@ unsigned nodeNumberOf(CDeviceID did) {
 }  // namespace
 
 CSuiteDefinition::CSuiteDefinition(CDeviceID did, ObjMap* map, CSystemConfig* config)
-    : CFeature(did, "Node", std::to_string(nodeNumberOf(did) + 1).c_str()),
+    : CSetOpFeature(did, "Node", std::to_string(nodeNumberOf(did) + 1).c_str()),
       mAddress(kPIDNodeIPAddress, 0, 0, 4294967295ul, ""),
       mName(kPIDName, kCPLWritable, "", ""),
       mSuite(kPIDSuiteNumber, 0, 0, 1, ""),
@@ -48,40 +48,18 @@ CSuiteDefinition::~CSuiteDefinition() {
             mpMap->unregisterAppObjRef(pid, getDevice());
 }
 
-short CSuiteDefinition::apply(CPISetData& msg, eSetKind kind) {
+short CSuiteDefinition::applySetOp(CPISetData& msg, SetOp op) {
     for (CParam* p : std::initializer_list<CParam*>{&mAddress, &mName, &mSuite, &mSurface,
                                                     &mStartPort, &mEndPort}) {
         if (p->getPID() != static_cast<unsigned short>(msg.getPID()))
             continue;
         // The parameter itself, never this node: the map sends its sets here.
-        switch (kind) {
-            case kAbs:
-                p->setAbs(msg);
-                break;
-            case kRel:
-                p->setRel(msg);
-                break;
-            case kFactory:
-                p->setToFactoryDefault(msg);
-                break;
-        }
+        (p->*op)(msg);
         if (mpConfig)
             mpConfig->nodeDataHasChanged();
         return kCPLSetSuccess;
     }
     return kCPLSetUnsupported;
-}
-
-short CSuiteDefinition::setAbs(CPISetData& msg) {
-    return apply(msg, kAbs);
-}
-
-short CSuiteDefinition::setRel(CPISetData& msg) {
-    return apply(msg, kRel);
-}
-
-short CSuiteDefinition::setToFactoryDefault(CPISetData& msg) {
-    return apply(msg, kFactory);
 }
 
 short CSuiteDefinition::setDetent(CPISetData&) {

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "api/cpi/ParamTypes.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 
 class ObjMap;
 class CSystemConfig;
 
-class CSuiteDefinition : public CFeature {
+class CSuiteDefinition : public CSetOpFeature {
 public:
     static constexpr int kNumNodes = 16;
 
@@ -23,17 +23,13 @@ public:
     const CParamUInt16& getSuiteNumber() const { return mSuite; }
     const CParamUInt16& getCtrlSurfaceNumber() const { return mSurface; }
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
     short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
     short setToggle(CPISetData& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
-    enum eSetKind { kAbs, kRel, kFactory };
-    short apply(CPISetData& msg, eSetKind kind);
+    short applySetOp(CPISetData& msg, SetOp op) override;
 
     CParamUInt32 mAddress;
     CParamString mName;

@@ -31,7 +31,7 @@ CDualParamScreenUnit vertical(unsigned short pid, float d43, float d169) {
 
 CSuitePreviewPrefs::CSuitePreviewPrefs(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                        CFileSaveFlagIF* file)
-    : CFeature(did, suite, "PrevPrefs", "", static_cast<CtrlSurfaceIndex>(0)),
+    : CSetOpFeature(did, suite, "PrevPrefs", "", static_cast<CtrlSurfaceIndex>(0)),
       mpMap(map),
       mpFile(file),
       mMePreviewMode(kPIDMePreviewMode, 0, 0, 3, ""),
@@ -123,20 +123,9 @@ void CSuitePreviewPrefs::changeAspectRatio(int aspect, int change) {
     }
 }
 
-short CSuitePreviewPrefs::setAbs(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setAbs, mpFile);
-}
-short CSuitePreviewPrefs::setRel(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setRel, mpFile);
-}
-short CSuitePreviewPrefs::setDetent(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setDetent, mpFile);
-}
-short CSuitePreviewPrefs::setToFactoryDefault(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setToFactoryDefault, mpFile);
-}
-short CSuitePreviewPrefs::setToggle(CPISetData& msg) {
-    return applyPreferenceSet(mpMap, msg, &CAppObj::setToggle, mpFile);
+
+short CSuitePreviewPrefs::applySetOp(CPISetData& msg, SetOp op) {
+    return applyPreferenceSet(mpMap, msg, op, mpFile);
 }
 
 void CSuitePreviewPrefs::doSave(XMLNode& node) {

@@ -8,14 +8,14 @@
 #include <array>
 
 #include "api/cpi/ParamTypes.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 
 class ObjMap;
 class CFileSaveFlagIF;
 class CParamRegistrations;
 enum eAspectRatioChange : int;
 
-class CSuitePreviewPrefs : public CFeature {
+class CSuitePreviewPrefs : public CSetOpFeature {
 public:
     static constexpr int kNumPositions = 6;
 
@@ -45,15 +45,11 @@ public:
     float getSafeAreaLeftValue() const { return mSafeAreaLeft.hcGetVal(); }
     float getSafeAreaTopValue() const { return mSafeAreaTop.hcGetVal(); }
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
+    short applySetOp(CPISetData& msg, SetOp op) override;
     static float fraction(const CDualParamScreenUnit& p);
 
     ObjMap* mpMap;

@@ -113,7 +113,7 @@ void writeMenu(CMenuCallbacks* menu, const char* text) {
 
 CSuiteProfile::CSuiteProfile(CSuiteChainCtrlIF* chains, ObjMap* map, CDeviceID did,
                              SuiteIDType suite)
-    : CFeature(did, suite, "SuiteProfileSettings", "1", static_cast<CtrlSurfaceIndex>(0)),
+    : CSetOpFeature(did, suite, "SuiteProfileSettings", "1", static_cast<CtrlSurfaceIndex>(0)),
       mpChains(chains),
       mpMap(map),
       mVideoImageResolution(kPIDVideoImageResolution, 2, 0, 5, ""),
@@ -427,7 +427,7 @@ short CSuiteProfile::setAbs(CPISetData& msg) {
     return result;
 }
 
-short CSuiteProfile::applyToParam(CPISetData& msg, short (CAppObj::*set)(CPISetData&)) {
+short CSuiteProfile::applySetOp(CPISetData& msg, SetOp set) {
     // The chains take absolute sets only.
     if (isChainPID(static_cast<unsigned short>(msg.getPID())) || mpMap == nullptr)
         return 0;
@@ -444,18 +444,6 @@ short CSuiteProfile::applyToParam(CPISetData& msg, short (CAppObj::*set)(CPISetD
     return result;
 }
 
-short CSuiteProfile::setRel(CPISetData& msg) {
-    return applyToParam(msg, &CAppObj::setRel);
-}
-short CSuiteProfile::setDetent(CPISetData& msg) {
-    return applyToParam(msg, &CAppObj::setDetent);
-}
-short CSuiteProfile::setToFactoryDefault(CPISetData& msg) {
-    return applyToParam(msg, &CAppObj::setToFactoryDefault);
-}
-short CSuiteProfile::setToggle(CPISetData& msg) {
-    return applyToParam(msg, &CAppObj::setToggle);
-}
 
 // ---- lists
 

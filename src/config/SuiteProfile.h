@@ -11,7 +11,7 @@
 #include "config/ConfigNotice.h"
 #include "config/Enums_fwd.h"
 #include "config/FileSaveFlagIF.h"
-#include "core/FeatureBase.h"
+#include "core/SetOpFeature.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
@@ -41,7 +41,7 @@ class CSuiteResourceAllocator;
 class CGpiInputs;
 class XMLNode;
 
-class CSuiteProfile : public CFeature, public CFileSaveFlagIF {
+class CSuiteProfile : public CSetOpFeature, public CFileSaveFlagIF {
 public:
     static constexpr int kNumMEs = kNumSuiteMEs;
     static constexpr int kNumKeyers = kNumKeyersPerME;
@@ -156,10 +156,6 @@ public:
 
     bool isEventEnjoyable(EIDType eid) override;
     short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     void enjoyEvent(CpiEventData& event) override;
     bool setListInsert(CParamListBase* list, CpiSetList& msg) override;
     bool setListModify(CParamListBase* list, CpiSetList& msg) override;
@@ -193,7 +189,7 @@ private:
     short setChain(CPISetData& msg);
     // A set of another kind than absolute, applied to the registered
     // parameter itself.
-    short applyToParam(CPISetData& msg, short (CAppObj::*set)(CPISetData&));
+    short applySetOp(CPISetData& msg, SetOp set) override;
     void markIfAccepted(short result);
     void releaseChains(int me, int mask);
     eIOCReturnType processCustom(CFrameMsg& msg);

@@ -215,12 +215,13 @@ bool CFeatureBase::featureInfo(CMenuCallbacks* menu) {
 
 // A console that has gone answers as "x" would, so every menu loop ends
 // rather than asking it again for ever.
-int CFeatureBase::getTestSelection(CMenuCallbacks* menu) {
+int CFeatureBase::askTestSelection(CMenuCallbacks* menu, const char* prompt) {
     if (menu == nullptr)
         return 120;
-    char prompt[] = "Select";
+    char question[32];
+    std::snprintf(question, sizeof question, "%s", prompt);
     char reply[8] = {0};
-    if (!menu->getString(prompt, reply, 5))
+    if (!menu->getString(question, reply, 5))
         return 120;
     reply[sizeof reply - 1] = '\0';
     if (reply[0] == 'x' || reply[0] == 'X')

@@ -415,10 +415,18 @@ void CFrameMsg::getIocContentStr(std::string& out) const {
     out = os.str();
 }
 
-long unsignedOrLongParamVal2(const CFrameMsg& msg, long none) {
+namespace {
+
+long paramVal2(const CFrameMsg& msg, long none, bool takesShort) {
     switch (msg.getParamVal2Tag()) {
         case CFrameMsg::kTagUShort: {
             unsigned short v = 0;
+            return msg.getParamVal2(v);
+        }
+        case CFrameMsg::kTagShort: {
+            if (!takesShort)
+                return none;
+            short v = 0;
             return msg.getParamVal2(v);
         }
         case CFrameMsg::kTagULong: {
@@ -432,4 +440,14 @@ long unsignedOrLongParamVal2(const CFrameMsg& msg, long none) {
         default:
             return none;
     }
+}
+
+}  // namespace
+
+long unsignedOrLongParamVal2(const CFrameMsg& msg, long none) {
+    return paramVal2(msg, none, false);
+}
+
+long integerParamVal2(const CFrameMsg& msg, long none) {
+    return paramVal2(msg, none, true);
 }

@@ -27,13 +27,7 @@ public:
     bool assignEvent(const char* desc, int eventID, int param) override;
     using CDebugLogEntryIF::assignEvent;
     void releaseEvent() override;
-    bool getTransDuration(float& out) override {
-        out = 0;
-        return false;
-    }
-    bool setTransDuration(float) override { return false; }
     bool getEventStr(std::string& text, bool links) override;
-    bool isLastEventofTransaction() override { return true; }
     virtual int getInvalidEventID() { return kMonitoringInvalidEvent; }
 
 private:

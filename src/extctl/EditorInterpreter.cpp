@@ -222,14 +222,16 @@ void CEditorProtocolTask::run() {
     }
 }
 
+void CEditorProtocolTask::currentPorts(CSerialConn*& conn, CEditorLineIF*& line) const {
+    CSyncLock guard(mMutex);
+    conn = mpConn;
+    line = mpLine;
+}
+
 int CEditorProtocolTask::readByte(uint8_t& byte, int timeoutMs) {
     CSerialConn* conn = nullptr;
     CEditorLineIF* line = nullptr;
-    {
-        CSyncLock guard(mMutex);
-        conn = mpConn;
-        line = mpLine;
-    }
+    currentPorts(conn, line);
     if (line)
         return line->readByte(byte, timeoutMs);
     if (!conn)
@@ -257,11 +259,7 @@ bool CEditorProtocolTask::lastErrorWasBreak() {
 void CEditorProtocolTask::write(const uint8_t* data, std::size_t size) {
     CSerialConn* conn = nullptr;
     CEditorLineIF* line = nullptr;
-    {
-        CSyncLock guard(mMutex);
-        conn = mpConn;
-        line = mpLine;
-    }
+    currentPorts(conn, line);
     if (line)
         line->write(data, size);
     else if (conn)

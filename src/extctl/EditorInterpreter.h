@@ -122,6 +122,8 @@ private:
     int readByte(uint8_t& byte, int timeoutMs) override;
     bool lastErrorWasBreak() override;
     void write(const uint8_t* data, std::size_t size) override;
+    // The line and connection in use, taken together under the lock.
+    void currentPorts(CSerialConn*& conn, CEditorLineIF*& line) const;
     void setOpen(bool on);
 
     CEditorProtocol mProtocol;

@@ -39,12 +39,6 @@ public:
                      const char* data) override;
     void releaseEvent() override;
     // Every event stands alone: no transactions, no durations.
-    bool getTransDuration(float& out) override {
-        out = 0.0f;
-        return false;
-    }
-    bool setTransDuration(float) override { return false; }
-    bool isLastEventofTransaction() override { return true; }
     // "[field] " and the unstamped text, then the base text when asked.
     bool getEventStr(std::string& text, bool links) override;
     int getInvalidEventID() const { return kISDPMInvalid; }

@@ -72,13 +72,7 @@ public:
     bool assignEvent(const char* text, int event, CStampedTimer& timer, int value) override;
     using CDebugLogEntryIF::assignEvent;
     void releaseEvent() override;
-    bool getTransDuration(float& out) override {
-        out = 0;
-        return false;
-    }
-    bool setTransDuration(float) override { return false; }
     bool getEventStr(std::string& text, bool verbose) override;
-    bool isLastEventofTransaction() override { return true; }
     virtual int getInvalidEventID() { return -1; }
 
     static const char* getEventIDStr(int event);

@@ -848,11 +848,8 @@ bool CCPLConnection::featureTests(CMenuCallbacks& menu) {
         }
         menu.writeString(" [T] Tog Display Menu  [x] Exit\n");
         char answer[6] = {0};
-        char prompt[] = "Select Test";
-        if (!menu.getString(prompt, answer, 5)) {
+        if (!CRDPConn::readTestChoice(menu, answer))
             return true;
-        }
-        answer[5] = '\0';
         switch (answer[0]) {
             case '1':
                 showConnections(answer + 1, static_cast<int>(std::strlen(answer + 1)));

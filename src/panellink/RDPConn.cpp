@@ -330,45 +330,31 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
         bool reply = true;
         bool isData = false;
         unsigned short answer = kRdpAck;
-        switch (n < kRdpHeaderSize ? 0 : token) {
-            case kRdpSync:
-                mLastRecvSeqNbr = 0;
-                seq = 0;
-                break;
-            case kRdpAck:
-            case kRdpNak:
-                reply = false;
-                break;
-            case kRdpData:
-                isData = true;
-                if (mRecvHoldoff.load()) {
-                    answer = kRdpHoldoff;
-                    result = 0;
-                } else if (isRepeat(seq)) {
-                    result = kRdpDuplicate;
-                } else if (n - kRdpHeaderSize > size) {
-                    // Refused, so the sender knows it was not taken.
-                    answer = kRdpNak;
-                    mReport.report(kReportError, "CRDPConn[%d]::read(): buffer is too small!",
-                                   mInstanceID);
-                    result = -2;
-                } else if (CRdpReceiveGate* gate = mpReceiveGate.load();
-                           gate != nullptr && !gate->admit(mRecvBuffer + kRdpHeaderSize,
-                                                           n - kRdpHeaderSize)) {
-                    answer = kRdpHoldoff;
-                    result = 0;
-                } else {
-                    result = n - kRdpHeaderSize;
-                }
-                break;
-            case kRdpKeepAlive:
-                break;
-            case kRdpLatch:
-                rdp::noteLatch(mLatched, "CRDPConn", from);
-                break;
-            default:
+        const unsigned short received = n < kRdpHeaderSize ? 0 : token;
+        if (received != kRdpData) {
+            reply = rdp::answerControl(received, seq, mLastRecvSeqNbr, mLatched, "CRDPConn", from,
+                                       answer);
+        } else {
+            isData = true;
+            if (mRecvHoldoff.load()) {
+                answer = kRdpHoldoff;
+                result = 0;
+            } else if (isRepeat(seq)) {
+                result = kRdpDuplicate;
+            } else if (n - kRdpHeaderSize > size) {
+                // Refused, so the sender knows it was not taken.
                 answer = kRdpNak;
-                break;
+                mReport.report(kReportError, "CRDPConn[%d]::read(): buffer is too small!",
+                               mInstanceID);
+                result = -2;
+            } else if (CRdpReceiveGate* gate = mpReceiveGate.load();
+                       gate != nullptr &&
+                       !gate->admit(mRecvBuffer + kRdpHeaderSize, n - kRdpHeaderSize)) {
+                answer = kRdpHoldoff;
+                result = 0;
+            } else {
+                result = n - kRdpHeaderSize;
+            }
         }
         if (!reply) {
             continue;
@@ -710,6 +696,14 @@ void CRDPConn::toggleReportState() {
     mReportStateOnDisconnect.store(!mReportStateOnDisconnect.load());
 }
 
+bool CRDPConn::readTestChoice(CMenuCallbacks& menu, char (&answer)[6]) {
+    char prompt[] = "Select Test";
+    if (!menu.getString(prompt, answer, 5))
+        return false;
+    answer[5] = '\0';
+    return true;
+}
+
 bool CRDPConn::featureTests(CMenuCallbacks& menu) {
     for (;;) {
         menu.writeString("\nRDP Connection Tests Auto Report upon Dis/Con: ");
@@ -717,11 +711,8 @@ bool CRDPConn::featureTests(CMenuCallbacks& menu) {
         menu.writeString(" [1] Dump State Info     [2] Toogle Auto Report\n ");
         menu.writeString(" [x] Exit\n");
         char answer[6] = {0};
-        char prompt[] = "Select Test";
-        if (!menu.getString(prompt, answer, 5)) {
+        if (!CRDPConn::readTestChoice(menu, answer))
             return true;
-        }
-        answer[5] = '\0';
         switch (answer[0]) {
             case '1':
                 showRDPConn(answer + 1, static_cast<int>(std::strlen(answer + 1)));

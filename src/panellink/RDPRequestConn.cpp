@@ -137,48 +137,32 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
         unsigned short answer = kRdpAck;
         bool reply = true;
         bool done = false;
-        switch (token) {
-            case kRdpSync:
-                mLastRecvSeqNbr = 0;
-                seq = 0;
-                break;
-            case kRdpAck:
-            case kRdpNak:
-                reply = false;
-                break;
-            case kRdpData: {
-                unsigned short last = mLastRecvSeqNbr;
-                if (last == 0 || last == 65535) {
-                    last = static_cast<unsigned short>(seq - 1);
-                    mLastRecvSeqNbr = last;
-                }
-                if (seq == static_cast<unsigned short>(last + 1)) {
-                    done = true;
-                    if (mRecvHoldoff.load()) {
-                        answer = kRdpHoldoff;
-                        result = 0;
-                    } else if (n - kRdpHeaderSize > size) {
-                        // Refused, so the sender knows it was not taken.
-                        answer = kRdpNak;
-                        mReport.report(kReportError, "%sbuffer is too small!", prefix.str());
-                        result = -2;
-                    } else {
-                        result = n - kRdpHeaderSize;
-                    }
-                } else if (seq != last) {
-                    answer = kRdpNak;
-                    seq = static_cast<unsigned short>(last + 1);
-                }
-                break;
+        if (token != kRdpData) {
+            reply = rdp::answerControl(token, seq, mLastRecvSeqNbr, mLatched, "CRDPRequestConn",
+                                       from, answer);
+        } else {
+            unsigned short last = mLastRecvSeqNbr;
+            if (last == 0 || last == 65535) {
+                last = static_cast<unsigned short>(seq - 1);
+                mLastRecvSeqNbr = last;
             }
-            case kRdpKeepAlive:
-                break;
-            case kRdpLatch:
-                rdp::noteLatch(mLatched, "CRDPRequestConn", from);
-                break;
-            default:
-                answer = kRdpNak;  // a short datagram (seq 0) or an unknown token
-                break;
+            if (seq == static_cast<unsigned short>(last + 1)) {
+                done = true;
+                if (mRecvHoldoff.load()) {
+                    answer = kRdpHoldoff;
+                    result = 0;
+                } else if (n - kRdpHeaderSize > size) {
+                    // Refused, so the sender knows it was not taken.
+                    answer = kRdpNak;
+                    mReport.report(kReportError, "%sbuffer is too small!", prefix.str());
+                    result = -2;
+                } else {
+                    result = n - kRdpHeaderSize;
+                }
+            } else if (seq != last) {
+                answer = kRdpNak;
+                seq = static_cast<unsigned short>(last + 1);
+            }
         }
         if (!reply) {
             continue;

@@ -216,6 +216,28 @@ void noteLatch(std::atomic<bool>& latched, char const* owner, sockaddr_in const&
                 portOf(from));
 }
 
+bool answerControl(unsigned short token, unsigned short& seq,
+                   std::atomic<unsigned short>& lastRecvSeq, std::atomic<bool>& latched,
+                   char const* owner, sockaddr_in const& from, unsigned short& answer) {
+    switch (token) {
+        case kRdpSync:
+            lastRecvSeq = 0;
+            seq = 0;
+            return true;
+        case kRdpAck:
+        case kRdpNak:
+            return false;
+        case kRdpKeepAlive:
+            return true;
+        case kRdpLatch:
+            noteLatch(latched, owner, from);
+            return true;
+        default:
+            answer = kRdpNak;
+            return true;
+    }
+}
+
 long readAnswer(CUDPConn& sendSocket, sockaddr_in const& sendAddr, RdpMsgHdr* answer,
                 bool* foreign) {
     long n = sendSocket.read(answer->bytes, kRdpHeaderSize);

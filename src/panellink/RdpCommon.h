@@ -77,6 +77,13 @@ int resetSockets(CUDPConn& recvSocket, CUDPConn& sendSocket);
 
 // Reports and records a LATCH from a peer.
 void noteLatch(std::atomic<bool>& latched, char const* owner, sockaddr_in const& from);
+// The answer to a received datagram that carries no data (token 0: one too
+// short to hold a header). A SYNC restarts the receive count and is
+// answered with sequence 0; an unknown token gets a NAK, the others keep
+// the ACK. False for an ACK or NAK, which get no reply.
+bool answerControl(unsigned short token, unsigned short& seq,
+                   std::atomic<unsigned short>& lastRecvSeq, std::atomic<bool>& latched,
+                   char const* owner, sockaddr_in const& from, unsigned short& answer);
 
 char const* addrText(sockaddr_in const& a, plat::InetText& t);
 int portOf(sockaddr_in const& a);

@@ -702,10 +702,7 @@ std::string CAMPProtocol::getCurrentFolderName() const {
 
 std::size_t CAMPProtocol::queued() {
     std::lock_guard<std::mutex> hold(mLinkLock);
-    unsigned long n = 0;
-    if (!mpLink || mpLink->WinSocketIoctl(CWinSocket::kIoctlBytesAvailable, &n) != 0)
-        return 0;
-    return n;
+    return mpLink ? mpLink->bytesAvailable() : 0;
 }
 
 bool CAMPProtocol::waitBytes(std::size_t n, long ms) {

@@ -398,10 +398,7 @@ float CBVWProtocol::SpeedEquation(uint8_t code) {
 
 std::size_t CBVWProtocol::queued() {
     std::lock_guard<std::mutex> hold(mLinkLock);
-    unsigned long n = 0;
-    if (!mpLink || mpLink->WinSocketIoctl(CWinSocket::kIoctlBytesAvailable, &n) != 0)
-        return 0;
-    return n;
+    return mpLink ? mpLink->bytesAvailable() : 0;
 }
 
 int CBVWProtocol::readBytes(uint8_t* out, std::size_t n) {

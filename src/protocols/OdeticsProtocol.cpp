@@ -358,10 +358,7 @@ std::vector<std::vector<uint8_t>> COdeticsProtocol::sentFrames() const {
 
 std::size_t COdeticsProtocol::queued() {
     std::lock_guard<std::mutex> hold(mLinkLock);
-    unsigned long n = 0;
-    if (!mpLink || mpLink->WinSocketIoctl(CWinSocket::kIoctlBytesAvailable, &n) != 0)
-        return 0;
-    return n;
+    return mpLink ? mpLink->bytesAvailable() : 0;
 }
 
 void COdeticsProtocol::resetTransport() {

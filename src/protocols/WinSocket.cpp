@@ -163,6 +163,11 @@ int CWinSocket::DisconnectFromHost() {
     return r;
 }
 
+std::size_t CWinSocket::bytesAvailable() {
+    unsigned long n = 0;
+    return WinSocketIoctl(kIoctlBytesAvailable, &n) == 0 ? n : 0;
+}
+
 int CWinSocket::WinSocketIoctl(int command, unsigned long* argument) {
     if (mSocket == plat::kInvalidSocket) {
         plat::setSocketLastError(plat::kSockErrNotSocket);

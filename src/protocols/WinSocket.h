@@ -4,6 +4,8 @@
 // machine's error flag is on; nothing here retries a connection.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/Socket.h"
 #include "protocols/SrcMachineProtocolIF.h"
 
@@ -24,6 +26,8 @@ public:
     virtual int DisconnectFromHost();
     // FIONREAD is the one request the drivers make.
     virtual int WinSocketIoctl(int command, unsigned long* argument);
+    // The bytes a receive can take now; 0 when the request fails.
+    std::size_t bytesAvailable();
 
     static const char* ErrorMessage();
     void DisplayErrorMessage();

@@ -8,6 +8,7 @@
 #include "config/SourceAliases.h"
 #include "config/SuiteProfile.h"
 #include "core/Agent.h"
+#include "core/FeatureBase.h"
 #include "features/transition/BkdChainCtrl.h"
 #include "features/transition/ChainME.h"
 #include "features/transition/KeyChainCtrl.h"
@@ -25,19 +26,6 @@ constexpr int kKeyersPerME = 6;
 void say(CMenuCallbacks* menu, const char* text) {
     if (menu != nullptr)
         menu->writeString(text);
-}
-
-int getFeatureTestSelection(CMenuCallbacks* menu) {
-    if (menu == nullptr)
-        return 120;
-    char prompt[] = "Select Feature";
-    char reply[8] = {0};
-    if (!menu->getString(prompt, reply, 5))
-        return 120;
-    reply[sizeof reply - 1] = '\0';
-    if (reply[0] == 'x' || reply[0] == 'X')
-        return 120;
-    return std::atoi(reply);
 }
 }  // namespace
 
@@ -280,7 +268,7 @@ bool CSuiteComm::featureTests(CMenuCallbacks* menu) {
         featureInfo(menu);
         say(menu, "\n [ 1] Issue Manager Task      \n");
         say(menu, " [ x] Exit (x)\n");
-        const int selection = getFeatureTestSelection(menu);
+        const int selection = CFeatureBase::askTestSelection(menu, "Select Feature");
         if (selection == 120)
             return true;
         if (selection == 1 && mpIssueMgrTask)

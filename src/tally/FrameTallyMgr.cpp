@@ -7,6 +7,7 @@
 #include "config/SerialBusDevice.h"
 #include "config/SerialPortParams.h"
 #include "core/FrameMsg.h"
+#include "fileops/MsgFileStream.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
@@ -465,21 +466,14 @@ CFrameTallyOutput* CFrameTallyMgr::getOutputBlock(int b) const {
 }
 
 eIOCReturnType CFrameTallyMgr::processMsg(CFrameMsg& msg) {
-    XMLNode* node = msg.getXmlNode();
     switch (msg.getOperationType()) {
         case kIOCOpTypeNVSave:
         case kIOCOpTypeUserSave:
-            if (node == nullptr)
-                return kIOCSuccess;
-            *node << static_cast<CFileOpsSaveLoadXmlIF&>(*this);
-            msg.setOperationSuccess(true);
+            streamThroughMsg(msg, *this, true);
             return kIOCSuccess;
         case kIOCOpTypeNVLoad:
         case kIOCOpTypeUserLoad:
-            if (node == nullptr)
-                return kIOCSuccess;
-            *node >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
-            msg.setOperationSuccess(true);
+            streamThroughMsg(msg, *this, false);
             return kIOCSuccess;
         case kIOCOpTypeOpActionCustom:
             // The serial port manager opens (0) and closes (1) the serial

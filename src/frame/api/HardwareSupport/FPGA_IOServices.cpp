@@ -9,6 +9,7 @@
 
 #include "frame/api/HardwareSupport/DMAControl.h"
 #include "frame/api/HardwareSupport/DMADesc.h"
+#include "frame/api/HardwareSupport/ImageWords.h"
 #include "runtime/SynchronizationObject.h"
 
 std::atomic<uint32_t> CFPGA_IOServices::mRegTransferCount{0};
@@ -635,6 +636,16 @@ bool CFPGA_IOServices::checkHandle(const char* op, const char* other, int servic
         say(op, "Illegal service selector key for service %d", service);
         return false;
     }
+    return true;
+}
+
+bool CFPGA_IOServices::openImageWords(int service, uint16_t key, CImageWords& image) {
+    void* window = nullptr;
+    unsigned size = 0;
+    if (!openImagePtr(service, key, &window, &size))
+        return false;
+    image.base = static_cast<uint8_t*>(window);
+    image.size = size;
     return true;
 }
 

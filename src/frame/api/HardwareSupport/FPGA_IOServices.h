@@ -12,6 +12,7 @@
 
 class CDMAControl;
 class CDMADesc;
+struct CImageWords;
 class CSyncSemaphore;
 struct LowLevelDMADesc;
 
@@ -150,6 +151,8 @@ public:
 
     // Handle.
     bool openImagePtr(int service, uint16_t key, void** pointer, unsigned* size);
+    // openImagePtr into image's window; image stays as it was when it fails.
+    bool openImageWords(int service, uint16_t key, CImageWords& image);
     bool open(int service, uint16_t key);
     bool close();
     // Checked access of one 16-bit register of the open window; an offset

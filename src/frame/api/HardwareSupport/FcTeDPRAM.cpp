@@ -1,7 +1,6 @@
 #include "frame/api/HardwareSupport/FcTeDPRAM.h"
 
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,18 +12,9 @@
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
+#include "runtime/MenuPrintf.h"
 
 namespace {
-
-void say(CMenuCallbacks& io, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void say(CMenuCallbacks& io, const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    io.writeString(text);
-}
 
 // An unsigned decimal word; false when it is not one.
 bool decimal(const std::string& word, unsigned long& value) {
@@ -264,11 +254,11 @@ std::string CFcTeSharc::versionLine(uint32_t v) {
 void CFcTeSharc::showVersion(CMenuCallbacks& io) {
     const uint32_t status = reg32(CFiTeDPRAM::kRegOpStatus);
     io.writeString(versionLine(reg32(CFiTeDPRAM::kRegVersion)).c_str());
-    say(io, "   Op Status: \"%c%c%c%c\", count: 0x%08lx, heart beat: 0x%08lx\n",
-        static_cast<char>(status & 0xFF), static_cast<char>((status >> 8) & 0xFF),
-        static_cast<char>((status >> 16) & 0xFF), static_cast<char>(status >> 24),
-        static_cast<unsigned long>(reg32(CFiTeDPRAM::kRegCount)),
-        static_cast<unsigned long>(reg32(CFiTeDPRAM::kRegHeartBeat)));
+    menuPrintf(io, "   Op Status: \"%c%c%c%c\", count: 0x%08lx, heart beat: 0x%08lx\n",
+               static_cast<char>(status & 0xFF), static_cast<char>((status >> 8) & 0xFF),
+               static_cast<char>((status >> 16) & 0xFF), static_cast<char>(status >> 24),
+               static_cast<unsigned long>(reg32(CFiTeDPRAM::kRegCount)),
+               static_cast<unsigned long>(reg32(CFiTeDPRAM::kRegHeartBeat)));
     CTEPacketizer::gClearErrorReport = 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     CTEPacketizer::gClearErrorReport = 0;
@@ -286,7 +276,7 @@ void CFcTeSharc::toggleControlMode(CMenuCallbacks& io) {
             mBranch, toHost ? "Host Control Mode" : "Sharc Control Mode", item);
     }
     mShowsHostMode = !toHost;
-    say(io, "%s control mode active\n", toHost ? "Host" : "Sharc");
+    menuPrintf(io, "%s control mode active\n", toHost ? "Host" : "Sharc");
 }
 
 void CFcTeSharc::toggleXforms(CMenuCallbacks& io) {
@@ -301,7 +291,7 @@ void CFcTeSharc::toggleXforms(CMenuCallbacks& io) {
                                               item);
     }
     mShowsDisableXforms = enable;
-    say(io, "Transforms %s\n", enable ? "enabled" : "disabled");
+    menuPrintf(io, "Transforms %s\n", enable ? "enabled" : "disabled");
 }
 
 namespace {
@@ -361,9 +351,9 @@ void CFcTeSharc::setPacketTrace(CMenuCallbacks& io, const std::vector<std::strin
         if (!name.empty() && name.size() < 80 && plat::mapPath(gFileSystemRoot + name, &host))
             file = std::fopen(host.c_str(), "a");
         if (file)
-            say(io, "Appending to \"%s\"\n", name.c_str());
+            menuPrintf(io, "Appending to \"%s\"\n", name.c_str());
         else
-            say(io, "Unable to open packet trace output file \"%s\"\n", name.c_str());
+            menuPrintf(io, "Unable to open packet trace output file \"%s\"\n", name.c_str());
     }
     if (!file) {
         selectAndWait(static_cast<int>(selection));
@@ -372,7 +362,8 @@ void CFcTeSharc::setPacketTrace(CMenuCallbacks& io, const std::vector<std::strin
     std::FILE* previous = CTEPacketizer::packetTraceOutputFILESet(file);
     selectAndWait(static_cast<int>(selection));
     if (!CTEPacketizer::packTraceConsumed())
-        say(io, "Packet trace %lu not taken yet; it goes to the standard output\n", selection);
+        menuPrintf(io, "Packet trace %lu not taken yet; it goes to the standard output\n",
+                   selection);
     CTEPacketizer::packetTraceOutputFILESet(previous == stdout ? nullptr : previous);
     std::fclose(file);
 }
@@ -390,7 +381,7 @@ void CFcTeSharc::measureTiming(CMenuCallbacks& io, const std::vector<std::string
         return;
     }
     CTEPacketizer::gSharcTimingMeasurementSelector = static_cast<int>(value);
-    say(io, "Sharc timing set to %d\n", static_cast<int>(value));
+    menuPrintf(io, "Sharc timing set to %d\n", static_cast<int>(value));
 }
 
 namespace {

@@ -86,14 +86,9 @@ void CFiAuxOutput::open(volatile uint16_t* regBase) {
         mpRegBase = regBase;
     mImageName = imageName(mBoard, mSelector + 1);
     if (!mImageOpen) {
-        void* window = nullptr;
-        unsigned size = 0;
         const int service = mSelector == 0 ? kFPGAServiceAuxOutput1 : kFPGAServiceAuxOutput2;
-        if (mHandle.openImagePtr(service, static_cast<uint16_t>(mBoard), &window, &size)) {
-            mImage.base = static_cast<uint8_t*>(window);
-            mImage.size = size;
+        if (mHandle.openImageWords(service, static_cast<uint16_t>(mBoard), mImage))
             mImageOpen = true;
-        }
     }
     mRefType = 2;
     mFrameRate = 60;

@@ -1,7 +1,6 @@
 #include "frame/api/vorquillaBoards/IPConfig.h"
 
 #include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,18 +14,9 @@
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "platform/Socket.h"
 #include "runtime/DiskInfo.h"
+#include "runtime/MenuPrintf.h"
 
 namespace {
-
-void print(CMenuCallbacks& io, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void print(CMenuCallbacks& io, const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    io.writeString(text);
-}
 
 // The answer to a prompt; false when the console gave none.
 bool ask(CMenuCallbacks& io, const char* prompt, char* answer, unsigned short size) {
@@ -299,8 +289,8 @@ int setSubnetMask(CIPConfigBase& config, CMenuCallbacks& io) {
 void setMAC(CIPConfigBase& config, CMenuCallbacks& io) {
     unsigned char mac[6];
     config.retrieveMACAddress(mac);
-    print(io, "Current %s Ethernet MAC address: %02X:%02X:%02X:%02X:%02X:%02X\n",
-          config.interfaceNameGet(), mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    menuPrintf(io, "Current %s Ethernet MAC address: %02X:%02X:%02X:%02X:%02X:%02X\n",
+               config.interfaceNameGet(), mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
     char prompt[96];
     std::snprintf(prompt, sizeof prompt, "Enter new %s Ethernet MAC address(xx:xx:xx:xx:xx:xx)",
                   config.interfaceNameGet());
@@ -310,7 +300,7 @@ void setMAC(CIPConfigBase& config, CMenuCallbacks& io) {
     if (makeMAC(answer, mac))
         config.saveMACAddress(mac);
     else
-        print(io, "\"%s\" is not valid MAC address\n", answer);
+        menuPrintf(io, "\"%s\" is not valid MAC address\n", answer);
 }
 
 void showIPAddrInfo(CIPConfigBase& config, CMenuCallbacks& io) {
@@ -318,17 +308,17 @@ void showIPAddrInfo(CIPConfigBase& config, CMenuCallbacks& io) {
     config.retrieveIPAddress(&ip);
     config.retrieveGatewayAddress(&gateway);
     config.retrieveSubnetMask(&mask);
-    print(io, "  IP Address:  %s\n", plat::inetNtoa(static_cast<uint32_t>(ip)).text);
-    print(io, "  Gateway:     %s\n", plat::inetNtoa(static_cast<uint32_t>(gateway)).text);
-    print(io, "  SubnetMask:  %s\n", plat::inetNtoa(static_cast<uint32_t>(mask)).text);
+    menuPrintf(io, "  IP Address:  %s\n", plat::inetNtoa(static_cast<uint32_t>(ip)).text);
+    menuPrintf(io, "  Gateway:     %s\n", plat::inetNtoa(static_cast<uint32_t>(gateway)).text);
+    menuPrintf(io, "  SubnetMask:  %s\n", plat::inetNtoa(static_cast<uint32_t>(mask)).text);
 }
 
 void showIPAndMACAddrInfo(CIPConfigBase& config, CMenuCallbacks& io) {
     showIPAddrInfo(config, io);
     unsigned char mac[6];
     config.retrieveMACAddress(mac);
-    print(io, "  MAC Address: %02X %02X %02X %02X %02X %02X\n", mac[0], mac[1], mac[2], mac[3],
-          mac[4], mac[5]);
+    menuPrintf(io, "  MAC Address: %02X %02X %02X %02X %02X %02X\n", mac[0], mac[1], mac[2], mac[3],
+               mac[4], mac[5]);
 }
 
 bool makeMAC(const char* text, unsigned char* mac) {
@@ -363,7 +353,7 @@ int askSlot(CMenuCallbacks& io, const char* prompt, bool listOnQuestion) {
             return -1;
         if (listOnQuestion && std::strcmp(answer, "?") == 0) {
             for (int p = kFirstInsertSlot; p <= kLastInsertSlot; ++p)
-                print(
+                menuPrintf(
                     io, "Slot %d: %s\n", p,
                     CVorquillaChassis::slotName(static_cast<CVorquillaChassis::ePhysicalSlot>(p)));
             continue;
@@ -501,7 +491,7 @@ bool CControllerBoardMenuImpl::xptMap(CMenuCallbacks& io, void*) {
 bool CControllerBoardMenuImpl::diskStatus(CMenuCallbacks& io, void*) {
     std::string total, available;
     CDiskInfo::getDiskSpaces("C:\\", total, available);
-    print(io, "Available = %s.\nCapacity = %s.\n", available.c_str(), total.c_str());
+    menuPrintf(io, "Available = %s.\nCapacity = %s.\n", available.c_str(), total.c_str());
     return true;
 }
 
@@ -525,8 +515,8 @@ bool CControllerBoardMenuImpl::insertBoard(CMenuCallbacks& io, void*) {
         return true;
     if (!askHex(io, "Version for new board, typically 0 (hex)", nullptr, version))
         return true;
-    print(io, "Simulating insertion of bd id 0x%02x, version 0x%02x into slot %d\n", id, version,
-          slot);
+    menuPrintf(io, "Simulating insertion of bd id 0x%02x, version 0x%02x into slot %d\n", id,
+               version, slot);
     ControllerBoardMiscStatus::simulateBoardInsertion(slot, true);
     return true;
 }
@@ -538,7 +528,7 @@ bool CControllerBoardMenuImpl::removeBoard(CMenuCallbacks& io, void*) {
     const int slot = askSlot(io, prompt, false);
     if (slot < 0)
         return true;
-    print(io, "Simulating removal of board from slot %d\n", slot);
+    menuPrintf(io, "Simulating removal of board from slot %d\n", slot);
     ControllerBoardMiscStatus::simulateBoardInsertion(slot, false);
     return true;
 }

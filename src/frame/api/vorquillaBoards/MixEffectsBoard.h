@@ -32,8 +32,6 @@ public:
     void addMeI2Cdc2dc(const char* branch);
     static bool MeI2Cdc2dc(CMenuCallbacks&, void*) { return true; }
     static bool MeI2Cdc2dcAlarm(CMenuCallbacks&, void*) { return true; }
-    void clearEffectsSendLinkTestRegs() {}
-    void showEffectsSendLinkTestRegs() {}
 
     ePhysicalMEId getPhysicalME() const { return mPhysicalME; }
     static bool prepareHAD(BoardHardwareAssignmentType& assignment, BoardType* type,

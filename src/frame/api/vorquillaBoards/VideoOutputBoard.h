@@ -9,6 +9,4 @@ public:
     static CVirtualBoard* create(BoardHardwareAssignmentType& assignment, BoardType* type);
     static const VideoBoardTraits& traits();
     CFpgaFilenames* getFpgaFilenames() override;
-    void clearEffectsSendLinkTestRegs() {}
-    void showEffectsSendLinkTestRegs() {}
 };

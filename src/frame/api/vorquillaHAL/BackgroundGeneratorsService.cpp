@@ -124,13 +124,8 @@ uint16_t signedByte(uint8_t b) {
 
 void windowOf(int service, CImageWords& image) {
     CFPGA_IOServices handle;
-    void* window = nullptr;
-    unsigned size = 0;
-    if (handle.openImagePtr(service, 0, &window, &size)) {
-        image.base = static_cast<uint8_t*>(window);
-        image.size = size;
+    if (handle.openImageWords(service, 0, image))
         handle.close();
-    }
 }
 
 }  // namespace

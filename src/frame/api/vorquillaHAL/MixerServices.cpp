@@ -29,20 +29,12 @@ uint32_t bkgdSelector(int b) {
     return b >= 0 && b < 8 ? kBkgdSelector[b] : static_cast<uint32_t>(b) & 0xF;
 }
 
-void openImage(CFPGA_IOServices& handle, int service, ePhysicalMEId me, CImageWords& image) {
-    void* window = nullptr;
-    unsigned size = 0;
-    if (handle.openImagePtr(service, static_cast<uint16_t>(me), &window, &size)) {
-        image.base = static_cast<uint8_t*>(window);
-        image.size = size;
-    }
-}
 
 }  // namespace
 
 CMixerServices::CMixerServices(ePhysicalMEId me) : mME(me), mpMixer(CFiVorqMixer::instance(me)) {
-    openImage(mMixerHandle, kFPGAServiceMeMixer, me, mMixer);
-    openImage(mWipeHandle, kFPGAServiceMeMixerWipe, me, mWipe);
+    mMixerHandle.openImageWords(kFPGAServiceMeMixer, static_cast<uint16_t>(me), mMixer);
+    mWipeHandle.openImageWords(kFPGAServiceMeMixerWipe, static_cast<uint16_t>(me), mWipe);
 }
 
 CMixerServices::~CMixerServices() {

@@ -49,21 +49,14 @@ int wipeInt(double v) {
     return static_cast<int>(v);
 }
 
-void openWipeImage(CFPGA_IOServices& handle, int service, ePhysicalMEId me, CImageWords& image) {
-    void* window = nullptr;
-    unsigned size = 0;
-    if (handle.openImagePtr(service, static_cast<uint16_t>(me), &window, &size)) {
-        image.base = static_cast<uint8_t*>(window);
-        image.size = size;
-    }
-}
 
 }  // namespace
 
 CWipeServices::CWipeServices(ePhysicalMEId me) : mME(me) {
-    openWipeImage(mMixerWipeHandle, kFPGAServiceMeMixerWipe, me, mMixerWipe);
+    mMixerWipeHandle.openImageWords(kFPGAServiceMeMixerWipe, static_cast<uint16_t>(me), mMixerWipe);
     for (int vp = 0; vp < 3; ++vp)
-        openWipeImage(mVPWipeHandle[vp], kFPGAServiceVPWipe1 + vp, me, mVPWipe[vp]);
+        mVPWipeHandle[vp].openImageWords(kFPGAServiceVPWipe1 + vp, static_cast<uint16_t>(me),
+                                         mVPWipe[vp]);
     updateXYvaluesForWipes(kRefType1080);
     updateXYvaluesForBox(kRefType1080);
 }

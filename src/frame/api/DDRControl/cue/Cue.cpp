@@ -3,6 +3,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/FrameMsgValue.h"
 #include "core/ServiceRegistry.h"
 #include "emem/EMemFrameIF.h"
 #include "fileops/xml/FileTypes.h"
@@ -29,31 +30,6 @@ std::uint64_t cueBit(unsigned short machine) {
 
 bool isCueMachine(unsigned short machine) {
     return machine >= 1 && machine <= CCue::kNumMachines;
-}
-
-// The register the file operations name in a message's second value,
-// whichever integer kind it came as; -1 for none.
-long cueRegisterOfValue2(const CFrameMsg& msg) {
-    switch (msg.getParamVal2Tag()) {
-        case CFrameMsg::kTagUShort: {
-            unsigned short v = 0;
-            return msg.getParamVal2(v);
-        }
-        case CFrameMsg::kTagShort: {
-            short v = 0;
-            return msg.getParamVal2(v);
-        }
-        case CFrameMsg::kTagULong: {
-            unsigned long v = 0;
-            return static_cast<long>(msg.getParamVal2(v));
-        }
-        case CFrameMsg::kTagLong: {
-            long v = 0;
-            return msg.getParamVal2(v);
-        }
-        default:
-            return -1;
-    }
 }
 
 const char* trueOrFalse(bool on) {
@@ -507,7 +483,7 @@ void CCue::clearSelectAssignments(short cpid) {
 eIOCReturnType CCue::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
         case kIOCOpTypeTestNVDirtyFlag: {
-            const long reg = cueRegisterOfValue2(msg);
+            const long reg = integerParamVal2(msg, -1);
             msg.setParamVal1(reg >= 0 && reg < kNumRegisters &&
                              isCMemRegisterChanged(static_cast<unsigned short>(reg)));
             msg.setOperationSuccess(true);

@@ -29,6 +29,8 @@ CCurrentMachineEMemSubLevel::CCurrentMachineEMemSubLevel(CDeviceID did, CCue* cu
       mCueRegEnable(kPIDCueRegEMemEnable, false, "CueRegEMemEnable") {
     mClassName = "CCurrentMachineEMemSubLevel";
     mDisplayName = "Current Machine E-MEM Sublevel";
+    mOwnParams.add(mCueRegNum);
+    mOwnParams.add(mCueRegEnable);
     bindSublevel(true);
     mRegs.direct(did, mCueRegNum);
     mRegs.direct(did, mCurRegNum);
@@ -102,61 +104,7 @@ void CCurrentMachineEMemSubLevel::doParamRun(bool fromRecall) {
     CMachineControlEMemSubLevel::doParamRun(fromRecall);
 }
 
-// ---- Register operations: the cue register first
-
-#define VFRAME_CUE_EACH_PARAM(op) \
-    do {                          \
-        mCueRegNum.op;            \
-        mCueRegEnable.op;         \
-    } while (0)
-
-void CCurrentMachineEMemSubLevel::interpolate(CInterpParams& p) {
-    if (!p.mNoInterp && !p.mEffDis && !(p.mCurrentKf == getLastKfCell()))
-        VFRAME_CUE_EACH_PARAM(interpolate(p));
-    CMachineControlEMemSubLevel::interpolate(p);
-}
-
-void CCurrentMachineEMemSubLevel::learnRegister(CKfLearnSubOp& op) {
-    VFRAME_CUE_EACH_PARAM(learnRegister(op));
-    CMachineControlEMemSubLevel::learnRegister(op);
-}
-
-void CCurrentMachineEMemSubLevel::recallRegister(const CKfCellID& cell) {
-    VFRAME_CUE_EACH_PARAM(recallRegister(cell));
-    CMachineControlEMemSubLevel::recallRegister(cell);
-}
-
-void CCurrentMachineEMemSubLevel::xferRegister(const CEMemRegisterID& from,
-                                               const CEMemRegisterID& to) {
-    VFRAME_CUE_EACH_PARAM(xferRegister(from, to));
-    CMachineControlEMemSubLevel::xferRegister(from, to);
-}
-
-void CCurrentMachineEMemSubLevel::undoRegister(const CKfCellID& cell) {
-    VFRAME_CUE_EACH_PARAM(undoRegister(cell));
-    CMachineControlEMemSubLevel::undoRegister(cell);
-}
-
-void CCurrentMachineEMemSubLevel::undoCWB() {
-    VFRAME_CUE_EACH_PARAM(undoCWB());
-    CMachineControlEMemSubLevel::undoCWB();
-}
-
-void CCurrentMachineEMemSubLevel::clearWorkBuffer(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            VFRAME_CUE_EACH_PARAM(clearWorkBuffer(mode));
-            break;
-        default:
-            break;
-    }
-    CMachineControlEMemSubLevel::clearWorkBuffer(mode);
-}
-
-#undef VFRAME_CUE_EACH_PARAM
+// ---- The register file: the cue register after the machine's values
 
 void CCurrentMachineEMemSubLevel::doEMemSave(XMLNode& node) {
     CMachineControlEMemSubLevel::doEMemSave(node);

@@ -1,5 +1,7 @@
 #include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 
+#include <initializer_list>
+
 #include "core/FrameMsg.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
@@ -27,6 +29,9 @@ CSolvexControlEMemLevel::CSolvexControlEMemLevel(CDeviceID did, ObjMap* map, Sui
       mGangHigh(0, 0, 0, 0xFFFFFFFFul, "GangedDevHMap") {
     mClassName = "CSolvexControlEMemLevel";
     mDisplayName = "Device Control E-MEM Sublevel";
+    for (CEMemRegOpsIF* p : std::initializer_list<CEMemRegOpsIF*>{
+             &mGangDevice, &mGangEnable, &mGangDisable, &mGangedCount, &mGangLow, &mGangHigh})
+        mOwnParams.add(*p);
     bindSublevel(suite == kSuite1);
     mRegs.feature(did, mGangDevice);
     mRegs.feature(did, mGangEnable);
@@ -218,64 +223,7 @@ void CSolvexControlEMemLevel::doParamRun(bool fromRecall) {
     CMachineControlEMemSubLevel::doParamRun(fromRecall);
 }
 
-// ---- Register operations: the gang parameters first
-
-#define VFRAME_DEV_EACH_PARAM(op) \
-    do {                          \
-        mGangDevice.op;           \
-        mGangEnable.op;           \
-        mGangDisable.op;          \
-        mGangedCount.op;          \
-        mGangLow.op;              \
-        mGangHigh.op;             \
-    } while (0)
-
-void CSolvexControlEMemLevel::interpolate(CInterpParams& p) {
-    if (!p.mNoInterp && !p.mEffDis && !(p.mCurrentKf == getLastKfCell()))
-        VFRAME_DEV_EACH_PARAM(interpolate(p));
-    CMachineControlEMemSubLevel::interpolate(p);
-}
-
-void CSolvexControlEMemLevel::learnRegister(CKfLearnSubOp& op) {
-    VFRAME_DEV_EACH_PARAM(learnRegister(op));
-    CMachineControlEMemSubLevel::learnRegister(op);
-}
-
-void CSolvexControlEMemLevel::recallRegister(const CKfCellID& cell) {
-    VFRAME_DEV_EACH_PARAM(recallRegister(cell));
-    CMachineControlEMemSubLevel::recallRegister(cell);
-}
-
-void CSolvexControlEMemLevel::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    VFRAME_DEV_EACH_PARAM(xferRegister(from, to));
-    CMachineControlEMemSubLevel::xferRegister(from, to);
-}
-
-void CSolvexControlEMemLevel::undoRegister(const CKfCellID& cell) {
-    VFRAME_DEV_EACH_PARAM(undoRegister(cell));
-    CMachineControlEMemSubLevel::undoRegister(cell);
-}
-
-void CSolvexControlEMemLevel::undoCWB() {
-    VFRAME_DEV_EACH_PARAM(undoCWB());
-    CMachineControlEMemSubLevel::undoCWB();
-}
-
-void CSolvexControlEMemLevel::clearWorkBuffer(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            VFRAME_DEV_EACH_PARAM(clearWorkBuffer(mode));
-            break;
-        default:
-            break;
-    }
-    CMachineControlEMemSubLevel::clearWorkBuffer(mode);
-}
-
-#undef VFRAME_DEV_EACH_PARAM
+// ---- The register file: the gang parameters after the machine's values
 
 void CSolvexControlEMemLevel::doEMemSave(XMLNode& node) {
     CMachineControlEMemSubLevel::doEMemSave(node);

@@ -38,13 +38,6 @@ public:
     void clearAllEvents() override;
     void updateRadioControls(unsigned long flags) override;
     void doParamRun(bool fromRecall) override;
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     eEMemSublevelType getSublevelType() override { return kSublevelDev; }

@@ -360,6 +360,8 @@ public:
     void badList();
     // What the four not-usable states share: no clip, not loaded, shown.
     void showNotUsable(unsigned long shown);
+    // The same, with no clip displayed or loaded.
+    void showNotUsableWithoutClip(unsigned long shown);
     enum : unsigned short { kDeviceOnLine = 3 };
     static unsigned short effectiveTimeCodeMode(unsigned short configured);
     static std::string timeCodeModeName(unsigned short mode);

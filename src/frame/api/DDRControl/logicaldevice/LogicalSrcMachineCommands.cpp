@@ -1070,24 +1070,24 @@ void CLogicalSrcMachine::showNotUsable(unsigned long shown) {
     tellSuite(kStatusShown, shown);
 }
 
+void CLogicalSrcMachine::showNotUsableWithoutClip(unsigned long shown) {
+    mDisplayedClipIndex = 0;
+    mLoadedClipIndex = 0;
+    showNotUsable(shown);
+}
+
 void CLogicalSrcMachine::noResponse() {
     if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
         cue->setMarkInStatus(0);
-    mDisplayedClipIndex = 0;
-    mLoadedClipIndex = 0;
-    showNotUsable(kShownNoResponse);
+    showNotUsableWithoutClip(kShownNoResponse);
 }
 
 void CLogicalSrcMachine::offLine() {
-    mDisplayedClipIndex = 0;
-    mLoadedClipIndex = 0;
-    showNotUsable(kShownOffLine);
+    showNotUsableWithoutClip(kShownOffLine);
 }
 
 void CLogicalSrcMachine::badList() {
-    mDisplayedClipIndex = 0;
-    mLoadedClipIndex = 0;
-    showNotUsable(kShownBadList);
+    showNotUsableWithoutClip(kShownBadList);
 }
 
 void CLogicalSrcMachine::noMedia() {

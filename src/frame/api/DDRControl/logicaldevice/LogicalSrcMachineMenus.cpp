@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/SrcMachineConfig.h"
+#include "frame/api/DDRControl/MachineConsole.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/physicaldevice/MachineDebugFlags.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
@@ -16,20 +17,8 @@
 
 namespace machine_menus {
 
-void print(CMenuCallbacks* menu, const std::string& text) {
-    menu->writeString(text.c_str());
-}
-
-// Up to four characters; "x" once the console has gone, so menus end.
-std::string reply(CMenuCallbacks* menu, const std::string& prompt) {
-    char question[64];
-    std::snprintf(question, sizeof question, "%s", prompt.c_str());
-    char buffer[8] = {0};
-    if (!menu->getString(question, buffer, 5))
-        return "x";
-    buffer[sizeof buffer - 1] = '\0';
-    return buffer;
-}
+using machine_console::print;
+using machine_console::reply;
 
 std::string hex8(unsigned long value) {
     char text[16];

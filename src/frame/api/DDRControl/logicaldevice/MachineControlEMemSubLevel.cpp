@@ -382,18 +382,21 @@ void CMachineControlEMemSubLevel::interpolate(CInterpParams& p) {
     }
     if (p.mCurrentKf == mLastKfCell)
         return;
+    mOwnParams.interpolate(p);
     VFRAME_MC_EACH_PARAM(interpolate(p));
     mLastKfCell = p.mCurrentKf;
     doParamRun(false);
 }
 
 void CMachineControlEMemSubLevel::learnRegister(CKfLearnSubOp& op) {
+    mOwnParams.learnRegister(op);
     VFRAME_MC_EACH_PARAM(learnRegister(op));
     if (op.getOp() == CKfLearnSubOp::kSubOpLearn)
         mLastKfCell = op.getCurrentReg();
 }
 
 void CMachineControlEMemSubLevel::recallRegister(const CKfCellID& cell) {
+    mOwnParams.recallRegister(cell);
     VFRAME_MC_EACH_PARAM(recallRegister(cell));
     mLastKfCell = cell;
     doParamRun(true);
@@ -401,14 +404,17 @@ void CMachineControlEMemSubLevel::recallRegister(const CKfCellID& cell) {
 
 void CMachineControlEMemSubLevel::xferRegister(const CEMemRegisterID& from,
                                                const CEMemRegisterID& to) {
+    mOwnParams.xferRegister(from, to);
     VFRAME_MC_EACH_PARAM(xferRegister(from, to));
 }
 
 void CMachineControlEMemSubLevel::undoRegister(const CKfCellID& cell) {
+    mOwnParams.undoRegister(cell);
     VFRAME_MC_EACH_PARAM(undoRegister(cell));
 }
 
 void CMachineControlEMemSubLevel::undoCWB() {
+    mOwnParams.undoCWB();
     VFRAME_MC_EACH_PARAM(undoCWB());
 }
 
@@ -418,6 +424,7 @@ void CMachineControlEMemSubLevel::clearWorkBuffer(eClearWorkBuffer mode) {
         case kUserDefaultsToCurrentWB:
         case kClearWBAllLevels:
         case kClearWBME:
+            mOwnParams.clearWorkBuffer(mode);
             VFRAME_MC_EACH_PARAM(clearWorkBuffer(mode));
             mLoad = false;
             mPlay = false;

@@ -112,6 +112,9 @@ protected:
     bool isRegisterToSave(XMLNode& node);
     ObjMap* mpMap;
     CParamRegistrations mRegs;
+    // A derived class's own register parameters: each register operation
+    // takes them before this class's.
+    CEMemRegParamList mOwnParams;
 
 private:
     void setPlayOn();

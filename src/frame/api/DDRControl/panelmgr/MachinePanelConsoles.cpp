@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "frame/api/DDRControl/MachineConsole.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlMapper.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
@@ -11,20 +12,8 @@
 
 namespace machine_panel_consoles {
 
-void print(CMenuCallbacks* menu, const std::string& text) {
-    menu->writeString(text.c_str());
-}
-
-// Up to four characters; "x" when the console has gone, so loops end.
-std::string reply(CMenuCallbacks* menu, const std::string& prompt) {
-    char question[64];
-    std::snprintf(question, sizeof question, "%s", prompt.c_str());
-    char buffer[8] = {0};
-    if (!menu->getString(question, buffer, 5))
-        return "x";
-    buffer[sizeof buffer - 1] = '\0';
-    return buffer;
-}
+using machine_console::print;
+using machine_console::reply;
 
 bool leaves(const std::string& r) {
     return !r.empty() && (r[0] == 'x' || r[0] == 'X');

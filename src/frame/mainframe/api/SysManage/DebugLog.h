@@ -30,15 +30,19 @@ public:
     virtual bool assignEvent(const char*, int, CStampedTimer&, CCPLDeviceID, unsigned short,
                              unsigned short, int);
     virtual void releaseEvent() = 0;
-    virtual bool getTransDuration(float& out) = 0;
-    virtual bool setTransDuration(float duration) = 0;
+    // An entry outside a transaction has no duration and ends its own.
+    virtual bool getTransDuration(float& out) {
+        out = 0;
+        return false;
+    }
+    virtual bool setTransDuration(float) { return false; }
     // The base text: only with links, the neighbours' indexes.
     virtual bool getEventStr(std::string& text, bool links);
     // Appends "     " and the base text when the links flag asks for it.
     bool appendLinks(std::string& text, bool links);
     // Text and duration of a completed transaction; nothing in the base.
     virtual float getXactionReport(std::string&) { return 0; }
-    virtual bool isLastEventofTransaction() = 0;
+    virtual bool isLastEventofTransaction() { return true; }
 
     int getIndex() const { return mIndex; }
     short getTransID() const { return mTransID; }
