@@ -48,7 +48,9 @@ struct Apc {
 // wake lock; never two objects at once.
 class KernelObject {
 public:
-    explicit KernelObject(Kind k) : kind(k) {}
+    // Room for a few waiters from the start: a thread's first wait on a
+    // contended object allocates nothing (the field task waits on locks).
+    explicit KernelObject(Kind k) : kind(k) { waiters.reserve(4); }
     virtual ~KernelObject() = default;
 
     const Kind kind;
