@@ -193,7 +193,7 @@ protected:
 TEST_F(FrameSimKeyerTransformMem, ATransformAndResizerAreLearntSavedRecalledAndCopied) {
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerTransformPanel", 90000));
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerTransformPanel"));
         ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         ASSERT_NO_FATAL_FAILURE(subscribe(sim));
         ASSERT_NO_FATAL_FAILURE(setLook(sim, kLearnt));
@@ -248,7 +248,7 @@ TEST_F(FrameSimKeyerTransformMem, ATransformAndResizerAreLearntSavedRecalledAndC
     }
     newPanel();
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerTransformPanelAgain", 90000));
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerTransformPanelAgain"));
     ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     ASSERT_NO_FATAL_FAILURE(subscribe(sim));
     ASSERT_NO_FATAL_FAILURE(setLook(sim, kChanged));

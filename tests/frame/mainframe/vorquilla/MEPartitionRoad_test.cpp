@@ -104,7 +104,7 @@ class FrameSimMEPartition : public framesim::FrameSimPanelDiskTest {
 protected:
     FrameSimMEPartition() { mWaitMs = 60000; }
     void start(FrameSim& sim, const char* name, std::vector<Entry> items) {
-        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, name, 90000));
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, name));
         items.push_back({kEMemDiskLoad, 0, masterDid()});
         items.push_back({kEMemCmdStatus, 0, masterDid()});
         items.push_back({kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()});
