@@ -151,7 +151,8 @@ TEST_F(FrameSimImageStore, TheBoardOpensTheEngineAndAPanelsLoadJobsRunToTheirEnd
               std::string::npos)
         << sim.out();
     EXPECT_NE(seenText(sim, "Console"), std::string::npos) << mIssued.hex(0);
-    EXPECT_NE(seen(sim, jobInState(12, 200), beforeScript, framesim::kFieldPacedMs), std::string::npos)
+    EXPECT_NE(seen(sim, jobInState(12, 200), beforeScript, framesim::kFieldPacedMs),
+              std::string::npos)
         << mIssued.hex(0) << sim.out();
     EXPECT_TRUE(framesim::step(sim, "x", "> ")) << sim.out();
     EXPECT_TRUE(sim.alive());

@@ -130,7 +130,8 @@ protected:
                            {kEMemCmdStatus, 0, masterDid()},
                            {kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+                  std::string::npos)
             << mIssued.hex(0) << sim.out();
         const size_t mark = mIssued.size();
         send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));

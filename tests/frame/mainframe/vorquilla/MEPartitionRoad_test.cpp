@@ -109,7 +109,8 @@ protected:
         items.push_back({kEMemCmdStatus, 0, masterDid()});
         items.push_back({kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()});
         send(subscribeMsg(3, 0x0102, 0x0001, items));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+                  std::string::npos)
             << mIssued.hex(0) << sim.out();
     }
     void expect(FrameSim& sim, const Bytes& msg, const Bytes& issued) {
