@@ -94,8 +94,9 @@ TEST_F(FrameSimBkgdGen, ItsColoursAndWashComeBackOnAMasterRecall) {
         for (unsigned pid : {kHue, kSat, kBri, kFill})
             items.push_back({pid, 0, colour(1, c)});
     send(subscribeMsg(3, 0x0102, 0x0001, items));
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
-              std::string::npos)
+    ASSERT_NE(
+        seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        std::string::npos)
         << mIssued.hex(0) << sim.out();
     ASSERT_NE(seen(sim, floatIssue(kHue, colour(1, 0), kTypeDegree, 105.0f)), std::string::npos);
     ASSERT_NE(seen(sim, floatIssue(kBri, colour(1, 1), kTypePercent, 0.9f)), std::string::npos);

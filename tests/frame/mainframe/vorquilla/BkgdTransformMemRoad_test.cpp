@@ -123,7 +123,8 @@ protected:
                            {kEMemCmdStatus, 0, masterDid()},
                            {kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+                  std::string::npos)
             << mIssued.hex(0) << sim.out();
         const size_t mark = mIssued.size();
         send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
@@ -161,7 +162,7 @@ protected:
 
 TEST_F(FrameSimBkgdTransformMem, ABackgroundsTransformAndResizerAreLearntSavedAndRecalled) {
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BkgdTransformPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BkgdTransformPanel"));
     ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     ASSERT_NO_FATAL_FAILURE(subscribe(sim));
     ASSERT_NO_FATAL_FAILURE(setLook(sim, kLearnt));
@@ -196,7 +197,7 @@ TEST_F(FrameSimBkgdTransformMem, ABackgroundsTransformAndResizerAreLearntSavedAn
 
 TEST_F(FrameSimBkgdTransformMem, APartitionsGlobalResizerIsLearntSavedAndRecalled) {
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "GlobalResizerPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "GlobalResizerPanel"));
     ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     ASSERT_NO_FATAL_FAILURE(subscribe(sim));
     size_t mark = mIssued.size();
@@ -234,7 +235,7 @@ TEST_F(FrameSimBkgdTransformMem, APartitionsGlobalResizerIsLearntSavedAndRecalle
 
 TEST_F(FrameSimBkgdTransformMem, AnMECopyCarriesABackgroundsResizer) {
     FrameSim sim(mDisk);
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BkgdResizerCopyPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BkgdResizerCopyPanel"));
     ASSERT_NO_FATAL_FAILURE(subscribe(sim));
     size_t mark = mIssued.size();
     send(setFloat(kResizerSize, bkgdA(), 0.5f));

@@ -193,8 +193,9 @@ TEST_F(FrameSimBusLink, AuxPreviewReentryAndLinkedBuses) {
         << mIssued.hex(mark) << sim.out();
     // A recall of ME1's local E-MEM moves A, and the bus-linking task
     // passes it on to aux 1.
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
-              std::string::npos)
+    ASSERT_NE(
+        seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        std::string::npos)
         << mIssued.hex(0);
     mark = mIssued.size();
     send(eventMsg(melists::meDevice(0), masteremem::kEIDLearn, {5, 0}));
@@ -464,8 +465,9 @@ TEST_F(FrameSimBusLink, AnAuxBusIsLearntAndRecalledOnTheMasterEMem) {
                        {masteremem::kEMemDiskLoad, 0, masteremem::masterDid()}}));
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos)
         << mIssued.hex(0) << sim.out();
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
-              std::string::npos)
+    ASSERT_NE(
+        seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        std::string::npos)
         << mIssued.hex(0);
     const CDeviceID sublevel(static_cast<AuxVideoVideoKeyBusIDType>(0),
                              static_cast<eEMemLevel>(1));
@@ -537,8 +539,9 @@ TEST_F(FrameSimBusLink, ARecallPutsADefinedAuxBusBackOnItsLearntLevel) {
                        {masteremem::kEMemDiskLoad, 0, masteremem::masterDid()}}));
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos)
         << mIssued.hex(0) << sim.out();
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
-              std::string::npos)
+    ASSERT_NE(
+        seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        std::string::npos)
         << mIssued.hex(0);
     // No level in the suite's preferences: define E-MEM places the bus.
     const CDeviceID sublevel(static_cast<AuxVideoVideoKeyBusIDType>(0),

@@ -111,7 +111,8 @@ protected:
     void start(FrameSim& sim, const std::string& name) {
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, name));
         send(subscribeMsg(3, 0x0102, 0x0001, {{kEMemDiskLoad, 0, masterDid()}}));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+                  std::string::npos)
             << mIssued.hex(0) << sim.out();
     }
 };

@@ -63,7 +63,8 @@ TEST_F(FrameSimEMemConversions, AnOldSystemsRegisterFileLoadsWithAWarningAndACon
                       {{kPIDStatusMessage, 0, kSuiteStateDid},
                        {kPIDDiskStatusMessage, 0, kSuiteStateDid},
                        {kEMemDiskLoad, 0, masterDid()}}));
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos) << sim.out();
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        << sim.out();
 
     const size_t mark = mIssued.size();
     send(loadRequest("OldShow", 5));
@@ -93,7 +94,8 @@ TEST_F(FrameSimEMemConversions, TheMasterMenuListsThePanelsCommandsAndItsFreeMut
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EMemConsolePanel"));
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kEMemDiskLoad, 0, masterDid()}, {kEmemEnableGroup, 0, levelDid(12)}}));
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos) << sim.out();
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        << sim.out();
     // A level on and a learned register give the clears and the recall
     // something to do.
     const size_t enabled = mIssued.size();

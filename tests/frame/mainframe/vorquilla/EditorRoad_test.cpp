@@ -134,7 +134,8 @@ TEST_F(FrameSimEditor, AnEditControllerGoesOnlineAndDrivesTheSuite) {
                        {kEmemEnableGroup, 0, levelDid(13)}}));
     ASSERT_NE(seen(sim, issue16(kPIDDeviceStatus, editorDid(), kTypeUInt16, 0)), std::string::npos)
         << mIssued.hex(0) << sim.out();
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos) << sim.out();
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        << sim.out();
 
     // Editor 1 on serial port 2, editor control on for suite 1.
     size_t mark = mIssued.size();

@@ -117,8 +117,9 @@ TEST_F(FrameSimEfxSend, ARecallThatTurnsTheSendsOnStartsBothWithADPMEach) {
                        {kKeyerInternalTransform, 0, keyer(0)},
                        {kKeyerInternalTransform, 0, bkgd(0)},
                        {kPoolTEUsedSuite1, 0, kSysStateDid}}));
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
-              std::string::npos)
+    ASSERT_NE(
+        seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        std::string::npos)
         << mIssued.hex(0) << sim.out();
     ASSERT_NE(seen(sim, used(0)), std::string::npos) << mIssued.hex(0);
     send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 4}));

@@ -52,7 +52,8 @@ TEST_F(FrameSimEmbeddedMacro, AMacroEmbeddedInARegisterPlaysWhenTheRegisterIsRec
                        {kEmemEnableGroup, 0, levelDid(kMacroLevel)}}));
     send(subscribeMsg(4, 0x0201, 0x0002, {{kListMacroNames, 1, kMacroDid}}));
     ASSERT_NE(seen(sim, enableIssue(kMacroLevel, false), 0), std::string::npos) << sim.out();
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos) << sim.out();
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        << sim.out();
 
     // Macro 1: one set of the levels parameter.
     size_t mark = mIssued.size();

@@ -94,6 +94,11 @@ inline std::vector<std::pair<std::string, std::string>> fastNvPolls() {
 // it takes minutes. A bound that only catches a hang, never a timing check.
 constexpr int kStartUpMs = 180000;
 
+// How long work the field task paces (a delay counted in fields, a job the
+// field pass moves on) may take: with several sanitized simulators to a
+// core the field task runs far behind the clock. Only catches a hang.
+constexpr int kFieldPacedMs = 150000;
+
 // Started and fully operational within ms; what it printed when not.
 inline testing::AssertionResult operational(FrameSim& sim, int ms = kStartUpMs) {
     if (!sim.started())

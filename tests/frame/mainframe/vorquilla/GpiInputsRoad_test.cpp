@@ -94,7 +94,9 @@ TEST_F(FrameSimGpiInputs, ClosedInputsRecallARegisterAndThenCutME1) {
     ASSERT_NE(seen(sim, issue16(kPIDGpiInTriggerTransAction, gpi(1), kTypeState, 0)),
               std::string::npos)
         << mIssued.hex(0);
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+    ASSERT_NE(
+        seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        std::string::npos)
         << mIssued.hex(0);
 
     // Register 5 of the master keeps ME1's A 12 and B 13.

@@ -99,7 +99,7 @@ using FrameSimImageStore = framesim::FrameSimPanelDiskTest;
 TEST_F(FrameSimImageStore, TheBoardOpensTheEngineAndAPanelsLoadJobsRunToTheirEnds) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ImagePanel"));
-    ASSERT_TRUE(sim.waitFor(">>> Image Store board ready.", 0, 30000)) << sim.out();
+    ASSERT_TRUE(sim.waitFor(">>> Image Store board ready.", 0, framesim::kStartUpMs)) << sim.out();
     const size_t detected = sim.out().find(">>> Image Store board detected.");
     ASSERT_NE(detected, std::string::npos) << sim.out();
     EXPECT_LT(detected, sim.out().find(">>> Image Store board ready.")) << sim.out();
@@ -109,7 +109,7 @@ TEST_F(FrameSimImageStore, TheBoardOpensTheEngineAndAPanelsLoadJobsRunToTheirEnd
     send(insertMsg(kListJobs, loadJob(12, "clips/still12")));
     const size_t accepted = seen(sim, jobInState(12, 202));
     ASSERT_NE(accepted, std::string::npos) << mIssued.hex(0) << sim.out();
-    const size_t ok = seen(sim, jobInState(12, 200), accepted, 60000);
+    const size_t ok = seen(sim, jobInState(12, 200), accepted, framesim::kFieldPacedMs);
     ASSERT_NE(ok, std::string::npos) << mIssued.hex(0) << sim.out();
     EXPECT_NE(seen(sim, cacheEntry(12)), std::string::npos) << mIssued.hex(0) << sim.out();
     // The suite's cache as the engine reports it: a total of 1000 and, the
@@ -123,7 +123,7 @@ TEST_F(FrameSimImageStore, TheBoardOpensTheEngineAndAPanelsLoadJobsRunToTheirEnd
 
     // Image 5 fails in the engine: the job ends refused with its line.
     send(insertMsg(kListJobs, loadJob(5, "clips/still5")));
-    EXPECT_NE(seen(sim, jobInState(5, 400), ok, 60000), std::string::npos)
+    EXPECT_NE(seen(sim, jobInState(5, 400), ok, framesim::kFieldPacedMs), std::string::npos)
         << mIssued.hex(0) << sim.out();
     EXPECT_TRUE(
         sim.waitFor("Image Store Suite 1 load image 5 failed because file not found.", 0, 30000))
@@ -151,7 +151,8 @@ TEST_F(FrameSimImageStore, TheBoardOpensTheEngineAndAPanelsLoadJobsRunToTheirEnd
               std::string::npos)
         << sim.out();
     EXPECT_NE(seenText(sim, "Console"), std::string::npos) << mIssued.hex(0);
-    EXPECT_NE(seen(sim, jobInState(12, 200), beforeScript, 60000), std::string::npos)
+    EXPECT_NE(seen(sim, jobInState(12, 200), beforeScript, framesim::kFieldPacedMs),
+              std::string::npos)
         << mIssued.hex(0) << sim.out();
     EXPECT_TRUE(framesim::step(sim, "x", "> ")) << sim.out();
     EXPECT_TRUE(sim.alive());
@@ -251,7 +252,7 @@ protected:
 TEST_F(FrameSimImageStoreChannels, ChannelsRecordKeepAndDisplayImagesAndARegisterRecallsOne) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ChannelPanel"));
-    ASSERT_TRUE(sim.waitFor(">>> Image Store board ready.", 0, 30000)) << sim.out();
+    ASSERT_TRUE(sim.waitFor(">>> Image Store board ready.", 0, framesim::kStartUpMs)) << sim.out();
 
     // Machines 35 and 42 are image store channels: named by their channel.
     send(subscribeMsg(
@@ -329,7 +330,7 @@ TEST_F(FrameSimImageStoreChannels, ChannelsRecordKeepAndDisplayImagesAndARegiste
 TEST_F(FrameSimImageStoreChannels, APanelRowsTransportReachesTheEnginesChannel) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TransportPanel"));
-    ASSERT_TRUE(sim.waitFor(">>> Image Store board ready.", 0, 30000)) << sim.out();
+    ASSERT_TRUE(sim.waitFor(">>> Image Store board ready.", 0, framesim::kStartUpMs)) << sim.out();
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kPIDDeviceName, 0, logicalMachine(35)},
                        {kDeviceTransportMode, 0, logicalMachine(35)},

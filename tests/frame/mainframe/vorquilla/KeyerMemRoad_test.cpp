@@ -380,8 +380,9 @@ TEST_F(FrameSimKeyerMem, LocalEMemAndTheEffectsSendPool) {
                        {kPIDKeyerInternalTransform, 0, keyer(2)},
                        {kPoolTEUsedSuite1, 0, kSysStateDid},
                        {kStatusMessage, 0, suiteState}}));
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
-              std::string::npos)
+    ASSERT_NE(
+        seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        std::string::npos)
         << mIssued.hex(0) << sim.out();
     ASSERT_NE(seen(sim, used(0)), std::string::npos) << mIssued.hex(0);
     ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPIDKeyerMode, kTypeState, keyer(0), 1),
@@ -430,8 +431,9 @@ TEST_F(FrameSimKeyerMem, ACopyOfKeyer1OntoKeyer2AndItsUndo) {
                        {kPIDKeyerMode, 0, keyer(1)},
                        {kCopySwapBusy, 0, kKeyerCopySwap},
                        {kStatusMessage, 0, suiteState}}));
-    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
-              std::string::npos)
+    ASSERT_NE(
+        seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        std::string::npos)
         << mIssued.hex(0) << sim.out();
     ASSERT_NE(seen(sim, issue16(kPIDKeyerMode, keyer(1), kTypeState, 0)), std::string::npos)
         << mIssued.hex(0);

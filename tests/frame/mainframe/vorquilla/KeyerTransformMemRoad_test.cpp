@@ -130,7 +130,8 @@ protected:
                            {kEMemCmdStatus, 0, masterDid()},
                            {kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+                  std::string::npos)
             << mIssued.hex(0) << sim.out();
         const size_t mark = mIssued.size();
         send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
@@ -193,7 +194,7 @@ protected:
 TEST_F(FrameSimKeyerTransformMem, ATransformAndResizerAreLearntSavedRecalledAndCopied) {
     {
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerTransformPanel", 90000));
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerTransformPanel"));
         ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
         ASSERT_NO_FATAL_FAILURE(subscribe(sim));
         ASSERT_NO_FATAL_FAILURE(setLook(sim, kLearnt));
@@ -248,7 +249,7 @@ TEST_F(FrameSimKeyerTransformMem, ATransformAndResizerAreLearntSavedRecalledAndC
     }
     newPanel();
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerTransformPanelAgain", 90000));
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerTransformPanelAgain"));
     ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     ASSERT_NO_FATAL_FAILURE(subscribe(sim));
     ASSERT_NO_FATAL_FAILURE(setLook(sim, kChanged));

@@ -131,7 +131,8 @@ protected:
                            {kPIDKeyerGain, 0, keyer1(1)},
                            {kPIDBusSourceFillFront, 0, keyer1(1)},
                            {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}}));
-        ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0,
+                       framesim::kStartUpMs),
                   std::string::npos)
             << mIssued.hex(0) << sim.out();
         ASSERT_NE(seen(sim, front(0, 740)), std::string::npos) << mIssued.hex(0);

@@ -63,7 +63,8 @@ protected:
                            {kPIDBusSourceFront, 0, bkgdA(0)},
                            {kPIDMEMode, 0, meDevice(0)},
                            {kCurRegNum, 0, masteremem::levelDid(kME1PriLevel)}}));
-        ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0,
+                       framesim::kStartUpMs),
                   std::string::npos)
             << mIssued.hex(0) << sim.out();
         ASSERT_NE(seen(sim, front(740)), std::string::npos) << mIssued.hex(0);

@@ -123,7 +123,8 @@ protected:
         items.push_back({masteremem::kEMemDiskLoad, 0, masteremem::masterDid()});
         items.push_back({kCurRegNum, 0, masteremem::levelDid(0)});
         send(subscribeMsg(3, 0x0102, 0x0001, items));
-        ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+        ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0,
+                       framesim::kStartUpMs),
                   std::string::npos)
             << mIssued.hex(0) << sim.out();
     }

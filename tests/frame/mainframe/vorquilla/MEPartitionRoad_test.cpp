@@ -104,12 +104,13 @@ class FrameSimMEPartition : public framesim::FrameSimPanelDiskTest {
 protected:
     FrameSimMEPartition() { mWaitMs = 60000; }
     void start(FrameSim& sim, const char* name, std::vector<Entry> items) {
-        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, name, 90000));
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, name));
         items.push_back({kEMemDiskLoad, 0, masterDid()});
         items.push_back({kEMemCmdStatus, 0, masterDid()});
         items.push_back({kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()});
         send(subscribeMsg(3, 0x0102, 0x0001, items));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+                  std::string::npos)
             << mIssued.hex(0) << sim.out();
     }
     void expect(FrameSim& sim, const Bytes& msg, const Bytes& issued) {

@@ -64,7 +64,7 @@ protected:
         set(5);
         const size_t own = seen(sim, levelsIssue(5), first);
         ASSERT_NE(own, std::string::npos) << sim.out();
-        const size_t second = seen(sim, levelsIssue(41), own);
+        const size_t second = seen(sim, levelsIssue(41), own, framesim::kFieldPacedMs);
         ASSERT_NE(second, std::string::npos) << sim.out();
         EXPECT_EQ(seen(sim, levelsIssue(41), mark, 0), second);
     }

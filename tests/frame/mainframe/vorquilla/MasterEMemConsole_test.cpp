@@ -65,7 +65,8 @@ protected:
     void learnRunRewindRecallClear(FrameSim& sim) {
         send(subscribeMsg(3, 0x0102, 0x0001,
                           {{kEMemDiskLoad, 0, masterDid()}, {kEmemEnableGroup, 0, levelDid(12)}}));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+                  std::string::npos)
             << sim.out();
         const size_t enabled = mIssued.size();
         send(setBoolMsg(kEmemEnableGroup, levelDid(12), true));

@@ -92,7 +92,8 @@ protected:
                            {kEmemEnableGroup, 0, levelDid(12)},
                            {kEmemEnableGroup, 0, levelDid(13)},
                            {kEMemMacroNumber, 0, macrorecords::kMacroDid}}));
-        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+                  std::string::npos)
             << sim.out();
     }
 };

@@ -231,9 +231,9 @@ protected:
     void learnForFlood(FrameSim& sim, unsigned reg) {
         // The master takes no learn while it loads the stored registers;
         // panel B, which floods nothing, watches the load.
-        ASSERT_TRUE(mB.send(mPortB, subscribeMsg(3, 0x0102, 0x0001,
-                                                 {{masteremem::kEMemDiskLoad, 0,
-                                                   masteremem::masterDid()}})));
+        ASSERT_TRUE(mB.send(
+            mPortB, subscribeMsg(3, 0x0102, 0x0001,
+                                 {{masteremem::kEMemDiskLoad, 0, masteremem::masterDid()}})));
         IssueLog issued;
         ASSERT_NE(issued.seen(mB, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0,
                               framesim::kStartUpMs, [&] { sim.takeOutput(); }),

@@ -245,7 +245,7 @@ TEST_F(FrameSimRouterRoad, TheRouterClientFollowsAnExternalRouter) {
     // Silent: after four period boundaries the link is made again.
     router.setSilent(true);
     ASSERT_TRUE(served(
-        sim, [&] { return router.accepted() >= 2; }, 60000))
+        sim, [&] { return router.accepted() >= 2; }, kRetryCycleBoundMs))
         << sim.out();
     router.setSilent(false);
     EXPECT_TRUE(sim.alive());

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(FrameSimScalers, ScalersAreLearntAndRecalledAndAnotherSuitesPanelIsRefused) {
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ScalerPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ScalerPanel"));
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kPIDSetDefEnable, 0, setDefDid()},
                        {kPIDMatchDefEnable, 0, matchDefDid()},

@@ -162,7 +162,7 @@ TEST_F(FrameSimTE, AGlobalTransformIsLearntSavedAndRecalledWithItsPartition) {
     using namespace masteremem;
     mWaitMs = 60000;
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TEGlobalMemPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TEGlobalMemPanel"));
     ASSERT_NO_FATAL_FAILURE(waitForSaves(sim));
     const unsigned long p = partition(kLogicalME1, 0);
     send(subscribeMsg(3, 0x0102, 0x0004,
