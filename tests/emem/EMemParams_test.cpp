@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "RegParamFixture.h"
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamXml.h"
 
 namespace e_mem_params_test {
@@ -422,6 +424,51 @@ TEST_F(RegParamBase, SteppedInterpolationAndDissolve) {
     mFeature.interpolate(p);
     EXPECT_EQ(mParam.getVal(), 8);
     EXPECT_EQ(mParam.getSetCount(), 0u);
+}
+
+// The E-MEM stores of the working value move the parameter's change mark
+// as a panel's set does.
+TEST_F(RegParamBase, EveryEMemStoreOfTheWorkingValueMovesTheChangeMark) {
+    CParamChangeMark mark;
+    mParam.setChangeMark(&mark);
+    mParam[CKfCellID(5, 1)] = 10;
+    mParam[CKfCellID(6, 0)] = 60;
+    mParam[CKfCellID::mUserDefaultReg] = 900;
+    mParam = 1;
+    const struct {
+        const char* store;
+        std::function<void()> run;
+    } stores[] = {
+        {"an E-MEM set", [&] { mParam.ememSet(4); }},
+        {"a recall", [&] { mFeature.recallRegister(CKfCellID(6, 0)); }},
+        {"a stepped effect", [&] {
+             CInterpParams p;
+             p.initEffRun(CKfCellID(5, 1), CKfCellID(5, 2));
+             mFeature.interpolate(p);
+         }},
+        {"a dissolve's first field", [&] {
+             CInterpParams p;
+             p.initEffDis(CKfCellID(6, 0), 1.0f, 0.0f);
+             mFeature.interpolate(p);
+         }},
+        {"an undo of the work buffer", [&] {
+             mParam[CKfCellID::mUndoReg] = 5;
+             mFeature.undoCWB();
+         }},
+        {"a clear to the user defaults", [&] { mFeature.clearWorkBuffer(kClearWBME); }},
+    };
+    for (const auto& s : stores) {
+        const long before = mParam.getVal();
+        const uint32_t g = mark.generation();
+        s.run();
+        ASSERT_NE(mParam.getVal(), before) << s.store << " moved nothing";
+        EXPECT_NE(mark.generation(), g) << s.store;
+    }
+    // A recall of the value already there moves nothing.
+    mFeature.recallRegister(CKfCellID(6, 0));
+    const uint32_t g = mark.generation();
+    mFeature.recallRegister(CKfCellID(6, 0));
+    EXPECT_EQ(mark.generation(), g);
 }
 
 TEST_F(RegParamBase, HeaderStorageKeepsOneValuePerRegister) {
