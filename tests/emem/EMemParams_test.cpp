@@ -426,9 +426,9 @@ TEST_F(RegParamBase, SteppedInterpolationAndDissolve) {
     EXPECT_EQ(mParam.getSetCount(), 0u);
 }
 
-// The E-MEM stores of the working value move the parameter's change mark
+// The E-MEM stores of the working value set the parameter's change mark
 // as a panel's set does.
-TEST_F(RegParamBase, EveryEMemStoreOfTheWorkingValueMovesTheChangeMark) {
+TEST_F(RegParamBase, EveryEMemStoreOfTheWorkingValueSetsTheChangeMark) {
     CParamChangeMark mark;
     mParam.setChangeMark(&mark);
     mParam[CKfCellID(5, 1)] = 10;
@@ -459,16 +459,16 @@ TEST_F(RegParamBase, EveryEMemStoreOfTheWorkingValueMovesTheChangeMark) {
     };
     for (const auto& s : stores) {
         const long before = mParam.getVal();
-        const uint32_t g = mark.generation();
+        mark.take();
         s.run();
         ASSERT_NE(mParam.getVal(), before) << s.store << " moved nothing";
-        EXPECT_NE(mark.generation(), g) << s.store;
+        EXPECT_TRUE(mark.take()) << s.store;
     }
-    // A recall of the value already there moves nothing.
+    // A recall of the value already there sets nothing.
     mFeature.recallRegister(CKfCellID(6, 0));
-    const uint32_t g = mark.generation();
+    mark.take();
     mFeature.recallRegister(CKfCellID(6, 0));
-    EXPECT_EQ(mark.generation(), g);
+    EXPECT_FALSE(mark.take());
 }
 
 TEST_F(RegParamBase, HeaderStorageKeepsOneValuePerRegister) {

@@ -115,7 +115,7 @@ public:
 
     uint32_t getSetCount() const { return mSetCount; }
 
-    // The generation this value moves; null: none.
+    // The mark a change of this value sets; null: none.
     void setChangeMark(CParamChangeMark* mark) { mpChangeMark = mark; }
     CParamChangeMark* changeMark() const { return mpChangeMark; }
 
@@ -125,14 +125,18 @@ protected:
     // change mark sees them all. Bits are compared, so a store of -0 over 0
     // counts and a NaN is not taken for a change each time.
     void storeValue(const T& v) {
+        if (mpChangeMark == nullptr) {
+            mValue = v;
+            return;
+        }
         bool differs;
         if constexpr (std::is_trivially_copyable_v<T>)
             differs = std::memcmp(&mValue, &v, sizeof(T)) != 0;
         else
             differs = !(mValue == v);
         mValue = v;
-        if (differs && mpChangeMark)
-            mpChangeMark->bump();
+        if (differs)
+            mpChangeMark->mark();
     }
 
     T mChange;

@@ -326,15 +326,12 @@ void CFrFeatureResizer::changeAspectRatio(int aspect, int change) {
 
 void CFrFeatureResizer::writeValsToFrills() {
     // The record stands while neither a parameter nor the owner's level
-    // moved (the generation read first, so a store meanwhile counts next
-    // field).
-    const uint32_t generation = mRecordMark.generation();
+    // moved (the mark taken first, so a store meanwhile counts next field).
+    const bool moved = mRecordMark.take();
     const bool primary = mpOwner == nullptr || mpOwner->levelAssignVal() == 0;
-    if (mRecordBuilt && generation == mRecordGeneration && primary == mRecordPrimaryGlobal)
+    if (!moved && primary == mRecordPrimaryGlobal)
         return;
     buildFrills(primary);
-    mRecordBuilt = true;
-    mRecordGeneration = generation;
     mRecordPrimaryGlobal = primary;
 }
 

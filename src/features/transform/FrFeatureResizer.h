@@ -142,10 +142,8 @@ private:
     CFeatureFileOps mCopySwapFileOps;
     CTETransformInfo mInfo;
     CResizerFrills mFrills;
-    // Moved by every change of a parameter's value; outlives the parameters.
+    // Set by every change of a parameter's value; outlives the parameters.
     CParamChangeMark mRecordMark;
-    bool mRecordBuilt = false;
-    uint32_t mRecordGeneration = 0;
     bool mRecordPrimaryGlobal = false;
     std::unique_ptr<CKfPathGroup> mGroups[kNumPathGroups];
     CTEParamSet mParams;

@@ -1046,16 +1046,13 @@ CFrFeatureTEKeyerTransform::RecordInputs CFrFeatureTEKeyerTransform::recordInput
 }
 
 void CFrFeatureTEKeyerTransform::writeValsToFrills() {
-    // The record stands while nothing it is built from moved: the
-    // generation is read before the values, so a store landing meanwhile
+    // The record stands while nothing it is built from moved: the mark is
+    // taken before the values are read, so a store landing meanwhile
     // builds it again next field.
-    const uint32_t generation = recordMark().generation();
-    if (mRecordBuilt && generation == mRecordGeneration && recordInputs() == mRecordInputs &&
-        !panelValuesPending())
+    const bool moved = recordMark().take();
+    if (!moved && recordInputs() == mRecordInputs && !panelValuesPending())
         return;
     buildRecord();
-    mRecordBuilt = true;
-    mRecordGeneration = generation;
     // Taken after the build, which spends the one-field recursion triggers.
     mRecordInputs = recordInputs();
 }

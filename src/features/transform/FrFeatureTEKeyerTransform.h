@@ -437,8 +437,6 @@ private:
     bool mInterpAtKeyframeStart = false;
     bool mSublevelVisible = true;
     short mLastSetResult = 0;
-    bool mRecordBuilt = false;
-    uint32_t mRecordGeneration = 0;
     RecordInputs mRecordInputs;
     CTEFrills mFrills;
 };

@@ -165,8 +165,8 @@ public:
     void updatePathType();
     void updatePathOnHold();
 
-    // The transform record's own inputs move this generation (the work
-    // buffer here; a keyer transform adds its sets, lights and mattes).
+    // The transform record's own inputs set this mark (the work buffer
+    // here; a keyer transform adds its sets, lights and mattes).
     CParamChangeMark& recordMark() { return mRecordMark; }
     // A panel's locate, axis or rotation still waits to be folded into the
     // work buffer.

@@ -1,6 +1,6 @@
-// A parameter's change mark: every store that leaves another value moves
-// it, whatever the store; a store of the same value moves nothing, and a
-// copy is not marked with its source's mark.
+// A parameter's change mark: every store that leaves another value sets
+// it, whatever the store; a store of the same value sets nothing, and a
+// copy does not set its source's mark.
 #include "api/cpi/ParamChangeMark.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +39,13 @@ protected:
 
 }  // namespace
 
-TEST_F(ParamChangeMark, EveryKindOfStoreThatChangesTheValueMovesTheMark) {
+TEST_F(ParamChangeMark, EveryKindOfStoreThatChangesTheValueSetsTheMark) {
     CParamTemplate<float> p(kPid, kCPLWritable, 0.5f, 0.0f, 1.0f, "");
     CParamTemplate<float> other(kPid, kCPLWritable, 0.25f, 0.0f, 1.0f, "");
     CParamChangeMark mark;
     p.setChangeMark(&mark);
+    EXPECT_TRUE(mark.take()) << "a new mark builds once";
+    EXPECT_FALSE(mark.take());
     const struct {
         const char* store;
         std::function<void()> run;
@@ -60,60 +62,55 @@ TEST_F(ParamChangeMark, EveryKindOfStoreThatChangesTheValueMovesTheMark) {
     };
     for (const auto& s : stores) {
         const float before = p.getVal();
-        const uint32_t g = mark.generation();
         s.run();
         ASSERT_NE(p.getVal(), before) << s.store << " moved nothing";
-        EXPECT_NE(mark.generation(), g) << s.store;
+        EXPECT_TRUE(mark.take()) << s.store;
+        EXPECT_FALSE(mark.take()) << s.store;
     }
 
     // The same value stored again, however, leaves the mark.
-    const uint32_t g = mark.generation();
     p = p.getVal();
     p.setValWithNoModAll(p.getVal());
     auto same = message(kCpl2Absolute, p.getVal());
     p.setAbs(same);
-    EXPECT_EQ(mark.generation(), g);
+    EXPECT_FALSE(mark.take());
 
     // A copy made from a marked parameter moves no mark of its own, nor its
     // source's.
     CParamTemplate<float> copy(p);
-    const uint32_t before = mark.generation();
     copy = 0.05f;
     EXPECT_EQ(copy.changeMark(), nullptr);
-    EXPECT_EQ(mark.generation(), before);
+    EXPECT_FALSE(mark.take());
 }
 
 TEST_F(ParamChangeMark, ASignedZeroCountsAsAChangeAndANaNNotEachTime) {
     CParamTemplate<float> p(kPid, kCPLWritable, 0.0f, -1.0f, 1.0f, "");
     CParamChangeMark mark;
     p.setChangeMark(&mark);
-    const uint32_t g = mark.generation();
+    mark.take();
     p.setValWithoutConstraint(-0.0f);
-    EXPECT_NE(mark.generation(), g);
+    EXPECT_TRUE(mark.take());
     p.setValWithoutConstraint(std::numeric_limits<float>::quiet_NaN());
-    const uint32_t nan = mark.generation();
+    EXPECT_TRUE(mark.take());
     p.setValWithoutConstraint(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(mark.generation(), nan);
+    EXPECT_FALSE(mark.take());
 }
 
-TEST_F(ParamChangeMark, SimpleParametersMoveTheMarkOnAFlagAndAText) {
+TEST_F(ParamChangeMark, SimpleParametersSetTheMarkOnAFlagAndAText) {
     CParamBool b(kPid, kCPLWritable, false, "");
     CParamString text(kPid, kCPLWritable, "one", "");
     CParamChangeMark mark;
     b.setChangeMark(&mark);
     text.setChangeMark(&mark);
-    uint32_t g = mark.generation();
+    mark.take();
     b = CBoolean(true);
-    EXPECT_NE(mark.generation(), g);
-    g = mark.generation();
+    EXPECT_TRUE(mark.take());
     b.setValWithNoModAll(CBoolean(true));
-    EXPECT_EQ(mark.generation(), g);
-    g = mark.generation();
+    EXPECT_FALSE(mark.take());
     text = std::string("two");
-    EXPECT_NE(mark.generation(), g);
-    g = mark.generation();
+    EXPECT_TRUE(mark.take());
     text = std::string("two");
-    EXPECT_EQ(mark.generation(), g);
+    EXPECT_FALSE(mark.take());
 }
 
 }  // namespace param_change_mark_test
