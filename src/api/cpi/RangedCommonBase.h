@@ -124,11 +124,21 @@ protected:
     // The one store of the value: every kind of write comes here, so the
     // change mark sees them all. Bits are compared, so a store of -0 over 0
     // counts and a NaN is not taken for a change each time.
-    void storeValue(const T& v) {
-        if (mpChangeMark == nullptr) {
+    // Inlined into the per-field E-MEM stores, which were plain
+    // assignments; the marked store is apart.
+    [[gnu::always_inline]] void storeValue(const T& v) {
+        if (mpChangeMark != nullptr) [[unlikely]]
+            storeMarked(v);
+        else
             mValue = v;
-            return;
-        }
+    }
+
+    T mChange;
+    uint32_t mSetCount;
+    bool mHasChanged;
+
+private:
+    void storeMarked(const T& v) {
         bool differs;
         if constexpr (std::is_trivially_copyable_v<T>)
             differs = std::memcmp(&mValue, &v, sizeof(T)) != 0;
@@ -139,11 +149,6 @@ protected:
             mpChangeMark->mark();
     }
 
-    T mChange;
-    uint32_t mSetCount;
-    bool mHasChanged;
-
-private:
     T mValue;
     CParamChangeMark* mpChangeMark = nullptr;
 };
