@@ -11,7 +11,7 @@ std::string CParamCappedString::CPLconstrain(const std::string& v, short& result
                static_cast<unsigned>(mPID), v.size(), mCap);
     result = kCPLSetUnsupported;
     // Called under the text lock: the value stays as it was.
-    return mValue;
+    return value();
 }
 
 XMLNode& operator>>(XMLNode& node, CParamCappedString& p) {

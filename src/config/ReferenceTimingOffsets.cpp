@@ -85,12 +85,12 @@ short CLockedInt16Param::lockedSet(F set) {
         CSyncLock guard(mMutex);
         if (mSetting)
             return set();
-        const short previous = mValue;
+        const short previous = this->value();
         mSetting = true;
         result = set();
         mSetting = false;
         whileLocked(previous);
-        value = mValue;
+        value = this->value();
     }
     afterUnlock(value);
     return result;
@@ -137,7 +137,7 @@ CParamReferenceVerticalOffset::~CParamReferenceVerticalOffset() {
 
 CParamReferenceVerticalOffset& CParamReferenceVerticalOffset::operator=(short v) {
     CSyncLock guard(mMutex);
-    const short previous = mValue;
+    const short previous = value();
     CParamInt16::operator=(v);
     testReferenceVerticalOffsetValue(previous);
     return *this;
@@ -145,26 +145,26 @@ CParamReferenceVerticalOffset& CParamReferenceVerticalOffset::operator=(short v)
 
 void CParamReferenceVerticalOffset::updateOffsetValue(short) {
     CSyncLock guard(mMutex);
-    testReferenceVerticalOffsetValue(mValue);
+    testReferenceVerticalOffsetValue(value());
 }
 
 void CParamReferenceVerticalOffset::setHOffsetCopy(short pixels) {
     mHOffsetPositive = pixels > 0;
     CSyncLock guard(mMutex);
-    testReferenceVerticalOffsetValue(mValue);
+    testReferenceVerticalOffsetValue(value());
 }
 
 void CParamReferenceVerticalOffset::setHOffsetCopy(float microSecs) {
     mHOffsetPositive = microSecs > 0.0f;
     CSyncLock guard(mMutex);
-    testReferenceVerticalOffsetValue(mValue);
+    testReferenceVerticalOffsetValue(value());
 }
 
 void CParamReferenceVerticalOffset::testReferenceVerticalOffsetValue(short) {
     CVideoReference ref;
     const short lines = ref.getMaxVertOffset();
-    const short v = clampSymmetric(mValue, lines);
-    if (v != mValue)
+    const short v = clampSymmetric(value(), lines);
+    if (v != value())
         setValWithoutConstraint(v);
     ref.setVOffset(refoffset::vRegister(v, mHOffsetPositive, lines));
 }
@@ -261,12 +261,12 @@ void CParamReferenceHorizontalOffset::testReferenceHorizontalOffsetValue() {
     if (!CVideoReference::isVideoStandardValid(mode))
         return;
     const float t = CVideoReference::microSecPerPixel(mode);
-    const short p = clampSymmetric(refoffset::toPixels(mValue, t), pixelLimit(mode));
+    const short p = clampSymmetric(refoffset::toPixels(value(), t), pixelLimit(mode));
     CVideoReference().setHOffset(refoffset::hRegister(p, CVideoReference::getMaxHorizOffset(mode)));
     // The value the hardware realises.
     setValWithoutConstraint(static_cast<float>(p) * t);
     if (mpVertical)
-        mpVertical->setHOffsetCopy(mValue);
+        mpVertical->setHOffsetCopy(value());
 }
 
 // ---- the frame's horizontal offset in microseconds -------------------------------
@@ -318,7 +318,7 @@ void CParamHorizontalOffsetUsecWrapper::setRefHorizontalOffsetValue() {
     float microSecs;
     {
         CSyncLock guard(mMutex);
-        microSecs = mValue;
+        microSecs = value();
     }
     if (mpPixels)
         mpPixels->updateOffsetPixels(convertHOffsetToPixels(microSecs));
@@ -327,7 +327,7 @@ void CParamHorizontalOffsetUsecWrapper::setRefHorizontalOffsetValue() {
 float CParamHorizontalOffsetUsecWrapper::updateOffsetMicroSecs(unsigned short pixels) {
     CSyncLock guard(mMutex);
     setValWithoutConstraint(convertHOffsetToMicroSecs(static_cast<short>(pixels)));
-    return mValue;
+    return value();
 }
 
 // ---- the frame's horizontal offset in pixels --------------------------------------
@@ -341,7 +341,7 @@ CParamRefHorizontalOffsetPixel::CParamRefHorizontalOffsetPixel(
     if (microSecs)
         microSecs->setHOffsetPixelParam(this);
     if (mpVertical)
-        mpVertical->setHOffsetCopy(static_cast<short>(mValue));
+        mpVertical->setHOffsetCopy(static_cast<short>(value()));
 }
 
 void CParamRefHorizontalOffsetPixel::setFrameVideoMode(eFrameVideoMode mode) {
@@ -363,7 +363,7 @@ short CParamRefHorizontalOffsetPixel::updateOffsetPixels(short pixels) {
     {
         CSyncLock guard(mMutex);
         mode = mMode;
-        current = mValue;
+        current = value();
     }
     if (!CVideoReference::isVideoStandardValid(mode)) {
         if (mpVertical)

@@ -110,12 +110,12 @@ CParamDefinition::CParamDefinition(CFileSaveFlagIF& saveFlag, unsigned short pid
 
 template <class F>
 short CParamDefinition::changed(F set) {
-    const short before = mValue;
+    const short before = value();
     const short result = set();
     if (mMarksChanged)
         mSaveFlag.dataHasChanged();
-    if (mValue != before)
-        CVideoReference().setDefinitionType(static_cast<eDefinitionType>(mValue));
+    if (value() != before)
+        CVideoReference().setDefinitionType(static_cast<eDefinitionType>(value()));
     return result;
 }
 
@@ -154,7 +154,7 @@ short CParamReferenceInputFeed::applied(F set) {
 }
 
 void CParamReferenceInputFeed::testReferenceInputValue() {
-    CVideoReference().setReferenceInput(static_cast<eReferenceInputType>(mValue));
+    CVideoReference().setReferenceInput(static_cast<eReferenceInputType>(value()));
 }
 
 short CParamReferenceInputFeed::setAbs(CPISetData& msg) {

@@ -404,7 +404,7 @@ public:
         return *this;
     }
 
-    void ememSet(const T& v) override { this->mValue = this->constrain(v); }
+    void ememSet(const T& v) override { this->storeValue(this->constrain(v)); }
     void ememSet(const T& v, const CEMemRegisterID& r) { storage()[r] = this->constrain(v); }
     void ememSet(const T& v, const CKfCellID& c) { storage()[c] = this->constrain(v); }
     // What a cell holds, the working value untouched.
@@ -426,7 +426,7 @@ public:
     }
 
     void recallRegister(const CKfCellID& c) override {
-        this->mValue = storage()[c];
+        this->storeValue(storage()[c]);
         told();
         // A copy/swap recall counts as an operator change for the next modify.
         if (c.getRegister().isCopySwapRegister())
@@ -446,19 +446,19 @@ public:
     }
 
     void undoCWB() override {
-        const T t = this->mValue;
-        this->mValue = storage()[CKfCellID::mUndoReg];
+        const T t = this->value();
+        this->storeValue(storage()[CKfCellID::mUndoReg]);
         storage()[CKfCellID::mUndoReg] = t;
         told();
         this->clrChange();
     }
 
     void clearWorkBuffer(eClearWorkBuffer mode) override {
-        storage()[CKfCellID::mUndoReg] = this->mValue;
+        storage()[CKfCellID::mUndoReg] = this->value();
         if (mode == kUserDefaultsToFactoryDefaults)
             storage()[CKfCellID::mUserDefaultReg] = R::getDefault();
         else if (mode == kUserDefaultsToCurrentWB)
-            storage()[CKfCellID::mUserDefaultReg] = this->mValue;
+            storage()[CKfCellID::mUserDefaultReg] = this->value();
         else
             Model::operator=(static_cast<T>(storage()[CKfCellID::mUserDefaultReg]));
     }
@@ -466,7 +466,7 @@ public:
     virtual void setToDefault() { Model::setToDefault(); }
     virtual void setToDefault(const CKfCellID& c) { storage()[c] = R::getDefault(); }
 
-    void setCopyValue(const CKfCellID& c) override { storage()[c] = this->mValue; }
+    void setCopyValue(const CKfCellID& c) override { storage()[c] = this->value(); }
     void setCopyValue(const CKfCellID& to, const CKfCellID& from) override {
         storage()[to] = static_cast<T>(storage()[from]);
     }
@@ -499,9 +499,9 @@ protected:
     // the target's on its first and last fields.
     void stepValue(const CInterpParams& p) {
         if (!p.mEffDis)
-            this->mValue = calcInterpValue(p);
+            this->storeValue(calcInterpValue(p));
         else if (p.mEffDisStart || p.mEffDisEnd)
-            this->mValue = storage()[p.mNextKf];
+            this->storeValue(storage()[p.mNextKf]);
         else
             return;
         told();
@@ -530,7 +530,7 @@ protected:
                     saveUndo(op, c);
                     storage()[c] = op.isSetToDefault()
                                        ? static_cast<T>(storage()[CKfCellID::mUserDefaultReg])
-                                       : this->mValue;
+                                       : this->value();
                 }
                 this->clrChange();
                 break;
@@ -547,7 +547,7 @@ protected:
                         this->clrChange();
                     }
                 } else if (this->setChange(storage()[c])) {
-                    storage()[c] = this->mValue;
+                    storage()[c] = this->value();
                 }
                 break;
             case CKfLearnSubOp::kSubOpCopyKfs:
@@ -658,8 +658,7 @@ public:
         return !v || *v == this->rangeFactoryDefault();
     }
     void setToCurrentFactoryDefault(CRegisterParamsSystemInfo& info) override {
-        if (T* v = addressed(info))
-            *v = this->rangeFactoryDefault();
+        assign(info, this->rangeFactoryDefault());
     }
     bool streamOut(std::iostream& s, CRegisterParamsSystemInfo& info) override {
         const T* v = addressed(info);
@@ -669,11 +668,10 @@ public:
         return true;
     }
     bool streamIn(std::iostream& s, CRegisterParamsSystemInfo& info) override {
-        T* v = addressed(info);
         T read{};
-        if (!v || !regParamParse(s, read))
+        if (!addressed(info) || !regParamParse(s, read))
             return false;
-        *v = this->legalOrDefault(read);
+        assign(info, this->legalOrDefault(read));
         return true;
     }
     const std::string& getFileTag() const override { return this->getTag(); }
@@ -683,14 +681,21 @@ protected:
     // Header values travel with the first keyframe of a register only.
     virtual bool keyframeCarriesValue(CRegisterParamsSystemInfo&) { return true; }
 
-    T* addressed(CRegisterParamsSystemInfo& info) {
+    const T* addressed(CRegisterParamsSystemInfo& info) {
         if (info.isUseCWB())
-            return &this->mValue;
+            return &this->value();
         // A parameter no sublevel has bound has no register values to
         // read or write.
         if (!keyframeCarriesValue(info) || !this->storage().isRegistered())
             return nullptr;
         return &this->storage()[info.getRegisterNumber()];
+    }
+    // The working value goes through the parameter's one store.
+    void assign(CRegisterParamsSystemInfo& info, const T& v) {
+        if (info.isUseCWB())
+            this->storeValue(v);
+        else if (keyframeCarriesValue(info) && this->storage().isRegistered())
+            this->storage()[info.getRegisterNumber()] = v;
     }
 };
 
@@ -719,7 +724,7 @@ public:
                 if (specified && op.isLearnHeaderDataOn()) {
                     this->saveUndo(op, c);
                     s[c] = op.isSetToDefault() ? static_cast<T>(s[CKfCellID::mUserDefaultReg])
-                                               : this->mValue;
+                                               : this->value();
                 }
                 this->clrChange();
                 break;
@@ -728,7 +733,7 @@ public:
                     break;
                 this->saveUndo(op, c);
                 if (!op.isModAll() && this->setChange(s[c]))
-                    s[c] = this->mValue;
+                    s[c] = this->value();
                 break;
             case CKfLearnSubOp::kSubOpCopyKfs:
                 if (!specified)
@@ -858,7 +863,7 @@ public:
     using Base::learnRegister;
     using Base::operator=;
 
-    void learnRegister(CEMemRegisterID& r) { this->storage()[r] = this->mValue; }
+    void learnRegister(CEMemRegisterID& r) { this->storage()[r] = this->value(); }
     T getRegisterValue(CEMemRegisterID& r) { return this->storage()[r]; }
 };
 
@@ -1083,8 +1088,7 @@ public:
     using Base::operator=;
     // A text already taken from a file.
     virtual void setToCurrentFileValue(std::string text, CRegisterParamsSystemInfo& info) {
-        if (std::string* v = this->addressed(info))
-            *v = text;
+        this->assign(info, text);
     }
 };
 
@@ -1194,7 +1198,7 @@ public:
 
     void setDurationInSeconds(float seconds) {
         CSecFrames::setDurationInSeconds(seconds);
-        mValue = seconds;
+        storeValue(seconds);
     }
     short setAbs(CPISetData& msg) override { return resync(CRegParamFloatHdr::setAbs(msg)); }
     short setRel(CPISetData& msg) override { return resync(CRegParamFloatHdr::setRel(msg)); }
@@ -1229,7 +1233,7 @@ public:
 
 private:
     short resync(short result = 0) {
-        setDurationInSeconds(mValue);
+        setDurationInSeconds(value());
         return result;
     }
 };

@@ -26,7 +26,7 @@ public:
 
     CEMemParamUInt16& operator=(unsigned short v) {
         const unsigned short count = mCPLChangeCount;
-        mValue = constrain(v);
+        storeValue(constrain(v));
         mCPLChangeCount = count;
         return *this;
     }

@@ -96,8 +96,8 @@ CRegParamInterpQuat::CRegParamInterpQuat(unsigned short pid, eCPLWritability w, 
 
 CVectorQuat CRegParamInterpQuat::getChange(bool absolute) const {
     if (absolute)
-        return mValue;
-    return CVectorQuat(-mChange[0], -mChange[1], -mChange[2], mChange[3]) * mValue;
+        return value();
+    return CVectorQuat(-mChange[0], -mChange[1], -mChange[2], mChange[3]) * value();
 }
 
 void CRegParamInterpQuat::interpolate(CInterpParams& p) {
@@ -105,17 +105,19 @@ void CRegParamInterpQuat::interpolate(CInterpParams& p) {
         if (p.mEffDis) {
             if (p.mEffDisStart) {
                 mDisFraction = 0.0f;
-                mDisStart = mValue;
+                mDisStart = value();
             }
             if (p.mEffDisEnd) {
-                mValue = storage()[p.mNextKf];
+                storeValue(storage()[p.mNextKf]);
             } else {
                 const float kept = mDisFraction * p.mDisCurrentCoef;
                 mDisFraction = (kept - p.mDisTargetOffsetCoef) + p.mDisTargetCoef;
-                setToSlerp(mValue, mDisStart, storage()[p.mNextKf], mDisFraction, 0);
+                CVectorQuat q = value();
+                setToSlerp(q, mDisStart, storage()[p.mNextKf], mDisFraction, 0);
+                storeValue(q);
             }
         } else {
-            mValue = calcInterpValue(p);
+            storeValue(calcInterpValue(p));
         }
     }
     clrChange();

@@ -145,7 +145,7 @@ public:
     CKfPathGroupDefault& getPathGroup() const { return *mpPathGroup; }
 
     float getChange(bool absolute) const override {
-        return absolute ? this->mValue : this->mValue - this->mChange;
+        return absolute ? this->value() : this->value() - this->mChange;
     }
 
     void interpolate(CInterpParams& p) override {
@@ -153,15 +153,15 @@ public:
             if (p.mEffDis) {
                 const float target = this->storage()[p.mNextKf];
                 if (p.mEffDisEnd) {
-                    this->mValue = target;
+                    this->storeValue(target);
                 } else {
-                    const float kept = this->mValue * p.mDisCurrentCoef;
+                    const float kept = this->value() * p.mDisCurrentCoef;
                     const float offset = p.mDisTargetOffsetCoef * target;
                     const float gained = target * p.mDisTargetCoef;
-                    this->mValue = (kept - offset) + gained;
+                    this->storeValue((kept - offset) + gained);
                 }
             } else {
-                this->mValue = calcInterpValue(p);
+                this->storeValue(calcInterpValue(p));
             }
         }
         this->clrChange();
@@ -215,7 +215,7 @@ public:
         recalcAround(*this, a, b, c, d, e);
     }
 
-    void setCopyValue(const CKfCellID& c) override { this->storage()[c] = this->mValue; }
+    void setCopyValue(const CKfCellID& c) override { this->storage()[c] = this->value(); }
     void setCopyValue(const CKfCellID& to, const CKfCellID& from) override {
         this->storage()[to] = static_cast<float>(this->storage()[from]);
     }
@@ -424,7 +424,7 @@ public:
                 const CKfCellID& e) override {
         recalcAround(*this, a, b, c, d, e);
     }
-    void setCopyValue(const CKfCellID& c) override { storage()[c] = mValue; }
+    void setCopyValue(const CKfCellID& c) override { storage()[c] = value(); }
     void setCopyValue(const CKfCellID& to, const CKfCellID& from) override {
         storage()[to] = static_cast<CVectorQuat>(storage()[from]);
     }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "RegParamFixture.h"
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamXml.h"
 
 namespace e_mem_params_test {
@@ -422,6 +424,51 @@ TEST_F(RegParamBase, SteppedInterpolationAndDissolve) {
     mFeature.interpolate(p);
     EXPECT_EQ(mParam.getVal(), 8);
     EXPECT_EQ(mParam.getSetCount(), 0u);
+}
+
+// The E-MEM stores of the working value set the parameter's change mark
+// as a panel's set does.
+TEST_F(RegParamBase, EveryEMemStoreOfTheWorkingValueSetsTheChangeMark) {
+    CParamChangeMark mark;
+    mParam.setChangeMark(&mark);
+    mParam[CKfCellID(5, 1)] = 10;
+    mParam[CKfCellID(6, 0)] = 60;
+    mParam[CKfCellID::mUserDefaultReg] = 900;
+    mParam = 1;
+    const struct {
+        const char* store;
+        std::function<void()> run;
+    } stores[] = {
+        {"an E-MEM set", [&] { mParam.ememSet(4); }},
+        {"a recall", [&] { mFeature.recallRegister(CKfCellID(6, 0)); }},
+        {"a stepped effect", [&] {
+             CInterpParams p;
+             p.initEffRun(CKfCellID(5, 1), CKfCellID(5, 2));
+             mFeature.interpolate(p);
+         }},
+        {"a dissolve's first field", [&] {
+             CInterpParams p;
+             p.initEffDis(CKfCellID(6, 0), 1.0f, 0.0f);
+             mFeature.interpolate(p);
+         }},
+        {"an undo of the work buffer", [&] {
+             mParam[CKfCellID::mUndoReg] = 5;
+             mFeature.undoCWB();
+         }},
+        {"a clear to the user defaults", [&] { mFeature.clearWorkBuffer(kClearWBME); }},
+    };
+    for (const auto& s : stores) {
+        const long before = mParam.getVal();
+        mark.take();
+        s.run();
+        ASSERT_NE(mParam.getVal(), before) << s.store << " moved nothing";
+        EXPECT_TRUE(mark.take()) << s.store;
+    }
+    // A recall of the value already there sets nothing.
+    mFeature.recallRegister(CKfCellID(6, 0));
+    mark.take();
+    mFeature.recallRegister(CKfCellID(6, 0));
+    EXPECT_FALSE(mark.take());
 }
 
 TEST_F(RegParamBase, HeaderStorageKeepsOneValuePerRegister) {

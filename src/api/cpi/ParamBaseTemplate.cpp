@@ -117,7 +117,7 @@ CParamBaseTemplate<T, S>& CParamBaseTemplate<T, S>::operator=(const CParamBaseTe
 
 template <class T, class S>
 CParamBaseTemplate<T, S>& CParamBaseTemplate<T, S>::operator=(T v) {
-    this->mValue = this->constrain(v);
+    this->storeValue(this->constrain(v));
     ++this->mSetCount;
     return *this;
 }
@@ -214,10 +214,10 @@ T CParamBaseTemplate<T, S>::constrain(const T& in) {
         } else if (v > hi) {
             v = hi;
         }
-        if (v != this->mValue) {
+        if (v != this->value()) {
             ++mCPLChangeCount;
             if (gCPIDisplayAssignments) {
-                printf("PID %u %g=>%g\n", static_cast<unsigned>(mPID), shown(this->mValue),
+                printf("PID %u %g=>%g\n", static_cast<unsigned>(mPID), shown(this->value()),
                        shown(v));
             }
         }
@@ -239,7 +239,7 @@ T CParamBaseTemplate<T, S>::CPLconstrain(const T& in, short& result, bool absolu
         if constexpr (std::is_floating_point_v<T>) {
             if (!std::isfinite(v)) {
                 result = kCPLSetConstrained;
-                return this->mValue;
+                return this->value();
             }
         }
         const T lo = this->getMin();
@@ -264,7 +264,7 @@ T CParamBaseTemplate<T, S>::CPLconstrain(const T& in, short& result, bool absolu
             result = kCPLSetConstrained;
             v = hi;
         }
-        if (v != this->mValue) {
+        if (v != this->value()) {
             ++mCPLChangeCount;
         } else if (gCPIDisplaySetMessage) {
             printf("[Same] ");
@@ -291,7 +291,7 @@ T CParamBaseTemplate<T, S>::CPLrelConstrain(const T& delta, short& result, bool 
         } else {
             step = static_cast<int32_t>(static_cast<uint32_t>(delta));
         }
-        const int64_t s = static_cast<int64_t>(this->mValue) + step;
+        const int64_t s = static_cast<int64_t>(this->value()) + step;
         const int64_t lo = static_cast<int64_t>(this->getMin());
         const int64_t hi = static_cast<int64_t>(this->getMax());
         if (this->mWrapAround && !absolute && (s < lo || s > hi)) {
@@ -311,7 +311,7 @@ T CParamBaseTemplate<T, S>::CPLrelConstrain(const T& delta, short& result, bool 
         return CPLconstrain(ranged::narrow<T>(static_cast<T>(s)), result, absolute);
     } else {
         result = kCPLSetSuccess;
-        return CPLconstrain(ranged::add<T>(this->mValue, delta), result, absolute);
+        return CPLconstrain(ranged::add<T>(this->value(), delta), result, absolute);
     }
 }
 
@@ -328,7 +328,7 @@ short CParamBaseTemplate<T, S>::setAbs(CPISetData& msg) {
         }
         const T v = MsgIO<T>::read(msg);
         short result = kCPLSetSuccess;
-        this->mValue = CPLconstrain(v, result, true);
+        this->storeValue(CPLconstrain(v, result, true));
         ++this->mSetCount;
         return result;
     }
@@ -347,7 +347,7 @@ short CParamBaseTemplate<T, S>::setRel(CPISetData& msg) {
         }
         const T delta = MsgIO<T>::read(msg);
         short result = kCPLSetSuccess;
-        this->mValue = CPLrelConstrain(delta, result, false);
+        this->storeValue(CPLrelConstrain(delta, result, false));
         ++this->mSetCount;
         return result;
     }
@@ -368,7 +368,7 @@ short CParamBaseTemplate<T, S>::setDetent(CPISetData& msg) {
             return this->setToFactoryDefault(msg);
         }
         // The nearest multiple of the step, halves away from zero, kept inside the range.
-        const float x = static_cast<float>(this->mValue);
+        const float x = static_cast<float>(this->value());
         const float q = x >= 0.0f ? (x + step / 2.0f) / step : (x - step / 2.0f) / step;
         const float r = std::trunc(q) * step;
         const T lo = this->getMin();
@@ -386,7 +386,7 @@ short CParamBaseTemplate<T, S>::setDetent(CPISetData& msg) {
         } else {
             v = static_cast<T>(std::trunc(static_cast<double>(r)));
         }
-        this->mValue = v;
+        this->storeValue(v);
         ++this->mSetCount;
         return result;
     }
@@ -404,7 +404,7 @@ short CParamBaseTemplate<T, S>::setToFactoryDefault(CPISetData& msg) {
         }
         short result = kCPLSetSuccess;
         // Not absolute, so a wrap-around parameter may wrap.
-        this->mValue = CPLconstrain(this->getFactoryDefault(), result, false);
+        this->storeValue(CPLconstrain(this->getFactoryDefault(), result, false));
         ++this->mSetCount;
         return result;
     }
@@ -425,7 +425,7 @@ void CParamBaseTemplate<T, S>::getValue(CPISetData& msg) const {
     if constexpr (kIsQuat<T>) {
         (void)msg;
     } else {
-        msg.setVal(this->mValue);
+        msg.setVal(this->value());
     }
 }
 
@@ -436,17 +436,17 @@ int CParamBaseTemplate<T, S>::isDifferent(CParamServiceRqst& rqst, int force) co
         (void)force;
         return 0;
     } else {
-        if (!rqst.isDifferent(this->mValue, mCPLChangeCount, force)) {
+        if (!rqst.isDifferent(this->value(), mCPLChangeCount, force)) {
             return 0;
         }
         rqst.setDataType(mDataType);
-        return rqst.setVal(this->mValue);
+        return rqst.setVal(this->value());
     }
 }
 
 template <class T, class S>
 void CParamBaseTemplate<T, S>::setValWithNoModAll(T v) {
-    this->mValue = this->constrain(v);
+    this->storeValue(this->constrain(v));
 }
 
 template <class T, class S>

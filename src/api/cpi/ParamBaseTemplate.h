@@ -53,9 +53,9 @@ public:
     virtual float getDetentStep() const { return 0.0f; }
     virtual T getRange() const;
 
-    void setToDefault() { this->mValue = mBaseDefault; }
+    void setToDefault() { this->storeValue(mBaseDefault); }
     void setToFileOpsDefault() { Ranged::operator=(mFileOpsDefault); }
-    bool valueIsFactoryDefault() const { return this->mValue == mFileOpsDefault; }
+    bool valueIsFactoryDefault() const { return this->value() == mFileOpsDefault; }
 
 protected:
     T mBaseDefault;

@@ -106,14 +106,14 @@ CParamSimpleBaseTemplate<T, S>& CParamSimpleBaseTemplate<T, S>::operator=(
 
 template <class T, class S>
 CParamSimpleBaseTemplate<T, S>& CParamSimpleBaseTemplate<T, S>::operator=(T v) {
-    this->mValue = this->constrain(v);
+    this->storeValue(this->constrain(v));
     ++this->mSetCount;
     return *this;
 }
 
 template <class T, class S>
 T CParamSimpleBaseTemplate<T, S>::constrain(const T& v) {
-    if (v != this->mValue) {
+    if (v != this->value()) {
         ++mCPLChangeCount;
     }
     return v;
@@ -143,7 +143,7 @@ short CParamSimpleBaseTemplate<T, S>::setAbs(CPISetData& msg) {
     short result = kCPLSetSuccess;
     {
         ValueLock<T> lock;
-        this->mValue = this->CPLconstrain(v, result);
+        this->storeValue(this->CPLconstrain(v, result));
     }
     ++this->mSetCount;
     return result;
@@ -159,7 +159,7 @@ short CParamSimpleBaseTemplate<T, S>::setToFactoryDefault(CPISetData& msg) {
     short result = kCPLSetSuccess;
     {
         ValueLock<T> lock;
-        this->mValue = this->CPLconstrain(S::getFactoryDefault(), result);
+        this->storeValue(this->CPLconstrain(S::getFactoryDefault(), result));
     }
     ++this->mSetCount;
     return result;
@@ -197,11 +197,11 @@ void CParamSimpleBaseTemplate<T, S>::getValue(CPISetData& msg) const {
         std::string copy;
         {
             ValueLock<T> lock;
-            copy = this->mValue;
+            copy = this->value();
         }
         msg.setVal(copy);
     } else {
-        msg.setVal(static_cast<bool>(this->mValue));
+        msg.setVal(static_cast<bool>(this->value()));
     }
 }
 
@@ -216,11 +216,11 @@ int CParamSimpleBaseTemplate<T, S>::isDifferent(CParamServiceRqst& rqst, int for
         std::string copy;
         {
             ValueLock<T> lock;
-            copy = this->mValue;
+            copy = this->value();
         }
         return rqst.setVal(copy);
     } else {
-        const bool value = static_cast<bool>(this->mValue);
+        const bool value = static_cast<bool>(this->value());
         if (!rqst.isDifferent(value, mCPLChangeCount, force)) {
             return 0;
         }
@@ -231,7 +231,7 @@ int CParamSimpleBaseTemplate<T, S>::isDifferent(CParamServiceRqst& rqst, int for
 
 template <class T, class S>
 void CParamSimpleBaseTemplate<T, S>::setValWithNoModAll(T v) {
-    this->mValue = this->constrain(v);
+    this->storeValue(this->constrain(v));
 }
 
 template class CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>;

@@ -60,9 +60,9 @@ public:
     // The panel constraint; result becomes kCPLSetSuccess.
     virtual T CPLconstrain(const T& v, short& result);
 
-    void setToDefault() { this->mValue = mBaseDefault; }
+    void setToDefault() { this->storeValue(mBaseDefault); }
     void setToFileOpsDefault() { Ranged::operator=(mFileOpsDefault); }
-    bool valueIsFactoryDefault() const { return this->mValue == mFileOpsDefault; }
+    bool valueIsFactoryDefault() const { return this->value() == mFileOpsDefault; }
 
 protected:
     T mBaseDefault;

@@ -34,7 +34,7 @@ CParamStringSenile& CParamStringSenile::operator=(const CParamStringSenile& o) {
     }
     {
         CParamStringLock lock;
-        const std::string text = o.mValue;
+        const std::string text = o.value();
         CParamString::operator=(text);
         mExpired = false;
     }
@@ -47,7 +47,7 @@ void CParamStringSenile::setValWTimer(const std::string& text, long long lifetim
         CParamStringLock lock;
         mLifetimeUs = lifetimeUs;
         mLifetime = CDeltaTime(lifetimeUs);
-        mValue = constrain(text);
+        storeValue(constrain(text));
         ++mSetCount;
         ++mCPLChangeCount;
         mExpired = false;
@@ -73,7 +73,7 @@ void CParamStringSenile::fallBackWhenOld() {
         return;
     }
     CParamStringLock lock;
-    mValue = mDefault;
+    storeValue(mDefault);
     mExpired = true;
     ++mCPLChangeCount;
 }

@@ -33,7 +33,7 @@ CParamCountedState& CParamCountedState::operator=(short v) {
     return *this;
 }
 int CParamCountedState::isDifferent(CParamServiceRqst& rqst, int force) const {
-    return issueByCounter(rqst, force, mCPLChangeCount, mDataType, mValue);
+    return issueByCounter(rqst, force, mCPLChangeCount, mDataType, value());
 }
 
 CParamStateSetCount::CParamStateSetCount(unsigned short pid, eCPLWritability w, short d, short min,
@@ -44,7 +44,7 @@ CParamStateSetCount& CParamStateSetCount::operator=(short v) {
     return *this;
 }
 int CParamStateSetCount::isDifferent(CParamServiceRqst& rqst, int force) const {
-    return issueByCounter(rqst, force, static_cast<unsigned short>(mSetCount), mDataType, mValue);
+    return issueByCounter(rqst, force, static_cast<unsigned short>(mSetCount), mDataType, value());
 }
 
 CParamUInt16SetCount::CParamUInt16SetCount(unsigned short pid, unsigned short d, unsigned short min,
@@ -55,7 +55,7 @@ CParamUInt16SetCount& CParamUInt16SetCount::operator=(unsigned short v) {
     return *this;
 }
 int CParamUInt16SetCount::isDifferent(CParamServiceRqst& rqst, int force) const {
-    return issueByCounter(rqst, force, static_cast<unsigned short>(mSetCount), mDataType, mValue);
+    return issueByCounter(rqst, force, static_cast<unsigned short>(mSetCount), mDataType, value());
 }
 
 // --- CParamBool ---
@@ -103,7 +103,7 @@ CParamString& CParamString::operator=(const std::string& text) {
 }
 void CParamString::setValWithNoModAll(std::string text) {
     CParamStringLock lock;
-    mValue = constrain(text);
+    storeValue(constrain(text));
 }
 std::string CParamString::CPLconstrain(const std::string& v, short& result) {
     result = kCPLSetSuccess;

@@ -160,7 +160,7 @@ public:
     CParamBool& operator=(const CParamBool& o) = default;
     CParamBool& operator=(const CBoolean& v);
     CParamBool& operator=(bool b);
-    operator bool() const { return static_cast<bool>(mValue); }
+    operator bool() const { return static_cast<bool>(value()); }
 
     // Traces the set; counts no change (booleans are issued by value).
     CBoolean CPLconstrain(const CBoolean& v, short& result) override;

@@ -100,7 +100,7 @@ public:
     T constrain(const T& v) override { return constrainToRange(v); }
 
     CRangedBaseTemplate& operator=(T v) {
-        this->mValue = this->constrain(v);
+        this->storeValue(this->constrain(v));
         ++this->mSetCount;
         return *this;
     }
@@ -116,16 +116,16 @@ public:
 
     // Only the operand's value is read; the result passes the most derived constraint.
     CRangedBaseTemplate& operator+=(const CRangedBaseTemplate& o) requires std::is_arithmetic_v<T> {
-        return store(ranged::add(this->mValue, o.mValue));
+        return store(ranged::add(this->value(), o.value()));
     }
     CRangedBaseTemplate& operator-=(const CRangedBaseTemplate& o) requires std::is_arithmetic_v<T> {
-        return store(ranged::sub(this->mValue, o.mValue));
+        return store(ranged::sub(this->value(), o.value()));
     }
     CRangedBaseTemplate& operator*=(const CRangedBaseTemplate& o) requires std::is_arithmetic_v<T> {
-        return store(ranged::mul(this->mValue, o.mValue));
+        return store(ranged::mul(this->value(), o.value()));
     }
     bool operator>(const CRangedBaseTemplate& o) const requires std::is_arithmetic_v<T> {
-        return this->mValue > o.mValue;
+        return this->value() > o.value();
     }
 
 protected:
@@ -165,7 +165,7 @@ protected:
 
 private:
     CRangedBaseTemplate& store(T v) {
-        this->mValue = this->constrain(v);
+        this->storeValue(this->constrain(v));
         ++this->mSetCount;
         return *this;
     }

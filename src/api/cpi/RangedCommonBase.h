@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "api/cpi/DualParam.h"
+#include "api/cpi/ParamChangeMark.h"
 
 // The one operation through which code that keeps values of a parameter
 // elsewhere (keyframe storage) has them constrained like the parameter's own.
@@ -35,10 +37,10 @@ inline bool rangeLess(const T& a, const T& b) {
 template <class T, class S>
 class CRangedCommonBase : public S, public CParamConstrainIF<T> {
 public:
-    explicit CRangedCommonBase(T v) : mValue(v), mChange(v), mSetCount(0), mHasChanged(false) {}
+    explicit CRangedCommonBase(T v) : mChange(v), mSetCount(0), mHasChanged(false), mValue(v) {}
     CRangedCommonBase() : CRangedCommonBase(T()) {}
     CRangedCommonBase(const CRangedCommonBase& o)
-        : S(), CParamConstrainIF<T>(), mValue(), mChange(), mSetCount(0), mHasChanged(false) {
+        : S(), CParamConstrainIF<T>(), mChange(), mSetCount(0), mHasChanged(false), mValue() {
         copy(o);
     }
     ~CRangedCommonBase() override = default;
@@ -52,9 +54,10 @@ public:
         return *this;
     }
 
+    // The change mark is the owner's and stays.
     void copy(const CRangedCommonBase& o) {
         S::operator=(o);
-        mValue = o.mValue;
+        storeValue(o.mValue);
         mChange = o.mChange;
         mSetCount = o.mSetCount;
         mHasChanged = o.mHasChanged;
@@ -65,11 +68,11 @@ public:
     virtual operator T() const { return mValue; }
 
     virtual void setVal(const T& v) {
-        mValue = this->constrain(v);
+        storeValue(this->constrain(v));
         ++mSetCount;
     }
     virtual void setValWithoutConstraint(const T& v) {
-        mValue = v;
+        storeValue(v);
         ++mSetCount;
     }
 
@@ -112,9 +115,40 @@ public:
 
     uint32_t getSetCount() const { return mSetCount; }
 
+    // The mark a change of this value sets; null: none.
+    void setChangeMark(CParamChangeMark* mark) { mpChangeMark = mark; }
+    CParamChangeMark* changeMark() const { return mpChangeMark; }
+
 protected:
-    T mValue;
+    const T& value() const { return mValue; }
+    // The one store of the value: every kind of write comes here, so the
+    // change mark sees them all. Bits are compared, so a store of -0 over 0
+    // counts and a NaN is not taken for a change each time.
+    // Inlined into the per-field E-MEM stores, which were plain
+    // assignments; the marked store is apart.
+    [[gnu::always_inline]] void storeValue(const T& v) {
+        if (mpChangeMark != nullptr) [[unlikely]]
+            storeMarked(v);
+        else
+            mValue = v;
+    }
+
     T mChange;
     uint32_t mSetCount;
     bool mHasChanged;
+
+private:
+    void storeMarked(const T& v) {
+        bool differs;
+        if constexpr (std::is_trivially_copyable_v<T>)
+            differs = std::memcmp(&mValue, &v, sizeof(T)) != 0;
+        else
+            differs = !(mValue == v);
+        mValue = v;
+        if (differs)
+            mpChangeMark->mark();
+    }
+
+    T mValue;
+    CParamChangeMark* mpChangeMark = nullptr;
 };

@@ -18,7 +18,7 @@ public:
     void copy(const CRangedSimpleBaseTemplate& o) { Base::copy(o); }
 
     CRangedSimpleBaseTemplate& operator=(T v) {
-        this->mValue = this->constrain(v);
+        this->storeValue(this->constrain(v));
         ++this->mSetCount;
         return *this;
     }
@@ -26,7 +26,7 @@ public:
     // derived constraint, so the set counter ends one above o's.
     CRangedSimpleBaseTemplate& operator=(const CRangedSimpleBaseTemplate& o) {
         Base::operator=(o);
-        this->setVal(o.mValue);
+        this->setVal(o.value());
         return *this;
     }
 };

@@ -419,7 +419,7 @@ void CRegParamMEMode::asyncInterpolate(CInterpParams& p) {
         if (getVal() != before)
             mME.modeChangedOnField();
     } else {
-        mValue = before;
+        storeValue(before);
     }
 }
 

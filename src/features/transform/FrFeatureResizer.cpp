@@ -245,6 +245,7 @@ CFrFeatureResizer::CFrFeatureResizer(CDeviceID ownerDID, SuiteIDType suite, ObjM
         mGroups[n] = std::make_unique<CKfPathGroup>(groupDID(ownerDID, n), suite, map, 0, -32768,
                                                     32767, nullptr);
     mParams.build(kRows, std::size(kRows), groupOf, this);
+    mParams.setChangeMark(&mRecordMark);
     mClassName = "CFrFeatureResizer";
     getFeatureFileOps().setTag(hexOf(ownerDID));
     setCopySwapFileOpsInfo(mCopySwapFileOps);
@@ -324,13 +325,24 @@ void CFrFeatureResizer::changeAspectRatio(int aspect, int change) {
 // ---- every field
 
 void CFrFeatureResizer::writeValsToFrills() {
+    // The record stands while neither a parameter nor the owner's level
+    // moved (the mark taken first, so a store meanwhile counts next field).
+    const bool moved = mRecordMark.take();
+    const bool primary = mpOwner == nullptr || mpOwner->levelAssignVal() == 0;
+    if (!moved && primary == mRecordPrimaryGlobal)
+        return;
+    buildFrills(primary);
+    mRecordPrimaryGlobal = primary;
+}
+
+void CFrFeatureResizer::buildFrills(bool primaryGlobal) {
     const CTEParamSet& p = mParams;
     CResizerFrills& f = mFrills;
     f.mResizerOn = p.b(ResizerOn);
     if (!f.mResizerOn)
         return;
     f.mUseGlobal = p.b(UseGlobal);
-    f.mUsePrimaryGlobal = mpOwner == nullptr || mpOwner->levelAssignVal() == 0;
+    f.mUsePrimaryGlobal = primaryGlobal;
     f.mBkgdOn = p.b(ResizerBkgdOn);
     f.mBkgdColorHue = p.f(ResizerBkgdColorHue);
     f.mBkgdColorSaturation = p.f(ResizerBkgdColorSaturation);

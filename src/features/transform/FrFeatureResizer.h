@@ -7,6 +7,7 @@
 // wrapper; register files and copy/swap through its own sections.
 #pragma once
 
+#include "api/cpi/ParamChangeMark.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/KfPathGroup.h"
@@ -134,11 +135,16 @@ private:
     template <class F>
     void eachParam(F&& f);
 
+    void buildFrills(bool primaryGlobal);
+
     ObjMap* mpObjMap;
     CKeyerTEenabledIF* mpOwner;
     CFeatureFileOps mCopySwapFileOps;
     CTETransformInfo mInfo;
     CResizerFrills mFrills;
+    // Set by every change of a parameter's value; outlives the parameters.
+    CParamChangeMark mRecordMark;
+    bool mRecordPrimaryGlobal = false;
     std::unique_ptr<CKfPathGroup> mGroups[kNumPathGroups];
     CTEParamSet mParams;
 };

@@ -1,5 +1,6 @@
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -369,6 +370,7 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
     mpCornerPin = std::make_unique<CFrFeatureTECornerPinning>(
         CDeviceID(owner, static_cast<TECornerPinType>(0)), suite, map, this, meFeature);
     mClassName = "CFrFeatureTEKeyerTransform";
+    markRecordInputs();
     classifyOwner();
     mParams.registerAll(map, owner, feature, this);
     changeAspectRatio(1, 2);
@@ -1013,7 +1015,49 @@ void CFrFeatureTEKeyerTransform::writeBorder() {
     r.mBorderOpacity = p.f(OutsideBorderOpacity);
 }
 
+void CFrFeatureTEKeyerTransform::markRecordInputs() {
+    CParamChangeMark* mark = &recordMark();
+    auto matte = [mark](CFrFeatureMatteColor& m) {
+        m.getHue().setChangeMark(mark);
+        m.getSaturation().setChangeMark(mark);
+        m.getBrightness().setChangeMark(mark);
+    };
+    mParams.setChangeMark(mark);
+    matte(*mpLightMatte);
+    for (auto& l : mLights) {
+        l->params().setChangeMark(mark);
+        matte(l->highlight());
+        matte(l->flare());
+    }
+    mpCornerPin->params().setChangeMark(mark);
+}
+
+CFrFeatureTEKeyerTransform::RecordInputs CFrFeatureTEKeyerTransform::recordInputs() const {
+    RecordInputs in;
+    in.levelAssignIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
+    in.fieldDominance = systemFieldDominance();
+    in.maskOpacity =
+        std::bit_cast<uint32_t>(mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f);
+    in.strobe = mRecursionStrobeTrigger;
+    in.reset = mRecursionResetTrigger;
+    in.interpolated = mInterpolatedThisField;
+    in.atKeyframeStart = mInterpAtKeyframeStart;
+    return in;
+}
+
 void CFrFeatureTEKeyerTransform::writeValsToFrills() {
+    // The record stands while nothing it is built from moved: the mark is
+    // taken before the values are read, so a store landing meanwhile
+    // builds it again next field.
+    const bool moved = recordMark().take();
+    if (!moved && recordInputs() == mRecordInputs && !panelValuesPending())
+        return;
+    buildRecord();
+    // Taken after the build, which spends the one-field recursion triggers.
+    mRecordInputs = recordInputs();
+}
+
+void CFrFeatureTEKeyerTransform::buildRecord() {
     const bool te = mParams.b(TEOption1);
     const bool lighting = mParams.b(TEOption2);
     writeGeometry(te);

@@ -377,6 +377,20 @@ private:
     // False when the PID is not one of the feature-handled ones.
     bool featureSet(CPISetData& msg, short (CParam::*op)(CPISetData&), bool relative);
     float verticalCropFactor() const;
+    // What the record is built from beyond the marked parameters.
+    struct RecordInputs {
+        bool levelAssignIsZero = false;
+        int32_t fieldDominance = 0;
+        uint32_t maskOpacity = 0;  // the bits
+        bool strobe = false;
+        bool reset = false;
+        bool interpolated = false;
+        bool atKeyframeStart = false;
+        bool operator==(const RecordInputs&) const = default;
+    };
+    void markRecordInputs();
+    RecordInputs recordInputs() const;
+    void buildRecord();
     void writeGeometry(bool te);
     void writeWarps();
     void writeSplits(bool te);
@@ -423,5 +437,6 @@ private:
     bool mInterpAtKeyframeStart = false;
     bool mSublevelVisible = true;
     short mLastSetResult = 0;
+    RecordInputs mRecordInputs;
     CTEFrills mFrills;
 };

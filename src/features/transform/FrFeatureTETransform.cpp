@@ -202,6 +202,18 @@ CFrFeatureTETransform::CFrFeatureTETransform(CDeviceID feature, CDeviceID fileID
             *mTEPathGroups[2 + s], static_cast<unsigned short>(kPIDSpinXSource + s), 0.0f, -kMax,
             kMax, 0.125f);
     mRotation.getTag() = "Rotate";
+    for (CRegParamInterp* p : std::initializer_list<CRegParamInterp*>{
+             &mVanishingX, &mVanishingY, &mSize, &mPostLocateX, &mPostLocateY, &mPostScale,
+             &mAspectX, &mAspectY, &mAspectRatio})
+        p->setChangeMark(&mRecordMark);
+    mPerspective.setChangeMark(&mRecordMark);
+    mRotation.setChangeMark(&mRecordMark);
+    for (auto& p : mSpin)
+        p->setChangeMark(&mRecordMark);
+    for (int a = 0; a < 3; ++a) {
+        mWBAxis[a]->setChangeMark(&mRecordMark);
+        mWBLocate[a]->setChangeMark(&mRecordMark);
+    }
     eLogicalMEId me = kLogicalMENone;
     int value = 0;
     summaryOf(owner.device, me, value, mPartition);
@@ -686,6 +698,12 @@ void CFrFeatureTETransform::writeValsToTransInfo() {
         t.mRotationChanged = true;
         t.mRotation = q;
     }
+}
+
+bool CFrFeatureTETransform::panelValuesPending() {
+    const std::lock_guard<std::mutex> guard(mLock);
+    return mLocateSourceChanged || mLocateTargetChanged || mAxisSourceChanged ||
+           mAxisTargetChanged || mRotateEulerChanged;
 }
 
 void CFrFeatureTETransform::writeConstToTransInfo() {

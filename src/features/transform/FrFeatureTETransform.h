@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemSublevelIF.h"
@@ -164,6 +165,13 @@ public:
     void updatePathType();
     void updatePathOnHold();
 
+    // The transform record's own inputs set this mark (the work buffer
+    // here; a keyer transform adds its sets, lights and mattes).
+    CParamChangeMark& recordMark() { return mRecordMark; }
+    // A panel's locate, axis or rotation still waits to be folded into the
+    // work buffer.
+    bool panelValuesPending();
+
     bool rotateEulerIsChanged() const { return mRotateEulerChanged; }
     void setRotateEulerIsChanged() { mRotateEulerChanged = true; }
     void clearRotateEulerIsChanged() { mRotateEulerChanged = false; }
@@ -204,6 +212,8 @@ private:
     template <class P>
     void show(P& p, float v);
 
+    // Before the parameters, so it outlives them.
+    CParamChangeMark mRecordMark;
     CDeviceID mFileID;
     Owner mOwner;
     ObjMap* mpObjMap;

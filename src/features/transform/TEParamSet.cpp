@@ -134,6 +134,28 @@ void CTEParamSet::build(const Row* rows, size_t n, GroupOf groupOf, void* contex
     }
 }
 
+void CTEParamSet::setChangeMark(CParamChangeMark* mark) {
+    for (Slot& s : mSlots) {
+        switch (s.value) {
+            case kBoolValue:
+                static_cast<CRegParamBool*>(s.typed)->setChangeMark(mark);
+                break;
+            case kShortValue:
+                static_cast<CRegParamKf<short>*>(s.typed)->setChangeMark(mark);
+                break;
+            case kUShortValue:
+                static_cast<CRegParamKf<unsigned short>*>(s.typed)->setChangeMark(mark);
+                break;
+            case kDualValue:
+                static_cast<CDualRegParamInterp*>(s.typed)->setChangeMark(mark);
+                break;
+            default:
+                static_cast<CRegParamInterp*>(s.typed)->setChangeMark(mark);
+                break;
+        }
+    }
+}
+
 void CTEParamSet::registerAll(ObjMap* map, CDeviceID ownerDID, CDeviceID featureDID,
                               CAppObj* owner) {
     mpMap = map;

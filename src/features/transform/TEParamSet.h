@@ -12,6 +12,7 @@
 #include "emem/RegParamInterp.h"
 #include "ids/DeviceID.h"
 
+class CParamChangeMark;
 class ObjMap;
 class CAppObj;
 class XMLNode;
@@ -100,6 +101,8 @@ public:
     void setB(unsigned short pid, bool v);
     // The count of real value changes the panels' issues follow.
     unsigned short changeCount(unsigned short pid) const;
+    // Every parameter of the set moves mark when its value changes.
+    void setChangeMark(CParamChangeMark* mark);
     // Constrains the current value into the selected range.
     void reconstrain(unsigned short pid);
 

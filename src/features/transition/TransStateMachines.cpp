@@ -242,14 +242,14 @@ void CEMemMainRamp::interpolate(CInterpParams& p, bool force) {
     // machine's end test read it.
     float v;
     if (p.mEffDis)
-        v = mValue * p.mDisCurrentCoef - p.mDisTargetOffsetCoef + p.mDisTargetCoef;
+        v = value() * p.mDisCurrentCoef - p.mDisTargetOffsetCoef + p.mDisTargetCoef;
     else if (mpPathGroup->isHoldOn())
         v = storage()[p.mCurrentKf];
     else {
         const auto& a = storage().getCell(p.mCurrentKf);
         v = (p.mH00 * a.mCell.mValue + p.mH10 * a.mDerivatives.mOutgoing) + p.mH01;
     }
-    mValue = std::clamp(v, 0.0f, 1.0f);
+    storeValue(std::clamp(v, 0.0f, 1.0f));
     clrChange();
 }
 

@@ -17,6 +17,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
 
 namespace fr_feature_te_keyer_transform_emem_test {
 
@@ -33,6 +34,8 @@ CDeviceID keyerDID(int k) {
 struct Owner : CKeyerTEenabledIF {
     bool isTEEnabled() override { return true; }
     short levelAssignVal() const override { return 0; }
+    float maskGenOpacity() const override { return mask; }
+    float mask = 0.0f;
 };
 
 struct Doc {
@@ -473,6 +476,79 @@ TEST(KeyerTransformEMem, AMatteCopySwapCarriesOneColourAndKeepsItInRange) {
     Transform fourth(3);
     apply(fourth, text, kCopySwapDestination, kMatteCopySwapLoad, kShadowCopy & ~1);
     EXPECT_FLOAT_EQ(fourth.f(TEShadowHue), 0);
+}
+
+}  // namespace fr_feature_te_keyer_transform_emem_test
+
+namespace fr_feature_te_keyer_transform_emem_test {
+
+// The field's writer keeps the effects record while nothing it reads moved,
+// and builds it again after a store of any kind: a value the writer left
+// behind (42) survives only while nothing moved.
+TEST(KeyerTransformEMem, TheFieldsRecordIsKeptUntilAnyKindOfStoreMovesAnInput) {
+    Transform t;
+    t.set(TEOption1, 1);
+    t.set(TECropLeftPos, -1);
+    t.learn(CKfCellID(5, 0));
+    t.set(TECropLeftPos, -2);
+    t.learn(CKfCellID(5, 1));
+    t.set(TECropLeftPos, -6);
+    Doc file;
+    file.info().setUseCWB(true);
+    t.te.doEMemSave(file.root);
+    const std::string working = file.text();
+    t.set(TECropLeftPos, -3);
+
+    CTEFrills& r = *t.te.getTEFrillsPtr();
+    t.te.writeValsToFrills();
+    ASSERT_FLOAT_EQ(r.mCropLeft, -3);
+    r.mCropLeft = 42;
+    t.te.writeValsToFrills();
+    EXPECT_FLOAT_EQ(r.mCropLeft, 42) << "a record nothing moved is built again";
+
+    const struct {
+        const char* store;
+        std::function<void()> run;
+    } stores[] = {
+        {"a panel-side set", [&] { t.set(TECropLeftPos, -4); }},
+        {"interpolation", [&] { t.halfWay(); }},
+        {"a recall", [&] { t.te.recallRegister(CKfCellID(5, 0)); }},
+        {"a register file into the working values", [&] {
+             Doc load(working);
+             load.info().setUseCWB(true);
+             t.te.doEMemLoad(load.root);
+         }},
+        {"a clear of the work buffer", [&] { t.te.clearWorkBuffer(kClearWBME); }},
+    };
+    for (const auto& s : stores) {
+        const float before = t.f(TECropLeftPos);
+        s.run();
+        ASSERT_NE(t.f(TECropLeftPos), before) << s.store << " moved nothing";
+        r.mCropLeft = 42;
+        t.te.writeValsToFrills();
+        EXPECT_FLOAT_EQ(r.mCropLeft, t.f(TECropLeftPos)) << s.store;
+        r.mCropLeft = 42;
+        t.te.writeValsToFrills();
+        EXPECT_FLOAT_EQ(r.mCropLeft, 42) << s.store << ": built again with nothing moved";
+    }
+
+    // Inputs that are not its parameters: the owner's mask opacity, a
+    // light's matte colour, a panel's rotation waiting to be folded in.
+    t.te.writeValsToFrills();
+    t.owner.mask = 0.5f;
+    t.te.writeValsToFrills();
+    EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.5f);
+    t.te.light(2).highlight().getHue() = 90.0f;
+    t.te.writeValsToFrills();
+    EXPECT_FLOAT_EQ(r.mLightData[2].mHighlightHue, 90.0f);
+    const CTETransformInfo& info = *t.te.getTETransformInfoPtr();
+    const CVectorQuat identity = info.mRotation;
+    CPISetData rotate(static_cast<PIDType>(CFrFeatureTETransform::kPIDRotateXSource),
+                      t.te.getDevice().getID(), kCpl2Absolute, false);
+    rotate.setVal(0.25f);
+    t.te.setAbs(rotate);
+    t.te.writeValsToFrills();
+    EXPECT_FALSE(info.mRotation == identity);
 }
 
 }  // namespace fr_feature_te_keyer_transform_emem_test

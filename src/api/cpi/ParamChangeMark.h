@@ -1,0 +1,30 @@
+// A mark shared by the parameters one record is built from: set by every
+// store that leaves a marked parameter with another value, whatever the
+// store (a panel's set, E-MEM interpolation, recall or undo, a file or
+// copy/swap load, the stores that count no change). The record's builder
+// takes it each field and keeps what it built while it stays clear. The
+// panels' change counts are apart from it and keep their meaning.
+#pragma once
+
+#include <atomic>
+
+class CParamChangeMark {
+public:
+    CParamChangeMark() = default;
+    CParamChangeMark(const CParamChangeMark&) = delete;
+    CParamChangeMark& operator=(const CParamChangeMark&) = delete;
+
+    // After the value is stored. A plain store: stores from several
+    // threads need no count, only the mark.
+    void mark() { mChanged.store(true, std::memory_order_release); }
+    // Before the values are read, by the one builder: true when a marked
+    // value changed since the last take (and at first). A store landing
+    // after the take marks again, so the next take sees it.
+    bool take() {
+        return mChanged.load(std::memory_order_acquire) &&
+               mChanged.exchange(false, std::memory_order_acq_rel);
+    }
+
+private:
+    std::atomic<bool> mChanged{true};
+};

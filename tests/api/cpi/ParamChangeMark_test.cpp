@@ -1,0 +1,116 @@
+// A parameter's change mark: every store that leaves another value sets
+// it, whatever the store; a store of the same value sets nothing, and a
+// copy does not set its source's mark.
+#include "api/cpi/ParamChangeMark.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "api/cpi/ParamTemplate.h"
+#include "api/cpi/ParamTypes.h"
+#include "ids/PidMap.h"
+#include "panellink/CPISetData.h"
+#include "runtime/CplDisplaySwitches.h"
+
+namespace param_change_mark_test {
+
+namespace {
+
+constexpr unsigned short kPid = kPIDKeyerOpacity;
+
+CPISetData message(eCpl2SetType type, float v) {
+    CPISetData m(static_cast<PIDType>(kPid), 0x102, type, true);
+    m.setVal(v);
+    return m;
+}
+
+class ParamChangeMark : public testing::Test {
+protected:
+    void SetUp() override {
+        gCPIDisplayErrors = false;
+        gCPIDisplaySetMessage = false;
+        gCPIDisplayAssignments = false;
+    }
+    void TearDown() override { gCPIDisplayErrors = true; }
+};
+
+}  // namespace
+
+TEST_F(ParamChangeMark, EveryKindOfStoreThatChangesTheValueSetsTheMark) {
+    CParamTemplate<float> p(kPid, kCPLWritable, 0.5f, 0.0f, 1.0f, "");
+    CParamTemplate<float> other(kPid, kCPLWritable, 0.25f, 0.0f, 1.0f, "");
+    CParamChangeMark mark;
+    p.setChangeMark(&mark);
+    EXPECT_TRUE(mark.take()) << "a new mark builds once";
+    EXPECT_FALSE(mark.take());
+    const struct {
+        const char* store;
+        std::function<void()> run;
+    } stores[] = {
+        {"a panel's absolute set", [&] { auto m = message(kCpl2Absolute, 0.9f); p.setAbs(m); }},
+        {"a panel's relative set", [&] { auto m = message(kCpl2Relative, -0.2f); p.setRel(m); }},
+        {"a panel's factory default", [&] { auto m = message(kCpl2Default, 0.0f); p.setToFactoryDefault(m); }},
+        {"an assignment", [&] { p = 0.1f; }},
+        {"the store that counts no change", [&] { p.setValWithNoModAll(0.2f); }},
+        {"a store without the constraint", [&] { p.setValWithoutConstraint(0.3f); }},
+        {"arithmetic", [&] { p += other; }},
+        {"a copy of another parameter", [&] { p.copy(other); }},
+        {"the base default", [&] { p.setToDefault(); }},
+    };
+    for (const auto& s : stores) {
+        const float before = p.getVal();
+        s.run();
+        ASSERT_NE(p.getVal(), before) << s.store << " moved nothing";
+        EXPECT_TRUE(mark.take()) << s.store;
+        EXPECT_FALSE(mark.take()) << s.store;
+    }
+
+    // The same value stored again, however, leaves the mark.
+    p = p.getVal();
+    p.setValWithNoModAll(p.getVal());
+    auto same = message(kCpl2Absolute, p.getVal());
+    p.setAbs(same);
+    EXPECT_FALSE(mark.take());
+
+    // A copy made from a marked parameter moves no mark of its own, nor its
+    // source's.
+    CParamTemplate<float> copy(p);
+    copy = 0.05f;
+    EXPECT_EQ(copy.changeMark(), nullptr);
+    EXPECT_FALSE(mark.take());
+}
+
+TEST_F(ParamChangeMark, ASignedZeroCountsAsAChangeAndANaNNotEachTime) {
+    CParamTemplate<float> p(kPid, kCPLWritable, 0.0f, -1.0f, 1.0f, "");
+    CParamChangeMark mark;
+    p.setChangeMark(&mark);
+    mark.take();
+    p.setValWithoutConstraint(-0.0f);
+    EXPECT_TRUE(mark.take());
+    p.setValWithoutConstraint(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(mark.take());
+    p.setValWithoutConstraint(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(mark.take());
+}
+
+TEST_F(ParamChangeMark, SimpleParametersSetTheMarkOnAFlagAndAText) {
+    CParamBool b(kPid, kCPLWritable, false, "");
+    CParamString text(kPid, kCPLWritable, "one", "");
+    CParamChangeMark mark;
+    b.setChangeMark(&mark);
+    text.setChangeMark(&mark);
+    mark.take();
+    b = CBoolean(true);
+    EXPECT_TRUE(mark.take());
+    b.setValWithNoModAll(CBoolean(true));
+    EXPECT_FALSE(mark.take());
+    text = std::string("two");
+    EXPECT_TRUE(mark.take());
+    text = std::string("two");
+    EXPECT_FALSE(mark.take());
+}
+
+}  // namespace param_change_mark_test
