@@ -43,7 +43,7 @@ TEST_F(FrameSimChassis, TheConsoleShowsSlotsAndBoardsAndTheSlotsFollowABoardPull
     sim.send("2");
     ASSERT_TRUE(sim.waitFor("Simulating removal of board from slot 2\n", mark, 5000))
         << sim.out().substr(mark);
-    ASSERT_TRUE(sim.waitFor("--Mix Effects removed from slot 2\n", mark, 10000))
+    ASSERT_TRUE(sim.waitFor("--Mix Effects removed from slot 2\n", mark, framesim::kStartUpMs))
         << sim.out().substr(mark);
 
     // Put back: detected and made operational in one pass. The board's
@@ -58,8 +58,10 @@ TEST_F(FrameSimChassis, TheConsoleShowsSlotsAndBoardsAndTheSlotsFollowABoardPull
     ASSERT_TRUE(
         sim.waitFor("Simulating insertion of bd id 0x30, version 0x00 into slot 2\n", mark, 5000))
         << sim.out().substr(mark);
-    ASSERT_TRUE(sim.waitFor("--Board detected in slot 2\n", mark, 10000)) << sim.out().substr(mark);
-    ASSERT_TRUE(sim.waitFor("--Mix Effects in slot 2 already operational\n", mark, 10000))
+    ASSERT_TRUE(sim.waitFor("--Board detected in slot 2\n", mark, framesim::kStartUpMs))
+        << sim.out().substr(mark);
+    ASSERT_TRUE(
+        sim.waitFor("--Mix Effects in slot 2 already operational\n", mark, framesim::kStartUpMs))
         << sim.out().substr(mark);
     EXPECT_TRUE(sim.alive());
 }
@@ -100,7 +102,8 @@ TEST_F(FrameSimChassis, AnMEBoardPulledTakesItsTEChannelsAwayAndBringsThemBack) 
     size_t mark = sim.out().size();
     ASSERT_TRUE(selectEntry(sim, "RemoveBoard")) << sim.out();
     sim.send("2");
-    ASSERT_TRUE(sim.waitFor(" lost ME board", mark, 20000)) << sim.out().substr(mark);
+    ASSERT_TRUE(sim.waitFor(" lost ME board", mark, framesim::kStartUpMs))
+        << sim.out().substr(mark);
     // The field after the board went: its four channels are gone.
     bool gone = false;
     for (int tries = 0; tries < 20 && !gone; ++tries) {
@@ -119,9 +122,11 @@ TEST_F(FrameSimChassis, AnMEBoardPulledTakesItsTEChannelsAwayAndBringsThemBack) 
     sim.send("2");
     sim.send("30");
     sim.send("0");
-    ASSERT_TRUE(sim.waitFor("--Mix Effects in slot 2 already operational\n", mark, 20000))
+    ASSERT_TRUE(
+        sim.waitFor("--Mix Effects in slot 2 already operational\n", mark, framesim::kStartUpMs))
         << sim.out().substr(mark);
-    ASSERT_TRUE(sim.waitFor(" has ME board configured", mark, 20000)) << sim.out().substr(mark);
+    ASSERT_TRUE(sim.waitFor(" has ME board configured", mark, framesim::kStartUpMs))
+        << sim.out().substr(mark);
     bool back = false;
     for (int tries = 0; tries < 20 && !back; ++tries) {
         ASSERT_TRUE(table(shown)) << sim.out().substr(mark);

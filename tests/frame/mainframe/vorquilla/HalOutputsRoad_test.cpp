@@ -316,8 +316,8 @@ TEST_F(FrameSimHalOutputs, AKeyersSendIsMadeAgainWhenItsMEBoardComesBack) {
     size_t out = sim.out().size();
     ASSERT_TRUE(framesim::selectEntry(sim, "RemoveBoard")) << sim.out();
     sim.send("2");
-    ASSERT_TRUE(sim.waitFor(" lost ME board", out, 20000)) << sim.out().substr(out);
-    ASSERT_TRUE(sim.waitFor("--Mix Effects removed from slot 2\n", out, 20000))
+    ASSERT_TRUE(sim.waitFor(" lost ME board", out, framesim::kStartUpMs)) << sim.out().substr(out);
+    ASSERT_TRUE(sim.waitFor("--Mix Effects removed from slot 2\n", out, framesim::kStartUpMs))
         << sim.out().substr(out);
     ASSERT_TRUE(framesim::toTop(sim)) << sim.out();
     ASSERT_TRUE(framesim::selectEntry(sim, "Debug")) << sim.out();
@@ -326,8 +326,10 @@ TEST_F(FrameSimHalOutputs, AKeyersSendIsMadeAgainWhenItsMEBoardComesBack) {
     sim.send("2");
     sim.send("30");
     sim.send("0");
-    ASSERT_TRUE(sim.waitFor("--Board detected in slot 2\n", out, 20000)) << sim.out().substr(out);
-    ASSERT_TRUE(sim.waitFor(" has ME board configured", out, 20000)) << sim.out().substr(out);
+    ASSERT_TRUE(sim.waitFor("--Board detected in slot 2\n", out, framesim::kStartUpMs))
+        << sim.out().substr(out);
+    ASSERT_TRUE(sim.waitFor(" has ME board configured", out, framesim::kStartUpMs))
+        << sim.out().substr(out);
 
     // The same channel's return, on both ports.
     EXPECT_EQ(portSource(sim, 0, isReturn), fillBack) << sim.out().substr(out);
