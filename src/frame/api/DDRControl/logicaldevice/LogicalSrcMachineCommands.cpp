@@ -100,6 +100,19 @@ bool setSpeed(CParamSPercent& speed, CPISetData& set, bool takesDefault, short& 
     return false;
 }
 
+// A motion command of one machine, as it goes onto a queue or to the primary.
+CMachineCtrlQDescriptor motionDescriptor(eMachineCtrlEventID event,
+                                         decltype(CMachineCtrlQDescriptor::mMachineID) machine,
+                                         unsigned long tc, float speed, bool flag) {
+    CMachineCtrlQDescriptor descriptor;
+    descriptor.mEventID = event;
+    descriptor.mMachineID = machine;
+    descriptor.mTimeCode = tc;
+    descriptor.mSpeed = speed;
+    descriptor.mFlag = flag;
+    return descriptor;
+}
+
 }  // namespace
 
 // A machine's state changes, when their debug event is on.
@@ -190,12 +203,7 @@ bool CLogicalSrcMachine::insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& des
 
 void CLogicalSrcMachine::insertEventsToQ(eMachineCtrlEventID event, unsigned long tc, float speed,
                                          bool flag, unsigned short id, const char* name) {
-    CMachineCtrlQDescriptor descriptor;
-    descriptor.mEventID = event;
-    descriptor.mMachineID = mMachineID;
-    descriptor.mTimeCode = tc;
-    descriptor.mSpeed = speed;
-    descriptor.mFlag = flag;
+    CMachineCtrlQDescriptor descriptor = motionDescriptor(event, mMachineID, tc, speed, flag);
     descriptor.mRequestID = id;
     if (name && !descriptor.setClipName(name))
         return;
@@ -1939,12 +1947,7 @@ bool CLogicalSrcMachine::isGangTCUpdated() const {
 void CLogicalSrcMachine::triggerGangCommand(eMachineCtrlEventID event, unsigned long tc,
                                             float speed, bool flag) {
     if (!isPrimaryGangDevice()) {
-        CMachineCtrlQDescriptor descriptor;
-        descriptor.mEventID = event;
-        descriptor.mMachineID = mMachineID;
-        descriptor.mTimeCode = tc;
-        descriptor.mSpeed = speed;
-        descriptor.mFlag = flag;
+        CMachineCtrlQDescriptor descriptor = motionDescriptor(event, mMachineID, tc, speed, flag);
         if (CLogicalSrcMachine* primary = primaryOf())
             primary->retriggerQueueEvent(descriptor);
         return;
@@ -1953,12 +1956,7 @@ void CLogicalSrcMachine::triggerGangCommand(eMachineCtrlEventID event, unsigned 
         return;  // no fan-out inside a fan-out
     GangBatch batch;
     tGangBatch = &batch;
-    CMachineCtrlQDescriptor descriptor;
-    descriptor.mEventID = event;
-    descriptor.mMachineID = mMachineID;
-    descriptor.mTimeCode = tc;
-    descriptor.mSpeed = speed;
-    descriptor.mFlag = flag;
+    CMachineCtrlQDescriptor descriptor = motionDescriptor(event, mMachineID, tc, speed, flag);
     enjoyMcCtrlGangEvents(event, descriptor);
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
         mgr->forEachGangMember(mMachineID, [&](CLogicalSrcMachine& member) {
