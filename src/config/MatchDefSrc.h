@@ -23,7 +23,9 @@ public:
     virtual void releaseConfig() = 0;
 };
 
-class CMatchDefSrc : public CFeature {
+class CMatchDefSrc : public CFeature, public CScalerConfigReads<CMatchDefSrc> {
+    friend class CScalerConfigReads<CMatchDefSrc>;
+
 public:
     static constexpr unsigned short kFirstInputBNC = 161;
 
@@ -47,27 +49,11 @@ public:
     void setCropLimits();
 
     // ---- read by the HAL every field
-    bool getEnable() const { return static_cast<bool>(mEnable.hcGetVal()); }
     bool getAutoDetectEnable() const { return static_cast<bool>(mAutoEnable.hcGetVal()); }
-    eCenterCutType getCenterCut() const { return mCenterCut; }
-    eScalerControl getScalerControl() const { return mScalerControl; }
     eScalerFormat getInputFormat() const { return static_cast<eScalerFormat>(mFormat.hcGetVal()); }
-    bool getCropEnable() const { return static_cast<bool>(mCropEnable.hcGetVal()); }
-    float getCropTop() const { return mCrop.getTop(); }
-    float getCropLeft() const { return mCrop.getLeft(); }
-    float getCropRight() const { return mCrop.getRight(); }
-    float getCropBottom() const { return mCrop.getBottom(); }
-    bool isCropRange2() const { return mCrop.isRange2(); }
-    float getHue() const { return mHue.hcGetVal(); }
-    float getSaturation() const { return mSaturation.hcGetVal(); }
-    float getBrightness() const { return mBrightness.hcGetVal(); }
     unsigned short getInputBNC() const {
         return static_cast<unsigned short>(kFirstInputBNC + mNumber);
     }
-    eScalerLineRate getLineRate() const {
-        return static_cast<eScalerLineRate>(mLineRate.hcGetVal());
-    }
-    eScalerControl getInputLineRate() const { return mInputLineRate; }
     std::string getSource() const { return mSource.getVal(); }
 
     short setAbs(CPISetData& msg) override;

@@ -95,3 +95,29 @@ public:
     CDualParamScreenUnit mTop;
     CDualParamScreenUnit mBottom;
 };
+
+// What the HAL reads of a scaler configuration every field, the same for an
+// input and an output scaler. The owner befriends it and holds the members.
+template <class Owner>
+class CScalerConfigReads {
+public:
+    bool getEnable() const { return static_cast<bool>(owner().mEnable.hcGetVal()); }
+    eScalerControl getScalerControl() const { return owner().mScalerControl; }
+    eCenterCutType getCenterCut() const { return owner().mCenterCut; }
+    bool getCropEnable() const { return static_cast<bool>(owner().mCropEnable.hcGetVal()); }
+    float getCropTop() const { return owner().mCrop.getTop(); }
+    float getCropLeft() const { return owner().mCrop.getLeft(); }
+    float getCropRight() const { return owner().mCrop.getRight(); }
+    float getCropBottom() const { return owner().mCrop.getBottom(); }
+    bool isCropRange2() const { return owner().mCrop.isRange2(); }
+    float getHue() const { return owner().mHue.hcGetVal(); }
+    float getSaturation() const { return owner().mSaturation.hcGetVal(); }
+    float getBrightness() const { return owner().mBrightness.hcGetVal(); }
+    eScalerLineRate getLineRate() const {
+        return static_cast<eScalerLineRate>(owner().mLineRate.hcGetVal());
+    }
+    eScalerControl getInputLineRate() const { return owner().mInputLineRate; }
+
+private:
+    const Owner& owner() const { return static_cast<const Owner&>(*this); }
+};

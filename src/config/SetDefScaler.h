@@ -14,7 +14,9 @@
 
 class ObjMap;
 
-class CSetDefScaler : public CFeature {
+class CSetDefScaler : public CFeature, public CScalerConfigReads<CSetDefScaler> {
+    friend class CScalerConfigReads<CSetDefScaler>;
+
 public:
     static constexpr unsigned short kFirstOutputBNC = 65;
 
@@ -36,30 +38,14 @@ public:
     void setCropLimits();
 
     // ---- read by the HAL every field
-    bool getEnable() const { return static_cast<bool>(mEnable.hcGetVal()); }
     eScalerFormat getFormat() const { return static_cast<eScalerFormat>(mFormat.hcGetVal()); }
-    eScalerControl getScalerControl() const { return mScalerControl; }
-    eCenterCutType getCenterCut() const { return mCenterCut; }
     bool getAutoDetectEnable() const { return true; }
     bool getInputAspectIs16x9() const { return mInputAspectIs16x9; }
-    bool getCropEnable() const { return static_cast<bool>(mCropEnable.hcGetVal()); }
-    float getCropTop() const { return mCrop.getTop(); }
-    float getCropLeft() const { return mCrop.getLeft(); }
-    float getCropRight() const { return mCrop.getRight(); }
-    float getCropBottom() const { return mCrop.getBottom(); }
-    bool isCropRange2() const { return mCrop.isRange2(); }
-    float getHue() const { return mHue.hcGetVal(); }
-    float getSaturation() const { return mSaturation.hcGetVal(); }
-    float getBrightness() const { return mBrightness.hcGetVal(); }
     float getHoffset() const { return mHOffset.hcGetVal(); }
     short getVoffset() const { return mVOffset.hcGetVal(); }
     unsigned short getOutBNC() const {
         return static_cast<unsigned short>(kFirstOutputBNC + mNumber);
     }
-    eScalerLineRate getLineRate() const {
-        return static_cast<eScalerLineRate>(mLineRate.hcGetVal());
-    }
-    eScalerControl getInputLineRate() const { return mInputLineRate; }
     std::string getSource() const { return mSource.getVal(); }
     unsigned short getNumber() const { return mNumber; }
 

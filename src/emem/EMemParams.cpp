@@ -48,6 +48,16 @@ CInterpParams::CInterpParams()
     initEffDis(mNextKf, 1.0f, 0.0f);
 }
 
+bool CInterpParams::holdsKeyframeStep(CEMemRegOpsIF& owner) const {
+    if (mNoInterp)
+        return true;
+    if (!mEffDis)
+        return false;
+    if (mEffDisEnd)
+        owner.recallRegister(mNextKf);
+    return true;
+}
+
 void CInterpParams::initEffDis(const CKfCellID& target, float startWeight, float targetWeight) {
     mNextKf = target;
     mH00 = startWeight;

@@ -29,6 +29,7 @@ class CKeyframe;
 class CEMemSublevelStorage;
 class CEMemSublevel;
 class CInterpParams;
+class CEMemRegOpsIF;
 
 // The kind of client that issued an E-MEM operation.
 enum eClientType : int {};
@@ -279,6 +280,10 @@ public:
     void calcHermiteBasis(float t);
     bool areCurrentKfNextKfSameReg() const { return mCurrentKf.sameRegister(mNextKf); }
     bool areCurrentKfNextKfAdjacent() const { return mCurrentKf.areCellsAdjacent(mNextKf); }
+    // For a value that steps at keyframes: true when this field moves nothing
+    // (no interpolation, or inside an effect dissolve); the dissolve's last
+    // field recalls the next keyframe on `owner`.
+    bool holdsKeyframeStep(CEMemRegOpsIF& owner) const;
 
     float mH00;
     float mH10;

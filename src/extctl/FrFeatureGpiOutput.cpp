@@ -142,13 +142,8 @@ eIOCReturnType CFrFeatureGpiOutput::processMsg(CFrameMsg& msg) {
 }
 
 void CFrFeatureGpiOutput::interpolate(CInterpParams& p) {
-    if (p.mNoInterp)
+    if (p.holdsKeyframeStep(*this))
         return;
-    if (p.mEffDis) {
-        if (p.mEffDisEnd)
-            recallRegister(p.mNextKf);
-        return;
-    }
     if (p.mCurrentKf == mLastKfCell)
         return;
     mTriggerPoint.interpolate(p);
@@ -183,16 +178,8 @@ void CFrFeatureGpiOutput::undoCWB() {
 }
 
 void CFrFeatureGpiOutput::clearWorkBuffer(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            mTriggerPoint.clearWorkBuffer(mode);
-            break;
-        default:
-            break;
-    }
+    if (isMEWideClear(mode))
+        mTriggerPoint.clearWorkBuffer(mode);
 }
 
 void CFrFeatureGpiOutput::doEMemSave(XMLNode& node) {

@@ -326,16 +326,8 @@ void CFrFeaturePBus2::undoCWB() {
 }
 
 void CFrFeaturePBus2::clearWorkBuffer(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            forEachKept([&](auto& p) { p.clearWorkBuffer(mode); });
-            break;
-        default:
-            break;
-    }
+    if (isMEWideClear(mode))
+        forEachKept([&](auto& p) { p.clearWorkBuffer(mode); });
 }
 
 void CFrFeaturePBus2::doEMemSave(XMLNode& node) {

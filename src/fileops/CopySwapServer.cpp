@@ -16,23 +16,31 @@ bool CCopySwapServer::servesAction(short action) const {
            mActions.end();
 }
 
-// The capture actions are even, the loads odd.
-bool CCopySwapServer::serve(CFrameMsg& msg) {
-    if (msg.getOperationType() != kIOCOpTypeOpActionCustom || !servesAction(msg.getOpAction()))
-        return false;
+void answerCopySwap(CFrameMsg& msg, CCopySwapSaveLoadIF& owner, const char* section,
+                    const std::string& tag, bool keepRequest) {
     XMLNode* node = msg.getXmlNode();
     const CopySwapInfo* request = msg.getCopySwapInfo();
-    if (!node || !request) {
+    if (node == nullptr || request == nullptr) {
         msg.setOperationSuccess(false);
-        return true;
+        return;
     }
-    CopySwap record(*this, mTag, *request);
+    if (keepRequest)
+        owner.setCopySwapInfo(*request);
+    CopySwap record = section ? CopySwap(owner, section, tag, *request)
+                              : CopySwap(owner, tag, *request);
     if (msg.getOpAction() % 2 == 0)
         *node << record;
     else
         *node >> record;
-    msg.setVoidPtr(static_cast<CCopySwapSaveLoadIF*>(this));
+    msg.setVoidPtr(&owner);
     msg.setOperationSuccess(true);
+}
+
+// The capture actions are even, the loads odd.
+bool CCopySwapServer::serve(CFrameMsg& msg) {
+    if (msg.getOperationType() != kIOCOpTypeOpActionCustom || !servesAction(msg.getOpAction()))
+        return false;
+    answerCopySwap(msg, *this, nullptr, mTag, false);
     return true;
 }
 

@@ -16,6 +16,14 @@
 
 class CFrameMsg;
 
+// Answers a copy/swap capture (even action) or load (odd) by writing or
+// reading the owner's section under the message's node (`section`, or with
+// null the owner's file-ops section, holding `tag`), and hands back the
+// owner as the load target. Without a node or a request the message fails.
+// With `keepRequest` the owner keeps the request for its own save and load.
+void answerCopySwap(CFrameMsg& msg, CCopySwapSaveLoadIF& owner, const char* section,
+                    const std::string& tag, bool keepRequest);
+
 class CCopySwapServer : public CCopySwapSaveLoadIF {
 public:
     CCopySwapServer(const std::string& section, const std::string& tag,

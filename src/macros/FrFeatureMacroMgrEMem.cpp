@@ -77,14 +77,9 @@ void CFrFeatureMacroMgr::recallRegister(const CKfCellID& cell) {
 }
 
 void CFrFeatureMacroMgr::interpolate(CInterpParams& p) {
-    if (p.mNoInterp)
+    // The keyframe's macro plays once, when a dissolve lands on it.
+    if (p.holdsKeyframeStep(*this))
         return;
-    if (p.mEffDis) {
-        // The keyframe's macro plays once, when the dissolve lands on it.
-        if (p.mEffDisEnd)
-            recallRegister(p.mNextKf);
-        return;
-    }
     mEMemParams.interpolate(p);
     // Read every field the flag is up, so a run of such fields counts once.
     const bool freshEvent =
@@ -132,17 +127,10 @@ void CFrFeatureMacroMgr::undoCWB() {
 }
 
 void CFrFeatureMacroMgr::clearWorkBuffer(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            mEMemParams.clearWorkBuffer(mode);
-            mpEmbeddedMacroList->clearWorkBuffer(mode);
-            break;
-        default:
-            break;
-    }
+    if (!isMEWideClear(mode))
+        return;
+    mEMemParams.clearWorkBuffer(mode);
+    mpEmbeddedMacroList->clearWorkBuffer(mode);
 }
 
 void CFrFeatureMacroMgr::doEMemSave(XMLNode& node) {

@@ -666,8 +666,9 @@ std::string CAMPProtocolClientIF::getServerName() const {
     return mServerName;
 }
 
-uint8_t CAMPProtocolClientIF::getTimecodeMode() const {
-    switch (mTimecodeMode) {
+unsigned short CAMPProtocolClientIF::requestedTimecodeMode(unsigned long configured,
+                                                          unsigned short special) {
+    switch (configured) {
         case 1:
         case 3:
             return 1;
@@ -676,10 +677,14 @@ uint8_t CAMPProtocolClientIF::getTimecodeMode() const {
         case 4:
         case 7:
         case 8:
-            return static_cast<uint8_t>(mSpecialTCRequest);
+            return special;
         default:
             return 0;
     }
+}
+
+uint8_t CAMPProtocolClientIF::getTimecodeMode() const {
+    return static_cast<uint8_t>(requestedTimecodeMode(mTimecodeMode, mSpecialTCRequest));
 }
 
 void CAMPProtocolClientIF::setSpecialTCModeType() {

@@ -136,6 +136,9 @@ public:
     void setServerName(const char* name);
     // The request byte of a current time sense.
     uint8_t getTimecodeMode() const;
+    // The mode a configured timecode mode asks for: LTC (1) for 1 and 3, VITC
+    // (2) for 2, `special` for 4, 7 and 8, none (0) for any other.
+    static unsigned short requestedTimecodeMode(unsigned long configured, unsigned short special);
     void setSpecialTCModeType();
     CAMPProtocolClientIF* getChannelObject(unsigned short channel);
     void resetServerMarks();

@@ -29,13 +29,7 @@ public:
     bool assignEvent(const char* desc, int event, CStampedTimer& timer, CCPLDeviceID did,
                      unsigned short from, unsigned short to, int result) override;
     void releaseEvent() override;
-    bool getTransDuration(float& out) override {
-        out = 0.0f;
-        return false;
-    }
-    bool setTransDuration(float) override { return false; }
     bool getEventStr(std::string& text, bool links) override;
-    bool isLastEventofTransaction() override { return true; }
     int getInvalidEventID() const { return kSrcSelectInvalid; }
 
     eSrcSelectEvents getEventID() const { return mEvent; }

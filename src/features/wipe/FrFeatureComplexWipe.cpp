@@ -5,6 +5,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "emem/KfStorage.h"
+#include "fileops/CopySwapServer.h"
 #include "features/wipe/GeneratorBlock.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
@@ -210,20 +211,7 @@ eIOCReturnType CFrFeatureComplexWipe::processMsg(CFrameMsg& msg) {
         default:
             return kIOCFail;
     }
-    XMLNode* node = msg.getXmlNode();
-    const CopySwapInfo* request = msg.getCopySwapInfo();
-    if (node == nullptr || request == nullptr) {
-        msg.setOperationSuccess(false);
-        return kIOCSuccess;
-    }
-    setCopySwapInfo(*request);
-    CopySwap record(*this, "Wipe", *request);
-    if (msg.getOpAction() % 2 == 0)
-        *node << record;
-    else
-        *node >> record;
-    msg.setVoidPtr(static_cast<CCopySwapSaveLoadIF*>(this));
-    msg.setOperationSuccess(true);
+    answerCopySwap(msg, *this, nullptr, "Wipe", true);
     return kIOCSuccess;
 }
 

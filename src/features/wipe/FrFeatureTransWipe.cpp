@@ -5,6 +5,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/wipe/GeneratorBlock.h"
+#include "fileops/CopySwapServer.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
 #include "fileops/xml/XmlNode.h"
@@ -224,20 +225,7 @@ eIOCReturnType CFrFeatureTransWipe::processMsg(CFrameMsg& msg) {
         default:
             return kIOCFail;
     }
-    XMLNode* node = msg.getXmlNode();
-    const CopySwapInfo* request = msg.getCopySwapInfo();
-    if (node == nullptr || request == nullptr) {
-        msg.setOperationSuccess(false);
-        return kIOCSuccess;
-    }
-    setCopySwapInfo(*request);
-    CopySwap record(*this, section, tag, *request);
-    if (msg.getOpAction() % 2 == 0)
-        *node << record;
-    else
-        *node >> record;
-    msg.setVoidPtr(static_cast<CCopySwapSaveLoadIF*>(this));
-    msg.setOperationSuccess(true);
+    answerCopySwap(msg, *this, section, tag, true);
     return kIOCSuccess;
 }
 

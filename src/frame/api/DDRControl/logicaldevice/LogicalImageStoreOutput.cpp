@@ -976,15 +976,8 @@ void CLogicalImageStoreEMemOutput::undoCWB() {
 }
 
 void CLogicalImageStoreEMemOutput::clearWorkBuffer(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            break;
-        default:
-            return;
-    }
+    if (!isMEWideClear(mode))
+        return;
     const unsigned long before = mEMemImageID.getVal();
     mEMemImageID.clearWorkBuffer(mode);
     afterImageUndo(before);

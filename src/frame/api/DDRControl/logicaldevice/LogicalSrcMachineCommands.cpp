@@ -17,6 +17,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/ListItemEnums.h"
 #include "panellink/ListItemsB.h"
+#include "protocols/AMPProtocolClientIF.h"
 #include "runtime/ReportLine.h"
 #include "runtime/TimeCode.h"
 
@@ -73,6 +74,43 @@ void pushGangBatch(const GangBatch& batch, SuiteIDType suite, unsigned machine, 
 
 bool isAllSpaces(const std::string& name) {
     return name.find_first_not_of(' ') == std::string::npos;
+}
+
+// A speed takes an absolute or relative set; the variable speed also takes
+// the defaults (normal play). False for any other kind: the machine is not moved.
+bool setSpeed(CParamSPercent& speed, CPISetData& set, bool takesDefault, short& result) {
+    switch (set.getSetCmdType()) {
+        case kCpl2Absolute:
+            result = speed.setAbs(set);
+            return true;
+        case kCpl2Relative:
+            result = speed.setRel(set);
+            return true;
+        case kCpl2Default:
+        case kCpl2TMGDefault:
+            if (!takesDefault)
+                break;
+            speed = 1.0f;
+            result = kCPLSetSuccess;
+            return true;
+        default:
+            break;
+    }
+    result = kCPLSetUnsupported;
+    return false;
+}
+
+// A motion command of one machine, as it goes onto a queue or to the primary.
+CMachineCtrlQDescriptor motionDescriptor(eMachineCtrlEventID event,
+                                         decltype(CMachineCtrlQDescriptor::mMachineID) machine,
+                                         unsigned long tc, float speed, bool flag) {
+    CMachineCtrlQDescriptor descriptor;
+    descriptor.mEventID = event;
+    descriptor.mMachineID = machine;
+    descriptor.mTimeCode = tc;
+    descriptor.mSpeed = speed;
+    descriptor.mFlag = flag;
+    return descriptor;
 }
 
 }  // namespace
@@ -165,12 +203,7 @@ bool CLogicalSrcMachine::insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& des
 
 void CLogicalSrcMachine::insertEventsToQ(eMachineCtrlEventID event, unsigned long tc, float speed,
                                          bool flag, unsigned short id, const char* name) {
-    CMachineCtrlQDescriptor descriptor;
-    descriptor.mEventID = event;
-    descriptor.mMachineID = mMachineID;
-    descriptor.mTimeCode = tc;
-    descriptor.mSpeed = speed;
-    descriptor.mFlag = flag;
+    CMachineCtrlQDescriptor descriptor = motionDescriptor(event, mMachineID, tc, speed, flag);
     descriptor.mRequestID = id;
     if (name && !descriptor.setClipName(name))
         return;
@@ -396,21 +429,8 @@ void CLogicalSrcMachine::setMachineControlMode(unsigned short mode) {
 short CLogicalSrcMachine::setVariablePlaySpeed(CPISetData& set) {
     const unsigned short transport = getDeviceTransportMode();
     short result = kCPLSetUnsupported;
-    switch (set.getSetCmdType()) {
-        case kCpl2Absolute:
-            result = mVariablePlaySpeed.setAbs(set);
-            break;
-        case kCpl2Relative:
-            result = mVariablePlaySpeed.setRel(set);
-            break;
-        case kCpl2Default:
-        case kCpl2TMGDefault:
-            mVariablePlaySpeed = 1.0f;
-            result = kCPLSetSuccess;
-            break;
-        default:
-            return kCPLSetUnsupported;
-    }
+    if (!setSpeed(mVariablePlaySpeed, set, true, result))
+        return result;
     if ((getMachineControlMode() & kControlVariable) ||
         (getVariablePlaySpeedStatus() && (transport & 0x6FFF) == kModePlay))
         playClip(getVariablePlaySpeed(), false, 0);
@@ -419,16 +439,8 @@ short CLogicalSrcMachine::setVariablePlaySpeed(CPISetData& set) {
 
 short CLogicalSrcMachine::setShuttlePlaySpeed(CPISetData& set) {
     short result = kCPLSetUnsupported;
-    switch (set.getSetCmdType()) {
-        case kCpl2Absolute:
-            result = mShuttlePlaySpeed.setAbs(set);
-            break;
-        case kCpl2Relative:
-            result = mShuttlePlaySpeed.setRel(set);
-            break;
-        default:
-            return kCPLSetUnsupported;
-    }
+    if (!setSpeed(mShuttlePlaySpeed, set, false, result))
+        return result;
     if (getMachineControlMode() & kControlShuttle)
         shuttleClip(getShuttlePlaySpeed(), false, 0);
     return result;
@@ -1114,19 +1126,7 @@ void CLogicalSrcMachine::getCurrentTimeCode(std::string& text) const {
 }
 
 unsigned short CLogicalSrcMachine::effectiveTimeCodeMode(unsigned short configured) {
-    switch (configured) {
-        case 1:
-        case 3:
-            return 1;
-        case 2:
-            return 2;
-        case 4:
-        case 7:
-        case 8:
-            return 4;
-        default:
-            return 0;
-    }
+    return CAMPProtocolClientIF::requestedTimecodeMode(configured, 4);
 }
 
 std::string CLogicalSrcMachine::timeCodeModeName(unsigned short mode) {
@@ -1947,12 +1947,7 @@ bool CLogicalSrcMachine::isGangTCUpdated() const {
 void CLogicalSrcMachine::triggerGangCommand(eMachineCtrlEventID event, unsigned long tc,
                                             float speed, bool flag) {
     if (!isPrimaryGangDevice()) {
-        CMachineCtrlQDescriptor descriptor;
-        descriptor.mEventID = event;
-        descriptor.mMachineID = mMachineID;
-        descriptor.mTimeCode = tc;
-        descriptor.mSpeed = speed;
-        descriptor.mFlag = flag;
+        CMachineCtrlQDescriptor descriptor = motionDescriptor(event, mMachineID, tc, speed, flag);
         if (CLogicalSrcMachine* primary = primaryOf())
             primary->retriggerQueueEvent(descriptor);
         return;
@@ -1961,12 +1956,7 @@ void CLogicalSrcMachine::triggerGangCommand(eMachineCtrlEventID event, unsigned 
         return;  // no fan-out inside a fan-out
     GangBatch batch;
     tGangBatch = &batch;
-    CMachineCtrlQDescriptor descriptor;
-    descriptor.mEventID = event;
-    descriptor.mMachineID = mMachineID;
-    descriptor.mTimeCode = tc;
-    descriptor.mSpeed = speed;
-    descriptor.mFlag = flag;
+    CMachineCtrlQDescriptor descriptor = motionDescriptor(event, mMachineID, tc, speed, flag);
     enjoyMcCtrlGangEvents(event, descriptor);
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
         mgr->forEachGangMember(mMachineID, [&](CLogicalSrcMachine& member) {

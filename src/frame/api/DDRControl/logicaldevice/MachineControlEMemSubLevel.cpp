@@ -373,13 +373,8 @@ void CMachineControlEMemSubLevel::doParamRun(bool fromRecall) {
 // Values step at keyframes: a field inside the keyframe last run changes
 // nothing and sends nothing.
 void CMachineControlEMemSubLevel::interpolate(CInterpParams& p) {
-    if (p.mNoInterp)
+    if (p.holdsKeyframeStep(*this))
         return;
-    if (p.mEffDis) {
-        if (p.mEffDisEnd)
-            recallRegister(p.mNextKf);
-        return;
-    }
     if (p.mCurrentKf == mLastKfCell)
         return;
     mOwnParams.interpolate(p);
@@ -419,19 +414,12 @@ void CMachineControlEMemSubLevel::undoCWB() {
 }
 
 void CMachineControlEMemSubLevel::clearWorkBuffer(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            mOwnParams.clearWorkBuffer(mode);
-            VFRAME_MC_EACH_PARAM(clearWorkBuffer(mode));
-            mLoad = false;
-            mPlay = false;
-            break;
-        default:
-            break;
-    }
+    if (!isMEWideClear(mode))
+        return;
+    mOwnParams.clearWorkBuffer(mode);
+    VFRAME_MC_EACH_PARAM(clearWorkBuffer(mode));
+    mLoad = false;
+    mPlay = false;
 }
 
 #undef VFRAME_MC_EACH_PARAM
