@@ -23,6 +23,7 @@
 #include "../tests/OwnNetwork.h"
 #include "../tests/frame/mainframe/vorquilla/SimProcess.h"
 #include "../tests/panellink/TestPanel.h"
+#include "BenchSimulator.h"
 
 namespace fs = std::filesystem;
 
@@ -35,13 +36,7 @@ constexpr unsigned long kSysStateDid = 0x01000001ul;
 constexpr auto kSettle = std::chrono::seconds(3);
 constexpr auto kWindow = std::chrono::seconds(10);
 
-std::string simulatorPath() {
-    if (const char* env = std::getenv("VFRAME_SIM"))
-        return env;
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path().parent_path() / "vframe_sim").string();
-}
+using bench_sim::simulatorPath;
 
 // The process's user and system CPU so far, in seconds; negative when it
 // cannot be read.

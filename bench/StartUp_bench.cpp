@@ -11,18 +11,13 @@
 #include <string>
 
 #include "../tests/frame/mainframe/vorquilla/SimProcess.h"
+#include "BenchSimulator.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string simulatorPath() {
-    if (const char* env = std::getenv("VFRAME_SIM"))
-        return env;
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path().parent_path() / "vframe_sim").string();
-}
+using bench_sim::simulatorPath;
 
 // Starts the simulator in disk and answers the seconds until each text
 // appeared (negative when it did not within the limit).
