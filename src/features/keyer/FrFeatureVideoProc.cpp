@@ -92,12 +92,23 @@ void VideoProcParams::forEach(F&& f) {
 }
 
 void VideoProcParams::swapCWB(VideoProcParams& other) {
-    // The field's transition swaps them: no allocation on that path.
+    // The field's transition swaps them: no allocation on that path. The
+    // room is the parameters' count; one added beyond it is left unswapped
+    // rather than written past the end.
     std::array<CParam*, 29> theirs{};
     size_t i = 0;
-    other.forEach([&](auto& p) { theirs[i++] = &p; });
+    other.forEach([&](auto& p) {
+        if (i < theirs.size())
+            theirs[i] = &p;
+        ++i;
+    });
+    if (i > theirs.size())
+        reportLine(kReportError, "ERROR: VideoProcParams::swapCWB has room for %zu of %zu values\n",
+                   theirs.size(), i);
     i = 0;
     forEach([&](auto& p) {
+        if (i >= theirs.size())
+            return;
         using P = std::remove_reference_t<decltype(p)>;
         P& o = static_cast<P&>(*theirs[i++]);
         const auto former = o.getVal();
