@@ -170,23 +170,23 @@ public:
         const IHalRGBColorCorrectorParams* c = adjust ? adjust->hcRGBColorCorrector() : nullptr;
         if (!p || !c)
             return false;
-        v.enable = p->hcGetVideoProcEnable();
+        HalVideoProcLevels levels;
+        p->hcReadLevels(levels);
+        v.enable = levels.enable;
         v.pseudoColor = p->hcGetPseudoColorEnable();
-        v.lumaGain = p->hcGetLumaGain();
-        v.lumaOffset = p->hcGetLumaOffset();
-        v.cbGain = p->hcGetCbGain();
-        v.cbOffset = p->hcGetCbOffset();
-        v.crGain = p->hcGetCrGain();
-        v.crOffset = p->hcGetCrOffset();
-        const bool on[3] = {c->hcGetRedEnable(), c->hcGetGreenEnable(), c->hcGetBlueEnable()};
-        const float gain[3] = {c->hcGetRedGain(), c->hcGetGreenGain(), c->hcGetBlueGain()};
-        const float lift[3] = {c->hcGetRedLift(), c->hcGetGreenLift(), c->hcGetBlueLift()};
-        const float gamma[3] = {c->hcGetRedGamma(), c->hcGetGreenGamma(), c->hcGetBlueGamma()};
+        v.lumaGain = levels.gain[0];
+        v.lumaOffset = levels.offset[0];
+        v.cbGain = levels.gain[1];
+        v.cbOffset = levels.offset[1];
+        v.crGain = levels.gain[2];
+        v.crOffset = levels.offset[2];
+        HalRGBChannels channels;
+        c->hcReadChannels(channels);
         for (int ch = 0; ch < 3; ++ch) {
-            v.rgbEnable[ch] = on[ch];
-            v.rgbGain[ch] = gain[ch];
-            v.rgbLift[ch] = lift[ch];
-            v.rgbGamma[ch] = gamma[ch];
+            v.rgbEnable[ch] = channels.on[ch];
+            v.rgbGain[ch] = channels.gain[ch];
+            v.rgbLift[ch] = channels.lift[ch];
+            v.rgbGamma[ch] = channels.gamma[ch];
         }
         return true;
     }
