@@ -123,8 +123,14 @@ public:
     unsigned short getInputBNCMappedToOutputBNC(unsigned short destination) override {
         return CXptMap::getInputBNCMappedToOutputBNC(destination);
     }
+    // The calculation takes every slot's M/E at the start of each field and
+    // works with it the whole field; the later reads of the field take the
+    // same M/E without the slot table's locks.
     CHalMEIF* getLogicalME(ePhysicalMEId slot) override {
-        return mpRM ? mpRM->getAcquisitions().getLogicalME(slot) : nullptr;
+        CFrFeatureME* me = mpRM ? mpRM->getAcquisitions().getLogicalME(slot) : nullptr;
+        if (slot >= 0 && slot < kNumPhysicalMEIds)
+            mFieldME[slot] = me;
+        return me;
     }
     bool setPhysicalMEPresence(ePhysicalMEId slot, bool present) override {
         return mpRM ? mpRM->setPhysicalMEPresence(slot, present) : present;
@@ -170,23 +176,23 @@ public:
         const IHalRGBColorCorrectorParams* c = adjust ? adjust->hcRGBColorCorrector() : nullptr;
         if (!p || !c)
             return false;
-        v.enable = p->hcGetVideoProcEnable();
+        HalVideoProcLevels levels;
+        p->hcReadLevels(levels);
+        v.enable = levels.enable;
         v.pseudoColor = p->hcGetPseudoColorEnable();
-        v.lumaGain = p->hcGetLumaGain();
-        v.lumaOffset = p->hcGetLumaOffset();
-        v.cbGain = p->hcGetCbGain();
-        v.cbOffset = p->hcGetCbOffset();
-        v.crGain = p->hcGetCrGain();
-        v.crOffset = p->hcGetCrOffset();
-        const bool on[3] = {c->hcGetRedEnable(), c->hcGetGreenEnable(), c->hcGetBlueEnable()};
-        const float gain[3] = {c->hcGetRedGain(), c->hcGetGreenGain(), c->hcGetBlueGain()};
-        const float lift[3] = {c->hcGetRedLift(), c->hcGetGreenLift(), c->hcGetBlueLift()};
-        const float gamma[3] = {c->hcGetRedGamma(), c->hcGetGreenGamma(), c->hcGetBlueGamma()};
+        v.lumaGain = levels.gain[0];
+        v.lumaOffset = levels.offset[0];
+        v.cbGain = levels.gain[1];
+        v.cbOffset = levels.offset[1];
+        v.crGain = levels.gain[2];
+        v.crOffset = levels.offset[2];
+        HalRGBChannels channels;
+        c->hcReadChannels(channels);
         for (int ch = 0; ch < 3; ++ch) {
-            v.rgbEnable[ch] = on[ch];
-            v.rgbGain[ch] = gain[ch];
-            v.rgbLift[ch] = lift[ch];
-            v.rgbGamma[ch] = gamma[ch];
+            v.rgbEnable[ch] = channels.on[ch];
+            v.rgbGain[ch] = channels.gain[ch];
+            v.rgbLift[ch] = channels.lift[ch];
+            v.rgbGamma[ch] = channels.gamma[ch];
         }
         return true;
     }
@@ -221,7 +227,7 @@ public:
         return mpRM ? mpRM->relativeTimeZoneForME(slot) : 0;
     }
     bool meViewerMode(ePhysicalMEId slot, int& mode) override {
-        const CFrFeatureME* me = mpRM ? mpRM->getAcquisitions().getLogicalME(slot) : nullptr;
+        const CFrFeatureME* me = fieldME(slot);
         const CSuiteProfile* profile =
             me ? mpRM->hcGetSuiteProfile(me->getFeatureSuiteID()) : nullptr;
         if (!profile)
@@ -245,11 +251,14 @@ public:
         return CResizerMgr::getInstance().halCalc(records, max);
     }
     ResizerKeyerState resizerKeyerState(ePhysicalMEId slot, int keyer) override {
-        auto* me = dynamic_cast<CFrFeatureME*>(getLogicalME(slot));
+        CFrFeatureME* me = fieldME(slot);
         return me ? CHalMEReadings::resizerKeyerState(*me, keyer) : ResizerKeyerState{};
     }
 
 private:
+    CFrFeatureME* fieldME(ePhysicalMEId slot) const {
+        return slot >= 0 && slot < kNumPhysicalMEIds ? mFieldME[slot] : nullptr;
+    }
     const CMappedOutput* mappedOutput(unsigned short output) const {
         const CSystemConfig* config = mpRM ? mpRM->hcGetSystemConfig() : nullptr;
         return config ? config->getMappedOutput(output) : nullptr;
@@ -257,6 +266,7 @@ private:
 
     CSysResourceMgr* mpRM;
     CConfigScalers mScalers;
+    CFrFeatureME* mFieldME[kNumPhysicalMEIds] = {};
 };
 
 }  // namespace

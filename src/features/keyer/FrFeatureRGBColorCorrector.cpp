@@ -569,3 +569,26 @@ float CFrFeatureRGBColorCorrector::gammaOf(int c) const {
         g = std::clamp(g + (s->*kGammaOf[c])(), x.gamma->getMin(), x.gamma->getMax());
     return g;
 }
+
+// The twelve getters' values with the source's correction looked up once.
+void CFrFeatureRGBColorCorrector::hcReadChannels(HalRGBChannels& r) const {
+    const IHalRGBColorCorrectorParams* s = sourceAdjust();
+    HalRGBChannels src;
+    if (s)
+        s->hcReadChannels(src);
+    for (int c = 0; c < 3; ++c) {
+        const Component& x = mComponents[c];
+        const bool own = x.on->getBoolVal();
+        const bool adjust = s && src.on[c];
+        r.on[c] = own || adjust;
+        r.gain[c] = own ? x.gain->getVal() : 1.0f;
+        r.lift[c] = own ? x.lift->getVal() : 0.0f;
+        r.gamma[c] = own ? x.gamma->getVal() : 0.0f;
+        if (adjust) {
+            r.gain[c] = std::clamp(r.gain[c] * src.gain[c], x.gain->getMin(), x.gain->getMax());
+            r.lift[c] = std::clamp(r.lift[c] + src.lift[c], x.lift->getMin(), x.lift->getMax());
+            r.gamma[c] =
+                std::clamp(r.gamma[c] + src.gamma[c], x.gamma->getMin(), x.gamma->getMax());
+        }
+    }
+}

@@ -120,6 +120,7 @@ public:
     float hcGetRedGamma() const override { return gammaOf(0); }
     float hcGetGreenGamma() const override { return gammaOf(1); }
     float hcGetBlueGamma() const override { return gammaOf(2); }
+    void hcReadChannels(HalRGBChannels& c) const override;
 
     CRGBColorCorrectorParams& params() { return mParams; }
     CFiniteSets<CRegParamIRE>& white(int component) { return *mpWhite[component]; }

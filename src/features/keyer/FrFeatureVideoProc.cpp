@@ -497,3 +497,28 @@ float CFrFeatureVideoProc::hcGetCbOffset() const {
 float CFrFeatureVideoProc::hcGetCrOffset() const {
     return combinedOffset(mParams.mCrOffset, &IHalVideoProcParams::hcGetCrOffset);
 }
+
+// The seven getters' values with the source's adjustment looked up once.
+void CFrFeatureVideoProc::hcReadLevels(HalVideoProcLevels& v) const {
+    const IHalVideoProcParams* s = sourceAdjust();
+    HalVideoProcLevels src;
+    if (s)
+        s->hcReadLevels(src);
+    const bool own = mParams.mVideoProcEnable.getBoolVal();
+    const bool adjust = s && src.enable;
+    v.enable = own || adjust;
+    auto gain = [&](int i, const auto& p) {
+        float g = own ? p.getVal() : 1.0f;
+        v.gain[i] = adjust ? std::clamp(g * src.gain[i], p.getMin(), p.getMax()) : g;
+    };
+    auto offset = [&](int i, const auto& p) {
+        float o = own ? p.getVal() : 0.0f;
+        v.offset[i] = adjust ? std::clamp(o + src.offset[i], p.getMin(), p.getMax()) : o;
+    };
+    gain(0, mParams.mLumaGain);
+    gain(1, mParams.mCbGain);
+    gain(2, mParams.mCrGain);
+    offset(0, mParams.mLumaOffset);
+    offset(1, mParams.mCbOffset);
+    offset(2, mParams.mCrOffset);
+}

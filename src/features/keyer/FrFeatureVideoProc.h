@@ -133,6 +133,7 @@ public:
     float hcGetCbOffset() const override;
     float hcGetCrGain() const override;
     float hcGetCrOffset() const override;
+    void hcReadLevels(HalVideoProcLevels& v) const override;
     bool hcGetPseudoColorEnable() const override { return mParams.mPseudoColorEnable.getBoolVal(); }
     bool hcGetEnable() const { return mParams.mVideoProcEnable.getBoolVal(); }
     unsigned short hcGetColorMode() const {

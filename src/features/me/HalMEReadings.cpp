@@ -56,15 +56,17 @@ void readSend(const CFrFEffectsSend& send, bool transformed, int logicalME, HalE
 
 template <typename Proc, typename Rgb>
 void readVideo(const Proc& vp, const Rgb& rgb, HalKeyerVideoProc& v) {
-    v.enable = vp.hcGetVideoProcEnable();
+    HalVideoProcLevels levels;
+    vp.hcReadLevels(levels);
+    v.enable = levels.enable;
     v.pseudoColor = vp.hcGetPseudoColorEnable();
     v.colorMode = vp.hcGetColorMode();
-    v.lumaGain = vp.hcGetLumaGain();
-    v.lumaOffset = vp.hcGetLumaOffset();
-    v.cbGain = vp.hcGetCbGain();
-    v.cbOffset = vp.hcGetCbOffset();
-    v.crGain = vp.hcGetCrGain();
-    v.crOffset = vp.hcGetCrOffset();
+    v.lumaGain = levels.gain[0];
+    v.lumaOffset = levels.offset[0];
+    v.cbGain = levels.gain[1];
+    v.cbOffset = levels.offset[1];
+    v.crGain = levels.gain[2];
+    v.crOffset = levels.offset[2];
     v.hueRotate = vp.hcGetHueRotate();
     v.hueOffset = vp.hcGetHueOffset();
     v.chromaIntensity = vp.hcGetChromaIntensity();
@@ -84,15 +86,13 @@ void readVideo(const Proc& vp, const Rgb& rgb, HalKeyerVideoProc& v) {
     v.pixelate = vp.hcGetPixelatorEnable();
     v.pixelSize = vp.hcGetPixelatorSize();
     v.pixelAspect = vp.hcGetPixelatorAspect();
-    const bool enables[3] = {rgb.hcGetRedEnable(), rgb.hcGetGreenEnable(), rgb.hcGetBlueEnable()};
-    const float gains[3] = {rgb.hcGetRedGain(), rgb.hcGetGreenGain(), rgb.hcGetBlueGain()};
-    const float lifts[3] = {rgb.hcGetRedLift(), rgb.hcGetGreenLift(), rgb.hcGetBlueLift()};
-    const float gammas[3] = {rgb.hcGetRedGamma(), rgb.hcGetGreenGamma(), rgb.hcGetBlueGamma()};
+    HalRGBChannels channels;
+    rgb.hcReadChannels(channels);
     for (int ch = 0; ch < 3; ++ch) {
-        v.rgbEnable[ch] = enables[ch];
-        v.rgbGain[ch] = gains[ch];
-        v.rgbLift[ch] = lifts[ch];
-        v.rgbGamma[ch] = gammas[ch];
+        v.rgbEnable[ch] = channels.on[ch];
+        v.rgbGain[ch] = channels.gain[ch];
+        v.rgbLift[ch] = channels.lift[ch];
+        v.rgbGamma[ch] = channels.gamma[ch];
     }
 }
 

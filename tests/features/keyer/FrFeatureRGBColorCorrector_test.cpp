@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <map>
 #include <string>
@@ -343,6 +344,55 @@ TEST_F(RGBCorrector, ClearingAllLevelsLeavesEveryValue) {
     cc.clearWorkBuffer(kClearWBAllLevels);
     EXPECT_FLOAT_EQ(cc.params().mBlueGain.getVal(), 0.4f);
     EXPECT_FLOAT_EQ(cc.white(2).getVal(), 0.4f);
+}
+
+// The field's one read of the three channels gives, bit for bit, what the
+// twelve getters give, in every state of the own enables and the source's
+// adjustment (none, off, on, and sums that clamp), with one look-up of the
+// source.
+TEST_F(RGBCorrector, OneReadOfTheChannelsIsTheGetters) {
+    struct Case {
+        const char* name;
+        bool redOn, greenOn, withAdjust, adjustRedOn;
+        float redGain, redLift, adjustGain, adjustLift;
+    };
+    const Case cases[] = {
+        {"all off, no source", false, false, false, false, 1.5f, 0.5f, 1.0f, 0.0f},
+        {"own red on", true, false, false, false, 1.5f, 0.5f, 1.0f, 0.0f},
+        {"source present, its red off", true, true, true, false, 1.5f, 0.5f, 1.6f, 0.75f},
+        {"source red on, own off", false, false, true, true, 1.5f, 0.5f, 1.6f, 0.75f},
+        {"both on, clamped", true, false, true, true, 1.5f, 0.5f, 1.6f, 0.75f},
+        {"both on, within range", true, true, true, true, 0.8f, -0.25f, 1.1f, 0.1f},
+    };
+    auto same = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cc.params().mRedOn = c.redOn;
+        cc.params().mGreenOn = c.greenOn;
+        cc.params().mRedGain = c.redGain;
+        cc.params().mRedLift = c.redLift;
+        cc.params().mGreenGamma = 0.3f;
+        bus.adjust = c.withAdjust ? &adjust : nullptr;
+        adjust.redOn = c.adjustRedOn;
+        adjust.redGain = c.adjustGain;
+        adjust.redLift = c.adjustLift;
+        const bool on[3] = {cc.hcGetRedEnable(), cc.hcGetGreenEnable(), cc.hcGetBlueEnable()};
+        const float gain[3] = {cc.hcGetRedGain(), cc.hcGetGreenGain(), cc.hcGetBlueGain()};
+        const float lift[3] = {cc.hcGetRedLift(), cc.hcGetGreenLift(), cc.hcGetBlueLift()};
+        const float gamma[3] = {cc.hcGetRedGamma(), cc.hcGetGreenGamma(), cc.hcGetBlueGamma()};
+        bus.lookups = 0;
+        HalRGBChannels r;
+        cc.hcReadChannels(r);
+        EXPECT_EQ(bus.lookups, 1);
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_EQ(r.on[ch], on[ch]) << "channel " << ch;
+            EXPECT_TRUE(same(r.gain[ch], gain[ch])) << "channel " << ch << ": " << r.gain[ch];
+            EXPECT_TRUE(same(r.lift[ch], lift[ch])) << "channel " << ch << ": " << r.lift[ch];
+            EXPECT_TRUE(same(r.gamma[ch], gamma[ch])) << "channel " << ch << ": " << r.gamma[ch];
+        }
+    }
 }
 
 }  // namespace fr_feature_rgb_color_corrector_test

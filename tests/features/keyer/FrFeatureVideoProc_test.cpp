@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -233,6 +234,52 @@ TEST_F(VideoProc, NonFiniteValuesInAFileAreRefused) {
     EXPECT_FLOAT_EQ(other.params().mCbGain.getVal(), 0.75f);
     EXPECT_FLOAT_EQ(other.params().mLumaOffset.getVal(), -0.25f);
     EXPECT_TRUE(std::isfinite(other.hcGetCbGain()));
+}
+
+// The field's one read of the enable, gains and offsets gives, bit for bit,
+// what the seven getters give, with the source's adjustment none, off, on and
+// clamping, and looks the source up once.
+TEST_F(VideoProc, OneReadOfTheLevelsIsTheGetters) {
+    struct Case {
+        const char* name;
+        bool enable, withAdjust, adjustOn;
+        float lumaGain, lumaOffset, adjustGain, adjustOffset;
+    };
+    const Case cases[] = {
+        {"off, no source", false, false, false, 1.8f, 0.5f, 1.0f, 0.0f},
+        {"own on", true, false, false, 1.8f, 0.5f, 1.0f, 0.0f},
+        {"source off", true, true, false, 1.8f, 0.5f, 1.5f, 0.75f},
+        {"source on, own off", false, true, true, 1.8f, 0.5f, 1.5f, 0.75f},
+        {"both on, clamped", true, true, true, 1.8f, 0.5f, 1.5f, 0.75f},
+        {"both on, within range", true, true, true, 0.9f, -0.2f, 1.1f, 0.1f},
+    };
+    auto same = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.mVideoProcEnable = c.enable;
+        p.mLumaGain = c.lumaGain;
+        p.mLumaOffset = c.lumaOffset;
+        p.mCrOffset = -0.1f;
+        bus.adjust = c.withAdjust ? &adjust : nullptr;
+        adjust.procOn = c.adjustOn;
+        adjust.lumaGain = c.adjustGain;
+        adjust.lumaOffset = c.adjustOffset;
+        adjust.cbGain = 0.5f;
+        const float gain[3] = {vp.hcGetLumaGain(), vp.hcGetCbGain(), vp.hcGetCrGain()};
+        const float offset[3] = {vp.hcGetLumaOffset(), vp.hcGetCbOffset(), vp.hcGetCrOffset()};
+        const bool enable = vp.hcGetVideoProcEnable();
+        bus.lookups = 0;
+        HalVideoProcLevels r;
+        vp.hcReadLevels(r);
+        EXPECT_EQ(bus.lookups, 1);
+        EXPECT_EQ(r.enable, enable);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(same(r.gain[i], gain[i])) << "gain " << i << ": " << r.gain[i];
+            EXPECT_TRUE(same(r.offset[i], offset[i])) << "offset " << i << ": " << r.offset[i];
+        }
+    }
 }
 
 }  // namespace fr_feature_video_proc_test

@@ -46,8 +46,12 @@ struct CFakeSourceAdjust : IHalRGBVideoProcObjects,
 };
 
 struct CFakeBus : CSourceVideoAdjustIF {
-    const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override { return adjust; }
+    const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override {
+        ++lookups;
+        return adjust;
+    }
     const IHalRGBVideoProcObjects* adjust = nullptr;
+    mutable int lookups = 0;
 };
 
 struct CCountingObserver : Orbelin::Interface::ObserverIF {

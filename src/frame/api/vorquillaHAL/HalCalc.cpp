@@ -423,7 +423,12 @@ void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
         c.keyer = mpKeyer[me][k].get();
         c.borderline = mpBorderline[me][k].get();
         c.keyerId = k;
-        mKeyerCalc[me][k].calc(c, *keyers[k]);
+        // The reading taken above: a keyer's calculation writes back only
+        // into its own keyer, so the ones before it leave this reading true.
+        if (mpKeyerReading[k])
+            mKeyerCalc[me][k].calc(c, *keyers[k], *mpKeyerReading[k]);
+        else
+            mKeyerCalc[me][k].calc(c, *keyers[k]);
         if (mpKeyerReading[k])
             mEfxSendCalc.keyer(me, k, *mpKeyerReading[k], mpResizers->keyMixAllowedByResizer(me, k),
                                *mpEfxSend[me], *mpMixer[me]);

@@ -42,6 +42,8 @@ struct HalBkgdGenReading;
 class CHalCalcResourcesIF {
 public:
     virtual ~CHalCalcResourcesIF() = default;
+    // The slot's M/E, taken for each slot at the start of every field; the
+    // field's later M/E reads (resizerKeyerState, meViewerMode) read that M/E.
     virtual CHalMEIF* getLogicalME(ePhysicalMEId) { return nullptr; }
     // The presence as the frame now sees it.
     virtual bool setPhysicalMEPresence(ePhysicalMEId, bool present) { return present; }

@@ -56,8 +56,14 @@ void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer) {
     if (!c.keyer)
         return;
     HalKeyerReading r;
-    if (!keyer.hcRead(r))
+    if (keyer.hcRead(r))
+        calc(c, keyer, r);
+}
+
+void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading) {
+    if (!c.keyer)
         return;
+    HalKeyerReading r = reading;
     params(c, keyer, r);
     masks(c, r);
     wipes(c, r);

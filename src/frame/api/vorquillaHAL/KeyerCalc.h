@@ -50,6 +50,9 @@ public:
     enum eSetupState : int { kIdle = 0, kCursorShown = 1, kPicked = 2 };
 
     void calc(Context& c, CHalKeyerIF& keyer);
+    // The same with the keyer's reading already taken this field; the
+    // calculation works on its own copy, the given one is left as it is.
+    void calc(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading);
     // Whether the key was shaped on the last field.
     bool shaped() const { return mShaped; }
     int setupState() const { return mState; }
