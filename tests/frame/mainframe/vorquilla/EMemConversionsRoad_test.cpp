@@ -88,7 +88,8 @@ TEST_F(FrameSimEMemConversions, AnOldSystemsRegisterFileLoadsWithAWarningAndACon
 
 // The master E-MEM's test menu, under the suite container's features: its
 // event history lists the panel's register clears with the fields they
-// took, and its semaphores page finds the command mutex free at once.
+// took, and its semaphores page finds the command mutex free once the panel's
+// commands and the registers' save are done.
 TEST_F(FrameSimEMemConversions, TheMasterMenuListsThePanelsCommandsAndItsFreeMutex) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EMemConsolePanel"));
@@ -138,10 +139,21 @@ TEST_F(FrameSimEMemConversions, TheMasterMenuListsThePanelsCommandsAndItsFreeMut
     ASSERT_TRUE(listed) << sim.out().substr(mark);
     EXPECT_NE(sim.out().find(" Master Portal:\n", mark), std::string::npos);
 
-    mark = sim.out().size();
-    ASSERT_TRUE(step("5", " mpCmdMutex: unlocked is ready to process next command")) << sim.out();
-    EXPECT_TRUE(sim.waitFor(" mpWaitForSync:", mark, 10000)) << sim.out();
-    EXPECT_TRUE(sim.waitFor("Select Test", mark, 10000)) << sim.out();
+    // The registers' save to disk also holds the command mutex for a while
+    // after the learn and the clears: the page is asked again until the
+    // save has let it go.
+    bool free = false;
+    for (int tries = 0; tries < 60 && !free; ++tries) {
+        mark = sim.out().size();
+        ASSERT_TRUE(step("5", " mpCmdMutex: ")) << sim.out();
+        ASSERT_TRUE(sim.waitFor(" mpWaitForSync:", mark, 10000)) << sim.out();
+        ASSERT_TRUE(sim.waitFor("Select Test", mark, 10000)) << sim.out();
+        free = sim.out().find(" mpCmdMutex: unlocked is ready to process next command", mark) !=
+               std::string::npos;
+        if (!free)
+            sim.waitFor("\x01", sim.out().size(), 500);
+    }
+    EXPECT_TRUE(free) << sim.out().substr(mark);
     sim.send("x");
     EXPECT_TRUE(toTop(sim)) << sim.out();
     EXPECT_TRUE(sim.alive());
