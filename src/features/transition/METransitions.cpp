@@ -79,7 +79,14 @@ private:
 // The M/E feature behind its transitions.
 class CMETransitionAdapter : public CTransitionMEIF {
 public:
-    explicit CMETransitionAdapter(CFrFeatureME& me) : mME(me) {}
+    // The keyers are built before the transitions and live as long as the
+    // M/E, so the field's many key look-ups read them from here.
+    explicit CMETransitionAdapter(CFrFeatureME& me) : mME(me) {
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            mKeyers[k] = mME.hcGetKeyer(static_cast<unsigned short>(k));
+            mKeyRamps[k] = mKeyers[k] ? mKeyers[k]->getKeyRamp() : nullptr;
+        }
+    }
 
     CModeBkgdIF* getModeBkgd(int n) override {
         if (n < 0 || n >= kNumBkgdsPerME || !mME.hasBkgd(static_cast<unsigned short>(n)))
@@ -91,10 +98,7 @@ public:
     }
 
     CKeyRamp* getKeyRamp(int keyer) const override {
-        if (keyer < 0 || keyer >= kNumKeyersPerME)
-            return nullptr;
-        CFrFeatureKeyer* k = mME.hcGetKeyer(static_cast<unsigned short>(keyer));
-        return k ? k->getKeyRamp() : nullptr;
+        return keyer >= 0 && keyer < kNumKeyersPerME ? mKeyRamps[keyer] : nullptr;
     }
 
     // Backgrounds A and B (C and D for partition 1) swap their sources.
@@ -161,12 +165,12 @@ public:
 
 private:
     const CFrFeatureKeyer* keyerOf(int keyer) const {
-        if (keyer < 0 || keyer >= kNumKeyersPerME)
-            return nullptr;
-        return mME.hcGetKeyer(static_cast<unsigned short>(keyer));
+        return keyer >= 0 && keyer < kNumKeyersPerME ? mKeyers[keyer] : nullptr;
     }
 
     CFrFeatureME& mME;
+    std::array<const CFrFeatureKeyer*, kNumKeyersPerME> mKeyers{};
+    std::array<CKeyRamp*, kNumKeyersPerME> mKeyRamps{};
     std::array<std::unique_ptr<CModeBkgdAdapter>, kNumBkgdsPerME> mBkgds;
 };
 
