@@ -105,7 +105,7 @@ public:
             return;
         mEdges[from][to] = 1;
         if (mNumSet < kMaxListedEdges)
-            mSet[mNumSet++] = static_cast<unsigned>(from * tallypt::kNumPoints + to);
+            mSet[mNumSet++] = {static_cast<short>(from), static_cast<short>(to)};
         else
             mNumSet = kMaxListedEdges + 1;  // more than listed: the next clear clears all
     }
@@ -121,7 +121,7 @@ public:
             std::memset(mEdges, 0, sizeof mEdges);
         else
             for (int i = 0; i < mNumSet; ++i)
-                (&mEdges[0][0])[mSet[i]] = 0;
+                mEdges[mSet[i].from][mSet[i].to] = 0;
         mNumSet = 0;
     }
     // Flags what p reaches (every point, or only its first neighbour for the
@@ -134,8 +134,11 @@ private:
 
     unsigned char mEdges[tallypt::kNumPoints][tallypt::kNumPoints];
     static constexpr int kMaxListedEdges = 4096;
-    // Where each edge set since the last clear is: from * kNumPoints + to.
-    unsigned mSet[kMaxListedEdges];
+    // The edges set since the last clear.
+    struct Edge {
+        short from, to;
+    };
+    Edge mSet[kMaxListedEdges];
     int mNumSet = 0;
     unsigned char mVisited[tallypt::kNumPoints];
     // The walk's own stack: no recursion as deep as the graph.
