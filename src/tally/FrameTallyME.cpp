@@ -197,11 +197,10 @@ void CFrameTallyME::setLogicalMEID() {
 void CFrameTallyME::setBusViews(const CContributorList& list, SuiteIDType suite, bool clear) {
     if (!mHasME || mState.suite != suite)
         return;
-    for (int i = 0; i < kNumTallyInputBusTypes; ++i) {
-        const bool flag = !clear && list[inputPoint(i)] != 0;
-        if (clear || mFrame.isBusOnAir(mSlot, i) != flag)
-            mFrame.setBusOnAir(mSlot, i, flag);
-    }
+    bool flags[kNumTallyInputBusTypes];
+    for (int i = 0; i < kNumTallyInputBusTypes; ++i)
+        flags[i] = !clear && list[inputPoint(i)] != 0;
+    mFrame.setBusesOnAir(mSlot, flags, clear);
 }
 
 bool CFrameTallyME::hasNextOutputBlockChanged() const {

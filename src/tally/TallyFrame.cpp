@@ -257,28 +257,47 @@ void CTallyFrame::readSourceNames(unsigned short n, char (&name)[13], char (&sho
     std::memcpy(shortName, defaultShort, strnlen(defaultShort, sizeof shortName - 1));
 }
 
-void CTallyFrame::setBusOnAir(int slot, int bus, bool onAir) {
-    CFrFeatureME* me = meOfSlot(slot);
-    if (me == nullptr)
-        return;
+namespace {
+
+void setOnAirOf(CFrFeatureME& me, int bus, bool onAir) {
     if (bus < kTallyBkgdA) {
-        if (CFrFeatureKeyer* keyer = me->hcGetKeyer(static_cast<unsigned short>(bus / 2)))
+        if (CFrFeatureKeyer* keyer = me.hcGetKeyer(static_cast<unsigned short>(bus / 2)))
             keyer->hcCurrentBus()->setBusOnAir(onAir);
-    } else if (me->hasBkgd(static_cast<unsigned short>(bus - kTallyBkgdA))) {
-        me->hcGetBkgd(static_cast<unsigned short>(bus - kTallyBkgdA))->hcBus()->setBusOnAir(onAir);
+    } else if (me.hasBkgd(static_cast<unsigned short>(bus - kTallyBkgdA))) {
+        me.hcGetBkgd(static_cast<unsigned short>(bus - kTallyBkgdA))->hcBus()->setBusOnAir(onAir);
     }
+}
+
+bool isOnAirOf(CFrFeatureME& me, int bus) {
+    if (bus < kTallyBkgdA) {
+        CFrFeatureKeyer* keyer = me.hcGetKeyer(static_cast<unsigned short>(bus / 2));
+        return keyer && keyer->hcCurrentBus()->isBusOnAir();
+    }
+    return me.hasBkgd(static_cast<unsigned short>(bus - kTallyBkgdA)) &&
+           me.hcGetBkgd(static_cast<unsigned short>(bus - kTallyBkgdA))->hcBus()->isBusOnAir();
+}
+
+}  // namespace
+
+void CTallyFrame::setBusOnAir(int slot, int bus, bool onAir) {
+    if (CFrFeatureME* me = meOfSlot(slot))
+        setOnAirOf(*me, bus, onAir);
 }
 
 bool CTallyFrame::isBusOnAir(int slot, int bus) {
     CFrFeatureME* me = meOfSlot(slot);
+    return me && isOnAirOf(*me, bus);
+}
+
+// The slot's M/E looked up once for its eighteen buses.
+void CTallyFrame::setBusesOnAir(int slot, const bool (&onAir)[kNumTallyInputBusTypes],
+                                bool force) {
+    CFrFeatureME* me = meOfSlot(slot);
     if (me == nullptr)
-        return false;
-    if (bus < kTallyBkgdA) {
-        CFrFeatureKeyer* keyer = me->hcGetKeyer(static_cast<unsigned short>(bus / 2));
-        return keyer && keyer->hcCurrentBus()->isBusOnAir();
-    }
-    return me->hasBkgd(static_cast<unsigned short>(bus - kTallyBkgdA)) &&
-           me->hcGetBkgd(static_cast<unsigned short>(bus - kTallyBkgdA))->hcBus()->isBusOnAir();
+        return;
+    for (int i = 0; i < kNumTallyInputBusTypes; ++i)
+        if (force || isOnAirOf(*me, i) != onAir[i])
+            setOnAirOf(*me, i, onAir[i]);
 }
 
 void CTallyFrame::setRelay(unsigned relay, bool closed) {

@@ -24,6 +24,7 @@ public:
     void setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) override;
     void setBusOnAir(int slot, int bus, bool onAir) override;
     bool isBusOnAir(int slot, int bus) override;
+    void setBusesOnAir(int slot, const bool (&onAir)[kNumTallyInputBusTypes], bool force) override;
     void setRelay(unsigned relay, bool closed) override;
     void clearRelays(unsigned board) override;
     void readSourceNames(unsigned short n, char (&name)[13], char (&shortName)[7]) override;

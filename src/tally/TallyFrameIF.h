@@ -62,6 +62,15 @@ public:
     // Marks input bus b of the slot's M/E on air; answers what it was.
     virtual void setBusOnAir(int slot, int bus, bool onAir) = 0;
     virtual bool isBusOnAir(int slot, int bus) = 0;
+    // Every input bus of the slot's M/E to its flag, in bus order, each
+    // written where it differs (all of them with force). A key's two buses
+    // share its one current bus, so each bus is read after the one before
+    // it was written.
+    virtual void setBusesOnAir(int slot, const bool (&onAir)[kNumTallyInputBusTypes], bool force) {
+        for (int i = 0; i < kNumTallyInputBusTypes; ++i)
+            if (force || isBusOnAir(slot, i) != onAir[i])
+                setBusOnAir(slot, i, onAir[i]);
+    }
     // Tally relays 1 to 120.
     virtual void setRelay(unsigned relay, bool closed) = 0;
     virtual void clearRelays(unsigned board) = 0;

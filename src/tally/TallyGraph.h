@@ -99,17 +99,31 @@ private:
 
 class CTallyGraph {
 public:
-    CTallyGraph() { clearGraph(); }
+    CTallyGraph() { std::memset(mEdges, 0, sizeof mEdges); }
     void connectVertices(int from, int to) {
-        if (tallypt::isPoint(from) && tallypt::isPoint(to))
-            mEdges[from][to] = 1;
+        if (!tallypt::isPoint(from) || !tallypt::isPoint(to) || mEdges[from][to])
+            return;
+        mEdges[from][to] = 1;
+        if (mNumSet < kMaxListedEdges)
+            mSet[mNumSet++] = {static_cast<short>(from), static_cast<short>(to)};
+        else
+            mNumSet = kMaxListedEdges + 1;  // more than listed: the next clear clears all
     }
     void removeVertices(int from, int to) {
         if (tallypt::isPoint(from) && tallypt::isPoint(to))
             mEdges[from][to] = 0;
     }
     bool hasEdge(int from, int to) const { return mEdges[from][to] != 0; }
-    void clearGraph() { std::memset(mEdges, 0, sizeof mEdges); }
+    // A field's graph holds a few hundred edges of the 600,000 places: the
+    // edges set since the last clear are listed and only they are cleared.
+    void clearGraph() {
+        if (mNumSet > kMaxListedEdges)
+            std::memset(mEdges, 0, sizeof mEdges);
+        else
+            for (int i = 0; i < mNumSet; ++i)
+                mEdges[mSet[i].from][mSet[i].to] = 0;
+        mNumSet = 0;
+    }
     // Flags what p reaches (every point, or only its first neighbour for the
     // bus-isolated walk); p itself is not flagged.
     void visitNeighbors(int p, CContributorList& list, bool busIsolated);
@@ -119,6 +133,13 @@ private:
     int nextEdge(int p, int i) const;
 
     unsigned char mEdges[tallypt::kNumPoints][tallypt::kNumPoints];
+    static constexpr int kMaxListedEdges = 4096;
+    // The edges set since the last clear.
+    struct Edge {
+        short from, to;
+    };
+    Edge mSet[kMaxListedEdges];
+    int mNumSet = 0;
     unsigned char mVisited[tallypt::kNumPoints];
     // The walk's own stack: no recursion as deep as the graph.
     int mStack[tallypt::kNumPoints];

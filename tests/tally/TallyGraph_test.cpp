@@ -54,6 +54,43 @@ TEST(TallyGraphTest, WalksNeverFlagPointZeroAndBusIsolationStopsAtTheSource) {
     EXPECT_FALSE(iso.has(bus));
 }
 
+// The graph is rebuilt every field: a clear must leave no edge, however
+// many were set, removed or set again since the last one.
+TEST(TallyGraphTest, AClearLeavesNoEdgeWhateverTheFieldSet) {
+    struct Case {
+        const char* what;
+        int edges;
+        bool removeAndSetAgain;
+    };
+    const Case cases[] = {{"a few edges", 40, false},
+                          {"edges removed and set again", 300, true},
+                          {"more edges than the clear lists", 20000, false}};
+    auto g = graph();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < c.edges; ++i) {
+                const int from = 1 + (i * 7) % (tallypt::kNumPoints - 1);
+                const int to = (i * 13 + round) % tallypt::kNumPoints;
+                g->connectVertices(from, to);
+                if (c.removeAndSetAgain) {
+                    g->removeVertices(from, to);
+                    g->connectVertices(from, to);
+                }
+            }
+            g->clearGraph();
+            int left = 0;
+            for (int from = 0; from < tallypt::kNumPoints; ++from)
+                for (int to = 0; to < tallypt::kNumPoints; ++to)
+                    left += g->hasEdge(from, to) ? 1 : 0;
+            EXPECT_EQ(left, 0) << "round " << round;
+            CContributorList list;
+            g->visitNeighbors(1, list, false);
+            EXPECT_EQ(list, CContributorList());
+        }
+    }
+}
+
 TEST(TallyGraphTest, OrKeepsPointZeroAndOnlyAddsFlags) {
     CContributorList a;
     CContributorList b;

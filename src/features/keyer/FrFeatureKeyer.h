@@ -348,6 +348,11 @@ public:
     bool isPreviewOn() const { return mPreviewHold; }
     void setPreview(bool on) { mPreviewHold = on; }
     bool isShowKeyOn() const { return mShowKey; }
+    // Marked by any change of the preview hold or the show key.
+    void setPreviewChangeMark(CParamChangeMark* mark) {
+        mShowKey.setChangeMark(mark);
+        mPreviewHold.setChangeMark(mark);
+    }
     void setShowKey(bool on) { mShowKey = on; }
     CParamList* getSrcMemList() const { return mpSrcMemList.get(); }
     unsigned short getSourceFrontFill() const { return mBusGrp.getFrontFillSourceID(); }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamChangeMark.h"
 #include "config/Sources.h"
 #include "core/Agent.h"
 #include "core/FeatureBase.h"
@@ -79,7 +80,23 @@ private:
 // The M/E feature behind its transitions.
 class CMETransitionAdapter : public CTransitionMEIF {
 public:
-    explicit CMETransitionAdapter(CFrFeatureME& me) : mME(me) {}
+    // The keyers are built before the transitions and live as long as the
+    // M/E, so the field's many key look-ups read them from here.
+    explicit CMETransitionAdapter(CFrFeatureME& me) : mME(me) {
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            CFrFeatureKeyer* keyer = mME.hcGetKeyer(static_cast<unsigned short>(k));
+            mKeyers[k] = keyer;
+            mKeyRamps[k] = keyer ? keyer->getKeyRamp() : nullptr;
+            if (keyer)
+                keyer->setPreviewChangeMark(&mPreviewMark);
+        }
+    }
+    // The M/E's keyers outlive its adapter.
+    ~CMETransitionAdapter() override {
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            if (CFrFeatureKeyer* keyer = mME.hcGetKeyer(static_cast<unsigned short>(k)))
+                keyer->setPreviewChangeMark(nullptr);
+    }
 
     CModeBkgdIF* getModeBkgd(int n) override {
         if (n < 0 || n >= kNumBkgdsPerME || !mME.hasBkgd(static_cast<unsigned short>(n)))
@@ -91,10 +108,7 @@ public:
     }
 
     CKeyRamp* getKeyRamp(int keyer) const override {
-        if (keyer < 0 || keyer >= kNumKeyersPerME)
-            return nullptr;
-        CFrFeatureKeyer* k = mME.hcGetKeyer(static_cast<unsigned short>(keyer));
-        return k ? k->getKeyRamp() : nullptr;
+        return keyer >= 0 && keyer < kNumKeyersPerME ? mKeyRamps[keyer] : nullptr;
     }
 
     // Backgrounds A and B (C and D for partition 1) swap their sources.
@@ -121,13 +135,13 @@ public:
         const CFrFeatureKeyer* k = keyerOf(keyer);
         return k == nullptr || k->isTENotBlockingKey();
     }
+    // Asked for every key several times a field; the keyers' flags are read
+    // again only when one of them changed.
     bool isKeyerPreviewOn(int keyer) const override {
-        const CFrFeatureKeyer* k = keyerOf(keyer);
-        return k && k->isPreviewOn();
+        return keyer >= 0 && keyer < kNumKeyersPerME && previewFlags().preview[keyer];
     }
     bool isKeyerShowKeyOn(int keyer) const override {
-        const CFrFeatureKeyer* k = keyerOf(keyer);
-        return k && k->isShowKeyOn();
+        return keyer >= 0 && keyer < kNumKeyersPerME && previewFlags().showKey[keyer];
     }
     // The partition's fill source keys with its cut crosspoint while the
     // partition is layered (only split mode layers); the external DPM's
@@ -161,12 +175,27 @@ public:
 
 private:
     const CFrFeatureKeyer* keyerOf(int keyer) const {
-        if (keyer < 0 || keyer >= kNumKeyersPerME)
-            return nullptr;
-        return mME.hcGetKeyer(static_cast<unsigned short>(keyer));
+        return keyer >= 0 && keyer < kNumKeyersPerME ? mKeyers[keyer] : nullptr;
+    }
+
+    struct PreviewFlags {
+        std::array<bool, kNumKeyersPerME> preview{};
+        std::array<bool, kNumKeyersPerME> showKey{};
+    };
+    const PreviewFlags& previewFlags() const {
+        if (mPreviewMark.take())
+            for (int k = 0; k < kNumKeyersPerME; ++k) {
+                mPreview.preview[k] = mKeyers[k] && mKeyers[k]->isPreviewOn();
+                mPreview.showKey[k] = mKeyers[k] && mKeyers[k]->isShowKeyOn();
+            }
+        return mPreview;
     }
 
     CFrFeatureME& mME;
+    mutable CParamChangeMark mPreviewMark;
+    mutable PreviewFlags mPreview;
+    std::array<const CFrFeatureKeyer*, kNumKeyersPerME> mKeyers{};
+    std::array<CKeyRamp*, kNumKeyersPerME> mKeyRamps{};
     std::array<std::unique_ptr<CModeBkgdAdapter>, kNumBkgdsPerME> mBkgds;
 };
 

@@ -93,10 +93,38 @@ eMainRampStatus mainRampStatus(float ramp, float lever) {
     return kRampNotComparable;
 }
 
+// Each field, every partition: the levers' statuses are worked out in one
+// walk of the levers and stored in one walk of the statuses (both in
+// control point order), not looked up panel by panel.
 void CCPIDParamTransLeverArm::computeLeverArmSyncStatus(CCPIDParamState& status, float ramp) {
+    struct Entry {
+        short cpid;
+        short value;
+    };
+    constexpr int kRoom = 256;
+    Entry entries[kRoom];
+    int n = 0;
+    bool fits = true;
     forEachInstance([&](short cpid, CParamTransLeverArm& arm) {
-        if (status.isActive(cpid))
-            status[cpid] = static_cast<short>(mainRampStatus(ramp, arm.getVal()));
+        if (n == kRoom) {
+            fits = false;
+            return;
+        }
+        entries[n++] = {cpid, static_cast<short>(mainRampStatus(ramp, arm.getVal()))};
+    });
+    if (!fits) {
+        forEachInstance([&](short cpid, CParamTransLeverArm& arm) {
+            if (status.isActive(cpid))
+                status[cpid] = static_cast<short>(mainRampStatus(ramp, arm.getVal()));
+        });
+        return;
+    }
+    int i = 0;
+    status.forEachInstance([&](short cpid, CParamState& panelStatus) {
+        while (i < n && entries[i].cpid < cpid)
+            ++i;
+        if (i < n && entries[i].cpid == cpid)
+            panelStatus = entries[i].value;
     });
 }
 

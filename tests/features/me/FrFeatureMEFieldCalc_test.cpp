@@ -3,6 +3,7 @@
 // parts a copy/swap recall takes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
 #include "features/transition/FrFeaturePartition.h"
+#include "features/transition/KeyRamp.h"
+#include "features/transition/METransitions.h"
 #include "panellink/CPISetData.h"
 #include "suites/PhysicalME.h"
 
@@ -272,6 +275,57 @@ TEST(FrFeatureMEFieldCalc, ThePreviewBusComesBackWhenTheLastKeyPreviewGoes) {
     EXPECT_FALSE(me.isAnyKeyPreviewed());
     EXPECT_FALSE(me.hcGetKeyer(2)->isPreviewOn());
     EXPECT_FALSE(me.hcGetKeyer(3)->isShowKeyOn());
+}
+
+// The transitions read each keyer's preview hold and show key every field
+// (they keep the flags while none changed): whatever writes one, the next
+// field's key ramps follow it, and only that keyer's.
+TEST(FrFeatureMEFieldCalc, TheFieldsKeyRampsFollowEveryChangeOfAPreviewOrShowKey) {
+    CFrFeatureME me(meDevice(kLogicalME2), kSuite1, nullptr, kLogicalME2);
+    CMETransitions& transitions = *me.getTransitions();
+    const auto field = [&] {
+        transitions.doTransitions();
+        transitions.doOutputStacks();
+    };
+    const auto keyer = [&](int k) -> CFrFeatureKeyer& {
+        return *me.hcGetKeyer(static_cast<unsigned short>(k));
+    };
+    const auto panelSet = [&](int k, unsigned short pid, bool on) {
+        CPISetData set(static_cast<PIDType>(pid), keyer(k).getDevice().getID(), kCpl2Absolute,
+                       false);
+        set.setVal(on);
+        set.setControlPointID(7);
+        keyer(k).applyAbs(set);
+    };
+    constexpr unsigned short kPreview = CFrFeatureKeyer::kPIDPreviewHoldToPreviewOn;
+    constexpr unsigned short kShowKey = CFrFeatureKeyer::kPIDShowKeyOn;
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool shown[kNumKeyersPerME];
+    };
+    const Step steps[] = {
+        {"nothing yet", [] {}, {}},
+        {"a panel's preview hold on key 1", [&] { panelSet(0, kPreview, true); },
+         {true, false, false, false, false, false}},
+        {"a field with no change", [] {}, {true, false, false, false, false, false}},
+        {"a panel's show key on key 4", [&] { panelSet(3, kShowKey, true); },
+         {true, false, false, true, false, false}},
+        {"key 1's preview hold off", [&] { panelSet(0, kPreview, false); },
+         {false, false, false, true, false, false}},
+        {"the keyer's own preview store on key 6", [&] { keyer(5).setPreview(true); },
+         {false, false, false, true, false, true}},
+        {"the keyer's own show key store off on key 4", [&] { keyer(3).setShowKey(false); },
+         {false, false, false, false, false, true}},
+        {"every preview cleared", [&] { me.clearAllKeyPreviews(7); }, {}},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        field();
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            EXPECT_EQ(transitions.getKeyRamp(static_cast<KeyerIDType>(k))->hcRamp(), step.shown[k] ? 1.0f : 0.0f)
+                << step.what << ", key " << k + 1;
+    }
 }
 
 TEST(FrFeatureMEFieldCalc, TheEDPMPreviewsItsOwnSources) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "api/cpi/CPIDParamRegistry.h"
 #include "ids/PIDType.h"
@@ -132,6 +133,35 @@ TEST(TransLeverArmTest, StatusComparesTheRampWithEachLever) {
     lever.getLeverArm()[2] = 1.0f;
     lever.processEOT();
     EXPECT_FLOAT_EQ(lever.getLeverArm()[2]->getVal(), 0.0f);
+}
+
+// Every connected panel gets its own lever's status, whatever their numbers
+// (with gaps between them) and however many are connected.
+TEST(TransLeverArmTest, EveryPanelGetsItsOwnStatusWhateverTheirNumbersAndCount) {
+    struct Case {
+        const char* what;
+        std::vector<short> cpids;
+    };
+    std::vector<short> many;
+    for (short c = 1; c <= 300; ++c)
+        many.push_back(c);
+    const Case cases[] = {{"numbers with gaps", {2, 5, 6, 40, 41, 200}}, {"300 panels", many}};
+    const eMainRampStatus kByLever[3] = {kRampAboveLever, kRampEqualsLever, kRampBelowLever};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCPIDParamRegistry mgr;
+        CTransLeverArm lever(kPartition, nullptr, &mgr);
+        for (short cpid : c.cpids) {
+            mgr.activateCPIDParams(cpid);
+            lever.getLeverArm()[cpid] = 0.25f * static_cast<float>(1 + cpid % 3);
+        }
+        // The ramp at 0.5: levers at 0.25, 0.5 and 0.75 in turn.
+        lever.computeLeverArmSyncStatus(0.5f);
+        for (short cpid : c.cpids)
+            EXPECT_EQ(lever.getStatus()[cpid]->getVal(), kByLever[cpid % 3]) << "panel " << cpid;
+        for (short cpid : c.cpids)
+            mgr.deactivateCPIDParams(cpid);
+    }
 }
 
 // A panel's lever is a copy of the template: deleting it when the panel
