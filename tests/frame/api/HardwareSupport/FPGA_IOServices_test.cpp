@@ -460,7 +460,12 @@ TEST(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
                                                           kAfterVerticalBlanking, i % 2 == 0));
     }
     std::atomic<bool> stop{false};
+    std::atomic<bool> passing{false};
     std::thread toggler([&] {
+        // The toggles start once the passes run, or a quick toggler could
+        // end before the first pass.
+        while (!passing)
+            std::this_thread::yield();
         for (int round = 0; round < 200; ++round)
             for (int i = 0; i < kImages; ++i) {
                 std::string name = "Img" + std::to_string(i);
@@ -470,11 +475,12 @@ TEST(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
         stop = true;
     });
     int passes = 0;
-    while (!stop) {
+    do {
         CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
         ++passes;
+        passing = true;
         EXPECT_LE(CFPGA_IOServices::getRegXfrCount(), static_cast<unsigned long>(kImages * 64));
-    }
+    } while (!stop);
     toggler.join();
     testing::internal::GetCapturedStdout();
     EXPECT_GT(passes, 0);
