@@ -362,6 +362,8 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
             std::make_unique<CKfPathGroup>(CDeviceID(owner, static_cast<ePathGroupMEKeyer>(n)),
                                            suite, map, 0, -32768, 32767, meFeature);
     mParams.build(kRows, std::size(kRows), groupOf, this);
+    mpTEOptions[0] = mParams.boolean(TEOption1);
+    mpTEOptions[1] = mParams.boolean(TEOption2);
     mpLightMatte = std::make_unique<CFrFeatureMatteColor>(
         CDeviceID(owner, static_cast<TEMatteIDType>(0)), suite, map, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < kNumLights; ++i)
@@ -685,8 +687,10 @@ bool CFrFeatureTEKeyerTransform::featureTests(CMenuCallbacks* menu) {
 
 void CFrFeatureTEKeyerTransform::updateTEOptions() {
     const bool on = mpTEEnabledIF && mpTEEnabledIF->isTEEnabled();
-    mParams.setB(TEOption1, on);
-    mParams.setB(TEOption2, on);
+    // Stored only when it differs, as every set of the options is.
+    for (CRegParamBool* option : mpTEOptions)
+        if (option && option->getBoolVal() != on)
+            *option = on;
 }
 
 void CFrFeatureTEKeyerTransform::setRecursionTriggers(bool strobe, bool reset, bool interpolated,

@@ -425,6 +425,8 @@ private:
     std::unique_ptr<CKfPathGroup> mGroups[20];
     CTEParamSet mParams;
     CKeyerTEenabledIF* mpTEEnabledIF;
+    // The two TE options, followed from the send every field.
+    CRegParamBool* mpTEOptions[2] = {};
     std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;
     std::unique_ptr<CFrFeatureTELight> mLights[kNumLights];
     std::unique_ptr<CFrFeatureTECornerPinning> mpCornerPin;
