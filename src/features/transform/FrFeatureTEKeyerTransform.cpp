@@ -687,6 +687,16 @@ bool CFrFeatureTEKeyerTransform::featureTests(CMenuCallbacks* menu) {
 
 void CFrFeatureTEKeyerTransform::updateTEOptions() {
     const bool on = mpTEEnabledIF && mpTEEnabledIF->isTEEnabled();
+    // A store into an option marks the record: while nothing marked it
+    // since the options were last set, they still hold what was set.
+    // The mark is only looked at: it stays for the record's builder.
+    const bool marked = recordMark().take();
+    if (marked)
+        recordMark().mark();
+    if (!mOptionsRecheck && !marked && on == mOptionsOn)
+        return;
+    mOptionsRecheck = false;
+    mOptionsOn = on;
     // Stored only when it differs, as every set of the options is.
     for (CRegParamBool* option : mpTEOptions)
         if (option && option->getBoolVal() != on)
@@ -1054,6 +1064,9 @@ void CFrFeatureTEKeyerTransform::writeValsToFrills() {
     // taken before the values are read, so a store landing meanwhile
     // builds it again next field.
     const bool moved = recordMark().take();
+    // What moved may be an option: the next field sets them again.
+    if (moved)
+        mOptionsRecheck = true;
     if (!moved && recordInputs() == mRecordInputs && !panelValuesPending())
         return;
     buildRecord();
