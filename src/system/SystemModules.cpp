@@ -355,6 +355,12 @@ struct CSystemModuleRows {
             CFrFeatureKeyer* k = keyerOf(suite, me, keyer);
             return k ? k->getKeyerTransform() : nullptr;
         }
+        void keyerParts(SuiteIDType suite, eLogicalMEId me, int keyer, CFrFEffectsSend*& send,
+                        CFrFeatureTEKeyerTransform*& transform) override {
+            CFrFeatureKeyer* k = keyerOf(suite, me, keyer);
+            send = k ? &k->getEfxSend().getEffectsSend() : nullptr;
+            transform = k ? k->getKeyerTransform() : nullptr;
+        }
         void keyerTEAssigned(SuiteIDType suite, eLogicalMEId me, int keyer, bool on) override {
             if (CFrFeatureKeyer* k = keyerOf(suite, me, keyer))
                 k->setTEAssigned(on);

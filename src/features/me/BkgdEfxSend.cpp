@@ -382,6 +382,10 @@ void CBkgdEfxSend::dropRegistration() {
 }
 
 void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
+    // A background that can never send (fixed at construction) takes no
+    // lock.
+    if (mpKeyerTransform == nullptr || mLogical == kLogicalMEeDPM)
+        return;
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
     if (!hasEfxSend() || mpKeyerTransform == nullptr)
         return;

@@ -362,6 +362,8 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
             std::make_unique<CKfPathGroup>(CDeviceID(owner, static_cast<ePathGroupMEKeyer>(n)),
                                            suite, map, 0, -32768, 32767, meFeature);
     mParams.build(kRows, std::size(kRows), groupOf, this);
+    mpTEOptions[0] = mParams.boolean(TEOption1);
+    mpTEOptions[1] = mParams.boolean(TEOption2);
     mpLightMatte = std::make_unique<CFrFeatureMatteColor>(
         CDeviceID(owner, static_cast<TEMatteIDType>(0)), suite, map, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < kNumLights; ++i)
@@ -685,8 +687,20 @@ bool CFrFeatureTEKeyerTransform::featureTests(CMenuCallbacks* menu) {
 
 void CFrFeatureTEKeyerTransform::updateTEOptions() {
     const bool on = mpTEEnabledIF && mpTEEnabledIF->isTEEnabled();
-    mParams.setB(TEOption1, on);
-    mParams.setB(TEOption2, on);
+    // A store into an option marks the record: while nothing marked it
+    // since the options were last set, they still hold what was set.
+    // The mark is only looked at: it stays for the record's builder.
+    const bool marked = recordMark().take();
+    if (marked)
+        recordMark().mark();
+    if (!mOptionsRecheck && !marked && on == mOptionsOn)
+        return;
+    mOptionsRecheck = false;
+    mOptionsOn = on;
+    // Stored only when it differs, as every set of the options is.
+    for (CRegParamBool* option : mpTEOptions)
+        if (option && option->getBoolVal() != on)
+            *option = on;
 }
 
 void CFrFeatureTEKeyerTransform::setRecursionTriggers(bool strobe, bool reset, bool interpolated,
@@ -1050,6 +1064,9 @@ void CFrFeatureTEKeyerTransform::writeValsToFrills() {
     // taken before the values are read, so a store landing meanwhile
     // builds it again next field.
     const bool moved = recordMark().take();
+    // What moved may be an option: the next field sets them again.
+    if (moved)
+        mOptionsRecheck = true;
     if (!moved && recordInputs() == mRecordInputs && !panelValuesPending())
         return;
     buildRecord();

@@ -425,6 +425,12 @@ private:
     std::unique_ptr<CKfPathGroup> mGroups[20];
     CTEParamSet mParams;
     CKeyerTEenabledIF* mpTEEnabledIF;
+    // The two TE options, followed from the send every field. They hold
+    // mOptionsOn while no record input moved since the last field (the
+    // record mark, or a mark the record's builder took since).
+    CRegParamBool* mpTEOptions[2] = {};
+    bool mOptionsOn = false;
+    bool mOptionsRecheck = true;
     std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;
     std::unique_ptr<CFrFeatureTELight> mLights[kNumLights];
     std::unique_ptr<CFrFeatureTECornerPinning> mpCornerPin;

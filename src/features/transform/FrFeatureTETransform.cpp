@@ -700,6 +700,17 @@ void CFrFeatureTETransform::writeValsToTransInfo() {
     }
 }
 
+bool CFrFeatureTETransform::writeMovedValsToTransInfo() {
+    // The mark is taken before the values are read: a store meanwhile
+    // builds it again next field.
+    const bool moved = mRecordMark.take();
+    if (!moved && mTransInfoBuilt && !panelValuesPending())
+        return false;
+    writeValsToTransInfo();
+    mTransInfoBuilt = true;
+    return true;
+}
+
 bool CFrFeatureTETransform::panelValuesPending() {
     const std::lock_guard<std::mutex> guard(mLock);
     return mLocateSourceChanged || mLocateTargetChanged || mAxisSourceChanged ||

@@ -110,6 +110,9 @@ public:
     // Once per field before the calculation: the live or the neutral record.
     void writeValsToTransInfo();
     void writeConstToTransInfo();
+    // A partition's record: built again only when an input moved (the
+    // record mark or a panel value waiting); true when it was built.
+    bool writeMovedValsToTransInfo();
     // Once per field after it.
     void convertSourceTargetLocateToWBLocate();
     void updateSourceTargetParameters();
@@ -214,6 +217,7 @@ private:
 
     // Before the parameters, so it outlives them.
     CParamChangeMark mRecordMark;
+    bool mTransInfoBuilt = false;
     CDeviceID mFileID;
     Owner mOwner;
     ObjMap* mpObjMap;

@@ -53,8 +53,10 @@ eTEHalChanID CTEFieldStep::registeredChannel(SuiteIDType suite, eLogicalMEId me,
 }
 
 void CTEFieldStep::keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer, int slot) {
-    CFrFEffectsSend* send = mpFrame ? mpFrame->keyerSend(suite, me, k) : nullptr;
-    CFrFeatureTEKeyerTransform* transform = keyerTransform(suite, me, k);
+    CFrFEffectsSend* send = nullptr;
+    CFrFeatureTEKeyerTransform* transform = nullptr;
+    if (mpFrame)
+        mpFrame->keyerParts(suite, me, k, send, transform);
     const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
     if (transform)
         transform->updateTEOptions();

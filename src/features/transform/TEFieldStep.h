@@ -38,6 +38,12 @@ public:
         virtual CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType, eLogicalMEId, int) {
             return nullptr;
         }
+        // Both of the above, in one look-up of the keyer.
+        virtual void keyerParts(SuiteIDType suite, eLogicalMEId me, int keyer,
+                                CFrFEffectsSend*& send, CFrFeatureTEKeyerTransform*& transform) {
+            send = keyerSend(suite, me, keyer);
+            transform = keyerTransform(suite, me, keyer);
+        }
         // The keyer's payload was registered (true) or disconnected.
         virtual void keyerTEAssigned(SuiteIDType, eLogicalMEId, int, bool) {}
         // After the calculation, a keyer whose TE is enabled shows the side

@@ -65,6 +65,11 @@ public:
     const Row* row(unsigned short pid) const;
     // Null unless the PID is a dual parameter of the set.
     CDualRegParamInterp* dual(unsigned short pid) const;
+    // Null unless the PID is a boolean of the set.
+    CRegParamBool* boolean(unsigned short pid) const {
+        const Slot* sl = slot(pid);
+        return sl && sl->value == kBoolValue ? static_cast<CRegParamBool*>(sl->typed) : nullptr;
+    }
     size_t size() const { return mSlots.size(); }
     const Row& rowAt(size_t i) const { return *mSlots[i].row; }
     CParam* paramAt(size_t i) const { return mSlots[i].param.get(); }

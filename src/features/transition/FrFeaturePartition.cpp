@@ -530,7 +530,7 @@ void CFrFeaturePartition::TEFeatureFieldCalc(int action) {
         CTEManager::getInstance().registerGlobalPayload(payload,
                                                         static_cast<eMEPartitionType>(mPartition));
     }
-    mpGlobalTransform->writeValsToTransInfo();
+    mpGlobalTransform->writeMovedValsToTransInfo();
 }
 
 void CFrFeaturePartition::joinSuiteEMem() {

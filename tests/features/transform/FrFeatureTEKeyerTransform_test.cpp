@@ -460,6 +460,53 @@ TEST(FrFeatureTEKeyerTransform, TheWriterFollowsTheTEAndLightingEnables) {
     EXPECT_EQ(t.r().mWarps.mModHorCycleCount, 2);
 }
 
+// The TE options follow the send every field whatever stored into them and
+// whenever: a store between the options' step and the record's (another
+// thread's) is put back on the next field as one before or after them is.
+TEST(FrFeatureTEKeyerTransform, TheOptionsFollowTheSendWhateverStoresIntoThem) {
+    const struct {
+        const char* when;
+        bool beforeOptions, beforeRecord, afterField;
+    } kWhen[] = {
+        {"before the field", true, false, false},
+        {"between the options and the record", false, true, false},
+        {"after the field", false, false, true},
+    };
+    for (const auto& w : kWhen) {
+        SCOPED_TRACE(w.when);
+        Transform t;
+        t.te.size() = 0.5f;
+        t.enable.enabled = true;
+        t.field();
+        t.field();
+        const CTETransformInfo& info = *t.te.getTETransformInfoPtr();
+        ASSERT_TRUE(t.te.params().b(TEOption1));
+        ASSERT_FLOAT_EQ(info.mScale.x, 0.5f);
+        auto storeOff = [&] {
+            *t.te.params().boolean(TEOption1) = false;
+            *t.te.params().boolean(TEOption2) = false;
+        };
+        if (w.beforeOptions)
+            storeOff();
+        t.te.updateTEOptions();
+        if (w.beforeRecord)
+            storeOff();
+        t.te.writeValsToFrills();
+        if (w.afterField)
+            storeOff();
+        t.field();
+        EXPECT_TRUE(t.te.params().b(TEOption1));
+        EXPECT_TRUE(t.te.params().b(TEOption2));
+        t.field();
+        EXPECT_FLOAT_EQ(info.mScale.x, 0.5f) << "the record of a TE that is on";
+        // And the send's own change still reaches them and the record.
+        t.enable.enabled = false;
+        t.field();
+        EXPECT_FALSE(t.te.params().b(TEOption1));
+        EXPECT_FLOAT_EQ(info.mScale.x, 1.0f);
+    }
+}
+
 TEST(FrFeatureTEKeyerTransform, WarpCodesFollowTheWarpAndModulationModes) {
     struct Row {
         short warp, roll, hor;

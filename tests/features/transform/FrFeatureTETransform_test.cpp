@@ -382,3 +382,53 @@ TEST(FrFeatureTETransform, RegisterSectionRoundTripAndTheSameFormForBothPartitio
 }
 
 }  // namespace fr_feature_te_transform_test
+
+namespace fr_feature_te_transform_test {
+
+// A partition's record is built again only when something it is built from
+// moved: a value left in it (a scale of 42) survives while nothing moved,
+// and each kind of input builds it again once.
+TEST(FrFeatureTETransform, APartitionsRecordIsKeptUntilAnInputMoves) {
+    Global g;
+    CTETransformInfo& info = *g.te.getTETransformInfoPtr();
+    EXPECT_TRUE(g.te.writeMovedValsToTransInfo()) << "the first field builds it";
+    info.mScale.x = 42.0f;
+    EXPECT_FALSE(g.te.writeMovedValsToTransInfo());
+    EXPECT_FLOAT_EQ(info.mScale.x, 42.0f);
+
+    const CVectorQuat unrotated = info.mRotation;
+    const struct {
+        const char* input;
+        std::function<void()> move;
+        std::function<bool()> shown;
+        // A panel's value folded into the work buffer moves it: one field
+        // more builds the record again.
+        bool folds = false;
+    } kInputs[] = {
+        {"the size", [&] { g.te.size() = 0.5f; }, [&] { return info.mScale.y == 0.5f; }},
+        {"a work-buffer locate", [&] { g.te.wbLocate(1) = 3.0f; },
+         [&] { return info.mLocation.y == 3.0f; }},
+        {"the perspective", [&] { g.te.perspective() = 2.0f; },
+         [&] { return info.mPerspective.z == 2.0f; }},
+        {"a panel's target locate", [&] { g.set(5503, 7.0f); },
+         [&] { return info.mLocation.x == 7.0f; }, true},
+        {"a panel's rotation", [&] { g.set(CFrFeatureTETransform::kPIDRotateXSource, 0.25f); },
+         [&] { return !(info.mRotation == unrotated); }, true},
+    };
+    for (const auto& in : kInputs) {
+        SCOPED_TRACE(in.input);
+        in.move();
+        info.mScale.x = 42.0f;
+        EXPECT_TRUE(g.te.writeMovedValsToTransInfo());
+        EXPECT_NE(info.mScale.x, 42.0f);
+        EXPECT_TRUE(in.shown());
+        if (in.folds) {
+            EXPECT_TRUE(g.te.writeMovedValsToTransInfo());
+        }
+        info.mScale.x = 42.0f;
+        EXPECT_FALSE(g.te.writeMovedValsToTransInfo()) << "built again with nothing moved";
+        EXPECT_FLOAT_EQ(info.mScale.x, 42.0f);
+    }
+}
+
+}  // namespace fr_feature_te_transform_test

@@ -1,12 +1,33 @@
 #include "frame/api/HardwareSupport/DMADesc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "frame/api/HardwareSupport/DMAControl.h"
 #include "runtime/SynchronizationObject.h"
 
 bool CDMADesc::displayEnabledCollection = false;
+
+namespace {
+
+// Moves whenever a descriptor's transfer or a ready list changes, so the
+// field's chain is built again only then.
+std::atomic<uint32_t> gDescGeneration{0};
+
+struct BuiltChain {
+    const DMADescList* list = nullptr;
+    size_t size = 0;
+    uint32_t generation = 0;
+    LowLevelDMADesc* head = nullptr;
+};
+BuiltChain gBuilt;
+
+void descriptorsMoved() {
+    gDescGeneration.fetch_add(1, std::memory_order_release);
+}
+
+}  // namespace
 
 CDMADesc::CDMADesc(CDMAControl& control, DMADescList& all, CSyncSemaphore& allSemaphore,
                    DMADescList& ready, CSyncSemaphore& readySemaphore)
@@ -27,16 +48,22 @@ CDMADesc::~CDMADesc() {
 
 void CDMADesc::DMASrcSet(const uint16_t* source) {
     CSyncLock guard(mpImpl->allSemaphore);
+    if (mpImpl->source != source)
+        descriptorsMoved();
     mpImpl->source = source;
 }
 
 void CDMADesc::DMADestSet(volatile uint16_t* destination) {
     CSyncLock guard(mpImpl->allSemaphore);
+    if (mpImpl->destination != destination)
+        descriptorsMoved();
     mpImpl->destination = destination;
 }
 
 void CDMADesc::DMASizeSet(uint32_t size) {
     CSyncLock guard(mpImpl->allSemaphore);
+    if (mpImpl->size != (size & ~1u))
+        descriptorsMoved();
     mpImpl->size = size & ~1u;
 }
 
@@ -54,17 +81,26 @@ void CDMADesc::DMAEnableSet(bool on) {
 void CDMADesc::readyListAdd() {
     CSyncLock guard(mpImpl->readySemaphore);
     DMADescList& ready = mpImpl->readyList;
-    if (std::find(ready.begin(), ready.end(), this) == ready.end())
+    if (std::find(ready.begin(), ready.end(), this) == ready.end()) {
         ready.push_back(this);
+        descriptorsMoved();
+    }
 }
 
 void CDMADesc::readyListRemove() {
     CSyncLock guard(mpImpl->readySemaphore);
-    mpImpl->readyList.remove(this);
+    if (mpImpl->readyList.remove(this) != 0)
+        descriptorsMoved();
 }
 
 LowLevelDMADesc* CDMADesc::CollectEnabledDesc(DMADescList& ready, CSyncSemaphore& readySemaphore) {
     CSyncLock guard(readySemaphore);
+    // The records of the last chain stand while nothing moved: only this
+    // builder writes them.
+    const uint32_t generation = gDescGeneration.load(std::memory_order_acquire);
+    if (!displayEnabledCollection && gBuilt.list == &ready && gBuilt.size == ready.size() &&
+        gBuilt.generation == generation)
+        return gBuilt.head;
     LowLevelDMADesc* head = nullptr;
     bool last = true;
     int count = 0;
@@ -88,6 +124,7 @@ LowLevelDMADesc* CDMADesc::CollectEnabledDesc(DMADescList& ready, CSyncSemaphore
         std::printf("Descriptors: %d, at 0x%08x\n", count, addr32(head));
         displayEnabledCollection = false;
     }
+    gBuilt = BuiltChain{&ready, ready.size(), generation, head};
     return head;
 }
 

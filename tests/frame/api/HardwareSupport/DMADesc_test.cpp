@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/api/HardwareSupport/IDTdmaControl.h"
 #include "runtime/SynchronizationObject.h"
@@ -87,6 +88,69 @@ TEST(DMADesc, ReadyListBecomesOneChainInEnablingOrder) {
     delete c;
     EXPECT_TRUE(l.all.empty());
     EXPECT_TRUE(l.ready.empty());
+}
+
+// The chain's records are written once and stand until a descriptor's
+// transfer or the ready list moves: a mark left in a record survives an
+// unchanged field, and each kind of change builds the chain again.
+TEST(DMADesc, TheChainIsBuiltAgainOnlyWhenADescriptorMoves) {
+    uint16_t src[8] = {};
+    uint16_t dst[8] = {};
+    struct Change {
+        const char* what;
+        void (*apply)(CDMADesc& a, CDMADesc& b, uint16_t* src, uint16_t* dst);
+        bool moves;
+    };
+    const Change kChanges[] = {
+        {"nothing", [](CDMADesc&, CDMADesc&, uint16_t*, uint16_t*) {}, false},
+        {"the same source again",
+         [](CDMADesc& a, CDMADesc&, uint16_t* s, uint16_t*) { a.DMASrcSet(s); }, false},
+        {"the same size again", [](CDMADesc& a, CDMADesc&, uint16_t*, uint16_t*) { a.DMASizeSet(9); },
+         false},
+        {"an enabled one enabled again", [](CDMADesc& a, CDMADesc&, uint16_t*, uint16_t*) { a.DMAEnable(); },
+         false},
+        {"a source", [](CDMADesc& a, CDMADesc&, uint16_t* s, uint16_t*) { a.DMASrcSet(s + 2); },
+         true},
+        {"a destination",
+         [](CDMADesc& a, CDMADesc&, uint16_t*, uint16_t* d) { a.DMADestSet(d + 2); }, true},
+        {"a size", [](CDMADesc& a, CDMADesc&, uint16_t*, uint16_t*) { a.DMASizeSet(4); }, true},
+        {"one disabled", [](CDMADesc&, CDMADesc& b, uint16_t*, uint16_t*) { b.DMADisable(); },
+         true},
+        {"one deleted", [](CDMADesc&, CDMADesc& b, uint16_t*, uint16_t*) { delete &b; }, true},
+    };
+    for (const Change& c : kChanges) {
+        SCOPED_TRACE(c.what);
+        Lists l;
+        CDMADesc* a = l.make(src, dst, 8);
+        CDMADesc* b = l.make(src, dst + 4, 8);
+        a->DMAEnable();
+        b->DMAEnable();
+        ASSERT_EQ(CDMADesc::CollectEnabledDesc(l.ready, l.readySem), a->lowLevelGet());
+        a->lowLevelGet()->mpHw[1] = 0xBADu;  // a mark the next build overwrites
+        c.apply(*a, *b, src, dst);
+        LowLevelDMADesc* head = CDMADesc::CollectEnabledDesc(l.ready, l.readySem);
+        ASSERT_EQ(head, a->lowLevelGet());
+        if (c.moves) {
+            EXPECT_NE(word(head, 1), 0xBADu) << "the chain was not built again";
+            // A chain of a alone, or a before b: the last record is last.
+            const bool alone = l.ready.size() == 1;
+            EXPECT_EQ(word(head, 0) & 0x04000000u, alone ? 0x04000000u : 0u);
+            EXPECT_EQ(word(head, 2), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a->DMASrcGet())));
+            EXPECT_EQ(word(head, 4),
+                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a->DMADestGet())));
+            EXPECT_EQ(word(head, 1), a->DMASizeGet());
+        } else {
+            EXPECT_EQ(word(head, 1), 0xBADu) << "an unchanged chain was built again";
+        }
+        // A printed chain is always built, so it shows what stands.
+        testing::internal::CaptureStdout();
+        CDMADesc::EnabledCollectionShowOne();
+        CDMADesc::CollectEnabledDesc(l.ready, l.readySem);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("Descriptors: "), std::string::npos);
+        EXPECT_EQ(word(a->lowLevelGet(), 1), a->DMASizeGet());
+        for (CDMADesc* d : std::vector<CDMADesc*>(l.all.begin(), l.all.end()))
+            delete d;
+    }
 }
 
 struct Hits {
