@@ -7,6 +7,9 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
@@ -19,9 +22,14 @@ namespace benchframe {
 // take). Null when the frame did not become fully operational.
 template <class BeforeThreads>
 CVirtualFrame* startFrame(BeforeThreads beforeThreads) {
-    char tmpl[] = "/tmp/vframe-bench-XXXXXX";
+    static char tmpl[] = "/tmp/vframe-bench-XXXXXX";
     if (mkdtemp(tmpl) == nullptr)
         return nullptr;
+    // The frame runs until the process ends; its disk goes with it.
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(tmpl, ec);
+    });
     setenv("VFRAME_DISK", tmpl, 1);
     beforeThreads();
     makeMissingFpgaFiles();
