@@ -152,7 +152,11 @@ void CFrFeatureMasterEMem::doEMemOperation() {
     if (external)
         mExternalPortal.doProxyTickPost();
     mpStartIDList->clearList();
-    updateRunStatus(false);
+    {
+        // Each level's run status is read once for all the groups.
+        CEMemGroupOfLevels::CRunStatusPass pass;
+        updateRunStatus(false);
+    }
     mEMemFieldCount.fetch_add(1);
     mpWaitEvent->setEvent();
 }
