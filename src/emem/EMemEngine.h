@@ -176,6 +176,7 @@ public:
 
     void registerLevel(CEMemMapLevelIF* level) { mpLevels->registerLevel(level); }
     CEMemMapLevelIF* find(eEMemLevels level) const { return mpLevels->find(level); }
+    uint64_t getLevelChanges() const { return mpLevels->getChanges(); }
     CEMemMapLevelIF* getInitialLevel(int& cursor) const { return mpLevels->getInitial(cursor); }
     CEMemMapLevelIF* getNextLevel(int& cursor) const { return mpLevels->getNext(cursor); }
     void deleteAllLevels(SuiteIDType) { mpLevels->deleteAll(); }

@@ -133,6 +133,11 @@ public:
     // suite does not have; lookupLocalLevel answers null for it.
     virtual CEMemGroupLevelIF* lookup(eEMemLevels level) = 0;
     virtual CEMemGroupLevelIF* lookupLocalLevel(eEMemLevels level) = 0;
+    // Where lookup finds its levels and how often that changed: while both
+    // stand, a lookup gives what it gave. False: every lookup counts.
+    virtual bool getLookupVersion(const void*& /*source*/, uint64_t& /*changes*/) {
+        return false;
+    }
     virtual int iterateEnabledSublevels(CEMemEnables& enables) = 0;
     virtual int iterateDelegatedSublevels(CEMemEnables& enables) = 0;
     virtual void updateDefineEMemSublevelStatus() = 0;
@@ -494,6 +499,7 @@ private:
     // The last field pass's fold: the status it started from, the levels
     // it folded with their change counts, and its outcome.
     struct SKeptLevel {
+        CEMemEnables::Key mKey;
         CEMemGroupLevelIF* mpLevel;
         uint32_t mChanges;
     };
@@ -501,6 +507,8 @@ private:
     bool foldKeptRunStatus(CEMemRunStatus& status, const CEMemEnables::EntryList& list,
                            uint64_t pass);
     bool mKeptValid = false;
+    const void* mKeptLookupSource = nullptr;
+    uint64_t mKeptLookupChanges = 0;
     size_t mKeptCount = 0;
     SKeptLevel mKeptLevels[kKeptLevels] = {};
     CEMemRunStatus mKeptIn{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),

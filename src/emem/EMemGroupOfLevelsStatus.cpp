@@ -179,6 +179,12 @@ uint64_t CEMemGroupOfLevels::CRunStatusPass::current() {
 bool CEMemGroupOfLevels::foldKeptRunStatus(CEMemRunStatus& status,
                                            const CEMemEnables::EntryList& list, uint64_t pass) {
     bool same = mKeptValid && mKeptIn.sameAs(status);
+    // The levels the last pass found stand while their source does.
+    const void* source = nullptr;
+    uint64_t lookups = 0;
+    const bool versioned = mpMaster->getLookupVersion(source, lookups);
+    const bool found = versioned && mKeptValid && source == mKeptLookupSource &&
+                       lookups == mKeptLookupChanges;
     bool kept = true;
     size_t n = 0;
     for (const auto& e : list) {
@@ -186,7 +192,9 @@ bool CEMemGroupOfLevels::foldKeptRunStatus(CEMemRunStatus& status,
             break;
         if (!(e.second && static_cast<bool>(*e.second)))
             continue;
-        CEMemGroupLevelIF* l = mpMaster->lookup(CEMemEnables::translateKey(e.first));
+        CEMemGroupLevelIF* l = found && n < mKeptCount && mKeptLevels[n].mKey == e.first
+                                   ? mKeptLevels[n].mpLevel
+                                   : mpMaster->lookup(CEMemEnables::translateKey(e.first));
         if (!l || !l->isOkToProcess(mEnables))
             continue;
         if (n == kKeptLevels) {
@@ -197,10 +205,12 @@ bool CEMemGroupOfLevels::foldKeptRunStatus(CEMemRunStatus& status,
         if (!l->keepsRunStatus(pass, changes))
             kept = false;
         SKeptLevel& k = mKeptLevels[n++];
-        same = same && k.mpLevel == l && k.mChanges == changes;
-        k = SKeptLevel{l, changes};
+        same = same && k.mKey == e.first && k.mpLevel == l && k.mChanges == changes;
+        k = SKeptLevel{e.first, l, changes};
     }
     same = same && kept && n == mKeptCount;
+    mKeptLookupSource = versioned ? source : nullptr;
+    mKeptLookupChanges = versioned ? lookups : 0;
     if (same) {
         status = mKeptOut;
         ++mKeptFolds;

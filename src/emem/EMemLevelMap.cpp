@@ -59,6 +59,7 @@ CEMemMapLevelIF* CEMemLevelMap::find(eEMemLevels level) const {
 void CEMemLevelMap::enter(CEMemMapLevelIF* level) {
     CSyncLock guard(mLock);
     mpMap->emplace(level->getLevelID(), level);
+    mChanges.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool CEMemLevelMap::add(CEMemMapLevelIF* level) {
@@ -75,12 +76,14 @@ void CEMemLevelMap::addNoScopeCheck(CEMemMapLevelIF* level) {
 
 bool CEMemLevelMap::remove(eEMemLevels level) {
     CSyncLock guard(mLock);
+    mChanges.fetch_add(1, std::memory_order_acq_rel);
     return mpMap->erase(level) != 0;
 }
 
 void CEMemLevelMap::removeAll() {
     CSyncLock guard(mLock);
     mpMap->clear();
+    mChanges.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void CEMemLevelMap::deleteAll() {
@@ -88,6 +91,7 @@ void CEMemLevelMap::deleteAll() {
     {
         CSyncLock guard(mLock);
         gone.swap(*mpMap);
+        mChanges.fetch_add(1, std::memory_order_acq_rel);
     }
     for (auto& e : gone)
         delete e.second;

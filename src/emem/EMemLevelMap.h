@@ -7,6 +7,8 @@
 // the map lock.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +68,9 @@ public:
     size_t size() const;
 
     CEMemMapLevelIF* find(eEMemLevels level) const;
+    // Moves with every entry added or taken out: finds give the same
+    // levels while it stands.
+    uint64_t getChanges() const { return mChanges.load(std::memory_order_acquire); }
     // False for null and for a level of another portal; a number already
     // present keeps its first level (still true).
     bool add(CEMemMapLevelIF* level);
@@ -112,6 +117,7 @@ private:
 
     std::map<int, CEMemMapLevelIF*>* mpMap;
     eEMemPortals mPortalID;
+    std::atomic<uint64_t> mChanges{0};
     mutable CSyncMutex mLock;
 };
 

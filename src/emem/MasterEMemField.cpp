@@ -105,7 +105,11 @@ void CFrFeatureMasterEMem::doEMemOperation() {
             mDiskLoad = static_cast<short>(0);
     }
     computeTimeCursorFromLeverArms(getFeatureSuiteID());
-    resetSeqMachine();
+    {
+        // The reset shows the master's run status: one read of each level.
+        CEMemGroupOfLevels::CRunStatusPass pass;
+        resetSeqMachine();
+    }
     mpStartIDList->updateStartIDList(false);
     mReleasedUpTo = mRefusedUpTo.load();
     // The external DPM levels 5 and 30 tick through the external DPM

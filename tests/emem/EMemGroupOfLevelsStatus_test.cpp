@@ -186,6 +186,7 @@ TEST_F(GroupStatusTest, SequenceRecallKeepsFollowingAfterTheEffectStops) {
 TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
     for (int id : {0, 3, 12})
         master.level(id).mKeeps = true;
+    master.mVersioned = true;
     master.level(0).mEffRun = true;
     master.level(0).mCursor = CEMemSnapTime(2.0f);
     master.level(0).mCurrent = CEMemRegisterID(7);
@@ -236,6 +237,12 @@ TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
         {"a disabled level's status", [&] { master.level(12).mAfterLast = false; }},
         {"a level switched off", [&] { on3 = false; }},
         {"a level switched on", [&] { off12 = true; }},
+        {"a level replaced", [&] {
+             FakeGroupLevel& l = master.addLevel(3);
+             l.mKeeps = true;
+             l.mEffRun = true;
+             l.mCursor = CEMemSnapTime(0.5f);
+         }},
         {"a level that keeps no status", [&] { master.level(0).mKeeps = false; }},
     };
     for (const auto& c : cases) {
@@ -248,10 +255,21 @@ TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
         if (seen) {
             EXPECT_EQ(kept, 0u) << c.what << ": rebuilt";
         }
-        // Nothing moved since: kept, unless a level keeps no status.
+        // Nothing moved since: kept, with no lookup, unless a level keeps
+        // no status.
         passAndLive(inPass);
-        const uint64_t again = passAndLive(inPass);
+        const int lookups = master.mLookups;
+        uint64_t again = 0;
+        {
+            CEMemGroupOfLevels::CRunStatusPass pass;
+            const uint64_t before = group->getKeptRunStatusFolds();
+            group->updateRunStatus(false);
+            again = group->getKeptRunStatusFolds() - before;
+        }
         EXPECT_EQ(again, master.level(0).mKeeps ? 1u : 0u) << c.what;
+        if (master.level(0).mKeeps) {
+            EXPECT_EQ(master.mLookups, lookups) << c.what;
+        }
         EXPECT_EQ(inPass, shown()) << c.what;
     }
 }

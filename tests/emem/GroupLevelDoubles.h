@@ -205,9 +205,19 @@ public:
     FakeGroupLevel& addLevel(int id) {
         auto& p = mLevels[id];
         p.reset(new FakeGroupLevel(static_cast<eEMemLevels>(id), mLog));
+        ++mLookupChanges;
         return *p;
     }
     FakeGroupLevel& level(int id) { return *mLevels.at(id); }
+    // With mVersioned, lookups count as kept until a level is added.
+    bool getLookupVersion(const void*& source, uint64_t& changes) override {
+        source = this;
+        changes = mLookupChanges;
+        return mVersioned;
+    }
+    bool mVersioned = false;
+    uint64_t mLookupChanges = 0;
+    int mLookups = 0;
 
     // One field: the submitted IDs become ready and the levels start.
     void field() {
@@ -255,6 +265,7 @@ public:
     }
     // Level 0 stands in for a level the suite does not have.
     CEMemGroupLevelIF* lookup(eEMemLevels level) override {
+        ++mLookups;
         auto it = mLevels.find(static_cast<int>(level));
         if (it != mLevels.end())
             return it->second.get();
