@@ -65,6 +65,9 @@ public:
     CEMemMapLevelIF* getNext(int& cursor) const;
     // Every level, in level order, as the map held them at the call.
     std::vector<CEMemMapLevelIF*> snapshot() const;
+    // The same into room for `room` levels, from a list kept with the map
+    // (no walk of the tree); answers how many there are, which may be more.
+    size_t copyLevels(CEMemMapLevelIF** out, size_t room) const;
     size_t size() const;
 
     CEMemMapLevelIF* find(eEMemLevels level) const;
@@ -118,6 +121,9 @@ private:
     std::map<int, CEMemMapLevelIF*>* mpMap;
     eEMemPortals mPortalID;
     std::atomic<uint64_t> mChanges{0};
+    // The map's levels in level order, rebuilt on every change.
+    std::vector<CEMemMapLevelIF*> mList;
+    void changed();
     mutable CSyncMutex mLock;
 };
 
