@@ -238,7 +238,7 @@ TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
         {"a level switched off", [&] { on3 = false; }},
         {"a level switched on", [&] { off12 = true; }},
         {"a level replaced", [&] {
-             FakeGroupLevel& l = master.addLevel(3);
+             FakeGroupLevel& l = master.addLevel(12);
              l.mKeeps = true;
              l.mEffRun = true;
              l.mCursor = CEMemSnapTime(0.5f);
