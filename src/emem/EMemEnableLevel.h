@@ -136,6 +136,13 @@ public:
     }
     bool isForcedDurationOn() const override { return CEMemLevel::isForcedDurationOn(); }
     void getRunStatus(CEMemRunStatus& status) override { CEMemLevel::getRunStatus(status); }
+    bool keepsRunStatus(uint64_t pass, uint32_t& changes) override {
+        changes = CEMemLevel::keepRunStatus(pass);
+        return true;
+    }
+    void getKeptRunStatus(CEMemRunStatus& status) override {
+        CEMemLevel::getKeptRunStatus(status);
+    }
 
 private:
     CEMemLevelSection mSection;

@@ -176,8 +176,12 @@ public:
 
     void registerLevel(CEMemMapLevelIF* level) { mpLevels->registerLevel(level); }
     CEMemMapLevelIF* find(eEMemLevels level) const { return mpLevels->find(level); }
+    uint64_t getLevelChanges() const { return mpLevels->getChanges(); }
     CEMemMapLevelIF* getInitialLevel(int& cursor) const { return mpLevels->getInitial(cursor); }
     CEMemMapLevelIF* getNextLevel(int& cursor) const { return mpLevels->getNext(cursor); }
+    size_t copyLevels(CEMemMapLevelIF** out, size_t room) const {
+        return mpLevels->copyLevels(out, room);
+    }
     void deleteAllLevels(SuiteIDType) { mpLevels->deleteAll(); }
     void doEMemSaveLevels(XMLNode& n, eEMemFileContext c, CSyncMutex* m) {
         mpLevels->doEMemSaveLevels(n, c, m);

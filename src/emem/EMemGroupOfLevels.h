@@ -100,6 +100,11 @@ public:
     virtual bool isTimelineEmpty() const = 0;
     virtual bool isForcedDurationOn() const = 0;
     virtual void getRunStatus(CEMemRunStatus& status) = 0;
+    // In a field's run-status pass (pass never 0): true when the level
+    // keeps its run status; `changes` then moves whenever it changed since
+    // the pass before, and getKeptRunStatus folds what the pass read.
+    virtual bool keepsRunStatus(uint64_t, uint32_t&) { return false; }
+    virtual void getKeptRunStatus(CEMemRunStatus& status) { getRunStatus(status); }
 };
 
 // What a group asks of its suite's master E-MEM and of the master's portal.
@@ -128,6 +133,11 @@ public:
     // suite does not have; lookupLocalLevel answers null for it.
     virtual CEMemGroupLevelIF* lookup(eEMemLevels level) = 0;
     virtual CEMemGroupLevelIF* lookupLocalLevel(eEMemLevels level) = 0;
+    // Where lookup finds its levels and how often that changed: while both
+    // stand, a lookup gives what it gave. False: every lookup counts.
+    virtual bool getLookupVersion(const void*& /*source*/, uint64_t& /*changes*/) {
+        return false;
+    }
     virtual int iterateEnabledSublevels(CEMemEnables& enables) = 0;
     virtual int iterateDelegatedSublevels(CEMemEnables& enables) = 0;
     virtual void updateDefineEMemSublevelStatus() = 0;
@@ -308,6 +318,24 @@ public:
     virtual void updateRunStatus(CEMemRunStatus& status, bool flag);
     virtual void getLevelsRunStatus(CEMemRunStatus& status, bool all);
 
+    // While one lives, the run statuses folded on its thread read each
+    // level once and keep a group's fold while its levels, their kept
+    // statuses and the status it starts from are the same. The field's
+    // status pass makes one; commands fold the levels as they stand.
+    class CRunStatusPass {
+    public:
+        CRunStatusPass();
+        ~CRunStatusPass();
+        CRunStatusPass(const CRunStatusPass&) = delete;
+        CRunStatusPass& operator=(const CRunStatusPass&) = delete;
+        static uint64_t current();
+
+    private:
+        uint64_t mOuter;
+    };
+    // Folds kept from one pass to the next, for tests.
+    uint64_t getKeptRunStatusFolds() const { return mKeptFolds; }
+
     // Hooks for the portals and the master.
     virtual unsigned long getPortalID() const { return 0; }
     virtual bool isExternalPortal() const { return false; }
@@ -467,6 +495,27 @@ private:
     CStampedTimer mTestPointTimers[kTestPointTimers];
     // The levels no field runs that were said to be left out of the waits.
     uint64_t mUnrunLevelsReported = 0;
+
+    // The last field pass's fold: the status it started from, the levels
+    // it folded with their change counts, and its outcome.
+    struct SKeptLevel {
+        CEMemEnables::Key mKey;
+        CEMemGroupLevelIF* mpLevel;
+        uint32_t mChanges;
+    };
+    static constexpr size_t kKeptLevels = 64;
+    bool foldKeptRunStatus(CEMemRunStatus& status, const CEMemEnables::EntryList& list,
+                           uint64_t pass);
+    bool mKeptValid = false;
+    const void* mKeptLookupSource = nullptr;
+    uint64_t mKeptLookupChanges = 0;
+    size_t mKeptCount = 0;
+    SKeptLevel mKeptLevels[kKeptLevels] = {};
+    CEMemRunStatus mKeptIn{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),
+                           false, false, false};
+    CEMemRunStatus mKeptOut{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),
+                            false, false, false};
+    uint64_t mKeptFolds = 0;
 };
 
 template <class Done>

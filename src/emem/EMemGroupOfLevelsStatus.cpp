@@ -2,6 +2,7 @@
 // panel parser: folded over the levels its enables name.
 #include "emem/EMemGroupOfLevels.h"
 
+#include <atomic>
 #include <iomanip>
 #include <sstream>
 
@@ -150,12 +151,95 @@ void CEMemGroupOfLevels::updateRunStatus(CEMemRunStatus& status, bool) {
     }
 }
 
+namespace {
+
+// Only levels 0-32 have objects; the list runs in key order, so the
+// sublevels' entries (type << 16 | ID) come after every level's.
+constexpr CEMemEnables::Key kLevelKeysEnd = kEMemLevelNoLevel;
+
+thread_local uint64_t tRunStatusPass = 0;
+std::atomic<uint64_t> gRunStatusPasses{0};
+
+}  // namespace
+
+CEMemGroupOfLevels::CRunStatusPass::CRunStatusPass() : mOuter(tRunStatusPass) {
+    tRunStatusPass = gRunStatusPasses.fetch_add(1) + 1;
+}
+
+CEMemGroupOfLevels::CRunStatusPass::~CRunStatusPass() {
+    tRunStatusPass = mOuter;
+}
+
+uint64_t CEMemGroupOfLevels::CRunStatusPass::current() {
+    return tRunStatusPass;
+}
+
+// True when the status is the fold the last pass kept. A level that keeps
+// no status makes the fold be rebuilt, every pass.
+bool CEMemGroupOfLevels::foldKeptRunStatus(CEMemRunStatus& status,
+                                           const CEMemEnables::EntryList& list, uint64_t pass) {
+    bool same = mKeptValid && mKeptIn.sameAs(status);
+    // The levels the last pass found stand while their source does.
+    const void* source = nullptr;
+    uint64_t lookups = 0;
+    const bool versioned = mpMaster->getLookupVersion(source, lookups);
+    const bool found = versioned && mKeptValid && source == mKeptLookupSource &&
+                       lookups == mKeptLookupChanges;
+    bool kept = true;
+    size_t n = 0;
+    for (const auto& e : list) {
+        if (e.first >= kLevelKeysEnd)
+            break;
+        if (!(e.second && static_cast<bool>(*e.second)))
+            continue;
+        CEMemGroupLevelIF* l = found && n < mKeptCount && mKeptLevels[n].mKey == e.first
+                                   ? mKeptLevels[n].mpLevel
+                                   : mpMaster->lookup(CEMemEnables::translateKey(e.first));
+        if (!l || !l->isOkToProcess(mEnables))
+            continue;
+        if (n == kKeptLevels) {
+            kept = false;
+            break;
+        }
+        uint32_t changes = 0;
+        if (!l->keepsRunStatus(pass, changes))
+            kept = false;
+        SKeptLevel& k = mKeptLevels[n++];
+        same = same && k.mKey == e.first && k.mpLevel == l && k.mChanges == changes;
+        k = SKeptLevel{e.first, l, changes};
+    }
+    same = same && kept && n == mKeptCount;
+    mKeptLookupSource = versioned ? source : nullptr;
+    mKeptLookupChanges = versioned ? lookups : 0;
+    if (same) {
+        status = mKeptOut;
+        ++mKeptFolds;
+        return true;
+    }
+    mKeptValid = false;
+    if (!kept)
+        return false;
+    const CEMemRunStatus in = status;
+    for (size_t i = 0; i < n; ++i)
+        mKeptLevels[i].mpLevel->getKeptRunStatus(status);
+    mKeptIn = in;
+    mKeptOut = status;
+    mKeptCount = n;
+    mKeptValid = true;
+    return true;
+}
+
 void CEMemGroupOfLevels::getLevelsRunStatus(CEMemRunStatus& status, bool all) {
     if (!mpMaster)
         return;
     // Every field, for every group: the list, not the tree.
     const CEMemEnables::CWalk walk = mEnables.walk();
+    const uint64_t pass = all ? 0 : CRunStatusPass::current();
+    if (pass != 0 && foldKeptRunStatus(status, walk.list(), pass))
+        return;
     for (const auto& e : walk.list()) {
+        if (e.first >= kLevelKeysEnd)
+            break;
         if (!all && !(e.second && static_cast<bool>(*e.second)))
             continue;
         CEMemGroupLevelIF* l = mpMaster->lookup(CEMemEnables::translateKey(e.first));

@@ -583,6 +583,10 @@ public:
     long calcuTimelineDurationFields(const CEMemRegisterID& reg);
     float calcuTimelineDurationSecs(const CEMemRegisterID& reg);
     void getRunStatus(CEMemRunStatus& status);
+    // The run status read once in a field's status pass, and a count that
+    // moves whenever it differs from the pass before.
+    uint32_t keepRunStatus(uint64_t pass);
+    void getKeptRunStatus(CEMemRunStatus& status) const;
 
     // What the sequencer reads of, and tells, its level.
     CEMemSnapTime getTimeCursor() const override { return mTimeline.getTimeCursor(); }
@@ -860,6 +864,23 @@ private:
     void startRun(bool reverse, unsigned long durationFields, unsigned long delay);
     bool tickCmdRunsNow() const;
     void publishRunState();
+    struct SRunRecord {
+        bool mSeq = false;
+        bool mEffDis = false;
+        bool mEffRun = false;
+        CEMemSnapTime mCursor{0.0f};
+        bool mOnOrAfterLast = false;
+        CEMemRegisterID mReg{CEMemRegisterID::kUnspecified};
+        bool mDelegated = false;
+        bool mHasDuration = false;
+        float mDuration = 0.0f;
+        bool sameAs(const SRunRecord& o) const;
+    };
+    SRunRecord readRunRecord();
+    static void foldRunRecord(const SRunRecord& r, CEMemRunStatus& status);
+    SRunRecord mRunRecord;
+    uint64_t mRunRecordPass = 0;
+    uint32_t mRunRecordChanges = 0;
 
     CEMemLevelTickMasterIF* mpTickMaster = nullptr;
     bool mKeepTickCmd = false;

@@ -45,6 +45,21 @@ std::vector<CEMemMapLevelIF*> CEMemLevelMap::snapshot() const {
     return levels;
 }
 
+size_t CEMemLevelMap::copyLevels(CEMemMapLevelIF** out, size_t room) const {
+    CSyncLock guard(mLock);
+    const size_t n = mList.size();
+    for (size_t i = 0; i < n && i < room; ++i)
+        out[i] = mList[i];
+    return n;
+}
+
+void CEMemLevelMap::changed() {
+    mList.clear();
+    for (auto& e : *mpMap)
+        mList.push_back(e.second);
+    mChanges.fetch_add(1, std::memory_order_acq_rel);
+}
+
 size_t CEMemLevelMap::size() const {
     CSyncLock guard(mLock);
     return mpMap->size();
@@ -59,6 +74,7 @@ CEMemMapLevelIF* CEMemLevelMap::find(eEMemLevels level) const {
 void CEMemLevelMap::enter(CEMemMapLevelIF* level) {
     CSyncLock guard(mLock);
     mpMap->emplace(level->getLevelID(), level);
+    changed();
 }
 
 bool CEMemLevelMap::add(CEMemMapLevelIF* level) {
@@ -75,12 +91,15 @@ void CEMemLevelMap::addNoScopeCheck(CEMemMapLevelIF* level) {
 
 bool CEMemLevelMap::remove(eEMemLevels level) {
     CSyncLock guard(mLock);
-    return mpMap->erase(level) != 0;
+    const bool erased = mpMap->erase(level) != 0;
+    changed();
+    return erased;
 }
 
 void CEMemLevelMap::removeAll() {
     CSyncLock guard(mLock);
     mpMap->clear();
+    changed();
 }
 
 void CEMemLevelMap::deleteAll() {
@@ -88,6 +107,7 @@ void CEMemLevelMap::deleteAll() {
     {
         CSyncLock guard(mLock);
         gone.swap(*mpMap);
+        changed();
     }
     for (auto& e : gone)
         delete e.second;

@@ -7,6 +7,8 @@
 // the map lock.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,9 +65,15 @@ public:
     CEMemMapLevelIF* getNext(int& cursor) const;
     // Every level, in level order, as the map held them at the call.
     std::vector<CEMemMapLevelIF*> snapshot() const;
+    // The same into room for `room` levels, from a list kept with the map
+    // (no walk of the tree); answers how many there are, which may be more.
+    size_t copyLevels(CEMemMapLevelIF** out, size_t room) const;
     size_t size() const;
 
     CEMemMapLevelIF* find(eEMemLevels level) const;
+    // Moves with every entry added or taken out: finds give the same
+    // levels while it stands.
+    uint64_t getChanges() const { return mChanges.load(std::memory_order_acquire); }
     // False for null and for a level of another portal; a number already
     // present keeps its first level (still true).
     bool add(CEMemMapLevelIF* level);
@@ -112,6 +120,10 @@ private:
 
     std::map<int, CEMemMapLevelIF*>* mpMap;
     eEMemPortals mPortalID;
+    std::atomic<uint64_t> mChanges{0};
+    // The map's levels in level order, rebuilt on every change.
+    std::vector<CEMemMapLevelIF*> mList;
+    void changed();
     mutable CSyncMutex mLock;
 };
 

@@ -3,6 +3,7 @@
 // it. The field thread only ever tries the level's field gate; a command
 // that holds it makes the level skip the field, never wait.
 #include <algorithm>
+#include <bit>
 
 #include "emem/EMemLevel.h"
 #include "emem/KeyframeTimeline.h"
@@ -257,14 +258,57 @@ void CEMemLevel::updateRunStatusProxy() {
     publishRunState();
 }
 
-void CEMemLevel::getRunStatus(CEMemRunStatus& status) {
+CEMemLevel::SRunRecord CEMemLevel::readRunRecord() {
+    SRunRecord r;
     const float lastKf = mTimeline.getLastKfPosition().getTime();
-    status.setRunState(mParams.mSequenceState, mParams.mEffDisState, mParams.mEffectRunState,
-                       getTimeCursor(), getTimeCursor().getTime() >= lastKf);
-    status.setCurrentRegister(getRegNum());
-    status.setDelegation(isDelegated());
-    if (isDelegated() && !isEmpty())
-        status.setDelegatedEffectDuration(mTimeline.getEffectDuration());
+    r.mSeq = mParams.mSequenceState;
+    r.mEffDis = mParams.mEffDisState;
+    r.mEffRun = mParams.mEffectRunState;
+    r.mCursor = getTimeCursor();
+    r.mOnOrAfterLast = getTimeCursor().getTime() >= lastKf;
+    r.mReg = getRegNum();
+    r.mDelegated = isDelegated();
+    r.mHasDuration = r.mDelegated && !isEmpty();
+    if (r.mHasDuration)
+        r.mDuration = mTimeline.getEffectDuration();
+    return r;
+}
+
+bool CEMemLevel::SRunRecord::sameAs(const SRunRecord& o) const {
+    return mSeq == o.mSeq && mEffDis == o.mEffDis && mEffRun == o.mEffRun &&
+           std::bit_cast<uint32_t>(mCursor.getTime()) ==
+               std::bit_cast<uint32_t>(o.mCursor.getTime()) &&
+           mOnOrAfterLast == o.mOnOrAfterLast && mReg == o.mReg && mDelegated == o.mDelegated &&
+           mHasDuration == o.mHasDuration &&
+           std::bit_cast<uint32_t>(mDuration) == std::bit_cast<uint32_t>(o.mDuration);
+}
+
+void CEMemLevel::foldRunRecord(const SRunRecord& r, CEMemRunStatus& status) {
+    status.setRunState(r.mSeq, r.mEffDis, r.mEffRun, r.mCursor, r.mOnOrAfterLast);
+    status.setCurrentRegister(r.mReg);
+    status.setDelegation(r.mDelegated);
+    if (r.mHasDuration)
+        status.setDelegatedEffectDuration(r.mDuration);
+}
+
+void CEMemLevel::getRunStatus(CEMemRunStatus& status) {
+    foldRunRecord(readRunRecord(), status);
+}
+
+uint32_t CEMemLevel::keepRunStatus(uint64_t pass) {
+    if (pass == mRunRecordPass)
+        return mRunRecordChanges;
+    const SRunRecord r = readRunRecord();
+    if (mRunRecordPass == 0 || !r.sameAs(mRunRecord)) {
+        mRunRecord = r;
+        ++mRunRecordChanges;
+    }
+    mRunRecordPass = pass;
+    return mRunRecordChanges;
+}
+
+void CEMemLevel::getKeptRunStatus(CEMemRunStatus& status) const {
+    foldRunRecord(mRunRecord, status);
 }
 
 // Sequences

@@ -1,5 +1,7 @@
 #include "emem/EMemParserParams.h"
 
+#include <bit>
+
 #include "api/cpi/ParamServiceRqst.h"
 #include "panellink/CPISetData.h"
 
@@ -111,6 +113,19 @@ void CEMemRunStatus::setCurrentRegister(const CEMemRegisterID& reg) {
             mFoundRegister = reg;
     } else if (reg.isEMemRegister() && reg != mFoundRegister)
         mConflict = true;
+}
+
+bool CEMemRunStatus::sameAs(const CEMemRunStatus& o) const {
+    return mSeqRunState == o.mSeqRunState && mEffDisRunState == o.mEffDisRunState &&
+           mEffRunState == o.mEffRunState && mRefRegister == o.mRefRegister &&
+           mFoundRegister == o.mFoundRegister && mRefSeen == o.mRefSeen &&
+           mConflict == o.mConflict &&
+           std::bit_cast<uint32_t>(mTimeCursor.getTime()) ==
+               std::bit_cast<uint32_t>(o.mTimeCursor.getTime()) &&
+           mOnOrAfterLastKfs == o.mOnOrAfterLastKfs && mDelegatedCount == o.mDelegatedCount &&
+           mNotDelegatedCount == o.mNotDelegatedCount &&
+           std::bit_cast<uint32_t>(mDelegatedEffectDuration) ==
+               std::bit_cast<uint32_t>(o.mDelegatedEffectDuration);
 }
 
 CEMemRegisterID CEMemRunStatus::getCurrentRegister() const {

@@ -148,6 +148,8 @@ public:
     // level is delegated.
     bool isDelegationOn() const { return mDelegatedCount != 0; }
     float getDelegatedEffectDuration() const { return mDelegatedEffectDuration; }
+    // Every member alike, times and durations bit for bit.
+    bool sameAs(const CEMemRunStatus& o) const;
 
 private:
     bool mSeqRunState;

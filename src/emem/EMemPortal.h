@@ -586,6 +586,16 @@ void CEMemPortal::forEachSuiteLevel(Fn&& fn) {
     CSuiteRegistry* registry = getSuiteRegistry();
     if (!registry)
         return;
+    // The registry's levels stay for the suite's life: its list, copied
+    // under one hold, serves the field's walks.
+    constexpr size_t kRoom = 64;
+    CEMemMapLevelIF* levels[kRoom];
+    const size_t n = registry->copyLevels(levels, kRoom);
+    if (n <= kRoom) {
+        for (size_t i = 0; i < n; ++i)
+            fn(*levels[i]);
+        return;
+    }
     int cursor = 0;
     for (CEMemMapLevelIF* l = registry->getInitialLevel(cursor); l;
          l = registry->getNextLevel(cursor))

@@ -106,6 +106,9 @@ public:
     CEMemGroupLevelIF* lookup(eEMemLevels level) override {
         return mpTarget ? mpTarget->lookup(level) : nullptr;
     }
+    bool getLookupVersion(const void*& source, uint64_t& changes) override {
+        return mpTarget && mpTarget->getLookupVersion(source, changes);
+    }
     CEMemGroupLevelIF* lookupLocalLevel(eEMemLevels level) override {
         return mpTarget ? mpTarget->lookupLocalLevel(level) : nullptr;
     }

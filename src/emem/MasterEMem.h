@@ -474,6 +474,7 @@ public:
     // ---- What the group, the portal and the levels ask of the master
     CSyncMutex& getCmdMutex() override { return *mpCmdMutex; }
     CEMemGroupLevelIF* lookup(eEMemLevels level) override { return CEMemPortal::lookup(level); }
+    bool getLookupVersion(const void*& source, uint64_t& changes) override;
     CEMemGroupLevelIF* lookupLocalLevel(eEMemLevels level) override {
         return CEMemPortal::lookupLocalLevel(level);
     }

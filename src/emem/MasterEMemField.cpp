@@ -105,7 +105,11 @@ void CFrFeatureMasterEMem::doEMemOperation() {
             mDiskLoad = static_cast<short>(0);
     }
     computeTimeCursorFromLeverArms(getFeatureSuiteID());
-    resetSeqMachine();
+    {
+        // The reset shows the master's run status: one read of each level.
+        CEMemGroupOfLevels::CRunStatusPass pass;
+        resetSeqMachine();
+    }
     mpStartIDList->updateStartIDList(false);
     mReleasedUpTo = mRefusedUpTo.load();
     // The external DPM levels 5 and 30 tick through the external DPM
@@ -152,7 +156,11 @@ void CFrFeatureMasterEMem::doEMemOperation() {
     if (external)
         mExternalPortal.doProxyTickPost();
     mpStartIDList->clearList();
-    updateRunStatus(false);
+    {
+        // Each level's run status is read once for all the groups.
+        CEMemGroupOfLevels::CRunStatusPass pass;
+        updateRunStatus(false);
+    }
     mEMemFieldCount.fetch_add(1);
     mpWaitEvent->setEvent();
 }

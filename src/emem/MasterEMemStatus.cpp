@@ -215,6 +215,15 @@ void CFrFeatureMasterEMem::updateRunStatus(bool) {
     CEMemPortal::updateRunStatus(status, false);
 }
 
+bool CFrFeatureMasterEMem::getLookupVersion(const void*& source, uint64_t& changes) {
+    const CSuiteRegistry* registry = getSuiteRegistry();
+    if (!registry)
+        return false;
+    source = registry;
+    changes = registry->getLevelChanges();
+    return true;
+}
+
 void CFrFeatureMasterEMem::getLevelsRunStatus(CEMemRunStatus& status, bool) {
     CEMemGroupOfLevels::getLevelsRunStatus(status, false);
     const CEMemRegisterID r = status.getCurrentRegister();

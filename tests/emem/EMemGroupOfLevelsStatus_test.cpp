@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "GroupLevelDoubles.h"
@@ -178,6 +179,99 @@ TEST_F(GroupStatusTest, SequenceRecallKeepsFollowingAfterTheEffectStops) {
     group->updateRunStatus(false);
     EXPECT_FALSE(group->isEffectRunning());
     EXPECT_TRUE(group->isFollowingRun());
+}
+
+// The field's pass keeps a group's fold while nothing it reads moved; after
+// any change the group shows what a fold of the levels as they stand shows.
+TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
+    for (int id : {0, 3, 12})
+        master.level(id).mKeeps = true;
+    master.mVersioned = true;
+    master.level(0).mEffRun = true;
+    master.level(0).mCursor = CEMemSnapTime(2.0f);
+    master.level(0).mCurrent = CEMemRegisterID(7);
+    master.level(3).mCurrent = CEMemRegisterID(8);
+    struct Shown {
+        bool run, seq, afterLast;
+        float cursor;
+        unsigned reg;
+        bool operator==(const Shown&) const = default;
+    };
+    auto shown = [&] {
+        return Shown{group->isEffectRunning(), group->isSequenceRunning(),
+                     group->isOnOrAfterLastKfs(), group->getTimeCursor().getTime(),
+                     group->getRegNum().getRegister()};
+    };
+    // A fold in a pass, then the same fold of the levels as they stand.
+    auto passAndLive = [&](Shown& inPass) {
+        const uint64_t before = group->getKeptRunStatusFolds();
+        {
+            CEMemGroupOfLevels::CRunStatusPass pass;
+            group->updateRunStatus(false);
+        }
+        inPass = shown();
+        const uint64_t kept = group->getKeptRunStatusFolds() - before;
+        group->updateRunStatus(false);
+        EXPECT_EQ(group->getKeptRunStatusFolds() - before, kept) << "no pass, no kept fold";
+        return kept;
+    };
+    group->runEffCmd(static_cast<CtrlSurfaceIndex>(0), false);
+    Shown inPass{};
+    passAndLive(inPass);
+    EXPECT_EQ(inPass, shown());
+    EXPECT_FLOAT_EQ(inPass.cursor, 2.0f);
+    EXPECT_EQ(inPass.reg, 7u) << "a group with no register takes the first level's";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a running level's cursor", [&] { master.level(0).mCursor = CEMemSnapTime(2.5f); }},
+        {"a second level runs", [&] {
+             master.level(3).mEffRun = true;
+             master.level(3).mCursor = CEMemSnapTime(1.0f);
+         }},
+        {"the group's register", [&] { group->curRegNumParam() = 9; }},
+        {"a level's register", [&] { master.level(3).mCurrent = CEMemRegisterID(7); }},
+        {"a disabled level's status", [&] { master.level(12).mAfterLast = false; }},
+        {"a level switched off", [&] { on3 = false; }},
+        {"a level switched on", [&] { off12 = true; }},
+        {"a level replaced", [&] {
+             FakeGroupLevel& l = master.addLevel(12);
+             l.mKeeps = true;
+             l.mEffRun = true;
+             l.mCursor = CEMemSnapTime(0.5f);
+         }},
+        {"a level that keeps no status", [&] { master.level(0).mKeeps = false; }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        const Shown before = shown();
+        const uint64_t kept = passAndLive(inPass);
+        EXPECT_EQ(inPass, shown()) << c.what;
+        // A change the group does not see (a disabled level) may keep it.
+        const bool seen = !(inPass == before);
+        if (seen) {
+            EXPECT_EQ(kept, 0u) << c.what << ": rebuilt";
+        }
+        // Nothing moved since: kept, with no lookup, unless a level keeps
+        // no status.
+        passAndLive(inPass);
+        const int lookups = master.mLookups;
+        uint64_t again = 0;
+        {
+            CEMemGroupOfLevels::CRunStatusPass pass;
+            const uint64_t before = group->getKeptRunStatusFolds();
+            group->updateRunStatus(false);
+            again = group->getKeptRunStatusFolds() - before;
+        }
+        EXPECT_EQ(again, master.level(0).mKeeps ? 1u : 0u) << c.what;
+        if (master.level(0).mKeeps) {
+            EXPECT_EQ(master.mLookups, lookups) << c.what;
+        }
+        EXPECT_EQ(inPass, shown()) << c.what;
+    }
 }
 
 TEST_F(GroupStatusTest, WithoutAMasterTheUpdatesChangeNothing) {

@@ -106,11 +106,26 @@ TEST(EMemLevelMapTest, FirstLevelUnderANumberStaysAndWalksGoInLevelOrder) {
     EXPECT_EQ(cursor, 1);
     EXPECT_EQ(map.getNext(cursor), &a);
     EXPECT_EQ(map.getNext(cursor), nullptr);
+    // The kept list walks the same levels, and says when the room is short.
+    CEMemMapLevelIF* copied[2] = {};
+    ASSERT_EQ(map.copyLevels(copied, 2), 2u);
+    EXPECT_EQ(copied[0], &b);
+    EXPECT_EQ(copied[1], &a);
+    copied[1] = nullptr;
+    EXPECT_EQ(map.copyLevels(copied, 1), 2u);
+    EXPECT_EQ(copied[1], nullptr);
+    const uint64_t changes = map.getChanges();
 
+    EXPECT_TRUE(map.remove(kEMemLevelME2Sec));
+    EXPECT_GT(map.getChanges(), changes);
+    ASSERT_EQ(map.copyLevels(copied, 2), 1u);
+    EXPECT_EQ(copied[0], &b);
     EXPECT_TRUE(map.remove(kEMemLevelME2Pri));
     EXPECT_FALSE(map.remove(kEMemLevelME2Pri));
+    EXPECT_TRUE(map.add(&a));
     map.removeAll();
     EXPECT_EQ(map.size(), 0u);
+    EXPECT_EQ(map.copyLevels(copied, 2), 0u);
 }
 
 TEST(EMemLevelMapTest, NextSequenceRegisterComesFromTheHighestLevelThatRecalled) {

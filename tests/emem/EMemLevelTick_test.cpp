@@ -367,6 +367,58 @@ TEST_F(LevelTickTest, AKeptRecallIsNotCarriedOutAgainByASublevelThatTookIt) {
 
 // A synchronised start waits for all its levels: until the master reports
 // them ready the level does nothing and keeps its start ID.
+// Through a whole run and the changes a command makes between fields, the
+// status a pass keeps is the live one, and its change count moves exactly
+// when the live status moved.
+TEST_F(LevelTickTest, TheKeptRunStatusIsTheLiveOneAndCountsItsChanges) {
+    auto live = [&] {
+        CEMemRunStatus s(R(5), CEMemSnapTime(CEMemGroupOfLevels::kNoTimeCursor), false, false,
+                         false);
+        mLevel.getRunStatus(s);
+        return s;
+    };
+    CEMemRunStatus last = live();
+    uint32_t changes = 0;
+    int moved = 0;
+    auto check = [&](const char* when) {
+        CEMemGroupOfLevels::CRunStatusPass pass;
+        const uint32_t now = mLevel.keepRunStatus(CEMemGroupOfLevels::CRunStatusPass::current());
+        EXPECT_EQ(mLevel.keepRunStatus(CEMemGroupOfLevels::CRunStatusPass::current()), now)
+            << when << ": read once a pass";
+        CEMemRunStatus kept(R(5), CEMemSnapTime(CEMemGroupOfLevels::kNoTimeCursor), false, false,
+                         false);
+        mLevel.getKeptRunStatus(kept);
+        const CEMemRunStatus l = live();
+        EXPECT_TRUE(kept.sameAs(l)) << when;
+        EXPECT_EQ(now != changes, !l.sameAs(last)) << when;
+        moved += now != changes ? 1 : 0;
+        changes = now;
+        last = l;
+    };
+    {
+        CEMemGroupOfLevels::CRunStatusPass pass;
+        changes = mLevel.keepRunStatus(CEMemGroupOfLevels::CRunStatusPass::current());
+        EXPECT_NE(changes, 0u) << "the first read counts as a change";
+    }
+    check("idle");
+    ASSERT_EQ(recall(5, true), 0);
+    check("recalled");
+    for (int i = 0; i < 200 && !mLevel.isIdle(); ++i) {
+        field();
+        check("run");
+    }
+    const int runMoves = moved;
+    EXPECT_GT(runMoves, 50) << "the cursor moves every field of the run";
+    field();
+    check("after the run");
+    mLevel.setDelegated(true);
+    check("delegated");
+    EXPECT_TRUE(last.isDelegationOn());
+    mLevel.setTimeCursor(CEMemSnapTime(0.25f));
+    check("cursor set");
+    EXPECT_GT(moved, runMoves + 1);
+}
+
 TEST_F(LevelTickTest, StartWaitsUntilAllLevelsAreReady) {
     mTick.ready = false;
     ASSERT_EQ(recall(5, true), 0);

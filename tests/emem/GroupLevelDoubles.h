@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "emem/EMemGroupOfLevels.h"
@@ -125,6 +126,23 @@ public:
     bool isForcedDurationOn() const override { return mForced; }
     void getRunStatus(CEMemRunStatus& s) override {
         s.setRunState(mSeqRun, false, mEffRun, mCursor, mAfterLast);
+        s.setCurrentRegister(mCurrent);
+    }
+    // With mKeeps, a count that moves whenever the status differs from the
+    // last pass's, as a level keeps it.
+    bool keepsRunStatus(uint64_t pass, uint32_t& changes) override {
+        if (!mKeeps)
+            return false;
+        if (pass != mKeptPass) {
+            const auto now = std::make_tuple(mSeqRun, mEffRun, mCursor.getTime(), mAfterLast,
+                                             mCurrent.getRegister());
+            if (mKeptPass == 0 || now != mKept)
+                ++mKeptChanges;
+            mKept = now;
+            mKeptPass = pass;
+        }
+        changes = mKeptChanges;
+        return true;
     }
 
     // A register the level holds (not empty).
@@ -162,6 +180,10 @@ public:
     bool mEffRun = false;
     bool mAfterLast = true;
     CEMemSnapTime mCursor{0.0f};
+    bool mKeeps = false;
+    uint64_t mKeptPass = 0;
+    uint32_t mKeptChanges = 0;
+    std::tuple<bool, bool, float, bool, uint32_t> mKept;
     int mHold = 0;
     bool mLockedTo = false;
     unsigned long mStartID = 0;
@@ -183,9 +205,19 @@ public:
     FakeGroupLevel& addLevel(int id) {
         auto& p = mLevels[id];
         p.reset(new FakeGroupLevel(static_cast<eEMemLevels>(id), mLog));
+        ++mLookupChanges;
         return *p;
     }
     FakeGroupLevel& level(int id) { return *mLevels.at(id); }
+    // With mVersioned, lookups count as kept until a level is added.
+    bool getLookupVersion(const void*& source, uint64_t& changes) override {
+        source = this;
+        changes = mLookupChanges;
+        return mVersioned;
+    }
+    bool mVersioned = false;
+    uint64_t mLookupChanges = 0;
+    int mLookups = 0;
 
     // One field: the submitted IDs become ready and the levels start.
     void field() {
@@ -233,6 +265,7 @@ public:
     }
     // Level 0 stands in for a level the suite does not have.
     CEMemGroupLevelIF* lookup(eEMemLevels level) override {
+        ++mLookups;
         auto it = mLevels.find(static_cast<int>(level));
         if (it != mLevels.end())
             return it->second.get();
