@@ -34,11 +34,18 @@ void reportRefused(short cpid, SuiteIDType suite, int type, const std::string& t
 
 }  // namespace
 
+std::atomic<long> CFileIORequestQueue::sQueued{0};
+
 CFileIORequestQueue::CFileIORequestQueue() : mMutex(false, nullptr) {}
+
+CFileIORequestQueue::~CFileIORequestQueue() {
+    flushQueue();
+}
 
 void CFileIORequestQueue::push(CPIFileData& request) {
     CSyncLock guard(mMutex);
     mQueue.push_back(request);
+    sQueued.fetch_add(1, std::memory_order_release);
 }
 
 bool CFileIORequestQueue::getMsgFromQueue(CPIFileData& request) {
@@ -47,11 +54,13 @@ bool CFileIORequestQueue::getMsgFromQueue(CPIFileData& request) {
         return false;
     request = mQueue.front();
     mQueue.pop_front();
+    sQueued.fetch_sub(1, std::memory_order_relaxed);
     return true;
 }
 
 void CFileIORequestQueue::flushQueue() {
     CSyncLock guard(mMutex);
+    sQueued.fetch_sub(static_cast<long>(mQueue.size()), std::memory_order_relaxed);
     mQueue.clear();
 }
 

@@ -4,6 +4,7 @@
 // queue's own lock, and nothing else is held meanwhile.
 #pragma once
 
+#include <atomic>
 #include <deque>
 
 #include "core/FrameMsg.h"
@@ -17,6 +18,9 @@ public:
     static constexpr short kIsEmpty = 2;
 
     CFileIORequestQueue();
+    ~CFileIORequestQueue();
+    CFileIORequestQueue(const CFileIORequestQueue&) = delete;
+    CFileIORequestQueue& operator=(const CFileIORequestQueue&) = delete;
 
     void push(CPIFileData& request);
     // Copies the oldest request into request and removes it; false (request
@@ -25,8 +29,13 @@ public:
     void flushQueue();
     size_t size();
     eIOCReturnType processMsg(CFrameMsg& msg);
+    // True while any queue holds a request: the file task's idle pass looks
+    // here before it sends a dequeue through the mail chain.
+    static bool anyQueued() { return sQueued.load(std::memory_order_acquire) > 0; }
 
 private:
     std::deque<CPIFileData> mQueue;
+    // Requests in every queue; changed under the queue's lock with mQueue.
+    static std::atomic<long> sQueued;
     CSyncMutex mMutex;
 };

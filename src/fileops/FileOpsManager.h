@@ -314,6 +314,8 @@ protected:
     // A message to the owner of a file: systemWide for the system's files
     // (suite 3), else delivered to the suite and control surface.
     virtual int deliverMsg(CFrameMsg& msg, int suite, int surface, bool systemWide);
+    // Whether a panel's request waits in the routers' file queues.
+    virtual bool userRequestsWaiting() const;
     virtual bool iocLinksReady() const;
     virtual void startConnectionMonitors();
     virtual void showStatus(const std::string& text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "api/cpi/ParamList.h"
+#include "core/CPLSuiteRouterFileIO.h"
 #include "core/FrameMsg.h"
 #include "fileops/FileOpsJob.h"
 #include "fileops/FileOpsManager.h"
@@ -272,7 +273,8 @@ bool CFileOpsManager::checkRegisterRange(short cpid, SuiteIDType suite, int firs
 }
 
 void CFileOpsManager::processUserRequests() {
-    if (!isBootLoadDone())
+    // Nothing queued: no dequeue message through the chain (and its mail log).
+    if (!isBootLoadDone() || !userRequestsWaiting())
         return;
     CFrameMsg msg;
     msg.setOpAction(kDequeueAction);
@@ -296,6 +298,10 @@ void CFileOpsManager::processUserRequests() {
         if (taken)
             addUserFileJobs();
     }
+}
+
+bool CFileOpsManager::userRequestsWaiting() const {
+    return CFileIORequestQueue::anyQueued();
 }
 
 void CFileOpsManager::queueUserJob(CFileOpsJob& job) {

@@ -235,6 +235,34 @@ TEST_F(RouterFileIO, QueueAnswersThroughItsFrameMessages) {
     EXPECT_FALSE(taken);
 }
 
+// The file task's idle pass sends no dequeue while this says nothing is
+// queued: it must stay true until the last request of every queue is gone.
+TEST_F(RouterFileIO, AQueuedRequestIsSeenUntilTheLastOneIsTaken) {
+    EXPECT_FALSE(CFileIORequestQueue::anyQueued());
+    CPIFileData r = request(1, kFileTypeEmem, true);
+    queue(0)->push(r);
+    queue(1)->push(r);
+    queue(1)->push(r);
+    EXPECT_TRUE(CFileIORequestQueue::anyQueued());
+    EXPECT_EQ(drain(0).size(), 1u);
+    EXPECT_TRUE(CFileIORequestQueue::anyQueued());
+    {
+        CFileIORequestQueue alone;
+        alone.push(r);
+    }  // one going with its queue counts as gone
+    CPIFileData into(kCpl2Load);
+    EXPECT_TRUE(queue(1)->getMsgFromQueue(into));
+    EXPECT_TRUE(CFileIORequestQueue::anyQueued());
+    queue(1)->flushQueue();
+    EXPECT_FALSE(CFileIORequestQueue::anyQueued());
+    queue(0)->push(r);
+    CFrameMsg take;
+    take.setOpAction(CFileIORequestQueue::kTakeRequest);
+    take.setCPIFileData(&into);
+    EXPECT_EQ(queue(0)->processMsg(take), kIOCSuccess);
+    EXPECT_FALSE(CFileIORequestQueue::anyQueued());
+}
+
 }  // namespace
 
 }  // namespace cpl_suite_router_file_io_test

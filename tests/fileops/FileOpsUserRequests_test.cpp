@@ -60,6 +60,7 @@ public:
     size_t jobs() const { return getJobList()->getItemCount(); }
 
 protected:
+    bool userRequestsWaiting() const override { return !queued.empty(); }
     int deliverMsg(CFrameMsg& msg, int suite, int surface, bool systemWide) override {
         const CFileOpsJob* job = getCurrentJob();
         switch (msg.getOperationType()) {

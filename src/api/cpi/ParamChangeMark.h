@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 class CParamChangeMark {
 public:
@@ -16,7 +17,14 @@ public:
 
     // After the value is stored. A plain store: stores from several
     // threads need no count, only the mark.
-    void mark() { mChanged.store(true, std::memory_order_release); }
+    void mark() {
+        mChanged.store(true, std::memory_order_release);
+        if (mpCount != nullptr)
+            mpCount->fetch_add(1, std::memory_order_release);
+    }
+    // A count every mark also moves, shared by many owners, for a reader
+    // that looks at them all at once (null: none).
+    void alsoCount(std::atomic<uint32_t>* count) { mpCount = count; }
     // Before the values are read, by the one builder: true when a marked
     // value changed since the last take (and at first). A store landing
     // after the take marks again, so the next take sees it.
@@ -27,4 +35,5 @@ public:
 
 private:
     std::atomic<bool> mChanged{true};
+    std::atomic<uint32_t>* mpCount = nullptr;
 };

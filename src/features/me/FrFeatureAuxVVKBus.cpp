@@ -93,6 +93,8 @@ bool CFrFeatureAuxVVKBus::hasOwnParams() const {
     return mImageStore || mAux != kNoAux;
 }
 
+std::atomic<uint32_t> CFrFeatureAuxVVKBus::sTallyChanges{0};
+
 CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType suite,
                                          bool videoKey, CBusLinkingIF* linking)
     : CFeature(did, suite, kSection, "", kSurfaceA),
@@ -138,6 +140,11 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
     mpRGBCorrector->addObserver(this);
     mRefVOffset.addObserver(this);
     mRefHOffset.addObserver(this);
+    mTallyMark.alsoCount(&sTallyChanges);
+    for (auto* p : {&mFront, &mCutFront, &mSecondFront})
+        p->setChangeMark(&mTallyMark);
+    mVideoKey.setChangeMark(&mTallyMark);
+    sTallyChanges.fetch_add(1, std::memory_order_release);
     resetFillMaps();
     // Only the suites' 96 buses link; the others say why not.
     if (did.decodeType() == static_cast<unsigned>(kDIDAuxVVK) && mAux >= ::kNumAuxBuses)
@@ -203,6 +210,7 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
 }
 
 CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
+    sTallyChanges.fetch_add(1, std::memory_order_release);
     if (CBusLinkingIF* linking = getBusLinking())
         linking->nullifyLinkableBus(this);
     // A transition still running loses its bus; it cannot reach back.

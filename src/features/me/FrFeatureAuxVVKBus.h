@@ -35,6 +35,7 @@
 #include <string>
 
 #include "config/ConfigNotice.h"
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/HalRGBVideoProcObjects.h"
 #include "config/ReferenceTimingOffsets.h"
@@ -166,7 +167,14 @@ public:
     // client onto the fill or the second output, the side chosen as a
     // button press chooses it. A take applies at once, under the aux mutex.
     uint32_t getRemAuxDeviceLock() const { return mRemAuxLock.load(); }
-    void setRemAuxDeviceLock(uint32_t owner) { mRemAuxLock = owner; }
+    void setRemAuxDeviceLock(uint32_t owner) {
+        if (mRemAuxLock.exchange(owner) != owner)
+            sTallyChanges.fetch_add(1, std::memory_order_release);
+    }
+    // Moves whenever any aux bus's sources, key mode or remote lock change,
+    // or a bus comes or goes: a tally of every bus read while it stands
+    // still is still right.
+    static uint32_t tallyChangeCount() { return sTallyChanges.load(std::memory_order_acquire); }
     short remAuxDeviceSetSource(unsigned short source, bool fill, int side, bool routerControl);
     // Every aux bus is under router control: the frame has no setting that
     // takes one away.
@@ -345,6 +353,9 @@ private:
     std::atomic<bool> mDirty;
     std::atomic<bool> mIOCReady;
     std::atomic<uint32_t> mRemAuxLock{0};
+    // Marked by the stores of what tallyChangeCount covers.
+    CParamChangeMark mTallyMark;
+    static std::atomic<uint32_t> sTallyChanges;
     std::atomic<bool> mIsClipStoreBus{false};
     CConfigNotice<unsigned short, SuiteIDType, bool>::CSubscription mClipStoreNotice;
     std::unique_ptr<CFrFeatureVideoProc> mpVideoProc;

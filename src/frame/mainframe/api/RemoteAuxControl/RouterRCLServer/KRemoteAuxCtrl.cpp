@@ -542,6 +542,9 @@ void CKRemoteAuxCtrl::sendTo(uint32_t address, const unsigned char* data, long l
 // ---- tally
 
 void CKRemoteAuxCtrl::generateTally() {
+    // No panel signed on: nothing to tally (a sign-on tallies at once).
+    if (mActivePanels.load() == 0)
+        return;
     CSyncLock guard(mMutex);
     generateTallyLocked();
 }

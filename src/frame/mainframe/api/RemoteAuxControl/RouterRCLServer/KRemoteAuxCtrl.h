@@ -191,7 +191,8 @@ private:
     CKRemoteAuxMatrix mMatrix;
     remAuxStatus mStatus[kNumPanels];
     PanelInfo mInfo[kNumPanels];
-    int mActivePanels = 0;
+    // Written under mMutex; the tally thread's idle pass reads it without.
+    std::atomic<int> mActivePanels{0};
     int mPollCursor = 0;
     // Opened by the receive thread, sent on by the tally and polling threads.
     std::atomic<plat::SocketHandle> mSocket{plat::kInvalidSocket};

@@ -532,6 +532,13 @@ CAuxTallyData CRCLRemoteAuxCtrl::readTally(unsigned short dest) const {
 }
 
 void CRCLRemoteAuxCtrl::tallyPass() {
+    // Read before the buses: a store during the walk moves it again, so the
+    // next pass walks. Unmoved, every bus reads as the last walk found it.
+    const uint32_t changes = CFrFeatureAuxVVKBus::tallyChangeCount();
+    if (mTallyWalked && changes == mTallyChanges)
+        return;
+    mTallyWalked = true;
+    mTallyChanges = changes;
     bool changed = false;
     for (unsigned short d = 0; d < kNumDests; ++d) {
         const CAuxTallyData now = readTally(d);

@@ -165,6 +165,9 @@ private:
     CRCLTakeByNameCmdAction mTakeByName;
     CRCLQueryStatusCmdAction mQD;
     CAuxTallyData mTally[kNumDests];
+    // The buses' change count at the last walk of tallyPass.
+    uint32_t mTallyChanges = 0;
+    bool mTallyWalked = false;
     std::unique_ptr<TallyThread> mpTally;
     std::unique_ptr<Menus> mpMenus;
     bool mInited;

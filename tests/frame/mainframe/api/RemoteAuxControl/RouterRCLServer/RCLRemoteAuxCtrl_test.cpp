@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,45 @@ TEST(RCLRemoteAuxCtrl, SubscribedClientsHearOfChangesOnce) {
         s.serveUntil(c, [](const std::string& g) { return has(g, "NY\tDS"); });
     EXPECT_TRUE(has(byName, "NY\tDS\tAux_05\t"));
     EXPECT_TRUE(has(byName, "\tN\tN\tSrc_03\t00000001\t"));
+}
+
+// The tally pass reads the buses only after one of them moved, by any path
+// a source, key mode or lock is stored: each still reaches the subscriber
+// at the next pass.
+TEST(RCLRemoteAuxCtrl, AQuietTallyPassReadsNoBusAndEveryKindOfChangeIsTold) {
+    Server s;
+    const int c = s.connect();
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(s.ask(c, "SB\tDJ", "\x04"), er("00", "SB"));
+    s.ctrl().tallyPass();
+    int seen = s.lookups();
+    s.ctrl().tallyPass();
+    EXPECT_EQ(s.lookups(), seen) << "a pass with nothing moved read the buses";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the resource manager's assignment", [&] { s.bus(0, 4).setAuxBus(9, 9, 9, 9, false); },
+         "NY\tDJ\t0004\t"},
+        {"a router take", [&] { s.bus(1, 7).remAuxDeviceSetSource(5, true, 0, true); },
+         "NY\tDJ\t0007\t"},
+        {"the remote lock", [&] { s.bus(0, 9).setRemAuxDeviceLock(rcltest::ip("10.0.0.1")); },
+         "NY\tDJ\t0009\t"},
+    };
+    for (const Case& k : cases) {
+        k.change();
+        s.ctrl().tallyPass();
+        EXPECT_GT(s.lookups(), seen) << k.what;
+        const std::string got =
+            s.serveUntil(c, [&](const std::string& g) { return has(g, k.told); });
+        EXPECT_TRUE(has(got, k.told)) << k.what << ": " << got;
+        seen = s.lookups();
+        s.ctrl().tallyPass();
+        EXPECT_EQ(s.lookups(), seen) << k.what;
+    }
 }
 
 TEST(RCLRemoteAuxCtrl, ASubscriptionRangeIsBoundToTheDestinations) {

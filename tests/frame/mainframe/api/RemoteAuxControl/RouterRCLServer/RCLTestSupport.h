@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -67,7 +68,10 @@ public:
                               static_cast<eEMemLevel>(0)),
                     nullptr, s == 0 ? kSuite1 : kSuite2, true, nullptr);
         CRCLRemoteAuxCtrl::Frame f;
-        f.auxBus = [this](unsigned short d, int s) { return mBuses[s][d].get(); };
+        f.auxBus = [this](unsigned short d, int s) {
+            ++mLookups;
+            return mBuses[s][d].get();
+        };
         f.alias = [this](unsigned short id) { return id == 750 ? mAlias750 : std::string(); };
         f.systemName = [] { return std::string("Frame A"); };
         f.softwareVersion = [] { return std::string("V 12.3 build 4"); };
@@ -83,6 +87,8 @@ public:
     }
     CRCLRemoteAuxCtrl& ctrl() { return *mpCtrl; }
     CFrFeatureAuxVVKBus& bus(int suite, int d) { return *mBuses[suite][d]; }
+    // The buses the server has looked up so far.
+    int lookups() const { return mLookups.load(); }
 
     // A new client from the address; its index in the test's list, -1 when
     // the server refused it.
@@ -148,6 +154,7 @@ public:
 
 private:
     std::unique_ptr<CFrFeatureAuxVVKBus> mBuses[kSuites][96];
+    std::atomic<int> mLookups{0};
     CRCLRemoteAuxCtrl* mpCtrl;
     std::vector<TcpPair> mClients;
 };
