@@ -24,7 +24,7 @@ bool isMaskAction(uint16_t action) {
 
 CFrFeatureMaskGen::CFrFeatureMaskGen(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CPathGroupRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(did, suite, map, 0, -32768, 32767, owner),
       mClip(mPathGroup, kPIDPOUClipSize, 0.5f, 0.0f, 2.0f),
@@ -62,16 +62,6 @@ CFrFeatureMaskGen::~CFrFeatureMaskGen() {
 }
 
 // Clip, gain, invert, opacity, source, source on: every operation's order.
-template <class F>
-void CFrFeatureMaskGen::forEach(F&& f) {
-    f(mClip);
-    f(mGain);
-    f(mInvertOn);
-    f(mOpacity);
-    f(mSource);
-    f(mSourceOn);
-}
-
 short CFrFeatureMaskGen::setAbs(CPISetData& set) {
     switch (set.getPID()) {
         case kPIDMaskGenSource:
@@ -119,40 +109,9 @@ void CFrFeatureMaskGen::loadMaskState(const CMaskState& state) {
     mSourceOn = state.mMaskOn.hcGetVal();
 }
 
-void CFrFeatureMaskGen::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    forEach([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
 void CFrFeatureMaskGen::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    forEach([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
+    CPathGroupRegOps::learnRegister(op);
     mStagingSource.learnRegister(op);
-}
-
-void CFrFeatureMaskGen::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFeatureMaskGen::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    forEach([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFeatureMaskGen::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFeatureMaskGen::undoCWB() {
-    mPathGroup.undoCWB();
-    forEach([](CEMemRegOpsIF& v) { v.undoCWB(); });
-}
-
-void CFrFeatureMaskGen::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    forEach([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
 }
 
 void CFrFeatureMaskGen::doEMemSave(XMLNode& node) {

@@ -11,6 +11,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/PathGroupRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -37,7 +38,7 @@ public:
 };
 
 class CFrFeatureMaskGen : public CFeatureBase,
-                          public CEMemRegDiskOpsIF,
+                          public CPathGroupRegOps<CFrFeatureMaskGen>,
                           public CFrMaskGenSoftnessIF,
                           public CCopySwapSaveLoadIF {
 public:
@@ -69,13 +70,7 @@ public:
     }
     CKfPathGroup& getPathGroup() { return mPathGroup; }
 
-    void interpolate(CInterpParams& p) override;
     void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
@@ -85,8 +80,16 @@ public:
     uint16_t getLoadedWipeAction() const { return mLoadedAction; }
 
 private:
+    friend class CPathGroupRegOps<CFrFeatureMaskGen>;
     template <class F>
-    void forEach(F&& f);
+    void forEach(F&& f) {
+        f(mClip);
+        f(mGain);
+        f(mInvertOn);
+        f(mOpacity);
+        f(mSource);
+        f(mSourceOn);
+    }
     // A source and its on flag into a stored cell: off stores 0 and
     // remembers the source.
     void storeSource(short source, bool on, const CKfCellID& cell);
