@@ -11,7 +11,7 @@
 CFrFWashGen::CFrFWashGen(CDeviceID did, SuiteIDType suite, ObjMap* map, short sourceDefault,
                          short sourceMax, CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CPathGroupRegOps(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mSource(kPIDSource, sourceDefault, 0, sourceMax),
       mStagingSource(kPIDSource, sourceDefault, 0, sourceMax),
@@ -39,7 +39,7 @@ CFrFWashGen::~CFrFWashGen() {
 
 // Path group, clip, gain, source.
 void CFrFWashGen::learnRegister(CKfLearnSubOp& op) {
-    CPathGroupRegOps::learnRegister(op);
+    CBlockRegOps::learnRegister(op);
     mStagingSource.learnRegister(op);
 }
 

@@ -7,7 +7,7 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
-#include "features/wipe/PathGroupRegOps.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -27,7 +27,7 @@ enum eMatteGenWashSource : int {
 };
 
 class CFrFWashGen : public CFeatureBase,
-                    public CPathGroupRegOps<CFrFWashGen>,
+                    public CBlockRegOps<CFrFWashGen>,
                     public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "WashGen";
@@ -68,7 +68,12 @@ public:
     CRegParamState& getSource() { return mSource; }
 
 private:
-    friend class CPathGroupRegOps<CFrFWashGen>;
+    friend class CBlockRegOps<CFrFWashGen>;
+    template <class F>
+    void forEachRegOps(F&& f) {
+        f(mPathGroup);
+        forEach(f);
+    }
     template <class F>
     void forEach(F&& f) {
         f(mClip);

@@ -12,7 +12,7 @@ constexpr const char* kGroupSection = "BorderlinePathGroup";
 CFrFeatureBorderline::CFrFeatureBorderline(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                            CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CPathGroupRegOps(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(12)), suite, map, 0, -32768, 32767,
                  owner),

@@ -9,7 +9,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
-#include "features/wipe/PathGroupRegOps.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -23,7 +23,7 @@ enum eKeyBorderlineKeyBorder : short {
 };
 
 class CFrFeatureBorderline : public CFeatureBase,
-                             public CPathGroupRegOps<CFrFeatureBorderline>,
+                             public CBlockRegOps<CFrFeatureBorderline>,
                              public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "BLine";
@@ -50,7 +50,12 @@ public:
     void doCopySwapLoad(XMLNode& node) override;
 
 private:
-    friend class CPathGroupRegOps<CFrFeatureBorderline>;
+    friend class CBlockRegOps<CFrFeatureBorderline>;
+    template <class F>
+    void forEachRegOps(F&& f) {
+        f(mPathGroup);
+        forEach(f);
+    }
     template <class F>
     void forEach(F&& f) {
         f(mSize);

@@ -21,7 +21,7 @@ void assignIfFinite(P& p, float v) {
 
 CFrFeatureCKPriSec::CFrFeatureCKPriSec(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* app)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CPathGroupRegOps(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(did, suite, map, 0, -32768, 32767, app),
       mHue(mPathGroup, kPIDHue, 230.0f, 0.0f, 360.0f),

@@ -10,7 +10,7 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
-#include "features/wipe/PathGroupRegOps.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -18,7 +18,7 @@ class ObjMap;
 class CCKPriSecState;
 
 class CFrFeatureCKPriSec : public CFeatureBase,
-                           public CPathGroupRegOps<CFrFeatureCKPriSec>,
+                           public CBlockRegOps<CFrFeatureCKPriSec>,
                            public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "ChromaKeyPriSec";
@@ -61,7 +61,12 @@ public:
     void hcSetSuppressionSelectivityVal(float v);
 
 private:
-    friend class CPathGroupRegOps<CFrFeatureCKPriSec>;
+    friend class CBlockRegOps<CFrFeatureCKPriSec>;
+    template <class F>
+    void forEachRegOps(F&& f) {
+        f(mPathGroup);
+        forEach(f);
+    }
     template <class F>
     void forEach(F&& f) {
         f(mHue);

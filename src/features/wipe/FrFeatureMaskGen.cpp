@@ -24,7 +24,7 @@ bool isMaskAction(uint16_t action) {
 
 CFrFeatureMaskGen::CFrFeatureMaskGen(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CPathGroupRegOps(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(did, suite, map, 0, -32768, 32767, owner),
       mClip(mPathGroup, kPIDPOUClipSize, 0.5f, 0.0f, 2.0f),
@@ -110,7 +110,7 @@ void CFrFeatureMaskGen::loadMaskState(const CMaskState& state) {
 }
 
 void CFrFeatureMaskGen::learnRegister(CKfLearnSubOp& op) {
-    CPathGroupRegOps::learnRegister(op);
+    CBlockRegOps::learnRegister(op);
     mStagingSource.learnRegister(op);
 }
 

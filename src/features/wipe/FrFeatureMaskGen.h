@@ -11,7 +11,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
-#include "features/wipe/PathGroupRegOps.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -38,7 +38,7 @@ public:
 };
 
 class CFrFeatureMaskGen : public CFeatureBase,
-                          public CPathGroupRegOps<CFrFeatureMaskGen>,
+                          public CBlockRegOps<CFrFeatureMaskGen>,
                           public CFrMaskGenSoftnessIF,
                           public CCopySwapSaveLoadIF {
 public:
@@ -80,7 +80,12 @@ public:
     uint16_t getLoadedWipeAction() const { return mLoadedAction; }
 
 private:
-    friend class CPathGroupRegOps<CFrFeatureMaskGen>;
+    friend class CBlockRegOps<CFrFeatureMaskGen>;
+    template <class F>
+    void forEachRegOps(F&& f) {
+        f(mPathGroup);
+        forEach(f);
+    }
     template <class F>
     void forEach(F&& f) {
         f(mClip);

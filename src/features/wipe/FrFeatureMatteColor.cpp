@@ -125,7 +125,7 @@ float CFrFeatureMatteColor::getMatteBri(CDeviceID did) {
 CFrFeatureMatteColor::CFrFeatureMatteColor(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                            CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CPathGroupRegOps(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(did, suite, map, 0, -32768, 32767, owner),
       mHue(mPathGroup, kPIDHue, 0.0f, 0.0f, 359.5f),
@@ -142,7 +142,7 @@ CFrFeatureMatteColor::CFrFeatureMatteColor(CDeviceID did, SuiteIDType suite, Obj
 CFrFeatureMatteColor::CFrFeatureMatteColor(CDeviceID did, SuiteIDType suite, ObjMap* map, float hue,
                                            float sat, float bri)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CPathGroupRegOps(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(did, suite, map, 0, -32768, 32767, nullptr),
       mHue(mPathGroup, kPIDHue, hue, 0.0f, 359.5f),

@@ -8,14 +8,14 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
-#include "features/wipe/PathGroupRegOps.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
 class CMatteColorState;
 
 class CFrFeatureMatteColor : public CFeatureBase,
-                             public CPathGroupRegOps<CFrFeatureMatteColor>,
+                             public CBlockRegOps<CFrFeatureMatteColor>,
                              public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "MatteColor";
@@ -68,7 +68,12 @@ public:
 private:
     void setColour(float hue, float sat, float bri);
     void registerAll();
-    friend class CPathGroupRegOps<CFrFeatureMatteColor>;
+    friend class CBlockRegOps<CFrFeatureMatteColor>;
+    template <class F>
+    void forEachRegOps(F&& f) {
+        f(mPathGroup);
+        forEach(f);
+    }
     template <class F>
     void forEach(F&& f) {
         f(mHue);
