@@ -1,7 +1,8 @@
 // The register operations of a generator block: each goes to every member
 // the block's forEachRegOps visits (its path groups and values), in that
-// order. The block D befriends this base. A block whose forEachRegOps is
-// defined in its source file instantiates the base there, after it.
+// order; a block without one runs its path group, then each value its forEach
+// visits. The block D befriends this base and instantiates it in its source
+// file, after those templates are defined.
 #pragma once
 
 #include "emem/EMemDiskOps.h"
@@ -43,20 +44,25 @@ class CBlockRegOps : public CEMemRegDiskOpsIF {
 public:
     using CEMemRegDiskOpsIF::CEMemRegDiskOpsIF;
 
-    void interpolate(CInterpParams& p) override { block().forEachRegOps(regops::Interpolate{p}); }
-    void learnRegister(CKfLearnSubOp& op) override { block().forEachRegOps(regops::Learn{op}); }
-    void recallRegister(const CKfCellID& cell) override {
-        block().forEachRegOps(regops::Recall{cell});
-    }
+    void interpolate(CInterpParams& p) override { each(regops::Interpolate{p}); }
+    void learnRegister(CKfLearnSubOp& op) override { each(regops::Learn{op}); }
+    void recallRegister(const CKfCellID& cell) override { each(regops::Recall{cell}); }
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
-        block().forEachRegOps(regops::Xfer{from, to});
+        each(regops::Xfer{from, to});
     }
-    void undoRegister(const CKfCellID& cell) override { block().forEachRegOps(regops::Undo{cell}); }
-    void undoCWB() override { block().forEachRegOps(regops::UndoCWB{}); }
-    void clearWorkBuffer(eClearWorkBuffer mode) override {
-        block().forEachRegOps(regops::Clear{mode});
-    }
+    void undoRegister(const CKfCellID& cell) override { each(regops::Undo{cell}); }
+    void undoCWB() override { each(regops::UndoCWB{}); }
+    void clearWorkBuffer(eClearWorkBuffer mode) override { each(regops::Clear{mode}); }
 
 private:
-    D& block() { return static_cast<D&>(*this); }
+    template <class F>
+    void each(F f) {
+        D& d = static_cast<D&>(*this);
+        if constexpr (requires { d.forEachRegOps(f); }) {
+            d.forEachRegOps(f);
+        } else {
+            f(d.mPathGroup);
+            d.forEach(f);
+        }
+    }
 };

@@ -38,6 +38,16 @@ CFrFWashGen::~CFrFWashGen() {
 }
 
 // Path group, clip, gain, source.
+
+template <class F>
+void CFrFWashGen::forEach(F&& f) {
+    f(mClip);
+    f(mGain);
+    f(mSource);
+}
+
+template class CBlockRegOps<CFrFWashGen>;
+
 void CFrFWashGen::learnRegister(CKfLearnSubOp& op) {
     CBlockRegOps::learnRegister(op);
     mStagingSource.learnRegister(op);

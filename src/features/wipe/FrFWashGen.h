@@ -70,16 +70,7 @@ public:
 private:
     friend class CBlockRegOps<CFrFWashGen>;
     template <class F>
-    void forEachRegOps(F&& f) {
-        f(mPathGroup);
-        forEach(f);
-    }
-    template <class F>
-    void forEach(F&& f) {
-        f(mClip);
-        f(mGain);
-        f(mSource);
-    }
+    void forEach(F&& f);
 
     ObjMap* mpObjMap;
     CRegParamState mSource;

@@ -40,6 +40,17 @@ CFrFeatureBorderline::~CFrFeatureBorderline() {
 }
 
 // Size, opacity, angle, border type.
+
+template <class F>
+void CFrFeatureBorderline::forEach(F&& f) {
+    f(mSize);
+    f(mOpacity);
+    f(mAngle);
+    f(mType);
+}
+
+template class CBlockRegOps<CFrFeatureBorderline>;
+
 void CFrFeatureBorderline::doEMemSave(XMLNode& node) {
     forEach([&](auto& v) { node << v; });
     node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);

@@ -52,17 +52,7 @@ public:
 private:
     friend class CBlockRegOps<CFrFeatureBorderline>;
     template <class F>
-    void forEachRegOps(F&& f) {
-        f(mPathGroup);
-        forEach(f);
-    }
-    template <class F>
-    void forEach(F&& f) {
-        f(mSize);
-        f(mOpacity);
-        f(mAngle);
-        f(mType);
-    }
+    void forEach(F&& f);
 
     ObjMap* mpObjMap;
     CKfPathGroup mPathGroup;

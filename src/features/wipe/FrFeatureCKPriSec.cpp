@@ -62,6 +62,18 @@ CFrFeatureCKPriSec::~CFrFeatureCKPriSec() {
 }
 
 // Hue, chroma, luma, selectivity, aux hue: the order of every operation.
+
+template <class F>
+void CFrFeatureCKPriSec::forEach(F&& f) {
+    f(mHue);
+    f(mChroma);
+    f(mLuma);
+    f(mSelectivity);
+    f(mAuxHue);
+}
+
+template class CBlockRegOps<CFrFeatureCKPriSec>;
+
 void CFrFeatureCKPriSec::doEMemSave(XMLNode& node) {
     forEach([&](auto& v) { node << v; });
     node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);

@@ -63,18 +63,7 @@ public:
 private:
     friend class CBlockRegOps<CFrFeatureCKPriSec>;
     template <class F>
-    void forEachRegOps(F&& f) {
-        f(mPathGroup);
-        forEach(f);
-    }
-    template <class F>
-    void forEach(F&& f) {
-        f(mHue);
-        f(mChroma);
-        f(mLuma);
-        f(mSelectivity);
-        f(mAuxHue);
-    }
+    void forEach(F&& f);
 
     ObjMap* mpObjMap;
     CKfPathGroup mPathGroup;

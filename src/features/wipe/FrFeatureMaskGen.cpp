@@ -62,6 +62,19 @@ CFrFeatureMaskGen::~CFrFeatureMaskGen() {
 }
 
 // Clip, gain, invert, opacity, source, source on: every operation's order.
+
+template <class F>
+void CFrFeatureMaskGen::forEach(F&& f) {
+    f(mClip);
+    f(mGain);
+    f(mInvertOn);
+    f(mOpacity);
+    f(mSource);
+    f(mSourceOn);
+}
+
+template class CBlockRegOps<CFrFeatureMaskGen>;
+
 short CFrFeatureMaskGen::setAbs(CPISetData& set) {
     switch (set.getPID()) {
         case kPIDMaskGenSource:

@@ -82,19 +82,7 @@ public:
 private:
     friend class CBlockRegOps<CFrFeatureMaskGen>;
     template <class F>
-    void forEachRegOps(F&& f) {
-        f(mPathGroup);
-        forEach(f);
-    }
-    template <class F>
-    void forEach(F&& f) {
-        f(mClip);
-        f(mGain);
-        f(mInvertOn);
-        f(mOpacity);
-        f(mSource);
-        f(mSourceOn);
-    }
+    void forEach(F&& f);
     // A source and its on flag into a stored cell: off stores 0 and
     // remembers the source.
     void storeSource(short source, bool on, const CKfCellID& cell);

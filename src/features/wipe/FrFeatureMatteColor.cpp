@@ -187,6 +187,16 @@ void CFrFeatureMatteColor::registerAll() {
     mpObjMap->registerMailBoxAppRef(did.getID(), this);
 }
 
+template <class F>
+void CFrFeatureMatteColor::forEach(F&& f) {
+    f(mHue);
+    f(mSaturation);
+    f(mBrightness);
+    f(mFillSource);
+}
+
+template class CBlockRegOps<CFrFeatureMatteColor>;
+
 void CFrFeatureMatteColor::doEMemSave(XMLNode& node) {
     forEach([&](auto& v) { node << v; });
     node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);

@@ -70,17 +70,7 @@ private:
     void registerAll();
     friend class CBlockRegOps<CFrFeatureMatteColor>;
     template <class F>
-    void forEachRegOps(F&& f) {
-        f(mPathGroup);
-        forEach(f);
-    }
-    template <class F>
-    void forEach(F&& f) {
-        f(mHue);
-        f(mSaturation);
-        f(mBrightness);
-        f(mFillSource);
-    }
+    void forEach(F&& f);
 
     ObjMap* mpObjMap;
     CKfPathGroup mPathGroup;
