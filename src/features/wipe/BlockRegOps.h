@@ -1,8 +1,10 @@
 // The register operations of a generator block: each goes to every member
 // the block's forEachRegOps visits (its path groups and values), in that
 // order; a block without one runs its path group, then each value its forEach
-// visits. The block D befriends this base and instantiates it in its source
-// file, after those templates are defined.
+// visits. A block with a regValuesChanged hears of it after every operation
+// that changes its working values (all but learn and transfer). The block D
+// befriends this base and instantiates it in its source file, after those
+// templates are defined.
 #pragma once
 
 #include "emem/EMemDiskOps.h"
@@ -44,15 +46,30 @@ class CBlockRegOps : public CEMemRegDiskOpsIF {
 public:
     using CEMemRegDiskOpsIF::CEMemRegDiskOpsIF;
 
-    void interpolate(CInterpParams& p) override { each(regops::Interpolate{p}); }
+    void interpolate(CInterpParams& p) override {
+        each(regops::Interpolate{p});
+        changed();
+    }
     void learnRegister(CKfLearnSubOp& op) override { each(regops::Learn{op}); }
-    void recallRegister(const CKfCellID& cell) override { each(regops::Recall{cell}); }
+    void recallRegister(const CKfCellID& cell) override {
+        each(regops::Recall{cell});
+        changed();
+    }
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
         each(regops::Xfer{from, to});
     }
-    void undoRegister(const CKfCellID& cell) override { each(regops::Undo{cell}); }
-    void undoCWB() override { each(regops::UndoCWB{}); }
-    void clearWorkBuffer(eClearWorkBuffer mode) override { each(regops::Clear{mode}); }
+    void undoRegister(const CKfCellID& cell) override {
+        each(regops::Undo{cell});
+        changed();
+    }
+    void undoCWB() override {
+        each(regops::UndoCWB{});
+        changed();
+    }
+    void clearWorkBuffer(eClearWorkBuffer mode) override {
+        each(regops::Clear{mode});
+        changed();
+    }
 
 private:
     template <class F>
@@ -64,5 +81,9 @@ private:
             f(d.mPathGroup);
             d.forEach(f);
         }
+    }
+    void changed() {
+        if constexpr (requires(D & d) { d.regValuesChanged(); })
+            static_cast<D&>(*this).regValuesChanged();
     }
 };
