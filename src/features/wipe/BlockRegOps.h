@@ -50,7 +50,15 @@ public:
         each(regops::Interpolate{p});
         changed();
     }
-    void learnRegister(CKfLearnSubOp& op) override { each(regops::Learn{op}); }
+    // A block with a staging source (a file's source before its remap)
+    // learns it last.
+    static constexpr bool kLearnsStaging = requires(D & d) { d.mStagingSource; };
+
+    void learnRegister(CKfLearnSubOp& op) override {
+        each(regops::Learn{op});
+        if constexpr (kLearnsStaging)
+            static_cast<D&>(*this).mStagingSource.learnRegister(op);
+    }
     void recallRegister(const CKfCellID& cell) override {
         each(regops::Recall{cell});
         changed();

@@ -91,6 +91,7 @@ void CFrFPresetPattern::forEachRegOps(F&& f) {
 }
 
 template class CBlockRegOps<CFrFPresetPattern>;
+static_assert(CBlockRegOps<CFrFPresetPattern>::kLearnsStaging);
 
 // The keyer and M/E copy/swap order.
 template <class F>
@@ -170,11 +171,6 @@ void CFrFPresetPattern::loadPstPttnUniqueState(const CPstPttnState& state) {
     mBorderWidth = state.mBorderWidth.hcGetVal();
     mBorderOn = state.mBorderOn.hcGetVal();
     mBorderOffset = state.mBorderOffset.hcGetVal();
-}
-
-void CFrFPresetPattern::learnRegister(CKfLearnSubOp& op) {
-    CBlockRegOps::learnRegister(op);
-    mStagingSource.learnRegister(op);
 }
 
 void CFrFPresetPattern::doEMemSave(XMLNode& node) {

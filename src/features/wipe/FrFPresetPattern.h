@@ -48,7 +48,6 @@ public:
     void loadPstPttnUniqueState(const CPstPttnState& state);
     static short remapPstPttnSource(fileSystemType system, short source);
 
-    void learnRegister(CKfLearnSubOp& op) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;

@@ -47,11 +47,7 @@ void CFrFWashGen::forEach(F&& f) {
 }
 
 template class CBlockRegOps<CFrFWashGen>;
-
-void CFrFWashGen::learnRegister(CKfLearnSubOp& op) {
-    CBlockRegOps::learnRegister(op);
-    mStagingSource.learnRegister(op);
-}
+static_assert(CBlockRegOps<CFrFWashGen>::kLearnsStaging);
 
 void CFrFWashGen::doEMemSave(XMLNode& node) {
     node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);

@@ -47,7 +47,6 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
 
-    void learnRegister(CKfLearnSubOp& op) override;
     // A load reads the source through the staging source and stores it,
     // remapped for a file of another system type, in the loaded register.
     void doEMemSave(XMLNode& node) override;

@@ -74,6 +74,7 @@ void CFrFeatureMaskGen::forEach(F&& f) {
 }
 
 template class CBlockRegOps<CFrFeatureMaskGen>;
+static_assert(CBlockRegOps<CFrFeatureMaskGen>::kLearnsStaging);
 
 short CFrFeatureMaskGen::setAbs(CPISetData& set) {
     switch (set.getPID()) {
@@ -120,11 +121,6 @@ void CFrFeatureMaskGen::loadMaskState(const CMaskState& state) {
     mInvertOn = state.mInvert.hcGetVal();
     mOpacity = state.mOpacity.hcGetVal();
     mSourceOn = state.mMaskOn.hcGetVal();
-}
-
-void CFrFeatureMaskGen::learnRegister(CKfLearnSubOp& op) {
-    CBlockRegOps::learnRegister(op);
-    mStagingSource.learnRegister(op);
 }
 
 void CFrFeatureMaskGen::doEMemSave(XMLNode& node) {

@@ -70,7 +70,6 @@ public:
     }
     CKfPathGroup& getPathGroup() { return mPathGroup; }
 
-    void learnRegister(CKfLearnSubOp& op) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
