@@ -4,7 +4,8 @@
 // visits. A block with a regValuesChanged hears of it after every operation
 // that changes its working values (all but learn and transfer). The block D
 // befriends this base and instantiates it in its source file, after those
-// templates are defined.
+// templates are defined. Base is the register interface the block offers
+// (an E-MEM sublevel's wrapper takes CEMemFeatureIF).
 #pragma once
 
 #include "emem/EMemDiskOps.h"
@@ -41,10 +42,10 @@ struct Clear {
 };
 }  // namespace regops
 
-template <class D>
-class CBlockRegOps : public CEMemRegDiskOpsIF {
+template <class D, class Base = CEMemRegDiskOpsIF>
+class CBlockRegOps : public Base {
 public:
-    using CEMemRegDiskOpsIF::CEMemRegDiskOpsIF;
+    using Base::Base;
 
     void interpolate(CInterpParams& p) override {
         each(regops::Interpolate{p});
