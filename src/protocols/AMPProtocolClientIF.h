@@ -75,8 +75,6 @@ public:
     int CueToTimeCode(unsigned long frames) override;
     int CueToTimeCodeMarkIn(unsigned long frames) override;
     int Stop() override;
-    int JogFwd(float) override { return 0; }
-    int JogRev(float) override { return 0; }
     int Rewind() override;
     int FastForward() override;
     int RequestTimeCode() override;
@@ -113,9 +111,7 @@ public:
     void releaseServerGangId(unsigned short id) override;
     const CClipData* getClipData() const override { return &mClipData; }
 
-    int renewconnection() override { return 0; }
     bool makeConnection() override;
-    void removeConnection() override {}
 
     // Commands the client base runs through the drivers.
     virtual void getGangStatus() {}

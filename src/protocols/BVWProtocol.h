@@ -54,12 +54,10 @@ public:
     int RequestNextClipName() override;
     int LoadClipName(char* name) override;
     int LoadAndCueClipName(char* name, unsigned long frames, bool dropFrame) override;
-    int LoadFolder(char*) override { return 0; }
     int SetMarkOutTimeCode(unsigned long frames) override;
     int GetFirstFolderRequest() override;
     int GetNextFolderRequest() override;
     int GetCurrentClip() override { return 0; }
-    int GetCurrentWorkingFolderRequest() override { return 0; }
     int StepFwd() override;
     int StepBkwd() override;
 

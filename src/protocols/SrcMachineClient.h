@@ -140,7 +140,7 @@ public:
 
     virtual int renewconnection() { return 0; }
     virtual bool makeConnection() = 0;
-    virtual void removeConnection() = 0;
+    virtual void removeConnection() {}
 
     // Thread-side operations; the drivers give what their device has.
     virtual void setTimeCodeMode() {}

@@ -97,8 +97,9 @@ public:
     virtual int CueToTimeCode(unsigned long frames) = 0;
     virtual int CueToTimeCodeMarkIn(unsigned long frames) = 0;
     virtual int Stop() = 0;
-    virtual int JogFwd(float) = 0;
-    virtual int JogRev(float) = 0;
+    // A machine without jog or folders answers these with 0.
+    virtual int JogFwd(float) { return 0; }
+    virtual int JogRev(float) { return 0; }
     virtual int Rewind() = 0;
     virtual int FastForward() = 0;
     virtual unsigned long GetCurrentTimeCode() = 0;
@@ -119,12 +120,12 @@ public:
     virtual int LoadClipName(char* name) = 0;
     virtual int LoadAndCueClipName(char* name, unsigned long frames, bool dropFrame) = 0;
     virtual int LoadAndCueClipForRecord(char*, unsigned long) { return 0; }
-    virtual int LoadFolder(char* name) = 0;
+    virtual int LoadFolder(char*) { return 0; }
     virtual int SetMarkOutTimeCode(unsigned long frames) = 0;
     virtual int GetFirstFolderRequest() = 0;
     virtual int GetNextFolderRequest() = 0;
     virtual int GetCurrentClip() = 0;
-    virtual int GetCurrentWorkingFolderRequest() = 0;
+    virtual int GetCurrentWorkingFolderRequest() { return 0; }
     virtual int StepFwd() = 0;
     virtual int StepBkwd() = 0;
     virtual bool setLoop(bool) { return false; }

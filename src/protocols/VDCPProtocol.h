@@ -55,8 +55,6 @@ public:
     int CueToTimeCode(unsigned long frames) override;
     int CueToTimeCodeMarkIn(unsigned long frames) override;
     int Stop() override;
-    int JogFwd(float) override { return 0; }
-    int JogRev(float) override { return 0; }
     int Rewind() override;
     int FastForward() override;
     unsigned long GetCurrentTimeCode() override;
@@ -72,12 +70,10 @@ public:
     void RequestCurrentClipStatus() override;
     int LoadClipName(char* name) override;
     int LoadAndCueClipName(char* name, unsigned long frames, bool dropFrame) override;
-    int LoadFolder(char*) override { return 0; }
     int SetMarkOutTimeCode(unsigned long frames) override;
     int GetFirstFolderRequest() override;
     int GetNextFolderRequest() override;
     int GetCurrentClip() override;
-    int GetCurrentWorkingFolderRequest() override { return 0; }
     int StepFwd() override;
     int StepBkwd() override;
     bool setLoop(bool on) override { return on; }

@@ -30,7 +30,7 @@ CFrFeatureChromaKeyer::CFrFeatureChromaKeyer(CDeviceID did, SuiteIDType suite, O
                                              CAppObj* app, CChromaKeyOwnerIF* owner,
                                              eLogicalMEId me)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mPrimary(priSecDevice(did, 0), suite, map, app),
       mSecondary(priSecDevice(did, 1), suite, map, app),
       mME(me),
@@ -109,6 +109,17 @@ void CFrFeatureChromaKeyer::forEachChroma(F&& f) {
     f(mFlareSuppress);
     f(mFlareSuppressOn);
 }
+
+// The register operations' order.
+template <class F>
+void CFrFeatureChromaKeyer::forEachRegOps(F&& f) {
+    f(mPathGroup);
+    forEachChroma(f);
+    f(mPrimary);
+    f(mSecondary);
+}
+
+template class CBlockRegOps<CFrFeatureChromaKeyer>;
 
 short CFrFeatureChromaKeyer::setAbs(CPISetData& msg) {
     switch (msg.getPID()) {
@@ -235,62 +246,6 @@ void CFrFeatureChromaKeyer::changeAspectRatio(int aspect, int change) {
 }
 
 // ------------------------------------------------------------------ E-MEM
-
-void CFrFeatureChromaKeyer::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    auto f = [&](auto& v) { v.interpolate(p); };
-    forEachChroma(f);
-    mPrimary.interpolate(p);
-    mSecondary.interpolate(p);
-}
-
-void CFrFeatureChromaKeyer::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    auto f = [&](auto& v) { v.learnRegister(op); };
-    forEachChroma(f);
-    mPrimary.learnRegister(op);
-    mSecondary.learnRegister(op);
-}
-
-void CFrFeatureChromaKeyer::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    auto f = [&](auto& v) { v.recallRegister(cell); };
-    forEachChroma(f);
-    mPrimary.recallRegister(cell);
-    mSecondary.recallRegister(cell);
-}
-
-void CFrFeatureChromaKeyer::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    auto f = [&](auto& v) { v.xferRegister(from, to); };
-    forEachChroma(f);
-    mPrimary.xferRegister(from, to);
-    mSecondary.xferRegister(from, to);
-}
-
-void CFrFeatureChromaKeyer::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    auto f = [&](auto& v) { v.undoRegister(cell); };
-    forEachChroma(f);
-    mPrimary.undoRegister(cell);
-    mSecondary.undoRegister(cell);
-}
-
-void CFrFeatureChromaKeyer::undoCWB() {
-    mPathGroup.undoCWB();
-    auto f = [&](auto& v) { v.undoCWB(); };
-    forEachChroma(f);
-    mPrimary.undoCWB();
-    mSecondary.undoCWB();
-}
-
-void CFrFeatureChromaKeyer::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    auto f = [&](auto& v) { v.clearWorkBuffer(mode); };
-    forEachChroma(f);
-    mPrimary.clearWorkBuffer(mode);
-    mSecondary.clearWorkBuffer(mode);
-}
 
 void CFrFeatureChromaKeyer::doEMemSave(XMLNode& node) {
     auto f = [&](auto& v) { node << v; };

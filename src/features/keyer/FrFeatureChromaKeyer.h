@@ -11,6 +11,7 @@
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
 #include "features/keyer/FiniteValues.h"
+#include "features/wipe/BlockRegOps.h"
 #include "features/wipe/FrFeatureCKPriSec.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
@@ -40,7 +41,7 @@ enum eAspectRatioChange : int {
 };
 
 class CFrFeatureChromaKeyer : public CFeatureBase,
-                              public CEMemRegDiskOpsIF,
+                              public CBlockRegOps<CFrFeatureChromaKeyer>,
                               public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "ChromaKeyer";
@@ -70,13 +71,6 @@ public:
     void physicalReleased() { mPhysicalME = -1; }
     CKfPathGroup& getPathGroup() { return mPathGroup; }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
@@ -113,6 +107,10 @@ public:
     CFrFeatureCKPriSec& hcGetSecondarySuppression() { return mSecondary; }
 
 private:
+    friend class CBlockRegOps<CFrFeatureChromaKeyer>;
+    // The register operations' order.
+    template <class F>
+    void forEachRegOps(F&& f);
     void registerKeyPreviewChange(bool now, bool before, CParamBool& flag, short cpid);
     template <class F>
     void forEachChroma(F&& f);

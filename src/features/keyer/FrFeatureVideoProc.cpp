@@ -159,7 +159,7 @@ bool VideoProcParams::isVideoProcessingOn() const {
 CFrFeatureVideoProc::CFrFeatureVideoProc(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                          CAppObj* app, const CSourceVideoAdjustIF* bus)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mPathGroup(CDeviceID(did, ePathGroupMEVideoProc{}), suite, map, 0, -32768, 32767, app),
       mParams(mPathGroup),
       mpXptBus(bus),
@@ -300,50 +300,19 @@ short CFrFeatureVideoProc::setChromaGain(CPISetData& msg, bool relative) {
 
 // ------------------------------------------------------------------ E-MEM
 
-void CFrFeatureVideoProc::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    mParams.forEachRegistered([&](auto& param) { param.interpolate(p); });
+// The register operations' order.
+template <class F>
+void CFrFeatureVideoProc::forEachRegOps(F&& f) {
+    f(mPathGroup);
+    mParams.forEachRegistered(f);
+}
+
+void CFrFeatureVideoProc::regValuesChanged() {
     applyClipStoreRule();
     recomputeChromaGain();
 }
 
-void CFrFeatureVideoProc::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    mParams.forEachRegistered([&](auto& param) { param.learnRegister(op); });
-}
-
-void CFrFeatureVideoProc::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    mParams.forEachRegistered([&](auto& param) { param.recallRegister(cell); });
-    applyClipStoreRule();
-    recomputeChromaGain();
-}
-
-void CFrFeatureVideoProc::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    mParams.forEachRegistered([&](auto& param) { param.xferRegister(from, to); });
-}
-
-void CFrFeatureVideoProc::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    mParams.forEachRegistered([&](auto& param) { param.undoRegister(cell); });
-    applyClipStoreRule();
-    recomputeChromaGain();
-}
-
-void CFrFeatureVideoProc::undoCWB() {
-    mPathGroup.undoCWB();
-    mParams.forEachRegistered([&](auto& param) { param.undoCWB(); });
-    applyClipStoreRule();
-    recomputeChromaGain();
-}
-
-void CFrFeatureVideoProc::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    mParams.forEachRegistered([&](auto& param) { param.clearWorkBuffer(mode); });
-    applyClipStoreRule();
-    recomputeChromaGain();
-}
+template class CBlockRegOps<CFrFeatureVideoProc>;
 
 void CFrFeatureVideoProc::doEMemSave(XMLNode& node) {
     mParams.forEachRegistered([&](auto& param) { node << param; });

@@ -17,6 +17,7 @@
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
 #include "features/keyer/FiniteValues.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "runtime/Observer.h"
 
@@ -76,7 +77,7 @@ struct VideoProcParams {
 };
 
 class CFrFeatureVideoProc : public CFeatureBase,
-                            public CEMemRegDiskOpsIF,
+                            public CBlockRegOps<CFrFeatureVideoProc>,
                             public Orbelin::Interface::ObservableIF,
                             public CCopySwapSaveLoadIF,
                             public IHalVideoProcParams {
@@ -97,13 +98,6 @@ public:
     short setAbs(CPISetData& msg) override;
     short setRel(CPISetData& msg) override;
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
@@ -163,6 +157,11 @@ public:
     const VideoProcParams& params() const { return mParams; }
 
 private:
+    friend class CBlockRegOps<CFrFeatureVideoProc>;
+    // The register operations' order.
+    template <class F>
+    void forEachRegOps(F&& f);
+    void regValuesChanged();
     short applySet(CPISetData& msg, bool relative);
     short setChromaGain(CPISetData& msg, bool relative);
     void recomputeChromaGain();

@@ -4,11 +4,14 @@
 // on E-MEM, copy/swap and the corrector's reset event.
 #pragma once
 
+#include "emem/EMemParams.h"
 #include "features/keyer/FrFeatureChromaKeyer.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
 
-class CKeyerColourUnits : public CEMemRegOpsIF {
+// The register operations reach the units in the order chroma keyer, video
+// processor, colour corrector.
+class CKeyerColourUnits : public CEMemRegParamList {
 public:
     CKeyerColourUnits(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
                       CAppObj* meApp = nullptr, CChromaKeyOwnerIF* owner = nullptr);
@@ -27,14 +30,6 @@ public:
     // True when the event was the corrector's.
     bool enjoyEvent(CpiEventData& event);
 
-    // In the order chroma keyer, video processor, colour corrector.
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     // Each unit's own section under node.
     void doEMemSave(XMLNode& node);
     void doEMemLoad(XMLNode& node);

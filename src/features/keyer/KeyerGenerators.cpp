@@ -38,6 +38,14 @@ void CKeyerGenerators::forEach(F&& f) {
     f(mWash2);
 }
 
+// The register operations' order.
+template <class F>
+void CKeyerGenerators::forEachRegOps(F&& f) {
+    forEach(f);
+}
+
+template class CBlockRegOps<CKeyerGenerators, CEMemRegOpsIF>;
+
 void CKeyerGenerators::attachWipeSublevel(CDeviceID keyer, SuiteIDType suite, ObjMap* map,
                                           CSublevelAssign& keyerAssign) {
     eLogicalMEId me = kLogicalMENone;
@@ -73,14 +81,6 @@ void CKeyerGenerators::changeAspectRatio(int aspect, int change) {
     mWipe1.changeAspectRatio(aspect, change);
     mWipe2.changeAspectRatio(aspect, change);
     mBox.changeAspectRatio(aspect, change);
-}
-
-void CKeyerGenerators::interpolate(CInterpParams& p) {
-    forEach([&](CEMemRegOpsIF& b) { b.interpolate(p); });
-}
-
-void CKeyerGenerators::learnRegister(CKfLearnSubOp& op) {
-    forEach([&](CEMemRegOpsIF& b) { b.learnRegister(op); });
 }
 
 bool CKeyerGenerators::isCopySwapGroup(const CEMemRegOpsIF& block) const {
@@ -129,8 +129,7 @@ constexpr const char* kWashTags[] = {"FillWashGen", "PstPttnBLineWashGen"};
 
 }  // namespace
 
-void CKeyerGenerators::doCopySwapSave(XMLNode& node, const CopySwapInfo& request,
-                                      bool fullKeyer) {
+void CKeyerGenerators::doCopySwapSave(XMLNode& node, const CopySwapInfo& request, bool fullKeyer) {
     for (int m : {1, 2}) {
         CopySwap record(mMattes[m], kMatteTags[m], request);
         node << record;
@@ -153,8 +152,8 @@ void CKeyerGenerators::doCopySwapSave(XMLNode& node, const CopySwapInfo& request
     }
 }
 
-void CKeyerGenerators::doCopySwapLoad(XMLNode& node, const CopySwapInfo& request,
-                                      bool fullKeyer, bool mattes, bool patterns) {
+void CKeyerGenerators::doCopySwapLoad(XMLNode& node, const CopySwapInfo& request, bool fullKeyer,
+                                      bool mattes, bool patterns) {
     mCopySwapMattes = mattes;
     mCopySwapPatterns = patterns && fullKeyer;
     if (mattes) {
@@ -185,22 +184,6 @@ void CKeyerGenerators::doCopySwapLoad(XMLNode& node, const CopySwapInfo& request
         CopySwap record(*pattern[i], patternTags[i], request);
         node >> record;
     }
-}
-
-void CKeyerGenerators::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    forEach([&](CEMemRegOpsIF& b) { b.xferRegister(from, to); });
-}
-
-void CKeyerGenerators::undoRegister(const CKfCellID& cell) {
-    forEach([&](CEMemRegOpsIF& b) { b.undoRegister(cell); });
-}
-
-void CKeyerGenerators::undoCWB() {
-    forEach([](CEMemRegOpsIF& b) { b.undoCWB(); });
-}
-
-void CKeyerGenerators::clearWorkBuffer(eClearWorkBuffer mode) {
-    forEach([&](CEMemRegOpsIF& b) { b.clearWorkBuffer(mode); });
 }
 
 void CKeyerGenerators::doEMemSave(XMLNode& node) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "emem/EMemParams.h"
+#include "features/wipe/BlockRegOps.h"
 #include "features/wipe/FrFBoxGen.h"
 #include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFPresetPattern.h"
@@ -25,7 +26,7 @@ class CKeyerState;
 class CopySwapInfo;
 class CSublevelAssign;
 
-class CKeyerGenerators : public CEMemRegOpsIF {
+class CKeyerGenerators : public CBlockRegOps<CKeyerGenerators, CEMemRegOpsIF> {
 public:
     // keyer: the keyer's device; owner: its M/E (may be null).
     CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* map, CAppObj* owner);
@@ -58,15 +59,9 @@ public:
     void physicalReleased();
     void updateLevel();
 
-    // Masks, simple wipes (until the wipe sublevel is attached), preset
-    // pattern, box, borderline.
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
+    // The copy/swap register recalls the mattes, washes and pattern blocks
+    // only as loaded.
     void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     // Each block's own section under node.
     void doEMemSave(XMLNode& node);
     void doEMemLoad(XMLNode& node);
@@ -87,6 +82,11 @@ public:
     void loadState(const CKeyerState& state);
 
 private:
+    friend class CBlockRegOps<CKeyerGenerators, CEMemRegOpsIF>;
+    // The register operations' order: masks, simple wipes (until the wipe
+    // sublevel is attached), preset pattern, box, borderline, mattes, washes.
+    template <class F>
+    void forEachRegOps(F&& f);
     template <class F>
     void forEach(F&& f);
     bool isCopySwapGroup(const CEMemRegOpsIF& block) const;

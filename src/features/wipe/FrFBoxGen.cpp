@@ -24,7 +24,7 @@ constexpr float kDivisor16x9 = 128.0f * 72.0f / CFrFBoxGen::kFullScreenSize;
 
 CFrFBoxGen::CFrFBoxGen(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(13)), suite, map, 0, -32768, 32767,
                  owner),
@@ -77,6 +77,19 @@ void CFrFBoxGen::forEdges(F&& f) {
     f(mBottom);
     f(mTop);
 }
+
+// The register operations' order.
+template <class F>
+void CFrFBoxGen::forEachRegOps(F&& f) {
+    f(mPathGroup);
+    forEdges(f);
+}
+
+void CFrFBoxGen::regValuesChanged() {
+    recalcAll();
+}
+
+template class CBlockRegOps<CFrFBoxGen>;
 
 void CFrFBoxGen::calcHorzPos() {
     mHorzPos = (mLeft.getVal() + mRight.getVal()) / 2.0f;
@@ -229,46 +242,6 @@ void CFrFBoxGen::loadBoxGenState(const CBoxGenState& state) {
     mRight = state.mRight.hcGetVal();
     mBottom = state.mBottom.hcGetVal();
     mTop = state.mTop.hcGetVal();
-    recalcAll();
-}
-
-void CFrFBoxGen::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    forEdges([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-    recalcAll();
-}
-
-void CFrFBoxGen::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    forEdges([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-}
-
-void CFrFBoxGen::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    forEdges([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-    recalcAll();
-}
-
-void CFrFBoxGen::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    forEdges([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFBoxGen::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    forEdges([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-    recalcAll();
-}
-
-void CFrFBoxGen::undoCWB() {
-    mPathGroup.undoCWB();
-    forEdges([](CEMemRegOpsIF& v) { v.undoCWB(); });
-    recalcAll();
-}
-
-void CFrFBoxGen::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    forEdges([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
     recalcAll();
 }
 

@@ -10,12 +10,15 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
 class CBoxGenState;
 
-class CFrFBoxGen : public CFeatureBase, public CEMemRegDiskOpsIF, public CCopySwapSaveLoadIF {
+class CFrFBoxGen : public CFeatureBase,
+                   public CBlockRegOps<CFrFBoxGen>,
+                   public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "BoxGen";
     // A full-screen box reads this size in either aspect.
@@ -52,13 +55,6 @@ public:
     float getBoxSize() const { return mBoxSize.getVal(); }
     CKfPathGroup& getPathGroup() { return mPathGroup; }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
@@ -67,6 +63,11 @@ public:
     void doCopySwapRecall(const CKfCellID& cell) { recallRegister(cell); }
 
 private:
+    friend class CBlockRegOps<CFrFBoxGen>;
+    // The register operations' order.
+    template <class F>
+    void forEachRegOps(F&& f);
+    void regValuesChanged();
     template <class F>
     void forEdges(F&& f);
     void recalcAll();

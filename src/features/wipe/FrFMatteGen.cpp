@@ -7,7 +7,7 @@
 
 CFrFMatteGen::CFrFMatteGen(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mWashColor(CDeviceID(did, static_cast<ColorIDType>(1)), suite, map, owner),
       mBaseColor(CDeviceID(did, static_cast<ColorIDType>(0)), suite, map, owner),
@@ -27,47 +27,21 @@ CFrFMatteGen::~CFrFMatteGen() {
     mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
 }
 
+// The register operations' order.
+template <class F>
+void CFrFMatteGen::forEachRegOps(F&& f) {
+    f(mWashOn);
+    f(mBaseColor);
+    f(mWashColor);
+}
+
+template class CBlockRegOps<CFrFMatteGen>;
+
 void CFrFMatteGen::interpolate(CInterpParams& p) {
     mWashOn.interpolate(p);
     mBaseColor.interpolate(p);
     if (mWashOn.getBoolVal())
         mWashColor.interpolate(p);
-}
-
-void CFrFMatteGen::learnRegister(CKfLearnSubOp& op) {
-    mWashOn.learnRegister(op);
-    mBaseColor.learnRegister(op);
-    mWashColor.learnRegister(op);
-}
-
-void CFrFMatteGen::recallRegister(const CKfCellID& cell) {
-    mWashOn.recallRegister(cell);
-    mBaseColor.recallRegister(cell);
-    mWashColor.recallRegister(cell);
-}
-
-void CFrFMatteGen::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mWashOn.xferRegister(from, to);
-    mBaseColor.xferRegister(from, to);
-    mWashColor.xferRegister(from, to);
-}
-
-void CFrFMatteGen::undoRegister(const CKfCellID& cell) {
-    mWashOn.undoRegister(cell);
-    mBaseColor.undoRegister(cell);
-    mWashColor.undoRegister(cell);
-}
-
-void CFrFMatteGen::undoCWB() {
-    mWashOn.undoCWB();
-    mBaseColor.undoCWB();
-    mWashColor.undoCWB();
-}
-
-void CFrFMatteGen::clearWorkBuffer(eClearWorkBuffer mode) {
-    mWashOn.clearWorkBuffer(mode);
-    mBaseColor.clearWorkBuffer(mode);
-    mWashColor.clearWorkBuffer(mode);
 }
 
 void CFrFMatteGen::doEMemSave(XMLNode& node) {

@@ -7,13 +7,16 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
+#include "features/wipe/BlockRegOps.h"
 #include "features/wipe/FrFeatureMatteColor.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
 class CMatteState;
 
-class CFrFMatteGen : public CFeatureBase, public CEMemRegDiskOpsIF, public CCopySwapSaveLoadIF {
+class CFrFMatteGen : public CFeatureBase,
+                     public CBlockRegOps<CFrFMatteGen>,
+                     public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "MatteGen";
     static constexpr unsigned short kPIDWashOn = 4245;
@@ -28,12 +31,6 @@ public:
     // The wash colour follows an effect only while the interpolated wash is
     // on.
     void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
@@ -52,6 +49,10 @@ public:
     CRegParamBool& hcGetWashOn() { return mWashOn; }
 
 private:
+    friend class CBlockRegOps<CFrFMatteGen>;
+    // The register operations' order.
+    template <class F>
+    void forEachRegOps(F&& f);
     ObjMap* mpObjMap;
     CFrFeatureMatteColor mWashColor;
     CFrFeatureMatteColor mBaseColor;

@@ -22,7 +22,7 @@ CFrFPresetPattern::CFrFPresetPattern(CDeviceID keyer, SuiteIDType suite, ObjMap*
                                      CFrMaskGenSoftnessIF& forceMask,
                                      CFrMaskGenSoftnessIF& inhibitMask, CAppObj* owner)
     : CFeatureBase(keyer, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(keyer, kSection),
+      CBlockRegOps(keyer, kSection),
       mpObjMap(map),
       mSource(kPIDKeyerPstPttnSource, 3, 1, 9),
       mStagingSource(kPIDKeyerPstPttnSource, 3, 1, 9),
@@ -81,6 +81,17 @@ void CFrFPresetPattern::forEach(F&& f) {
     f(mBorderOn);
     f(mBorderOffset);
 }
+
+// The register operations' order.
+template <class F>
+void CFrFPresetPattern::forEachRegOps(F&& f) {
+    f(mSizeGroup);
+    f(mBorderGroup);
+    forEach(f);
+}
+
+template class CBlockRegOps<CFrFPresetPattern>;
+static_assert(CBlockRegOps<CFrFPresetPattern>::kLearnsStaging);
 
 // The keyer and M/E copy/swap order.
 template <class F>
@@ -160,49 +171,6 @@ void CFrFPresetPattern::loadPstPttnUniqueState(const CPstPttnState& state) {
     mBorderWidth = state.mBorderWidth.hcGetVal();
     mBorderOn = state.mBorderOn.hcGetVal();
     mBorderOffset = state.mBorderOffset.hcGetVal();
-}
-
-void CFrFPresetPattern::interpolate(CInterpParams& p) {
-    mSizeGroup.interpolate(p);
-    mBorderGroup.interpolate(p);
-    forEach([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
-void CFrFPresetPattern::learnRegister(CKfLearnSubOp& op) {
-    mSizeGroup.learnRegister(op);
-    mBorderGroup.learnRegister(op);
-    forEach([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-    mStagingSource.learnRegister(op);
-}
-
-void CFrFPresetPattern::recallRegister(const CKfCellID& cell) {
-    mSizeGroup.recallRegister(cell);
-    mBorderGroup.recallRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFPresetPattern::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mSizeGroup.xferRegister(from, to);
-    mBorderGroup.xferRegister(from, to);
-    forEach([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFPresetPattern::undoRegister(const CKfCellID& cell) {
-    mSizeGroup.undoRegister(cell);
-    mBorderGroup.undoRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFPresetPattern::undoCWB() {
-    mSizeGroup.undoCWB();
-    mBorderGroup.undoCWB();
-    forEach([](CEMemRegOpsIF& v) { v.undoCWB(); });
-}
-
-void CFrFPresetPattern::clearWorkBuffer(eClearWorkBuffer mode) {
-    mSizeGroup.clearWorkBuffer(mode);
-    mBorderGroup.clearWorkBuffer(mode);
-    forEach([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
 }
 
 void CFrFPresetPattern::doEMemSave(XMLNode& node) {

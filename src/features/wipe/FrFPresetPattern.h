@@ -10,6 +10,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 
@@ -18,7 +19,7 @@ class CFrMaskGenSoftnessIF;
 class CPstPttnState;
 
 class CFrFPresetPattern : public CFeatureBase,
-                          public CEMemRegDiskOpsIF,
+                          public CBlockRegOps<CFrFPresetPattern>,
                           public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "PresetPattern";
@@ -47,13 +48,6 @@ public:
     void loadPstPttnUniqueState(const CPstPttnState& state);
     static short remapPstPttnSource(fileSystemType system, short source);
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
@@ -63,6 +57,10 @@ public:
     uint16_t getLoadedWipeAction() const { return mLoadedAction; }
 
 private:
+    friend class CBlockRegOps<CFrFPresetPattern>;
+    // The register operations' order.
+    template <class F>
+    void forEachRegOps(F&& f);
     template <class F>
     void forEach(F&& f);
     template <class F>

@@ -11,7 +11,7 @@
 CFrFWashGen::CFrFWashGen(CDeviceID did, SuiteIDType suite, ObjMap* map, short sourceDefault,
                          short sourceMax, CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mSource(kPIDSource, sourceDefault, 0, sourceMax),
       mStagingSource(kPIDSource, sourceDefault, 0, sourceMax),
@@ -38,6 +38,7 @@ CFrFWashGen::~CFrFWashGen() {
 }
 
 // Path group, clip, gain, source.
+
 template <class F>
 void CFrFWashGen::forEach(F&& f) {
     f(mClip);
@@ -45,41 +46,8 @@ void CFrFWashGen::forEach(F&& f) {
     f(mSource);
 }
 
-void CFrFWashGen::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    forEach([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
-void CFrFWashGen::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    forEach([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-    mStagingSource.learnRegister(op);
-}
-
-void CFrFWashGen::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFWashGen::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    forEach([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFWashGen::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFWashGen::undoCWB() {
-    mPathGroup.undoCWB();
-    forEach([](CEMemRegOpsIF& v) { v.undoCWB(); });
-}
-
-void CFrFWashGen::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    forEach([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
-}
+template class CBlockRegOps<CFrFWashGen>;
+static_assert(CBlockRegOps<CFrFWashGen>::kLearnsStaging);
 
 void CFrFWashGen::doEMemSave(XMLNode& node) {
     node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);

@@ -7,6 +7,7 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -25,7 +26,9 @@ enum eMatteGenWashSource : int {
     kMatteGenWashSourceKeyerWipe2 = 9,
 };
 
-class CFrFWashGen : public CFeatureBase, public CEMemRegDiskOpsIF, public CCopySwapSaveLoadIF {
+class CFrFWashGen : public CFeatureBase,
+                    public CBlockRegOps<CFrFWashGen>,
+                    public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "WashGen";
     static constexpr const char* kPathGroupTag = "WashPathGroup";
@@ -44,13 +47,6 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     // A load reads the source through the staging source and stores it,
     // remapped for a file of another system type, in the loaded register.
     void doEMemSave(XMLNode& node) override;
@@ -71,6 +67,7 @@ public:
     CRegParamState& getSource() { return mSource; }
 
 private:
+    friend class CBlockRegOps<CFrFWashGen>;
     template <class F>
     void forEach(F&& f);
 

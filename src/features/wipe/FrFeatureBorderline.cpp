@@ -12,7 +12,7 @@ constexpr const char* kGroupSection = "BorderlinePathGroup";
 CFrFeatureBorderline::CFrFeatureBorderline(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                            CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(12)), suite, map, 0, -32768, 32767,
                  owner),
@@ -40,6 +40,7 @@ CFrFeatureBorderline::~CFrFeatureBorderline() {
 }
 
 // Size, opacity, angle, border type.
+
 template <class F>
 void CFrFeatureBorderline::forEach(F&& f) {
     f(mSize);
@@ -48,40 +49,7 @@ void CFrFeatureBorderline::forEach(F&& f) {
     f(mType);
 }
 
-void CFrFeatureBorderline::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    forEach([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
-void CFrFeatureBorderline::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    forEach([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-}
-
-void CFrFeatureBorderline::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFeatureBorderline::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    forEach([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFeatureBorderline::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFeatureBorderline::undoCWB() {
-    mPathGroup.undoCWB();
-    forEach([](CEMemRegOpsIF& v) { v.undoCWB(); });
-}
-
-void CFrFeatureBorderline::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    forEach([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
-}
+template class CBlockRegOps<CFrFeatureBorderline>;
 
 void CFrFeatureBorderline::doEMemSave(XMLNode& node) {
     forEach([&](auto& v) { node << v; });

@@ -9,6 +9,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -22,7 +23,7 @@ enum eKeyBorderlineKeyBorder : short {
 };
 
 class CFrFeatureBorderline : public CFeatureBase,
-                             public CEMemRegDiskOpsIF,
+                             public CBlockRegOps<CFrFeatureBorderline>,
                              public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "BLine";
@@ -42,13 +43,6 @@ public:
     CKfPathGroup& getPathGroup() { return mPathGroup; }
     CRegParamInterpPercent& getSize() { return mSize; }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     // The copy/swap form reads back the elements its save wrote.
@@ -56,6 +50,7 @@ public:
     void doCopySwapLoad(XMLNode& node) override;
 
 private:
+    friend class CBlockRegOps<CFrFeatureBorderline>;
     template <class F>
     void forEach(F&& f);
 

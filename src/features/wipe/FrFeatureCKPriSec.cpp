@@ -21,7 +21,7 @@ void assignIfFinite(P& p, float v) {
 
 CFrFeatureCKPriSec::CFrFeatureCKPriSec(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* app)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(did, suite, map, 0, -32768, 32767, app),
       mHue(mPathGroup, kPIDHue, 230.0f, 0.0f, 360.0f),
@@ -62,6 +62,7 @@ CFrFeatureCKPriSec::~CFrFeatureCKPriSec() {
 }
 
 // Hue, chroma, luma, selectivity, aux hue: the order of every operation.
+
 template <class F>
 void CFrFeatureCKPriSec::forEach(F&& f) {
     f(mHue);
@@ -71,40 +72,7 @@ void CFrFeatureCKPriSec::forEach(F&& f) {
     f(mAuxHue);
 }
 
-void CFrFeatureCKPriSec::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    forEach([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
-void CFrFeatureCKPriSec::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    forEach([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-}
-
-void CFrFeatureCKPriSec::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFeatureCKPriSec::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    forEach([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFeatureCKPriSec::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFeatureCKPriSec::undoCWB() {
-    mPathGroup.undoCWB();
-    forEach([](CEMemRegOpsIF& v) { v.undoCWB(); });
-}
-
-void CFrFeatureCKPriSec::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    forEach([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
-}
+template class CBlockRegOps<CFrFeatureCKPriSec>;
 
 void CFrFeatureCKPriSec::doEMemSave(XMLNode& node) {
     forEach([&](auto& v) { node << v; });

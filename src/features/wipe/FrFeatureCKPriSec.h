@@ -10,6 +10,7 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -17,7 +18,7 @@ class ObjMap;
 class CCKPriSecState;
 
 class CFrFeatureCKPriSec : public CFeatureBase,
-                           public CEMemRegDiskOpsIF,
+                           public CBlockRegOps<CFrFeatureCKPriSec>,
                            public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "ChromaKeyPriSec";
@@ -36,13 +37,6 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
@@ -67,6 +61,7 @@ public:
     void hcSetSuppressionSelectivityVal(float v);
 
 private:
+    friend class CBlockRegOps<CFrFeatureCKPriSec>;
     template <class F>
     void forEach(F&& f);
 

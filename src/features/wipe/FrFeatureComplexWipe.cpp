@@ -5,8 +5,8 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "emem/KfStorage.h"
-#include "fileops/CopySwapServer.h"
 #include "features/wipe/GeneratorBlock.h"
+#include "fileops/CopySwapServer.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PidMap.h"
@@ -50,7 +50,7 @@ void restore(P& p, float v) {
 CFrFeatureComplexWipe::CFrFeatureComplexWipe(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                              WipePathChanged changed)
     : CPathGroupFeature(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       CWipePattern("CFrFeatureComplexWipe", 2, 0),
       mpStorage(std::make_unique<CEMemSublevelStorage>()),
       mGenerator(generatorOf(did)),
@@ -136,6 +136,15 @@ void CFrFeatureComplexWipe::forEachGroup(F&& f) {
     f(mSplitGroup);
 }
 
+// The register operations' order.
+template <class F>
+void CFrFeatureComplexWipe::forEachRegOps(F&& f) {
+    forEachGroup(f);
+    forEachParam(f);
+}
+
+template class CBlockRegOps<CFrFeatureComplexWipe>;
+
 CKfPathGroup* CFrFeatureComplexWipe::pathGroupOf(unsigned long device) {
     CKfPathGroup* found = nullptr;
     forEachGroup([&](CKfPathGroup& g) {
@@ -213,41 +222,6 @@ eIOCReturnType CFrFeatureComplexWipe::processMsg(CFrameMsg& msg) {
     }
     answerCopySwap(msg, *this, nullptr, "Wipe", true);
     return kIOCSuccess;
-}
-
-void CFrFeatureComplexWipe::interpolate(CInterpParams& p) {
-    forEachGroup([&](CKfPathGroup& g) { g.interpolate(p); });
-    forEachParam([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
-void CFrFeatureComplexWipe::learnRegister(CKfLearnSubOp& op) {
-    forEachGroup([&](CKfPathGroup& g) { g.learnRegister(op); });
-    forEachParam([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-}
-
-void CFrFeatureComplexWipe::recallRegister(const CKfCellID& cell) {
-    forEachGroup([&](CKfPathGroup& g) { g.recallRegister(cell); });
-    forEachParam([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFeatureComplexWipe::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    forEachGroup([&](CKfPathGroup& g) { g.xferRegister(from, to); });
-    forEachParam([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFeatureComplexWipe::undoRegister(const CKfCellID& cell) {
-    forEachGroup([&](CKfPathGroup& g) { g.undoRegister(cell); });
-    forEachParam([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFeatureComplexWipe::undoCWB() {
-    forEachGroup([](CKfPathGroup& g) { g.undoCWB(); });
-    forEachParam([](CEMemRegOpsIF& v) { v.undoCWB(); });
-}
-
-void CFrFeatureComplexWipe::clearWorkBuffer(eClearWorkBuffer mode) {
-    forEachGroup([&](CKfPathGroup& g) { g.clearWorkBuffer(mode); });
-    forEachParam([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
 }
 
 void CFrFeatureComplexWipe::doEMemSave(XMLNode& node) {

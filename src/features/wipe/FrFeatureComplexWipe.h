@@ -12,13 +12,14 @@
 #include <functional>
 #include <memory>
 
-#include "features/wipe/PathGroupFeature.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
 #include "features/keyer/KeyerResourceAssign.h"
+#include "features/wipe/BlockRegOps.h"
 #include "features/wipe/GeneratorBlock.h"
+#include "features/wipe/PathGroupFeature.h"
 #include "features/wipe/WipePattern.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
@@ -30,7 +31,7 @@ class CEMemSublevelStorage;
 using WipePathChanged = std::function<void(bool hold)>;
 
 class CFrFeatureComplexWipe : public CPathGroupFeature,
-                              public CEMemRegDiskOpsIF,
+                              public CBlockRegOps<CFrFeatureComplexWipe>,
                               public CCopySwapSaveLoadIF,
                               public CWipePattern {
 public:
@@ -69,13 +70,6 @@ public:
     void learnUserComplexWipe(unsigned short slot);
     void recallUserComplexWipe(unsigned short slot);
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     // The texture takes no part in copy/swap.
@@ -108,6 +102,10 @@ public:
     CRegParamStateHdr& getSplitLayeredAssign() { return mSplitLayeredAssign; }
 
 private:
+    friend class CBlockRegOps<CFrFeatureComplexWipe>;
+    // The register operations' order.
+    template <class F>
+    void forEachRegOps(F&& f);
     template <class F>
     void forEachParam(F&& f);
     template <class F>

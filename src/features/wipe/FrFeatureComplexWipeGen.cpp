@@ -19,7 +19,7 @@ CFrFeatureComplexWipeGen::CFrFeatureComplexWipeGen(CDeviceID did, SuiteIDType su
                                                    CFrFeatureComplexWipe& wipe, ObjMap* map,
                                                    PartitionOf partition)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemFeatureIF(did, "ComplexWipeGen"),
+      CBlockRegOps(did, "ComplexWipeGen"),
       mWipe(wipe),
       mpObjMap(map),
       mGenerator(static_cast<unsigned short>(wipe.getGenerator())) {
@@ -73,30 +73,12 @@ void CFrFeatureComplexWipeGen::enjoyEvent(CpiEventData& event) {
     mWipe.enjoyEvent(event);
 }
 
-void CFrFeatureComplexWipeGen::interpolate(CInterpParams& p) {
-    mWipe.interpolate(p);
+template <class F>
+void CFrFeatureComplexWipeGen::forEachRegOps(F&& f) {
+    f(mWipe);
 }
 
-void CFrFeatureComplexWipeGen::learnRegister(CKfLearnSubOp& op) {
-    mWipe.learnRegister(op);
-}
-
-void CFrFeatureComplexWipeGen::recallRegister(const CKfCellID& cell) {
-    mWipe.recallRegister(cell);
-}
-
-void CFrFeatureComplexWipeGen::xferRegister(const CEMemRegisterID& from,
-                                            const CEMemRegisterID& to) {
-    mWipe.xferRegister(from, to);
-}
-
-void CFrFeatureComplexWipeGen::undoRegister(const CKfCellID& cell) {
-    mWipe.undoRegister(cell);
-}
-
-void CFrFeatureComplexWipeGen::undoCWB() {
-    mWipe.undoCWB();
-}
+template class CBlockRegOps<CFrFeatureComplexWipeGen, CEMemFeatureIF>;
 
 void CFrFeatureComplexWipeGen::clearWorkBuffer(eClearWorkBuffer mode) {
     if (isMEWideClear(mode))

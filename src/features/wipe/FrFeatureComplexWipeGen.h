@@ -9,12 +9,14 @@
 
 #include "core/FeatureBase.h"
 #include "emem/EMemSublevelIF.h"
+#include "features/wipe/BlockRegOps.h"
 
 class CFrFeatureComplexWipe;
 class CMEEMemSublevel;
 class ObjMap;
 
-class CFrFeatureComplexWipeGen : public CFeatureBase, public CEMemFeatureIF {
+class CFrFeatureComplexWipeGen : public CFeatureBase,
+                                 public CBlockRegOps<CFrFeatureComplexWipeGen, CEMemFeatureIF> {
 public:
     // The partition (0 or 1) the generator belongs to now.
     using PartitionOf = std::function<unsigned short()>;
@@ -35,12 +37,6 @@ public:
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
     // Kinds 0, 1, 2 and 5 only.
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
@@ -53,6 +49,9 @@ public:
     void getSublevelName(std::string& name) override;
 
 private:
+    friend class CBlockRegOps<CFrFeatureComplexWipeGen, CEMemFeatureIF>;
+    template <class F>
+    void forEachRegOps(F&& f);
     CFrFeatureComplexWipe& mWipe;
     ObjMap* mpObjMap;
     eLogicalMEId mME = kLogicalMENone;

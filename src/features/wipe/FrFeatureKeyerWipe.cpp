@@ -42,7 +42,7 @@ std::unique_ptr<CEMemSublevelImplicitKfs> makeSublevel(CEMemFeatureIF& feature, 
 CFrFeatureKeyerWipe::CFrFeatureKeyerWipe(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                          CEMemRegDiskOpsIF& wipe, CSublevelAssign& keyer)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemFeatureIF(did, "KeyerWipe"),
+      CBlockRegOps(did, "KeyerWipe"),
       mpObjMap(map),
       mWipe(wipe) {
     mClassName = "FrFeatureKeyerWipe";
@@ -69,30 +69,6 @@ eIOCReturnType CFrFeatureKeyerWipe::processMsg(CFrameMsg& msg) {
         return processCommonMsgs(msg);
     msg.setOperationSuccess(true);
     return kIOCSuccess;
-}
-
-void CFrFeatureKeyerWipe::interpolate(CInterpParams& p) {
-    mWipe.interpolate(p);
-}
-
-void CFrFeatureKeyerWipe::learnRegister(CKfLearnSubOp& op) {
-    mWipe.learnRegister(op);
-}
-
-void CFrFeatureKeyerWipe::recallRegister(const CKfCellID& cell) {
-    mWipe.recallRegister(cell);
-}
-
-void CFrFeatureKeyerWipe::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mWipe.xferRegister(from, to);
-}
-
-void CFrFeatureKeyerWipe::undoRegister(const CKfCellID& cell) {
-    mWipe.undoRegister(cell);
-}
-
-void CFrFeatureKeyerWipe::undoCWB() {
-    mWipe.undoCWB();
 }
 
 void CFrFeatureKeyerWipe::clearWorkBuffer(eClearWorkBuffer mode) {
@@ -142,7 +118,7 @@ CDualKeyerWipeEMem::CDualKeyerWipeEMem(CDeviceID did, CFrFeatureKeyerWipe& first
                                        CFrFeatureKeyerWipe& second, SuiteIDType suite, ObjMap* map,
                                        CSublevelAssign& keyer)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemFeatureIF(did, "DualKeyerWipe"),
+      CBlockRegOps(did, "DualKeyerWipe"),
       mFirst(first),
       mSecond(second),
       mpObjMap(map) {
@@ -186,41 +162,6 @@ eIOCReturnType CDualKeyerWipeEMem::processMsg(CFrameMsg& msg) {
     CFrFeatureMasterEMem::registerSublevel(*mpSublevel, getFeatureSuiteID());
     msg.setOperationSuccess(true);
     return kIOCSuccess;
-}
-
-void CDualKeyerWipeEMem::interpolate(CInterpParams& p) {
-    mFirst.interpolate(p);
-    mSecond.interpolate(p);
-}
-
-void CDualKeyerWipeEMem::learnRegister(CKfLearnSubOp& op) {
-    mFirst.learnRegister(op);
-    mSecond.learnRegister(op);
-}
-
-void CDualKeyerWipeEMem::recallRegister(const CKfCellID& cell) {
-    mFirst.recallRegister(cell);
-    mSecond.recallRegister(cell);
-}
-
-void CDualKeyerWipeEMem::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mFirst.xferRegister(from, to);
-    mSecond.xferRegister(from, to);
-}
-
-void CDualKeyerWipeEMem::undoRegister(const CKfCellID& cell) {
-    mFirst.undoRegister(cell);
-    mSecond.undoRegister(cell);
-}
-
-void CDualKeyerWipeEMem::undoCWB() {
-    mFirst.undoCWB();
-    mSecond.undoCWB();
-}
-
-void CDualKeyerWipeEMem::clearWorkBuffer(eClearWorkBuffer mode) {
-    mFirst.clearWorkBuffer(mode);
-    mSecond.clearWorkBuffer(mode);
 }
 
 void CDualKeyerWipeEMem::doEMemSave(XMLNode& node) {

@@ -8,12 +8,14 @@
 
 #include "core/FeatureBase.h"
 #include "emem/EMemSublevelIF.h"
+#include "features/wipe/BlockRegOps.h"
 
 class CEMemSublevelImplicitKfs;
 class CSublevelAssign;
 class ObjMap;
 
-class CFrFeatureKeyerWipe : public CFeatureBase, public CEMemFeatureIF {
+class CFrFeatureKeyerWipe : public CFeatureBase,
+                            public CBlockRegOps<CFrFeatureKeyerWipe, CEMemFeatureIF> {
 public:
     // did: a kDIDKeyerWipes ID; wipe: the simple wipe's E-MEM side.
     CFrFeatureKeyerWipe(CDeviceID did, SuiteIDType suite, ObjMap* map, CEMemRegDiskOpsIF& wipe,
@@ -24,12 +26,6 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
     // Kinds 0, 1, 2 and 5 only.
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
@@ -44,6 +40,11 @@ public:
     int getKeyerId() const { return mKeyer; }
 
 private:
+    friend class CBlockRegOps<CFrFeatureKeyerWipe, CEMemFeatureIF>;
+    template <class F>
+    void forEachRegOps(F&& f) {
+        f(mWipe);
+    }
     ObjMap* mpObjMap;
     CEMemRegDiskOpsIF& mWipe;
     eLogicalMEId mME = kLogicalMENone;
@@ -52,7 +53,8 @@ private:
     std::unique_ptr<CEMemSublevelImplicitKfs> mpSublevel;
 };
 
-class CDualKeyerWipeEMem : public CFeatureBase, public CEMemFeatureIF {
+class CDualKeyerWipeEMem : public CFeatureBase,
+                           public CBlockRegOps<CDualKeyerWipeEMem, CEMemFeatureIF> {
 public:
     // did: a kDIDDualKeyWipeEMems ID.
     CDualKeyerWipeEMem(CDeviceID did, CFrFeatureKeyerWipe& first, CFrFeatureKeyerWipe& second,
@@ -69,13 +71,6 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
     // Every operation: the first keyer wipe, then the second.
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     eEMemFileContext getEMemFileContext() override;
@@ -87,6 +82,12 @@ public:
     int getKeyerId() const { return mKeyer; }
 
 private:
+    friend class CBlockRegOps<CDualKeyerWipeEMem, CEMemFeatureIF>;
+    template <class F>
+    void forEachRegOps(F&& f) {
+        f(mFirst);
+        f(mSecond);
+    }
     CFrFeatureKeyerWipe& mFirst;
     CFrFeatureKeyerWipe& mSecond;
     ObjMap* mpObjMap;

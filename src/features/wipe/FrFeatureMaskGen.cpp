@@ -24,7 +24,7 @@ bool isMaskAction(uint16_t action) {
 
 CFrFeatureMaskGen::CFrFeatureMaskGen(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(did, suite, map, 0, -32768, 32767, owner),
       mClip(mPathGroup, kPIDPOUClipSize, 0.5f, 0.0f, 2.0f),
@@ -62,6 +62,7 @@ CFrFeatureMaskGen::~CFrFeatureMaskGen() {
 }
 
 // Clip, gain, invert, opacity, source, source on: every operation's order.
+
 template <class F>
 void CFrFeatureMaskGen::forEach(F&& f) {
     f(mClip);
@@ -71,6 +72,9 @@ void CFrFeatureMaskGen::forEach(F&& f) {
     f(mSource);
     f(mSourceOn);
 }
+
+template class CBlockRegOps<CFrFeatureMaskGen>;
+static_assert(CBlockRegOps<CFrFeatureMaskGen>::kLearnsStaging);
 
 short CFrFeatureMaskGen::setAbs(CPISetData& set) {
     switch (set.getPID()) {
@@ -117,42 +121,6 @@ void CFrFeatureMaskGen::loadMaskState(const CMaskState& state) {
     mInvertOn = state.mInvert.hcGetVal();
     mOpacity = state.mOpacity.hcGetVal();
     mSourceOn = state.mMaskOn.hcGetVal();
-}
-
-void CFrFeatureMaskGen::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    forEach([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
-void CFrFeatureMaskGen::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    forEach([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-    mStagingSource.learnRegister(op);
-}
-
-void CFrFeatureMaskGen::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFeatureMaskGen::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    forEach([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFeatureMaskGen::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFeatureMaskGen::undoCWB() {
-    mPathGroup.undoCWB();
-    forEach([](CEMemRegOpsIF& v) { v.undoCWB(); });
-}
-
-void CFrFeatureMaskGen::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    forEach([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
 }
 
 void CFrFeatureMaskGen::doEMemSave(XMLNode& node) {

@@ -11,6 +11,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -37,7 +38,7 @@ public:
 };
 
 class CFrFeatureMaskGen : public CFeatureBase,
-                          public CEMemRegDiskOpsIF,
+                          public CBlockRegOps<CFrFeatureMaskGen>,
                           public CFrMaskGenSoftnessIF,
                           public CCopySwapSaveLoadIF {
 public:
@@ -69,13 +70,6 @@ public:
     }
     CKfPathGroup& getPathGroup() { return mPathGroup; }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
@@ -85,6 +79,7 @@ public:
     uint16_t getLoadedWipeAction() const { return mLoadedAction; }
 
 private:
+    friend class CBlockRegOps<CFrFeatureMaskGen>;
     template <class F>
     void forEach(F&& f);
     // A source and its on flag into a stored cell: off stores 0 and

@@ -125,7 +125,7 @@ float CFrFeatureMatteColor::getMatteBri(CDeviceID did) {
 CFrFeatureMatteColor::CFrFeatureMatteColor(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                            CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(did, suite, map, 0, -32768, 32767, owner),
       mHue(mPathGroup, kPIDHue, 0.0f, 0.0f, 359.5f),
@@ -142,7 +142,7 @@ CFrFeatureMatteColor::CFrFeatureMatteColor(CDeviceID did, SuiteIDType suite, Obj
 CFrFeatureMatteColor::CFrFeatureMatteColor(CDeviceID did, SuiteIDType suite, ObjMap* map, float hue,
                                            float sat, float bri)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mPathGroup(did, suite, map, 0, -32768, 32767, nullptr),
       mHue(mPathGroup, kPIDHue, hue, 0.0f, 359.5f),
@@ -195,40 +195,7 @@ void CFrFeatureMatteColor::forEach(F&& f) {
     f(mFillSource);
 }
 
-void CFrFeatureMatteColor::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    forEach([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
-void CFrFeatureMatteColor::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    forEach([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-}
-
-void CFrFeatureMatteColor::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFeatureMatteColor::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    forEach([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFeatureMatteColor::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFeatureMatteColor::undoCWB() {
-    mPathGroup.undoCWB();
-    forEach([](CEMemRegOpsIF& v) { v.undoCWB(); });
-}
-
-void CFrFeatureMatteColor::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    forEach([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
-}
+template class CBlockRegOps<CFrFeatureMatteColor>;
 
 void CFrFeatureMatteColor::doEMemSave(XMLNode& node) {
     forEach([&](auto& v) { node << v; });

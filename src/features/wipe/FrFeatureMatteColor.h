@@ -8,13 +8,14 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
 class CMatteColorState;
 
 class CFrFeatureMatteColor : public CFeatureBase,
-                             public CEMemRegDiskOpsIF,
+                             public CBlockRegOps<CFrFeatureMatteColor>,
                              public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "MatteColor";
@@ -43,13 +44,6 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
@@ -74,6 +68,7 @@ public:
 private:
     void setColour(float hue, float sat, float bri);
     void registerAll();
+    friend class CBlockRegOps<CFrFeatureMatteColor>;
     template <class F>
     void forEach(F&& f);
 

@@ -15,7 +15,7 @@ CDeviceID groupDid(CDeviceID keyer, int gen) {
 CFrFeatureSimpleWipe::CFrFeatureSimpleWipe(CDeviceID keyer, SuiteIDType suite, int gen, ObjMap* map,
                                            CAppObj* owner, const char* section)
     : CFeatureBase(keyer, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(keyer, section),
+      CBlockRegOps(keyer, section),
       CWipePattern("CFrFeatureSimpleWipe", 1, 37),
       mpObjMap(map),
       mParamDid(keyer, static_cast<eKeyerWipeGen>(gen)),
@@ -54,6 +54,15 @@ void CFrFeatureSimpleWipe::forEMem(F&& f) {
     f(mAspectRatio);
     forCopySwapTail(f);
 }
+
+// The register operations' order.
+template <class F>
+void CFrFeatureSimpleWipe::forEachRegOps(F&& f) {
+    f(mPathGroup);
+    forEMem(f);
+}
+
+template class CBlockRegOps<CFrFeatureSimpleWipe>;
 
 template <class F>
 void CFrFeatureSimpleWipe::forCopySwapTail(F&& f) {
@@ -99,41 +108,6 @@ void CFrFeatureSimpleWipe::loadWipeState(const CSimpleWipeState& state) {
     mRotationAngle = state.mRotationAngle.hcGetVal();
     mAspectOn = state.mAspectOn.hcGetVal();
     mAspectRatio = state.mAspectRatio.hcGetVal();
-}
-
-void CFrFeatureSimpleWipe::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    forEMem([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
-void CFrFeatureSimpleWipe::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    forEMem([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-}
-
-void CFrFeatureSimpleWipe::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    forEMem([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFeatureSimpleWipe::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    forEMem([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFeatureSimpleWipe::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    forEMem([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFeatureSimpleWipe::undoCWB() {
-    mPathGroup.undoCWB();
-    forEMem([](CEMemRegOpsIF& v) { v.undoCWB(); });
-}
-
-void CFrFeatureSimpleWipe::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    forEMem([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
 }
 
 void CFrFeatureSimpleWipe::doEMemSave(XMLNode& node) {

@@ -10,6 +10,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/BlockRegOps.h"
 #include "features/wipe/WipePattern.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
@@ -17,7 +18,7 @@ class ObjMap;
 class CSimpleWipeState;
 
 class CFrFeatureSimpleWipe : public CFeatureBase,
-                             public CEMemRegDiskOpsIF,
+                             public CBlockRegOps<CFrFeatureSimpleWipe>,
                              public CCopySwapSaveLoadIF,
                              public CWipePattern {
 public:
@@ -38,13 +39,6 @@ public:
 
     CKfPathGroup& getPathGroup() { return mPathGroup; }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
@@ -52,6 +46,10 @@ public:
     void doCopySwapRecall(const CKfCellID& cell);
 
 private:
+    friend class CBlockRegOps<CFrFeatureSimpleWipe>;
+    // The register operations' order.
+    template <class F>
+    void forEachRegOps(F&& f);
     template <class F>
     void forEMem(F&& f);
     template <class F>

@@ -67,7 +67,7 @@ short CFrFeatureTransWipe::defaultSource(CDeviceID did) {
 CFrFeatureTransWipe::CFrFeatureTransWipe(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                          const ComplexWipes& wipes, WipePathChanged changed)
     : CPathGroupFeature(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CBlockRegOps(did, kSection),
       mpObjMap(map),
       mComplexWipes(wipes),
       mChanged(std::move(changed)),
@@ -124,13 +124,15 @@ void CFrFeatureTransWipe::forEachParam(F&& f) {
 
 // The register operations' order.
 template <class F>
-void CFrFeatureTransWipe::forEachOp(F&& f) {
+void CFrFeatureTransWipe::forEachRegOps(F&& f) {
     f(mPathGroup);
     f(mBorderPathGroup);
     forEachParam(f);
     f(mWashGen);
     f(mMatteGen);
 }
+
+template class CBlockRegOps<CFrFeatureTransWipe>;
 
 // The full copy/swap form's parameter order.
 template <class F>
@@ -227,30 +229,6 @@ eIOCReturnType CFrFeatureTransWipe::processMsg(CFrameMsg& msg) {
     }
     answerCopySwap(msg, *this, section, tag, true);
     return kIOCSuccess;
-}
-
-void CFrFeatureTransWipe::interpolate(CInterpParams& p) {
-    forEachOp([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
-void CFrFeatureTransWipe::learnRegister(CKfLearnSubOp& op) {
-    forEachOp([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-}
-
-void CFrFeatureTransWipe::recallRegister(const CKfCellID& cell) {
-    forEachOp([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFeatureTransWipe::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    forEachOp([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFeatureTransWipe::undoRegister(const CKfCellID& cell) {
-    forEachOp([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFeatureTransWipe::undoCWB() {
-    forEachOp([](CEMemRegOpsIF& v) { v.undoCWB(); });
 }
 
 void CFrFeatureTransWipe::clearWorkBuffer(eClearWorkBuffer mode) {

@@ -10,15 +10,16 @@
 #include <array>
 #include <cstdint>
 
-#include "features/wipe/PathGroupFeature.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/BlockRegOps.h"
 #include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFWashGen.h"
 #include "features/wipe/FrFeatureComplexWipe.h"
 #include "features/wipe/GeneratorBlock.h"
+#include "features/wipe/PathGroupFeature.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
@@ -53,7 +54,7 @@ inline uint16_t getWipeGenCopyType(WipesCopySwapOptions o) {
 using ComplexWipes = std::array<CFrFeatureComplexWipe*, 4>;
 
 class CFrFeatureTransWipe : public CPathGroupFeature,
-                            public CEMemRegDiskOpsIF,
+                            public CBlockRegOps<CFrFeatureTransWipe>,
                             public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "TransWipe";
@@ -81,12 +82,6 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
     // The path groups take every mode; the rest only 0, 1, 2 and 5.
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
@@ -120,8 +115,9 @@ public:
 private:
     template <class F>
     void forEachParam(F&& f);
+    friend class CBlockRegOps<CFrFeatureTransWipe>;
     template <class F>
-    void forEachOp(F&& f);
+    void forEachRegOps(F&& f);
     template <class F>
     void forCopySwapFull(F&& f);
     CKfPathGroup* pathGroupOf(unsigned long device) override;

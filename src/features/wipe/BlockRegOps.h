@@ -1,0 +1,98 @@
+// The register operations of a generator block: each goes to every member
+// the block's forEachRegOps visits (its path groups and values), in that
+// order; a block without one runs its path group, then each value its forEach
+// visits. A block with a regValuesChanged hears of it after every operation
+// that changes its working values (all but learn and transfer). The block D
+// befriends this base and instantiates it in its source file, after those
+// templates are defined. Base is the register interface the block offers
+// (an E-MEM sublevel's wrapper takes CEMemFeatureIF).
+#pragma once
+
+#include "emem/EMemDiskOps.h"
+
+namespace regops {
+// One operation each, for forEachRegOps to run on every member.
+struct Interpolate {
+    CInterpParams& p;
+    void operator()(CEMemRegOpsIF& v) const { v.interpolate(p); }
+};
+struct Learn {
+    CKfLearnSubOp& op;
+    void operator()(CEMemRegOpsIF& v) const { v.learnRegister(op); }
+};
+struct Recall {
+    const CKfCellID& cell;
+    void operator()(CEMemRegOpsIF& v) const { v.recallRegister(cell); }
+};
+struct Xfer {
+    const CEMemRegisterID& from;
+    const CEMemRegisterID& to;
+    void operator()(CEMemRegOpsIF& v) const { v.xferRegister(from, to); }
+};
+struct Undo {
+    const CKfCellID& cell;
+    void operator()(CEMemRegOpsIF& v) const { v.undoRegister(cell); }
+};
+struct UndoCWB {
+    void operator()(CEMemRegOpsIF& v) const { v.undoCWB(); }
+};
+struct Clear {
+    eClearWorkBuffer mode;
+    void operator()(CEMemRegOpsIF& v) const { v.clearWorkBuffer(mode); }
+};
+}  // namespace regops
+
+template <class D, class Base = CEMemRegDiskOpsIF>
+class CBlockRegOps : public Base {
+public:
+    using Base::Base;
+
+    void interpolate(CInterpParams& p) override {
+        each(regops::Interpolate{p});
+        changed();
+    }
+    // A block with a staging source (a file's source before its remap)
+    // learns it last.
+    static constexpr bool kLearnsStaging = requires(D & d) { d.mStagingSource; };
+
+    void learnRegister(CKfLearnSubOp& op) override {
+        each(regops::Learn{op});
+        if constexpr (kLearnsStaging)
+            static_cast<D&>(*this).mStagingSource.learnRegister(op);
+    }
+    void recallRegister(const CKfCellID& cell) override {
+        each(regops::Recall{cell});
+        changed();
+    }
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        each(regops::Xfer{from, to});
+    }
+    void undoRegister(const CKfCellID& cell) override {
+        each(regops::Undo{cell});
+        changed();
+    }
+    void undoCWB() override {
+        each(regops::UndoCWB{});
+        changed();
+    }
+    void clearWorkBuffer(eClearWorkBuffer mode) override {
+        each(regops::Clear{mode});
+        changed();
+    }
+
+private:
+    template <class F>
+    void each(F f) {
+        D& d = static_cast<D&>(*this);
+        if constexpr (requires { d.forEachRegOps(f); }) {
+            d.forEachRegOps(f);
+        } else {
+            f(d.mPathGroup);
+            d.forEach(f);
+        }
+    }
+    void changed() {
+        if constexpr (requires(D & d) { d.regValuesChanged(); })
+            static_cast<D&>(*this).regValuesChanged();
+    }
+};
