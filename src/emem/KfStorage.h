@@ -192,8 +192,14 @@ public:
     bool deletePage(const CKfCellID& cell);
     void deleteAllPages() { mPages.clear(); }
     void movePages(CEMemPageHolder& other);
-    // A missing page is answered with the bad page.
-    CEMemPage& getPage(const CKfCellID& cell);
+    // A missing page is answered with the bad page. Inline: every
+    // interpolated parameter reads two cells a field.
+    CEMemPage& getPage(const CKfCellID& cell) {
+        const uint32_t k = cell.getKfNumber();
+        if (k < mPages.size()) [[likely]]
+            return *mPages[k];
+        return missingPage(mFactory, cell);
+    }
     Pages::iterator firstKf() { return mPages.begin(); }
     Pages::iterator lastKf() { return mPages.end(); }
     uint32_t getNumberOfPages() const { return static_cast<uint32_t>(mPages.size()); }
@@ -246,7 +252,12 @@ public:
     CEMemPageHolder* getKfRegister(const CKfCellID& cell) const;
     uint32_t getNumberOfPages(const CEMemRegisterID& reg) const;
     // The cell's page, or the bad page for a missing one.
-    CEMemPage& getPage(const CKfCellID& cell);
+    CEMemPage& getPage(const CKfCellID& cell) {
+        const CEMemRegisterID& reg = cell.getRegister();
+        if (reg.hasSlot()) [[likely]]
+            return mHolders[reg.getRegister()]->getPage(cell);
+        return CEMemPageHolder::missingPage(mFactory, cell);
+    }
     CEMemPageFactory& getFactory() { return mFactory; }
 
 private:

@@ -362,6 +362,7 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
             std::make_unique<CKfPathGroup>(CDeviceID(owner, static_cast<ePathGroupMEKeyer>(n)),
                                            suite, map, 0, -32768, 32767, meFeature);
     mParams.build(kRows, std::size(kRows), groupOf, this);
+    buildInterpRuns();
     mpLightMatte = std::make_unique<CFrFeatureMatteColor>(
         CDeviceID(owner, static_cast<TEMatteIDType>(0)), suite, map, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < kNumLights; ++i)
