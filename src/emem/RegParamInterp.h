@@ -194,11 +194,11 @@ public:
 
     // The unconstrained path value; held: the start value as stored.
     float pathValue(const CInterpParams& p, bool& held) const {
-        const auto& a = this->storage().getCell(p.mCurrentKf);
+        const auto& a = this->storage().getCell(p.mCurrentKf, p.mPages);
         held = mpPathGroup->isHoldOn();
         if (held)
             return a.mCell.mValue;
-        const auto& b = this->storage().getCell(p.mNextKf);
+        const auto& b = this->storage().getCell(p.mNextKf, p.mPages);
         const float h00 = p.mH00 * a.mCell.mValue;
         const float h10 = p.mH10 * a.mDerivatives.mOutgoing;
         const float h01 = p.mH01 * b.mCell.mValue;

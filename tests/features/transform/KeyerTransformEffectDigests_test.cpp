@@ -151,7 +151,12 @@ TEST(KeyerTransformEffectDigests, EveryFieldOfTheEffectLeavesTheKeptValues) {
                      CKfCellID(5, static_cast<uint8_t>(segment + 1)));
         for (int f = 0; f <= kFieldsPerSegment; ++f) {
             p.calcHermiteBasis(static_cast<float>(f) / kFieldsPerSegment);
+            // The first segment as a sublevel runs it (the two pages looked
+            // up for the call), the second with each parameter's own look-up.
+            if (segment == 0)
+                p.mPages.set(t.te.getEMemObject()->getStorage(), p.mCurrentKf, p.mNextKf);
             t.te.interpolate(p);
+            p.mPages.clear();
             seen.push_back(t.fieldLine(seen.size()));
         }
     }
