@@ -298,8 +298,9 @@ public:
         mpStorage = nullptr;
         mpCurrent = mpNext = nullptr;
     }
-    CEMemPage* pageOf(const CEMemSublevelStorage* storage, const CKfCellID& cell) const {
-        if (storage != mpStorage || storage == nullptr)
+    [[gnu::always_inline]] CEMemPage* pageOf(const CEMemSublevelStorage* storage,
+                                             const CKfCellID& cell) const {
+        if (mpStorage == nullptr || storage != mpStorage)
             return nullptr;
         if (cell == mCurrent)
             return mpCurrent;
@@ -376,7 +377,8 @@ protected:
     Cell& cellAt(const CKfCellID& cell, bool dual) const {
         return mpStorage->getPage(cell).getCellRef(mDummy, mIndex, dual);
     }
-    Cell& cellAt(const CKfCellID& cell, bool dual, const CEMemFieldPages& pages) const {
+    [[gnu::always_inline]] Cell& cellAt(const CKfCellID& cell, bool dual,
+                                        const CEMemFieldPages& pages) const {
         if (CEMemPage* page = pages.pageOf(mpStorage, cell))
             return page->getCellRef(mDummy, mIndex, dual);
         return cellAt(cell, dual);

@@ -193,7 +193,7 @@ public:
     }
 
     // The unconstrained path value; held: the start value as stored.
-    float pathValue(const CInterpParams& p, bool& held) const {
+    [[gnu::always_inline]] float pathValue(const CInterpParams& p, bool& held) const {
         const auto& a = this->storage().getCell(p.mCurrentKf, p.mPages);
         held = mpPathGroup->isHoldOn();
         if (held)
