@@ -304,6 +304,8 @@ public:
     float mFraction;
     bool mSeqFlag;
     bool mCWBRefresh;
+    // Set by the sublevel for the one call that interpolates its feature.
+    CEMemFieldPages mPages;
 };
 
 // How a clear-work-buffer command leaves the working values and user defaults.
@@ -483,7 +485,9 @@ public:
 
     virtual void initUserDefaultRegister() = 0;
 
-    T calcInterpValue(const CInterpParams& p) const { return storage()[p.mCurrentKf]; }
+    T calcInterpValue(const CInterpParams& p) const {
+        return storage().valueIn(p.mCurrentKf, p.mPages);
+    }
 
     T& operator[](const CEMemRegisterID& r) { return storage()[r]; }
     T& operator[](const CKfCellID& c) { return storage()[c]; }

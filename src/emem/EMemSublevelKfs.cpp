@@ -247,8 +247,11 @@ void CEMemSublevelKfs::interpolateTick(CEMemSublevelInterpolateCmd& c) {
     ip.mTime = c.mTime.getTime();
     mTimeline.calcInterpParams(ip);
     // A record spanning two registers is a sequence boundary, not a segment.
-    if (ip.areCurrentKfNextKfSameReg())
+    if (ip.areCurrentKfNextKfSameReg()) {
+        ip.mPages.set(getStorage(), ip.mCurrentKf, ip.mNextKf);
         mFeature.interpolate(ip);
+        ip.mPages.clear();
+    }
 }
 
 // Learning replaces the register's whole timeline by one keyframe at time 0

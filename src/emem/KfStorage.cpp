@@ -180,13 +180,6 @@ void CEMemPageHolder::movePages(CEMemPageHolder& other) {
     other.mPages.clear();
 }
 
-CEMemPage& CEMemPageHolder::getPage(const CKfCellID& cell) {
-    const uint32_t k = cell.getKfNumber();
-    if (k < mPages.size())
-        return *mPages[k];
-    return missingPage(mFactory, cell);
-}
-
 CEMemPage& CEMemPageHolder::missingPage(CEMemPageFactory& factory, const CKfCellID& cell) {
     ++mDebugBadPageCount;
     uint32_t printed = sGetPageCoutLimiter.load();
@@ -230,11 +223,6 @@ CEMemPageHolder* CEMemSublevelStorage::getKfRegister(const CKfCellID& cell) cons
 uint32_t CEMemSublevelStorage::getNumberOfPages(const CEMemRegisterID& reg) const {
     CEMemPageHolder* holder = getKfRegister(CKfCellID(reg));
     return holder ? holder->getNumberOfPages() : 0;
-}
-
-CEMemPage& CEMemSublevelStorage::getPage(const CKfCellID& cell) {
-    CEMemPageHolder* holder = getKfRegister(cell);
-    return holder ? holder->getPage(cell) : CEMemPageHolder::missingPage(mFactory, cell);
 }
 
 int CEMemSublevelStorage::addPage(const CKfCellID& cell) {

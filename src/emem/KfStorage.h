@@ -192,8 +192,19 @@ public:
     bool deletePage(const CKfCellID& cell);
     void deleteAllPages() { mPages.clear(); }
     void movePages(CEMemPageHolder& other);
-    // A missing page is answered with the bad page.
-    CEMemPage& getPage(const CKfCellID& cell);
+    // The cell's page, null when it has none (no miss counted).
+    CEMemPage* findPage(const CKfCellID& cell) const {
+        const uint32_t k = cell.getKfNumber();
+        return k < mPages.size() ? mPages[k].get() : nullptr;
+    }
+    // A missing page is answered with the bad page. Inline: every
+    // interpolated parameter reads two cells a field.
+    CEMemPage& getPage(const CKfCellID& cell) {
+        const uint32_t k = cell.getKfNumber();
+        if (k < mPages.size()) [[likely]]
+            return *mPages[k];
+        return missingPage(mFactory, cell);
+    }
     Pages::iterator firstKf() { return mPages.begin(); }
     Pages::iterator lastKf() { return mPages.end(); }
     uint32_t getNumberOfPages() const { return static_cast<uint32_t>(mPages.size()); }
@@ -245,8 +256,17 @@ public:
     // Null for a register without a slot.
     CEMemPageHolder* getKfRegister(const CKfCellID& cell) const;
     uint32_t getNumberOfPages(const CEMemRegisterID& reg) const;
+    CEMemPage* findPage(const CKfCellID& cell) const {
+        const CEMemRegisterID& reg = cell.getRegister();
+        return reg.hasSlot() ? mHolders[reg.getRegister()]->findPage(cell) : nullptr;
+    }
     // The cell's page, or the bad page for a missing one.
-    CEMemPage& getPage(const CKfCellID& cell);
+    CEMemPage& getPage(const CKfCellID& cell) {
+        const CEMemRegisterID& reg = cell.getRegister();
+        if (reg.hasSlot()) [[likely]]
+            return mHolders[reg.getRegister()]->getPage(cell);
+        return CEMemPageHolder::missingPage(mFactory, cell);
+    }
     CEMemPageFactory& getFactory() { return mFactory; }
 
 private:
@@ -260,6 +280,39 @@ private:
     CEMemUserDefaultPage* mpUserDefaultPage;  // owned by holder 1001
     HeaderLists mHeaderLists;
     CEMemPageFactory mFactory;
+};
+
+// The pages of an effect record's two keyframes in the storage of the
+// sublevel that runs it, looked up once a field for all its parameters; a
+// parameter of another storage, or another cell, looks its own up.
+class CEMemFieldPages {
+public:
+    void set(CEMemSublevelStorage& storage, const CKfCellID& current, const CKfCellID& next) {
+        mpStorage = &storage;
+        mCurrent = current;
+        mNext = next;
+        mpCurrent = storage.findPage(current);
+        mpNext = storage.findPage(next);
+    }
+    void clear() {
+        mpStorage = nullptr;
+        mpCurrent = mpNext = nullptr;
+    }
+    [[gnu::always_inline]] CEMemPage* pageOf(const CEMemSublevelStorage* storage,
+                                             const CKfCellID& cell) const {
+        if (mpStorage == nullptr || storage != mpStorage)
+            return nullptr;
+        if (cell == mCurrent)
+            return mpCurrent;
+        return cell == mNext ? mpNext : nullptr;
+    }
+
+private:
+    const CEMemSublevelStorage* mpStorage = nullptr;
+    CEMemPage* mpCurrent = nullptr;
+    CEMemPage* mpNext = nullptr;
+    CKfCellID mCurrent;
+    CKfCellID mNext;
 };
 
 // Quaternion arithmetic of the rotation modify-all.
@@ -324,6 +377,12 @@ protected:
     Cell& cellAt(const CKfCellID& cell, bool dual) const {
         return mpStorage->getPage(cell).getCellRef(mDummy, mIndex, dual);
     }
+    [[gnu::always_inline]] Cell& cellAt(const CKfCellID& cell, bool dual,
+                                        const CEMemFieldPages& pages) const {
+        if (CEMemPage* page = pages.pageOf(mpStorage, cell))
+            return page->getCellRef(mDummy, mIndex, dual);
+        return cellAt(cell, dual);
+    }
     template <class Fn>
     void forEachValue(const CKfCellID& cell, bool dual, Fn&& fn) {
         CEMemPageHolder* holder = mpStorage->getKfRegister(cell);
@@ -347,6 +406,12 @@ public:
     T& operator[](const CKfCellID& cell) const { return cellValue(getCell(cell)); }
     Cell& getCell(const CEMemRegisterID& reg) const { return Base::cellAt(CKfCellID(reg), false); }
     Cell& getCell(const CKfCellID& cell) const { return Base::cellAt(cell, false); }
+    Cell& getCell(const CKfCellID& cell, const CEMemFieldPages& pages) const {
+        return Base::cellAt(cell, false, pages);
+    }
+    T& valueIn(const CKfCellID& cell, const CEMemFieldPages& pages) const {
+        return cellValue(getCell(cell, pages));
+    }
 
     void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to) {
         Base::copyParamValues(from, to, false);
@@ -378,6 +443,14 @@ public:
         if (cell.getRegister().isUserDefaultRegister() && defaults)
             return defaults->getDualCellRef(Base::mDummy, Base::mIndex, mSecondSelected);
         return Base::cellAt(cell, true);
+    }
+    Cell& getCell(const CKfCellID& cell, const CEMemFieldPages& pages) const {
+        if (cell.getRegister().isUserDefaultRegister())
+            return getCell(cell);
+        return Base::cellAt(cell, true, pages);
+    }
+    T& valueIn(const CKfCellID& cell, const CEMemFieldPages& pages) const {
+        return cellValue(getCell(cell, pages));
     }
 
     void set2Selected(bool second) { mSecondSelected = second; }
@@ -431,6 +504,7 @@ public:
     }
     T& operator[](const CKfCellID& cell) { return (*this)[cell.getRegister()]; }
     const T& operator[](const CKfCellID& cell) const { return (*this)[cell.getRegister()]; }
+    T& valueIn(const CKfCellID& cell, const CEMemFieldPages&) { return (*this)[cell]; }
 
     void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to) {
         if (from.hasSlot() && to.hasSlot())
@@ -456,6 +530,7 @@ public:
         return Base::operator[](reg);
     }
     T& operator[](const CKfCellID& cell) { return (*this)[cell.getRegister()]; }
+    T& valueIn(const CKfCellID& cell, const CEMemFieldPages&) { return (*this)[cell]; }
 
     void setUserDefault1(const T& v) { Base::mValues[CEMemRegisterID::kUserDefault] = v; }
     void setUserDefault2(const T& v) { mUserDefault2 = v; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <list>
 
@@ -161,7 +162,7 @@ public:
                     this->storeValue((kept - offset) + gained);
                 }
             } else {
-                this->storeValue(calcInterpValue(p));
+                storeInterpValue(p);
             }
         }
         this->clrChange();
@@ -172,15 +173,37 @@ public:
     // The value of the path at the record's time, constrained; held
     // segments keep their start value as stored.
     float calcInterpValue(const CInterpParams& p) {
-        const auto& a = this->storage().getCell(p.mCurrentKf);
-        if (mpPathGroup->isHoldOn())
+        bool held = false;
+        const float r = pathValue(p, held);
+        return held ? r : this->constrain(r);
+    }
+
+    // Most parameters of an effect do not move: a path value that is the
+    // working value already (the same bits) and inside the range would come
+    // out of the constraint unchanged, counted as no change and stored as
+    // no change, so neither is done.
+    void storeInterpValue(const CInterpParams& p) {
+        bool held = false;
+        const float r = pathValue(p, held);
+        const float v = this->value();
+        if (std::memcmp(&r, &v, sizeof r) == 0 &&
+            (held || (r == v && !(this->getMin() > r) && !(r > this->getMax()))))
+            return;
+        this->storeValue(held ? r : this->constrain(r));
+    }
+
+    // The unconstrained path value; held: the start value as stored.
+    [[gnu::always_inline]] float pathValue(const CInterpParams& p, bool& held) const {
+        const auto& a = this->storage().getCell(p.mCurrentKf, p.mPages);
+        held = mpPathGroup->isHoldOn();
+        if (held)
             return a.mCell.mValue;
-        const auto& b = this->storage().getCell(p.mNextKf);
+        const auto& b = this->storage().getCell(p.mNextKf, p.mPages);
         const float h00 = p.mH00 * a.mCell.mValue;
         const float h10 = p.mH10 * a.mDerivatives.mOutgoing;
         const float h01 = p.mH01 * b.mCell.mValue;
         const float h11 = p.mH11 * b.mDerivatives.mIncoming;
-        return this->constrain(((h00 + h10) + h01) + h11);
+        return ((h00 + h10) + h01) + h11;
     }
 
     // A missing neighbour is mirrored through the current value.

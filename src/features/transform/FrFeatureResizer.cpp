@@ -246,6 +246,8 @@ CFrFeatureResizer::CFrFeatureResizer(CDeviceID ownerDID, SuiteIDType suite, ObjM
                                                     32767, nullptr);
     mParams.build(kRows, std::size(kRows), groupOf, this);
     mParams.setChangeMark(&mRecordMark);
+    for (const Step& s : kInterpolate)
+        mInterpolateWalk.push_back(s.group >= 0 ? mGroups[s.group].get() : mParams.ops(s.pid));
     mClassName = "CFrFeatureResizer";
     getFeatureFileOps().setTag(hexOf(ownerDID));
     setCopySwapFileOpsInfo(mCopySwapFileOps);
@@ -406,12 +408,8 @@ void CFrFeatureResizer::eachParam(F&& f) {
 }
 
 void CFrFeatureResizer::interpolate(CInterpParams& p) {
-    for (const Step& s : kInterpolate) {
-        if (s.group >= 0)
-            mGroups[s.group]->interpolate(p);
-        else
-            mParams.ops(s.pid)->interpolate(p);
-    }
+    for (CEMemRegOpsIF* o : mInterpolateWalk)
+        o->interpolate(p);
 }
 
 void CFrFeatureResizer::learnRegister(CKfLearnSubOp& op) {

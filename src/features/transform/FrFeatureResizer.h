@@ -7,6 +7,8 @@
 // wrapper; register files and copy/swap through its own sections.
 #pragma once
 
+#include <vector>
+
 #include "api/cpi/ParamChangeMark.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
@@ -147,4 +149,6 @@ private:
     bool mRecordPrimaryGlobal = false;
     std::unique_ptr<CKfPathGroup> mGroups[kNumPathGroups];
     CTEParamSet mParams;
+    // The interpolation walk's operations, looked up once.
+    std::vector<CEMemRegOpsIF*> mInterpolateWalk;
 };

@@ -364,6 +364,7 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
     mParams.build(kRows, std::size(kRows), groupOf, this);
     mpTEOptions[0] = mParams.boolean(TEOption1);
     mpTEOptions[1] = mParams.boolean(TEOption2);
+    buildInterpRuns();
     mpLightMatte = std::make_unique<CFrFeatureMatteColor>(
         CDeviceID(owner, static_cast<TEMatteIDType>(0)), suite, map, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < kNumLights; ++i)

@@ -413,6 +413,24 @@ private:
     void saveMatte(XMLNode& node);
     void loadMatte(XMLNode& node);
     void updateRecursionTriggers(const CInterpParams& p);
+    // The interpolation walk in runs, each run's operations looked up once
+    // when the parameters are built, not by PID every field.
+    enum InterpRun {
+        kRunFront,
+        kRunShadow,
+        kRunEffects,
+        kRunPage,
+        kRunModulation,
+        kRunRipple,
+        kRunSlits,
+        kRunSphere,
+        kRunSplits,
+        kRunDefocus,
+        kRunRecursion,
+        kRunBack,
+        kNumInterpRuns
+    };
+    void buildInterpRuns();
 
     int mTEChannel = kNoChannel;
     int mOwnerKind = kOwnerOther;
@@ -445,4 +463,7 @@ private:
     short mLastSetResult = 0;
     RecordInputs mRecordInputs;
     CTEFrills mFrills;
+    std::vector<CEMemRegOpsIF*> mInterpRuns[kNumInterpRuns];
+    CEMemRegOpsIF* mpShadowOnOps = nullptr;
+    CEMemRegOpsIF* mpSplitsModeOps = nullptr;
 };

@@ -497,37 +497,62 @@ void CFrFeatureTEKeyerTransform::clearWorkBuffer(eClearWorkBuffer mode) {
     op(*mGroups[19]);
 }
 
+void CFrFeatureTEKeyerTransform::buildInterpRuns() {
+    const auto add = [this](InterpRun run, std::initializer_list<const unsigned short*> families) {
+        walk(families, [&](CEMemRegOpsIF& o) { mInterpRuns[run].push_back(&o); });
+    };
+    const auto group = [this](InterpRun run, int g) { mInterpRuns[run].push_back(mGroups[g].get()); };
+    for (int g : {3, 4, 5, 7, 8, 9, 16})
+        group(kRunFront, g);
+    add(kRunFront, {kSkew, kRaster, kCrop, kMotion, kEasyCube});
+    mpShadowOnOps = mParams.ops(TEShadowOn);
+    group(kRunShadow, 6);
+    add(kRunShadow, {kShadow + 1});
+    add(kRunEffects, {kBlur, kFreeze, kWarpSelector});
+    add(kRunPage, {kPage});
+    add(kRunModulation, {kModulation});
+    add(kRunRipple, {kRipple});
+    add(kRunSlits, {kSlits});
+    add(kRunSphere, {kSphere});
+    mpSplitsModeOps = mParams.ops(TESplitsMode);
+    add(kRunSplits, {kSplits + 1});
+    add(kRunDefocus, {kDefocus, kLightShad});
+    add(kRunRecursion, {kRecursion});
+    group(kRunRecursion, 17);
+    group(kRunBack, 15);
+    add(kRunBack, {kGlow, kBorder});
+    group(kRunBack, 19);
+}
+
 void CFrFeatureTEKeyerTransform::interpolate(CInterpParams& p) {
     CFrFeatureTETransform::interpolate(p);
-    const auto op = [&](CEMemRegOpsIF& o) { o.interpolate(p); };
-    for (int g : {3, 4, 5, 7, 8, 9, 16})
-        op(*mGroups[g]);
-    walk({kSkew, kRaster, kCrop, kMotion, kEasyCube}, op);
+    const auto run = [&](InterpRun r) {
+        for (CEMemRegOpsIF* o : mInterpRuns[r])
+            o->interpolate(p);
+    };
+    run(kRunFront);
     // A shadow that is off keeps its values through an effect.
-    mParams.ops(TEShadowOn)->interpolate(p);
-    if (mParams.b(TEShadowOn)) {
-        op(*mGroups[6]);
-        eachPid(kShadow + 1, op);
-    }
-    walk({kBlur, kFreeze, kWarpSelector}, op);
+    mpShadowOnOps->interpolate(p);
+    if (mParams.b(TEShadowOn))
+        run(kRunShadow);
+    run(kRunEffects);
     // Only the selected warp follows the effect.
-    static constexpr const unsigned short* kWarps[] = {kPage, kModulation, kRipple, kSlits,
-                                                       kSphere};
     const short warp = mParams.s(TEWarpMode);
     if (warp >= 1 && warp <= 5)
-        eachPid(kWarps[warp - 1], op);
-    mParams.ops(TESplitsMode)->interpolate(p);
+        run(static_cast<InterpRun>(kRunPage + warp - 1));
+    mpSplitsModeOps->interpolate(p);
     if (mParams.b(TESplitsMode))
-        eachPid(kSplits + 1, op);
-    eachPid(kDefocus, op);
-    TE_LIGHTING(interpolate(p));
-    eachPid(kRecursion, op);
-    op(*mGroups[17]);
+        run(kRunSplits);
+    // The defocus run ends with the lighting's intensity; its matte, lights
+    // and pinning follow.
+    run(kRunDefocus);
+    static_cast<CEMemRegOpsIF&>(*mpLightMatte).interpolate(p);
+    for (auto& l : mLights)
+        static_cast<CEMemRegOpsIF&>(*l).interpolate(p);
+    static_cast<CEMemRegOpsIF&>(*mpCornerPin).interpolate(p);
+    run(kRunRecursion);
     updateRecursionTriggers(p);
-    op(*mGroups[15]);
-    eachPid(kGlow, op);
-    eachPid(kBorder, op);
-    op(*mGroups[19]);
+    run(kRunBack);
 }
 
 #undef TE_XFER_ORDER
