@@ -146,3 +146,5 @@ private:
     CChromaKeyOwnerIF* mpOwner;
     ObjMap* mpObjMap;
 };
+
+extern template class CBlockRegOps<CFrFeatureChromaKeyer>;

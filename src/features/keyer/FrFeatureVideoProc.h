@@ -181,3 +181,5 @@ private:
     std::vector<Orbelin::Interface::ObserverIF*> mObservers;
     ObjMap* mpObjMap;
 };
+
+extern template class CBlockRegOps<CFrFeatureVideoProc>;

@@ -106,3 +106,5 @@ private:
     bool mCopySwapMattes = false;
     bool mCopySwapPatterns = false;
 };
+
+extern template class CBlockRegOps<CKeyerGenerators, CEMemRegOpsIF>;

@@ -3,8 +3,8 @@
 // order; a block without one runs its path group, then each value its forEach
 // visits. A block with a regValuesChanged hears of it after every operation
 // that changes its working values (all but learn and transfer). The block D
-// befriends this base and instantiates it in its source file, after those
-// templates are defined. Base is the register interface the block offers
+// befriends this base, declares its instantiation extern after the class and
+// instantiates it in its source file, after those templates are defined. Base is the register interface the block offers
 // (an E-MEM sublevel's wrapper takes CEMemFeatureIF).
 #pragma once
 
@@ -47,38 +47,19 @@ class CBlockRegOps : public Base {
 public:
     using Base::Base;
 
-    void interpolate(CInterpParams& p) override {
-        each(regops::Interpolate{p});
-        changed();
-    }
+    // Out of the class, so a source that declares the block's instantiation
+    // extern calls them and never needs the block's member walk, which only
+    // the block's own source defines.
+    void interpolate(CInterpParams& p) override;
     // A block with a staging source (a file's source before its remap)
     // learns it last.
     static constexpr bool kLearnsStaging = requires(D & d) { d.mStagingSource; };
-
-    void learnRegister(CKfLearnSubOp& op) override {
-        each(regops::Learn{op});
-        if constexpr (kLearnsStaging)
-            static_cast<D&>(*this).mStagingSource.learnRegister(op);
-    }
-    void recallRegister(const CKfCellID& cell) override {
-        each(regops::Recall{cell});
-        changed();
-    }
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
-        each(regops::Xfer{from, to});
-    }
-    void undoRegister(const CKfCellID& cell) override {
-        each(regops::Undo{cell});
-        changed();
-    }
-    void undoCWB() override {
-        each(regops::UndoCWB{});
-        changed();
-    }
-    void clearWorkBuffer(eClearWorkBuffer mode) override {
-        each(regops::Clear{mode});
-        changed();
-    }
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
 
 private:
     template <class F>
@@ -96,3 +77,39 @@ private:
             static_cast<D&>(*this).regValuesChanged();
     }
 };
+
+template <class D, class Base>
+void CBlockRegOps<D, Base>::interpolate(CInterpParams& p) {
+    each(regops::Interpolate{p});
+    changed();
+}
+template <class D, class Base>
+void CBlockRegOps<D, Base>::learnRegister(CKfLearnSubOp& op) {
+    each(regops::Learn{op});
+    if constexpr (kLearnsStaging)
+        static_cast<D&>(*this).mStagingSource.learnRegister(op);
+}
+template <class D, class Base>
+void CBlockRegOps<D, Base>::recallRegister(const CKfCellID& cell) {
+    each(regops::Recall{cell});
+    changed();
+}
+template <class D, class Base>
+void CBlockRegOps<D, Base>::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    each(regops::Xfer{from, to});
+}
+template <class D, class Base>
+void CBlockRegOps<D, Base>::undoRegister(const CKfCellID& cell) {
+    each(regops::Undo{cell});
+    changed();
+}
+template <class D, class Base>
+void CBlockRegOps<D, Base>::undoCWB() {
+    each(regops::UndoCWB{});
+    changed();
+}
+template <class D, class Base>
+void CBlockRegOps<D, Base>::clearWorkBuffer(eClearWorkBuffer mode) {
+    each(regops::Clear{mode});
+    changed();
+}

@@ -84,3 +84,5 @@ private:
     CDualParamPercent mBoxSize;
     short mAspect = 1;
 };
+
+extern template class CBlockRegOps<CFrFBoxGen>;

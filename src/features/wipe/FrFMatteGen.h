@@ -61,3 +61,5 @@ private:
     bool mLoadedBase = false;
     bool mLoadedWash = false;
 };
+
+extern template class CBlockRegOps<CFrFMatteGen>;

@@ -87,3 +87,5 @@ private:
     CFrMaskGenSoftnessIF& mInhibitMask;
     uint16_t mLoadedAction = 0;
 };
+
+extern template class CBlockRegOps<CFrFPresetPattern>;

@@ -78,3 +78,5 @@ private:
     CRegParamInterpSPercent mClip;
     CRegParamInterpSPercent mGain;
 };
+
+extern template class CBlockRegOps<CFrFWashGen>;

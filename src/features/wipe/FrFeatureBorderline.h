@@ -61,3 +61,5 @@ private:
     CRegParamState mType;
     CRegParamInterpDegree mAngle;
 };
+
+extern template class CBlockRegOps<CFrFeatureBorderline>;

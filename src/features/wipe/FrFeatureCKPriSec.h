@@ -73,3 +73,5 @@ private:
     CRegParamInterpPercent mSelectivity;
     CRegParamInterpDegree mAuxHue;
 };
+
+extern template class CBlockRegOps<CFrFeatureCKPriSec>;

@@ -135,3 +135,5 @@ private:
     // Rotation, Position, Modulation, Mix, Split.
     std::array<CKfPathGroup*, 5> mComponents{};
 };
+
+extern template class CBlockRegOps<CFrFeatureComplexWipe>;

@@ -58,3 +58,5 @@ private:
     unsigned short mGenerator = 0;
     std::unique_ptr<CMEEMemSublevel> mpSublevel;
 };
+
+extern template class CBlockRegOps<CFrFeatureComplexWipeGen, CEMemFeatureIF>;

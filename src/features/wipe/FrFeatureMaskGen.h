@@ -98,3 +98,5 @@ private:
     short mRememberedSource = kMaskGenSourceKeyerWipe;
     uint16_t mLoadedAction = 0;
 };
+
+extern template class CBlockRegOps<CFrFeatureMaskGen>;

@@ -79,3 +79,5 @@ private:
     CRegParamInterpPercent mBrightness;
     CRegParamState mFillSource;
 };
+
+extern template class CBlockRegOps<CFrFeatureMatteColor>;

@@ -61,3 +61,5 @@ private:
     CDeviceID mParamDid;
     CKfPathGroup mPathGroup;
 };
+
+extern template class CBlockRegOps<CFrFeatureSimpleWipe>;

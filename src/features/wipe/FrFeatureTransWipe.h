@@ -161,3 +161,5 @@ private:
     // same (0: nothing was stored).
     uint16_t mLoadedAction = 0;
 };
+
+extern template class CBlockRegOps<CFrFeatureTransWipe>;
