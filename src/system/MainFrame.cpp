@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "config/HalVideoReadings.h"
 #include "config/MappedOutput.h"
 #include "config/MatchDefSrc.h"
 #include "config/SetDefScaler.h"
@@ -178,22 +179,11 @@ public:
             return false;
         HalVideoProcLevels levels;
         p->hcReadLevels(levels);
-        v.enable = levels.enable;
+        takeLevels(levels, v);
         v.pseudoColor = p->hcGetPseudoColorEnable();
-        v.lumaGain = levels.gain[0];
-        v.lumaOffset = levels.offset[0];
-        v.cbGain = levels.gain[1];
-        v.cbOffset = levels.offset[1];
-        v.crGain = levels.gain[2];
-        v.crOffset = levels.offset[2];
         HalRGBChannels channels;
         c->hcReadChannels(channels);
-        for (int ch = 0; ch < 3; ++ch) {
-            v.rgbEnable[ch] = channels.on[ch];
-            v.rgbGain[ch] = channels.gain[ch];
-            v.rgbLift[ch] = channels.lift[ch];
-            v.rgbGamma[ch] = channels.gamma[ch];
-        }
+        takeChannels(channels, v);
         return true;
     }
     bool outputSafeTitle(unsigned short output, CBusServices::SafeTitleParams& t) override {

@@ -1,5 +1,6 @@
 #include "features/me/HalMEReadings.h"
 
+#include "config/HalVideoReadings.h"
 #include "config/SystemConfig.h"
 #include "core/ServiceRegistry.h"
 #include "features/keyer/FrFeatureKeyStore.h"
@@ -58,15 +59,9 @@ template <typename Proc, typename Rgb>
 void readVideo(const Proc& vp, const Rgb& rgb, HalKeyerVideoProc& v) {
     HalVideoProcLevels levels;
     vp.hcReadLevels(levels);
-    v.enable = levels.enable;
+    takeLevels(levels, v);
     v.pseudoColor = vp.hcGetPseudoColorEnable();
     v.colorMode = vp.hcGetColorMode();
-    v.lumaGain = levels.gain[0];
-    v.lumaOffset = levels.offset[0];
-    v.cbGain = levels.gain[1];
-    v.cbOffset = levels.offset[1];
-    v.crGain = levels.gain[2];
-    v.crOffset = levels.offset[2];
     v.hueRotate = vp.hcGetHueRotate();
     v.hueOffset = vp.hcGetHueOffset();
     v.chromaIntensity = vp.hcGetChromaIntensity();
@@ -88,12 +83,7 @@ void readVideo(const Proc& vp, const Rgb& rgb, HalKeyerVideoProc& v) {
     v.pixelAspect = vp.hcGetPixelatorAspect();
     HalRGBChannels channels;
     rgb.hcReadChannels(channels);
-    for (int ch = 0; ch < 3; ++ch) {
-        v.rgbEnable[ch] = channels.on[ch];
-        v.rgbGain[ch] = channels.gain[ch];
-        v.rgbLift[ch] = channels.lift[ch];
-        v.rgbGamma[ch] = channels.gamma[ch];
-    }
+    takeChannels(channels, v);
 }
 
 // A complex or simple wipe's shape settings; both have the same getters.
