@@ -76,6 +76,9 @@ TEST_F(FrameSimChassis, AnMEBoardPulledTakesItsTEChannelsAwayAndBringsThemBack) 
     ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, framesim::kStartUpMs)) << sim.out();
 
     // The allocator's table, from the resource manager's TE channel tests.
+    // A board's removal or insertion changes the console's menu, and the
+    // console then drops the line typed next ("The menu has changed"): a
+    // table not reached is asked for again from the top.
     auto table = [&](std::string& shown) {
         if (!framesim::openFeatureTests(sim, 1))
             return false;
@@ -104,10 +107,15 @@ TEST_F(FrameSimChassis, AnMEBoardPulledTakesItsTEChannelsAwayAndBringsThemBack) 
     sim.send("2");
     ASSERT_TRUE(sim.waitFor(" lost ME board", mark, framesim::kStartUpMs))
         << sim.out().substr(mark);
+    ASSERT_TRUE(sim.waitFor("--Mix Effects removed from slot 2\n", mark, framesim::kStartUpMs))
+        << sim.out().substr(mark);
     // The field after the board went: its four channels are gone.
     bool gone = false;
     for (int tries = 0; tries < 20 && !gone; ++tries) {
-        ASSERT_TRUE(table(shown)) << sim.out().substr(mark);
+        if (!table(shown)) {
+            ASSERT_TRUE(toTop(sim)) << sim.out().substr(mark);
+            continue;
+        }
         int out = 0;
         for (int c = 1; c <= 16; ++c)
             out += installed(shown, c) ? 0 : 1;
@@ -129,7 +137,10 @@ TEST_F(FrameSimChassis, AnMEBoardPulledTakesItsTEChannelsAwayAndBringsThemBack) 
         << sim.out().substr(mark);
     bool back = false;
     for (int tries = 0; tries < 20 && !back; ++tries) {
-        ASSERT_TRUE(table(shown)) << sim.out().substr(mark);
+        if (!table(shown)) {
+            ASSERT_TRUE(toTop(sim)) << sim.out().substr(mark);
+            continue;
+        }
         back = true;
         for (int c = 1; c <= 16; ++c)
             back = back && installed(shown, c);
