@@ -85,50 +85,29 @@ constexpr bool kSignedRelativeStep =
 template <class T, class S>
 CParamBaseTemplate<T, S>::CParamBaseTemplate(unsigned short pid, eCPLWritability writability,
                                              T value, const char* tag)
-    : Ranged(value),
-      CParamIdentity(pid, writability, tag),
-      mBaseDefault(value),
-      mFileOpsDefault(value) {}
+    : Model(pid, writability, value, tag) {}
 
 template <class T, class S>
-CParamBaseTemplate<T, S>::CParamBaseTemplate(const CParamBaseTemplate& source)
-    : Ranged(),
-      CParamIdentity(),
-      mBaseDefault(source.mBaseDefault),
-      mFileOpsDefault(source.mFileOpsDefault) {
-    copy(source);
-}
+CParamBaseTemplate<T, S>::CParamBaseTemplate(const CParamBaseTemplate& source) : Model(source) {}
 
 template <class T, class S>
 CParamBaseTemplate<T, S>::~CParamBaseTemplate() = default;
 
 template <class T, class S>
 CParamBaseTemplate<T, S>& CParamBaseTemplate<T, S>::operator=(const CParamBaseTemplate& source) {
-    if (this == &source) {
-        return *this;
-    }
-    Ranged::operator=(source);
-    CAppObj::operator=(source);
-    copyIdentity(source);
-    mBaseDefault = source.mBaseDefault;
-    mFileOpsDefault = source.mFileOpsDefault;
+    Model::operator=(source);
     return *this;
 }
 
 template <class T, class S>
 CParamBaseTemplate<T, S>& CParamBaseTemplate<T, S>::operator=(T v) {
-    this->storeValue(this->constrain(v));
-    ++this->mSetCount;
+    this->assignValue(v);
     return *this;
 }
 
 template <class T, class S>
 void CParamBaseTemplate<T, S>::copy(const CParamBaseTemplate& source) {
-    if (this == &source) {
-        return;
-    }
-    Ranged::copy(source);
-    copyIdentity(source);
+    this->copyModel(source);
 }
 
 template <class T, class S>
@@ -215,9 +194,9 @@ T CParamBaseTemplate<T, S>::constrain(const T& in) {
             v = hi;
         }
         if (v != this->value()) {
-            ++mCPLChangeCount;
+            ++this->mCPLChangeCount;
             if (gCPIDisplayAssignments) {
-                printf("PID %u %g=>%g\n", static_cast<unsigned>(mPID), shown(this->value()),
+                printf("PID %u %g=>%g\n", static_cast<unsigned>(this->mPID), shown(this->value()),
                        shown(v));
             }
         }
@@ -265,12 +244,12 @@ T CParamBaseTemplate<T, S>::CPLconstrain(const T& in, short& result, bool absolu
             v = hi;
         }
         if (v != this->value()) {
-            ++mCPLChangeCount;
+            ++this->mCPLChangeCount;
         } else if (gCPIDisplaySetMessage) {
             printf("[Same] ");
         }
         if (gCPIDisplaySetMessage) {
-            printf("PID %u->%g\n", static_cast<unsigned>(mPID), shown(v));
+            printf("PID %u->%g\n", static_cast<unsigned>(this->mPID), shown(v));
         }
         return v;
     }
@@ -321,8 +300,8 @@ short CParamBaseTemplate<T, S>::setAbs(CPISetData& msg) {
         (void)msg;
         return kCPLSetUnsupported;
     } else {
-        if (const short refused =
-                checkSet(mCPLWritability, "setAbs", mPID, msg, MsgIO<T>::kStorage);
+        if (const short refused = CParam::checkSet(this->mCPLWritability, "setAbs", this->mPID, msg,
+                                                   MsgIO<T>::kStorage);
             refused != kCPLSetSuccess) {
             return refused;
         }
@@ -340,8 +319,8 @@ short CParamBaseTemplate<T, S>::setRel(CPISetData& msg) {
         (void)msg;
         return kCPLSetUnsupported;
     } else {
-        if (const short refused =
-                checkSet(mCPLWritability, "setRel", mPID, msg, MsgIO<T>::kStorage);
+        if (const short refused = CParam::checkSet(this->mCPLWritability, "setRel", this->mPID, msg,
+                                                   MsgIO<T>::kStorage);
             refused != kCPLSetSuccess) {
             return refused;
         }
@@ -359,7 +338,7 @@ short CParamBaseTemplate<T, S>::setDetent(CPISetData& msg) {
         (void)msg;
         return kCPLSetUnsupported;
     } else {
-        if (const short refused = checkSet(mCPLWritability, "setDetent");
+        if (const short refused = CParam::checkSet(this->mCPLWritability, "setDetent");
             refused != kCPLSetSuccess) {
             return refused;
         }
@@ -398,7 +377,7 @@ short CParamBaseTemplate<T, S>::setToFactoryDefault(CPISetData& msg) {
     if constexpr (kIsQuat<T>) {
         return kCPLSetUnsupported;
     } else {
-        if (const short refused = checkSet(mCPLWritability, "setToFactoryDefault");
+        if (const short refused = CParam::checkSet(this->mCPLWritability, "setToFactoryDefault");
             refused != kCPLSetSuccess) {
             return refused;
         }
@@ -416,7 +395,7 @@ short CParamBaseTemplate<T, S>::setToggle(CPISetData& msg) {
     if constexpr (kIsQuat<T>) {
         return kCPLSetUnsupported;
     } else {
-        return refuseToggle(mCPLWritability);
+        return CParam::refuseToggle(this->mCPLWritability);
     }
 }
 
@@ -436,10 +415,10 @@ int CParamBaseTemplate<T, S>::isDifferent(CParamServiceRqst& rqst, int force) co
         (void)force;
         return 0;
     } else {
-        if (!rqst.isDifferent(this->value(), mCPLChangeCount, force)) {
+        if (!rqst.isDifferent(this->value(), this->mCPLChangeCount, force)) {
             return 0;
         }
-        rqst.setDataType(mDataType);
+        rqst.setDataType(this->mDataType);
         return rqst.setVal(this->value());
     }
 }
@@ -463,7 +442,8 @@ T CParamBaseTemplate<T, S>::legalOrDefault(T v) {
         }
         const T r = this->getDefault();
         if (r != v) {
-            printf("PID %u Outranger %g->%g\n", static_cast<unsigned>(mPID), shown(v), shown(r));
+            printf("PID %u Outranger %g->%g\n", static_cast<unsigned>(this->mPID), shown(v),
+                   shown(r));
         }
         return r;
     }

@@ -10,12 +10,12 @@
 
 #include <string>
 
-#include "api/cpi/ParamIdentity.h"
+#include "api/cpi/ParamModel.h"
 #include "api/cpi/RangedBaseTemplate.h"
 
 template <class T, class S>
-class CParamBaseTemplate : public CRangedBaseTemplate<T, S>, public CParamIdentity {
-    using Ranged = CRangedBaseTemplate<T, S>;
+class CParamBaseTemplate : public CParamModel<T, CRangedBaseTemplate<T, S>, CNoParamValueLock> {
+    using Model = CParamModel<T, CRangedBaseTemplate<T, S>, CNoParamValueLock>;
 
 public:
     // An empty tag takes the PID's name.
@@ -52,14 +52,6 @@ public:
     virtual T CPLrelConstrain(const T& delta, short& result, bool absolute);
     virtual float getDetentStep() const { return 0.0f; }
     virtual T getRange() const;
-
-    void setToDefault() { this->storeValue(mBaseDefault); }
-    void setToFileOpsDefault() { Ranged::operator=(mFileOpsDefault); }
-    bool valueIsFactoryDefault() const { return this->value() == mFileOpsDefault; }
-
-protected:
-    T mBaseDefault;
-    T mFileOpsDefault;
 
 private:
     // The wrap step shared by both constraints; false when the range cannot wrap.

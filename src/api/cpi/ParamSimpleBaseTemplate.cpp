@@ -24,24 +24,6 @@ namespace {
 template <class T>
 constexpr bool kIsText = std::is_same_v<T, std::string>;
 
-// Holds the text mutex for text values only; booleans take no lock.
-template <class T>
-class ValueLock {
-public:
-    ValueLock() {
-        if constexpr (kIsText<T>) {
-            gCParamStringMutex.lock(-1);
-        }
-    }
-    ~ValueLock() {
-        if constexpr (kIsText<T>) {
-            gCParamStringMutex.unlock();
-        }
-    }
-    ValueLock(const ValueLock&) = delete;
-    ValueLock& operator=(const ValueLock&) = delete;
-};
-
 template <class T>
 constexpr eCPLDataType kStorage = kIsText<T> ? kCplString : kCplBool;
 
@@ -60,61 +42,37 @@ template <class T, class S>
 CParamSimpleBaseTemplate<T, S>::CParamSimpleBaseTemplate(unsigned short pid,
                                                          eCPLWritability writability, T value,
                                                          const char* tag)
-    : Ranged(value),
-      CParamIdentity(pid, writability, tag),
-      mBaseDefault(value),
-      mFileOpsDefault(value) {}
+    : Model(pid, writability, value, tag) {}
 
 template <class T, class S>
 CParamSimpleBaseTemplate<T, S>::CParamSimpleBaseTemplate(const CParamSimpleBaseTemplate& source)
-    : Ranged(T()),
-      CParamIdentity() {
-    ValueLock<T> lock;
-    Ranged::copy(source);
-    copyIdentity(source);
-    mBaseDefault = source.mBaseDefault;
-    mFileOpsDefault = source.mFileOpsDefault;
-}
+    : Model(source) {}
 
 template <class T, class S>
 CParamSimpleBaseTemplate<T, S>::~CParamSimpleBaseTemplate() = default;
 
 template <class T, class S>
 void CParamSimpleBaseTemplate<T, S>::copy(const CParamSimpleBaseTemplate& source) {
-    if (this == &source) {
-        return;
-    }
-    ValueLock<T> lock;
-    Ranged::copy(source);
-    copyIdentity(source);
+    this->copyModel(source);
 }
 
 template <class T, class S>
 CParamSimpleBaseTemplate<T, S>& CParamSimpleBaseTemplate<T, S>::operator=(
     const CParamSimpleBaseTemplate& source) {
-    if (this == &source) {
-        return *this;
-    }
-    ValueLock<T> lock;
-    Ranged::operator=(source);
-    CAppObj::operator=(source);
-    copyIdentity(source);
-    mBaseDefault = source.mBaseDefault;
-    mFileOpsDefault = source.mFileOpsDefault;
+    Model::operator=(source);
     return *this;
 }
 
 template <class T, class S>
 CParamSimpleBaseTemplate<T, S>& CParamSimpleBaseTemplate<T, S>::operator=(T v) {
-    this->storeValue(this->constrain(v));
-    ++this->mSetCount;
+    this->assignValue(v);
     return *this;
 }
 
 template <class T, class S>
 T CParamSimpleBaseTemplate<T, S>::constrain(const T& v) {
     if (v != this->value()) {
-        ++mCPLChangeCount;
+        ++this->mCPLChangeCount;
     }
     return v;
 }
@@ -123,7 +81,7 @@ template <class T, class S>
 T CParamSimpleBaseTemplate<T, S>::CPLconstrain(const T& v, short& result) {
     result = kCPLSetSuccess;
     if (gCPIDisplaySetMessage) {
-        printf("PID %u set\n", static_cast<unsigned>(mPID));
+        printf("PID %u set\n", static_cast<unsigned>(this->mPID));
     }
     return this->constrain(v);
 }
@@ -135,14 +93,15 @@ unsigned long CParamSimpleBaseTemplate<T, S>::getDataSize() const {
 
 template <class T, class S>
 short CParamSimpleBaseTemplate<T, S>::setAbs(CPISetData& msg) {
-    if (const short refused = checkSet(mCPLWritability, "setAbs", mPID, msg, kStorage<T>);
+    if (const short refused =
+            CParam::checkSet(this->mCPLWritability, "setAbs", this->mPID, msg, kStorage<T>);
         refused != kCPLSetSuccess) {
         return refused;
     }
     const T v = readMessage<T>(msg);
     short result = kCPLSetSuccess;
     {
-        ValueLock<T> lock;
+        [[maybe_unused]] CParamSimpleValueLock<T> lock;
         this->storeValue(this->CPLconstrain(v, result));
     }
     ++this->mSetCount;
@@ -152,13 +111,13 @@ short CParamSimpleBaseTemplate<T, S>::setAbs(CPISetData& msg) {
 template <class T, class S>
 short CParamSimpleBaseTemplate<T, S>::setToFactoryDefault(CPISetData& msg) {
     (void)msg;
-    if (const short refused = checkSet(mCPLWritability, "setToFactoryDefault");
+    if (const short refused = CParam::checkSet(this->mCPLWritability, "setToFactoryDefault");
         refused != kCPLSetSuccess) {
         return refused;
     }
     short result = kCPLSetSuccess;
     {
-        ValueLock<T> lock;
+        [[maybe_unused]] CParamSimpleValueLock<T> lock;
         this->storeValue(this->CPLconstrain(S::getFactoryDefault(), result));
     }
     ++this->mSetCount;
@@ -167,7 +126,8 @@ short CParamSimpleBaseTemplate<T, S>::setToFactoryDefault(CPISetData& msg) {
 
 template <class T, class S>
 short CParamSimpleBaseTemplate<T, S>::setDetent(CPISetData& msg) {
-    if (const short refused = checkSet(mCPLWritability, "setDetent"); refused != kCPLSetSuccess) {
+    if (const short refused = CParam::checkSet(this->mCPLWritability, "setDetent");
+        refused != kCPLSetSuccess) {
         return refused;
     }
     return this->setToFactoryDefault(msg);
@@ -176,7 +136,8 @@ short CParamSimpleBaseTemplate<T, S>::setDetent(CPISetData& msg) {
 template <class T, class S>
 short CParamSimpleBaseTemplate<T, S>::setRel(CPISetData& msg) {
     (void)msg;
-    if (const short refused = checkSet(mCPLWritability, "setRel"); refused != kCPLSetSuccess) {
+    if (const short refused = CParam::checkSet(this->mCPLWritability, "setRel");
+        refused != kCPLSetSuccess) {
         return refused;
     }
     if (gCPIDisplayErrors) {
@@ -188,7 +149,7 @@ short CParamSimpleBaseTemplate<T, S>::setRel(CPISetData& msg) {
 template <class T, class S>
 short CParamSimpleBaseTemplate<T, S>::setToggle(CPISetData& msg) {
     (void)msg;
-    return refuseToggle(mCPLWritability);
+    return CParam::refuseToggle(this->mCPLWritability);
 }
 
 template <class T, class S>
@@ -196,7 +157,7 @@ void CParamSimpleBaseTemplate<T, S>::getValue(CPISetData& msg) const {
     if constexpr (kIsText<T>) {
         std::string copy;
         {
-            ValueLock<T> lock;
+            [[maybe_unused]] CParamSimpleValueLock<T> lock;
             copy = this->value();
         }
         msg.setVal(copy);
@@ -209,22 +170,22 @@ template <class T, class S>
 int CParamSimpleBaseTemplate<T, S>::isDifferent(CParamServiceRqst& rqst, int force) const {
     if constexpr (kIsText<T>) {
         // Text is issued by its change count, not by comparing the text.
-        if (!rqst.isDifferent(std::string(), mCPLChangeCount, force)) {
+        if (!rqst.isDifferent(std::string(), this->mCPLChangeCount, force)) {
             return 0;
         }
-        rqst.setDataType(mDataType);
+        rqst.setDataType(this->mDataType);
         std::string copy;
         {
-            ValueLock<T> lock;
+            [[maybe_unused]] CParamSimpleValueLock<T> lock;
             copy = this->value();
         }
         return rqst.setVal(copy);
     } else {
         const bool value = static_cast<bool>(this->value());
-        if (!rqst.isDifferent(value, mCPLChangeCount, force)) {
+        if (!rqst.isDifferent(value, this->mCPLChangeCount, force)) {
             return 0;
         }
-        rqst.setDataType(mDataType);
+        rqst.setDataType(this->mDataType);
         return rqst.setVal(value);
     }
 }

@@ -6,7 +6,9 @@
 
 #include <string>
 
-#include "api/cpi/ParamIdentity.h"
+#include <type_traits>
+
+#include "api/cpi/ParamModel.h"
 #include "api/cpi/RangedSimpleBaseTemplate.h"
 
 class CSyncMutex;
@@ -23,9 +25,15 @@ public:
     CParamStringLock& operator=(const CParamStringLock&) = delete;
 };
 
+// Only a text value takes the text lock.
+template <class T>
+using CParamSimpleValueLock =
+    std::conditional_t<std::is_same_v<T, std::string>, CParamStringLock, CNoParamValueLock>;
+
 template <class T, class S>
-class CParamSimpleBaseTemplate : public CRangedSimpleBaseTemplate<T, S>, public CParamIdentity {
-    using Ranged = CRangedSimpleBaseTemplate<T, S>;
+class CParamSimpleBaseTemplate
+    : public CParamModel<T, CRangedSimpleBaseTemplate<T, S>, CParamSimpleValueLock<T>> {
+    using Model = CParamModel<T, CRangedSimpleBaseTemplate<T, S>, CParamSimpleValueLock<T>>;
 
 public:
     // An empty tag takes the PID's name.
@@ -59,15 +67,6 @@ public:
     virtual T legalOrDefault(T v) { return v; }
     // The panel constraint; result becomes kCPLSetSuccess.
     virtual T CPLconstrain(const T& v, short& result);
-
-    void setToDefault() { this->storeValue(mBaseDefault); }
-    void setToFileOpsDefault() { Ranged::operator=(mFileOpsDefault); }
-    bool valueIsFactoryDefault() const { return this->value() == mFileOpsDefault; }
-
-protected:
-    T mBaseDefault;
-    T mFileOpsDefault;
-
 };
 
 extern template class CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>;
@@ -87,21 +86,17 @@ public:
         this->mDefault = d;
         this->mFactoryDefault = d;
     }
-    CParamSimpleTemplate(const CParamSimpleTemplate& o) : Base(o) {}
+    CParamSimpleTemplate(const CParamSimpleTemplate&) = default;
     ~CParamSimpleTemplate() override = default;
 
     CParamSimpleTemplate& operator=(T v) {
         Base::operator=(v);
         return *this;
     }
-    CParamSimpleTemplate& operator=(const CParamSimpleTemplate& o) {
-        Base::operator=(o);
-        return *this;
-    }
+    CParamSimpleTemplate& operator=(const CParamSimpleTemplate&) = default;
 
     // A plain store: the range's bounds of a boolean or text stay unset.
     void setFactoryDefault(T v) override { this->mFactoryDefault = v; }
-    T getFactoryDefault() const { return this->mFactoryDefault; }
 };
 
 template <class T>
@@ -121,11 +116,8 @@ public:
         this->mDefault2 = d2;
         this->mFactoryDefault2 = d2;
     }
-    CDualParamSimpleTemplate(const CDualParamSimpleTemplate& o) : Base(o) {}
-    CDualParamSimpleTemplate& operator=(const CDualParamSimpleTemplate& o) {
-        Base::operator=(o);
-        return *this;
-    }
+    CDualParamSimpleTemplate(const CDualParamSimpleTemplate&) = default;
+    CDualParamSimpleTemplate& operator=(const CDualParamSimpleTemplate&) = default;
     ~CDualParamSimpleTemplate() override = default;
 
     CDualParamSimpleTemplate& operator=(T v) {
@@ -134,9 +126,4 @@ public:
     }
 
     void setFactoryDefault(T v) override { CDualParam<T>::setFactoryDefault(v); }
-    T getFactoryDefault() const { return CDualParam<T>::getFactoryDefault(); }
-    void setFactoryDefault1(T v) { this->mFactoryDefault1 = v; }
-    void setFactoryDefault2(T v) { this->mFactoryDefault2 = v; }
-    T getFactoryDefault1() const { return this->mFactoryDefault1; }
-    T getFactoryDefault2() const { return this->mFactoryDefault2; }
 };

@@ -24,21 +24,17 @@ public:
         this->setDefault(d);
         setFactoryDefault(d);
     }
-    CParamTemplate(const CParamTemplate& o) : Base(o) {}
+    CParamTemplate(const CParamTemplate&) = default;
     ~CParamTemplate() override = default;
 
     CParamTemplate& operator=(T v) {
         Base::operator=(v);
         return *this;
     }
-    CParamTemplate& operator=(const CParamTemplate& o) {
-        Base::operator=(o);
-        return *this;
-    }
+    CParamTemplate& operator=(const CParamTemplate&) = default;
 
     // A plain store: no clamping, and the value and file-ops default stay.
     void setFactoryDefault(T v) override { this->mFactoryDefault = v; }
-    T getFactoryDefault() const { return this->mFactoryDefault; }
 };
 
 template <class T>
@@ -64,23 +60,15 @@ public:
         this->mDefault2 = d2;
         this->mFactoryDefault2 = d2;
     }
-    CDualParamTemplate(const CDualParamTemplate& o) : Base(o) {}
+    CDualParamTemplate(const CDualParamTemplate&) = default;
     ~CDualParamTemplate() override = default;
 
     CDualParamTemplate& operator=(T v) {
         Base::operator=(v);
         return *this;
     }
-    CDualParamTemplate& operator=(const CDualParamTemplate& o) {
-        Base::operator=(o);
-        return *this;
-    }
+    CDualParamTemplate& operator=(const CDualParamTemplate&) = default;
 
     // A plain store into the set in force.
     void setFactoryDefault(T v) override { CDualParam<T>::setFactoryDefault(v); }
-    T getFactoryDefault() const { return CDualParam<T>::getFactoryDefault(); }
-    void setFactoryDefault1(T v) { this->mFactoryDefault1 = v; }
-    void setFactoryDefault2(T v) { this->mFactoryDefault2 = v; }
-    T getFactoryDefault1() const { return this->mFactoryDefault1; }
-    T getFactoryDefault2() const { return this->mFactoryDefault2; }
 };
