@@ -11,22 +11,9 @@ namespace plat {
 
 namespace {
 
+// Any errno the shared map does not know is passed on above 0x10000.
 uint32_t hostError(int err) {
-    switch (err) {
-        case 0:
-            return kErrorSuccess;
-        case ENOENT:
-        case ENOTDIR:
-            return kErrorPathNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return kErrorAccessDenied;
-        case ENAMETOOLONG:
-            return kErrorInvalidName;
-        default:
-            return 0x10000u + static_cast<uint32_t>(err);
-    }
+    return commonHostError(err).value_or(0x10000u + static_cast<uint32_t>(err));
 }
 
 uint32_t syncHostPath(const std::string& host, int flags) {

@@ -13,18 +13,13 @@
 
 namespace plat {
 
-namespace {
-
-uint32_t fromErrno(int err) {
+std::optional<uint32_t> commonHostError(int err) {
     switch (err) {
         case 0:
             return kErrorSuccess;
         case ENOENT:
         case ENOTDIR:
             return kErrorPathNotFound;
-        case EEXIST:
-        case ENOTEMPTY:
-            return kErrorAlreadyExists;
         case EACCES:
         case EPERM:
         case EROFS:
@@ -32,8 +27,16 @@ uint32_t fromErrno(int err) {
         case ENAMETOOLONG:
             return kErrorInvalidName;
         default:
-            return kErrorAccessDenied;
+            return std::nullopt;
     }
+}
+
+namespace {
+
+uint32_t fromErrno(int err) {
+    if (err == EEXIST || err == ENOTEMPTY)
+        return kErrorAlreadyExists;
+    return commonHostError(err).value_or(kErrorAccessDenied);
 }
 
 std::string absoluteRoot() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ constexpr uint32_t kErrorPathNotFound = 3;
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorInvalidName = 123;
 constexpr uint32_t kErrorAlreadyExists = 183;
+
+// The frame's code of the host errors every file operation answers alike
+// (none, a missing path, a refused access, a bad name); none for any other,
+// which each operation answers its own way.
+std::optional<uint32_t> commonHostError(int err);
 
 // The frame disk root on the host, without a trailing slash.
 std::string diskRoot();
