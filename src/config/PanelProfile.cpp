@@ -8,6 +8,7 @@
 #include "config/AuxButtonToBusPrefs.h"
 #include "config/BusLatchPrefs.h"
 #include "config/CrossbarButtonMappingPrefs.h"
+#include "config/FileStreamOp.h"
 #include "config/ParamChange.h"
 #include "config/ParamRegistrations.h"
 #include "core/FrameMsg.h"
@@ -404,7 +405,6 @@ short CPanelProfile::applySetOp(CPISetData& msg, SetOp op) {
     return kCPLSetUnsupported;
 }
 
-
 bool CPanelProfile::setListModify(CParamListBase* list, CpiSetList& msg) {
     if (list != mpSourceColors)
         return false;
@@ -473,6 +473,8 @@ eIOCReturnType CPanelProfile::streamFile(CFrameMsg& msg, bool save) {
 }
 
 eIOCReturnType CPanelProfile::processMsg(CFrameMsg& msg) {
+    if (bool save = false; isFileStreamOp(msg.getOperationType(), save))
+        return streamFile(msg, save);
     switch (msg.getOperationType()) {
         case kIOCOpTypeGetParamVal: {
             const auto pid = static_cast<unsigned short>(msg.getTargetPID());
@@ -493,12 +495,6 @@ eIOCReturnType CPanelProfile::processMsg(CFrameMsg& msg) {
             msg.setParamVal1(mNVDirty.load());
             msg.setOperationSuccess(true);
             return kIOCSuccess;
-        case kIOCOpTypeNVSave:
-        case kIOCOpTypeUserSave:
-            return streamFile(msg, true);
-        case kIOCOpTypeNVLoad:
-        case kIOCOpTypeUserLoad:
-            return streamFile(msg, false);
         default:
             return processCommonMsgs(msg);
     }

@@ -16,6 +16,7 @@
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamXml.h"
 #include "config/EMemSublevelToLevelMap.h"
+#include "config/FileStreamOp.h"
 #include "config/Sources.h"
 #include "config/SuiteChainCtrlIF.h"
 #include "core/FrameMsg.h"
@@ -444,7 +445,6 @@ short CSuiteProfile::applySetOp(CPISetData& msg, SetOp set) {
     return result;
 }
 
-
 // ---- lists
 
 bool CSuiteProfile::setListModify(CParamListBase* list, CpiSetList& msg) {
@@ -629,6 +629,8 @@ eIOCReturnType CSuiteProfile::streamFile(CFrameMsg& msg, bool save) {
 }
 
 eIOCReturnType CSuiteProfile::processMsg(CFrameMsg& msg) {
+    if (bool save = false; isFileStreamOp(msg.getOperationType(), save))
+        return streamFile(msg, save);
     switch (msg.getOperationType()) {
         case kIOCOpTypeOpActionCustom:
             return processCustom(msg);
@@ -638,12 +640,6 @@ eIOCReturnType CSuiteProfile::processMsg(CFrameMsg& msg) {
             msg.setParamVal1(mNVDirty.load());
             msg.setOperationSuccess(true);
             return kIOCSuccess;
-        case kIOCOpTypeNVSave:
-        case kIOCOpTypeUserSave:
-            return streamFile(msg, true);
-        case kIOCOpTypeNVLoad:
-        case kIOCOpTypeUserLoad:
-            return streamFile(msg, false);
         case kIOCOpTypeIOCReadySet:
             return kIOCSuccess;
         default:

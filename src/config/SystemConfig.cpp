@@ -10,6 +10,7 @@
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamXml.h"
 #include "config/FileSaveFlagIF.h"
+#include "config/FileStreamOp.h"
 #include "config/MappedOutput.h"
 #include "config/MatchDefSrc.h"
 #include "config/PeripheralSetup.h"
@@ -671,6 +672,8 @@ eIOCReturnType CSystemConfig::testDirty(CFrameMsg& msg) {
 }
 
 eIOCReturnType CSystemConfig::processMsg(CFrameMsg& msg) {
+    if (bool save = false; isFileStreamOp(msg.getOperationType(), save))
+        return streamFile(msg, save);
     switch (msg.getOperationType()) {
         case kIOCOpTypeRegisterSelf:
             return registerSelf(msg);
@@ -685,12 +688,6 @@ eIOCReturnType CSystemConfig::processMsg(CFrameMsg& msg) {
             return processCommonMsgs(msg);
         case kIOCOpTypeTestNVDirtyFlag:
             return testDirty(msg);
-        case kIOCOpTypeNVSave:
-        case kIOCOpTypeUserSave:
-            return streamFile(msg, true);
-        case kIOCOpTypeNVLoad:
-        case kIOCOpTypeUserLoad:
-            return streamFile(msg, false);
         default:
             return processCommonMsgs(msg);
     }
