@@ -2,18 +2,13 @@
 // key type, the key timing and the fixed linear clip levels.
 #pragma once
 
-#include "api/cpi/ParamTypes.h"
+#include "config/SourcePart.h"
 #include "config/SourceTypes.h"
-#include "core/FeatureBase.h"
 
-class CSources;
-class ObjMap;
-
-class CSourceKey : public CFeature {
+class CSourceKey : public CSourcePart {
 public:
     CSourceKey(CDeviceID did, CSources* owner, ObjMap* map, unsigned short xpt,
                unsigned short right);
-    ~CSourceKey() override;
 
     unsigned short getSourceCut() const { return mInput.hcGetVal(); }
     unsigned short getSourceCutL() const { return mInput.hcGetVal(); }
@@ -31,23 +26,13 @@ public:
     void setClipLo(float v) { mClipLo = v; }
     static const char* getKeyTypeName(eSourceKeyType type);
     void displayInfo() const;
-    CParamUInt16& getInputParam() { return mInput; }
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
-    short set(CPISetData& msg, bool relative);
-
-    CParamUInt16 mInput;
-    CParamUInt16 mRight;
     CParamState mType;
     CParamUInt16 mTiming;
     CParamPercent mClipHi;
     CParamPercent mClipLo;
-    unsigned short mSource;
-    CSources* mpOwner;
-    ObjMap* mpMap;
 };

@@ -146,19 +146,6 @@ void CSources::clearRouterDefinition() {
     mInput.getRouterType().updateRouterSrcDefined(mSource, false);
 }
 
-short CSources::setPartParam(std::initializer_list<CParam*> params, CPISetData& msg, bool relative,
-                             CSources* owner) {
-    for (CParam* p : params) {
-        if (p->getPID() != static_cast<unsigned short>(msg.getPID()))
-            continue;
-        relative ? p->setRel(msg) : p->setAbs(msg);
-        if (owner)
-            owner->updateListItem();
-        break;
-    }
-    return kCPLSetSuccess;
-}
-
 void CSources::updateListItem() {
     if (mpItem == nullptr || mpList == nullptr)
         return;

@@ -82,13 +82,6 @@ public:
     void resetSourceInputTypeToDirect();
     void clearRouterDefinition();
 
-    // A panel set of one of the parameters of a part of a source: the
-    // parameter's own set, then the list item refresh. The answer is
-    // success, whatever the parameter made of the value; a PID not among
-    // them changes nothing.
-    static short setPartParam(std::initializer_list<CParam*> params, CPISetData& msg, bool relative,
-                              CSources* owner);
-
     void modifyListItem(const CListItemEngSource& item, SuiteIDType suite);
     void updateListItem();
     void displayInfo() const { mKey.displayInfo(); }
