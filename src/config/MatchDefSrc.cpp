@@ -181,9 +181,7 @@ eIOCReturnType CMatchDefSrc::processMsg(CFrameMsg& msg) {
 }
 
 void CMatchDefSrc::doSave(XMLNode& node) {
-    node << mEnable << mFormat << mLineRate << mAutoEnable << mAspectRatio << mCropEnable
-         << mCrop.mLeft << mCrop.mRight << mCrop.mTop << mCrop.mBottom << mHue << mSaturation
-         << mBrightness;
+    CScalerFileOrder::save(node, CScalerFileOrder::matchDef(*this));
 }
 
 void CMatchDefSrc::doLoad(XMLNode& node) {

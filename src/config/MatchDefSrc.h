@@ -25,6 +25,7 @@ public:
 
 class CMatchDefSrc : public CFeature, public CScalerConfigReads<CMatchDefSrc> {
     friend class CScalerConfigReads<CMatchDefSrc>;
+    friend struct CScalerFileOrder;
 
 public:
     static constexpr unsigned short kFirstInputBNC = 161;

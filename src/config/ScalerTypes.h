@@ -3,6 +3,8 @@
 // derivations read, the crop range rules and the four crop edges.
 #pragma once
 
+#include <tuple>
+
 #include "api/cpi/ParamTypes.h"
 #include "frame/api/vorquillaHAL/ScalerControl.h"
 
@@ -120,4 +122,30 @@ public:
 
 private:
     const Owner& owner() const { return static_cast<const Owner&>(*this); }
+};
+
+// The order the parameters of a scaler stand in a file section: the
+// configuration's and its feature's E-MEM register are the same list under the
+// same member names. Each owner befriends it.
+struct CScalerFileOrder {
+    template <class Owner>
+    static auto matchDef(Owner& o) {
+        return std::tie(o.mEnable, o.mFormat, o.mLineRate, o.mAutoEnable, o.mAspectRatio,
+                        o.mCropEnable, o.mCrop.mLeft, o.mCrop.mRight, o.mCrop.mTop, o.mCrop.mBottom,
+                        o.mHue, o.mSaturation, o.mBrightness);
+    }
+    template <class Owner>
+    static auto setDef(Owner& o) {
+        return std::tie(o.mEnable, o.mFormat, o.mLineRate, o.mCropEnable, o.mCrop.mLeft,
+                        o.mCrop.mRight, o.mCrop.mTop, o.mCrop.mBottom, o.mHue, o.mSaturation,
+                        o.mBrightness, o.mHOffset, o.mVOffset);
+    }
+    template <class Node, class Params>
+    static void save(Node& node, const Params& params) {
+        std::apply([&node](auto&... p) { (node << ... << p); }, params);
+    }
+    template <class Node, class Params>
+    static void load(Node& node, const Params& params) {
+        std::apply([&node](auto&... p) { (node >> ... >> p); }, params);
+    }
 };

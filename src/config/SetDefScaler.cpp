@@ -170,9 +170,7 @@ eIOCReturnType CSetDefScaler::processMsg(CFrameMsg& msg) {
 }
 
 void CSetDefScaler::doSave(XMLNode& node) {
-    node << mEnable << mFormat << mLineRate << mCropEnable << mCrop.mLeft << mCrop.mRight
-         << mCrop.mTop << mCrop.mBottom << mHue << mSaturation << mBrightness << mHOffset
-         << mVOffset;
+    CScalerFileOrder::save(node, CScalerFileOrder::setDef(*this));
 }
 
 void CSetDefScaler::doLoad(XMLNode& node) {

@@ -16,6 +16,7 @@ class ObjMap;
 
 class CSetDefScaler : public CFeature, public CScalerConfigReads<CSetDefScaler> {
     friend class CScalerConfigReads<CSetDefScaler>;
+    friend struct CScalerFileOrder;
 
 public:
     static constexpr unsigned short kFirstOutputBNC = 65;

@@ -122,13 +122,9 @@ eIOCReturnType CFrFeatureMatchDef::processMsg(CFrameMsg& msg) {
 }
 
 void CFrFeatureMatchDef::doEMemSave(XMLNode& node) {
-    node << mEnable << mFormat << mLineRate << mAutoEnable << mAspectRatio << mCropEnable
-         << mCrop.mLeft << mCrop.mRight << mCrop.mTop << mCrop.mBottom << mHue << mSaturation
-         << mBrightness;
+    CScalerFileOrder::save(node, CScalerFileOrder::matchDef(*this));
 }
 
 void CFrFeatureMatchDef::doEMemLoad(XMLNode& node) {
-    node >> mEnable >> mFormat >> mLineRate >> mAutoEnable >> mAspectRatio >> mCropEnable >>
-        mCrop.mLeft >> mCrop.mRight >> mCrop.mTop >> mCrop.mBottom >> mHue >> mSaturation >>
-        mBrightness;
+    CScalerFileOrder::load(node, CScalerFileOrder::matchDef(*this));
 }

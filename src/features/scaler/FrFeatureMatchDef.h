@@ -12,6 +12,8 @@
 class ObjMap;
 
 class CFrFeatureMatchDef : public CFeatureBase, public CScalerRegOps, public CMatchDefFeatureIF {
+    friend struct CScalerFileOrder;
+
 public:
     CFrFeatureMatchDef(CDeviceID did, CMatchDefSrc* config, SuiteIDType suite, ObjMap* map);
     ~CFrFeatureMatchDef() override;

@@ -164,12 +164,9 @@ eIOCReturnType CFrFeatureSetDef::processMsg(CFrameMsg& msg) {
 }
 
 void CFrFeatureSetDef::doEMemSave(XMLNode& node) {
-    node << mEnable << mFormat << mLineRate << mCropEnable << mCrop.mLeft << mCrop.mRight
-         << mCrop.mTop << mCrop.mBottom << mHue << mSaturation << mBrightness << mHOffset
-         << mVOffset;
+    CScalerFileOrder::save(node, CScalerFileOrder::setDef(*this));
 }
 
 void CFrFeatureSetDef::doEMemLoad(XMLNode& node) {
-    node >> mEnable >> mFormat >> mLineRate >> mCropEnable >> mCrop.mLeft >> mCrop.mRight >>
-        mCrop.mTop >> mCrop.mBottom >> mHue >> mSaturation >> mBrightness >> mHOffset >> mVOffset;
+    CScalerFileOrder::load(node, CScalerFileOrder::setDef(*this));
 }

@@ -13,6 +13,8 @@
 class ObjMap;
 
 class CFrFeatureSetDef : public CFeatureBase, public CScalerRegOps {
+    friend struct CScalerFileOrder;
+
 public:
     CFrFeatureSetDef(CDeviceID did, CSetDefScaler* config, ObjMap* map);
     ~CFrFeatureSetDef() override;
