@@ -6,10 +6,7 @@
 #include "runtime/ReportLine.h"
 
 CpiIssueMsg::CpiIssueMsg()
-    : mRqstID(0),
-      mSerialNbr(0),
-      mServiceID(static_cast<eCplServiceIDType>(0)),
-      mArticleCount(0),
+    : mArticleCount(0),
       mpArticleData(nullptr),
       mArticleDataSize(0),
       mArticleCapacity(0),
@@ -60,9 +57,7 @@ unsigned long CpiIssueMsg::streamDataIn(unsigned char* p, unsigned long len) {
         return 0;
     }
     const unsigned char* q = p;
-    mRqstID = ExtractUInt16(q);
-    mSerialNbr = ExtractUInt16(q);
-    mServiceID = static_cast<eCplServiceIDType>(ExtractInt16(q));
+    streamRefIn(q);
     mArticleCount = ExtractUInt16(q);
     copyArticleData(q, len - kFixedBodySize);
     mPadSize = 0;
@@ -74,9 +69,7 @@ unsigned long CpiIssueMsg::streamDataOut(unsigned char* p, unsigned long size) {
         return 0;
     }
     unsigned char* q = p;
-    AppendWord(q, static_cast<short>(mRqstID));
-    AppendWord(q, static_cast<short>(mSerialNbr));
-    AppendWord(q, static_cast<short>(mServiceID));
+    streamRefOut(q);
     AppendWord(q, static_cast<short>(mArticleCount));
     if (mArticleDataSize > 0) {
         memcpy(q, mpArticleData, static_cast<size_t>(mArticleDataSize));

@@ -6,9 +6,10 @@
 #pragma once
 
 #include "panellink/CpiMessage.h"
+#include "panellink/CpiServiceRef.h"
 #include "panellink/CpiSubscribeMsg.h"
 
-class CpiIssueMsg : public CCpiMessage {
+class CpiIssueMsg : public CCpiMessage, public CCpiServiceRef {
 public:
     static constexpr unsigned long kFixedBodySize = 8;
     // 1024 bytes per packet less the header and the fixed body.
@@ -24,12 +25,6 @@ public:
     unsigned long getDataSize() const override;
     void getIocContentStr(std::string& text) override;
 
-    unsigned short getRqstID() const { return mRqstID; }
-    void setRqstID(unsigned short id) { mRqstID = id; }
-    unsigned short getSerialNbr() const { return mSerialNbr; }
-    void setSerialNbr(unsigned short n) { mSerialNbr = n; }
-    eCplServiceIDType getServiceID() const { return mServiceID; }
-    void setServiceID(eCplServiceIDType id) { mServiceID = id; }
     unsigned short getArticleCount() const { return mArticleCount; }
     void setArticleCount(unsigned short n) { mArticleCount = n; }
     // Clamped to the article capacity.
@@ -46,9 +41,6 @@ public:
 private:
     static long padFor(long n) { return (n % 4) != 0 ? 4 - (n % 4) : 0; }
 
-    unsigned short mRqstID;
-    unsigned short mSerialNbr;
-    eCplServiceIDType mServiceID;
     unsigned short mArticleCount;
     unsigned char* mpArticleData;
     long mArticleDataSize;

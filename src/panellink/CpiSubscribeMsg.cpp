@@ -8,14 +8,7 @@
 CpiSubscribeMsg::CpiSubscribeMsg() : CpiSubscribeMsg(kCpl2Subscribe) {}
 
 CpiSubscribeMsg::CpiSubscribeMsg(eCpl2TokenType token)
-    : mRqstAddr{},
-      mRqstID(0),
-      mSerialNbr(0),
-      mServiceID(static_cast<eCplServiceIDType>(0)),
-      mServiceFlag(0),
-      mPriority(0),
-      mpServiceData(nullptr),
-      mServiceDataSize(0) {
+    : mRqstAddr{}, mServiceFlag(0), mPriority(0), mpServiceData(nullptr), mServiceDataSize(0) {
     setMsgToken(token);
 }
 
@@ -41,9 +34,7 @@ void CpiSubscribeMsg::copy(const CpiSubscribeMsg& other) {
     }
     CCpiMessage::copy(other);
     memcpy(mRqstAddr, other.mRqstAddr, sizeof mRqstAddr);
-    mRqstID = other.mRqstID;
-    mSerialNbr = other.mSerialNbr;
-    mServiceID = other.mServiceID;
+    CCpiServiceRef::operator=(other);
     mServiceFlag = other.mServiceFlag;
     mPriority = other.mPriority;
     setServiceData(other.mpServiceData, static_cast<unsigned long>(other.mServiceDataSize));
@@ -81,9 +72,7 @@ unsigned long CpiSubscribeMsg::streamDataIn(unsigned char* p, unsigned long len)
     const unsigned char* q = p;
     memcpy(mRqstAddr, q, sizeof mRqstAddr);
     q += sizeof mRqstAddr;
-    mRqstID = ExtractUInt16(q);
-    mSerialNbr = ExtractUInt16(q);
-    mServiceID = static_cast<eCplServiceIDType>(ExtractInt16(q));
+    streamRefIn(q);
     mServiceFlag = ExtractUInt16(q);
     mPriority = ExtractUInt16(q);
     ExtractUInt16(q);  // reserved
@@ -98,9 +87,7 @@ unsigned long CpiSubscribeMsg::streamDataOut(unsigned char* p, unsigned long siz
     unsigned char* q = p;
     memcpy(q, mRqstAddr, sizeof mRqstAddr);
     q += sizeof mRqstAddr;
-    AppendWord(q, static_cast<short>(mRqstID));
-    AppendWord(q, static_cast<short>(mSerialNbr));
-    AppendWord(q, static_cast<short>(mServiceID));
+    streamRefOut(q);
     AppendWord(q, static_cast<short>(mServiceFlag));
     AppendWord(q, static_cast<short>(mPriority));
     AppendZero(q, 2);

@@ -8,13 +8,9 @@
 #include <cstdint>
 
 #include "panellink/CpiMessage.h"
+#include "panellink/CpiServiceRef.h"
 
-enum eCplServiceIDType : int {
-    kCplParamService = 3,
-    kCplListService = 4,
-};
-
-class CpiSubscribeMsg : public CCpiMessage {
+class CpiSubscribeMsg : public CCpiMessage, public CCpiServiceRef {
 public:
     static constexpr int kRequestAddressSize = 16;
     static constexpr unsigned long kFixedBodySize = 28;
@@ -32,12 +28,6 @@ public:
 
     const unsigned char* getRqstAddr() const { return mRqstAddr; }
     void setRqstAddr(const unsigned char* addr);
-    unsigned short getRqstID() const { return mRqstID; }
-    void setRqstID(unsigned short id) { mRqstID = id; }
-    unsigned short getSerialNbr() const { return mSerialNbr; }
-    void setSerialNbr(unsigned short n) { mSerialNbr = n; }
-    eCplServiceIDType getServiceID() const { return mServiceID; }
-    void setServiceID(eCplServiceIDType id) { mServiceID = id; }
     unsigned short getServiceFlag() const { return mServiceFlag; }
     void setServiceFlag(unsigned short flag) { mServiceFlag = flag; }
     unsigned short getPriority() const { return mPriority; }
@@ -52,9 +42,6 @@ protected:
     virtual const char* getClassTag() const { return " CpiSubscribeMsg"; }
 
     unsigned char mRqstAddr[kRequestAddressSize];
-    unsigned short mRqstID;
-    unsigned short mSerialNbr;
-    eCplServiceIDType mServiceID;
     unsigned short mServiceFlag;
     unsigned short mPriority;
     unsigned char* mpServiceData;
