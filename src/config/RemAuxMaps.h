@@ -20,6 +20,8 @@ class CRemAuxMarkingFeature : public CMarkingFeature {
 public:
     CRemAuxMarkingFeature(CDeviceID did, const std::string& section, const std::string& tag,
                           ObjMap* map, CFileSaveFlagIF* file);
+    // A remote-aux map answers the common frame messages only.
+    eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
 };
 
 // A panel's source buttons (64 entries) or joystick-override buttons (14):
@@ -34,7 +36,6 @@ public:
     unsigned short getNumEntries() const { return static_cast<unsigned short>(mEntries.size()); }
     void Initialise();
     CRemAuxSourceMappingPrefs& operator=(const CRemAuxSourceMappingPrefs& other);
-    eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
@@ -69,7 +70,6 @@ public:
     short getAuxBusID() const { return mBusID.hcGetVal(); }
     bool Initialise(short bus);
     CRemAuxButtonToBusPrefs& operator=(const CRemAuxButtonToBusPrefs& other);
-    eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
