@@ -12,6 +12,7 @@
 #include "panellink/CpiSubscribeMsg.h"
 #include "panellink/RDPConn.h"
 #include "panellink/RDPRequestConn.h"
+#include "panellink/TestMenu.h"
 #include "platform/Time.h"
 #include "runtime/MainFrameThreads.h"
 #include "runtime/Prefetch.h"
@@ -596,8 +597,8 @@ long CCPLConnection::pushIssue(char* packet, long length, bool queued) {
         mDebugIssueOverflowNow.store(false);
     }
     mIssuesPushed.fetch_add(1);
-    int lost = mLostIssuePackets.load(std::memory_order_relaxed) > 0 ? mLostIssuePackets.exchange(0)
-                                                                     : 0;
+    int lost =
+        mLostIssuePackets.load(std::memory_order_relaxed) > 0 ? mLostIssuePackets.exchange(0) : 0;
     if (lost > 0) {
         mReport.report(kReportError, "+++ issue FIFO resume for %s, packets lost: %d\n",
                        peerText().c_str(), lost);
@@ -847,37 +848,18 @@ bool CCPLConnection::featureTests(CMenuCallbacks& menu) {
                 " [4] RDP Conn Tests\t    [5] Show RDP Rqst Conn [6] Show Issue Send\n");
         }
         menu.writeString(" [T] Tog Display Menu  [x] Exit\n");
-        char answer[6] = {0};
-        if (!CRDPConn::readTestChoice(menu, answer))
+        const auto toggle = [](const char*) { mDisplayMenu = !mDisplayMenu; };
+        if (!runTestChoice(menu, {{'1',
+                                   [](const char* rest) {
+                                       showConnections(rest, static_cast<int>(std::strlen(rest)));
+                                   }},
+                                  {'2', [](const char*) { showAllStatistics(); }},
+                                  {'3', [](const char*) { clearAllStatistics(); }},
+                                  {'4', [&menu](const char*) { CRDPConn::featureTests(menu); }},
+                                  {'5', [](const char* rest) { printInternalStateAll(rest[0]); }},
+                                  {'6', [](const char*) { showIssueFifoAll(); }},
+                                  {'T', toggle},
+                                  {'t', toggle}}))
             return true;
-        switch (answer[0]) {
-            case '1':
-                showConnections(answer + 1, static_cast<int>(std::strlen(answer + 1)));
-                break;
-            case '2':
-                showAllStatistics();
-                break;
-            case '3':
-                clearAllStatistics();
-                break;
-            case '4':
-                CRDPConn::featureTests(menu);
-                break;
-            case '5':
-                printInternalStateAll(answer[1]);
-                break;
-            case '6':
-                showIssueFifoAll();
-                break;
-            case 'T':
-            case 't':
-                mDisplayMenu = !mDisplayMenu;
-                break;
-            case 'x':
-            case 'X':
-                return true;
-            default:
-                break;
-        }
     }
 }

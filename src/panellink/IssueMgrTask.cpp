@@ -7,6 +7,7 @@
 
 #include "panellink/IssueMgr.h"
 #include "panellink/PanelHostIF.h"
+#include "panellink/TestMenu.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -144,22 +145,9 @@ bool CIssueMgrTask::featureTests(CMenuCallbacks* menu) {
         menu->writeString(CIssueMgr::isIssueReportingOn() ? "On" : "Off");
         menu->writeString("\n  Reporting: [1] On   [2] Off ");
         menu->writeString("\n  [x] Exit\n");
-        char answer[6] = {0};
-        char prompt[] = "Select Test";
-        if (!menu->getString(prompt, answer, 5))
+        if (!runTestChoice(*menu,
+                           {{'1', [](const char*) { CIssueMgr::setIssueReporting(true); }},
+                            {'2', [](const char*) { CIssueMgr::setIssueReporting(false); }}}))
             return true;
-        switch (answer[0]) {
-            case '1':
-                CIssueMgr::setIssueReporting(true);
-                break;
-            case '2':
-                CIssueMgr::setIssueReporting(false);
-                break;
-            case 'x':
-            case 'X':
-                return true;
-            default:
-                break;
-        }
     }
 }

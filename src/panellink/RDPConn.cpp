@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "panellink/RdpCommon.h"
+#include "panellink/TestMenu.h"
 #include "platform/Time.h"
 #include "runtime/menutree.h"
 
@@ -488,8 +489,8 @@ long CRDPConn::rdpSendTo(unsigned char* data, long size) {
     rdp::Prefix prefix("%d CRDPConn[%d]::rdpSendTo(): ", localPort(), mInstanceID);
     struct SendHooks : TimerHooks {
         SendHooks(CRDPConn& c)
-            : TimerHooks(c.mTimerLock, c.mSendTimer, c.mKeepAliveTimer, c.mSession,
-                         c.mSessionLock, c.mWriteSession),
+            : TimerHooks(c.mTimerLock, c.mSendTimer, c.mKeepAliveTimer, c.mSession, c.mSessionLock,
+                         c.mWriteSession),
               conn(c) {}
         // Only the server is kept alive by the answers to its DATA.
         void acked() override {
@@ -696,35 +697,17 @@ void CRDPConn::toggleReportState() {
     mReportStateOnDisconnect.store(!mReportStateOnDisconnect.load());
 }
 
-bool CRDPConn::readTestChoice(CMenuCallbacks& menu, char (&answer)[6]) {
-    char prompt[] = "Select Test";
-    if (!menu.getString(prompt, answer, 5))
-        return false;
-    answer[5] = '\0';
-    return true;
-}
-
 bool CRDPConn::featureTests(CMenuCallbacks& menu) {
     for (;;) {
         menu.writeString("\nRDP Connection Tests Auto Report upon Dis/Con: ");
         menu.writeString(mReportStateOnDisconnect.load() ? "On\n" : "Off\n");
         menu.writeString(" [1] Dump State Info     [2] Toogle Auto Report\n ");
         menu.writeString(" [x] Exit\n");
-        char answer[6] = {0};
-        if (!CRDPConn::readTestChoice(menu, answer))
+        if (!runTestChoice(menu, {{'1',
+                                   [](const char* rest) {
+                                       showRDPConn(rest, static_cast<int>(std::strlen(rest)));
+                                   }},
+                                  {'2', [](const char*) { toggleReportState(); }}}))
             return true;
-        switch (answer[0]) {
-            case '1':
-                showRDPConn(answer + 1, static_cast<int>(std::strlen(answer + 1)));
-                break;
-            case '2':
-                toggleReportState();
-                break;
-            case 'x':
-            case 'X':
-                return true;
-            default:
-                break;
-        }
     }
 }

@@ -178,9 +178,6 @@ public:
     static void printInternalStateAll(char mode);
     static void showRDPConn(char const* text, int length);
     static bool featureTests(CMenuCallbacks& menu);
-    // A test console's choice: up to five characters after "Select Test".
-    // False when the menu gave none, which ends the console.
-    static bool readTestChoice(CMenuCallbacks& menu, char (&answer)[6]);
     static void toggleReportState();
     static bool getReportStateOnDisconnect() { return mReportStateOnDisconnect.load(); }
 
