@@ -7,13 +7,6 @@
 
 namespace {
 
-template <typename T>
-const T* sameClass(const CListItem* self, CListItem* other) {
-    if (!other || other->getListIDType() != self->getListIDType())
-        return nullptr;
-    return static_cast<const T*>(other);
-}
-
 const char kCommentChars[] = "- _0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 // Image store texts: empty becomes "---", and anything from the first
@@ -131,15 +124,6 @@ VFRAME_LIST_RECORD_XML(CListItemMacroNames)
 
 // ---- sublevels
 
-namespace {
-
-bool sameSublevel(eEMemSublevelType a, unsigned short aID, eEMemSublevelType b,
-                  unsigned short bID) {
-    return static_cast<unsigned short>(a) == static_cast<unsigned short>(b) && aID == bID;
-}
-
-}  // namespace
-
 auto CListItemSublevels::fields() {
     using namespace listrec;
     return std::tuple{field(&CListItemSublevels::mSublevelType, kS16),
@@ -149,7 +133,7 @@ auto CListItemSublevels::fields() {
 template class CListRecord<CListItemSublevels>;
 
 CListItemSublevels::CListItemSublevels(eEMemSublevelType type, unsigned short id)
-    : CListRecord(kLIDSublevelData), mSublevelType(type), mSublevelID(id) {}
+    : CSublevelRecord(kLIDSublevelData, type, id) {}
 
 CListItem* CListItemSublevels::clone() const {
     return new CListItemSublevels(mSublevelType, mSublevelID);
@@ -157,25 +141,6 @@ CListItem* CListItemSublevels::clone() const {
 
 void CListItemSublevels::refuseOut() const {
     std::printf("ListItemSublevels::streamDataOut(): buffer not big enough.\n");
-}
-
-CListItemSublevels& CListItemSublevels::operator=(eEMemSublevelType type) {
-    mSublevelType = type;
-    return *this;
-}
-
-CListItemSublevels& CListItemSublevels::operator=(unsigned short id) {
-    mSublevelID = id;
-    return *this;
-}
-
-bool CListItemSublevels::isSublevel(eEMemSublevelType type, unsigned short id) const {
-    return sameSublevel(mSublevelType, mSublevelID, type, id);
-}
-
-bool CListItemSublevels::operator==(CListItem* other) const {
-    const auto* o = sameClass<CListItemSublevels>(this, other);
-    return o && isSublevel(o->mSublevelType, o->mSublevelID);
 }
 
 auto CListItemDefinableSublevel::fields() {
@@ -191,10 +156,7 @@ CListItemDefinableSublevel::CListItemDefinableSublevel()
     : CListItemDefinableSublevel(kFirstSublevelType, 0) {}
 
 CListItemDefinableSublevel::CListItemDefinableSublevel(eEMemSublevelType type, unsigned short id)
-    : CListRecord(kLIDDefinableSublevelData),
-      mSublevelType(type),
-      mSublevelID(id),
-      mState(kUndefinable) {}
+    : CSublevelRecord(kLIDDefinableSublevelData, type, id), mState(kUndefinable) {}
 
 CListItem* CListItemDefinableSublevel::clone() const {
     return new CListItemDefinableSublevel(mSublevelType, mSublevelID);
@@ -204,28 +166,9 @@ void CListItemDefinableSublevel::refuseOut() const {
     std::printf("CListItemDefinableSublevel::streamDataOut(): buffer not big enough.\n");
 }
 
-CListItemDefinableSublevel& CListItemDefinableSublevel::operator=(eEMemSublevelType type) {
-    mSublevelType = type;
-    return *this;
-}
-
-CListItemDefinableSublevel& CListItemDefinableSublevel::operator=(unsigned short id) {
-    mSublevelID = id;
-    return *this;
-}
-
 CListItemDefinableSublevel& CListItemDefinableSublevel::operator=(eDefineSublevelState state) {
     mState = state;
     return *this;
-}
-
-bool CListItemDefinableSublevel::isSublevel(eEMemSublevelType type, unsigned short id) const {
-    return sameSublevel(mSublevelType, mSublevelID, type, id);
-}
-
-bool CListItemDefinableSublevel::operator==(CListItem* other) const {
-    const auto* o = sameClass<CListItemDefinableSublevel>(this, other);
-    return o && isSublevel(o->mSublevelType, o->mSublevelID);
 }
 
 // ---- key and background chains

@@ -77,57 +77,69 @@ private:
 };
 
 // The sublevel records identify a sublevel rather than hold content: they
-// clone with their identity and count no changes.
-class CListItemSublevels : public CListRecord<CListItemSublevels> {
+// clone with their identity and count no changes. Two records are equal when
+// they name the same sublevel.
+template <class D>
+class CSublevelRecord : public CListRecord<D> {
 public:
-    CListItemSublevels(eEMemSublevelType type, unsigned short id);
-    static constexpr const char* kName = "CListItemSublevels";
     static constexpr const char* kShortOf = "its record body";
-    static auto fields();
     static constexpr bool kCountCopy = false;
     static constexpr bool kCountWireIn = false;
-    CListItem* clone() const override;
-    void refuseOut() const;
     using CListItem::operator=;
 
-    CListItemSublevels& operator=(eEMemSublevelType type);
-    CListItemSublevels& operator=(unsigned short id);
+    D& operator=(eEMemSublevelType type) {
+        mSublevelType = type;
+        return this->self();
+    }
+    D& operator=(unsigned short id) {
+        mSublevelID = id;
+        return this->self();
+    }
     eEMemSublevelType getSublevelType() const { return mSublevelType; }
     unsigned short getSublevelID() const { return mSublevelID; }
-    bool isSublevel(eEMemSublevelType type, unsigned short id) const;
-    bool operator==(CListItem* other) const;
+    bool isSublevel(eEMemSublevelType type, unsigned short id) const {
+        return static_cast<unsigned short>(mSublevelType) == static_cast<unsigned short>(type) &&
+               mSublevelID == id;
+    }
+    bool operator==(CListItem* other) const {
+        if (!other || other->getListIDType() != this->getListIDType())
+            return false;
+        const auto* o = static_cast<const D*>(other);
+        return isSublevel(o->getSublevelType(), o->getSublevelID());
+    }
 
-private:
+protected:
+    CSublevelRecord(eListIDType lid, eEMemSublevelType type, unsigned short id)
+        : CListRecord<D>(lid), mSublevelType(type), mSublevelID(id) {}
+
     eEMemSublevelType mSublevelType;
     unsigned short mSublevelID;
 };
 
-class CListItemDefinableSublevel : public CListRecord<CListItemDefinableSublevel> {
+class CListItemSublevels : public CSublevelRecord<CListItemSublevels> {
+public:
+    CListItemSublevels(eEMemSublevelType type, unsigned short id);
+    static constexpr const char* kName = "CListItemSublevels";
+    static auto fields();
+    CListItem* clone() const override;
+    void refuseOut() const;
+    using CSublevelRecord::operator=;
+};
+
+class CListItemDefinableSublevel : public CSublevelRecord<CListItemDefinableSublevel> {
 public:
     CListItemDefinableSublevel();
     CListItemDefinableSublevel(eEMemSublevelType type, unsigned short id);
     static constexpr const char* kName = "CListItemDefinableSublevel";
-    static constexpr const char* kShortOf = "its record body";
     static auto fields();
-    static constexpr bool kCountCopy = false;
-    static constexpr bool kCountWireIn = false;
     CListItem* clone() const override;
     void refuseOut() const;
-    using CListItem::operator=;
+    using CSublevelRecord::operator=;
 
-    CListItemDefinableSublevel& operator=(eEMemSublevelType type);
-    CListItemDefinableSublevel& operator=(unsigned short id);
     CListItemDefinableSublevel& operator=(eDefineSublevelState state);
-    eEMemSublevelType getSublevelType() const { return mSublevelType; }
-    unsigned short getSublevelID() const { return mSublevelID; }
     eDefineSublevelState getState() const { return mState; }
-    bool isSublevel(eEMemSublevelType type, unsigned short id) const;
-    // The state takes no part.
-    bool operator==(CListItem* other) const;
 
 private:
-    eEMemSublevelType mSublevelType;
-    unsigned short mSublevelID;
     eDefineSublevelState mState;
 };
 
