@@ -442,6 +442,8 @@ public:
     const Cell* findCell(const CKfCellID& cell, const CEMemFieldPages& pages) const {
         return Base::findAt(cell, false, pages);
     }
+    // A read, not counted as an edit.
+    const T& readValue(const CKfCellID& cell) const { return cellValue(Base::readAt(cell, false)); }
 
     void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to) {
         Base::copyParamValues(from, to, false);
@@ -486,6 +488,11 @@ public:
     }
     const Cell* findCell(const CKfCellID& cell, const CEMemFieldPages& pages) const {
         return Base::findAt(cell, true, pages);
+    }
+    const T& readValue(const CKfCellID& cell) const {
+        if (cell.getRegister().isUserDefaultRegister())
+            return (*this)[cell];
+        return cellValue(Base::readAt(cell, true));
     }
 
     void set2Selected(bool second) { mSecondSelected = second; }
@@ -541,6 +548,7 @@ public:
     T& operator[](const CKfCellID& cell) { return (*this)[cell.getRegister()]; }
     const T& operator[](const CKfCellID& cell) const { return (*this)[cell.getRegister()]; }
     T& valueIn(const CKfCellID& cell, const CEMemFieldPages&) { return (*this)[cell]; }
+    const T& readValue(const CKfCellID& cell) const { return (*this)[cell.getRegister()]; }
 
     void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to) {
         if (from.hasSlot() && to.hasSlot())
@@ -567,6 +575,11 @@ public:
     }
     T& operator[](const CKfCellID& cell) { return (*this)[cell.getRegister()]; }
     T& valueIn(const CKfCellID& cell, const CEMemFieldPages&) { return (*this)[cell]; }
+    const T& readValue(const CKfCellID& cell) const {
+        if (cell.getRegister().isUserDefaultRegister() && mSecondSelected)
+            return mUserDefault2;
+        return Base::readValue(cell);
+    }
 
     void setUserDefault1(const T& v) { Base::mValues[CEMemRegisterID::kUserDefault] = v; }
     void setUserDefault2(const T& v) { mUserDefault2 = v; }

@@ -228,7 +228,7 @@ public:
     }
 
     // A missing page is left to pathValue, which counts and tells it.
-    bool keepSegment(const CInterpParams& p, uint32_t edits) {
+    [[gnu::noinline]] bool keepSegment(const CInterpParams& p, uint32_t edits) {
         const auto* a = this->storage().findCell(p.mCurrentKf, p.mPages);
         const auto* b = this->storage().findCell(p.mNextKf, p.mPages);
         if (a == nullptr || b == nullptr || edits == 0) {
