@@ -495,7 +495,7 @@ public:
     void groupModifyKfPost();
     void groupDeleteKf(const CEMemRegisterID& reg, unsigned long startID, CEMemSnapTime time,
                        float duration);
-    void groupDeleteKfPost() { mpSublevelCmd = nullptr; }
+    void groupDeleteKfPost() { groupAddKfPost(); }
     void groupDeleteAllKfs(const CEMemRegisterID&) {}
     void groupDeleteAllKfsPost() {}
     int groupDoClipboardOp(CKfCopyKfOpBase& op, CEMemSnapTime time, float f1, float f2,

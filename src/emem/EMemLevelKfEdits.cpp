@@ -91,6 +91,12 @@ void CEMemLevel::groupDeleteKf(const CEMemRegisterID&, unsigned long startID, CE
                                float duration) {
     if (getRegNum() == CEMemRegisterID::mUnspecified)
         return;
+    // The delete frees the keyframe's page: the field, which holds the
+    // record's pages through a feature's interpolation, must not run beside
+    // it. Released in the Post step, as an add's.
+    disallowFieldProcessing("groupDeleteKf");
+    mKfGateTaken = true;
+    noteGroupGate();
     mStartID = startID;
     mDelKfCmd.mCell = CKfCellID(getRegNum(), 0);
     mDelKfCmd.mTime = time;

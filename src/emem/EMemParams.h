@@ -415,7 +415,7 @@ public:
     void ememSet(const T& v, const CEMemRegisterID& r) { storage()[r] = this->constrain(v); }
     void ememSet(const T& v, const CKfCellID& c) { storage()[c] = this->constrain(v); }
     // What a cell holds, the working value untouched.
-    T getCellValue(const CKfCellID& c) const { return storage()[c]; }
+    T getCellValue(const CKfCellID& c) const { return storage().readValue(c); }
 
     void interpolate(CInterpParams& p) override {
         if (!p.mNoInterp)

@@ -247,11 +247,14 @@ void CEMemSublevelKfs::interpolateTick(CEMemSublevelInterpolateCmd& c) {
     ip.mTime = c.mTime.getTime();
     mTimeline.calcInterpParams(ip);
     // A record spanning two registers is a sequence boundary, not a segment.
-    // Each parameter finds its keyframe pages itself: a panel's keyframe
-    // delete may free a page while the field interpolates, and a page held
-    // across the feature's whole call would be read after it was freed.
-    if (ip.areCurrentKfNextKfSameReg())
+    // The record's two pages are looked up once for the feature's
+    // parameters; every edit that frees or moves a page holds the level's
+    // field gate, which this tick holds too.
+    if (ip.areCurrentKfNextKfSameReg()) {
+        ip.mPages.set(getStorage(), ip.mCurrentKf, ip.mNextKf);
         mFeature.interpolate(ip);
+        ip.mPages.clear();
+    }
 }
 
 // Learning replaces the register's whole timeline by one keyframe at time 0

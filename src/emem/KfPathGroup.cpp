@@ -350,7 +350,7 @@ const CPathType& CKfPathGroup::getTypeObject(eKfPathType type) const {
 }
 
 const CPathType& CKfPathGroup::pathAt(const CKfCellID& cell) const {
-    return getTypeObject(static_cast<eKfPathType>(static_cast<short>(mPathType[cell])));
+    return getTypeObject(static_cast<eKfPathType>(mPathType.getCellValue(cell)));
 }
 
 void CKfPathGroup::calcDerivatives(CPathDerivatives<float>& d, const CKfCellID& cell, float prev,

@@ -207,6 +207,7 @@ int CEMemSublevelStorage::allocUserDefaultPage() {
     if (!page)
         return -1;
     mpUserDefaultPage = page;
+    noteEdit();
     mHolders[CEMemRegisterID::kUserDefault]->addPage(page);
     return 0;
 }
@@ -216,6 +217,7 @@ void CEMemSublevelStorage::createBadPage() {
 }
 
 CEMemPageHolder* CEMemSublevelStorage::getKfRegister(const CKfCellID& cell) const {
+    noteEdit();
     const CEMemRegisterID& reg = cell.getRegister();
     return reg.hasSlot() ? mHolders[reg.getRegister()].get() : nullptr;
 }

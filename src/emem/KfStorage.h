@@ -253,7 +253,8 @@ public:
     bool deletePage(const CKfCellID& cell);
     void deleteAllPages(const CEMemRegisterID& reg);
     void copyPages(const CEMemRegisterID& from, const CEMemRegisterID& to);
-    // Null for a register without a slot.
+    // Null for a register without a slot. Counted as an edit: the caller
+    // may add, remove or write pages through it.
     CEMemPageHolder* getKfRegister(const CKfCellID& cell) const;
     uint32_t getNumberOfPages(const CEMemRegisterID& reg) const;
     CEMemPage* findPage(const CKfCellID& cell) const {
@@ -269,6 +270,13 @@ public:
     }
     CEMemPageFactory& getFactory() { return mFactory; }
 
+    // Moves with every access that may write a cell or add, remove or move a
+    // page (the field's reads of its record do not): what the field keeps of
+    // its record's cells stands while it stands. The writers hold the
+    // level's field gate, which the field holds while it reads.
+    uint32_t getEdits() const { return mEdits.load(std::memory_order_relaxed); }
+    void noteEdit() const { mEdits.fetch_add(1, std::memory_order_relaxed); }
+
 private:
     typedef std::tuple<std::vector<std::vector<float>*>, std::vector<std::vector<CVectorQuat>*>,
                        std::vector<std::vector<short>*>, std::vector<std::vector<unsigned short>*>,
@@ -280,6 +288,7 @@ private:
     CEMemUserDefaultPage* mpUserDefaultPage;  // owned by holder 1001
     HeaderLists mHeaderLists;
     CEMemPageFactory mFactory;
+    mutable std::atomic<uint32_t> mEdits{1};
 };
 
 // The pages of an effect record's two keyframes in the storage of the
@@ -335,6 +344,8 @@ public:
     static uint32_t getSize() { return CEMemRegisterID::kLastEntry; }
     bool isRegistered() const { return mpStorage != nullptr; }
     uint32_t getIndex() const { return mIndex; }
+    // The storage's edit count (getEdits); 0 before the parameter is bound.
+    uint32_t getEdits() const { return mpStorage ? mpStorage->getEdits() : 0; }
 
     void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to, bool dual) {
         const uint32_t n = std::min<uint32_t>(mpStorage->getNumberOfPages(from), 255);
@@ -374,14 +385,30 @@ public:
     }
 
 protected:
+    // Any access but the field's reads may write the cell.
     Cell& cellAt(const CKfCellID& cell, bool dual) const {
+        mpStorage->noteEdit();
+        return readAt(cell, dual);
+    }
+    Cell& readAt(const CKfCellID& cell, bool dual) const {
         return mpStorage->getPage(cell).getCellRef(mDummy, mIndex, dual);
     }
+    // The field's read of a record cell.
     [[gnu::always_inline]] Cell& cellAt(const CKfCellID& cell, bool dual,
                                         const CEMemFieldPages& pages) const {
         if (CEMemPage* page = pages.pageOf(mpStorage, cell))
             return page->getCellRef(mDummy, mIndex, dual);
-        return cellAt(cell, dual);
+        return readAt(cell, dual);
+    }
+    // The field's read of a record cell that has a page; null without one
+    // (no miss counted) and for the user-default register.
+    const Cell* findAt(const CKfCellID& cell, bool dual, const CEMemFieldPages& pages) const {
+        if (cell.getRegister().isUserDefaultRegister())
+            return nullptr;
+        CEMemPage* page = pages.pageOf(mpStorage, cell);
+        if (!page)
+            page = mpStorage->findPage(cell);
+        return page ? &page->getCellRef(mDummy, mIndex, dual) : nullptr;
     }
     template <class Fn>
     void forEachValue(const CKfCellID& cell, bool dual, Fn&& fn) {
@@ -412,6 +439,11 @@ public:
     T& valueIn(const CKfCellID& cell, const CEMemFieldPages& pages) const {
         return cellValue(getCell(cell, pages));
     }
+    const Cell* findCell(const CKfCellID& cell, const CEMemFieldPages& pages) const {
+        return Base::findAt(cell, false, pages);
+    }
+    // A read, not counted as an edit.
+    const T& readValue(const CKfCellID& cell) const { return cellValue(Base::readAt(cell, false)); }
 
     void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to) {
         Base::copyParamValues(from, to, false);
@@ -440,8 +472,10 @@ public:
     T& operator[](const CEMemRegisterID& reg) const { return cellValue(getCell(CKfCellID(reg))); }
     Cell& getCell(const CKfCellID& cell) const {
         CEMemUserDefaultPage* defaults = Base::mpStorage->getUserDefaultRegisterPage();
-        if (cell.getRegister().isUserDefaultRegister() && defaults)
+        if (cell.getRegister().isUserDefaultRegister() && defaults) {
+            Base::mpStorage->noteEdit();
             return defaults->getDualCellRef(Base::mDummy, Base::mIndex, mSecondSelected);
+        }
         return Base::cellAt(cell, true);
     }
     Cell& getCell(const CKfCellID& cell, const CEMemFieldPages& pages) const {
@@ -451,6 +485,14 @@ public:
     }
     T& valueIn(const CKfCellID& cell, const CEMemFieldPages& pages) const {
         return cellValue(getCell(cell, pages));
+    }
+    const Cell* findCell(const CKfCellID& cell, const CEMemFieldPages& pages) const {
+        return Base::findAt(cell, true, pages);
+    }
+    const T& readValue(const CKfCellID& cell) const {
+        if (cell.getRegister().isUserDefaultRegister())
+            return (*this)[cell];
+        return cellValue(Base::readAt(cell, true));
     }
 
     void set2Selected(bool second) { mSecondSelected = second; }
@@ -476,6 +518,7 @@ private:
         CEMemUserDefaultPage* defaults = Base::mpStorage->getUserDefaultRegisterPage();
         if (!defaults)
             return cellValue(Base::cellAt(CKfCellID::mUserDefaultReg, true));
+        Base::mpStorage->noteEdit();
         return cellValue(defaults->getDualCellRef(Base::mDummy, Base::mIndex, second));
     }
 
@@ -505,6 +548,7 @@ public:
     T& operator[](const CKfCellID& cell) { return (*this)[cell.getRegister()]; }
     const T& operator[](const CKfCellID& cell) const { return (*this)[cell.getRegister()]; }
     T& valueIn(const CKfCellID& cell, const CEMemFieldPages&) { return (*this)[cell]; }
+    const T& readValue(const CKfCellID& cell) const { return (*this)[cell.getRegister()]; }
 
     void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to) {
         if (from.hasSlot() && to.hasSlot())
@@ -531,6 +575,11 @@ public:
     }
     T& operator[](const CKfCellID& cell) { return (*this)[cell.getRegister()]; }
     T& valueIn(const CKfCellID& cell, const CEMemFieldPages&) { return (*this)[cell]; }
+    const T& readValue(const CKfCellID& cell) const {
+        if (cell.getRegister().isUserDefaultRegister() && mSecondSelected)
+            return mUserDefault2;
+        return Base::readValue(cell);
+    }
 
     void setUserDefault1(const T& v) { Base::mValues[CEMemRegisterID::kUserDefault] = v; }
     void setUserDefault2(const T& v) { mUserDefault2 = v; }

@@ -124,10 +124,10 @@ void CRegParamInterpQuat::interpolate(CInterpParams& p) {
 }
 
 CVectorQuat CRegParamInterpQuat::calcInterpValue(const CInterpParams& p) const {
-    const auto& a = storage().getCell(p.mCurrentKf);
+    const auto& a = storage().getCell(p.mCurrentKf, p.mPages);
     if (mpPathGroup->isHoldOn())
         return a.mCell.mValue;
-    const auto& b = storage().getCell(p.mNextKf);
+    const auto& b = storage().getCell(p.mNextKf, p.mPages);
     return mpPathGroup->interpByPath(p.mCurrentKf, a, b, p.mFraction);
 }
 

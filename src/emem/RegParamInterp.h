@@ -139,6 +139,7 @@ public:
     CRegParamInterpBase& operator=(const CRegParamInterpBase& o) {
         Base::operator=(o);
         mpPathGroup = o.mpPathGroup;
+        mKept = CKeptSegment();
         return *this;
     }
 
@@ -184,7 +185,7 @@ public:
     // no change, so neither is done.
     void storeInterpValue(const CInterpParams& p) {
         bool held = false;
-        const float r = pathValue(p, held);
+        const float r = keptPathValue(p, held);
         const float v = this->value();
         if (std::memcmp(&r, &v, sizeof r) == 0 &&
             (held || (r == v && !(this->getMin() > r) && !(r > this->getMax()))))
@@ -204,6 +205,44 @@ public:
         const float h01 = p.mH01 * b.mCell.mValue;
         const float h11 = p.mH11 * b.mDerivatives.mIncoming;
         return ((h00 + h10) + h01) + h11;
+    }
+
+    // pathValue from the record's cells as read when the field entered the
+    // segment: kept while the segment and the storage's edit count stand
+    // (a cell write, a keyframe edit, a load or a recall moves the count).
+    // The same operations on the same values, so the same bits.
+    [[gnu::always_inline]] float keptPathValue(const CInterpParams& p, bool& held) {
+        const uint32_t edits = this->storage().getEdits();
+        if ((edits != mKept.mEdits || !(p.mCurrentKf == mKept.mCurrent) ||
+             !(p.mNextKf == mKept.mNext)) &&
+            !keepSegment(p, edits))
+            return pathValue(p, held);
+        held = mpPathGroup->isHoldOn();
+        if (held)
+            return mKept.mA;
+        const float h00 = p.mH00 * mKept.mA;
+        const float h10 = p.mH10 * mKept.mOutgoing;
+        const float h01 = p.mH01 * mKept.mB;
+        const float h11 = p.mH11 * mKept.mIncoming;
+        return ((h00 + h10) + h01) + h11;
+    }
+
+    // A missing page is left to pathValue, which counts and tells it.
+    [[gnu::noinline]] bool keepSegment(const CInterpParams& p, uint32_t edits) {
+        const auto* a = this->storage().findCell(p.mCurrentKf, p.mPages);
+        const auto* b = this->storage().findCell(p.mNextKf, p.mPages);
+        if (a == nullptr || b == nullptr || edits == 0) {
+            mKept.mEdits = 0;
+            return false;
+        }
+        mKept.mEdits = edits;
+        mKept.mCurrent = p.mCurrentKf;
+        mKept.mNext = p.mNextKf;
+        mKept.mA = a->mCell.mValue;
+        mKept.mOutgoing = a->mDerivatives.mOutgoing;
+        mKept.mB = b->mCell.mValue;
+        mKept.mIncoming = b->mDerivatives.mIncoming;
+        return true;
     }
 
     // A missing neighbour is mirrored through the current value.
@@ -251,6 +290,19 @@ public:
 
 protected:
     CKfPathGroupDefault* mpPathGroup;
+
+private:
+    // What keptPathValue reads of the record's two cells; edits 0: nothing.
+    struct CKeptSegment {
+        uint32_t mEdits = 0;
+        CKfCellID mCurrent;
+        CKfCellID mNext;
+        float mA = 0.0f;
+        float mOutgoing = 0.0f;
+        float mB = 0.0f;
+        float mIncoming = 0.0f;
+    };
+    CKeptSegment mKept;
 };
 
 typedef CKfStorage<CKfInterpCell<float>, float> CKfInterpStorage;

@@ -245,6 +245,24 @@ TEST_F(LevelTickTest, FieldsWithTheGateHeldAreSkippedAndCounted) {
     EXPECT_EQ(mFeature.interpolates, interpolates + 1);
 }
 
+// A keyframe delete frees its keyframe's page, which the field reads while
+// it interpolates: from the delete's group step to its Post step a field on
+// another thread skips the level; the next one runs the delete's forced
+// interpolation.
+TEST_F(LevelTickTest, AKeyframeDeleteHoldsTheFieldGateToItsPostStep) {
+    ASSERT_EQ(recall(5, true), 0);
+    for (int i = 0; i < 3; ++i)
+        field();
+    const int interpolates = mFeature.interpolates;
+    mLevel.groupDeleteKf(R(5), 0, CEMemSnapTime(1.0f), 0.0f);
+    std::thread([this] { field(); }).join();
+    EXPECT_EQ(mLevel.getDebugFieldLockMisses(), 1u);
+    EXPECT_EQ(mFeature.interpolates, interpolates);
+    mLevel.groupDeleteKfPost();
+    std::thread([this] { field(); }).join();
+    EXPECT_EQ(mFeature.interpolates, interpolates + 1);
+}
+
 // A recall changes the sublevels with the field gate held, so the field
 // tick never sees a half-recalled level; the group recall holds it from its
 // group step to its Post step.

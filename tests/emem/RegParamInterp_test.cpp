@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "RegParamFixture.h"
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/VectorF.h"
 #include "core/FrameMsg.h"
 #include "panellink/CPISetData.h"
@@ -398,6 +401,123 @@ TEST_F(InterpEffect, DissolvesBlendFromTheStartValue) {
     once.mEffDisEnd = true;
     mFeature.mRot.interpolate(once);
     EXPECT_EQ(mFeature.mRot.getVal(), mFeature.mRot[CKfCellID(5, 0)]);
+}
+
+// The field keeps a value's two record cells while it runs a segment. A
+// still value (the same at every keyframe) is neither stored nor marked
+// over the segment; after each edit or outside store in the middle of it,
+// the next field gives every value the path of the cells as they now are.
+TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
+    struct Rig {
+        Rig() : sublevel(feature) {
+            sublevel.registerParams();
+            feature.mY.setChangeMark(&stillMark);
+            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+            const float xs[] = {0.0f, 4.0f, -2.0f};
+            for (int k = 0; k < 3; ++k) {
+                feature.mX = xs[k];
+                feature.mY = 1.25f;
+                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
+                CKfLearnSubOp op = learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+                sublevel.learnRegister(op);
+            }
+        }
+        static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+        // One field of the segment from keyframe k, with the record's pages
+        // held as the sublevel holds them.
+        CInterpParams field(int k, float s) {
+            CInterpParams p = runAt(cell(k), cell(k + 1), s);
+            p.mPages.set(sublevel.getStorage(), p.mCurrentKf, p.mNextKf);
+            feature.interpolate(p);
+            p.mPages.clear();
+            return p;
+        }
+        InterpFeature feature;
+        CEMemSublevel sublevel;
+        CParamChangeMark stillMark;
+    };
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+
+    {
+        Rig r;
+        r.field(0, 0.1f);
+        r.stillMark.take();
+        for (float s : {0.2f, 0.35f, 0.5f, 0.8f})
+            r.field(0, s);
+        EXPECT_FALSE(r.stillMark.take()) << "a still value was stored over its segment";
+        EXPECT_EQ(r.feature.mY.getVal(), 1.25f);
+    }
+
+    const std::function<void(Rig&)> nothing = [](Rig&) {};
+    const struct {
+        const char* what;
+        std::function<void(Rig&)> event;
+        int nextSegment;
+        std::function<void(Rig&)> before;
+        bool pathMoves = true;
+    } cases[] = {
+        {"a panel's store of the working values",
+         [](Rig& r) {
+             r.feature.mX = 9.0f;
+             r.feature.mY = -3.0f;
+         },
+         0, nothing, false},
+        {"a value written into the next keyframe's cell",
+         [](Rig& r) {
+             r.feature.mX.ememSet(7.5f, Rig::cell(1));
+             r.feature.mY.ememSet(2.0f, Rig::cell(1));
+         },
+         0, nothing},
+        {"the next keyframe learned again",
+         [](Rig& r) {
+             r.feature.mX = -6.0f;
+             r.feature.mY = 3.5f;
+             CKfLearnSubOp op = learnOp({0.0f, 0.5f, 1.5f}, 1);
+             r.sublevel.learnRegister(op);
+         },
+         0, nothing},
+        {"a keyframe's cells swapped with the undo register",
+         [](Rig& r) { r.feature.undoRegister(Rig::cell(0)); }, 0,
+         [](Rig& r) {
+             EXPECT_EQ(r.sublevel.addPage(CKfCellID::mUndoReg), 0);
+             r.feature.mX.ememSet(11.0f, CKfCellID::mUndoReg);
+             r.feature.mY.ememSet(0.5f, CKfCellID::mUndoReg);
+         }},
+        {"the next keyframe's page deleted",
+         [](Rig& r) { EXPECT_TRUE(r.sublevel.getStorage().deletePage(Rig::cell(1))); }, 0,
+         nothing},
+        {"a page inserted before the segment",
+         [](Rig& r) { EXPECT_EQ(r.sublevel.addPage(Rig::cell(0)), 0); }, 0, nothing},
+        {"a hold learned into the keyframe",
+         [](Rig& r) { r.feature.mGroup.mHoldOn.ememSet(CBoolean(true), Rig::cell(0)); }, 0,
+         nothing},
+        {"the next segment", nothing, 1, nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        c.before(r);
+        r.field(0, 0.2f);
+        r.field(0, 0.3f);
+        c.event(r);
+        const CInterpParams p = r.field(c.nextSegment, 0.6f);
+        EXPECT_EQ(bits(r.feature.mX.getVal()), bits(r.feature.mX.calcInterpValue(p)));
+        EXPECT_EQ(bits(r.feature.mY.getVal()), bits(r.feature.mY.calcInterpValue(p)));
+        // The path moved: a field that kept the old cells would have given
+        // what the untouched segment gives. A store is put back.
+        Rig untouched;
+        c.before(untouched);
+        untouched.field(0, 0.2f);
+        untouched.field(0, 0.3f);
+        untouched.field(0, 0.6f);
+        EXPECT_EQ(r.feature.mX.getVal() != untouched.feature.mX.getVal() ||
+                      r.feature.mY.getVal() != untouched.feature.mY.getVal(),
+                  c.pathMoves);
+    }
 }
 
 TEST_F(InterpEffect, OvershootIsClampedAndDegreesWrap) {

@@ -244,9 +244,9 @@ void CEMemMainRamp::interpolate(CInterpParams& p, bool force) {
     if (p.mEffDis)
         v = value() * p.mDisCurrentCoef - p.mDisTargetOffsetCoef + p.mDisTargetCoef;
     else if (mpPathGroup->isHoldOn())
-        v = storage()[p.mCurrentKf];
+        v = storage().valueIn(p.mCurrentKf, p.mPages);
     else {
-        const auto& a = storage().getCell(p.mCurrentKf);
+        const auto& a = storage().getCell(p.mCurrentKf, p.mPages);
         v = (p.mH00 * a.mCell.mValue + p.mH10 * a.mDerivatives.mOutgoing) + p.mH01;
     }
     storeValue(std::clamp(v, 0.0f, 1.0f));
