@@ -337,6 +337,8 @@ TEST(FrameTallyKeptTest, EveryInputMovesTheTallyAndNothingMovedKeepsIt) {
         {"the logical M/E", [](Frame& f, Mgr&) { f.me[0].logical = 1; }},
         {"hardware gone", [](Frame& f, Mgr&) { f.me[kMECT].hardwarePresent = false; }},
         {"hardware back", [](Frame& f, Mgr&) { f.me[kMECT].hardwarePresent = true; }},
+        {"a level's slot released", [](Frame& f, Mgr&) { f.acquired[kMECT] = false; }},
+        {"and acquired again", [](Frame& f, Mgr&) { f.acquired[kMECT] = true; }},
         {"an M/E taken", [](Frame& f, Mgr&) { f.hold(1, 0); }},
         {"a slot emptied", [](Frame& f, Mgr&) { f.present[0] = false; }},
         {"an output's source", [](Frame& f, Mgr&) { f.outputs[3].source = 31; }},
