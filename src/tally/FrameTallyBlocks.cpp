@@ -161,14 +161,30 @@ CFrameTallyOutput::CFrameTallyOutput(int block, CFrameTallyMgr& mgr) : mBlockNum
 }
 
 void CFrameTallyOutput::outputContributors() {
+    readOutputs();
+    calcFromReading();
+}
+
+bool CFrameTallyOutput::readOutputs() {
+    CTallyFrameIF& frame = mMgr.getFrame();
+    bool moved = false;
+    for (int n = 1; n <= kOutputsPerBlock; ++n) {
+        CTallyOutputState& out = mReading[n - 1];
+        out = CTallyOutputState();
+        frame.readOutput(static_cast<unsigned short>(kOutputsPerBlock * mBlockNum + n), out);
+        moved = moved || !(out == mUsed[n - 1]);
+    }
+    return moved;
+}
+
+void CFrameTallyOutput::calcFromReading() {
     mBlock[2] = 0;
     mBlock[3] = 0;
-    CTallyFrameIF& frame = mMgr.getFrame();
     for (int n = 1; n <= kOutputsPerBlock; ++n) {
         const int connector = kOutputsPerBlock * mBlockNum + n;
         const int point = tallypt::outputConnector(connector);
-        CTallyOutputState out;
-        frame.readOutput(static_cast<unsigned short>(connector), out);
+        const CTallyOutputState& out = mReading[n - 1];
+        mUsed[n - 1] = out;
         if (tallypt::isPoint(out.source))
             mMgr.connectVertices(point, out.source);
         mBlock[3 + n] = static_cast<unsigned char>(out.source & 0xFF);

@@ -8,6 +8,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "runtime/SecFrames.h"
+#include "tally/TallyFrameIF.h"
 #include "tally/TallyGraph.h"
 
 class ObjMap;
@@ -56,6 +57,10 @@ public:
 
     CFrameTallyOutput(int block, CFrameTallyMgr& mgr);
     void outputContributors();
+    // The field's two halves: read the block's outputs (true when the
+    // reading differs from what the last calculation used), then calculate.
+    bool readOutputs();
+    void calcFromReading();
     int getSizeOfOutputBlock() const { return kBlockSize; }
     bool hasNextOutputBlockChanged() const;
     const unsigned char* getNextOutputBlock();
@@ -63,6 +68,8 @@ public:
 
 private:
     int mBlockNum;
+    CTallyOutputState mReading[kOutputsPerBlock];
+    CTallyOutputState mUsed[kOutputsPerBlock];
     unsigned char mBlock[kBlockSize];
     unsigned char mSent[kBlockSize];
     CFrameTallyMgr& mMgr;

@@ -145,6 +145,26 @@ void CFrameTallyCalc::computeTallySourceList(CFrameTallyMgr& mgr) {
         mgr.setBusViews(mList, getSuiteAssignment());
 }
 
+void CFrameTallyCalc::publishKeptList(CFrameTallyMgr& mgr) {
+    if (isOn() && mCurrent == kOnAir)
+        mgr.setBusViews(mList, getSuiteAssignment());
+}
+
+void CFrameTallyCalc::readInputs(Inputs& in) const {
+    in.on = isOn();
+    in.current = static_cast<int>(mCurrent);
+    in.suite = mSuite.getVal();
+    for (int l = 0; l < 3; ++l)
+        in.level[l] = mLevel[l].getVal();
+    for (int t = 0; t < kNumTribs; ++t) {
+        in.tribs[0][t] = mMETrib[t].getVal();
+        in.tribs[1][t] = mAuxTrib[t].getVal();
+        in.tribs[2][t] = mLapTrib[t].getVal();
+        in.tribs[3][t] = mBusIsoTrib[t].getVal();
+        in.tribs[4][t] = mBusIsoAuxTrib[t].getVal();
+    }
+}
+
 CContributorList CFrameTallyCalc::calculate(CFrameTallyMgr& mgr) const {
     CContributorList result;
     const SuiteIDType suite = getSuiteAssignment();

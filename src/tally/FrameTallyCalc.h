@@ -12,6 +12,17 @@ class CFrameTallyMgr;
 
 class CFrameTallyCalc : public CFeature {
 public:
+    static constexpr int kNumTribKinds = 5;
+    // What a calculation reads of the calculator itself.
+    struct Inputs {
+        bool on = false;
+        int current = 0;
+        short suite = 0;
+        short level[3] = {};
+        short tribs[kNumTribKinds][4] = {};
+        bool operator==(const Inputs&) const = default;
+    };
+
     // The strategies; the panels' "TallyCalcType" picks 0 look-ahead,
     // 1 output, 2 bus-isolated.
     enum eTallyCalcType : int { kOnAir = 0, kLookAhead = 1, kOutput = 2, kBusIso = 3 };
@@ -28,6 +39,10 @@ public:
     void doLoad(XMLNode& node) override;
 
     void computeTallySourceList(CFrameTallyMgr& mgr);
+    // The on-air calculator publishes its list again, as computeTallySourceList
+    // does, when its inputs and the graph stood since the last calculation.
+    void publishKeptList(CFrameTallyMgr& mgr);
+    void readInputs(Inputs& in) const;
     const CContributorList& getContributorList() const { return mList; }
     void setCurrentCalculator(int type);
     eTallyCalcType getCurrentCalculator() const { return mCurrent; }

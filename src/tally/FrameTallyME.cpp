@@ -79,13 +79,24 @@ int CFrameTallyME::secondPreviewRow(unsigned short source) {
 }
 
 void CFrameTallyME::tallyCalcEF() {
+    readSlot();
+    calcFromReading();
+}
+
+bool CFrameTallyME::readSlot() {
+    // A fresh state: the reader leaves what the M/E lacks at its defaults.
+    mReading = CTallyMEState();
+    mReadingHasME = mFrame.readME(mSlot, mReading);
+    return mReadingHasME != mHasME || (mReadingHasME && !(mReading == mState));
+}
+
+void CFrameTallyME::calcFromReading() {
     std::memset(mBlock + 2, 0, kBlockSize - 2);
-    CTallyMEState state;
-    if (!mFrame.readME(mSlot, state)) {
+    if (!mReadingHasME) {
         mHasME = false;
         return;
     }
-    mState = state;
+    mState = mReading;
     mHasME = true;
     contributors();
     keyerContributors();

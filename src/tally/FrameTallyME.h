@@ -44,6 +44,10 @@ public:
     CFrameTallyME(int slot, CTallyGraph& graph, CTallyFrameIF& frame);
 
     void tallyCalcEF();
+    // The field's two halves: read the slot (true when the reading differs
+    // from what the last calculation used), then calculate from it.
+    bool readSlot();
+    void calcFromReading();
     // Marks the M/E's buses on or off air from an on-air list of the suite.
     void setBusViews(const CContributorList& list, SuiteIDType suite, bool clear);
 
@@ -93,6 +97,8 @@ private:
     CTallyFrameIF& mFrame;
     CTallyMEState mState;
     bool mHasME;
+    CTallyMEState mReading;
+    bool mReadingHasME = false;
     CFrameTallyTransMap mMap;
     unsigned char mBlock[kBlockSize];
     unsigned char mSent[kBlockSize];

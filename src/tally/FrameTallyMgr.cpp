@@ -75,6 +75,8 @@ CFrameTallyMgr::CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags,
     for (int b = 0; b < kNumRelayBlocks; ++b)
         mpRelays[b] = std::make_unique<CFrameTallyRelayBlk>(
             CDeviceID(static_cast<eTallyRelayBlk>(b + 1), CInstanceID(0)), map, b, *this);
+    mpReading = std::make_unique<KeptInputs>();
+    mpUsed = std::make_unique<KeptInputs>();
     mpCameras = std::make_unique<CFrameTallyCameras>(
         CDeviceID(static_cast<eTallyCameraColor>(0), static_cast<eTallyCalcID>(0)), map, *this);
     if (mpMap)
@@ -93,17 +95,56 @@ CFrameTallyMgr::~CFrameTallyMgr() {
     mpSerial->close();
 }
 
-void CFrameTallyMgr::tallyCalcEF() {
-    ++mCalcs;
+// Besides the slots and the outputs, the graph and the lists follow the
+// calculators' settings and where each suite's levels are held.
+struct CFrameTallyMgr::KeptInputs {
+    int slots[CTallyFrameIF::kSlotSuites][CTallyFrameIF::kSlotLevels] = {};
+    bool multisuites = false;
+    CFrameTallyCalc::Inputs calc[kNumCalcs + 1];
+    bool operator==(const KeptInputs&) const = default;
+};
+
+bool CFrameTallyMgr::readOtherInputs() {
+    KeptInputs& in = *mpReading;
+    mpFrame->readSlotsOfLevels(in.slots);
+    in.multisuites = mpFrame->isMultisuites();
+    for (int k = 1; k <= kNumCalcs; ++k)
+        mpCalc[k]->readInputs(in.calc[k]);
+    return !(in == *mpUsed);
+}
+
+void CFrameTallyMgr::calculate() {
     mpGraph->clearGraph();
     for (auto& slot : mpME)
-        slot->tallyCalcEF();
+        slot->calcFromReading();
     buildOnAirTributaryList();
     for (auto& block : mpOutputs)
-        block->outputContributors();
+        block->calcFromReading();
     mpSS->outputContributor();
     for (int k = 1; k <= kNumCalcs; ++k)
         mpCalc[k]->computeTallySourceList(*this);
+    *mpUsed = *mpReading;
+    mCalculated = true;
+}
+
+void CFrameTallyMgr::tallyCalcEF() {
+    ++mCalcs;
+    // Everything is read first; the graph, the blocks and the lists are
+    // built again only when something read moved. The on-air lists are
+    // still published each field, and the steps after them run as ever.
+    bool moved = !mCalculated;
+    for (auto& slot : mpME)
+        moved = slot->readSlot() || moved;
+    for (auto& block : mpOutputs)
+        moved = block->readOutputs() || moved;
+    moved = readOtherInputs() || moved;
+    if (moved) {
+        calculate();
+    } else {
+        ++mKeptCalcs;
+        for (int k = 1; k <= kNumCalcs; ++k)
+            mpCalc[k]->publishKeptList(*this);
+    }
     for (auto& block : mpRelays)
         block->tallyRelays();
     runSerialTally();

@@ -45,6 +45,9 @@ public:
 
     void tallyCalcEF();
     unsigned long getCalcCount() const { return mCalcs; }
+    // Calculations that found every input as the last one used and kept
+    // its graph, blocks and lists.
+    unsigned long getKeptCount() const { return mKeptCalcs; }
 
     // The serial tally: its step (run after each calculation) and its port,
     // which the frame's serial port manager opens and closes through
@@ -106,6 +109,12 @@ public:
     const CTallyGraph& getGraph() const { return *mpGraph; }
 
 private:
+    struct KeptInputs;
+    // Reads what the calculation reads besides the slots and the outputs;
+    // true when it differs from what the last calculation used.
+    bool readOtherInputs();
+    void calculate();
+
     int slotOfLevel(SuiteIDType suite, int level) const;
     // Queues a block whole and records it as sent; false when the FIFO
     // refused it (it stays unsent).
@@ -131,6 +140,10 @@ private:
     CTributaryList mTribs[kNumSuites];
     int mAuxTribs[kNumSuites][kNumAuxTribs];
     unsigned long mCalcs;
+    unsigned long mKeptCalcs = 0;
+    std::unique_ptr<KeptInputs> mpReading;
+    std::unique_ptr<KeptInputs> mpUsed;
+    bool mCalculated = false;
     std::unique_ptr<CFrameTallySerial> mpSerial;
     std::unique_ptr<CContributionTallyConfig> mpSerialConfig;
     // The serial step's state.

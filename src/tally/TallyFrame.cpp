@@ -214,6 +214,26 @@ int CTallyFrame::physicalSlotOf(SuiteIDType suite, int logical) {
     return -1;
 }
 
+// One walk of the slots: the first slot holding a level, as physicalSlotOf finds it.
+void CTallyFrame::readSlotsOfLevels(int (&slots)[kSlotSuites][kSlotLevels]) {
+    for (auto& suite : slots)
+        for (int& slot : suite)
+            slot = -1;
+    CMEAcquisitionMap* map = CMEAcquisitionMap::getInstance();
+    if (map == nullptr)
+        return;
+    for (int slot = 0; slot < CPhysicalME::kNumSlots; ++slot) {
+        eLogicalMEId held{};
+        SuiteIDType holder{};
+        if (!map->getAcquiredLogicalMEID(static_cast<ePhysicalMEId>(slot), held, holder))
+            continue;
+        const int s = static_cast<int>(holder);
+        const int l = static_cast<int>(held);
+        if (s >= 0 && s < kSlotSuites && l >= 0 && l < kSlotLevels && slots[s][l] < 0)
+            slots[s][l] = slot;
+    }
+}
+
 bool CTallyFrame::isMultisuites() {
     CSystemConfig* config = systemConfig();
     return config && config->isMultisuites();

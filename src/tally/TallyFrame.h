@@ -19,6 +19,7 @@ public:
 
     bool readME(int slot, CTallyMEState& state) override;
     int physicalSlotOf(SuiteIDType suite, int logical) override;
+    void readSlotsOfLevels(int (&slots)[kSlotSuites][kSlotLevels]) override;
     bool isMultisuites() override;
     void readOutput(unsigned short connector, CTallyOutputState& state) override;
     void setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) override;

@@ -36,6 +36,8 @@ struct CTallyMEState {
     unsigned short keyerFillID[kNumKeyersPerME] = {};
     unsigned short keyerCutID[kNumKeyersPerME] = {};
     unsigned short bkgdFront[6] = {};
+
+    bool operator==(const CTallyMEState&) const = default;
 };
 
 // One output connector as it stands this field.
@@ -46,6 +48,8 @@ struct CTallyOutputState {
     int originNumber = 0;  // the aux bus
     bool sideA = true;
     bool videoKeyMode = false;  // of the aux pair's bus
+
+    bool operator==(const CTallyOutputState&) const = default;
 };
 
 class CTallyFrameIF {
@@ -55,6 +59,14 @@ public:
     virtual bool readME(int slot, CTallyMEState& state) = 0;
     // The slot that the suite's logical M/E holds; -1 when none.
     virtual int physicalSlotOf(SuiteIDType suite, int logical) = 0;
+    // physicalSlotOf of each suite's logical M/Es 0 to 4, all at once.
+    static constexpr int kSlotSuites = 2;
+    static constexpr int kSlotLevels = 5;
+    virtual void readSlotsOfLevels(int (&slots)[kSlotSuites][kSlotLevels]) {
+        for (int s = 0; s < kSlotSuites; ++s)
+            for (int l = 0; l < kSlotLevels; ++l)
+                slots[s][l] = physicalSlotOf(static_cast<SuiteIDType>(s), l);
+    }
     virtual bool isMultisuites() = 0;
     virtual void readOutput(unsigned short connector, CTallyOutputState& state) = 0;
     // The on-air results going back to the frame.

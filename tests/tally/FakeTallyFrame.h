@@ -17,6 +17,9 @@ public:
     bool present[9] = {};
     CTallyMEState me[9];
     CTallyOutputState outputs[98];
+    // The acquisition map's own answer, which the frame reads apart from
+    // the M/E a slot holds.
+    bool acquired[9] = {true, true, true, true, true, true, true, true, true};
     bool multisuites = true;
     bool relays[121] = {};
     bool buses[9][18] = {};
@@ -44,7 +47,7 @@ public:
     }
     int physicalSlotOf(SuiteIDType suite, int logical) override {
         for (int s = 0; s < 9; ++s)
-            if (present[s] && me[s].suite == suite && me[s].logical == logical)
+            if (present[s] && acquired[s] && me[s].suite == suite && me[s].logical == logical)
                 return s;
         return -1;
     }

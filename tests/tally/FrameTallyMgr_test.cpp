@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "api/cpi/ObjMap.h"
 #include "config/SerialBusDevice.h"
@@ -211,6 +214,178 @@ TEST_F(FrameTallyMgrTest, ABlockedKeyAndAUtilityTransitionTakeTheirOutputs) {
     EXPECT_EQ(me.getCurrentBlock()[1], 0xF5);
     EXPECT_EQ(me.getCurrentBlock()[42], 16);
     EXPECT_EQ(mTally->getTallyME(0)->getCurrentBlock()[42], 0);
+}
+
+// A calculation that found every input as the last one used keeps its
+// graph, blocks and lists. Each input below must move the tally, and the
+// tally must be what a manager that calculated on every change (and never
+// kept) holds.
+namespace kept {
+
+using Change = std::function<void(FakeTallyFrame&, CFrameTallyMgr&)>;
+
+struct Rig {
+    ObjMap map;
+    CFileOpsFlags flags;
+    FakeTallyFrame frame;
+    std::unique_ptr<CFrameTallyMgr> tally;
+    Rig() {
+        // PGM on slot 4: bus A 30 on air, bus B 31 next, key 1 (video 50,
+        // key 52) on air; its bus C takes ME1's program output. ME1 on
+        // slot 0: bus A 12, bus B 13 next on row 1 only. Suite 2's PGM on
+        // slot 5. Outputs: 1 aux pair 3 side B, 2 aux pair 4 side A in key
+        // mode, 3 source 30, 9 suite 2's PGM output.
+        frame.multisuites = false;
+        frame.hold(kMECT, kPgm);
+        frame.onAir(kMECT, kTallyBkgdA, 30);
+        frame.me[kMECT].source[kTallyBkgdA + 1] = 31;
+        for (auto& row : frame.me[kMECT].lookAhead)
+            row[kTallyBkgdA + 1] = true;
+        frame.onAir(kMECT, 0, 50);
+        frame.me[kMECT].source[1] = 52;
+        for (auto& row : frame.me[kMECT].onAir)
+            row[1] = true;
+        frame.me[kMECT].keyerPresent[0] = true;
+        frame.me[kMECT].keyerVisible[0] = true;
+        frame.onAir(kMECT, kTallyBkgdA + 2, static_cast<unsigned short>(tallypt::meOutput(0, 0)));
+        frame.hold(0, 0);
+        frame.onAir(0, kTallyBkgdA, 12);
+        frame.me[0].source[kTallyBkgdA + 1] = 13;
+        frame.me[0].lookAhead[1][kTallyBkgdA + 1] = true;
+        frame.hold(5, kPgm, 1);
+        frame.onAir(5, kTallyBkgdA, 60);
+        frame.outputs[1] = {20, static_cast<SuiteIDType>(0), 3, 3, false, false};
+        frame.outputs[2] = {21, static_cast<SuiteIDType>(0), 3, 4, true, true};
+        frame.outputs[3] = {30, static_cast<SuiteIDType>(0), 0, 0, true, false};
+        frame.outputs[9] = {static_cast<unsigned short>(tallypt::meOutput(5, 0)),
+                            static_cast<SuiteIDType>(1), 0, 0, true, false};
+        tally = std::make_unique<CFrameTallyMgr>(
+            CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(0)), &map, flags, &frame,
+            nullptr, -1);
+        CFrameTallyCalc& look = *tally->getCalc(2);
+        look.setCalcOn(true);
+        look.setCurrentCalculator(CFrameTallyCalc::kLookAhead);
+        look.setCalcLevel(CFrameTallyCalc::kLevelLookAhead, 0);
+        look.setMELookAheadTrib(0, 0);
+        // Calculator 3 watches PGM's program output, once switched on.
+        CFrameTallyCalc& out = *tally->getCalc(3);
+        out.setCalcLevel(CFrameTallyCalc::kLevelOutput, kPgm);
+        out.setMEOutputTrib(0, 0);
+        CFrameTallyRelayBlk& relays = *tally->getRelayBlock(0);
+        relays.contrib(1) = CBoolean(true);
+        relays.relayNum(0) = 13;
+        relays.relayNum(1) = 31;
+    }
+    // Everything the calculation leaves for the serial, relay, camera and
+    // Ethernet steps and the frame.
+    std::string result() const {
+        std::string r;
+        for (int s = 0; s < CFrameTallyMgr::kNumMESlots; ++s) {
+            const CFrameTallyME& me = *tally->getTallyME(s);
+            r.append(reinterpret_cast<const char*>(me.getCurrentBlock()), CFrameTallyME::kBlockSize);
+            r += me.getDebugInfo();
+            for (int o = 0; o < kNumTallyOutputBusTypes; ++o)
+                for (int i = 0; i < kNumTallyInputBusTypes; ++i)
+                    r += static_cast<char>(me.inputOnOutput(o, i) | me.inputOnLookAhead(o, i) << 1);
+        }
+        for (int b = 0; b < CFrameTallyMgr::kNumOutputBlocks; ++b)
+            r.append(reinterpret_cast<const char*>(tally->getOutputBlock(b)->getCurrentBlock()),
+                     CFrameTallyOutput::kBlockSize);
+        for (int suite = 0; suite < CFrameTallyMgr::kNumSuites; ++suite)
+            for (int t = 0; t < CFrameTallyMgr::kNumAuxTribs; ++t)
+                r += std::to_string(
+                         tally->remappLogicalAux2WBAux(static_cast<SuiteIDType>(suite), t)) +
+                     ',';
+        for (int k = 1; k <= CFrameTallyMgr::kNumCalcs; ++k)
+            for (int p = 0; p < tallypt::kNumPoints; ++p)
+                r += static_cast<char>(tally->getCalc(k)->getContributorList()[p]);
+        for (int p = 0; p < tallypt::kNumSourcePoints; ++p)
+            r += tally->isSourceOnAir(p) ? '1' : '0';
+        for (const auto& slot : frame.buses)
+            for (bool b : slot)
+                r += b ? '1' : '0';
+        for (bool relay : frame.relays)
+            r += relay ? '1' : '0';
+        return r;
+    }
+};
+
+// Where two results part, for the failure message.
+size_t firstDifference(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+}  // namespace kept
+
+TEST(FrameTallyKeptTest, EveryInputMovesTheTallyAndNothingMovedKeepsIt) {
+    using kept::Change;
+    using Frame = FakeTallyFrame;
+    using Mgr = CFrameTallyMgr;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"a background's source", [](Frame& f, Mgr&) { f.me[kMECT].source[kTallyBkgdA] = 32; }},
+        {"a bus off air", [](Frame& f, Mgr&) { f.me[kMECT].onAir[0][kTallyBkgdA] = false; }},
+        {"a look-ahead", [](Frame& f, Mgr&) { f.me[0].lookAhead[0][kTallyBkgdA + 1] = true; }},
+        {"a blocked key", [](Frame& f, Mgr&) { f.me[kMECT].blocked[0] = true; }},
+        {"a keyer's mode", [](Frame& f, Mgr&) { f.me[kMECT].keyerMode[0] = 4; }},
+        {"a keyer's opacity", [](Frame& f, Mgr&) { f.me[kMECT].keyerVisible[0] = false; }},
+        {"a key's utility", [](Frame& f, Mgr&) { f.me[kMECT].keyUtility[0] = 2; }},
+        {"a transition's utility", [](Frame& f, Mgr&) { f.me[kMECT].transitionUtility = 1; }},
+        {"the second preview", [](Frame& f, Mgr&) { f.me[0].secondPreviewSource = 5; }},
+        {"the logical M/E", [](Frame& f, Mgr&) { f.me[0].logical = 1; }},
+        {"hardware gone", [](Frame& f, Mgr&) { f.me[kMECT].hardwarePresent = false; }},
+        {"hardware back", [](Frame& f, Mgr&) { f.me[kMECT].hardwarePresent = true; }},
+        {"a level's slot released", [](Frame& f, Mgr&) { f.acquired[kMECT] = false; }},
+        {"and acquired again", [](Frame& f, Mgr&) { f.acquired[kMECT] = true; }},
+        {"an M/E taken", [](Frame& f, Mgr&) { f.hold(1, 0); }},
+        {"a slot emptied", [](Frame& f, Mgr&) { f.present[0] = false; }},
+        {"an output's source", [](Frame& f, Mgr&) { f.outputs[3].source = 31; }},
+        {"an output's side", [](Frame& f, Mgr&) { f.outputs[1].sideA = true; }},
+        {"an output's key mode", [](Frame& f, Mgr&) { f.outputs[2].videoKeyMode = false; }},
+        {"an output's origin", [](Frame& f, Mgr&) { f.outputs[3].origin = 1; }},
+        {"the second suite", [](Frame& f, Mgr&) { f.multisuites = true; }},
+        {"a calculator on", [](Frame&, Mgr& m) { m.getCalc(3)->setCalcOn(true); }},
+        {"its tributary", [](Frame&, Mgr& m) { m.getCalc(3)->setMEOutputTrib(0, 4); }},
+        {"its level",
+         [](Frame&, Mgr& m) { m.getCalc(3)->setCalcLevel(CFrameTallyCalc::kLevelOutput, 0); }},
+        {"its kind",
+         [](Frame&, Mgr& m) { m.getCalc(3)->setCurrentCalculator(CFrameTallyCalc::kLookAhead); }},
+        {"its look-ahead tributary", [](Frame&, Mgr& m) { m.getCalc(3)->setMELookAheadTrib(0, 0); }},
+        {"its look-ahead level",
+         [](Frame&, Mgr& m) { m.getCalc(3)->setCalcLevel(CFrameTallyCalc::kLevelLookAhead, 0); }},
+        {"its suite",
+         [](Frame&, Mgr& m) { m.getCalc(2)->setSuiteAssignment(static_cast<SuiteIDType>(1)); }},
+        {"the on-air level",
+         [](Frame&, Mgr& m) { m.getCalc(1)->setCalcLevel(CFrameTallyCalc::kLevelOutput, 1); }},
+    };
+    kept::Rig rig;
+    kept::Rig everyChange;  // calculates once after each change, so never keeps
+    rig.tally->tallyCalcEF();
+    everyChange.tally->tallyCalcEF();
+    std::string before = rig.result();
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        // Nothing moved: the tally is kept, and it is what was calculated.
+        const unsigned long keptBefore = rig.tally->getKeptCount();
+        rig.tally->tallyCalcEF();
+        EXPECT_EQ(rig.tally->getKeptCount(), keptBefore + 1);
+        EXPECT_TRUE(rig.result() == before) << "at " << kept::firstDifference(rig.result(), before);
+
+        change(rig.frame, *rig.tally);
+        change(everyChange.frame, *everyChange.tally);
+        rig.tally->tallyCalcEF();
+        everyChange.tally->tallyCalcEF();
+        EXPECT_EQ(rig.tally->getKeptCount(), keptBefore + 1) << "kept over a change";
+        EXPECT_EQ(everyChange.tally->getKeptCount(), 0u);
+        const std::string after = rig.result();
+        EXPECT_FALSE(after == before) << "the change did not reach the tally";
+        const std::string calculated = everyChange.result();
+        EXPECT_TRUE(after == calculated)
+            << "not what calculating gives, at " << kept::firstDifference(after, calculated);
+        before = after;
+    }
 }
 
 // The section as a file would hold it, and back.
