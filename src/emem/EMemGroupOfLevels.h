@@ -42,7 +42,8 @@ public:
     virtual eEMemLevels getLevelIDValue() const = 0;
     virtual const char* getLevelCStr() const = 0;
     virtual const char* getSeqStateText() const = 0;
-    // The level takes part in a command of these enables.
+    // The level takes part in a command of these enables. A field's kept
+    // fold counts on the answer standing while the enables do.
     virtual bool isOkToProcess(const CEMemEnables& enables) = 0;
     virtual void setSurfaceID(CtrlSurfaceIndex surface) = 0;
     // The console's page of the level's timings; a level without one
