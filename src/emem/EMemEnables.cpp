@@ -44,6 +44,11 @@ CEMemEnables::CWalk::~CWalk() {
     mEnables.endRead();
 }
 
+std::atomic<uint32_t>& eMemEnablesChanges() {
+    static std::atomic<uint32_t> changes{0};
+    return changes;
+}
+
 CEMemEnables::CEMemEnables(CEMemEnablesMasterIF* master, const std::string& name)
     : mSuiteID(kSystemSuite),
       mPortalID(static_cast<eEMemPortals>(0)),
@@ -98,6 +103,7 @@ void CEMemEnables::writeEntries(F&& change) {
         if (mReaders == 0) {
             change();
             mEntryList.assign(mEnableMap.begin(), mEnableMap.end());
+            eMemEnablesChanges().fetch_add(1, std::memory_order_release);
             return;
         }
         hold.unlock();

@@ -3,7 +3,9 @@
 // again and deletes the enable it gets back.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,6 +22,10 @@ class CAppObj;
 class CEMemLevel;
 class CEMemSublevel;
 class CSyncMutex;
+
+// Moves with every entry added to or taken from any map and every change of
+// any enable's value: while it stands, every map's entries and values do.
+std::atomic<uint32_t>& eMemEnablesChanges();
 
 // One enable of a map.
 class CEMemEnablesBoolIF {
@@ -46,11 +52,16 @@ class CEnableSimpleBool : public CEMemEnablesBoolIF {
 public:
     explicit CEnableSimpleBool(bool on) : mOn(on) {}
     CEnableSimpleBool& operator=(bool on) override {
-        mOn = on;
+        update(on);
         return *this;
     }
     operator bool() const override { return mOn; }
-    void update(bool on) override { mOn = on; }
+    void update(bool on) override {
+        const bool changed = mOn != on;
+        mOn = on;
+        if (changed)
+            eMemEnablesChanges().fetch_add(1, std::memory_order_release);
+    }
 
 private:
     bool mOn;
@@ -149,6 +160,8 @@ public:
 
     CWalk walk() const { return CWalk(*this); }
     size_t size() const;
+    // eMemEnablesChanges(), read before a walk whose outcome is kept.
+    static uint32_t getChanges() { return eMemEnablesChanges().load(std::memory_order_acquire); }
 
     static eEMemLevels translateKey(Key key) { return static_cast<eEMemLevels>(key); }
     static eEMemSublevelType translateKey(Key key, unsigned short& id) {

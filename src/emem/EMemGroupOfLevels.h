@@ -42,7 +42,8 @@ public:
     virtual eEMemLevels getLevelIDValue() const = 0;
     virtual const char* getLevelCStr() const = 0;
     virtual const char* getSeqStateText() const = 0;
-    // The level takes part in a command of these enables.
+    // The level takes part in a command of these enables. A field's kept
+    // fold counts on the answer standing while the enables do.
     virtual bool isOkToProcess(const CEMemEnables& enables) = 0;
     virtual void setSurfaceID(CtrlSurfaceIndex surface) = 0;
     // The console's page of the level's timings; a level without one
@@ -138,6 +139,10 @@ public:
     virtual bool getLookupVersion(const void*& /*source*/, uint64_t& /*changes*/) {
         return false;
     }
+    // In a field's run-status pass: a sum that moves whenever the kept run
+    // status of any level lookup finds moved, every such level read in this
+    // pass. False: no such sum.
+    virtual bool getRunRecordsVersion(uint64_t /*pass*/, uint64_t& /*sum*/) { return false; }
     virtual int iterateEnabledSublevels(CEMemEnables& enables) = 0;
     virtual int iterateDelegatedSublevels(CEMemEnables& enables) = 0;
     virtual void updateDefineEMemSublevelStatus() = 0;
@@ -333,8 +338,10 @@ public:
     private:
         uint64_t mOuter;
     };
-    // Folds kept from one pass to the next, for tests.
+    // Folds kept from one pass to the next, for tests; of them, those kept
+    // with no walk of the enables (nothing the fold reads moved).
     uint64_t getKeptRunStatusFolds() const { return mKeptFolds; }
+    uint64_t getUnwalkedRunStatusFolds() const { return mUnwalkedFolds; }
 
     // Hooks for the portals and the master.
     virtual unsigned long getPortalID() const { return 0; }
@@ -506,7 +513,17 @@ private:
     static constexpr size_t kKeptLevels = 64;
     bool foldKeptRunStatus(CEMemRunStatus& status, const CEMemEnables::EntryList& list,
                            uint64_t pass);
+    // The kept fold when its start, its levels' lookups, the enables and
+    // the levels' kept statuses all stand: no walk.
+    bool foldUnmovedRunStatus(CEMemRunStatus& status, uint64_t pass);
+    // The fold's outcome into the group's fields; those that already hold
+    // it are not stored again.
+    void showRunStatus(const CEMemRunStatus& status);
     bool mKeptValid = false;
+    bool mKeptVersioned = false;
+    uint32_t mKeptEnablesChanges = 0;
+    uint64_t mKeptRecords = 0;
+    uint64_t mUnwalkedFolds = 0;
     const void* mKeptLookupSource = nullptr;
     uint64_t mKeptLookupChanges = 0;
     size_t mKeptCount = 0;

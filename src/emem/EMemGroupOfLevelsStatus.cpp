@@ -3,6 +3,7 @@
 #include "emem/EMemGroupOfLevels.h"
 
 #include <atomic>
+#include <bit>
 #include <iomanip>
 #include <sstream>
 
@@ -123,23 +124,54 @@ void CEMemGroupOfLevels::updateLockStatus() {
     mRegisterLock = anyRuleA([&](CEMemGroupLevelIF& l) { return l.isRegLocked(r); });
 }
 
+namespace {
+
+// A field's status pass stores into the group's fields every field: a value
+// they already hold is not stored again (stored, it would change nothing a
+// panel or a peer sees).
+void storeIfOther(CParamEMemRegister& p, unsigned short v) {
+    if (p.getVal() != v)
+        p = v;
+}
+
+void storeIfOther(CParamBool& p, bool v) {
+    if (static_cast<bool>(p.getVal()) != v)
+        p = CBoolean(v);
+}
+
+void storeIfOther(CParamCountedBool& p, bool v) {
+    if (static_cast<bool>(p) != v)
+        p = v;
+}
+
+void storeIfOther(CParamFloat& p, float v) {
+    if (std::bit_cast<uint32_t>(p.getVal()) != std::bit_cast<uint32_t>(v))
+        p = v;
+}
+
+}  // namespace
+
 void CEMemGroupOfLevels::updateRunStatus(bool flag) {
     CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor), false, false, false);
     updateRunStatus(status, flag);
-    mCurRegNum = static_cast<unsigned short>(status.getCurrentRegister().getRegister());
+    storeIfOther(mCurRegNum, static_cast<unsigned short>(status.getCurrentRegister().getRegister()));
 }
 
 void CEMemGroupOfLevels::updateRunStatus(CEMemRunStatus& status, bool) {
     if (!mpMaster)
         return;
-    mEffDisState = status.getEffDisRunState();
+    storeIfOther(mEffDisState, status.getEffDisRunState());
     getLevelsRunStatus(status, false);
-    mSequenceState = status.getSeqRunState();
-    mEffDisState = status.getEffDisRunState();
-    mEffectRunState = status.getEffRunState();
+    showRunStatus(status);
+}
+
+void CEMemGroupOfLevels::showRunStatus(const CEMemRunStatus& status) {
+    storeIfOther(mSequenceState, status.getSeqRunState());
+    storeIfOther(mEffDisState, status.getEffDisRunState());
+    storeIfOther(mEffectRunState, status.getEffRunState());
     mOnOrAfterLastKfs = status.getOnOrAfterLastKfs();
-    mEditDelegationIsOn = status.isDelegationOn();
-    mDelegatedEffectDuration = status.getDelegatedEffectDuration();
+    storeIfOther(mEditDelegationIsOn, status.isDelegationOn());
+    storeIfOther(mDelegatedEffectDuration, status.getDelegatedEffectDuration());
     if (mFollowRun) {
         const CEMemSnapTime cursor = status.getTimeCursor();
         if (!(cursor == CEMemSnapTime(kNoTimeCursor))) {
@@ -174,11 +206,32 @@ uint64_t CEMemGroupOfLevels::CRunStatusPass::current() {
     return tRunStatusPass;
 }
 
+bool CEMemGroupOfLevels::foldUnmovedRunStatus(CEMemRunStatus& status, uint64_t pass) {
+    if (!mKeptValid || !mKeptVersioned || !mKeptIn.sameAs(status) ||
+        CEMemEnables::getChanges() != mKeptEnablesChanges)
+        return false;
+    const void* source = nullptr;
+    uint64_t lookups = 0;
+    uint64_t records = 0;
+    if (!mpMaster->getLookupVersion(source, lookups) || source != mKeptLookupSource ||
+        lookups != mKeptLookupChanges || !mpMaster->getRunRecordsVersion(pass, records) ||
+        records != mKeptRecords)
+        return false;
+    status = mKeptOut;
+    ++mKeptFolds;
+    ++mUnwalkedFolds;
+    return true;
+}
+
 // True when the status is the fold the last pass kept. A level that keeps
 // no status makes the fold be rebuilt, every pass.
 bool CEMemGroupOfLevels::foldKeptRunStatus(CEMemRunStatus& status,
                                            const CEMemEnables::EntryList& list, uint64_t pass) {
     bool same = mKeptValid && mKeptIn.sameAs(status);
+    // Read before the walk: a change meanwhile is seen by the next pass.
+    const uint32_t enables = CEMemEnables::getChanges();
+    uint64_t records = 0;
+    const bool summed = mpMaster->getRunRecordsVersion(pass, records);
     // The levels the last pass found stand while their source does.
     const void* source = nullptr;
     uint64_t lookups = 0;
@@ -211,6 +264,9 @@ bool CEMemGroupOfLevels::foldKeptRunStatus(CEMemRunStatus& status,
     same = same && kept && n == mKeptCount;
     mKeptLookupSource = versioned ? source : nullptr;
     mKeptLookupChanges = versioned ? lookups : 0;
+    mKeptVersioned = versioned && summed;
+    mKeptEnablesChanges = enables;
+    mKeptRecords = records;
     if (same) {
         status = mKeptOut;
         ++mKeptFolds;
@@ -232,9 +288,11 @@ bool CEMemGroupOfLevels::foldKeptRunStatus(CEMemRunStatus& status,
 void CEMemGroupOfLevels::getLevelsRunStatus(CEMemRunStatus& status, bool all) {
     if (!mpMaster)
         return;
+    const uint64_t pass = all ? 0 : CRunStatusPass::current();
+    if (pass != 0 && foldUnmovedRunStatus(status, pass))
+        return;
     // Every field, for every group: the list, not the tree.
     const CEMemEnables::CWalk walk = mEnables.walk();
-    const uint64_t pass = all ? 0 : CRunStatusPass::current();
     if (pass != 0 && foldKeptRunStatus(status, walk.list(), pass))
         return;
     for (const auto& e : walk.list()) {

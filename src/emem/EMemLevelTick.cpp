@@ -74,7 +74,10 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
         return false;
     }
     mRecallAwaitsField = false;
-    const long kfBefore = getKfNumber();
+    // An idle sequencer's tick leaves it idle, no effect running: the
+    // keyframe the cursor stood on is asked only of a running one.
+    const bool idleBefore = mSequencer.getStateID() == kStateEMemSeqIdle;
+    const long kfBefore = idleBefore ? 0 : getKfNumber();
     // Rebuilt in place: the field path allocates nothing.
     mInterpolateCmd = CEMemSublevelInterpolateCmd();
     bool jump = proxy ? othersJumped : false;
@@ -124,7 +127,8 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
             }
         } else {
             const long kfAfter = getKfNumber();
-            if (((kfAfter != kfBefore) && !jump) || start) {
+            const bool crossed = !idleBefore && kfAfter != kfBefore;
+            if ((crossed && !jump) || start) {
                 if (mTimeline.isPauseOnKf() || isStopNextKfOn()) {
                     paused = true;
                     pauseEffect(CEMemSnapTime(mSequencer.isInReverse()

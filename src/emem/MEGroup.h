@@ -109,6 +109,9 @@ public:
     bool getLookupVersion(const void*& source, uint64_t& changes) override {
         return mpTarget && mpTarget->getLookupVersion(source, changes);
     }
+    bool getRunRecordsVersion(uint64_t pass, uint64_t& sum) override {
+        return mpTarget && mpTarget->getRunRecordsVersion(pass, sum);
+    }
     CEMemGroupLevelIF* lookupLocalLevel(eEMemLevels level) override {
         return mpTarget ? mpTarget->lookupLocalLevel(level) : nullptr;
     }

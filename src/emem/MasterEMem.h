@@ -475,6 +475,7 @@ public:
     CSyncMutex& getCmdMutex() override { return *mpCmdMutex; }
     CEMemGroupLevelIF* lookup(eEMemLevels level) override { return CEMemPortal::lookup(level); }
     bool getLookupVersion(const void*& source, uint64_t& changes) override;
+    bool getRunRecordsVersion(uint64_t pass, uint64_t& sum) override;
     CEMemGroupLevelIF* lookupLocalLevel(eEMemLevels level) override {
         return CEMemPortal::lookupLocalLevel(level);
     }
@@ -622,6 +623,9 @@ private:
     std::atomic<unsigned long> mRefusedStartIDs{0};
     std::atomic<unsigned long> mEMemFieldCount{0};
     std::atomic<bool> mTickMasterGiven{false};
+    // The pass the registry's levels were last read in, and their counts' sum.
+    uint64_t mRunRecordsPass = 0;
+    uint64_t mRunRecordsSum = 0;
     std::atomic<unsigned long> mBusySublevelPasses{0};
     CLevelFiles mLevelFiles{*this, false};
     CLevelFiles mEdpmLevelFiles{*this, true};

@@ -127,16 +127,20 @@ void CFrFeatureMasterEMem::doEMemOperation() {
     // A command thread may hold a level's sublevels mutex for a while (a
     // register file load, an assignment change); that level's sublevels
     // then miss this field rather than hold up the field task.
-    for (int l = 0; l < kLevels; ++l) {
+    // In level order, from the registry's kept list: no look-up per level.
+    forEachSuiteLevel([&](CEMemMapLevelIF& entry) {
+        const int l = entry.getLevelID();
+        if (l < 0 || l >= kLevels)
+            return;
         if (!external && CEMemLevelInfo::isEDPMLevel(static_cast<eEMemLevels>(l)))
-            continue;
-        CEMemLevel* level = getLevelObject(static_cast<eEMemLevels>(l));
+            return;
+        CEMemLevel* level = entry.getLevel();
         if (!level)
-            continue;
+            return;
         // No register running and nothing to apply: no sublevel to visit.
         if (!level->hasSublevelFieldWork()) {
             mSublevelsBusy[l] = false;
-            continue;
+            return;
         }
         const bool ran =
             level->tryForEachSublevel([](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
@@ -151,7 +155,7 @@ void CFrFeatureMasterEMem::doEMemOperation() {
                            static_cast<int>(getFeatureSuiteID()), l);
         }
         mSublevelsBusy[l] = !ran;
-    }
+    });
     doTickPost();
     if (external)
         mExternalPortal.doProxyTickPost();

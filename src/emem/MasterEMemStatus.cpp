@@ -224,10 +224,28 @@ bool CFrFeatureMasterEMem::getLookupVersion(const void*& source, uint64_t& chang
     return true;
 }
 
+bool CFrFeatureMasterEMem::getRunRecordsVersion(uint64_t pass, uint64_t& sum) {
+    if (pass == 0 || !getSuiteRegistry())
+        return false;
+    // Every level of the registry is read once a pass, before any group
+    // compares the sum: each level's count only ever moves up.
+    if (pass != mRunRecordsPass) {
+        uint64_t total = 0;
+        forEachSuiteLevel([&](CEMemMapLevelIF& l) {
+            if (CEMemLevel* level = l.getLevel())
+                total += level->keepRunStatus(pass);
+        });
+        mRunRecordsSum = total;
+        mRunRecordsPass = pass;
+    }
+    sum = mRunRecordsSum;
+    return true;
+}
+
 void CFrFeatureMasterEMem::getLevelsRunStatus(CEMemRunStatus& status, bool) {
     CEMemGroupOfLevels::getLevelsRunStatus(status, false);
     const CEMemRegisterID r = status.getCurrentRegister();
-    if (r.isEMemRegister())
+    if (r.isEMemRegister() && curRegNumParam().getVal() != r.getRegister())
         curRegNumParam() = static_cast<unsigned short>(r.getRegister());
 }
 

@@ -13,7 +13,12 @@ CEnableGrpParamBool::CEnableGrpParamBool(CEMemEnables& owner, eEMemLevels level,
       mpOwnerEnables(&owner),
       mForcedDisabled(false),
       mpPrimaryEnable(nullptr),
-      mEnableLevelID(level) {}
+      mEnableLevelID(level) {
+    // Every store that changes the value, whatever its path, moves the
+    // enables' change count.
+    mValueMark.alsoCount(&eMemEnablesChanges());
+    setChangeMark(&mValueMark);
+}
 
 void CEnableGrpParamBool::notifySet() {
     mpOwnerEnables->setLevelsEnabled(mEnableLevelID, getBoolVal(), false);

@@ -59,6 +59,9 @@ protected:
     bool mForcedDisabled;
     CEnableGrpParamBool* mpPrimaryEnable;
     eEMemLevels mEnableLevelID;
+
+private:
+    CParamChangeMark mValueMark;
 };
 
 // A sublevel's enable in the master's sublevel map. It is never forced; each

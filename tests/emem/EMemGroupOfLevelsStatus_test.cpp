@@ -5,6 +5,7 @@
 
 #include "GroupLevelDoubles.h"
 #include "emem/EMemGroupOfLevels.h"
+#include "emem/SublevelEnables.h"
 
 namespace e_mem_group_of_levels_status_test {
 
@@ -181,12 +182,17 @@ TEST_F(GroupStatusTest, SequenceRecallKeepsFollowingAfterTheEffectStops) {
     EXPECT_TRUE(group->isFollowingRun());
 }
 
-// The field's pass keeps a group's fold while nothing it reads moved; after
-// any change the group shows what a fold of the levels as they stand shows.
+// The field's pass keeps a group's fold while nothing it reads moved, with
+// no walk of its enables; after any change the pass walks them, and the
+// group shows what a fold of the levels as they stand shows.
 TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
-    for (int id : {0, 3, 12})
-        master.level(id).mKeeps = true;
+    for (int id : {0, 3, 12, 5})
+        master.addLevel(id).mKeeps = true;
+    // An enable that is a panel parameter, off.
+    CEnableGrpParamBool grp5(enables, static_cast<eEMemLevels>(5), 40005, false);
+    enables.addLevel(static_cast<eEMemLevels>(5), grp5);
     master.mVersioned = true;
+    master.mSummed = true;
     master.level(0).mEffRun = true;
     master.level(0).mCursor = CEMemSnapTime(2.0f);
     master.level(0).mCurrent = CEMemRegisterID(7);
@@ -203,20 +209,25 @@ TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
                      group->getRegNum().getRegister()};
     };
     // A fold in a pass, then the same fold of the levels as they stand.
+    uint64_t unwalked = 0;
     auto passAndLive = [&](Shown& inPass) {
         const uint64_t before = group->getKeptRunStatusFolds();
+        const uint64_t unwalkedBefore = group->getUnwalkedRunStatusFolds();
         {
             CEMemGroupOfLevels::CRunStatusPass pass;
             group->updateRunStatus(false);
         }
         inPass = shown();
         const uint64_t kept = group->getKeptRunStatusFolds() - before;
+        unwalked = group->getUnwalkedRunStatusFolds() - unwalkedBefore;
         group->updateRunStatus(false);
         EXPECT_EQ(group->getKeptRunStatusFolds() - before, kept) << "no pass, no kept fold";
         return kept;
     };
     group->runEffCmd(static_cast<CtrlSurfaceIndex>(0), false);
     Shown inPass{};
+    passAndLive(inPass);
+    // The group took the levels' register: the next pass starts from it.
     passAndLive(inPass);
     EXPECT_EQ(inPass, shown());
     EXPECT_FLOAT_EQ(inPass.cursor, 2.0f);
@@ -237,6 +248,11 @@ TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
         {"a disabled level's status", [&] { master.level(12).mAfterLast = false; }},
         {"a level switched off", [&] { on3 = false; }},
         {"a level switched on", [&] { off12 = true; }},
+        {"a panel's enable switched on", [&] {
+             master.level(5).mEffRun = true;
+             grp5.update(true);
+         }},
+        {"a panel's enable switched off", [&] { grp5.setVal(CBoolean(false)); }},
         {"a level replaced", [&] {
              FakeGroupLevel& l = master.addLevel(12);
              l.mKeeps = true;
@@ -250,6 +266,8 @@ TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
         const Shown before = shown();
         const uint64_t kept = passAndLive(inPass);
         EXPECT_EQ(inPass, shown()) << c.what;
+        // Every change here is one the unwalked fold must see.
+        EXPECT_EQ(unwalked, std::string(c.what) == "nothing" ? 1u : 0u) << c.what;
         // A change the group does not see (a disabled level) may keep it.
         const bool seen = !(inPass == before);
         if (seen) {
@@ -260,18 +278,23 @@ TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
         passAndLive(inPass);
         const int lookups = master.mLookups;
         uint64_t again = 0;
+        uint64_t againUnwalked = 0;
         {
             CEMemGroupOfLevels::CRunStatusPass pass;
             const uint64_t before = group->getKeptRunStatusFolds();
+            const uint64_t unwalkedBefore = group->getUnwalkedRunStatusFolds();
             group->updateRunStatus(false);
             again = group->getKeptRunStatusFolds() - before;
+            againUnwalked = group->getUnwalkedRunStatusFolds() - unwalkedBefore;
         }
         EXPECT_EQ(again, master.level(0).mKeeps ? 1u : 0u) << c.what;
+        EXPECT_EQ(againUnwalked, again) << c.what;
         if (master.level(0).mKeeps) {
             EXPECT_EQ(master.mLookups, lookups) << c.what;
         }
         EXPECT_EQ(inPass, shown()) << c.what;
     }
+    enables.removeLevel(static_cast<eEMemLevels>(5));
 }
 
 TEST_F(GroupStatusTest, WithoutAMasterTheUpdatesChangeNothing) {

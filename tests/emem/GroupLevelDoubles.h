@@ -218,6 +218,20 @@ public:
     bool mVersioned = false;
     uint64_t mLookupChanges = 0;
     int mLookups = 0;
+    // With mSummed, every level read once a pass and their counts summed,
+    // as the master does.
+    bool getRunRecordsVersion(uint64_t pass, uint64_t& sum) override {
+        if (!mSummed)
+            return false;
+        sum = 0;
+        for (auto& l : mLevels) {
+            uint32_t changes = 0;
+            if (l.second->keepsRunStatus(pass, changes))
+                sum += changes;
+        }
+        return true;
+    }
+    bool mSummed = false;
 
     // One field: the submitted IDs become ready and the levels start.
     void field() {
