@@ -138,8 +138,13 @@ public:
     unsigned short outputMapInput(unsigned short destination);
 
     void maintainMEBoardStatus(ePhysicalMEId me);
+    void maintainMEBoard(ePhysicalMEId me);
     void maintainImageStoreBoardStatus();
     int getBoardState(ePhysicalMEId me) const { return mBoardState[me]; }
+    // The last calculation of a keyer or of the backgrounds kept the words
+    // of the field before (for tests).
+    bool keyerKept(ePhysicalMEId me, int keyer) const { return mKeyerCalc[me][keyer].kept(); }
+    bool bkgdsKept() const { return mBkgdKept; }
     eVideoFrameRate getFrameRate() const { return mFrameRate.load(); }
 
     // The two scratch mattes of the colorimetry the pass started with.
@@ -233,6 +238,20 @@ private:
 
     int mBoardState[kNumPhysicalMEIds];
     int mImageStoreBoardState;
+    // Moved by a new reference and by a board coming or going: a kept
+    // calculation is made again after either.
+    std::atomic<unsigned> mKeptGeneration{0};
+    unsigned mPassGeneration = 0;
+    // A background's video processing and colour correction as last
+    // calculated, kept while its reading and the pass's inputs stand.
+    struct KeptBkgd {
+        bool valid = false;
+        unsigned generation = 0;
+        short limiter = 0;
+        HalBkgdReading reading;
+    };
+    KeptBkgd mKeptBkgd[kNumPhysicalMEIds][kNumBkgds];
+    bool mBkgdKept = false;
 
     // Both colorimetries are kept; a new reference switches which pair the
     // next pass uses, so a pass never reads a matte that went away.
