@@ -571,10 +571,32 @@ void CHalCalc::halCalcSafeTitle() {
 }
 
 void CHalCalc::halCalcOutputVideoProc() {
+    static_assert(std::is_trivially_copyable_v<HalKeyerVideoProc>);
+    static const HalKeyerVideoProc kFresh{};
+    mOutputsKept = 0;
     for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
         HalKeyerVideoProc& v = mOutputAdjust;
-        v = HalKeyerVideoProc();
-        if (!mpResources->outputVideoAdjust(o, v)) {
+        // Copied bytes and all, so an unchanged reading compares equal.
+        std::memcpy(&v, &kFresh, sizeof v);
+        const bool adjusted = mpResources->outputVideoAdjust(o, v);
+        // An output's rows are written only here; its scaler's mode moves
+        // them to another column.
+        const int mode =
+            o >= CBusServices::kFirstScalerOutput
+                ? static_cast<int>(mBusServices.appliedScalerMode(o - CBusServices::kFirstScalerOutput))
+                : 0;
+        KeptOutput& kept = mKeptOutput[o - 1];
+        if (kept.valid && kept.adjusted == adjusted && kept.mode == mode &&
+            kept.generation == mPassGeneration && std::memcmp(&kept.reading, &v, sizeof v) == 0) {
+            ++mOutputsKept;
+            continue;
+        }
+        kept.valid = true;
+        kept.adjusted = adjusted;
+        kept.mode = mode;
+        kept.generation = mPassGeneration;
+        std::memcpy(&kept.reading, &v, sizeof v);
+        if (!adjusted) {
             mBusServices.setRGBControlBypass(o, true);
             mBusServices.setVideoProcOff(o);
             continue;

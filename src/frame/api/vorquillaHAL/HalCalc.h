@@ -145,6 +145,8 @@ public:
     // of the field before (for tests).
     bool keyerKept(ePhysicalMEId me, int keyer) const { return mKeyerCalc[me][keyer].kept(); }
     bool bkgdsKept() const { return mBkgdKept; }
+    // How many outputs the last pass kept the words of.
+    int outputsKept() const { return mOutputsKept; }
     eVideoFrameRate getFrameRate() const { return mFrameRate.load(); }
 
     // The two scratch mattes of the colorimetry the pass started with.
@@ -252,6 +254,17 @@ private:
     };
     KeptBkgd mKeptBkgd[kNumPhysicalMEIds][kNumBkgds];
     bool mBkgdKept = false;
+    // An output's words as last calculated: its adjustment's reading (none:
+    // off) and the scaler mode that chose its column.
+    struct KeptOutput {
+        bool valid = false;
+        bool adjusted = false;
+        int mode = 0;
+        unsigned generation = 0;
+        HalKeyerVideoProc reading;
+    };
+    KeptOutput mKeptOutput[CBusServices::kNumOutputs];
+    int mOutputsKept = 0;
 
     // Both colorimetries are kept; a new reference switches which pair the
     // next pass uses, so a pass never reads a matte that went away.
