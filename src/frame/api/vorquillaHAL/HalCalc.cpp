@@ -155,6 +155,7 @@ void CHalCalc::halCalcEveryField() {
     // Taken before the reference's values: a reference landing after it
     // moves it for the next pass.
     mPassGeneration = mKeptGeneration.load();
+    mBkgdsWritten = 0;
     // One colorimetry for the whole pass, whatever a new reference does.
     mPassSD = mSD.load();
     mPassRefType = getVideoReference().refType;
@@ -466,7 +467,6 @@ void CHalCalc::halCalcBkgds(CHalMEIF& lme, ePhysicalMEId me) {
         if (lme.hasBkgd(b) && lme.hcReadBkgd(b, r) && r.bus >= 0 && r.bus < kNumBkgds)
             mpBkgdReading[b] = &r;
     }
-    mBkgdKept = true;
     const unsigned generation = mPassGeneration;
     for (const HalBkgdReading* r : mpBkgdReading) {
         if (!r)
@@ -478,7 +478,7 @@ void CHalCalc::halCalcBkgds(CHalMEIF& lme, ePhysicalMEId me) {
         if (kept.valid && kept.generation == generation && kept.limiter == mMatteGenLimit[me] &&
             std::memcmp(&kept.reading, r, sizeof *r) == 0)
             continue;
-        mBkgdKept = false;
+        ++mBkgdsWritten;
         halCalcVideoProcessing(me, *r);
         halCalcRGBColorCorrection(me, *r);
         kept.valid = true;

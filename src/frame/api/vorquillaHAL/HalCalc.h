@@ -138,14 +138,11 @@ public:
     unsigned short outputMapInput(unsigned short destination);
 
     void maintainMEBoardStatus(ePhysicalMEId me);
-    void maintainMEBoard(ePhysicalMEId me);
     void maintainImageStoreBoardStatus();
     int getBoardState(ePhysicalMEId me) const { return mBoardState[me]; }
-    // The last calculation of a keyer or of the backgrounds kept the words
-    // of the field before (for tests).
-    bool keyerKept(ePhysicalMEId me, int keyer) const { return mKeyerCalc[me][keyer].kept(); }
-    bool bkgdsKept() const { return mBkgdKept; }
-    // How many outputs the last pass kept the words of.
+    // How many backgrounds the last pass wrote the words of, and how many
+    // outputs it kept the words of.
+    int bkgdsWritten() const { return mBkgdsWritten; }
     int outputsKept() const { return mOutputsKept; }
     eVideoFrameRate getFrameRate() const { return mFrameRate.load(); }
 
@@ -208,6 +205,7 @@ public:
     bool scalerUpdatePending(int board) const { return mHardwareUpdateFlag[board]; }
 
 private:
+    void maintainMEBoard(ePhysicalMEId me);
     void halCalcExtDpmInfo() {}
     void halCalcSafeTitle();
     void halCalcSetTestSignal();
@@ -253,7 +251,7 @@ private:
         HalBkgdReading reading;
     };
     KeptBkgd mKeptBkgd[kNumPhysicalMEIds][kNumBkgds];
-    bool mBkgdKept = false;
+    int mBkgdsWritten = 0;
     // An output's words as last calculated: its adjustment's reading (none:
     // off) and the scaler mode that chose its column.
     struct KeptOutput {

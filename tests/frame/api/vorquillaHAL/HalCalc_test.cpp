@@ -15,7 +15,9 @@
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
+#include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/FakeChassis.h"
+#include "frame/api/vorquillaHAL/HalImages.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "frame/api/vorquillaHAL/PGMOutputIF.h"
 #include "frame/api/vorquillaHAL/ScalerControl.h"
@@ -452,6 +454,83 @@ TEST(HalCalc, AnUnchangedOutputKeepsItsWordsAndEveryChangeWritesThem) {
     calc.setVideoReference(status(0x400));
     pass(calc);
     EXPECT_EQ(calc.outputsKept(), 0);
+}
+
+}  // namespace hal_calc_test
+
+namespace hal_calc_test {
+
+namespace {
+
+// An M/E with background A alone, read from the values a test sets.
+struct BkgdME : FakeME {
+    HalBkgdReading reading;
+    bool hasBkgd(unsigned short b) override { return b == 0; }
+    bool hcReadBkgd(unsigned short b, HalBkgdReading& r) override {
+        if (b != 0)
+            return false;
+        r.bus = 0;
+        r.allocationNormal = reading.allocationNormal;
+        r.vp = reading.vp;
+        return true;
+    }
+};
+
+}  // namespace
+
+// A background whose reading is the field before's keeps its processing and
+// correction words; each change of the reading writes them again, and so
+// does a new reference.
+TEST(HalCalc, AnUnchangedBackgroundKeepsItsWordsAndEveryChangeWritesThem) {
+    const ePhysicalMEId slot = static_cast<ePhysicalMEId>(0);
+    haltest::makeImagesOnce();
+    BkgdME me;
+    me.reading.vp.enable = true;
+    me.reading.vp.lumaGain = 1.5f;
+    Calc c;
+    c.res->me[slot] = &me;
+    CBkgdVideoServices words(slot, 0);
+    ASSERT_NE(words.block().base, nullptr);
+    using W = CBkgdVideoServices;
+    struct Case {
+        const char* name;
+        std::function<void(HalBkgdReading&)> change;
+        unsigned at;
+    };
+    const std::vector<Case> cases = {
+        {"luma gain", [](HalBkgdReading& r) { r.vp.lumaGain = 1.25f; }, W::kYGain},
+        {"processing off", [](HalBkgdReading& r) { r.vp.enable = false; }, W::kYGain},
+        {"posterize", [](HalBkgdReading& r) { r.vp.posterize = true; }, W::kPosterizeLevels},
+        {"posterize levels", [](HalBkgdReading& r) { r.vp.posterizeLevels = 3.0f; },
+         W::kPosterizeLevels},
+        {"a corrector channel", [](HalBkgdReading& r) { r.vp.rgbEnable[0] = true; },
+         W::kRGBControl},
+        {"a channel's gain", [](HalBkgdReading& r) { r.vp.rgbGain[0] = 1.5f; }, W::kRedGain},
+        {"hue rotation",
+         [](HalBkgdReading& r) {
+             r.vp.pseudoColor = true;
+             r.vp.hueRotate = 90.0f;
+         },
+         W::kHueRotate},
+        {"its partition taken", [](HalBkgdReading& r) { r.allocationNormal = false; },
+         W::kRGBControl},
+    };
+    pass(c.calc);
+    pass(c.calc);
+    EXPECT_EQ(c.calc.bkgdsWritten(), 0);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const uint32_t before = words.word(t.at);
+        t.change(me.reading);
+        pass(c.calc);
+        EXPECT_EQ(c.calc.bkgdsWritten(), 1);
+        EXPECT_NE(words.word(t.at), before);
+        pass(c.calc);
+        EXPECT_EQ(c.calc.bkgdsWritten(), 0);
+    }
+    c.calc.setVideoReference(status(0x400));
+    pass(c.calc);
+    EXPECT_EQ(c.calc.bkgdsWritten(), 1);
 }
 
 }  // namespace hal_calc_test
