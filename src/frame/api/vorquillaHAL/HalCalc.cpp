@@ -1,6 +1,8 @@
 #include "frame/api/vorquillaHAL/HalCalc.h"
 
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 #include "frame/api/vorquillaHAL/BackgroundGeneratorsService.h"
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
@@ -22,6 +24,8 @@
 #include "runtime/SecFrames.h"
 
 CHalCalc* CHalCalc::mpHalCalcObj = nullptr;
+
+static_assert(std::is_trivially_copyable_v<HalBkgdReading>);
 
 namespace {
 
@@ -133,6 +137,7 @@ void CHalCalc::MEInit(ePhysicalMEId me) {
     mpResources->setHardwarePresent(me, false);
     mBoardState[me] = kNoBoard;
     mImageStoreBoardState = 0;
+    ++mKeptGeneration;
     for (float& r : mComplexRotation[me])
         r = 0.0f;
     for (CHalKeyerCalc& k : mKeyerCalc[me])
@@ -147,6 +152,10 @@ void CHalCalc::refreshMESettings(ePhysicalMEId me) {
 }
 
 void CHalCalc::halCalcEveryField() {
+    // Taken before the reference's values: a reference landing after it
+    // moves it for the next pass.
+    mPassGeneration = mKeptGeneration.load();
+    mBkgdsWritten = 0;
     // One colorimetry for the whole pass, whatever a new reference does.
     mPassSD = mSD.load();
     mPassRefType = getVideoReference().refType;
@@ -206,6 +215,13 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
 }
 
 void CHalCalc::maintainMEBoardStatus(ePhysicalMEId me) {
+    const int state = mBoardState[me];
+    maintainMEBoard(me);
+    if (mBoardState[me] != state)
+        ++mKeptGeneration;
+}
+
+void CHalCalc::maintainMEBoard(ePhysicalMEId me) {
     const char* name = mpResources->getPhysicalMEName(me);
     auto lose = [&] {
         mpResources->setPhysicalMEPresence(me, false);
@@ -353,9 +369,14 @@ void CHalCalc::setVideoReference(const VidSyncStatus_tag& status) {
         for (int k = 0; k < kNumKeyers; ++k)
             mpKeyer[me][k]->setVideoRef(status);
     }
-    CSyncLock guard(mStatusMutex);
-    mLastVideoStatus = status;
-    mFrameRate = status.frameRate;
+    {
+        CSyncLock guard(mStatusMutex);
+        mLastVideoStatus = status;
+        mFrameRate = status.frameRate;
+    }
+    // Last: a pass that took the count before saw the old reference or
+    // makes its words again next field.
+    ++mKeptGeneration;
 }
 
 VidSyncStatus_tag CHalCalc::getVideoReference() const {
@@ -417,6 +438,7 @@ void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
         c.complexPatterns[g] = mHaveTransState ? mTransState.complexWipes[g].pattern : 0;
     c.frameRate = static_cast<float>(mFrameRate.load());
     c.fieldDominance = mpSystemOptions ? mpSystemOptions->hcGetFieldDominanceVal() : 3;
+    c.generation = mPassGeneration;
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         if (!keyers[k])
             continue;
@@ -439,16 +461,30 @@ void CHalCalc::halCalcBkgds(CHalMEIF& lme, ePhysicalMEId me) {
     for (unsigned short b = 0; b < kNumBkgds; ++b) {
         mpBkgdReading[b] = nullptr;
         HalBkgdReading& r = mBkgdReading[b];
-        r = HalBkgdReading();
+        // Copied bytes and all, so an unchanged reading compares equal.
+        static const HalBkgdReading kFresh{};
+        std::memcpy(&r, &kFresh, sizeof r);
         if (lme.hasBkgd(b) && lme.hcReadBkgd(b, r) && r.bus >= 0 && r.bus < kNumBkgds)
             mpBkgdReading[b] = &r;
     }
+    const unsigned generation = mPassGeneration;
     for (const HalBkgdReading* r : mpBkgdReading) {
         if (!r)
             continue;
         mEfxSendCalc.bkgd(me, *r, mpKeyerReading, mpBkgdReading, *mpEfxSend[me]);
+        // A bus's words depend only on its reading, the matte limit and the
+        // reference; the same reading keeps them.
+        KeptBkgd& kept = mKeptBkgd[me][r->bus];
+        if (kept.valid && kept.generation == generation && kept.limiter == mMatteGenLimit[me] &&
+            std::memcmp(&kept.reading, r, sizeof *r) == 0)
+            continue;
+        ++mBkgdsWritten;
         halCalcVideoProcessing(me, *r);
         halCalcRGBColorCorrection(me, *r);
+        kept.valid = true;
+        kept.generation = generation;
+        kept.limiter = mMatteGenLimit[me];
+        std::memcpy(&kept.reading, r, sizeof *r);
     }
 }
 
@@ -535,10 +571,32 @@ void CHalCalc::halCalcSafeTitle() {
 }
 
 void CHalCalc::halCalcOutputVideoProc() {
+    static_assert(std::is_trivially_copyable_v<HalKeyerVideoProc>);
+    static const HalKeyerVideoProc kFresh{};
+    mOutputsKept = 0;
     for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
         HalKeyerVideoProc& v = mOutputAdjust;
-        v = HalKeyerVideoProc();
-        if (!mpResources->outputVideoAdjust(o, v)) {
+        // Copied bytes and all, so an unchanged reading compares equal.
+        std::memcpy(&v, &kFresh, sizeof v);
+        const bool adjusted = mpResources->outputVideoAdjust(o, v);
+        // An output's rows are written only here; its scaler's mode moves
+        // them to another column.
+        const int mode =
+            o >= CBusServices::kFirstScalerOutput
+                ? static_cast<int>(mBusServices.appliedScalerMode(o - CBusServices::kFirstScalerOutput))
+                : 0;
+        KeptOutput& kept = mKeptOutput[o - 1];
+        if (kept.valid && kept.adjusted == adjusted && kept.mode == mode &&
+            kept.generation == mPassGeneration && std::memcmp(&kept.reading, &v, sizeof v) == 0) {
+            ++mOutputsKept;
+            continue;
+        }
+        kept.valid = true;
+        kept.adjusted = adjusted;
+        kept.mode = mode;
+        kept.generation = mPassGeneration;
+        std::memcpy(&kept.reading, &v, sizeof v);
+        if (!adjusted) {
             mBusServices.setRGBControlBypass(o, true);
             mBusServices.setVideoProcOff(o);
             continue;

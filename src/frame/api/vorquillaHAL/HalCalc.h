@@ -140,6 +140,10 @@ public:
     void maintainMEBoardStatus(ePhysicalMEId me);
     void maintainImageStoreBoardStatus();
     int getBoardState(ePhysicalMEId me) const { return mBoardState[me]; }
+    // How many backgrounds the last pass wrote the words of, and how many
+    // outputs it kept the words of.
+    int bkgdsWritten() const { return mBkgdsWritten; }
+    int outputsKept() const { return mOutputsKept; }
     eVideoFrameRate getFrameRate() const { return mFrameRate.load(); }
 
     // The two scratch mattes of the colorimetry the pass started with.
@@ -201,6 +205,7 @@ public:
     bool scalerUpdatePending(int board) const { return mHardwareUpdateFlag[board]; }
 
 private:
+    void maintainMEBoard(ePhysicalMEId me);
     void halCalcExtDpmInfo() {}
     void halCalcSafeTitle();
     void halCalcSetTestSignal();
@@ -233,6 +238,31 @@ private:
 
     int mBoardState[kNumPhysicalMEIds];
     int mImageStoreBoardState;
+    // Moved by a new reference and by a board coming or going: a kept
+    // calculation is made again after either.
+    std::atomic<unsigned> mKeptGeneration{0};
+    unsigned mPassGeneration = 0;
+    // A background's video processing and colour correction as last
+    // calculated, kept while its reading and the pass's inputs stand.
+    struct KeptBkgd {
+        bool valid = false;
+        unsigned generation = 0;
+        short limiter = 0;
+        HalBkgdReading reading;
+    };
+    KeptBkgd mKeptBkgd[kNumPhysicalMEIds][kNumBkgds];
+    int mBkgdsWritten = 0;
+    // An output's words as last calculated: its adjustment's reading (none:
+    // off) and the scaler mode that chose its column.
+    struct KeptOutput {
+        bool valid = false;
+        bool adjusted = false;
+        int mode = 0;
+        unsigned generation = 0;
+        HalKeyerVideoProc reading;
+    };
+    KeptOutput mKeptOutput[CBusServices::kNumOutputs];
+    int mOutputsKept = 0;
 
     // Both colorimetries are kept; a new reference switches which pair the
     // next pass uses, so a pass never reads a matte that went away.

@@ -1,6 +1,8 @@
 #include "frame/api/vorquillaHAL/KeyerCalc.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/KeyerServices.h"
@@ -60,9 +62,51 @@ void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer) {
         calc(c, keyer, r);
 }
 
+static_assert(std::is_trivially_copyable_v<HalKeyerReading>);
+
+bool CHalKeyerCalc::canKeep(const Context& c, const HalKeyerReading& r) const {
+    // A setup, a grab or a reshape under way writes back or counts fields.
+    if (!mSteady || r.chroma.cursorOn || r.chroma.pickerOn || r.keyStore.freezeFill == 1 ||
+        r.keyStore.freezeFill == 2 || r.keyStore.freezeCut == 3 || r.keyStore.freezeCut == 4)
+        return false;
+    if (r.mode == kModeChroma && anyVideoProcessing(r.vp) && !r.chroma.reshape)
+        return false;
+    const Context& k = mKeptContext;
+    // The frame rate steps only the wipes' rotations, which run every field.
+    if (c.keyer != k.keyer || c.mixer != k.mixer || c.keyerId != k.keyerId || c.wide != k.wide ||
+        c.refType != k.refType || c.anyCursorOn != k.anyCursorOn || c.white != k.white ||
+        c.black != k.black || c.limiter != k.limiter || c.autoSetup != k.autoSetup ||
+        c.wipe != k.wipe || c.borderline != k.borderline ||
+        c.fieldDominance != k.fieldDominance || c.generation != k.generation)
+        return false;
+    for (int g = 0; g < 4; ++g)
+        if (c.complexPatterns[g] != k.complexPatterns[g])
+            return false;
+    return std::memcmp(&r, &mKeptReading, sizeof r) == 0;
+}
+
 void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading) {
     if (!c.keyer)
         return;
+    mKept = canKeep(c, reading);
+    if (!mKept) {
+        full(c, keyer, reading);
+        return;
+    }
+    // The words of the last field stand. The wipes carry their modulation
+    // phases and rotations from field to field, so they run; the writes
+    // back into the keyer are made as a full calculation makes them.
+    wipes(c, reading);
+    keyer.hcSetBeingShaped(mShaped);
+    if (reading.mode == kModeChroma)
+        keyer.hcSetCursorPosition(0.0f, 0.0f);
+    keyer.hcSetKeyRampAutoSetup(false);
+}
+
+void CHalKeyerCalc::full(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading) {
+    const auto before = bookkeeping();
+    std::memcpy(&mKeptReading, &reading, sizeof reading);
+    mKeptContext = c;
     HalKeyerReading r = reading;
     params(c, keyer, r);
     masks(c, r);
@@ -72,6 +116,7 @@ void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& 
     videoProcessing(c, keyer, r);
     colourCorrection(c, r);
     keyStore(c, keyer, r);
+    mSteady = bookkeeping() == before;
 }
 
 void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {

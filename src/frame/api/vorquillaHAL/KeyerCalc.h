@@ -5,6 +5,8 @@
 // kept from field to field.
 #pragma once
 
+#include <tuple>
+
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "frame/api/vorquillaHAL/Matte.h"
@@ -44,6 +46,9 @@ public:
         int complexPatterns[4] = {};
         float frameRate = 60.0f;
         int fieldDominance = 3;
+        // Moved by the HAL whenever the same reading may write other words
+        // (a new reference, the board coming or going).
+        unsigned generation = 0;
     };
 
     // Auto-setup states.
@@ -64,6 +69,9 @@ public:
     // The simple wipe generators' rotation accumulators start again at 0.
     void resetRotation() { mRotation[0] = mRotation[1] = 0.0f; }
     float rotationAccumulator(int gen) const { return mRotation[gen == 1 ? 1 : 0]; }
+    // The last calculation kept the words of the one before: its reading
+    // and context were the same, bit for bit, and nothing was under way.
+    bool kept() const { return mKept; }
 
     // Posterize and solarize words of a level count, the one formula of the
     // keyers and the backgrounds.
@@ -81,6 +89,12 @@ private:
     void restoreWhiteBalance(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r);
     void drawCursors(Context& c, bool on, unsigned short x, unsigned short y, unsigned short w,
                      int partition);
+    void full(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading);
+    bool canKeep(const Context& c, const HalKeyerReading& reading) const;
+    auto bookkeeping() const {
+        return std::make_tuple(mShaped, mState, mCursorLast, mVPHold, mRGBHold, mOpacitySaved,
+                               mShowKeySaved, mMatteFillSaved, mInvertSaved);
+    }
 
     bool mShaped = false;
     int mState = kIdle;
@@ -95,4 +109,10 @@ private:
     HalSuppression mSavedPrimary, mSavedSecondary;
     float mSavedOffset = 0.5f, mSavedGain = 1.0f;
     float mRotation[2] = {};
+    // What the last full calculation worked from, and whether it left its
+    // bookkeeping as it found it (a repeat would write the same words).
+    bool mKept = false;
+    bool mSteady = false;
+    HalKeyerReading mKeptReading;
+    Context mKeptContext;
 };

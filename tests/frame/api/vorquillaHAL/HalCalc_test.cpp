@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "features/me/FrFeatureME.h"
+#include "frame/api/HardwareSupport/FiAuxOutput.h"
+#include "frame/api/HardwareSupport/FiScalerAux.h"
+#include "frame/api/vorquillaHAL/GainWords.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
+#include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/FakeChassis.h"
+#include "frame/api/vorquillaHAL/HalImages.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "frame/api/vorquillaHAL/PGMOutputIF.h"
 #include "frame/api/vorquillaHAL/ScalerControl.h"
@@ -325,5 +332,205 @@ TEST(HalCalc, OutputCrosspointsFollowTheMapButTwo) {
 }
 
 }  // namespace
+
+}  // namespace hal_calc_test
+
+namespace hal_calc_test {
+
+namespace {
+
+// Outputs whose adjustment a test sets; the others have none.
+struct OutputResources : FakeResources {
+    std::map<unsigned short, HalKeyerVideoProc> adjust;
+    bool outputVideoAdjust(unsigned short o, HalKeyerVideoProc& v) override {
+        const auto it = adjust.find(o);
+        if (it == adjust.end())
+            return false;
+        // What the frame's reading fills.
+        const HalKeyerVideoProc& a = it->second;
+        v.enable = a.enable;
+        v.lumaGain = a.lumaGain;
+        v.lumaOffset = a.lumaOffset;
+        v.cbGain = a.cbGain;
+        v.cbOffset = a.cbOffset;
+        v.crGain = a.crGain;
+        v.crOffset = a.crOffset;
+        v.pseudoColor = a.pseudoColor;
+        for (int ch = 0; ch < 3; ++ch) {
+            v.rgbEnable[ch] = a.rgbEnable[ch];
+            v.rgbGain[ch] = a.rgbGain[ch];
+            v.rgbLift[ch] = a.rgbLift[ch];
+            v.rgbGamma[ch] = a.rgbGamma[ch];
+        }
+        return true;
+    }
+};
+
+void makeOutputImages() {
+    testing::internal::CaptureStdout();
+    for (int b = 0; b < 4; ++b)
+        for (int fpga = 1; fpga <= 2; ++fpga)
+            if (!CFPGA_IOServices::imageGet(CFiAuxOutput::imageName(b, fpga)))
+                CFiAuxOutput::createImage(b, fpga);
+    for (int b = 0; b < 8; ++b)
+        if (!CFPGA_IOServices::imageGet(("ScalerAuxIO_" + std::to_string(b)).c_str()))
+            CFiScalerAux::createImage(b);
+    testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+// An output whose adjustment reads as the field before keeps its words; a
+// change of any value the words are made from, of the adjustment's
+// presence, of its scaler's mode or of the reference writes them again.
+TEST(HalCalc, AnUnchangedOutputKeepsItsWordsAndEveryChangeWritesThem) {
+    makeOutputImages();
+    auto* res = new OutputResources();
+    CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
+    CBusServices& bus = calc.busServices();
+    using B = CBusServices;
+    const int all = B::kNumOutputs;
+    struct Case {
+        const char* name;
+        unsigned short output;
+        std::function<void(HalKeyerVideoProc&)> change;
+        unsigned row;
+        uint16_t word;
+    };
+    const auto rgbGain = static_cast<uint16_t>(halwords::colorControl(1.5f, 0, 0).gainTerm);
+    const std::vector<Case> cases = {
+        {"luma gain", 3, [](HalKeyerVideoProc& v) { v.lumaGain = 1.25f; }, B::kRowYCbCrGain, 1280},
+        {"processing off", 3, [](HalKeyerVideoProc& v) { v.enable = false; }, B::kRowYCbCrGain,
+         1024},
+        {"a corrector channel", 70,
+         [](HalKeyerVideoProc& v) {
+             v.rgbEnable[1] = true;
+             v.rgbGain[1] = 1.5f;
+         },
+         B::kRowGain + 1, rgbGain},
+        {"the corrector's bypass", 70, [](HalKeyerVideoProc& v) { v.rgbEnable[1] = false; },
+         B::kRowRGBControl, 0x8},
+    };
+    for (unsigned short o : {3, 70}) {
+        HalKeyerVideoProc& v = res->adjust[o];
+        v.enable = true;
+        v.lumaGain = 1.5f;
+        v.rgbEnable[1] = false;
+    }
+    pass(calc);
+    pass(calc);
+    EXPECT_EQ(calc.outputsKept(), all);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const uint16_t before = bus.reg(t.output, t.row);
+        t.change(res->adjust[t.output]);
+        pass(calc);
+        EXPECT_EQ(calc.outputsKept(), all - 1);
+        EXPECT_NE(bus.reg(t.output, t.row), before);
+        EXPECT_EQ(bus.reg(t.output, t.row) & (t.row == B::kRowRGBControl ? 0x8 : 0xFFFF), t.word);
+        pass(calc);
+        EXPECT_EQ(calc.outputsKept(), all);
+    }
+    // The adjustment gone: processing off and the corrector bypassed.
+    res->adjust[3].lumaGain = 1.5f;
+    res->adjust[3].enable = true;
+    pass(calc);
+    EXPECT_EQ(bus.reg(3, B::kRowYCbCrGain), 1536);
+    res->adjust.erase(3);
+    pass(calc);
+    EXPECT_EQ(calc.outputsKept(), all - 1);
+    EXPECT_EQ(bus.reg(3, B::kRowYCbCrGain), 1024);
+    EXPECT_EQ(bus.reg(3, B::kRowRGBControl) & 0x8, 0x8);
+    // A scaler in another mode writes its other column.
+    bus.updateScalerMode(70 - B::kFirstScalerOutput, kScalerModeSetDef);
+    pass(calc);
+    EXPECT_EQ(calc.outputsKept(), all - 1);
+    EXPECT_EQ(bus.reg(70, B::kRowYCbCrGain), 1536);
+    bus.updateScalerMode(70 - B::kFirstScalerOutput, kScalerModeDirect);
+    pass(calc);
+    // A new reference writes every output again.
+    pass(calc);
+    EXPECT_EQ(calc.outputsKept(), all);
+    calc.setVideoReference(status(0x400));
+    pass(calc);
+    EXPECT_EQ(calc.outputsKept(), 0);
+}
+
+}  // namespace hal_calc_test
+
+namespace hal_calc_test {
+
+namespace {
+
+// An M/E with background A alone, read from the values a test sets.
+struct BkgdME : FakeME {
+    HalBkgdReading reading;
+    bool hasBkgd(unsigned short b) override { return b == 0; }
+    bool hcReadBkgd(unsigned short b, HalBkgdReading& r) override {
+        if (b != 0)
+            return false;
+        r.bus = 0;
+        r.allocationNormal = reading.allocationNormal;
+        r.vp = reading.vp;
+        return true;
+    }
+};
+
+}  // namespace
+
+// A background whose reading is the field before's keeps its processing and
+// correction words; each change of the reading writes them again, and so
+// does a new reference.
+TEST(HalCalc, AnUnchangedBackgroundKeepsItsWordsAndEveryChangeWritesThem) {
+    const ePhysicalMEId slot = static_cast<ePhysicalMEId>(0);
+    haltest::makeImagesOnce();
+    BkgdME me;
+    me.reading.vp.enable = true;
+    me.reading.vp.lumaGain = 1.5f;
+    Calc c;
+    c.res->me[slot] = &me;
+    CBkgdVideoServices words(slot, 0);
+    ASSERT_NE(words.block().base, nullptr);
+    using W = CBkgdVideoServices;
+    struct Case {
+        const char* name;
+        std::function<void(HalBkgdReading&)> change;
+        unsigned at;
+    };
+    const std::vector<Case> cases = {
+        {"luma gain", [](HalBkgdReading& r) { r.vp.lumaGain = 1.25f; }, W::kYGain},
+        {"processing off", [](HalBkgdReading& r) { r.vp.enable = false; }, W::kYGain},
+        {"posterize", [](HalBkgdReading& r) { r.vp.posterize = true; }, W::kPosterizeLevels},
+        {"posterize levels", [](HalBkgdReading& r) { r.vp.posterizeLevels = 3.0f; },
+         W::kPosterizeLevels},
+        {"a corrector channel", [](HalBkgdReading& r) { r.vp.rgbEnable[0] = true; },
+         W::kRGBControl},
+        {"a channel's gain", [](HalBkgdReading& r) { r.vp.rgbGain[0] = 1.5f; }, W::kRedGain},
+        {"hue rotation",
+         [](HalBkgdReading& r) {
+             r.vp.pseudoColor = true;
+             r.vp.hueRotate = 90.0f;
+         },
+         W::kHueRotate},
+        {"its partition taken", [](HalBkgdReading& r) { r.allocationNormal = false; },
+         W::kRGBControl},
+    };
+    pass(c.calc);
+    pass(c.calc);
+    EXPECT_EQ(c.calc.bkgdsWritten(), 0);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const uint32_t before = words.word(t.at);
+        t.change(me.reading);
+        pass(c.calc);
+        EXPECT_EQ(c.calc.bkgdsWritten(), 1);
+        EXPECT_NE(words.word(t.at), before);
+        pass(c.calc);
+        EXPECT_EQ(c.calc.bkgdsWritten(), 0);
+    }
+    c.calc.setVideoReference(status(0x400));
+    pass(c.calc);
+    EXPECT_EQ(c.calc.bkgdsWritten(), 1);
+}
 
 }  // namespace hal_calc_test

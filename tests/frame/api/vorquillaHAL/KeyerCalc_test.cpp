@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/HalImages.h"
 #include "frame/api/vorquillaHAL/KeyerServices.h"
@@ -241,5 +245,129 @@ TEST_F(KeyerCalcTest, IllegalMatteValuesLandAsLegalWords) {
 }
 
 }  // namespace
+
+}  // namespace keyer_calc_test
+
+namespace keyer_calc_test {
+
+namespace {
+
+// The keyer's block and the mixer image as they stand.
+std::vector<uint8_t> images(const CKeyerServices& k, const CMixerServices& m) {
+    const CImageWords& b = k.block();
+    const CImageWords& x = m.mixerImage();
+    std::vector<uint8_t> bytes(b.base, b.base + b.size);
+    bytes.insert(bytes.end(), x.base, x.base + x.size);
+    return bytes;
+}
+
+}  // namespace
+
+// A field whose reading and context are the ones of the field before keeps
+// the words; every change of an input the words are made from is
+// calculated again, to the words a calculation that never kept writes.
+TEST_F(KeyerCalcTest, AnUnchangedKeyerKeepsItsWordsAndEveryInputChangeCalculatesThem) {
+    struct Case {
+        const char* name;
+        std::function<void(HalKeyerReading&, CHalKeyerCalc::Context&)> change;
+        bool changesWords;
+    };
+    const std::vector<Case> cases = {
+        {"clip", [](HalKeyerReading& r, auto&) { r.clip = 0.3f; }, true},
+        {"gain", [](HalKeyerReading& r, auto&) { r.gain = 2.0f; }, true},
+        {"mode", [](HalKeyerReading& r, auto&) { r.mode = 4; }, true},
+        {"invert", [](HalKeyerReading& r, auto&) { r.invert = true; }, true},
+        {"shaping control", [](HalKeyerReading& r, auto&) { r.shapingControl = 1; }, true},
+        {"key size", [](HalKeyerReading& r, auto&) { r.keySize = 0.25f; }, true},
+        {"force mask opacity",
+         [](HalKeyerReading& r, auto&) { r.generators.inhibitOpacity = 0.5f; }, true},
+        {"video processing",
+         [](HalKeyerReading& r, auto&) {
+             r.vp.enable = true;
+             r.vp.lumaGain = 1.5f;
+         },
+         true},
+        {"posterize", [](HalKeyerReading& r, auto&) { r.vp.posterize = true; }, true},
+        {"colour correction",
+         [](HalKeyerReading& r, auto&) {
+             r.vp.rgbEnable[1] = true;
+             r.vp.rgbGain[1] = 1.5f;
+         },
+         true},
+        {"horizontal position", [](HalKeyerReading& r, auto&) { r.horizPosition = 0.3f; }, true},
+        {"matte fill", [](HalKeyerReading& r, auto&) { r.matteFill = true; }, true},
+        {"a bit of a value", [](HalKeyerReading& r, auto&) { r.clip = std::nextafter(0.5f, 1.0f); },
+         false},
+        {"a new reference or board", [](auto&, CHalKeyerCalc::Context& c) { ++c.generation; },
+         false},
+        {"the matte limiter", [](auto&, CHalKeyerCalc::Context& c) { c.limiter = kMatteLimitUnlim; },
+         false},
+        {"another keyer's cursor", [](auto&, CHalKeyerCalc::Context& c) { c.anyCursorOn = true; },
+         false},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        CHalKeyerCalc kept;
+        HalKeyerReading live;
+        live.mode = 2;
+        CHalKeyerCalc::Context ctx = c;
+        // A calculation that moved its own bookkeeping (the first) is made
+        // once more before its words are kept.
+        auto settle = [&] {
+            for (int field = 0; field < 3 && !kept.kept(); ++field)
+                kept.calc(ctx, keyer, live);
+            return kept.kept();
+        };
+        kept.calc(ctx, keyer, live);
+        EXPECT_FALSE(kept.kept());
+        ASSERT_TRUE(settle());
+        const std::vector<uint8_t> before = images(*keyerServices, *mixer);
+        kept.calc(ctx, keyer, live);
+        EXPECT_TRUE(kept.kept());
+        EXPECT_EQ(images(*keyerServices, *mixer), before);
+
+        t.change(live, ctx);
+        kept.calc(ctx, keyer, live);
+        EXPECT_FALSE(kept.kept());
+        const std::vector<uint8_t> after = images(*keyerServices, *mixer);
+        EXPECT_EQ(after != before, t.changesWords);
+        CHalKeyerCalc fresh;
+        fresh.calc(ctx, keyer, live);
+        EXPECT_EQ(images(*keyerServices, *mixer), after);
+        EXPECT_TRUE(settle());
+        EXPECT_EQ(images(*keyerServices, *mixer), after);
+    }
+}
+
+// A setup or a grab under way is calculated every field, whatever its
+// reading; the writes back into the keyer go on while the words are kept.
+TEST_F(KeyerCalcTest, ASetupOrAGrabIsNeverKeptAndKeptFieldsStillWriteBack) {
+    struct CountingKeyer : FakeKeyer {
+        int shapedWrites = 0;
+        void hcSetBeingShaped(bool) override { ++shapedWrites; }
+    } counting;
+    HalKeyerReading live;
+    live.mode = 3;
+    CHalKeyerCalc kept;
+    kept.calc(c, counting, live);
+    kept.calc(c, counting, live);
+    counting.keyRampSetup = true;
+    kept.calc(c, counting, live);
+    EXPECT_TRUE(kept.kept());
+    EXPECT_EQ(counting.shapedWrites, 3);
+    EXPECT_FALSE(counting.keyRampSetup);
+    for (auto change : std::vector<std::function<void(HalKeyerReading&)>>{
+             [](HalKeyerReading& r) { r.chroma.cursorOn = true; },
+             [](HalKeyerReading& r) { r.keyStore.freezeFill = 1; },
+             [](HalKeyerReading& r) { r.keyStore.freezeCut = 4; }}) {
+        HalKeyerReading under = live;
+        change(under);
+        CHalKeyerCalc calc2;
+        for (int field = 0; field < 3; ++field) {
+            calc2.calc(c, counting, under);
+            EXPECT_FALSE(calc2.kept()) << field;
+        }
+    }
+}
 
 }  // namespace keyer_calc_test
