@@ -114,6 +114,7 @@ void CTEFieldStep::keyerReadBack(SuiteIDType suite, eLogicalMEId me, int k, cons
 }
 
 void CTEFieldStep::beginField(int action) {
+    CFrFeatureTEKeyerTransform::holdFieldDominance(action == 0);
     if (action != 0)
         return;
     // Every stale payload is left before any is registered: a slot, bus and
@@ -163,4 +164,5 @@ void CTEFieldStep::reset() {
             m.fieldSlot = -1;
         }
     CTEManager::getInstance().clearGlobalPayloads();
+    CFrFeatureTEKeyerTransform::holdFieldDominance(false);
 }

@@ -551,4 +551,55 @@ TEST(KeyerTransformEMem, TheFieldsRecordIsKeptUntilAnyKindOfStoreMovesAnInput) {
     EXPECT_FALSE(info.mRotation == identity);
 }
 
+// The lighting part of the record (light-shading matte, lights, corner
+// pinning) and the rest are built apart: each input builds the part that
+// reads it, and a part whose inputs stood keeps what was left in it (42).
+TEST(KeyerTransformEMem, EachPartOfTheRecordIsBuiltAgainOnlyForItsOwnInputs) {
+    Transform t;
+    t.set(TEOption1, 1);
+    t.te.light(3).params().setF(L::kPIDFlareGlare, 0.25f);
+    CTEFrills& r = *t.te.getTEFrillsPtr();
+    for (int i = 0; i < 3; ++i)
+        t.te.writeValsToFrills();
+    enum Parts { kRest = 1, kLights = 2, kBoth = 3 };
+    const struct {
+        const char* input;
+        int parts;
+        std::function<void()> run;
+    } inputs[] = {
+        {"geometry (crop)", kRest, [&] { t.set(TECropLeftPos, -2); }},
+        {"defocus", kRest, [&] { t.set(TEDefocusVideoAmount, 0.4f); }},
+        {"the owner's mask opacity", kRest, [&] { t.owner.mask = 0.5f; }},
+        {"a light's position", kLights, [&] { t.te.light(1).params().setF(L::kPIDPosX, 0.3f); }},
+        {"a light's highlight", kLights, [&] { t.te.light(2).highlight().getHue() = 90.0f; }},
+        {"the light-shading matte", kLights, [&] { t.te.lightMatte().getHue() = 45.0f; }},
+        {"the corner pinning", kLights, [&] { t.te.cornerPin().params().setF(C::kPIDTLX, -0.5f); }},
+        {"lighting on", kBoth, [&] { t.set(TEOption2, 1); }},
+        {"the light-shading intensity", kBoth, [&] { t.set(TELightShadIntensity, 0.7f); }},
+        {"the TE option off", kRest, [&] { t.set(TEOption1, 0); }},
+    };
+    auto poison = [&] {
+        r.mCropLeft = 42;
+        r.mLightData[3].mFlareGlare = 42;
+    };
+    for (const auto& in : inputs) {
+        in.run();
+        poison();
+        t.te.writeValsToFrills();
+        EXPECT_EQ(r.mCropLeft != 42, (in.parts & kRest) != 0) << in.input;
+        EXPECT_EQ(r.mLightData[3].mFlareGlare != 42, (in.parts & kLights) != 0) << in.input;
+        // Lighting off resets the lights' types, which is a store: let it land.
+        t.te.writeValsToFrills();
+        poison();
+        t.te.writeValsToFrills();
+        EXPECT_FLOAT_EQ(r.mCropLeft, 42) << in.input << ": built again with nothing moved";
+        EXPECT_FLOAT_EQ(r.mLightData[3].mFlareGlare, 42) << in.input;
+    }
+    EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.5f);
+    EXPECT_FLOAT_EQ(r.mLightData[1].mPosX, 0.3f);
+    EXPECT_FLOAT_EQ(r.mLightShadowHue, 45.0f);
+    EXPECT_FLOAT_EQ(r.mLightShadowIntensity, 0.7f);
+    EXPECT_FLOAT_EQ(r.mCornerPinData.mTLX, -0.5f);
+}
+
 }  // namespace fr_feature_te_keyer_transform_emem_test
