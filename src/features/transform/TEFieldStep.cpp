@@ -67,6 +67,7 @@ void CTEFieldStep::keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& 
     const eTEHalChanID channel =
         transform && sending && slot >= 0 ? send->getCurrentTEChanId() : kTEHalChanNone;
     keyer.wanted = channel;
+    keyer.transform = transform;
     // A changed channel is left and the new one registered in the same
     // field.
     if (keyer.registered != kTEHalChanNone &&
@@ -81,7 +82,7 @@ void CTEFieldStep::keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& 
 
 void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer,
                                  int slot) {
-    CFrFeatureTEKeyerTransform* transform = keyerTransform(suite, me, k);
+    CFrFeatureTEKeyerTransform* transform = keyer.transform;
     const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
     const eTEHalChanID channel = keyer.wanted;
     if (CFrFEffectsSend::isTEChanValid(channel) && keyer.registered == kTEHalChanNone) {
@@ -158,6 +159,7 @@ void CTEFieldStep::reset() {
                         CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k)));
                 keyer.registered = kTEHalChanNone;
                 keyer.slot = kMESlotNone;
+                keyer.transform = nullptr;
             }
             for (auto& g : m.global)
                 g.reset();
