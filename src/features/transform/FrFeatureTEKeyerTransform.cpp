@@ -1098,16 +1098,18 @@ void CFrFeatureTEKeyerTransform::writeValsToFrills() {
     // What moved may be an option: the next field sets them again.
     if (moved)
         mOptionsRecheck = true;
-    const bool rest = moved || recordInputs() != mRecordInputs || panelValuesPending();
+    const RecordInputs inputs = recordInputs();
+    const bool rest = moved || inputs != mRecordInputs || panelValuesPending();
     // The lighting part also reads two of the transform's own parameters.
     const bool lights =
         lightsMoved || !mLightingBuilt || (moved && lightingInputs() != mLightingInputs);
     if (!rest && !lights)
         return;
     buildRecord(rest, lights);
-    // Taken after the build, which spends the one-field recursion triggers.
+    // What the build read: it spends the one-field recursion triggers, so
+    // the next field builds once more and shows them spent.
     if (rest)
-        mRecordInputs = recordInputs();
+        mRecordInputs = inputs;
 }
 
 void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights) {

@@ -509,9 +509,12 @@ TEST(KeyerTransformEMem, TheFieldsRecordIsKeptUntilAnyKindOfStoreMovesAnInput) {
     const struct {
         const char* store;
         std::function<void()> run;
+        // Interpolation's one-field recursion triggers are spent by the
+        // build: the next field builds once more to show them spent.
+        bool spends = false;
     } stores[] = {
         {"a panel-side set", [&] { t.set(TECropLeftPos, -4); }},
-        {"interpolation", [&] { t.halfWay(); }},
+        {"interpolation", [&] { t.halfWay(); }, true},
         {"a recall", [&] { t.te.recallRegister(CKfCellID(5, 0)); }},
         {"a register file into the working values", [&] {
              Doc load(working);
@@ -527,6 +530,11 @@ TEST(KeyerTransformEMem, TheFieldsRecordIsKeptUntilAnyKindOfStoreMovesAnInput) {
         r.mCropLeft = 42;
         t.te.writeValsToFrills();
         EXPECT_FLOAT_EQ(r.mCropLeft, t.f(TECropLeftPos)) << s.store;
+        if (s.spends) {
+            r.mCropLeft = 42;
+            t.te.writeValsToFrills();
+            EXPECT_FLOAT_EQ(r.mCropLeft, t.f(TECropLeftPos)) << s.store;
+        }
         r.mCropLeft = 42;
         t.te.writeValsToFrills();
         EXPECT_FLOAT_EQ(r.mCropLeft, 42) << s.store << ": built again with nothing moved";
@@ -549,6 +557,30 @@ TEST(KeyerTransformEMem, TheFieldsRecordIsKeptUntilAnyKindOfStoreMovesAnInput) {
     t.te.setAbs(rotate);
     t.te.writeValsToFrills();
     EXPECT_FALSE(info.mRotation == identity);
+}
+
+// The recursion triggers last the one field whose interpolation set them:
+// the field after, with nothing else moving, the record shows them spent,
+// as it did when the record was built every field.
+TEST(KeyerTransformEMem, ARecursionTriggerShowsForItsOwnFieldOnly) {
+    Transform t;
+    t.set(TEOption1, 1);
+    t.set(TEOutputRecursiveStrobeType, 2);
+    t.set(TEOutputRecursiveKeyframeResetOn, 1);
+    CTEFrills& r = *t.te.getTEFrillsPtr();
+    t.te.writeValsToFrills();
+    EXPECT_EQ(r.mRecursiveStrobeType, 0);
+    EXPECT_FALSE(r.mRecursiveKeyframeReset);
+    t.te.setRecursionTriggers(true, true, true, false);
+    t.te.writeValsToFrills();
+    EXPECT_EQ(r.mRecursiveStrobeType, 2);
+    EXPECT_TRUE(r.mRecursiveKeyframeReset);
+    t.te.writeValsToFrills();
+    EXPECT_EQ(r.mRecursiveStrobeType, 0) << "the strobe trigger outlived its field";
+    EXPECT_FALSE(r.mRecursiveKeyframeReset);
+    r.mRecursiveStrobeType = 42;
+    t.te.writeValsToFrills();
+    EXPECT_EQ(r.mRecursiveStrobeType, 42) << "built again with nothing moved";
 }
 
 // The lighting part of the record (light-shading matte, lights, corner
