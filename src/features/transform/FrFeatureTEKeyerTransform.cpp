@@ -1,5 +1,6 @@
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -25,6 +26,18 @@ int32_t systemFieldDominance() {
     CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
     CSystemOptions* options = config ? config->hcGetSystemOptions() : nullptr;
     return options ? options->getFieldDominance() : 0;
+}
+
+// While the TE step holds it, the dominance read once at the step's start:
+// the registry's look-up takes a lock, and every keyer and background reads
+// the dominance every field.
+std::atomic<bool> gDominanceHeld{false};
+std::atomic<int32_t> gHeldDominance{0};
+
+int32_t fieldDominance() {
+    return gDominanceHeld.load(std::memory_order_acquire)
+               ? gHeldDominance.load(std::memory_order_relaxed)
+               : systemFieldDominance();
 }
 
 constexpr float kMax = std::numeric_limits<float>::max();
@@ -704,6 +717,12 @@ void CFrFeatureTEKeyerTransform::updateTEOptions() {
             *option = on;
 }
 
+void CFrFeatureTEKeyerTransform::holdFieldDominance(bool hold) {
+    if (hold)
+        gHeldDominance.store(systemFieldDominance(), std::memory_order_relaxed);
+    gDominanceHeld.store(hold, std::memory_order_release);
+}
+
 void CFrFeatureTEKeyerTransform::setRecursionTriggers(bool strobe, bool reset, bool interpolated,
                                                       bool atKeyframeStart) {
     mRecursionStrobeTrigger = strobe;
@@ -716,7 +735,7 @@ void CFrFeatureTEKeyerTransform::writeGeometry(bool te) {
     const CTEParamSet& p = mParams;
     CTEFrills& r = mFrills;
     r.mLevelAssignIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
-    r.mFieldDominance = systemFieldDominance();
+    r.mFieldDominance = fieldDominance();
     r.mGlobalAssignOn = te && p.b(TEGlobalAssignOn);
     r.mFrontHorizRevOn = te && p.b(TEFrontHorizRevOn);
     r.mFrontVertRevOn = te && p.b(TEFrontVertRevOn);
@@ -1031,13 +1050,16 @@ void CFrFeatureTEKeyerTransform::writeBorder() {
 }
 
 void CFrFeatureTEKeyerTransform::markRecordInputs() {
-    CParamChangeMark* mark = &recordMark();
+    // The lighting part of the record (the light-shading matte, the four
+    // lights and their mattes, the corner pinning) has a mark of its own:
+    // a moving transform leaves it standing.
+    CParamChangeMark* mark = &mLightingMark;
     auto matte = [mark](CFrFeatureMatteColor& m) {
         m.getHue().setChangeMark(mark);
         m.getSaturation().setChangeMark(mark);
         m.getBrightness().setChangeMark(mark);
     };
-    mParams.setChangeMark(mark);
+    mParams.setChangeMark(&recordMark());
     matte(*mpLightMatte);
     for (auto& l : mLights) {
         l->params().setChangeMark(mark);
@@ -1047,10 +1069,17 @@ void CFrFeatureTEKeyerTransform::markRecordInputs() {
     mpCornerPin->params().setChangeMark(mark);
 }
 
+CFrFeatureTEKeyerTransform::LightingInputs CFrFeatureTEKeyerTransform::lightingInputs() const {
+    LightingInputs in;
+    in.lighting = mParams.b(TEOption2);
+    in.intensity = std::bit_cast<uint32_t>(mParams.f(TELightShadIntensity));
+    return in;
+}
+
 CFrFeatureTEKeyerTransform::RecordInputs CFrFeatureTEKeyerTransform::recordInputs() const {
     RecordInputs in;
     in.levelAssignIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
-    in.fieldDominance = systemFieldDominance();
+    in.fieldDominance = fieldDominance();
     in.maskOpacity =
         std::bit_cast<uint32_t>(mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f);
     in.strobe = mRecursionStrobeTrigger;
@@ -1065,30 +1094,45 @@ void CFrFeatureTEKeyerTransform::writeValsToFrills() {
     // taken before the values are read, so a store landing meanwhile
     // builds it again next field.
     const bool moved = recordMark().take();
+    const bool lightsMoved = mLightingMark.take();
     // What moved may be an option: the next field sets them again.
     if (moved)
         mOptionsRecheck = true;
-    if (!moved && recordInputs() == mRecordInputs && !panelValuesPending())
+    const RecordInputs inputs = recordInputs();
+    const bool rest = moved || inputs != mRecordInputs || panelValuesPending();
+    // The lighting part also reads two of the transform's own parameters.
+    const bool lights =
+        lightsMoved || !mLightingBuilt || (moved && lightingInputs() != mLightingInputs);
+    if (!rest && !lights)
         return;
-    buildRecord();
-    // Taken after the build, which spends the one-field recursion triggers.
-    mRecordInputs = recordInputs();
+    buildRecord(rest, lights);
+    // What the build read: it spends the one-field recursion triggers, so
+    // the next field builds once more and shows them spent.
+    if (rest)
+        mRecordInputs = inputs;
 }
 
-void CFrFeatureTEKeyerTransform::buildRecord() {
+void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights) {
     const bool te = mParams.b(TEOption1);
-    const bool lighting = mParams.b(TEOption2);
-    writeGeometry(te);
-    writeWarps();
-    writeSplits(te);
-    writeDefocus(te);
-    if (te)
-        writeValsToTransInfo();
-    else
-        writeConstToTransInfo();
-    writeLighting(lighting);
-    writeRecursion(te);
-    writeBorder();
+    if (rest) {
+        writeGeometry(te);
+        writeWarps();
+        writeSplits(te);
+        writeDefocus(te);
+        if (te)
+            writeValsToTransInfo();
+        else
+            writeConstToTransInfo();
+    }
+    if (lights) {
+        mLightingInputs = lightingInputs();
+        mLightingBuilt = true;
+        writeLighting(mLightingInputs.lighting);
+    }
+    if (rest) {
+        writeRecursion(te);
+        writeBorder();
+    }
 }
 
 void CFrFeatureTEKeyerTransform::TransferLightData(CTELighting* entry,

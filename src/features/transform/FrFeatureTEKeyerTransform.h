@@ -291,6 +291,9 @@ public:
     // logical M/E is 10.
     bool registersOnReadySet() const;
 
+    // The TE step's first pass reads the system's field dominance once for
+    // every record it writes (true), until its second pass (false).
+    static void holdFieldDominance(bool hold);
     // Every field, in this order, from the owner's TE step.
     void updateTEOptions();
     void writeValsToFrills();
@@ -388,9 +391,17 @@ private:
         bool atKeyframeStart = false;
         bool operator==(const RecordInputs&) const = default;
     };
+    // The transform's own parameters the lighting part reads.
+    struct LightingInputs {
+        bool lighting = false;
+        uint32_t intensity = 0;  // the bits
+        bool operator==(const LightingInputs&) const = default;
+    };
     void markRecordInputs();
     RecordInputs recordInputs() const;
-    void buildRecord();
+    LightingInputs lightingInputs() const;
+    // rest: everything but the lighting part; lights: the lighting part.
+    void buildRecord(bool rest, bool lights);
     void writeGeometry(bool te);
     void writeWarps();
     void writeSplits(bool te);
@@ -462,6 +473,9 @@ private:
     bool mSublevelVisible = true;
     short mLastSetResult = 0;
     RecordInputs mRecordInputs;
+    CParamChangeMark mLightingMark;
+    LightingInputs mLightingInputs;
+    bool mLightingBuilt = false;
     CTEFrills mFrills;
     std::vector<CEMemRegOpsIF*> mInterpRuns[kNumInterpRuns];
     CEMemRegOpsIF* mpShadowOnOps = nullptr;

@@ -357,6 +357,7 @@ short CFrFeatureTETransform::setLocate(CPISetData& msg, bool relative) {
     const float wanted = relative ? p->getVal() + msg.getVal(0.0f) : msg.getVal(0.0f);
     *p = wanted;
     *flag = true;
+    panelValueWaits();
     return p->getVal() == wanted ? kCPLSetSuccess : kCPLSetConstrained;
 }
 
@@ -367,6 +368,7 @@ short CFrFeatureTETransform::setAbsQ(CPISetData& msg) {
     const std::lock_guard<std::mutex> guard(mLock);
     mEuler[axis] = constrainQuatInput(msg.getVal(0.0f));
     mRotateEulerChanged = true;
+    panelValueWaits();
     return kCPLSetSuccess;
 }
 
@@ -424,12 +426,14 @@ short CFrFeatureTETransform::setDetent(CPISetData& msg) {
     if (CParamScreenUnit* p = locateParam(pid, flag)) {
         const short result = p->setDetent(msg);
         *flag = true;
+        panelValueWaits();
         return result;
     }
     if (CParamFloat* p = rotateParam(pid)) {
         const short result = p->setDetent(msg);
         mEuler[(pid - kPIDRotateXSource) % 3] = p->getVal();
         mRotateEulerChanged = true;
+        panelValueWaits();
         return result;
     }
     if (CParam* p = ownParam(pid))
@@ -712,9 +716,15 @@ bool CFrFeatureTETransform::writeMovedValsToTransInfo() {
 }
 
 bool CFrFeatureTETransform::panelValuesPending() {
+    if (!mPanelPending.load(std::memory_order_acquire))
+        return false;
     const std::lock_guard<std::mutex> guard(mLock);
-    return mLocateSourceChanged || mLocateTargetChanged || mAxisSourceChanged ||
-           mAxisTargetChanged || mRotateEulerChanged;
+    const bool pending = mLocateSourceChanged || mLocateTargetChanged || mAxisSourceChanged ||
+                         mAxisTargetChanged || mRotateEulerChanged;
+    // Cleared under the lock every setter holds, so no flag is lost.
+    if (!pending)
+        mPanelPending.store(false, std::memory_order_relaxed);
+    return pending;
 }
 
 void CFrFeatureTETransform::writeConstToTransInfo() {

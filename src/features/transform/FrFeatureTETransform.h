@@ -8,6 +8,7 @@
 // reference record the calculation left.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -176,7 +177,10 @@ public:
     bool panelValuesPending();
 
     bool rotateEulerIsChanged() const { return mRotateEulerChanged; }
-    void setRotateEulerIsChanged() { mRotateEulerChanged = true; }
+    void setRotateEulerIsChanged() {
+        mRotateEulerChanged = true;
+        panelValueWaits();
+    }
     void clearRotateEulerIsChanged() { mRotateEulerChanged = false; }
 
     // For the tests: the parameters by PID (null for none), the work buffer.
@@ -259,6 +263,10 @@ private:
     CTERefInfo mRefInfo;
     std::string mLockName;
     std::mutex mLock;
+    // Set with a panel's locate, axis or rotation flag (under mLock): while
+    // it is clear, nothing waits and the field takes no lock to know it.
+    std::atomic<bool> mPanelPending{false};
+    void panelValueWaits() { mPanelPending.store(true, std::memory_order_release); }
     CMatrixF3x3 mInverseOrientation;
     int mPartition = 3;
     int mChanges = 0;

@@ -67,6 +67,7 @@ void CTEFieldStep::keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& 
     const eTEHalChanID channel =
         transform && sending && slot >= 0 ? send->getCurrentTEChanId() : kTEHalChanNone;
     keyer.wanted = channel;
+    keyer.transform = transform;
     // A changed channel is left and the new one registered in the same
     // field.
     if (keyer.registered != kTEHalChanNone &&
@@ -81,7 +82,7 @@ void CTEFieldStep::keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& 
 
 void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer,
                                  int slot) {
-    CFrFeatureTEKeyerTransform* transform = keyerTransform(suite, me, k);
+    CFrFeatureTEKeyerTransform* transform = keyer.transform;
     const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
     const eTEHalChanID channel = keyer.wanted;
     if (CFrFEffectsSend::isTEChanValid(channel) && keyer.registered == kTEHalChanNone) {
@@ -114,6 +115,7 @@ void CTEFieldStep::keyerReadBack(SuiteIDType suite, eLogicalMEId me, int k, cons
 }
 
 void CTEFieldStep::beginField(int action) {
+    CFrFeatureTEKeyerTransform::holdFieldDominance(action == 0);
     if (action != 0)
         return;
     // Every stale payload is left before any is registered: a slot, bus and
@@ -157,10 +159,12 @@ void CTEFieldStep::reset() {
                         CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k)));
                 keyer.registered = kTEHalChanNone;
                 keyer.slot = kMESlotNone;
+                keyer.transform = nullptr;
             }
             for (auto& g : m.global)
                 g.reset();
             m.fieldSlot = -1;
         }
     CTEManager::getInstance().clearGlobalPayloads();
+    CFrFeatureTEKeyerTransform::holdFieldDominance(false);
 }

@@ -81,6 +81,9 @@ private:
         eTEHalChanID registered = kTEHalChanNone;
         ePhysicalMEId slot = kMESlotNone;
         eTEHalChanID wanted = kTEHalChanNone;  // this field's channel
+        // This field's transform, found with the send at the field's start
+        // (a keyer keeps its transform for its life).
+        CFrFeatureTEKeyerTransform* transform = nullptr;
     };
     struct ME {
         std::unique_ptr<CFrFeatureTETransform> global[kNumPartitions];

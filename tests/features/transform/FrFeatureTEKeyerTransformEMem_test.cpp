@@ -509,9 +509,12 @@ TEST(KeyerTransformEMem, TheFieldsRecordIsKeptUntilAnyKindOfStoreMovesAnInput) {
     const struct {
         const char* store;
         std::function<void()> run;
+        // Interpolation's one-field recursion triggers are spent by the
+        // build: the next field builds once more to show them spent.
+        bool spends = false;
     } stores[] = {
         {"a panel-side set", [&] { t.set(TECropLeftPos, -4); }},
-        {"interpolation", [&] { t.halfWay(); }},
+        {"interpolation", [&] { t.halfWay(); }, true},
         {"a recall", [&] { t.te.recallRegister(CKfCellID(5, 0)); }},
         {"a register file into the working values", [&] {
              Doc load(working);
@@ -527,6 +530,11 @@ TEST(KeyerTransformEMem, TheFieldsRecordIsKeptUntilAnyKindOfStoreMovesAnInput) {
         r.mCropLeft = 42;
         t.te.writeValsToFrills();
         EXPECT_FLOAT_EQ(r.mCropLeft, t.f(TECropLeftPos)) << s.store;
+        if (s.spends) {
+            r.mCropLeft = 42;
+            t.te.writeValsToFrills();
+            EXPECT_FLOAT_EQ(r.mCropLeft, t.f(TECropLeftPos)) << s.store;
+        }
         r.mCropLeft = 42;
         t.te.writeValsToFrills();
         EXPECT_FLOAT_EQ(r.mCropLeft, 42) << s.store << ": built again with nothing moved";
@@ -549,6 +557,81 @@ TEST(KeyerTransformEMem, TheFieldsRecordIsKeptUntilAnyKindOfStoreMovesAnInput) {
     t.te.setAbs(rotate);
     t.te.writeValsToFrills();
     EXPECT_FALSE(info.mRotation == identity);
+}
+
+// The recursion triggers last the one field whose interpolation set them:
+// the field after, with nothing else moving, the record shows them spent,
+// as it did when the record was built every field.
+TEST(KeyerTransformEMem, ARecursionTriggerShowsForItsOwnFieldOnly) {
+    Transform t;
+    t.set(TEOption1, 1);
+    t.set(TEOutputRecursiveStrobeType, 2);
+    t.set(TEOutputRecursiveKeyframeResetOn, 1);
+    CTEFrills& r = *t.te.getTEFrillsPtr();
+    t.te.writeValsToFrills();
+    EXPECT_EQ(r.mRecursiveStrobeType, 0);
+    EXPECT_FALSE(r.mRecursiveKeyframeReset);
+    t.te.setRecursionTriggers(true, true, true, false);
+    t.te.writeValsToFrills();
+    EXPECT_EQ(r.mRecursiveStrobeType, 2);
+    EXPECT_TRUE(r.mRecursiveKeyframeReset);
+    t.te.writeValsToFrills();
+    EXPECT_EQ(r.mRecursiveStrobeType, 0) << "the strobe trigger outlived its field";
+    EXPECT_FALSE(r.mRecursiveKeyframeReset);
+    r.mRecursiveStrobeType = 42;
+    t.te.writeValsToFrills();
+    EXPECT_EQ(r.mRecursiveStrobeType, 42) << "built again with nothing moved";
+}
+
+// The lighting part of the record (light-shading matte, lights, corner
+// pinning) and the rest are built apart: each input builds the part that
+// reads it, and a part whose inputs stood keeps what was left in it (42).
+TEST(KeyerTransformEMem, EachPartOfTheRecordIsBuiltAgainOnlyForItsOwnInputs) {
+    Transform t;
+    t.set(TEOption1, 1);
+    t.te.light(3).params().setF(L::kPIDFlareGlare, 0.25f);
+    CTEFrills& r = *t.te.getTEFrillsPtr();
+    for (int i = 0; i < 3; ++i)
+        t.te.writeValsToFrills();
+    enum Parts { kRest = 1, kLights = 2, kBoth = 3 };
+    const struct {
+        const char* input;
+        int parts;
+        std::function<void()> run;
+    } inputs[] = {
+        {"geometry (crop)", kRest, [&] { t.set(TECropLeftPos, -2); }},
+        {"defocus", kRest, [&] { t.set(TEDefocusVideoAmount, 0.4f); }},
+        {"the owner's mask opacity", kRest, [&] { t.owner.mask = 0.5f; }},
+        {"a light's position", kLights, [&] { t.te.light(1).params().setF(L::kPIDPosX, 0.3f); }},
+        {"a light's highlight", kLights, [&] { t.te.light(2).highlight().getHue() = 90.0f; }},
+        {"the light-shading matte", kLights, [&] { t.te.lightMatte().getHue() = 45.0f; }},
+        {"the corner pinning", kLights, [&] { t.te.cornerPin().params().setF(C::kPIDTLX, -0.5f); }},
+        {"lighting on", kBoth, [&] { t.set(TEOption2, 1); }},
+        {"the light-shading intensity", kBoth, [&] { t.set(TELightShadIntensity, 0.7f); }},
+        {"the TE option off", kRest, [&] { t.set(TEOption1, 0); }},
+    };
+    auto poison = [&] {
+        r.mCropLeft = 42;
+        r.mLightData[3].mFlareGlare = 42;
+    };
+    for (const auto& in : inputs) {
+        in.run();
+        poison();
+        t.te.writeValsToFrills();
+        EXPECT_EQ(r.mCropLeft != 42, (in.parts & kRest) != 0) << in.input;
+        EXPECT_EQ(r.mLightData[3].mFlareGlare != 42, (in.parts & kLights) != 0) << in.input;
+        // Lighting off resets the lights' types, which is a store: let it land.
+        t.te.writeValsToFrills();
+        poison();
+        t.te.writeValsToFrills();
+        EXPECT_FLOAT_EQ(r.mCropLeft, 42) << in.input << ": built again with nothing moved";
+        EXPECT_FLOAT_EQ(r.mLightData[3].mFlareGlare, 42) << in.input;
+    }
+    EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.5f);
+    EXPECT_FLOAT_EQ(r.mLightData[1].mPosX, 0.3f);
+    EXPECT_FLOAT_EQ(r.mLightShadowHue, 45.0f);
+    EXPECT_FLOAT_EQ(r.mLightShadowIntensity, 0.7f);
+    EXPECT_FLOAT_EQ(r.mCornerPinData.mTLX, -0.5f);
 }
 
 }  // namespace fr_feature_te_keyer_transform_emem_test

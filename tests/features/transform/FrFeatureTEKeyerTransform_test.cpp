@@ -382,6 +382,18 @@ TEST(FrFeatureTEKeyerTransform, TheRecordTakesTheSystemOptionsFieldDominance) {
     ASSERT_EQ(config.getSystemOptions()->getFieldDominance(), 2);
     CServiceRegistry::instance().provide(&config);
     t.field();
+    EXPECT_EQ(t.r().mFieldDominance, 2);
+    // The TE step reads it once for the pass: a change shows at its next.
+    CFrFeatureTEKeyerTransform::holdFieldDominance(true);
+    CServiceRegistry::instance().withdraw(&config);
+    t.field();
+    EXPECT_EQ(t.r().mFieldDominance, 2);
+    CFrFeatureTEKeyerTransform::holdFieldDominance(true);
+    t.field();
+    EXPECT_EQ(t.r().mFieldDominance, 0);
+    CServiceRegistry::instance().provide(&config);
+    CFrFeatureTEKeyerTransform::holdFieldDominance(false);
+    t.field();
     CServiceRegistry::instance().withdraw(&config);
     EXPECT_EQ(t.r().mFieldDominance, 2);
     t.field();

@@ -41,6 +41,8 @@ struct Global {
         switch (type) {
             case kCpl2Relative:
                 return te.setRel(msg);
+            case kCpl2Detent:
+                return te.setDetent(msg);
             default:
                 return te.setAbs(msg);
         }
@@ -414,6 +416,12 @@ TEST(FrFeatureTETransform, APartitionsRecordIsKeptUntilAnInputMoves) {
          [&] { return info.mLocation.x == 7.0f; }, true},
         {"a panel's rotation", [&] { g.set(CFrFeatureTETransform::kPIDRotateXSource, 0.25f); },
          [&] { return !(info.mRotation == unrotated); }, true},
+        // A detent that leaves the value where it stands still builds it.
+        {"a panel's detent of a locate", [&] { g.set(5503, 0.0f, kCpl2Detent); },
+         [&] { return info.mLocation.x == g.te.wbLocate(0); }},
+        {"a panel's detent of a rotation",
+         [&] { g.set(CFrFeatureTETransform::kPIDRotateXSource, 0.0f, kCpl2Detent); },
+         [&] { return info.mRotation == unrotated; }, true},
     };
     for (const auto& in : kInputs) {
         SCOPED_TRACE(in.input);

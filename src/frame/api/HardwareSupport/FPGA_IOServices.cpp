@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "frame/api/HardwareSupport/DMAControl.h"
 #include "frame/api/HardwareSupport/DMADesc.h"
@@ -39,13 +40,25 @@ struct Registry {
     std::list<Image*>::iterator mImageDMAIterator = imageContainer.end();
     unsigned missCount[kFPGAServiceLast + 1] = {};
     bool emptyChainReported = false;
+    // Moves when an image is made, deleted or has a destination enabled or
+    // disabled: the DMA pass then takes its lists of the enabled images of
+    // its phase again (the field-rate task's own, read by nothing else).
+    std::atomic<uint32_t> layoutVersion{0};
+    uint32_t liveVersion = ~0u;
+    std::vector<Image*> livePIO;
+    std::vector<Image*> liveDMA;
 };
+
 
 // Made on first use and kept to the end: the field-rate task may still run
 // a pass while the program's statics go away.
 Registry& reg() {
     static Registry* sRegistry = new Registry();
     return *sRegistry;
+}
+
+void layoutMoved() {
+    reg().layoutVersion.fetch_add(1, std::memory_order_release);
 }
 
 void say(const char* op, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -105,6 +118,7 @@ void setDestination(Image& image, int which, volatile uint16_t* address, bool en
             desc->DMADestSet(address);
     }
     (which ? image.enabled2 : image.enabled) = enable;
+    layoutMoved();
     if (desc)
         desc->DMAEnableSet(enable);
 }
@@ -125,6 +139,9 @@ void writeChanged(Image& image, int which) {
             hw[i] = last[i] = src[i];
         return;
     }
+    // Most images stand from field to field: one compare of the whole.
+    if (std::memcmp(src, last, n * 2) == 0)
+        return;
     constexpr unsigned kBlock = 32;
     for (unsigned at = 0; at < n; at += kBlock) {
         unsigned len = n - at < kBlock ? n - at : kBlock;
@@ -249,6 +266,7 @@ bool CFPGA_IOServices::createTransferImage(const char* name, unsigned size,
             say(kOp, "Could not create a new DMA descriptor");
     }
     r.imageContainer.push_back(image);
+    layoutMoved();
     return true;
 }
 
@@ -281,6 +299,7 @@ bool CFPGA_IOServices::deleteTransferImage(const char* name) {
     if (r.mImageDMAIterator != r.imageContainer.end() && *r.mImageDMAIterator == image)
         r.mImageDMAIterator = r.imageContainer.end();
     r.imageContainer.remove(image);
+    layoutMoved();
     delete image;
     return true;
 }
@@ -410,6 +429,24 @@ bool CFPGA_IOServices::transferImageViaPIO(FPGAImageType& image, ImageTransferPh
     return moved;
 }
 
+namespace {
+
+// The images the DMA pass (after vertical blanking) moves, in list order:
+// those not moved by DMA and those that are, each with a destination on.
+void liveImages(Registry& r) {
+    const uint32_t version = r.layoutVersion.load(std::memory_order_acquire);
+    if (version == r.liveVersion)
+        return;
+    r.livePIO.clear();
+    r.liveDMA.clear();
+    for (Image* image : r.imageContainer)
+        if ((image->phase & kAfterVerticalBlanking) && (image->enabled || image->enabled2))
+            (image->dma ? r.liveDMA : r.livePIO).push_back(image);
+    r.liveVersion = version;
+}
+
+}  // namespace
+
 bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& words) {
     static const char* kOp = "transferImages";
     Registry& r = reg();
@@ -427,9 +464,9 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
             return false;
         }
     }
-    for (Image* image : r.imageContainer)
-        if (!image->dma)
-            transferImageViaPIO(*image, phase, words);
+    liveImages(r);
+    for (Image* image : r.livePIO)
+        transferImageViaPIO(*image, phase, words);
     LowLevelDMADesc* head = CDMADesc::CollectEnabledDesc(r.mListOfReadyDesc, r.mReadyListMutex);
     if (!head) {
         if (!r.emptyChainReported)
@@ -441,8 +478,8 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
         say(kOp, "DMAStart() failed");
     } else {
         CDMADesc::startCounterIncrement(r.mListOfReadyDesc, r.mReadyListMutex);
-        for (Image* image : r.imageContainer) {
-            if (image->dma && (phase & image->phase) && (image->enabled || image->enabled2)) {
+        for (Image* image : r.liveDMA) {
+            if (image->enabled || image->enabled2) {
                 words += image->transferSize / 2;
                 ++image->transferCount;
                 // The simulated engine moves the data as the real one would.

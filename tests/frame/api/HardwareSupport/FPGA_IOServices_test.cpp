@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -447,6 +448,80 @@ namespace {
 
 // Control objects switch image transfers on and off on their own threads
 // while the field-rate task runs passes: each pass sees a whole ready list.
+// The DMA pass keeps its lists of the enabled images between passes: each
+// change between two passes (an image made and enabled, a second address,
+// a destination off, an image deleted) shows in the next pass's counts and
+// words, and a standing image's changed word still reaches its destination.
+TEST(FPGA_IOServices, TheDMAPassFollowsEveryChangeOfItsImagesBetweenPasses) {
+    static CIDTdmaControl control;
+    ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking, true));
+    std::vector<uint16_t> hw(64, 0), hw2(64, 0), pio(64, 0);
+    ASSERT_TRUE(
+        CFPGA_IOServices::createTransferImage("D", 128, nullptr, kAfterVerticalBlanking, true));
+    ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes("D", hw.data(), true));
+    ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService("D", 71, 0, 128, 0, 0));
+    CFPGA_IOServices handle;
+    ASSERT_TRUE(handle.openImagePtr(71, 0, nullptr, nullptr));
+    const auto pass = [] {
+        CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+        return static_cast<unsigned>(CFPGA_IOServices::getRegXfrCount());
+    };
+    EXPECT_EQ(pass(), 64u);
+    const struct {
+        const char* change;
+        std::function<void()> run;
+        unsigned words;
+    } changes[] = {
+        {"a PIO image made", [&] {
+             ASSERT_TRUE(CFPGA_IOServices::createTransferImage("P", 32, nullptr,
+                                                               kAfterVerticalBlanking, false));
+         }, 64},
+        {"the PIO image enabled", [&] {
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes("P", pio.data(), true));
+         }, 64 + 16},
+        {"an image of another phase enabled", [&] {
+             ASSERT_TRUE(CFPGA_IOServices::createTransferImage("E", 32, nullptr, kEndField, false));
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes("E", pio.data(), true));
+         }, 64 + 16},
+        {"a second address", [&] {
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr("D", hw2.data(), true));
+         }, 64 + 16},
+        {"the PIO image's second address", [&] {
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr("P", pio.data() + 32, true));
+         }, 64 + 32},
+        {"the PIO image off", [&] {
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes("P", nullptr, false));
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr("P", nullptr, false));
+         }, 64},
+        {"the PIO image deleted", [&] {
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr("P", pio.data(), true));
+             ASSERT_TRUE(CFPGA_IOServices::deleteTransferImage("P"));
+         }, 64},
+        {"the DMA image off", [&] {
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes("D", nullptr, false));
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr("D", nullptr, false));
+         }, 0},
+        {"the DMA image on again", [&] {
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes("D", hw.data(), true));
+         }, 64},
+    };
+    uint16_t value = 0x100;
+    for (const auto& c : changes) {
+        c.run();
+        handle.writeReg(2 * 5, ++value);
+        EXPECT_EQ(pass(), c.words) << c.change;
+        EXPECT_EQ(pass(), c.words) << c.change << ", a second pass";
+        if (c.words != 0) {
+            EXPECT_EQ(hw[5], value) << c.change;
+        }
+    }
+    EXPECT_EQ(hw2[5], value - 2);
+    EXPECT_EQ(image("E").transferCount, 0u);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
