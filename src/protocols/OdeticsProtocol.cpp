@@ -987,12 +987,7 @@ bool COdeticsProtocol::DetermineStatusResponse(const uint8_t* reply, std::size_t
         n = kMaxStatusBytes;
     std::memset(mStatusBytes, 0, sizeof mStatusBytes);
     std::memcpy(mStatusBytes, reply + 2, n);
-    if (n > 0)
-        (mStatusBytes[0] & 0x01) ? mStatus.SetOffline() : mStatus.ClearOffline();
-    if (n > 2)
-        (mStatusBytes[2] & 0x01) ? mStatus.SetClipCued() : mStatus.ClearClipCued();
-    if (n > 3)
-        (mStatusBytes[3] & 0x01) ? mStatus.ClearNoMedia() : mStatus.SetNoMedia();
+    mStatus.takeSenseBytes(mStatusBytes, n);
     if (n > 9 && mStatus.IsLoopMode() && mLoopEnabled && (mStatusBytes[9] & 0x03) == 0)
         mPresetReloadNeeded = true;
     if (mpSourceMachine)
