@@ -79,6 +79,40 @@ CAMPClipData& CAMPClipData::operator=(const CClipData& o) {
     return *this;
 }
 
+CAMPClipData CAMPClipData::fromReply(const char* name, const uint8_t* b, std::size_t length) {
+    if (length < 34 || b[0] != 0x8A)
+        return CAMPClipData();
+    auto be32 = [b](std::size_t i) {
+        return static_cast<uint32_t>(b[i]) << 24 | static_cast<uint32_t>(b[i + 1]) << 16 |
+               static_cast<uint32_t>(b[i + 2]) << 8 | b[i + 3];
+    };
+    CTimeCode d = durationTimecode(b[25]);
+    d.SetTimeBCD(b[23] & 0x3F, b[22] & 0x7F, b[21] & 0x7F, b[20] & 0x3F, 0);
+    const uint32_t flags = be32(30);
+    const long fields = d.GetTimeCode();
+    CAMPClipData data(name, fields > 0 ? static_cast<unsigned long>(fields) : 0, b[24], b[25],
+                      b[26], b[27], b[28], b[29], flags & 1, flags & 2, flags & 4, flags & 8,
+                      flags & 16, 0);
+    data.setCreationDate(static_cast<uint64_t>(be32(4)) << 32 | be32(8));
+    data.setModifyDate(static_cast<uint64_t>(be32(12)) << 32 | be32(16));
+    return data;
+}
+
+CTimeCode CAMPClipData::durationTimecode(unsigned char videoFormat) {
+    const bool at25 = getFrameRate(videoFormat) == 25;
+    return CTimeCode(0L, at25 ? kTCFrameRate25 : kTCFrameRate30,
+                     at25 ? kTCNonDropFrame : kTCDropFrame, false);
+}
+
+CTimeCode CAMPClipData::startTimecode() const {
+    const int rate = getFrameRate();
+    return CTimeCode(0L,
+                     rate == 25   ? kTCFrameRate25
+                     : rate == 24 ? kTCFrameRate24
+                                  : kTCFrameRate30,
+                     mDropFrame && rate == 30 ? kTCDropFrame : kTCNonDropFrame, false);
+}
+
 int CAMPClipData::getFrameRate(unsigned char videoFormat) {
     switch (videoFormat) {
         case 1:
@@ -131,9 +165,7 @@ std::string CAMPClipData::dateToString(uint64_t fileTime) {
 }
 
 void CAMPClipData::doStreamOut(std::ostream& os) const {
-    const bool at25 = getFrameRate() == 25;
-    CTimeCode duration(0, at25 ? kTCFrameRate25 : kTCFrameRate30,
-                       at25 ? kTCNonDropFrame : kTCDropFrame, false);
+    CTimeCode duration = durationTimecode(mVideoFormat);
     duration.SetTimeCode(static_cast<long>(mDuration));
     char tc[CTimeCode::kTextSize];
     os << "Clipname:                   " << mClipName << "\n";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "protocols/ClipData.h"
+#include "runtime/TimeCode.h"
 
 class CAMPClipData : public CClipData {
 public:
@@ -18,6 +19,13 @@ public:
     CAMPClipData(const CAMPClipData& o);
     CAMPClipData& operator=(const CAMPClipData& o);
     CAMPClipData& operator=(const CClipData& o) override;
+    // The record of a clip-data reply (8A 13, at least 34 bytes); an empty
+    // record for any other reply.
+    static CAMPClipData fromReply(const char* name, const uint8_t* reply, std::size_t length);
+    // A zero timecode in the form of a duration of the video format (25
+    // non-drop or 30 drop), and one in the form of the clip's own timecode.
+    static CTimeCode durationTimecode(unsigned char videoFormat);
+    CTimeCode startTimecode() const;
     void doStreamOut(std::ostream& os) const override;
 
     void setCreationDate(uint64_t fileTime) { mCreationDate = fileTime; }

@@ -1431,28 +1431,7 @@ CAMPClipData CAMPEthernetClient::getClipData(const char* name) {
         failed("Get clip Data", r);
         return CAMPClipData();
     }
-    if (mReply[0] != 0x8A || mReplyLength < 34)
-        return CAMPClipData();
-    const uint8_t* b = mReply.data();
-    auto be32 = [b](std::size_t i) {
-        return static_cast<uint32_t>(b[i]) << 24 | static_cast<uint32_t>(b[i + 1]) << 16 |
-               static_cast<uint32_t>(b[i + 2]) << 8 | b[i + 3];
-    };
-    const uint64_t created = static_cast<uint64_t>(be32(4)) << 32 | be32(8);
-    const uint64_t modified = static_cast<uint64_t>(be32(12)) << 32 | be32(16);
-    const uint8_t format = b[25];
-    const bool at25 = CAMPClipData::getFrameRate(format) == 25;
-    CTimeCode d(0L, at25 ? kTCFrameRate25 : kTCFrameRate30, at25 ? kTCNonDropFrame : kTCDropFrame,
-                false);
-    d.SetTimeBCD(b[23] & 0x3F, b[22] & 0x7F, b[21] & 0x7F, b[20] & 0x3F, 0);
-    const uint32_t flags = be32(30);
-    const long fields = d.GetTimeCode();
-    CAMPClipData data(clip.c_str(), fields > 0 ? static_cast<unsigned long>(fields) : 0, b[24],
-                      format, b[26], b[27], b[28], b[29], flags & 1, flags & 2, flags & 4,
-                      flags & 8, flags & 16, 0);
-    data.setCreationDate(created);
-    data.setModifyDate(modified);
-    return data;
+    return CAMPClipData::fromReply(clip.c_str(), mReply.data(), mReplyLength);
 }
 
 bool CAMPEthernetClient::queryCurrentClip(const char* label, const char* error, uint8_t cmd1,
@@ -1478,9 +1457,7 @@ unsigned long CAMPEthernetClient::getClipDuration() {
     if (!queryCurrentClip("Get Clip Duration", "Clip Duration", 0xA2, 0x17))
         return 0;
     if (mReply[0] == 0x84) {
-        const bool at25 = mClipData.getFrameRate() == 25;
-        CTimeCode d(0L, at25 ? kTCFrameRate25 : kTCFrameRate30,
-                    at25 ? kTCNonDropFrame : kTCDropFrame, false);
+        CTimeCode d = CAMPClipData::durationTimecode(mClipData.videoFormatCode());
         replyTimeBcd(d, 0);
         const long v = d.GetTimeCode();
         mClipDuration = v > 0 ? static_cast<unsigned long>(v) : 0;
@@ -1493,12 +1470,7 @@ unsigned long CAMPEthernetClient::getClipStartTime() {
         return 0;
     if (mReply[0] != 0x84)
         return 0;
-    const int rate = mClipData.getFrameRate();
-    CTimeCode s(0L,
-                rate == 25   ? kTCFrameRate25
-                : rate == 24 ? kTCFrameRate24
-                             : kTCFrameRate30,
-                mClipData.isDropFrame() && rate == 30 ? kTCDropFrame : kTCNonDropFrame, false);
+    CTimeCode s = mClipData.startTimecode();
     replyTimeBcd(s, 0);
     const long v = s.GetTimeCode();
     return v > 0 ? static_cast<unsigned long>(v) : 0;

@@ -615,24 +615,7 @@ CAMPClipData CAMPProtocol::getClipData(const char* name) {
         std::lock_guard<std::mutex> hold(mHandLock);
         b = mClipDataReply;
     }
-    if (b.size() < 34 || b[0] != 0x8A)
-        return CAMPClipData();
-    auto be32 = [&b](std::size_t i) {
-        return static_cast<uint32_t>(b[i]) << 24 | static_cast<uint32_t>(b[i + 1]) << 16 |
-               static_cast<uint32_t>(b[i + 2]) << 8 | b[i + 3];
-    };
-    const bool at25 = CAMPClipData::getFrameRate(b[25]) == 25;
-    CTimeCode d(0L, at25 ? kTCFrameRate25 : kTCFrameRate30, at25 ? kTCNonDropFrame : kTCDropFrame,
-                false);
-    d.SetTimeBCD(b[23] & 0x3F, b[22] & 0x7F, b[21] & 0x7F, b[20] & 0x3F, 0);
-    const uint32_t flags = be32(30);
-    const long fields = d.GetTimeCode();
-    CAMPClipData data(clip.c_str(), fields > 0 ? static_cast<unsigned long>(fields) : 0, b[24],
-                      b[25], b[26], b[27], b[28], b[29], flags & 1, flags & 2, flags & 4, flags & 8,
-                      flags & 16, 0);
-    data.setCreationDate(static_cast<uint64_t>(be32(4)) << 32 | be32(8));
-    data.setModifyDate(static_cast<uint64_t>(be32(12)) << 32 | be32(16));
-    return data;
+    return CAMPClipData::fromReply(clip.c_str(), b.data(), b.size());
 }
 
 unsigned long CAMPProtocol::getClipStartTime() {
@@ -1071,12 +1054,7 @@ void CAMPProtocol::dispatch(std::size_t length) {
         return;
     }
     if (cmd1 == 0x84 && cmd2 == 0x25 && length >= 6) {
-        const int rate = mClipData.getFrameRate();
-        CTimeCode s(0L,
-                    rate == 25   ? kTCFrameRate25
-                    : rate == 24 ? kTCFrameRate24
-                                 : kTCFrameRate30,
-                    mClipData.isDropFrame() && rate == 30 ? kTCDropFrame : kTCNonDropFrame, false);
+        CTimeCode s = mClipData.startTimecode();
         s.SetTimeBCD(mReceive[5], mReceive[4], mReceive[3], mReceive[2], 0);
         const long v = s.GetTimeCode();
         mClipStartTime.store(v > 0 ? static_cast<unsigned long>(v) : 0);

@@ -518,12 +518,7 @@ bool CBVWProtocol::DetermineStatusResponse() {
     std::memset(mStatusBytes, 0, sizeof mStatusBytes);
     for (unsigned i = 0; i < n && i < sizeof mStatusBytes; ++i)
         mStatusBytes[i] = mRxBuffer[2 + i];
-    if (n > 0)
-        (mStatusBytes[0] & 0x01) ? mStatus.SetOffline() : mStatus.ClearOffline();
-    if (n > 2)
-        (mStatusBytes[2] & 0x01) ? mStatus.SetClipCued() : mStatus.ClearClipCued();
-    if (n > 3)
-        (mStatusBytes[3] & 0x01) ? mStatus.ClearNoMedia() : mStatus.SetNoMedia();
+    mStatus.takeSenseBytes(mStatusBytes, n);
     if (mpSourceMachine)
         mpSourceMachine->notifyStatus(mStatus);
     DetermineXportMode(mStatusBytes);

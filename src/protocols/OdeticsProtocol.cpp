@@ -181,145 +181,38 @@ void COdeticsProtocol::portRestartedAfterParamUpdate() {
 
 // ---- requests from the front end -----------------------------------------------
 
-void COdeticsProtocol::pushControl(eMachineClientSendEventID code, const char* name,
-                                   unsigned long time, float speed, unsigned short valueA,
-                                   bool flag) {
-    CClientSendQueueItem it(code, name, time, 0, valueA);
-    it.mSpeed = speed;
-    it.mFlag = flag;
-    mControlQueue.push(it, code == kClientSendStepFwd || code == kClientSendStepRev);
-}
-
-void COdeticsProtocol::pushStatus(eMachineClientSendEventID code, bool unique) {
-    mStatusQueue.push(CClientSendQueueItem(code, "", 0, 0, 0), unique);
-}
-
-int COdeticsProtocol::Play() {
-    pushControl(kClientSendPlay);
-    return RequestStatus();
-}
-
-int COdeticsProtocol::Stop() {
-    pushControl(kClientSendStop);
-    return RequestStatus();
-}
-
-int COdeticsProtocol::DisableLocalMode() {
-    pushControl(kClientSendDisableLocal);
-    return 0;
+int COdeticsProtocol::request(const CClientSendQueueItem& item) {
+    switch (item.mCode) {
+        case kClientSendTimeCodeMode:
+        case kClientSendGetTimeCode:
+        case kClientSendGetStatus:
+        case kClientSendGetFirstClip:
+        case kClientSendGetNextClip:
+        case kClientSendGetCurrentClip:
+            mStatusQueue.push(item, false);
+            return 0;
+        case kClientSendGetClipStatus:
+            mStatusQueue.push(item, true);
+            return 0;
+        case kClientSendStepFwd:
+        case kClientSendStepRev:
+            mControlQueue.push(item, true);
+            return 0;
+        case kClientSendDisableLocal:
+        case kClientSendMarkOut:
+        case kClientSendLoop:
+            mControlQueue.push(item, false);
+            return 0;
+        default:
+            mControlQueue.push(item, false);
+            return RequestStatus();
+    }
 }
 
 int COdeticsProtocol::CueToTimeCode(unsigned long frames) {
     if (frames == 0xFFFFFFFFul)
         return FastForward();
-    pushControl(kClientSendCue, "", frames);
-    return RequestStatus();
-}
-
-int COdeticsProtocol::CueToTimeCodeMarkIn(unsigned long frames) {
-    pushControl(kClientSendCueToMarkIn, "", frames);
-    return RequestStatus();
-}
-
-int COdeticsProtocol::Rewind() {
-    pushControl(kClientSendRewind);
-    return RequestStatus();
-}
-
-int COdeticsProtocol::FastForward() {
-    pushControl(kClientSendFastForward);
-    return RequestStatus();
-}
-
-int COdeticsProtocol::ShuttleFwd(float v) {
-    pushControl(kClientSendShuttle, "", 0, v);
-    return RequestStatus();
-}
-
-// The client picks the direction by the item's sign: a reverse request
-// always carries a negative speed, whatever the sign it was given with.
-int COdeticsProtocol::ShuttleRev(float v) {
-    pushControl(kClientSendShuttle, "", 0, -std::fabs(v));
-    return RequestStatus();
-}
-
-int COdeticsProtocol::VariablePlayFwd(float v) {
-    pushControl(kClientSendVariablePlay, "", 0, v);
-    return RequestStatus();
-}
-
-int COdeticsProtocol::VariablePlayRev(float v) {
-    pushControl(kClientSendVariablePlay, "", 0, -std::fabs(v));
-    return RequestStatus();
-}
-
-bool COdeticsProtocol::setLoop(bool on) {
-    pushControl(kClientSendLoop, "", 0, 0.0f, 0, on);
-    return on;
-}
-
-int COdeticsProtocol::TimeCodeModePresetRequest() {
-    pushStatus(kClientSendTimeCodeMode);
-    return 0;
-}
-
-int COdeticsProtocol::RequestTimeCode() {
-    pushStatus(kClientSendGetTimeCode);
-    return 0;
-}
-
-void COdeticsProtocol::RequestCurrentClipStatus() {
-    pushStatus(kClientSendGetClipStatus, true);
-}
-
-int COdeticsProtocol::Eject(unsigned short id) {
-    pushControl(kClientSendEject, "", 0, 0.0f, id);
-    return RequestStatus();
-}
-
-int COdeticsProtocol::RequestStatus() {
-    pushStatus(kClientSendGetStatus);
-    return 0;
-}
-
-int COdeticsProtocol::LoadClipName(char* name) {
-    pushControl(kClientSendLoadClip, name);
-    return RequestStatus();
-}
-
-int COdeticsProtocol::LoadAndCueClipName(char* name, unsigned long frames, bool dropFrame) {
-    pushControl(kClientSendLoadAndCue, name, frames, 0.0f, 0, dropFrame);
-    return RequestStatus();
-}
-
-int COdeticsProtocol::SetMarkOutTimeCode(unsigned long frames) {
-    pushControl(kClientSendMarkOut, "", frames);
-    return 0;
-}
-
-int COdeticsProtocol::RequestFirstClipName() {
-    pushStatus(kClientSendGetFirstClip);
-    return 0;
-}
-
-int COdeticsProtocol::RequestNextClipName() {
-    pushStatus(kClientSendGetNextClip);
-    return 0;
-}
-
-int COdeticsProtocol::GetCurrentClip() {
-    pushStatus(kClientSendGetCurrentClip);
-    return 0;
-}
-
-int COdeticsProtocol::StepFwd() {
-    pushControl(kClientSendStepFwd);
-    return 0;
-}
-
-int COdeticsProtocol::StepBkwd() {
-    pushControl(kClientSendStepRev);
-    return 0;
+    return CSrcMachineClient::CueToTimeCode(frames);
 }
 
 int COdeticsProtocol::GetFirstFolderRequest() {
@@ -987,12 +880,7 @@ bool COdeticsProtocol::DetermineStatusResponse(const uint8_t* reply, std::size_t
         n = kMaxStatusBytes;
     std::memset(mStatusBytes, 0, sizeof mStatusBytes);
     std::memcpy(mStatusBytes, reply + 2, n);
-    if (n > 0)
-        (mStatusBytes[0] & 0x01) ? mStatus.SetOffline() : mStatus.ClearOffline();
-    if (n > 2)
-        (mStatusBytes[2] & 0x01) ? mStatus.SetClipCued() : mStatus.ClearClipCued();
-    if (n > 3)
-        (mStatusBytes[3] & 0x01) ? mStatus.ClearNoMedia() : mStatus.SetNoMedia();
+    mStatus.takeSenseBytes(mStatusBytes, n);
     if (n > 9 && mStatus.IsLoopMode() && mLoopEnabled && (mStatusBytes[9] & 0x03) == 0)
         mPresetReloadNeeded = true;
     if (mpSourceMachine)

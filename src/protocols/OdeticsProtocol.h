@@ -57,34 +57,11 @@ public:
     void portIsShuttingDownForParamUpdate(bool& reopen) override;
     void portRestartedAfterParamUpdate() override;
 
-    int DisableLocalMode() override;
-    int TimeCodeModePresetRequest() override;
-    int Play() override;
+    // A cue to the end is a fast forward.
     int CueToTimeCode(unsigned long frames) override;
-    int CueToTimeCodeMarkIn(unsigned long frames) override;
-    int Stop() override;
-    int Rewind() override;
-    int FastForward() override;
     unsigned long GetCurrentTimeCode() override;
-    int RequestTimeCode() override;
-    int Eject(unsigned short id) override;
-    int ShuttleFwd(float v) override;
-    int ShuttleRev(float v) override;
-    int VariablePlayFwd(float v) override;
-    int VariablePlayRev(float v) override;
-    int RequestStatus() override;
-    int RequestFirstClipName() override;
-    int RequestNextClipName() override;
-    void RequestCurrentClipStatus() override;
-    int LoadClipName(char* name) override;
-    int LoadAndCueClipName(char* name, unsigned long frames, bool dropFrame) override;
-    int SetMarkOutTimeCode(unsigned long frames) override;
     int GetFirstFolderRequest() override;
     int GetNextFolderRequest() override;
-    int GetCurrentClip() override;
-    int StepFwd() override;
-    int StepBkwd() override;
-    bool setLoop(bool on) override;
 
     // Client thread side.
     bool makeConnection() override { return true; }
@@ -179,9 +156,10 @@ private:
     void removeMarksReverse();
     unsigned long currentFrame() const;
     void loaded(const char* name, unsigned long in, TCType type);
-    void pushControl(eMachineClientSendEventID code, const char* name = "", unsigned long time = 0,
-                     float speed = 0.0f, unsigned short valueA = 0, bool flag = false);
-    void pushStatus(eMachineClientSendEventID code, bool unique = false);
+    // Polling requests go on the status queue (a clip status request only
+    // while none waits); commands on the control queue (a step only while
+    // none waits), and a motion, cue or load asks for the status after it.
+    int request(const CClientSendQueueItem& item) override;
 
     mutable std::mutex mLinkLock;
     std::unique_ptr<CWinSocket> mpLink;

@@ -4,6 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+void CSourceDeviceStatus::takeSenseBytes(const unsigned char* bytes, std::size_t n) {
+    if (n > 0)
+        (bytes[0] & 0x01) ? SetOffline() : ClearOffline();
+    if (n > 2)
+        (bytes[2] & 0x01) ? SetClipCued() : ClearClipCued();
+    if (n > 3)
+        (bytes[3] & 0x01) ? ClearNoMedia() : SetNoMedia();
+}
+
 uint32_t decodeTransportMode(unsigned char b1, unsigned char b2) {
     if (b1 & 0x10)
         return kXportEject;

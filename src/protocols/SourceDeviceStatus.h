@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // Transport modes (shared with the machine layer above).
@@ -57,6 +58,10 @@ public:
     void SetAudioMuted() { set(kAudioMuted); }
     void ClearAudioMuted() { clear(kAudioMuted); }
     bool IsAudioMuted() const { return test(kAudioMuted); }
+    // A tape status sense's first n bytes: off line (byte 0), cued (byte 2)
+    // and media in (byte 3), each in bit 0; a byte the reply lacks changes
+    // nothing.
+    void takeSenseBytes(const unsigned char* bytes, std::size_t n);
 
 private:
     void set(uint32_t b) { mWord.fetch_or(b); }

@@ -1,5 +1,6 @@
 #include "protocols/SrcMachineClient.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -432,4 +433,118 @@ void CSrcMachineClient::executeProtocolSendQItem(const CClientSendQueueItem& ite
         default:
             break;
     }
+}
+
+// ---- requests from the front end
+
+namespace {
+CClientSendQueueItem requestItem(eMachineClientSendEventID code, const char* name = "",
+                                 unsigned long time = 0, float speed = 0.0f,
+                                 unsigned short value = 0, bool flag = false) {
+    CClientSendQueueItem it(code, name, time, 0, value);
+    it.mSpeed = speed;
+    it.mFlag = flag;
+    return it;
+}
+}  // namespace
+
+int CSrcMachineClient::DisableLocalMode() {
+    return request(requestItem(kClientSendDisableLocal));
+}
+
+int CSrcMachineClient::TimeCodeModePresetRequest() {
+    return request(requestItem(kClientSendTimeCodeMode));
+}
+
+int CSrcMachineClient::Play() {
+    return request(requestItem(kClientSendPlay));
+}
+
+int CSrcMachineClient::CueToTimeCode(unsigned long frames) {
+    return request(requestItem(kClientSendCue, "", frames));
+}
+
+int CSrcMachineClient::CueToTimeCodeMarkIn(unsigned long frames) {
+    return request(requestItem(kClientSendCueToMarkIn, "", frames));
+}
+
+int CSrcMachineClient::Stop() {
+    return request(requestItem(kClientSendStop));
+}
+
+int CSrcMachineClient::Rewind() {
+    return request(requestItem(kClientSendRewind));
+}
+
+int CSrcMachineClient::FastForward() {
+    return request(requestItem(kClientSendFastForward));
+}
+
+int CSrcMachineClient::RequestTimeCode() {
+    return request(requestItem(kClientSendGetTimeCode));
+}
+
+int CSrcMachineClient::Eject(unsigned short id) {
+    return request(requestItem(kClientSendEject, "", 0, 0.0f, id));
+}
+
+int CSrcMachineClient::ShuttleFwd(float v) {
+    return request(requestItem(kClientSendShuttle, "", 0, v));
+}
+
+int CSrcMachineClient::ShuttleRev(float v) {
+    return request(requestItem(kClientSendShuttle, "", 0, -std::fabs(v)));
+}
+
+int CSrcMachineClient::VariablePlayFwd(float v) {
+    return request(requestItem(kClientSendVariablePlay, "", 0, v));
+}
+
+int CSrcMachineClient::VariablePlayRev(float v) {
+    return request(requestItem(kClientSendVariablePlay, "", 0, -std::fabs(v)));
+}
+
+int CSrcMachineClient::RequestStatus() {
+    return request(requestItem(kClientSendGetStatus));
+}
+
+int CSrcMachineClient::RequestFirstClipName() {
+    return request(requestItem(kClientSendGetFirstClip));
+}
+
+int CSrcMachineClient::RequestNextClipName() {
+    return request(requestItem(kClientSendGetNextClip));
+}
+
+void CSrcMachineClient::RequestCurrentClipStatus() {
+    request(requestItem(kClientSendGetClipStatus));
+}
+
+int CSrcMachineClient::LoadClipName(char* name) {
+    return request(requestItem(kClientSendLoadClip, name));
+}
+
+int CSrcMachineClient::LoadAndCueClipName(char* name, unsigned long frames, bool dropFrame) {
+    return request(requestItem(kClientSendLoadAndCue, name, frames, 0.0f, 0, dropFrame));
+}
+
+int CSrcMachineClient::SetMarkOutTimeCode(unsigned long frames) {
+    return request(requestItem(kClientSendMarkOut, "", frames));
+}
+
+int CSrcMachineClient::GetCurrentClip() {
+    return request(requestItem(kClientSendGetCurrentClip));
+}
+
+int CSrcMachineClient::StepFwd() {
+    return request(requestItem(kClientSendStepFwd));
+}
+
+int CSrcMachineClient::StepBkwd() {
+    return request(requestItem(kClientSendStepRev));
+}
+
+bool CSrcMachineClient::setLoop(bool on) {
+    request(requestItem(kClientSendLoop, "", 0, 0.0f, 0, on));
+    return on;
 }

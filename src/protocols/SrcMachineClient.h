@@ -119,6 +119,36 @@ public:
     unsigned short getMachineID() const override { return mClientMachineID; }
     void setAudioMute(bool) override {}
 
+    // The front end's requests: each is one item (code, name, time, speed,
+    // value, flag) that the driver's request() queues its own way; a
+    // reverse speed is always negative, whatever its sign was.
+    int DisableLocalMode() override;
+    int TimeCodeModePresetRequest() override;
+    int Play() override;
+    int CueToTimeCode(unsigned long frames) override;
+    int CueToTimeCodeMarkIn(unsigned long frames) override;
+    int Stop() override;
+    int Rewind() override;
+    int FastForward() override;
+    int RequestTimeCode() override;
+    int Eject(unsigned short id) override;
+    int ShuttleFwd(float v) override;
+    int ShuttleRev(float v) override;
+    int VariablePlayFwd(float v) override;
+    int VariablePlayRev(float v) override;
+    int RequestStatus() override;
+    int RequestFirstClipName() override;
+    int RequestNextClipName() override;
+    void RequestCurrentClipStatus() override;
+    int LoadClipName(char* name) override;
+    int LoadAndCueClipName(char* name, unsigned long frames, bool dropFrame) override;
+    int SetMarkOutTimeCode(unsigned long frames) override;
+    int GetCurrentClip() override;
+    int StepFwd() override;
+    int StepBkwd() override;
+    // The flag as asked, queued or not.
+    bool setLoop(bool on) override;
+
     void incRetryCount() { mRetryCount.fetch_add(1); }
     void resetRetryCount() { mRetryCount.store(0); }
     uint32_t getRetryCount() const { return mRetryCount.load(); }
@@ -195,6 +225,9 @@ public:
     uint32_t getConnectRetryField() const { return mConnectRetryAtField.load(); }
 
 protected:
+    // A front-end request's item, queued as the driver queues its kind;
+    // what the request answers. Nothing is queued by default.
+    virtual int request(const CClientSendQueueItem&) { return 0; }
     // The field count the thread's rules follow.
     virtual uint32_t fieldCount() const;
     bool stopRequested() const;

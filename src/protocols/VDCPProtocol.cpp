@@ -209,149 +209,43 @@ void CVDCPProtocol::close() {
 
 // ---- requests from other threads -------------------------------------------
 
-namespace {
-CClientSendQueueItem item(eMachineClientSendEventID code, const char* name = "",
-                          unsigned long time = 0) {
-    return CClientSendQueueItem(code, name, time, 0, 0);
-}
-}  // namespace
-
-int CVDCPProtocol::Play() {
-    if (isOpen())
-        mControlQueue.push(item(kClientSendPlay), false);
-    return 0;
-}
-
-int CVDCPProtocol::Stop() {
-    if (isOpen())
-        mControlQueue.push(item(kClientSendStop), false);
-    return 0;
-}
-
-int CVDCPProtocol::Rewind() {
-    if (isOpen())
-        mControlQueue.push(item(kClientSendRewind), false);
-    return 0;
-}
-
-int CVDCPProtocol::FastForward() {
-    if (isOpen())
-        mControlQueue.push(item(kClientSendFastForward), false);
-    return 0;
-}
-
-namespace {
-CClientSendQueueItem speedItem(eMachineClientSendEventID code, float speed) {
-    CClientSendQueueItem it(code, "", 0, 0, 0);
-    it.mSpeed = speed;
-    return it;
-}
-}  // namespace
-
-int CVDCPProtocol::ShuttleFwd(float s) {
-    if (isOpen())
-        mControlQueue.push(speedItem(kClientSendShuttle, s), false);
-    return 0;
-}
-
-// The client picks the direction by the item's sign: a reverse request
-// always carries a negative speed, whatever the sign it was given with.
-int CVDCPProtocol::ShuttleRev(float s) {
-    if (isOpen())
-        mControlQueue.push(speedItem(kClientSendShuttle, -std::fabs(s)), false);
-    return 0;
-}
-
-int CVDCPProtocol::VariablePlayFwd(float s) {
-    if (isOpen())
-        mControlQueue.push(speedItem(kClientSendVariablePlay, s), false);
-    return 0;
-}
-
-int CVDCPProtocol::VariablePlayRev(float s) {
-    if (isOpen())
-        mControlQueue.push(speedItem(kClientSendVariablePlay, -std::fabs(s)), false);
-    return 0;
-}
-
-int CVDCPProtocol::Eject(unsigned short id) {
-    if (isOpen())
-        mControlQueue.push(CClientSendQueueItem(kClientSendEject, "", 0, 0, id), false);
-    return 0;
-}
-
-int CVDCPProtocol::LoadClipName(char* name) {
-    if (isOpen())
-        mControlQueue.push(item(kClientSendLoadClip, name), false);
-    return 0;
-}
-
-int CVDCPProtocol::LoadAndCueClipName(char* name, unsigned long frames, bool dropFrame) {
-    if (isOpen()) {
-        CClientSendQueueItem it = item(kClientSendLoadAndCue, name, frames);
-        it.mFlag = dropFrame;
-        mControlQueue.push(it, false);
+int CVDCPProtocol::request(const CClientSendQueueItem& item) {
+    switch (item.mCode) {
+        case kClientSendDisableLocal:
+        case kClientSendTimeCodeMode:
+        case kClientSendLoop:
+            return 0;
+        case kClientSendStepFwd:
+        case kClientSendStepRev:
+            mControlQueue.push(item, true);
+            return 0;
+        case kClientSendCue:
+        case kClientSendCueToMarkIn: {
+            CClientSendQueueItem it = item;
+            it.mCode = kClientSendCueToMarkIn;
+            mControlQueue.push(it, false);
+            return 0;
+        }
+        case kClientSendMarkOut:
+            mControlQueue.push(item, false);
+            return 0;
+        case kClientSendGetStatus:
+        case kClientSendGetTimeCode:
+        case kClientSendGetClipStatus:
+            if (isOpen())
+                mStatusQueue.push(item, true);
+            return 0;
+        case kClientSendGetCurrentClip:
+        case kClientSendGetFirstClip:
+        case kClientSendGetNextClip:
+            if (isOpen())
+                mStatusQueue.push(item, false);
+            return 0;
+        default:
+            if (isOpen())
+                mControlQueue.push(item, false);
+            return 0;
     }
-    return 0;
-}
-
-int CVDCPProtocol::StepFwd() {
-    mControlQueue.push(item(kClientSendStepFwd), true);
-    return 0;
-}
-
-int CVDCPProtocol::StepBkwd() {
-    mControlQueue.push(item(kClientSendStepRev), true);
-    return 0;
-}
-
-int CVDCPProtocol::CueToTimeCode(unsigned long frames) {
-    mControlQueue.push(item(kClientSendCueToMarkIn, "", frames), false);
-    return 0;
-}
-
-int CVDCPProtocol::CueToTimeCodeMarkIn(unsigned long frames) {
-    return CueToTimeCode(frames);
-}
-
-int CVDCPProtocol::SetMarkOutTimeCode(unsigned long frames) {
-    mControlQueue.push(item(kClientSendMarkOut, "", frames), false);
-    return 0;
-}
-
-int CVDCPProtocol::RequestStatus() {
-    if (isOpen())
-        mStatusQueue.push(item(kClientSendGetStatus), true);
-    return 0;
-}
-
-int CVDCPProtocol::RequestTimeCode() {
-    if (isOpen())
-        mStatusQueue.push(item(kClientSendGetTimeCode), true);
-    return 0;
-}
-
-void CVDCPProtocol::RequestCurrentClipStatus() {
-    if (isOpen())
-        mStatusQueue.push(item(kClientSendGetClipStatus), true);
-}
-
-int CVDCPProtocol::GetCurrentClip() {
-    if (isOpen())
-        mStatusQueue.push(item(kClientSendGetCurrentClip), false);
-    return 0;
-}
-
-int CVDCPProtocol::RequestFirstClipName() {
-    if (isOpen())
-        mStatusQueue.push(item(kClientSendGetFirstClip), false);
-    return 0;
-}
-
-int CVDCPProtocol::RequestNextClipName() {
-    if (isOpen())
-        mStatusQueue.push(item(kClientSendGetNextClip), false);
-    return 0;
 }
 
 int CVDCPProtocol::GetFirstFolderRequest() {

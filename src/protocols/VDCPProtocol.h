@@ -49,34 +49,9 @@ public:
     void portRestartedAfterParamUpdate() override;
     void close() override;
 
-    int DisableLocalMode() override { return 0; }
-    int TimeCodeModePresetRequest() override { return 0; }
-    int Play() override;
-    int CueToTimeCode(unsigned long frames) override;
-    int CueToTimeCodeMarkIn(unsigned long frames) override;
-    int Stop() override;
-    int Rewind() override;
-    int FastForward() override;
     unsigned long GetCurrentTimeCode() override;
-    int RequestTimeCode() override;
-    int Eject(unsigned short id) override;
-    int ShuttleFwd(float s) override;
-    int ShuttleRev(float s) override;
-    int VariablePlayFwd(float s) override;
-    int VariablePlayRev(float s) override;
-    int RequestStatus() override;
-    int RequestFirstClipName() override;
-    int RequestNextClipName() override;
-    void RequestCurrentClipStatus() override;
-    int LoadClipName(char* name) override;
-    int LoadAndCueClipName(char* name, unsigned long frames, bool dropFrame) override;
-    int SetMarkOutTimeCode(unsigned long frames) override;
     int GetFirstFolderRequest() override;
     int GetNextFolderRequest() override;
-    int GetCurrentClip() override;
-    int StepFwd() override;
-    int StepBkwd() override;
-    bool setLoop(bool on) override { return on; }
 
     // Client thread side.
     bool makeConnection() override;
@@ -140,6 +115,14 @@ public:
     unsigned long foldedCount(unsigned long count) const;
     // The in and duration timecodes of a cue to frames.
     void cueTimes(unsigned long frames, CTimeCode& in, CTimeCode& duration) const;
+
+protected:
+    // A command while open (a step or a cue, to mark in whichever was asked,
+    // and a mark out even when closed; a step only while none waits); a
+    // status, time or clip status poll while open, only while none waits,
+    // and the clip name polls while open. Local mode, timecode mode and
+    // loop queue nothing.
+    int request(const CClientSendQueueItem& item) override;
 
 private:
     bool fixedIds() const { return mProtocolAttribute == 2; }

@@ -374,4 +374,46 @@ TEST_F(OdeticsSerial, TheClientThreadRunsRequestsInTurn) {
     EXPECT_FALSE(mDriver->isOpen());
 }
 
+// Each front-end request is one item on the queue of its kind: a motion, cue
+// or load asks for the status after it; a step or a clip status poll waits
+// once; a cue to the end is a fast forward.
+TEST_F(OdeticsSerial, EachRequestGoesOnTheQueueOfItsKind) {
+    struct Case {
+        const char* what;
+        std::function<void(COdeticsProtocol&)> ask;
+        std::size_t control;
+        std::size_t status;
+        eMachineClientSendEventID first;
+        float speed;
+    };
+    char clip[] = "CLIP1";
+    const Case cases[] = {
+        {"play", [](auto& d) { d.Play(); }, 1, 1, kClientSendPlay, 0.0f},
+        {"reverse shuttle", [](auto& d) { d.ShuttleRev(2.0f); }, 1, 1, kClientSendShuttle, -2.0f},
+        {"cue to the end", [](auto& d) { d.CueToTimeCode(0xFFFFFFFFul); }, 1, 1,
+         kClientSendFastForward, 0.0f},
+        {"load", [&](auto& d) { d.LoadClipName(clip); }, 1, 1, kClientSendLoadClip, 0.0f},
+        {"two steps", [](auto& d) { d.StepFwd(), d.StepFwd(); }, 1, 0, kClientSendStepFwd, 0.0f},
+        {"mark out", [](auto& d) { d.SetMarkOutTimeCode(9); }, 1, 0, kClientSendMarkOut, 0.0f},
+        {"two clip status polls",
+         [](auto& d) { d.RequestCurrentClipStatus(), d.RequestCurrentClipStatus(); }, 0, 1,
+         kClientSendGetClipStatus, 0.0f},
+        {"two time polls", [](auto& d) { d.RequestTimeCode(), d.RequestTimeCode(); }, 0, 2,
+         kClientSendGetTimeCode, 0.0f},
+    };
+    for (const Case& c : cases) {
+        COdeticsProtocol d(&mOwner, mFlags, 5);
+        c.ask(d);
+        EXPECT_EQ(d.controlQueue().size(), c.control) << c.what;
+        EXPECT_EQ(d.statusQueue().size(), c.status) << c.what;
+        CClientSendQueue& q = c.control ? d.controlQueue() : d.statusQueue();
+        EXPECT_EQ(q.scan().mCode, c.first) << c.what;
+        EXPECT_FLOAT_EQ(q.scan().mSpeed, c.speed) << c.what;
+    }
+    COdeticsProtocol d(&mOwner, mFlags, 5);
+    EXPECT_TRUE(d.setLoop(true));
+    ASSERT_EQ(d.controlQueue().size(), 1u);
+    EXPECT_TRUE(d.controlQueue().scan().mFlag);
+}
+
 }  // namespace odetics_protocol_test

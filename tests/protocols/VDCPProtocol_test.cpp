@@ -7,6 +7,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -467,6 +468,52 @@ TEST(VdcpProtocol, AnExchangeOverASocketWhoseReadsFailEnds) {
     std::size_t len = 0;
     EXPECT_EQ(d.ExecuteCmd(play, sizeof play, reply, len), vdcp::kResultReadError);
     EXPECT_LE(stuck->reads, 3);
+}
+
+// A closed driver queues only steps (once), cues (to mark in) and mark outs;
+// an open one queues commands, and its status, time and clip status polls
+// once. Local mode, timecode mode and loop queue nothing.
+TEST(VdcpProtocol, EachRequestGoesOnTheQueueOfItsKind) {
+    struct Case {
+        const char* what;
+        bool open;
+        std::function<void(CVDCPProtocol&)> ask;
+        std::size_t control;
+        std::size_t status;
+        eMachineClientSendEventID first;
+    };
+    const Case cases[] = {
+        {"closed play", false, [](auto& d) { d.Play(); }, 0, 0, kClientSendNone},
+        {"closed steps", false, [](auto& d) { d.StepFwd(), d.StepFwd(); }, 1, 0,
+         kClientSendStepFwd},
+        {"closed cue", false, [](auto& d) { d.CueToTimeCode(7); }, 1, 0, kClientSendCueToMarkIn},
+        {"closed mark out", false, [](auto& d) { d.SetMarkOutTimeCode(7); }, 1, 0,
+         kClientSendMarkOut},
+        {"closed poll", false, [](auto& d) { d.RequestStatus(); }, 0, 0, kClientSendNone},
+        {"local, timecode mode, loop", true,
+         [](auto& d) { d.DisableLocalMode(), d.TimeCodeModePresetRequest(), d.setLoop(true); }, 0,
+         0, kClientSendNone},
+        {"open play", true, [](auto& d) { d.Play(); }, 1, 0, kClientSendPlay},
+        {"open status polls", true, [](auto& d) { d.RequestStatus(), d.RequestStatus(); }, 0, 1,
+         kClientSendGetStatus},
+        {"open clip name polls", true,
+         [](auto& d) { d.RequestFirstClipName(), d.RequestFirstClipName(); }, 0, 2,
+         kClientSendGetFirstClip},
+    };
+    CProtocolDebugFlags flags;
+    RecordingOwner owner;
+    for (const Case& c : cases) {
+        CVDCPProtocol d(&owner, flags, 5, "SRV-1", "1", 0, 1, 2, 0);
+        if (c.open)
+            d.useSocket(nullptr);
+        c.ask(d);
+        EXPECT_EQ(d.controlQueue().size(), c.control) << c.what;
+        EXPECT_EQ(d.statusQueue().size(), c.status) << c.what;
+        if (c.control + c.status > 0) {
+            EXPECT_EQ((c.control ? d.controlQueue() : d.statusQueue()).scan().mCode, c.first)
+                << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ void forEachChroma(R& r, F&& f) {
 
 }  // namespace
 
-CCKPriSecState::CCKPriSecState(const char* id) : CFileOpsSaveLoadXmlIF(kSection, id) {}
+CCKPriSecState::CCKPriSecState(const char* id) : CPartState(kSection, id) {}
 
 CCKPriSecState::CCKPriSecState(const CCKPriSecState& o)
-    : CFileOpsSaveLoadXmlIF(kSection, o.getFeatureFileOps().getTag()) {
+    : CPartState(kSection, o.getFeatureFileOps().getTag()) {
     *this = o;
 }
 

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "api/cpi/AdtTemplate.h"
+#include "features/wipe/GeneratorStates.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
 
-class CCKPriSecState : public CFileOpsSaveLoadXmlIF, public CCopySwapSaveLoadBaseIF {
+class CCKPriSecState : public CPartState {
 public:
     static constexpr const char* kSection = "PriSecState";
 
@@ -19,8 +20,6 @@ public:
 
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
-    void doCopySwapSave(XMLNode& node) override { doSave(node); }
-    void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
     void setDefault();
     // The console print.
     std::string debugText() const;

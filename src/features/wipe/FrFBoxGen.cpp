@@ -6,10 +6,10 @@
 
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemConsoleIO.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "features/wipe/GeneratorStates.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
-#include "ids/PidMap.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
 
@@ -43,10 +43,7 @@ CFrFBoxGen::CFrFBoxGen(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* o
                "MaskGenMaskBoxSize") {
     mClassName = "CFrFBoxGen";
     setCopySwapFileOpsInfo(getFeatureFileOps());
-    forEdges([](auto& p) {
-        if (p.getTag().empty())
-            p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID()));
-    });
+    forEdges(tagFromPid);
     changeAspectRatio(1, 2);
     recalcAll();
     if (mpObjMap == nullptr)

@@ -9,7 +9,6 @@
 #include "features/wipe/GeneratorStates.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
-#include "ids/PidMap.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -44,12 +43,8 @@ CFrFPresetPattern::CFrFPresetPattern(CDeviceID keyer, SuiteIDType suite, ObjMap*
     mClassName = "CFrFPresetPattern";
     getFeatureFileOps().setTag(getLogicalIDTag());
     setCopySwapFileOpsInfo(getFeatureFileOps());
-    auto tag = [](auto& p) {
-        if (p.getTag().empty())
-            p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID()));
-    };
-    forEach(tag);
-    tag(mStagingSource);
+    forEach(tagFromPid);
+    tagFromPid(mStagingSource);
     if (mpObjMap == nullptr)
         return;
     for (CParam* p : {static_cast<CParam*>(&mSource), static_cast<CParam*>(&mSize),
@@ -208,9 +203,7 @@ void CFrFPresetPattern::doCopySwapSave(XMLNode& node) {
     if (!addCopySwapHeader(node, header))
         return;
     CopySwapWipe wipe(header.getNode());
-    wipe.mSource = request.getEntity() == kCopySwapSource
-                       ? static_cast<short>(getDestinationWipeGenerator(wipeOptionsOf(request)))
-                       : mSource.getVal();
+    wipe.mSource = wipeRecordSource(request, mSource.getVal());
     wipe.mDirection = mDirection.getVal();
     wipe.mSizeOrClip = mSize.getVal();
     wipe.mSoftnessOrGain = mSoftness.getVal();

@@ -1,9 +1,9 @@
 #include "features/wipe/FrFeatureBorderline.h"
 
 #include "api/cpi/ObjMap.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
-#include "ids/PidMap.h"
 
 namespace {
 constexpr const char* kGroupSection = "BorderlinePathGroup";
@@ -22,10 +22,7 @@ CFrFeatureBorderline::CFrFeatureBorderline(CDeviceID did, SuiteIDType suite, Obj
       mAngle(mPathGroup, kPIDBorderlineAngle, 0.0f, 0.0f, 360.0f) {
     mClassName = "CFrFeatureBorderline";
     setCopySwapFileOpsInfo(getFeatureFileOps());
-    forEach([](auto& p) {
-        if (p.getTag().empty())
-            p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID()));
-    });
+    forEach(tagFromPid);
     if (mpObjMap == nullptr)
         return;
     for (CParam* p : {static_cast<CParam*>(&mOpacity), static_cast<CParam*>(&mSize),

@@ -9,7 +9,6 @@
 #include "fileops/CopySwapServer.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
-#include "ids/PidMap.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/ReportLine.h"
@@ -69,13 +68,9 @@ CFrFeatureComplexWipe::CFrFeatureComplexWipe(CDeviceID did, SuiteIDType suite, O
     mCombined.mPathType.setMax(kMixedPathType);
     getFeatureFileOps().setTag(getLogicalIDTag());
     setCopySwapFileOpsInfo(getFeatureFileOps());
-    auto tag = [](auto& p) {
-        if (p.getTag().empty())
-            p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID()));
-    };
-    forEachParam(tag);
-    tag(mSplitAssign);
-    tag(mSplitLayeredAssign);
+    forEachParam(tagFromPid);
+    tagFromPid(mSplitAssign);
+    tagFromPid(mSplitLayeredAssign);
     mComponents = {&mRotationGroup, &mPositionGroup, &mModulationGroup, &mMixGroup, &mSplitGroup};
     bindOwnStorage(*mpStorage, [this](CKfLearnSubOp& op) {
         learnRegister(op);

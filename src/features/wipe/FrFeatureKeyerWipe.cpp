@@ -27,22 +27,40 @@ bool isClearKindTaken(eClearWorkBuffer mode) {
            mode == kClearWBAllLevels || mode == kClearWBME;
 }
 
-std::unique_ptr<CEMemSublevelImplicitKfs> makeSublevel(CEMemFeatureIF& feature, CDeviceID did,
-                                                       SuiteIDType suite, ObjMap* map,
-                                                       CSublevelAssign& keyer) {
-    return std::make_unique<CEMemSublevelImplicitKfs>(
-        feature, CDeviceID(did, static_cast<eEMemLevel>(1)), suite, map,
+}  // namespace
+
+// ---- what both share
+
+CKeyerWipeSublevel::CKeyerWipeSublevel(CDeviceID did, const char* name, int element, int edpmType)
+    : CEMemFeatureIF(did, name), mElement(element), mEdpmType(edpmType) {}
+
+CKeyerWipeSublevel::~CKeyerWipeSublevel() = default;
+
+void CKeyerWipeSublevel::makeSublevel(CDeviceID did, SuiteIDType suite, ObjMap* map,
+                                      CSublevelAssign& keyer) {
+    mpSublevel = std::make_unique<CEMemSublevelImplicitKfs>(
+        *this, CDeviceID(did, static_cast<eEMemLevel>(1)), suite, map,
         CFeatureBase::getSysAgentPtr(suite), keyer);
 }
 
-}  // namespace
+eEMemFileContext CKeyerWipeSublevel::getEMemFileContext() {
+    return isOnEDPM() ? kEMemEDPMFileContext : kEMemRegisterFileContext;
+}
+
+CEMemSublevel* CKeyerWipeSublevel::getEMemObject() {
+    return mpSublevel.get();
+}
+
+eEMemSublevelType CKeyerWipeSublevel::getSublevelType() {
+    return typeOf(mME, mElement, mEdpmType);
+}
 
 // ---- one simple wipe
 
 CFrFeatureKeyerWipe::CFrFeatureKeyerWipe(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                          CEMemRegDiskOpsIF& wipe, CSublevelAssign& keyer)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CBlockRegOps(did, "KeyerWipe"),
+      CBlockRegOps(did, "KeyerWipe", kMEElementKeyWipe, kEDPMKeyWipeType),
       mpObjMap(map),
       mWipe(wipe) {
     mClassName = "FrFeatureKeyerWipe";
@@ -52,7 +70,7 @@ CFrFeatureKeyerWipe::CFrFeatureKeyerWipe(CDeviceID did, SuiteIDType suite, ObjMa
     did.decode(mME, k, gen, level);
     mKeyer = static_cast<int>(k);
     mGenerator = static_cast<int>(gen);
-    mpSublevel = makeSublevel(*this, did, suite, map, keyer);
+    makeSublevel(did, suite, map, keyer);
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
 }
@@ -84,19 +102,6 @@ void CFrFeatureKeyerWipe::doEMemLoad(XMLNode& node) {
     node >> mWipe;
 }
 
-eEMemFileContext CFrFeatureKeyerWipe::getEMemFileContext() {
-    return static_cast<int>(getSublevelType()) == kEDPMKeyWipeType ? kEMemEDPMFileContext
-                                                                   : kEMemRegisterFileContext;
-}
-
-CEMemSublevel* CFrFeatureKeyerWipe::getEMemObject() {
-    return mpSublevel.get();
-}
-
-eEMemSublevelType CFrFeatureKeyerWipe::getSublevelType() {
-    return typeOf(mME, kMEElementKeyWipe, kEDPMKeyWipeType);
-}
-
 unsigned short CFrFeatureKeyerWipe::getSublevelID() {
     if (mKeyer < 0 || mKeyer > 5)
         return 0;
@@ -106,7 +111,7 @@ unsigned short CFrFeatureKeyerWipe::getSublevelID() {
 void CFrFeatureKeyerWipe::getSublevelName(std::string& name) {
     name = " KeyWp" + std::to_string(getSublevelID() + 1) + " Key" + std::to_string(mKeyer + 1) +
            " Wp" + std::to_string(mGenerator + 1);
-    if (static_cast<int>(getSublevelType()) == kEDPMKeyWipeType)
+    if (isOnEDPM())
         name += " EDPM1";
     else
         name += " " + CDeviceID::longName(mME, true);
@@ -118,7 +123,7 @@ CDualKeyerWipeEMem::CDualKeyerWipeEMem(CDeviceID did, CFrFeatureKeyerWipe& first
                                        CFrFeatureKeyerWipe& second, SuiteIDType suite, ObjMap* map,
                                        CSublevelAssign& keyer)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CBlockRegOps(did, "DualKeyerWipe"),
+      CBlockRegOps(did, "DualKeyerWipe", kMEElementDualKeyWipe, kEDPMDualKeyWipeType),
       mFirst(first),
       mSecond(second),
       mpObjMap(map) {
@@ -128,7 +133,7 @@ CDualKeyerWipeEMem::CDualKeyerWipeEMem(CDeviceID did, CFrFeatureKeyerWipe& first
     eEMemLevel level{};
     did.decode(mME, k, id, level);
     mKeyer = static_cast<int>(k);
-    mpSublevel = makeSublevel(*this, did, suite, map, keyer);
+    makeSublevel(did, suite, map, keyer);
     mpSublevel->registerParams();
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
@@ -172,19 +177,6 @@ void CDualKeyerWipeEMem::doEMemSave(XMLNode& node) {
 void CDualKeyerWipeEMem::doEMemLoad(XMLNode& node) {
     mFirst.doEMemLoad(node);
     mSecond.doEMemLoad(node);
-}
-
-eEMemFileContext CDualKeyerWipeEMem::getEMemFileContext() {
-    return static_cast<int>(getSublevelType()) == kEDPMDualKeyWipeType ? kEMemEDPMFileContext
-                                                                       : kEMemRegisterFileContext;
-}
-
-CEMemSublevel* CDualKeyerWipeEMem::getEMemObject() {
-    return mpSublevel.get();
-}
-
-eEMemSublevelType CDualKeyerWipeEMem::getSublevelType() {
-    return typeOf(mME, kMEElementDualKeyWipe, kEDPMDualKeyWipeType);
 }
 
 void CDualKeyerWipeEMem::getSublevelName(std::string& name) {

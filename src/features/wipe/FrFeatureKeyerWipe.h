@@ -14,8 +14,35 @@ class CEMemSublevelImplicitKfs;
 class CSublevelAssign;
 class ObjMap;
 
+// What both sublevels are alike in: the M/E and keyer of their ID, the
+// sublevel they own, and the sublevel type and file context those give (on
+// the eDPM its own type, in its own files).
+class CKeyerWipeSublevel : public CEMemFeatureIF {
+public:
+    eEMemFileContext getEMemFileContext() override;
+    CEMemSublevel* getEMemObject() override;
+    eEMemSublevelType getSublevelType() override;
+    int getKeyerId() const { return mKeyer; }
+
+protected:
+    // element: the M/E element of the sublevel type; edpmType: its type on
+    // the eDPM.
+    CKeyerWipeSublevel(CDeviceID did, const char* name, int element, int edpmType);
+    ~CKeyerWipeSublevel() override;
+    void makeSublevel(CDeviceID did, SuiteIDType suite, ObjMap* map, CSublevelAssign& keyer);
+    bool isOnEDPM() { return static_cast<int>(getSublevelType()) == mEdpmType; }
+
+    eLogicalMEId mME = kLogicalMENone;
+    int mKeyer = 0;
+    std::unique_ptr<CEMemSublevelImplicitKfs> mpSublevel;
+
+private:
+    int mElement;
+    int mEdpmType;
+};
+
 class CFrFeatureKeyerWipe : public CFeatureBase,
-                            public CBlockRegOps<CFrFeatureKeyerWipe, CEMemFeatureIF> {
+                            public CBlockRegOps<CFrFeatureKeyerWipe, CKeyerWipeSublevel> {
 public:
     // did: a kDIDKeyerWipes ID; wipe: the simple wipe's E-MEM side.
     CFrFeatureKeyerWipe(CDeviceID did, SuiteIDType suite, ObjMap* map, CEMemRegDiskOpsIF& wipe,
@@ -30,31 +57,23 @@ public:
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
-    eEMemFileContext getEMemFileContext() override;
-    CEMemSublevel* getEMemObject() override;
-    bool isSublevelVisible() override { return true; }
-    eEMemSublevelType getSublevelType() override;
     // The keyer for generator 0, the keyer plus 6 for generator 1.
     unsigned short getSublevelID() override;
     void getSublevelName(std::string& name) override;
-    int getKeyerId() const { return mKeyer; }
 
 private:
-    friend class CBlockRegOps<CFrFeatureKeyerWipe, CEMemFeatureIF>;
+    friend class CBlockRegOps<CFrFeatureKeyerWipe, CKeyerWipeSublevel>;
     template <class F>
     void forEachRegOps(F&& f) {
         f(mWipe);
     }
     ObjMap* mpObjMap;
     CEMemRegDiskOpsIF& mWipe;
-    eLogicalMEId mME = kLogicalMENone;
-    int mKeyer = 0;
     int mGenerator = 0;
-    std::unique_ptr<CEMemSublevelImplicitKfs> mpSublevel;
 };
 
 class CDualKeyerWipeEMem : public CFeatureBase,
-                           public CBlockRegOps<CDualKeyerWipeEMem, CEMemFeatureIF> {
+                           public CBlockRegOps<CDualKeyerWipeEMem, CKeyerWipeSublevel> {
 public:
     // did: a kDIDDualKeyWipeEMems ID.
     CDualKeyerWipeEMem(CDeviceID did, CFrFeatureKeyerWipe& first, CFrFeatureKeyerWipe& second,
@@ -73,16 +92,11 @@ public:
     // Every operation: the first keyer wipe, then the second.
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
-    eEMemFileContext getEMemFileContext() override;
-    CEMemSublevel* getEMemObject() override;
-    bool isSublevelVisible() override { return true; }
-    eEMemSublevelType getSublevelType() override;
     unsigned short getSublevelID() override { return static_cast<unsigned short>(mKeyer); }
     void getSublevelName(std::string& name) override;
-    int getKeyerId() const { return mKeyer; }
 
 private:
-    friend class CBlockRegOps<CDualKeyerWipeEMem, CEMemFeatureIF>;
+    friend class CBlockRegOps<CDualKeyerWipeEMem, CKeyerWipeSublevel>;
     template <class F>
     void forEachRegOps(F&& f) {
         f(mFirst);
@@ -91,7 +105,4 @@ private:
     CFrFeatureKeyerWipe& mFirst;
     CFrFeatureKeyerWipe& mSecond;
     ObjMap* mpObjMap;
-    eLogicalMEId mME = kLogicalMENone;
-    int mKeyer = 0;
-    std::unique_ptr<CEMemSublevelImplicitKfs> mpSublevel;
 };

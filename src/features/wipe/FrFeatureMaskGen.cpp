@@ -6,7 +6,6 @@
 #include "features/wipe/GeneratorStates.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
-#include "ids/PidMap.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
 
@@ -36,12 +35,8 @@ CFrFeatureMaskGen::CFrFeatureMaskGen(CDeviceID did, SuiteIDType suite, ObjMap* m
       mSourceOn(kPIDMaskGenSourceOn, false) {
     mClassName = "CFrFeatureMaskGen";
     setCopySwapFileOpsInfo(getFeatureFileOps());
-    auto tag = [](auto& p) {
-        if (p.getTag().empty())
-            p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID()));
-    };
-    forEach(tag);
-    tag(mStagingSource);
+    forEach(tagFromPid);
+    tagFromPid(mStagingSource);
     if (mpObjMap == nullptr)
         return;
     mpObjMap->registerParamRef(did, &mOpacity, this);
@@ -148,10 +143,7 @@ void CFrFeatureMaskGen::doCopySwapSave(XMLNode& node) {
     CopySwapWipeHeader header(node, request.getEntity(), wipeInfoOf(request));
     if (addCopySwapHeader(node, header)) {
         CopySwapWipe wipe(header.getNode());
-        wipe.mSource =
-            request.getEntity() != kCopySwapSource
-                ? mSource.getVal()
-                : static_cast<short>(getDestinationWipeGenerator(wipeOptionsOf(request)));
+        wipe.mSource = wipeRecordSource(request, mSource.getVal());
         wipe.mSizeOrClip = mClip.getVal();
         wipe.mSoftnessOrGain = mGain.getVal();
         wipe.mBorderOpacity = mOpacity.getVal();

@@ -1,10 +1,10 @@
 #include "features/wipe/FrFeatureSimpleWipe.h"
 
 #include "api/cpi/ObjMap.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "features/wipe/GeneratorStates.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
-#include "ids/PidMap.h"
 
 namespace {
 CDeviceID groupDid(CDeviceID keyer, int gen) {
@@ -23,10 +23,7 @@ CFrFeatureSimpleWipe::CFrFeatureSimpleWipe(CDeviceID keyer, SuiteIDType suite, i
     mClassName = "CFrFeatureSimpleWipe";
     bindPathGroups({mPathGroup, mPathGroup, mPathGroup, mPathGroup, mPathGroup});
     setCopySwapFileOpsInfo(getFeatureFileOps());
-    forEMem([](auto& p) {
-        if (p.getTag().empty())
-            p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID()));
-    });
+    forEMem(tagFromPid);
     if (mpObjMap == nullptr)
         return;
     forRegistration([&](CParam& p) { mpObjMap->registerParamRef(mParamDid, &p, this); });

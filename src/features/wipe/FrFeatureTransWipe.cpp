@@ -347,9 +347,7 @@ void CFrFeatureTransWipe::saveWipeObj(XMLNode& node) {
     if (!addCopySwapHeader(node, header))
         return;
     CopySwapWipe wipe(header.getNode());
-    wipe.mSource = request.getEntity() == kCopySwapSource
-                       ? static_cast<short>(getDestinationWipeGenerator(wipeOptionsOf(request)))
-                       : mTransitionSource.getVal();
+    wipe.mSource = wipeRecordSource(request, mTransitionSource.getVal());
     wipe.mDirection = mDirection.getVal();
     wipe.mSoftnessOrGain = mSoftness.getVal();
     wipe.mBorderWidth = mBorderWidth.getVal();

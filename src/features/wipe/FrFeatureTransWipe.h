@@ -46,6 +46,13 @@ inline uint16_t wipeInfoOf(const CopySwapInfo& r) {
 inline uint16_t getDestinationWipeGenerator(WipesCopySwapOptions o) {
     return o & 0x000F;
 }
+// The source a wipe record carries: for a copy of the source, the generator
+// the request names; else the block's own.
+inline short wipeRecordSource(const CopySwapInfo& r, short own) {
+    return r.getEntity() == kCopySwapSource
+               ? static_cast<short>(getDestinationWipeGenerator(wipeOptionsOf(r)))
+               : own;
+}
 inline uint16_t getWipeGenCopyType(WipesCopySwapOptions o) {
     return o & 0x0070;
 }

@@ -1,7 +1,14 @@
 #include "features/wipe/GeneratorBlock.h"
 
+#include "api/cpi/ParamIdentity.h"
 #include "emem/KfPathGroup.h"
+#include "ids/PidMap.h"
 #include "panellink/CPISetData.h"
+
+void tagFromPid(CParamIdentity& p) {
+    if (p.getTag().empty())
+        p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID()));
+}
 
 short remapStagingSource(short source, fileSystemType system) {
     if (system == kFileSystemVorquilla)

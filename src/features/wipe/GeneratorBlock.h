@@ -6,7 +6,11 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 
 class CKfPathGroup;
+class CParamIdentity;
 class CPISetData;
+
+// A value with no tag takes its PID's name.
+void tagFromPid(CParamIdentity& p);
 
 // A generator source read from a file of another system type: that system
 // numbered its wipe sources apart (1 and 7 are this system's 3, 2 and 8 its

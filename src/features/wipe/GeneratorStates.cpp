@@ -92,7 +92,7 @@ const char* CWashState::getMatteGenWashSourceStr(int source) {
 
 // ---- matte colour and matte
 
-CMatteColorState::CMatteColorState(const char* id) : CFileOpsSaveLoadXmlIF(kSection, id) {}
+CMatteColorState::CMatteColorState(const char* id) : CPartState(kSection, id) {}
 
 void CMatteColorState::doSave(XMLNode& node) {
     saveAll(node, mFillSource, mBrightness, mSaturation, mHue);
@@ -228,8 +228,7 @@ std::string CWashState::debugText() const {
 std::string CMatteColorState::debugText() const {
     return " mFillSource: " + std::to_string(mFillSource.hcGetVal()) +
            " mBrightness: " + num(mBrightness.hcGetVal()) +
-           " mSaturation: " + num(mSaturation.hcGetVal()) + " mHue: " + num(mHue.hcGetVal()) +
-           "\n";
+           " mSaturation: " + num(mSaturation.hcGetVal()) + " mHue: " + num(mHue.hcGetVal()) + "\n";
 }
 
 std::string CMatteState::debugText() const {

@@ -29,6 +29,15 @@ void loadStateField(XMLNode& node, A& v) {
     node >> v;
 }
 
+// A record written inside another record's section, whose copy/swap form is
+// its file form.
+class CPartState : public CFileOpsSaveLoadXmlIF, public CCopySwapSaveLoadBaseIF {
+public:
+    CPartState(const char* section, const std::string& id) : CFileOpsSaveLoadXmlIF(section, id) {}
+    void doCopySwapSave(XMLNode& node) override { doSave(node); }
+    void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
+};
+
 // A record with the tag "1" whose copy/swap form is its file form.
 class CGeneratorState : public CFileOpsSaveLoadXmlIF, public CCopySwapSaveLoadIF {
 public:
@@ -74,14 +83,12 @@ public:
 };
 
 // Only ever written inside a matte record.
-class CMatteColorState : public CFileOpsSaveLoadXmlIF, public CCopySwapSaveLoadBaseIF {
+class CMatteColorState : public CPartState {
 public:
     static constexpr const char* kSection = "MatteColorState";
     explicit CMatteColorState(const char* id = "1");
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
-    void doCopySwapSave(XMLNode& node) override { doSave(node); }
-    void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
     void setDefault();
     // The console print.
     std::string debugText() const;

@@ -55,7 +55,7 @@ void CCurrentMachineEMemSubLevel::setCurrentRegisterNumber(short reg) {
     mCueRegNum = reg;
 }
 
-CLogicalSrcMachine* CCurrentMachineEMemSubLevel::machine() const {
+CLogicalSrcMachine* CCurrentMachineEMemSubLevel::controlledMachine() const {
     CMachineControlMapper* mapper = mpMapper.load();
     return mapper ? mapper->getLogicalSrcMachine() : nullptr;
 }
@@ -99,7 +99,7 @@ void CCurrentMachineEMemSubLevel::doParamRun(bool fromRecall) {
         clearAllEvents();
         return;
     }
-    if (const CLogicalSrcMachine* m = machine())
+    if (const CLogicalSrcMachine* m = controlledMachine())
         mCurrentSourceMachine = m->getMachineID();
     CMachineControlEMemSubLevel::doParamRun(fromRecall);
 }
@@ -122,83 +122,4 @@ void CCurrentMachineEMemSubLevel::doEMemLoad(XMLNode& node) {
     if (mpCue && reg >= 0 && mpCue->isEmpty(static_cast<unsigned short>(reg)))
         if (CEMemFrameIF* frame = CServiceRegistry::instance().find<CEMemFrameIF>())
             frame->forceFileLoad(kFileTypeCueMem, getFeatureSuiteID(), reg);
-}
-
-// ---- The machine of the mapper
-
-bool CCurrentMachineEMemSubLevel::getCurrentLoadedClip(std::string& name) const {
-    CLogicalSrcMachine* m = machine();
-    if (m == nullptr)
-        return false;
-    name = m->getLoadedClipName();
-    return true;
-}
-
-bool CCurrentMachineEMemSubLevel::getCueTimeCode(unsigned long& frames) const {
-    CLogicalSrcMachine* m = machine();
-    if (m == nullptr)
-        return false;
-    frames = m->getCueTimeCode();
-    return true;
-}
-
-short CCurrentMachineEMemSubLevel::getCurrentTimeCodeMode() const {
-    CLogicalSrcMachine* m = machine();
-    return m ? static_cast<short>(m->getTimeCodeMode()) : 0;
-}
-
-bool CCurrentMachineEMemSubLevel::isTimeCodeTypeDropFrame() const {
-    CLogicalSrcMachine* m = machine();
-    return m && m->isTimeCodeTypeDropFrame();
-}
-
-void CCurrentMachineEMemSubLevel::loadClip(const char* name) {
-    if (CLogicalSrcMachine* m = machine())
-        m->loadClip(name);
-}
-
-void CCurrentMachineEMemSubLevel::loadAndCueClip(const char* name, unsigned long fields,
-                                                 bool dropFrame) {
-    if (CLogicalSrcMachine* m = machine())
-        m->loadAndCueClip(name, fields, dropFrame);
-}
-
-void CCurrentMachineEMemSubLevel::cueToTimeCode(unsigned long fields) {
-    if (CLogicalSrcMachine* m = machine())
-        m->cueToTimeCode(fields, true);
-}
-
-void CCurrentMachineEMemSubLevel::cueToTimeCodeMarkIn(unsigned long fields) {
-    if (CLogicalSrcMachine* m = machine())
-        m->cueToTimeCodeMarkIn(fields);
-}
-
-void CCurrentMachineEMemSubLevel::clearMarkOut() {
-    if (CLogicalSrcMachine* m = machine())
-        m->clearMarkOut();
-}
-
-void CCurrentMachineEMemSubLevel::setLoop(bool on) {
-    if (CLogicalSrcMachine* m = machine())
-        m->setLoop(on);
-}
-
-void CCurrentMachineEMemSubLevel::playClip(bool flag) {
-    if (CLogicalSrcMachine* m = machine())
-        m->playClip(flag, 0);
-}
-
-void CCurrentMachineEMemSubLevel::playClip(float rate, bool) {
-    if (CLogicalSrcMachine* m = machine())
-        m->playClipSpeed(rate);
-}
-
-void CCurrentMachineEMemSubLevel::stopClip() {
-    if (CLogicalSrcMachine* m = machine())
-        m->stopClip(0);
-}
-
-void CCurrentMachineEMemSubLevel::updateLoadedClipName(const char* name) {
-    if (CLogicalSrcMachine* m = machine())
-        m->updateLoadedClipName(name ? name : "");
 }

@@ -43,27 +43,12 @@ public:
     unsigned short getSublevelID() override { return 0; }
     void getSublevelName(std::string& name) override { name = "Cue"; }
 
-    // The machine operations, on the mapper's current machine.
-    bool getCurrentLoadedClip(std::string& name) const override;
-    bool getCueTimeCode(unsigned long& frames) const override;
-    short getCurrentTimeCodeMode() const override;
-    bool isTimeCodeTypeDropFrame() const override;
+    // The machine operations go to the mapper's current machine.
+    CLogicalSrcMachine* controlledMachine() const override;
     bool isMachineActive() const override { return mpMapper.load() != nullptr; }
-    void loadClip(const char* name) override;
-    void loadAndCueClip(const char* name, unsigned long fields, bool dropFrame) override;
-    void cueToTimeCode(unsigned long fields) override;
-    void cueToTimeCodeMarkIn(unsigned long fields) override;
-    void clearMarkOut() override;
-    void setLoop(bool on) override;
-    void playClip(bool flag) override;
-    void playClip(float rate, bool flag) override;
-    void stopClip() override;
-    void updateLoadedClipName(const char* name) override;
     unsigned short getMachineID() const override { return 0; }
 
 private:
-    CLogicalSrcMachine* machine() const;
-
     // Handed over when the frame is ready, read by the E-MEM field pass.
     std::atomic<CMachineControlMapper*> mpMapper{nullptr};
     CCue* mpCue;

@@ -44,22 +44,9 @@ public:
     unsigned short getSublevelID() override { return mMachine; }
     void getSublevelName(std::string& name) override { name = "Dev " + std::to_string(mMachine); }
 
-    // The machine operations, on the attached machine.
-    bool getCurrentLoadedClip(std::string& name) const override;
-    bool getCueTimeCode(unsigned long& frames) const override;
-    short getCurrentTimeCodeMode() const override;
-    bool isTimeCodeTypeDropFrame() const override;
+    // The machine operations go to the attached machine.
+    CLogicalSrcMachine* controlledMachine() const override { return mpMachine; }
     bool isMachineActive() const override { return mpMachine != nullptr; }
-    void loadClip(const char* name) override;
-    void loadAndCueClip(const char* name, unsigned long fields, bool dropFrame) override;
-    void cueToTimeCode(unsigned long fields) override;
-    void cueToTimeCodeMarkIn(unsigned long fields) override;
-    void clearMarkOut() override;
-    void setLoop(bool on) override;
-    void playClip(bool flag) override;
-    void playClip(float rate, bool flag) override;
-    void stopClip() override;
-    void updateLoadedClipName(const char* name) override;
     unsigned short getMachineID() const override { return mMachine; }
 
 private:

@@ -466,3 +466,82 @@ void CMachineControlEMemSubLevel::doEMemLoad(XMLNode& node) {
     node >> mLoopDisable;
     node >> mCue;
 }
+
+// ---- the machine
+
+bool CMachineControlEMemSubLevel::getCurrentLoadedClip(std::string& name) const {
+    CLogicalSrcMachine* m = controlledMachine();
+    if (m == nullptr)
+        return false;
+    name = m->getLoadedClipName();
+    return true;
+}
+
+bool CMachineControlEMemSubLevel::getCueTimeCode(unsigned long& frames) const {
+    CLogicalSrcMachine* m = controlledMachine();
+    if (m == nullptr)
+        return false;
+    frames = m->getCueTimeCode();
+    return true;
+}
+
+short CMachineControlEMemSubLevel::getCurrentTimeCodeMode() const {
+    CLogicalSrcMachine* m = controlledMachine();
+    return m ? static_cast<short>(m->getTimeCodeMode()) : 0;
+}
+
+bool CMachineControlEMemSubLevel::isTimeCodeTypeDropFrame() const {
+    CLogicalSrcMachine* m = controlledMachine();
+    return m && m->isTimeCodeTypeDropFrame();
+}
+
+void CMachineControlEMemSubLevel::loadClip(const char* name) {
+    if (CLogicalSrcMachine* m = controlledMachine())
+        m->loadClip(name);
+}
+
+void CMachineControlEMemSubLevel::loadAndCueClip(const char* name, unsigned long fields,
+                                                 bool dropFrame) {
+    if (CLogicalSrcMachine* m = controlledMachine())
+        m->loadAndCueClip(name, fields, dropFrame);
+}
+
+void CMachineControlEMemSubLevel::cueToTimeCode(unsigned long fields) {
+    if (CLogicalSrcMachine* m = controlledMachine())
+        m->cueToTimeCode(fields, true);
+}
+
+void CMachineControlEMemSubLevel::cueToTimeCodeMarkIn(unsigned long fields) {
+    if (CLogicalSrcMachine* m = controlledMachine())
+        m->cueToTimeCodeMarkIn(fields);
+}
+
+void CMachineControlEMemSubLevel::clearMarkOut() {
+    if (CLogicalSrcMachine* m = controlledMachine())
+        m->clearMarkOut();
+}
+
+void CMachineControlEMemSubLevel::setLoop(bool on) {
+    if (CLogicalSrcMachine* m = controlledMachine())
+        m->setLoop(on);
+}
+
+void CMachineControlEMemSubLevel::playClip(bool flag) {
+    if (CLogicalSrcMachine* m = controlledMachine())
+        m->playClip(flag, 0);
+}
+
+void CMachineControlEMemSubLevel::playClip(float rate, bool) {
+    if (CLogicalSrcMachine* m = controlledMachine())
+        m->playClipSpeed(rate);
+}
+
+void CMachineControlEMemSubLevel::stopClip() {
+    if (CLogicalSrcMachine* m = controlledMachine())
+        m->stopClip(0);
+}
+
+void CMachineControlEMemSubLevel::updateLoadedClipName(const char* name) {
+    if (CLogicalSrcMachine* m = controlledMachine())
+        m->updateLoadedClipName(name ? name : "");
+}

@@ -18,6 +18,7 @@
 
 class ObjMap;
 class CEMemSublevelRegularKfs;
+class CLogicalSrcMachine;
 
 class CMachineControlEMemSubLevel : public CFeatureBase, public CEMemFeatureIF {
 public:
@@ -70,22 +71,25 @@ public:
     virtual void doParamRun(bool fromRecall);
     const CKfCellID& getLastKfCell() const { return mLastKfCell; }
 
-    // The machine, as the derived class reaches it.
-    virtual bool getCurrentLoadedClip(std::string& name) const = 0;
-    virtual bool getCueTimeCode(unsigned long& frames) const = 0;
-    virtual short getCurrentTimeCodeMode() const = 0;
-    virtual bool isTimeCodeTypeDropFrame() const = 0;
+    // The machine, as the derived class reaches it (null while there is
+    // none); the operations carry each command to it and do nothing without
+    // one.
+    virtual CLogicalSrcMachine* controlledMachine() const { return nullptr; }
+    virtual bool getCurrentLoadedClip(std::string& name) const;
+    virtual bool getCueTimeCode(unsigned long& frames) const;
+    virtual short getCurrentTimeCodeMode() const;
+    virtual bool isTimeCodeTypeDropFrame() const;
     virtual bool isMachineActive() const = 0;
-    virtual void loadClip(const char* name) = 0;
-    virtual void loadAndCueClip(const char* name, unsigned long fields, bool dropFrame) = 0;
-    virtual void cueToTimeCode(unsigned long fields) = 0;
-    virtual void cueToTimeCodeMarkIn(unsigned long fields) = 0;
-    virtual void clearMarkOut() = 0;
-    virtual void setLoop(bool on) = 0;
-    virtual void playClip(bool flag) = 0;
-    virtual void playClip(float rate, bool flag) = 0;
-    virtual void stopClip() = 0;
-    virtual void updateLoadedClipName(const char* name) = 0;
+    virtual void loadClip(const char* name);
+    virtual void loadAndCueClip(const char* name, unsigned long fields, bool dropFrame);
+    virtual void cueToTimeCode(unsigned long fields);
+    virtual void cueToTimeCodeMarkIn(unsigned long fields);
+    virtual void clearMarkOut();
+    virtual void setLoop(bool on);
+    virtual void playClip(bool flag);
+    virtual void playClip(float rate, bool flag);
+    virtual void stopClip();
+    virtual void updateLoadedClipName(const char* name);
     virtual unsigned short getMachineID() const = 0;
 
     // The working values, for the derived classes and tests.

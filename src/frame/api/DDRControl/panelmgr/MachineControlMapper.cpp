@@ -45,44 +45,35 @@ CMachineControlMapper::CMachineControlMapper(CDeviceID did, ObjMap* map, SuiteID
       mLock(false, mapperLockName(suite, surface).c_str()),
       mCurrentDevice(kPIDMachineControlPanelCurrentDevice, 0, 0, kMaxMachine,
                      "MachineControlPanelCurrentDevice"),
-      mTransportMode(kPIDDeviceTransportMode, 0, 0, 49153, "DeviceTransportMode"),
       mMachineControlMode(kPIDMachineControlMode, 0, 0, 49153, "MachineControlMode"),
-      mClipName(kPIDClipNameDisplay, std::string(), "ClipNameDisplay"),
       mCurrentFolder(kPIDCurrentFolder, " ", "CurrentFolder"),
-      mDisplayedPosition(kPIDDisplayedClipPosition, 0, 0, 3, "DisplayedClipPosition"),
-      mLoadedPosition(kPIDLoadedClipPosition, 0, 0, 3, "LoadedClipPosition"),
-      mMarkInStatus(kPIDMarkInStatus, 0, 0, 2, "MarkInStatus"),
-      mLoadCueStatus(kPIDLoadCueStatus, 0, 0, 4, "LoadCueStatus"),
       mMarkInPoint(kPIDMarkInPoint, 0, 0, 0xFFFFFFFFul, "MarkInPoint"),
       mMarkOutPoint(kPIDMarkOutPoint, 0, 0, 0xFFFFFFFFul, "MarkOutPoint"),
       mVariablePlaySpeed(kPIDVariablePlaySpeed, 1.0f, -50.0f, 50.0f, "VariablePlaySpeed"),
       mShuttlePlaySpeed(kPIDShuttlePlaySpeed, 1.0f, -50.0f, 50.0f, "ShuttlePlaySpeed"),
       mEventListActive(kPIDEventListActive, false, "EventListActive"),
-      mOffAirAdvance(kPIDOffAirAdvanceStatus, false, "OffAirAdvanceStatus"),
-      mAutoStart(kPIDAutoStartStatus, false, "AutoStartStatus"),
-      mLoop(kPIDExtDevLoop, false, "ExtDevLoop"),
       mRecordCapable(kPIDPanelRecordCapable, kCPLReadOnly, false, "PanelRecordCapable"),
       mRecordEnable(kPIDRecordEnable, false, "RecordEnable"),
       mRegs(map, this) {
     mClassName = "CMachineControlMapper";
     mDisplayName = "Device Mapper";
     mRegs.feature(did, mCurrentDevice);
-    mRegs.direct(did, mTransportMode);
+    mRegs.direct(did, mShown.mTransportMode);
     mRegs.feature(did, mMachineControlMode);
-    mRegs.direct(did, mClipName);
+    mRegs.direct(did, mShown.mClipName);
     mRegs.feature(did, mCurrentFolder);
-    mRegs.direct(did, mDisplayedPosition);
-    mRegs.direct(did, mLoadedPosition);
-    mRegs.direct(did, mMarkInStatus);
-    mRegs.direct(did, mLoadCueStatus);
+    mRegs.direct(did, mShown.mDisplayedPosition);
+    mRegs.direct(did, mShown.mLoadedPosition);
+    mRegs.direct(did, mShown.mMarkInStatus);
+    mRegs.direct(did, mShown.mLoadCueStatus);
     mRegs.feature(did, mMarkInPoint);
     mRegs.feature(did, mMarkOutPoint);
     mRegs.feature(did, mVariablePlaySpeed);
     mRegs.feature(did, mShuttlePlaySpeed);
     mRegs.direct(did, mEventListActive);
-    mRegs.direct(did, mOffAirAdvance);
-    mRegs.direct(did, mAutoStart);
-    mRegs.feature(did, mLoop);
+    mRegs.direct(did, mShown.mOffAirAdvance);
+    mRegs.direct(did, mShown.mAutoStart);
+    mRegs.feature(did, mShown.mLoop);
     mRegs.direct(did, mRecordCapable);
     mRegs.feature(did, mRecordEnable);
     mRegs.events(did);
@@ -301,7 +292,7 @@ void CMachineControlMapper::setCurrentSrcMachine(unsigned short machine,
         // The row E-MEM drives shows it has nothing loaded until its
         // machine says otherwise.
         if (mpSublevel.load())
-            mClipName = std::string("NO MEDIA");
+            mShown.mClipName = std::string("NO MEDIA");
         tellSublevel();
     }
 }
@@ -374,24 +365,11 @@ bool CMachineControlMapper::isCurrent(unsigned short machine) const {
 // ---- Display
 
 void CMachineControlMapper::clearPanelButtons() {
-    mTransportMode = static_cast<unsigned short>(0);
-    mLoadedPosition = static_cast<short>(0);
-    mDisplayedPosition = static_cast<short>(0);
-    mMarkInStatus = static_cast<short>(0);
-    mLoadCueStatus = static_cast<short>(0);
-    mClipName = std::string();
-    mOffAirAdvance = false;
-    mAutoStart = false;
-    mLoop = false;
+    mShown.clear(std::string(), true);
 }
 
 void CMachineControlMapper::clearPanelButtonsForNoResponse() {
-    mTransportMode = static_cast<unsigned short>(0);
-    mLoadedPosition = static_cast<short>(0);
-    mDisplayedPosition = static_cast<short>(0);
-    mMarkInStatus = static_cast<short>(0);
-    mLoadCueStatus = static_cast<short>(0);
-    mClipName = std::string(" ");
+    mShown.clear(" ", false);
 }
 
 void CMachineControlMapper::restoreMachineControlSubPanel() {
@@ -399,18 +377,18 @@ void CMachineControlMapper::restoreMachineControlSubPanel() {
     CLogicalSrcMachine* current = getLogicalSrcMachine();
     if (current == nullptr)
         return;
-    mClipName = std::string("NO MEDIA");
-    mTransportMode = current->getTransportMode();
-    mMarkInStatus = static_cast<short>(current->getMarkInStatus());
-    mAutoStart = current->getAutoStartStatus();
-    mOffAirAdvance = current->getOffAirAdvanceStatus();
+    mShown.mClipName = std::string("NO MEDIA");
+    mShown.mTransportMode = current->getTransportMode();
+    mShown.mMarkInStatus = static_cast<short>(current->getMarkInStatus());
+    mShown.mAutoStart = current->getAutoStartStatus();
+    mShown.mOffAirAdvance = current->getOffAirAdvanceStatus();
     mEventListActive = current->isEventListActive();
-    mLoop = current->getLoopStatus();
+    mShown.mLoop = current->getLoopStatus();
     mVariablePlaySpeed = current->getVariablePlaySpeed();
     mShuttlePlaySpeed = current->getShuttlePlaySpeed();
     // Loop, marks and folder are kept by the machine's cue data.
     if (const auto* cue = dynamic_cast<const CCueData*>(current->getCueData())) {
-        mLoop = cue->getLoopStatus();
+        mShown.mLoop = cue->getLoopStatus();
         mMarkInPoint = cue->getMarkInPoint();
         mMarkOutPoint = cue->getMarkOutPoint();
         mCurrentFolder = cue->getCurrentFolder();
@@ -419,38 +397,8 @@ void CMachineControlMapper::restoreMachineControlSubPanel() {
 }
 
 short CMachineControlMapper::refreshParam(const void* value, unsigned short kind) {
-    if (value == nullptr)
-        return 0;
-    const auto number = [value] { return *static_cast<const unsigned short*>(value); };
-    const auto flag = [value] { return *static_cast<const unsigned char*>(value) != 0; };
-    switch (kind) {
-        case kParamClipName:
-            mClipName = std::string(static_cast<const char*>(value));
-            break;
-        case kParamDisplayedPosition:
-            mDisplayedPosition = static_cast<short>(number());
-            break;
-        case kParamLoadedPosition:
-            mLoadedPosition = static_cast<short>(number());
-            break;
-        case kParamTransportMode:
-            mTransportMode = number();
-            break;
-        case kParamMarkInStatus:
-            mMarkInStatus = static_cast<short>(number());
-            break;
-        case kParamLoadCueStatus:
-            mLoadCueStatus = static_cast<short>(number());
-            break;
-        case kParamOffAirAdvance:
-            mOffAirAdvance = flag();
-            break;
-        case kParamAutoStart:
-            mAutoStart = flag();
-            break;
-        default:
-            break;
-    }
+    if (value != nullptr)
+        mShown.refresh(value, kind);
     return 0;
 }
 
@@ -461,7 +409,7 @@ void CMachineControlMapper::updateDevXPortStatus(unsigned short machine) {
     // Read once: a deselection may clear the machine meanwhile.
     if (isCurrent(machine))
         if (const CLogicalSrcMachine* current = getLogicalSrcMachine())
-            mTransportMode = current->getTransportMode();
+            mShown.mTransportMode = current->getTransportMode();
 }
 
 void CMachineControlMapper::updateDisplayedAndLoadedClipPosition(unsigned short machine,
@@ -470,8 +418,8 @@ void CMachineControlMapper::updateDisplayedAndLoadedClipPosition(unsigned short 
     CSyncLock guard(mLock);
     if (!isCurrent(machine))
         return;
-    mDisplayedPosition = static_cast<short>(displayed);
-    mLoadedPosition = static_cast<short>(loaded);
+    mShown.mDisplayedPosition = static_cast<short>(displayed);
+    mShown.mLoadedPosition = static_cast<short>(loaded);
 }
 
 std::string CMachineControlMapper::shownClipName(const std::string& name) {
@@ -484,7 +432,7 @@ std::string CMachineControlMapper::shownClipName(const std::string& name) {
 void CMachineControlMapper::updateClipNameDisplay(unsigned short machine, const std::string& name) {
     CSyncLock guard(mLock);
     if (isCurrent(machine))
-        mClipName = shownClipName(name);
+        mShown.mClipName = shownClipName(name);
 }
 
 void CMachineControlMapper::updateCurrentFolder(unsigned short machine, const std::string& name) {
@@ -500,7 +448,7 @@ void CMachineControlMapper::updateCurrentFolder(unsigned short machine, const st
 void CMachineControlMapper::updateMarkInStatus(unsigned short machine, unsigned short status) {
     CSyncLock guard(mLock);
     if (isCurrent(machine))
-        mMarkInStatus = static_cast<short>(status);
+        mShown.mMarkInStatus = static_cast<short>(status);
 }
 
 void CMachineControlMapper::updateVariablePlaySpeed(unsigned short machine, float speed) {
@@ -530,7 +478,7 @@ void CMachineControlMapper::updateMarkOutPoint(unsigned short machine, unsigned 
 void CMachineControlMapper::updateCueStatus(unsigned short machine, unsigned short status) {
     CSyncLock guard(mLock);
     if (isCurrent(machine))
-        mLoadCueStatus = static_cast<short>(status);
+        mShown.mLoadCueStatus = static_cast<short>(status);
 }
 
 void CMachineControlMapper::updateMachineControlMode(unsigned short machine, unsigned short mode) {
@@ -557,7 +505,7 @@ void CMachineControlMapper::noResponse(unsigned short machine) {
     if (machine == 0 || machine != getCurrentSrcMachineID())
         return;
     clearPanelButtonsForNoResponse();
-    mClipName = std::string("* NO RESP  *");
+    mShown.mClipName = std::string("* NO RESP  *");
 }
 
 void CMachineControlMapper::offLine(unsigned short machine) {
@@ -565,7 +513,7 @@ void CMachineControlMapper::offLine(unsigned short machine) {
     if (machine == 0 || machine != getCurrentSrcMachineID())
         return;
     clearPanelButtons();
-    mClipName = std::string("* OFF LINE *");
+    mShown.mClipName = std::string("* OFF LINE *");
 }
 
 void CMachineControlMapper::badList(unsigned short machine) {
@@ -573,7 +521,7 @@ void CMachineControlMapper::badList(unsigned short machine) {
     if (machine == 0 || machine != getCurrentSrcMachineID())
         return;
     clearPanelButtons();
-    mClipName = std::string("* BAD LIST *");
+    mShown.mClipName = std::string("* BAD LIST *");
 }
 
 void CMachineControlMapper::noMedia(unsigned short machine) {
@@ -581,7 +529,7 @@ void CMachineControlMapper::noMedia(unsigned short machine) {
     if (machine == 0 || machine != getCurrentSrcMachineID())
         return;
     clearPanelButtons();
-    mClipName = std::string("* NO MEDIA *");
+    mShown.mClipName = std::string("* NO MEDIA *");
 }
 
 // ---- Names for the console

@@ -12,6 +12,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "config/ParamRegistrations.h"
 #include "core/FeatureBase.h"
+#include "frame/api/DDRControl/panelmgr/MachinePanelShown.h"
 #include "runtime/SynchronizationObject.h"
 
 class ObjMap;
@@ -23,17 +24,6 @@ class CCurrentMachineEMemSubLevel;
 
 class CMachineControlMapper : public CFeatureBase {
 public:
-    // The display items refreshParam writes.
-    enum eParamKind : unsigned short {
-        kParamClipName = 0,
-        kParamDisplayedPosition,
-        kParamLoadedPosition,
-        kParamTransportMode,
-        kParamMarkInStatus,
-        kParamLoadCueStatus,
-        kParamOffAirAdvance,
-        kParamAutoStart,
-    };
     static constexpr unsigned short kMaxMachine = 42;
 
     CMachineControlMapper(CDeviceID did, ObjMap* map, SuiteIDType suite, CtrlSurfaceIndex surface,
@@ -106,20 +96,20 @@ public:
     static std::string loadCueStatusNameStr(unsigned short status);
 
     // Readers for the manager and tests.
-    unsigned short getDeviceTransportMode() const { return mTransportMode.hcGetVal(); }
+    unsigned short getDeviceTransportMode() const { return mShown.mTransportMode.hcGetVal(); }
     unsigned short getMachineControlMode() const { return mMachineControlMode.hcGetVal(); }
-    std::string getClipNameDisplay() const { return mClipName.hcGetVal(); }
-    short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
-    short getDisplayedClipPosition() const { return mDisplayedPosition.hcGetVal(); }
-    short getLoadedClipPosition() const { return mLoadedPosition.hcGetVal(); }
-    short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }
+    std::string getClipNameDisplay() const { return mShown.mClipName.hcGetVal(); }
+    short getLoadCueStatus() const { return mShown.mLoadCueStatus.hcGetVal(); }
+    short getDisplayedClipPosition() const { return mShown.mDisplayedPosition.hcGetVal(); }
+    short getLoadedClipPosition() const { return mShown.mLoadedPosition.hcGetVal(); }
+    short getMarkInStatus() const { return mShown.mMarkInStatus.hcGetVal(); }
     bool getRecordEnable() const { return mRecordEnable.hcGetVal(); }
     unsigned long getMarkInPoint() const { return mMarkInPoint.hcGetVal(); }
     unsigned long getMarkOutPoint() const { return mMarkOutPoint.hcGetVal(); }
     std::string getCurrentFolder() const { return mCurrentFolder.hcGetVal(); }
-    bool getLoop() const { return mLoop.hcGetVal(); }
-    bool getAutoStartStatus() const { return mAutoStart.hcGetVal(); }
-    bool getOffAirAdvanceStatus() const { return mOffAirAdvance.hcGetVal(); }
+    bool getLoop() const { return mShown.mLoop.hcGetVal(); }
+    bool getAutoStartStatus() const { return mShown.mAutoStart.hcGetVal(); }
+    bool getOffAirAdvanceStatus() const { return mShown.mOffAirAdvance.hcGetVal(); }
     float getVariablePlaySpeed() const { return mVariablePlaySpeed.hcGetVal(); }
     float getShuttlePlaySpeed() const { return mShuttlePlaySpeed.hcGetVal(); }
     CSyncMutex& getMapperLock() { return mLock; }
@@ -144,24 +134,16 @@ private:
     CSyncMutex mLock;
 
     CParamUInt16 mCurrentDevice;
-    CParamUInt16 mTransportMode;
     CParamUInt16 mMachineControlMode;
-    CParamString mClipName;
     CParamString mCurrentFolder;
-    CParamState mDisplayedPosition;
-    CParamState mLoadedPosition;
-    CParamState mMarkInStatus;
-    CParamState mLoadCueStatus;
     CParamUInt32 mMarkInPoint;
     CParamUInt32 mMarkOutPoint;
     CParamSPercent mVariablePlaySpeed;
     CParamSPercent mShuttlePlaySpeed;
     CParamBool mEventListActive;
-    CParamBool mOffAirAdvance;
-    CParamBool mAutoStart;
-    CParamBool mLoop;
     CParamBool mRecordCapable;
     CParamBool mRecordEnable;
+    CMachinePanelShown mShown;
     CParamRegistrations mRegs;
     unsigned long mDebugFlags = 0;
 };

@@ -83,15 +83,6 @@ CMachineControlPanelManager::CMachineControlPanelManager(ObjMap* map, SuiteIDTyp
       mpMap(map),
       mMachines(machines),
       mLock(false, managerLockName(suite, surface).c_str()),
-      mTransportMode(kPIDDeviceTransportMode, 0, 0, 49153, "DeviceTransportMode"),
-      mLoadedPosition(kPIDLoadedClipPosition, 0, 0, 3, "LoadedClipPosition"),
-      mDisplayedPosition(kPIDDisplayedClipPosition, 0, 0, 3, "DisplayedClipPosition"),
-      mClipName(kPIDClipNameDisplay, std::string(), "ClipNameDisplay"),
-      mMarkInStatus(kPIDMarkInStatus, 0, 0, 2, "MarkInStatus"),
-      mLoadCueStatus(kPIDLoadCueStatus, 0, 0, 4, "LoadCueStatus"),
-      mOffAirAdvance(kPIDOffAirAdvanceStatus, false, "OffAirAdvanceStatus"),
-      mAutoStart(kPIDAutoStartStatus, false, "AutoStartStatus"),
-      mLoop(kPIDExtDevLoop, false, "ExtDevLoop"),
       mDCMSDelEnable(kPIDDCMSDelEnable, false, "DCMSDelEnable"),
       mSetDelegate(kPIDSetDelegateStatus, false, "SetDelegateStatus"),
       mGangActive(kPIDGangActive, false, "GangActive"),
@@ -105,21 +96,21 @@ CMachineControlPanelManager::CMachineControlPanelManager(ObjMap* map, SuiteIDTyp
     mDisplayName = "Device Panel Manager";
     const CDeviceID did = getDevice();
     mRegs.events(did);
-    mRegs.direct(did, mTransportMode);
-    mRegs.direct(did, mClipName);
-    mRegs.direct(did, mDisplayedPosition);
-    mRegs.direct(did, mLoadedPosition);
-    mRegs.direct(did, mMarkInStatus);
-    mRegs.direct(did, mLoadCueStatus);
-    mRegs.direct(did, mOffAirAdvance);
-    mRegs.direct(did, mAutoStart);
+    mRegs.direct(did, mShown.mTransportMode);
+    mRegs.direct(did, mShown.mClipName);
+    mRegs.direct(did, mShown.mDisplayedPosition);
+    mRegs.direct(did, mShown.mLoadedPosition);
+    mRegs.direct(did, mShown.mMarkInStatus);
+    mRegs.direct(did, mShown.mLoadCueStatus);
+    mRegs.direct(did, mShown.mOffAirAdvance);
+    mRegs.direct(did, mShown.mAutoStart);
     mRegs.direct(did, mSetDelegate);
     mRegs.direct(did, mGangActive);
     mRegs.direct(did, mMultiGangGroup);
     mRegs.direct(did, mMultiGangTransStatus);
     mRegs.direct(did, mMultiGangAutoCancel);
     mRegs.direct(did, mEventListActive);
-    mRegs.feature(did, mLoop);
+    mRegs.feature(did, mShown.mLoop);
     mRegs.feature(did, mDCMSDelEnable);
     mpTask = std::make_unique<CDeviceSelectionTask>(
         this, static_cast<int>(surface), "DeviceSelection", -3, 0, 5000, 1000, 5000, 5000);
@@ -221,13 +212,13 @@ short CMachineControlPanelManager::setAbs(CPISetData& msg) {
     CSyncLock guard(mLock);
     switch (msg.getPID()) {
         case kPIDDeviceTransportMode:
-            mTransportMode.setAbs(msg);
+            mShown.mTransportMode.setAbs(msg);
             break;
         case kPIDMarkInStatus:
-            mMarkInStatus.setAbs(msg);
+            mShown.mMarkInStatus.setAbs(msg);
             break;
         case kPIDLoadCueStatus:
-            mLoadCueStatus.setAbs(msg);
+            mShown.mLoadCueStatus.setAbs(msg);
             break;
         case kPIDGangActive:
             mGangActive.setAbs(msg);
@@ -382,16 +373,14 @@ void CMachineControlPanelManager::clearCurrentSelectionEx(unsigned short mapper)
         if (!mMachines.isGangSet()) {
             clearPanelButtons();
         } else {
-            mOffAirAdvance = false;
-            mAutoStart = false;
-            mLoop = false;
+            mShown.clearSwitches();
         }
         row->deActivateDevice();
     } else {
         if (isSetDelegActive())
-            mClipName = std::string(" ");
+            mShown.mClipName = std::string(" ");
         if (mNotAcquired.load() && !mMachines.isGangSet() && !isSetDelegActive()) {
-            mClipName = std::string(" ");
+            mShown.mClipName = std::string(" ");
             mNotAcquired.store(false);
         }
     }
@@ -703,7 +692,7 @@ void CMachineControlPanelManager::updateMcCtrlClipNameDisplay(unsigned short mac
         if (!isGangControl(m))
             mpMappers[m]->updateClipNameDisplay(machine, name);
     if (followsSingleMachine(*this, machine, mMachines.isGangSet()))
-        mClipName = CMachineControlMapper::shownClipName(name);
+        mShown.mClipName = CMachineControlMapper::shownClipName(name);
 }
 
 void CMachineControlPanelManager::setSrcDeviceStatus(unsigned short machine, unsigned short mode) {
@@ -725,7 +714,7 @@ void CMachineControlPanelManager::orGangTransportMode() {
         if (srcMachineIsAcquired(n))
             mode = static_cast<unsigned short>(mode | getLogicalSrcMachine(n)->getTransportMode());
     }
-    mTransportMode = mode;
+    mShown.mTransportMode = mode;
 }
 
 void CMachineControlPanelManager::updateDevXPortStatus(unsigned short machine,
@@ -755,7 +744,7 @@ void CMachineControlPanelManager::updateDevXPortStatus(unsigned short machine,
     if (gangSet)
         orGangTransportMode();
     else if (followsSingleMachine(*this, machine, gangSet))
-        mTransportMode = getLogicalSrcMachine(machine)->getTransportMode();
+        mShown.mTransportMode = getLogicalSrcMachine(machine)->getTransportMode();
 }
 
 unsigned short CMachineControlPanelManager::orOverSuiteGang(
@@ -773,9 +762,10 @@ void CMachineControlPanelManager::updateCueStatus(unsigned short machine, unsign
         mpMappers[m]->updateCueStatus(machine, status);
     const bool gangSet = mMachines.isGangSet();
     if (gangSet)
-        mLoadCueStatus = static_cast<short>(orOverSuiteGang(&CLogicalSrcMachine::getLoadCueStatus));
+        mShown.mLoadCueStatus =
+            static_cast<short>(orOverSuiteGang(&CLogicalSrcMachine::getLoadCueStatus));
     else if (followsSingleMachine(*this, machine, gangSet))
-        mLoadCueStatus = static_cast<short>(status);
+        mShown.mLoadCueStatus = static_cast<short>(status);
 }
 
 void CMachineControlPanelManager::updateMarkInStatus(unsigned short machine,
@@ -784,9 +774,10 @@ void CMachineControlPanelManager::updateMarkInStatus(unsigned short machine,
         mpMappers[m]->updateMarkInStatus(machine, status);
     const bool gangSet = mMachines.isGangSet();
     if (gangSet)
-        mMarkInStatus = static_cast<short>(orOverSuiteGang(&CLogicalSrcMachine::getMarkInStatus));
+        mShown.mMarkInStatus =
+            static_cast<short>(orOverSuiteGang(&CLogicalSrcMachine::getMarkInStatus));
     else if (followsSingleMachine(*this, machine, gangSet))
-        mMarkInStatus = static_cast<short>(status);
+        mShown.mMarkInStatus = static_cast<short>(status);
 }
 
 void CMachineControlPanelManager::updateEventListActiveStatus(unsigned short machine, bool flag) {
@@ -805,8 +796,7 @@ void CMachineControlPanelManager::updateMarkInPoint(unsigned short machine, unsi
         mpMappers[m]->updateMarkInPoint(machine, frames);
 }
 
-void CMachineControlPanelManager::updateMarkOutPoint(unsigned short machine,
-                                                     unsigned long frames) {
+void CMachineControlPanelManager::updateMarkOutPoint(unsigned short machine, unsigned long frames) {
     for (unsigned short m = 1; m <= kNumMappers; ++m)
         mpMappers[m]->updateMarkOutPoint(machine, frames);
 }
@@ -823,17 +813,17 @@ void CMachineControlPanelManager::updateShuttlePlaySpeed(unsigned short machine,
 
 void CMachineControlPanelManager::updateLoopStatus(unsigned short machine, bool flag) {
     if (machine != 0 && machine == getCurrentMachine())
-        mLoop = flag;
+        mShown.mLoop = flag;
 }
 
 void CMachineControlPanelManager::updateAutoStartStatus(unsigned short machine, bool flag) {
     if (machine != 0 && machine == getCurrentMachine())
-        mAutoStart = flag;
+        mShown.mAutoStart = flag;
 }
 
 void CMachineControlPanelManager::updateOffAirAdvanceStatus(unsigned short machine, bool flag) {
     if (machine != 0 && machine == getCurrentMachine())
-        mOffAirAdvance = flag;
+        mShown.mOffAirAdvance = flag;
 }
 
 void CMachineControlPanelManager::updatePanelShowClip(unsigned short machine,
@@ -865,14 +855,14 @@ void CMachineControlPanelManager::updatePanelActionStatus(unsigned short machine
 // row lock).
 void CMachineControlPanelManager::showClipRecord() {
     const ShowClip& r = mShowClip;
-    refreshParam(kBusMapper, r.clip.c_str(), CMachineControlMapper::kParamClipName);
+    refreshParam(kBusMapper, r.clip.c_str(), CMachinePanelShown::kClipName);
     const unsigned short displayed = !r.flagB ? 3 : r.flagA ? 2 : 1;
-    refreshParam(kBusMapper, &displayed, CMachineControlMapper::kParamDisplayedPosition);
+    refreshParam(kBusMapper, &displayed, CMachinePanelShown::kDisplayedPosition);
     const unsigned short cue = r.loaded != 2 ? 0 : r.action ? 4 : 2;
-    refreshParam(kBusMapper, &cue, CMachineControlMapper::kParamLoadCueStatus);
-    refreshParam(kBusMapper, &r.loaded, CMachineControlMapper::kParamLoadedPosition);
+    refreshParam(kBusMapper, &cue, CMachinePanelShown::kLoadCueStatus);
+    refreshParam(kBusMapper, &r.loaded, CMachinePanelShown::kLoadedPosition);
     const unsigned short markIn = r.markIn ? 1 : 0;
-    refreshParam(kBusMapper, &markIn, CMachineControlMapper::kParamMarkInStatus);
+    refreshParam(kBusMapper, &markIn, CMachinePanelShown::kMarkInStatus);
 }
 
 void CMachineControlPanelManager::updateDisplayedAndLoadedClipPosition(unsigned short machine,
@@ -885,8 +875,8 @@ void CMachineControlPanelManager::updateDisplayedAndLoadedClipPosition(unsigned 
     const bool gangSet = mMachines.isGangSet();
     if ((gangSet && mMachines.isInSuiteGang(machine)) ||
         followsSingleMachine(*this, machine, gangSet)) {
-        mDisplayedPosition = static_cast<short>(displayed);
-        mLoadedPosition = static_cast<short>(loaded);
+        mShown.mDisplayedPosition = static_cast<short>(displayed);
+        mShown.mLoadedPosition = static_cast<short>(loaded);
     }
     for (unsigned short m = 1; m <= kNumMappers; ++m)
         mpMappers[m]->updateDisplayedAndLoadedClipPosition(machine, displayed, loaded);
@@ -894,15 +884,15 @@ void CMachineControlPanelManager::updateDisplayedAndLoadedClipPosition(unsigned 
 
 // The error states: the rows not under gang control show them, and so
 // does the manager for row 6's machine.
-#define VFRAME_MC_ERROR_SINK(Name)                                       \
-    void CMachineControlPanelManager::Name(unsigned short machine) {     \
-        if (isSetDelegActive())                                          \
-            return;                                                      \
-        for (unsigned short m = 1; m <= kNumMappers; ++m)                \
-            if (!isGangControl(m))                                       \
-                mpMappers[m]->Name(machine);                             \
-        if (followsSingleMachine(*this, machine, mMachines.isGangSet())) \
-            mClipName = mpMappers[kBusMapper]->getClipNameDisplay();     \
+#define VFRAME_MC_ERROR_SINK(Name)                                          \
+    void CMachineControlPanelManager::Name(unsigned short machine) {        \
+        if (isSetDelegActive())                                             \
+            return;                                                         \
+        for (unsigned short m = 1; m <= kNumMappers; ++m)                   \
+            if (!isGangControl(m))                                          \
+                mpMappers[m]->Name(machine);                                \
+        if (followsSingleMachine(*this, machine, mMachines.isGangSet()))    \
+            mShown.mClipName = mpMappers[kBusMapper]->getClipNameDisplay(); \
     }
 VFRAME_MC_ERROR_SINK(noResponse)
 VFRAME_MC_ERROR_SINK(offLine)
@@ -922,38 +912,8 @@ void CMachineControlPanelManager::refreshParam(unsigned short mapper, const void
     if (value == nullptr || row == nullptr || !passesRefresh())
         return;
     row->refreshParam(value, kind);
-    if (mapper != kBusMapper)
-        return;
-    const auto number = [value] { return *static_cast<const unsigned short*>(value); };
-    const auto flag = [value] { return *static_cast<const unsigned char*>(value) != 0; };
-    switch (kind) {
-        case CMachineControlMapper::kParamClipName:
-            mClipName = std::string(static_cast<const char*>(value));
-            break;
-        case CMachineControlMapper::kParamDisplayedPosition:
-            mDisplayedPosition = static_cast<short>(number());
-            break;
-        case CMachineControlMapper::kParamLoadedPosition:
-            mLoadedPosition = static_cast<short>(number());
-            break;
-        case CMachineControlMapper::kParamTransportMode:
-            mTransportMode = number();
-            break;
-        case CMachineControlMapper::kParamMarkInStatus:
-            mMarkInStatus = static_cast<short>(number());
-            break;
-        case CMachineControlMapper::kParamLoadCueStatus:
-            mLoadCueStatus = static_cast<short>(number());
-            break;
-        case CMachineControlMapper::kParamOffAirAdvance:
-            mOffAirAdvance = flag();
-            break;
-        case CMachineControlMapper::kParamAutoStart:
-            mAutoStart = flag();
-            break;
-        default:
-            break;
-    }
+    if (mapper == kBusMapper)
+        mShown.refresh(value, kind);
 }
 
 bool CMachineControlPanelManager::restoreMachineControlSubPanel(unsigned short mapper) {
@@ -962,18 +922,18 @@ bool CMachineControlPanelManager::restoreMachineControlSubPanel(unsigned short m
         return false;
     row->restoreMachineControlSubPanel();
     if (isGangControl(mapper)) {
-        refreshParam(mapper, "GANG CONTROL", CMachineControlMapper::kParamClipName);
+        refreshParam(mapper, "GANG CONTROL", CMachinePanelShown::kClipName);
         return true;
     }
     if (mapper == kBusMapper && !isSetDelegActive() && !mMachines.isGangSet()) {
         // Row 6's machine is the manager's own.
-        mClipName = row->getClipNameDisplay();
-        mTransportMode = row->getDeviceTransportMode();
-        mLoadCueStatus = row->getLoadCueStatus();
-        mMarkInStatus = row->getMarkInStatus();
-        mLoop = row->getLoop();
-        mAutoStart = row->getAutoStartStatus();
-        mOffAirAdvance = row->getOffAirAdvanceStatus();
+        mShown.mClipName = row->getClipNameDisplay();
+        mShown.mTransportMode = row->getDeviceTransportMode();
+        mShown.mLoadCueStatus = row->getLoadCueStatus();
+        mShown.mMarkInStatus = row->getMarkInStatus();
+        mShown.mLoop = row->getLoop();
+        mShown.mAutoStart = row->getAutoStartStatus();
+        mShown.mOffAirAdvance = row->getOffAirAdvanceStatus();
     }
     return false;
 }
@@ -1018,7 +978,7 @@ unsigned CMachineControlPanelManager::getMcCtrlBusID() const {
 
 void CMachineControlPanelManager::displayMcCtrlBus() {
     clearPanelButtons();
-    refreshParam(kBusMapper, busText(getMcCtrlBusID()), CMachineControlMapper::kParamClipName);
+    refreshParam(kBusMapper, busText(getMcCtrlBusID()), CMachinePanelShown::kClipName);
 }
 
 bool CMachineControlPanelManager::isGangControl(unsigned short mapper) const {
@@ -1063,22 +1023,14 @@ void CMachineControlPanelManager::setCurrentEMemSubLevel(unsigned short mapper,
 }
 
 void CMachineControlPanelManager::clearPanelButtons() {
-    mTransportMode = static_cast<unsigned short>(0);
-    mLoadedPosition = static_cast<short>(0);
-    mDisplayedPosition = static_cast<short>(0);
-    mMarkInStatus = static_cast<short>(0);
-    mLoadCueStatus = static_cast<short>(0);
-    mClipName = std::string(" ");
-    mOffAirAdvance = false;
-    mAutoStart = false;
-    mLoop = false;
+    mShown.clear(" ", true);
 }
 
 void CMachineControlPanelManager::notAcquired() {
     if (mMachines.isGangSet() || isSetDelegActive())
         return;
     clearPanelButtons();
-    mClipName = std::string("NOT ACQUIRED");
+    mShown.mClipName = std::string("NOT ACQUIRED");
     mNotAcquired.store(true);
 }
 

@@ -16,6 +16,7 @@
 #include "config/ParamRegistrations.h"
 #include "config/SrcMachineConfig.h"
 #include "core/FeatureBase.h"
+#include "frame/api/DDRControl/panelmgr/MachinePanelShown.h"
 #include "runtime/SynchronizationObject.h"
 
 class ObjMap;
@@ -201,16 +202,16 @@ public:
     unsigned short getMultiGangTransStatus() const { return mMultiGangTransStatus.hcGetVal(); }
 
     // Readers of the manager's own display.
-    std::string getClipNameDisplay() const { return mClipName.hcGetVal(); }
-    unsigned short getDeviceTransportMode() const { return mTransportMode.hcGetVal(); }
-    short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
+    std::string getClipNameDisplay() const { return mShown.mClipName.hcGetVal(); }
+    unsigned short getDeviceTransportMode() const { return mShown.mTransportMode.hcGetVal(); }
+    short getLoadCueStatus() const { return mShown.mLoadCueStatus.hcGetVal(); }
     bool isGangActive() const { return mGangActive.hcGetVal(); }
-    bool getLoopStatus() const { return mLoop.hcGetVal(); }
-    bool getAutoStartStatus() const { return mAutoStart.hcGetVal(); }
-    bool getOffAirAdvanceStatus() const { return mOffAirAdvance.hcGetVal(); }
-    short getDisplayedClipPosition() const { return mDisplayedPosition.hcGetVal(); }
-    short getLoadedClipPosition() const { return mLoadedPosition.hcGetVal(); }
-    short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }
+    bool getLoopStatus() const { return mShown.mLoop.hcGetVal(); }
+    bool getAutoStartStatus() const { return mShown.mAutoStart.hcGetVal(); }
+    bool getOffAirAdvanceStatus() const { return mShown.mOffAirAdvance.hcGetVal(); }
+    short getDisplayedClipPosition() const { return mShown.mDisplayedPosition.hcGetVal(); }
+    short getLoadedClipPosition() const { return mShown.mLoadedPosition.hcGetVal(); }
+    short getMarkInStatus() const { return mShown.mMarkInStatus.hcGetVal(); }
     CSyncMutex& getManagerLock() { return mLock; }
 
     static void reportAgain(CLogicalSrcMachine* machine);
@@ -261,15 +262,7 @@ private:
     unsigned short mMultiGangPrimary = 0;
     bool mStarted = false;
 
-    CParamUInt16 mTransportMode;
-    CParamState mLoadedPosition;
-    CParamState mDisplayedPosition;
-    CParamString mClipName;
-    CParamState mMarkInStatus;
-    CParamState mLoadCueStatus;
-    CParamBool mOffAirAdvance;
-    CParamBool mAutoStart;
-    CParamBool mLoop;
+    CMachinePanelShown mShown;
     CParamBool mDCMSDelEnable;
     CParamBool mSetDelegate;
     CParamBool mGangActive;

@@ -51,20 +51,22 @@ void CMachineControlMapper::showMapper(CMenuCallbacks* menu) {
     machine_panel_consoles::print(
         menu, "\t: Acquired, Mapper: " + std::to_string(mMapper) +
                   ", Current Device: " + std::to_string(mCurrentDevice.hcGetVal()) +
-                  ", Clip Name: (" + mClipName.hcGetVal() + ")\n");
+                  ", Clip Name: (" + mShown.mClipName.hcGetVal() + ")\n");
 }
 
 void CMachineControlMapper::dumpMapper(CMenuCallbacks* menu) {
     showMapper(menu);
     machine_panel_consoles::print(
-        menu, "\t: Transport Mode : " + transportModeNameStr(mTransportMode.hcGetVal()) + "\n");
+        menu,
+        "\t: Transport Mode : " + transportModeNameStr(mShown.mTransportMode.hcGetVal()) + "\n");
     machine_panel_consoles::print(
         menu,
         "\t: Machine Mode   : " + transportModeNameStr(mMachineControlMode.hcGetVal()) + "\n");
     machine_panel_consoles::print(
-        menu, "\t: Load/Cue Status: " +
-                  loadCueStatusNameStr(static_cast<unsigned short>(mLoadCueStatus.hcGetVal())) +
-                  "\n");
+        menu,
+        "\t: Load/Cue Status: " +
+            loadCueStatusNameStr(static_cast<unsigned short>(mShown.mLoadCueStatus.hcGetVal())) +
+            "\n");
 }
 
 bool CMachineControlMapper::featureTests(CMenuCallbacks* menu) {
