@@ -2,7 +2,7 @@
 // while it stands idle: the application is started in this process as
 // BM_FrameFieldIdle starts it, and over 300 fields the process's CPU time,
 // less the field-rate thread's and this benchmark thread's own, is counted
-// per field (other_ms_per_field). The label names the three threads that
+// per field (other_ms_per_field). The label names the threads that
 // used the most, in microseconds per field.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -122,7 +122,7 @@ void BM_FrameOtherThreadsIdle(benchmark::State& state) {
     }
     std::sort(used.rbegin(), used.rend());
     std::string label;
-    for (size_t i = 0; i < used.size() && i < 8; ++i) {
+    for (size_t i = 0; i < used.size() && i < 24; ++i) {
         char part[96];
         std::snprintf(part, sizeof part, "%s%s %.0f us", i ? ", " : "", used[i].second.c_str(),
                       used[i].first);

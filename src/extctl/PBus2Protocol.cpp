@@ -133,6 +133,7 @@ bool CPBus2Protocol::add(const Table& table, unsigned short address, unsigned sh
     entries[count].number = number;
     ++count;
     entries[count].mask = 0;
+    mRequested.store(true, std::memory_order_relaxed);
     return true;
 }
 
@@ -155,7 +156,7 @@ bool CPBus2Protocol::trigger(unsigned short address, unsigned short trig) {
 }
 
 void CPBus2Protocol::signalField() {
-    if (isOpen())
+    if (isOpen() && mRequested.load(std::memory_order_relaxed))
         mRunEvent.setEvent();
 }
 
@@ -179,6 +180,7 @@ void CPBus2Protocol::switchBanks() {
     CSyncLock recall(mRecallLock);
     CSyncLock trigger(mTriggerLock);
     mFilling = static_cast<uint16_t>(mFilling.load() ^ 1);
+    mRequested.store(false, std::memory_order_relaxed);
     mLearnCount = 0;
     mRecallCount = 0;
     mTriggerCount = 0;

@@ -107,6 +107,9 @@ private:
     CSyncMutex mTriggerLock;
     CSyncEvent mRunEvent;
     std::atomic<uint16_t> mFilling;
+    // A request went into the bank being filled since the last switch: only
+    // then does the field wake the task (an empty bank sends nothing).
+    std::atomic<bool> mRequested{false};
     bool mOpen;
     int mProtocol;
     mutable CSyncMutex mOpenLock;

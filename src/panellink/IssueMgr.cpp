@@ -101,7 +101,7 @@ SubNode* SubList::find(CBlockableCommsConn* conn, eCplServiceIDType sid,
 bool SubList::remove(const SubNode* node) {
     for (auto it = mNodes.begin(); it != mNodes.end(); ++it) {
         if (it->get() == node) {
-            mNodes.erase(it);
+            erase(it);
             return true;
         }
     }
@@ -112,7 +112,7 @@ int SubList::removeClient(CBlockableCommsConn* conn) {
     int removed = 0;
     for (auto it = mNodes.begin(); it != mNodes.end();) {
         if ((*it)->isSameClient(conn)) {
-            it = mNodes.erase(it);
+            it = erase(it);
             ++removed;
         } else {
             ++it;
@@ -397,7 +397,7 @@ int CIssueMgr::walkHeldOnce() {
         if (updated == kSendShort || flushed == kSendShort || isHeld(conn))
             ++it;
         else
-            it = nodes.erase(it);
+            it = mHeldOnceList.erase(it);
     }
     return 0;
 }
@@ -415,6 +415,14 @@ bool CIssueMgr::isHeld(CBlockableCommsConn* conn) {
 }
 
 void CIssueMgr::generateIssues() {
+    // Nothing subscribed, held or waiting in the packet: the walk would find
+    // nothing, so the idle pass takes no lock. The packet and the pending
+    // abort are this thread's own.
+    if (mPriority0List.size() == 0 && mOtherPriorityList.size() == 0 &&
+        mHeldOnceList.size() == 0 && mPacketLength == 0 && mpPendingAbortConn == nullptr) {
+        releaseClients();
+        return;
+    }
     CSyncLock guard(mSubListMutex);
     // One-time issues held for their clients first, then subscriptions of
     // every priority.

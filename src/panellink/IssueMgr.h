@@ -118,18 +118,30 @@ public:
     SubList(CIssueMgr* mgr, CSysCPLIF* objMap) : mpIssueMgr(mgr), mpObjMap(objMap) {}
 
     SubNode* find(CBlockableCommsConn* conn, eCplServiceIDType sid, unsigned short rqstID) const;
-    void append(std::unique_ptr<SubNode> node) { mNodes.push_back(std::move(node)); }
+    void append(std::unique_ptr<SubNode> node) {
+        mNodes.push_back(std::move(node));
+        mCount.store(mNodes.size(), std::memory_order_relaxed);
+    }
     // Deletes the node; false when it is not in the list.
     bool remove(const SubNode* node);
     // Deletes every node of the connection; the number deleted.
     int removeClient(CBlockableCommsConn* conn);
-    size_t size() const { return mNodes.size(); }
+    Nodes::iterator erase(Nodes::iterator it) {
+        it = mNodes.erase(it);
+        mCount.store(mNodes.size(), std::memory_order_relaxed);
+        return it;
+    }
+    // Read without the sub-list mutex too: only the issue task appends, so
+    // an empty list it sees stays empty until it appends.
+    size_t size() const { return mCount.load(std::memory_order_relaxed); }
+    // Walks may change the nodes, not the list: entries go through erase.
     Nodes& nodes() { return mNodes; }
 
 private:
     CIssueMgr* mpIssueMgr;
     CSysCPLIF* mpObjMap;
     Nodes mNodes;
+    std::atomic<size_t> mCount{0};
 };
 
 class CIssueMgr {

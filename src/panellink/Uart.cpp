@@ -18,7 +18,10 @@ constexpr int kXmtWarnLevel = 922;  // 90 % of the transmit queue
 constexpr int kXoffLevel = 768;     // receive queue level that stops the peer
 constexpr int kXonLevel = 256;      // level at which the peer may go on
 constexpr int kTxBurst = 255;       // bytes per transmitter-empty pass
-constexpr int32_t kServiceWaitMs = 100;
+// The service sleeps until the line or a wake() (a write, a control
+// character, room made by a read, a stop) gives it work; a failed line is
+// looked at again after this.
+constexpr int32_t kLineRetryMs = 100;
 constexpr int32_t kDrainPollMs = 50;  // re-check of the drain between wake-ups
 constexpr int kFirstFramePort = 2;    // frame serial port of channel 0
 
@@ -101,7 +104,7 @@ public:
     void run() override {
         try {
             while (!mEnd.load())
-                mUart.servicePass(kServiceWaitMs);
+                mUart.servicePass(-1);
         } catch (const std::exception& e) {
             mUart.report(kReportError, "Uart %d service ended: %s", mUart.getPort() + 1, e.what());
         }
@@ -375,6 +378,10 @@ int CUart::ioctl(eSerialCtrlInfo code, long value) {
                 break;
             case kSerialFlowControl:
                 mFlowControl = value > 0;
+                // Flow control off lets a transmitter the peer had stopped go
+                // on: the service must look again.
+                if (mpLine)
+                    mpLine->wake();
                 break;
             case kSerialTxRxCtrlMode:
                 mTxRxCtrlMode = value == 1;
@@ -579,7 +586,7 @@ void CUart::servicePass(int32_t ms) {
             report(kReportError, "Uart %d: serial line %s failed", mPort + 1,
                    line->describe().c_str());
         mpWriteDone->setEvent();
-        plat::sleepMs(static_cast<uint32_t>(ms > 0 ? ms : 1));
+        plat::sleepMs(static_cast<uint32_t>(ms > 0 ? ms : kLineRetryMs));
         return;
     }
     if (wantRead && (ready & plat::SerialPort::kReadable)) {

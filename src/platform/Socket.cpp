@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -360,6 +361,45 @@ int waitReadable(SocketHandle s, int32_t ms) {
 }
 int waitWritable(SocketHandle s, int32_t ms) {
     return waitFor(s, POLLOUT, ms);
+}
+
+SocketWaker::SocketWaker() : mFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+SocketWaker::~SocketWaker() {
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+void SocketWaker::wake() {
+    if (mFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t w = ::write(mFd, &one, sizeof one);
+    }
+}
+
+int waitReadable(SocketHandle s, SocketWaker& waker, int32_t ms) {
+    if (s < 0) {
+        tLastError = kSockErrNotSocket;
+        return -1;
+    }
+    pollfd p[2] = {{s, POLLIN, 0}, {waker.mFd, POLLIN, 0}};
+    for (;;) {
+        int r = ::poll(p, waker.mFd >= 0 ? 2 : 1, ms < 0 ? -1 : ms);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return failWithErrno();
+        if (p[0].revents & POLLNVAL) {
+            tLastError = kSockErrNotSocket;
+            return -1;
+        }
+        const bool woken = (p[1].revents & POLLIN) != 0;
+        if (woken) {
+            uint64_t count = 0;
+            [[maybe_unused]] ssize_t n = ::read(waker.mFd, &count, sizeof count);
+        }
+        return p[0].revents ? 1 : (woken ? 2 : 0);
+    }
 }
 
 namespace {

@@ -110,6 +110,27 @@ int selectSockets(SocketSet* readSet, SocketSet* writeSet, int32_t ms);
 int waitReadable(SocketHandle s, int32_t ms);
 int waitWritable(SocketHandle s, int32_t ms);
 
+// Lets a receive loop block on its socket until data or a stop: wake()
+// (from any thread) ends the waiter's wait at once, or the next wait when
+// none is waiting. A woken wait takes the wake-up.
+class SocketWaker {
+public:
+    SocketWaker();
+    ~SocketWaker();
+    SocketWaker(const SocketWaker&) = delete;
+    SocketWaker& operator=(const SocketWaker&) = delete;
+    // False when the host had no descriptor for it; a wait then only times out.
+    bool valid() const { return mFd >= 0; }
+    void wake();
+
+private:
+    friend int waitReadable(SocketHandle, SocketWaker&, int32_t);
+    int mFd;
+};
+// One socket or the waker: 1 the socket is ready, 2 woken with nothing to
+// read, 0 time-out, -1 failure.
+int waitReadable(SocketHandle s, SocketWaker& waker, int32_t ms);
+
 // One datagram. recvFrom returns the datagram's real length, which is more
 // than size when it did not fit (only size bytes are stored then); from may
 // be null.

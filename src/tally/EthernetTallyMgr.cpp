@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kConnectionNumbers[CEthernetTallyMgr::kNumConnections] = {0, 1, 2, 15};
 constexpr unsigned long kStackSize = 100000;
-constexpr long kIdleWaitMs = 1000;
 constexpr long kReadWaitMs = 200;
 constexpr std::size_t kMaxName = 30;
 constexpr std::size_t kMaxPanel = 4;
@@ -93,7 +92,7 @@ public:
         try {
             while (!mEnd.load())
                 if (!mConnection.receiveOnce(kReadWaitMs))
-                    mWake.lock(kIdleWaitMs);
+                    mWake.lock(-1);  // nothing to read until an open (or the stop) wakes it
         } catch (const std::exception& e) {
             reportLine(kReportError, "ERROR: %s: %s\n", getName().c_str(), e.what());
         }

@@ -184,9 +184,11 @@ void CFrameTallySerial::run() {
     // what the starter prints next.
     reportLine(kReportInformation, "Serial tally task started\n");
     signalStarted();
-    // Timed so that a stop is seen without a pulse.
+    // A stop ends the wait with a routine queued to this thread (localStop):
+    // the pulse has a name, and another holder's task may take a pulse.
     while (!checkStopped(0)) {
-        if (mPulse.lock(kPulseWaitMs) && isPortOpen())
+        const plat::WaitResult r = plat::waitForSingleObject(mPulse.getHandle(), -1, true, false);
+        if (r == plat::WaitResult::kObject0 && isPortOpen())
             sendTally();
     }
     reportLine(kReportInformation, "Serial tally task stopped\n");
@@ -195,6 +197,8 @@ void CFrameTallySerial::run() {
 void CFrameTallySerial::localStop() {
     CTask::localStop();
     mPulse.setEvent();
+    if (mThreadHandle)
+        plat::queueApc(mThreadHandle, [] {});
 }
 
 void CFrameTallySerial::portIsShuttingDownForParamUpdate(bool&) {

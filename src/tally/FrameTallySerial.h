@@ -20,7 +20,7 @@ public:
     static constexpr int kFifoSize = 1000;
     static constexpr int kTransmitSize = 1024;
     static constexpr int kPopSize = 1000;
-    // The task looks for a stop this often while no pulse comes.
+    // The task's run-loop wait; it waits for pulses without a time-out.
     static constexpr long kPulseWaitMs = 100;
     static constexpr int kRefused = -4;
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/CPIDParamTypes.h"
@@ -11,6 +13,7 @@
 #include "panellink/IssueMgrTestSupport.h"
 #include "panellink/SubNodes.h"
 #include "runtime/CplDisplaySwitches.h"
+#include "runtime/SynchronizationObject.h"
 
 namespace issue_mgr_test {
 
@@ -110,6 +113,58 @@ TEST_F(IssueMgrTest, SubscriptionsAreEnteredCancelledAndCleared) {
     pass();
     EXPECT_TRUE(mA.take().empty());
     EXPECT_EQ(parseAll(mB.take()).size(), 1u);
+}
+
+// A pass with nothing subscribed or held leaves the sub-list mutex alone (a
+// panel's clear may hold it); once the lists fill again, by an entry or by a
+// cancel and a new entry, the pass issues as before.
+TEST(IssueMgrIdlePassTest, NothingToIssueTakesNoLockAndTheListsFillingAgainIssue) {
+    TestChain chain;
+    CIssueMgr mgr(&chain, "IdlePassSubListMutex");
+    CParamUInt16 param{kPid, kCPLWritable, 7, 0, 100, ""};
+    chain.mMap.registerParamRef(CDeviceID(kDid), &param, nullptr);
+    FakeConn conn;
+    auto pass = [&] {
+        mgr.handleQueuedSubscriptions();
+        mgr.generateIssues();
+    };
+    // The holder keeps the mutex until the test has passed, then marks that
+    // it lets go: a pass that waited for it finds the mark set.
+    auto idlePassWaitedForTheLock = [&] {
+        CSyncEvent held(false, true, nullptr), release(false, true, nullptr);
+        std::atomic<bool> letGo{false};
+        std::thread holder([&] {
+            CSyncMutex subList(false, "IdlePassSubListMutex");
+            CSyncLock guard(subList);
+            held.setEvent();
+            release.lock(10000);
+            letGo = true;
+        });
+        EXPECT_TRUE(held.lock(10000));
+        mgr.generateIssues();
+        const bool waited = letGo.load();
+        release.setEvent();
+        holder.join();
+        return waited;
+    };
+    EXPECT_FALSE(idlePassWaitedForTheLock());
+
+    CpiSubscribeMsg sub = makeSub(kCplParamService, 1, {{kPid, 0, kDid}});
+    mgr.enterSubscription(&conn, sub);
+    pass();
+    EXPECT_EQ(parseAll(conn.take()).size(), 1u);
+    CpiSubscribeMsg cancel = makeSub(kCplParamService, 1, {});
+    mgr.cancelSubscription(&conn, cancel);
+    pass();
+    EXPECT_FALSE(idlePassWaitedForTheLock());
+
+    CpiSubscribeMsg again = makeSub(kCplParamService, 2, {{kPid, 0, kDid}});
+    mgr.enterSubscription(&conn, again);
+    pass();
+    EXPECT_EQ(parseAll(conn.take()).size(), 1u);
+    param = 9;
+    pass();
+    EXPECT_EQ(parseAll(conn.take()).size(), 1u);
 }
 
 TEST_F(IssueMgrTest, ClearingAConnectionDropsItsQueuedRequests) {

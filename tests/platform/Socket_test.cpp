@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace socket_test {
 
@@ -92,6 +94,43 @@ TEST(Socket, SelectReportsTheReadySocketsOnly) {
     EXPECT_EQ(0, plat::closeSocket(b));
     EXPECT_EQ(-1, plat::closeSocket(plat::kInvalidSocket));
     EXPECT_EQ(10038, plat::socketLastError());
+}
+
+// A receive loop blocks without a time-out: its waker must end the wait
+// whether it comes before or during it, be used up by the wait it ends, and
+// leave data to be seen as data.
+TEST(Socket, AWakerEndsABlockedWaitOnceAndDataStaysData) {
+    plat::SocketHandle a = plat::socketDatagram();
+    plat::SocketHandle b = plat::socketDatagram();
+    ASSERT_EQ(0, plat::bindSocket(a, loopback(0)));
+    ASSERT_EQ(0, plat::bindSocket(b, loopback(0)));
+    plat::SocketWaker waker;
+    ASSERT_TRUE(waker.valid());
+
+    waker.wake();  // before the wait
+    waker.wake();  // two wakes are one
+    EXPECT_EQ(2, plat::waitReadable(b, waker, -1));
+    EXPECT_EQ(0, plat::waitReadable(b, waker, 0));
+
+    std::atomic<bool> waiting{false};
+    std::thread waiter([&] {
+        waiting = true;
+        EXPECT_EQ(2, plat::waitReadable(b, waker, -1));
+    });
+    while (!waiting)
+        std::this_thread::yield();
+    waker.wake();  // during it, or just before: either ends it
+    waiter.join();
+
+    unsigned char d[] = {7};
+    ASSERT_EQ(1, plat::sendTo(a, d, 1, loopback(portOf(b))));
+    EXPECT_EQ(1, plat::waitReadable(b, waker, -1));
+    waker.wake();
+    EXPECT_EQ(1, plat::waitReadable(b, waker, -1));  // data first; the wake-up is taken
+    EXPECT_EQ(1, plat::waitReadable(b, waker, 0));   // the datagram is still there
+    EXPECT_EQ(-1, plat::waitReadable(plat::kInvalidSocket, waker, 0));
+    EXPECT_EQ(0, plat::closeSocket(a));
+    EXPECT_EQ(0, plat::closeSocket(b));
 }
 
 }  // namespace

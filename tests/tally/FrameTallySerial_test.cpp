@@ -274,6 +274,28 @@ TEST(FrameTallySerial, TheTaskStopsWithoutAPulse) {
     EXPECT_FALSE(serial.isRunning());
 }
 
+// The pulse is a named event that every holder shares, so a pulse given to
+// stop one task may wake another's: each must still stop at once.
+TEST(FrameTallySerial, TwoTasksSharingThePulseEachStopWithoutAPulse) {
+    for (int round = 0; round < 4; ++round) {
+        CFrameTallySerial first;
+        CFrameTallySerial second;
+        CSignalingEvent firstStarted, secondStarted;
+        first.start(firstStarted);
+        second.start(secondStarted);
+        ASSERT_TRUE(firstStarted.blockUntilComplete());
+        ASSERT_TRUE(secondStarted.blockUntilComplete());
+        // Either may be the one stopped first.
+        CFrameTallySerial& one = round % 2 ? first : second;
+        CFrameTallySerial& other = round % 2 ? second : first;
+        EXPECT_TRUE(one.stop());
+        EXPECT_FALSE(one.isRunning());
+        EXPECT_TRUE(other.isRunning());
+        EXPECT_TRUE(other.stop());
+        EXPECT_FALSE(other.isRunning());
+    }
+}
+
 // A port whose write holds until the test lets it go, and which notes a
 // close that came while a write was in progress.
 class HeldPort : public CSerialConn {

@@ -68,13 +68,24 @@ std::string er(const char* code, const char* mnemonic) {
 // A router control client of the frame's server.
 class Client {
 public:
-    explicit Client(const char* local = "127.0.0.1") {
+    explicit Client(const char* local = "127.0.0.1") : mLocal(local) { connect(); }
+    // The server's listening socket opens on its own thread, which may come
+    // after the frame is operational: as a real client does, try again
+    // until it answers.
+    Client(FrameSim& sim, const char* local = "127.0.0.1", int ms = 30000) : mLocal(local) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!connect() && sim.alive() && std::chrono::steady_clock::now() < end)
+            sim.takeOutput(50);
+    }
+    bool connect() {
+        close();
         mSocket = plat::socketStream();
-        plat::SockAddrIn me{plat::kAfInet, 0, plat::inetAddr(local)};
+        plat::SockAddrIn me{plat::kAfInet, 0, plat::inetAddr(mLocal)};
         plat::bindSocket(mSocket, me);
         plat::SockAddrIn server{plat::kAfInet, plat::hostToNet16(kServerPort),
                                 plat::inetAddr("127.0.0.1")};
         mConnected = plat::connectSocket(mSocket, server) == 0;
+        return mConnected;
     }
     ~Client() { close(); }
     void close() {
@@ -116,6 +127,7 @@ public:
     bool closed() const { return mClosed; }
 
 private:
+    const char* mLocal;
     plat::SocketHandle mSocket = -1;
     bool mConnected = false;
     bool mClosed = false;
@@ -132,7 +144,7 @@ TEST_F(FrameSimRouterRoad, ClientsSwitchAndWatchTheAuxBusesAsRouterDestinations)
                        {kPIDBusSourceFront, 0, auxFill(7)},
                        {kPIDBusSourceFront, 0, auxFill(95)}}));
 
-    Client a;
+    Client a(sim);
     ASSERT_TRUE(a.ok()) << sim.out();
     EXPECT_EQ(a.ask(sim, "BK"), std::string("\x01N0ER\t00\tBK\tE3\x04"));
 

@@ -11,7 +11,6 @@ namespace {
 CDebugEventOut* const spDbOut = CDebugEventOut::create();
 const char* const kFile = "frame/mainframe/api/SysManage/ReceiveServer";
 constexpr int32_t kClientWaitMs = 1000;
-constexpr long kIdleSleepMs = 100;
 constexpr long kRetrySleepMs = 10;
 constexpr int kDeleteLockTries = 10;
 
@@ -25,7 +24,8 @@ CReceiveServer::CReceiveServer(const char* name, CThread::ThreadPriority priorit
       mClients{},
       mDebugEventCode(debugEventCode),
       mEnd(false),
-      mEndEvent(false, true, nullptr) {
+      mEndEvent(false, true, nullptr),
+      mClientAdded(false, false, nullptr) {
     for (ClientEntry& c : mClients) {
         c.socket = kFreeSocket;
         c.address = sockaddr_in{0, 0, 0};
@@ -45,6 +45,7 @@ CReceiveServer::~CReceiveServer() {
 void CReceiveServer::requestEnd() {
     mEnd = true;
     mEndEvent.setEvent();
+    mClientAdded.setEvent();
 }
 
 void CReceiveServer::getInetAddr(char* text, unsigned long address) {
@@ -83,8 +84,10 @@ void CReceiveServer::servePass() {
         }
     }
 
+    // Nothing to look at until a client comes (or the stop): an empty table
+    // is never waited on.
     if (readSet.size() == 0) {
-        mEndEvent.lock(kIdleSleepMs);
+        mClientAdded.lock(-1);
         return;
     }
     // A failed or closed connection shows as readable here, and its read
@@ -139,6 +142,7 @@ short CReceiveServer::addClient(int socket, sockaddr_in* address) {
                             text);
         return -1;
     }
+    mClientAdded.setEvent();
     if (spDbOut->isEnabled(debugEvent(), kSeverityInfo))
         spDbOut->report(debugEvent(), kSeverityInfo, kFile, __LINE__,
                         "Receive Server added client %s on socket %d.", text, socket);

@@ -79,4 +79,7 @@ private:
     unsigned short mDebugEventCode;
     std::atomic<bool> mEnd;
     CSyncEvent mEndEvent;
+    // Set by an added client and by the stop: a server with no client sleeps
+    // on it rather than looking every 100 ms.
+    CSyncEvent mClientAdded;
 };

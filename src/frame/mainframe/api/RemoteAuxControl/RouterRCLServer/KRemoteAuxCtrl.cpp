@@ -79,14 +79,18 @@ public:
     explicit ReceiveThread(CKRemoteAuxCtrl& owner)
         : CThread("Rem32AuxIO", -1, 0, 20000), mOwner(owner) {}
     ~ReceiveThread() override { stop(); }
-    void run() override { mOwner.run(mEnd); }
+    void run() override { mOwner.run(mEnd, mStop); }
 
 protected:
-    void requestEnd() override { mEnd = true; }
+    void requestEnd() override {
+        mEnd = true;
+        mStop.wake();
+    }
 
 private:
     CKRemoteAuxCtrl& mOwner;
     std::atomic<bool> mEnd{false};
+    plat::SocketWaker mStop;
 };
 
 // A thread that does its work, then waits the time the work asks for.
@@ -187,14 +191,17 @@ bool CKRemoteAuxCtrl::waitUntilListening(long ms) {
     return mListening.lock(ms);
 }
 
-void CKRemoteAuxCtrl::run(const std::atomic<bool>& end) {
+void CKRemoteAuxCtrl::run(const std::atomic<bool>& end, plat::SocketWaker& stop) {
     if (!openSocket()) {
         reportLine(kReportError, "RemoteAux32: ERROR: could not open port - task exiting\n");
         return;
     }
+    // The loop sleeps until a datagram or the stop comes; without a waker it
+    // looks for the stop every 100 ms.
+    const int32_t waitMs = stop.valid() ? -1 : 100;
     while (!end.load()) {
-        const int ready = plat::waitReadable(mSocket, 100);
-        if (ready == 0)
+        const int ready = plat::waitReadable(mSocket, stop, waitMs);
+        if (ready == 0 || ready == 2 || end.load())
             continue;
         plat::SockAddrIn from{};
         const long n =

@@ -159,7 +159,7 @@ private:
     };
 
     // The receive loop, until end is set.
-    void run(const std::atomic<bool>& end);
+    void run(const std::atomic<bool>& end, plat::SocketWaker& stop);
     void stopThreads();
     void drop(const char* why);
     void onEvent(const unsigned char* body, unsigned long size, uint32_t sender);
