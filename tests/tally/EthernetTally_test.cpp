@@ -3,7 +3,9 @@
 // renames, and the send queue's behaviour with slow and vanished clients.
 #include "tally/EthernetTallyMgr.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -365,22 +367,26 @@ TEST_F(EthernetTallyTest, AHeldListOrACutBudgetDelaysButLosesNothing) {
 }
 
 TEST_F(EthernetTallyTest, AClientAcceptedOnDescriptorZeroIsServed) {
-    // The accepted socket is given descriptor 0: it is made free once the
-    // listener and the client's socket exist.
+    // The accepted socket is moved onto descriptor 0. Descriptor 0 is never
+    // left free on the way (another thread could take it): it holds our own
+    // placeholder until the socket replaces it in one step.
     Listener listener;
     Client client;
-    const int placeholder = plat::socketStream();
-    plat::closeSocket(placeholder == 0 ? placeholder : 0);
-    const int accepted = listener.accept(client);
-    ASSERT_EQ(accepted, 0);
+    const int placeholder = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(placeholder, 0);
+    ASSERT_EQ(::dup2(placeholder, 0), 0);
+    ::close(placeholder);
+    const int taken = listener.accept(client);
+    ASSERT_GT(taken, 0);
+    ASSERT_EQ(::dup2(taken, 0), 0);
+    ::close(taken);
+    const int accepted = 0;
     sockaddr_in peer{plat::kAfInet, 0, plat::inetAddr("127.0.0.1")};
     ASSERT_EQ(mEthernet->addClient(accepted, &peer), 1);
     EXPECT_EQ(connection(0).getSocket(), 0);
     client.send(kAuthAll);
     ASSERT_TRUE(waitFor([&] { return connection(0).isAuthenticationPending(); }));
     EXPECT_TRUE(fieldsUntil(client, "<ETP><SetComplete/></ETP>\n", 1, 20));
-    if (placeholder != 0)
-        plat::closeSocket(placeholder);
 }
 
 // The frame's end of a client's socket gets the send and receive buffers
