@@ -138,6 +138,7 @@ CSourceAliases::CSourceAliases(CDeviceID did, SuiteIDType suite, ObjMap* map, CF
       mpAdjustParams(new CSourceVideoAdjustParams()),
       mpItem{},
       mRefresh{},
+      mRefreshPending(false),
       mpMap(map),
       mFlags(flags),
       mpSaveFlag(nullptr) {
@@ -486,13 +487,16 @@ void CSourceAliases::removeMapToPhysical(eImageStoreOutputType physical) {
 // ---- deferred name refresh
 
 void CSourceAliases::refreshList(unsigned short source) {
-    if (CSourceAliases* first = gTables[0]; first && source <= srcnum::kLast)
+    if (CSourceAliases* first = gTables[0]; first && source <= srcnum::kLast) {
         first->mRefresh[source] = 1;
+        first->mRefreshPending.store(true, std::memory_order_release);
+    }
 }
 
 void CSourceAliases::refreshSourceNameList() {
     CSourceAliases* first = gTables[0];
-    if (first == nullptr)
+    // A flag set during the scan raises the mark again for the next pass.
+    if (first == nullptr || !first->mRefreshPending.exchange(false, std::memory_order_acq_rel))
         return;
     for (unsigned short source = 1; source <= srcnum::kLast; ++source) {
         if (first->mRefresh[source] == 0)

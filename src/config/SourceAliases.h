@@ -4,6 +4,7 @@
 // the M/Es, generators and image store outputs the suite has been given.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "core/FeatureBase.h"
@@ -137,6 +138,9 @@ private:
     CListItemSourceAliasNames* mpItem[kNumAliases + 1];
     // Set by any thread, taken up by the issue manager tasks; suite 0's.
     unsigned char mRefresh[406];
+    // Raised after a flag is set, dropped before a scan: the issue pass skips
+    // the scan while nothing was flagged since the last one.
+    std::atomic<bool> mRefreshPending;
     ObjMap* mpMap;
     CFileOpsFlags& mFlags;
     CFileSaveFlagIF* mpSaveFlag;

@@ -447,6 +447,7 @@ void CFrFeatureSuiteState::setStatusMessage(const std::string& text, long long s
         ++mDiscardedMessages;
     }
     mStatusMsgQueue.push(CStatusMsgQueueItem(text, seconds));
+    mQueuedCount.store(mStatusMsgQueue.size(), std::memory_order_release);
 }
 
 void CFrFeatureSuiteState::setStatusMessage(short cpid, const std::string& text,
@@ -467,6 +468,9 @@ void CFrFeatureSuiteState::setDiskStatusMessage(short cpid, const std::string& t
 }
 
 void CFrFeatureSuiteState::checkStatusMessageQueue() {
+    // A discard only happens on a push, so an empty queue has none to report.
+    if (mQueuedCount.load(std::memory_order_acquire) == 0)
+        return;
     unsigned long discarded = 0;
     CSyncLock guard(*mpMutex);
     {
@@ -474,6 +478,7 @@ void CFrFeatureSuiteState::checkStatusMessageQueue() {
         if (!mStatusMsgQueue.isEmpty()) {
             CStatusMsgQueueItem item = mStatusMsgQueue.scan();
             mStatusMsgQueue.pop();
+            mQueuedCount.store(mStatusMsgQueue.size(), std::memory_order_release);
             setAllTexts(mStatusMessage, item.getText(), item.getDisplaySeconds());
         }
     }

@@ -7,6 +7,7 @@
 // (CSuiteStatusIOCServices), the resource manager by direct calls.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "api/cpi/CPIDParamTypes.h"
@@ -148,6 +149,9 @@ private:
     CParamCountedState mSuiteAssignStatus;
     CParamBool mHoldInputs;
     CStatusMsgQueue mStatusMsgQueue;
+    // The queue's length, kept under mpMutex by the one push and the one pop:
+    // an empty queue is seen without the locks.
+    std::atomic<size_t> mQueuedCount{0};
     unsigned long mDiscardedMessages;
     CSyncMutex* mpMutex;
     CFrFeaturePreviewBus* mpPreviewBus;

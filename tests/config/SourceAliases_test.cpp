@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -261,6 +262,38 @@ std::string withField(std::string text, unsigned alias, const std::string& field
     else
         text.replace(at, text.find("</" + field + ">", at) + field.size() + 3 - at, element);
     return text;
+}
+
+// Each way a source is flagged reaches the other suite's aliases at the next
+// refresh, also after refreshes that found nothing to do.
+TEST_F(SourceAliasesTest, EachWayASourceIsFlaggedIsTakenUpAtTheNextRefresh) {
+    CSourceAliases second(CDeviceID(CSourceID(0)), kSuite2, nullptr, mFlags);
+    CListItemSourceAliasNames& shown = *second.getSourceAliasNamesListItems()[12];
+    const std::string section = saveSection(*mTable);
+    const struct {
+        const char* way;
+        std::function<void()> flag;
+    } ways[] = {
+        {"a source's change", [] { CSourceAliases::refreshList(12); }},
+        {"two sources at once",
+         [] {
+             CSourceAliases::refreshList(40);
+             CSourceAliases::refreshList(12);
+         }},
+        {"a loaded section", [&] { loadSection(*mTable, section); }},
+    };
+    for (const auto& w : ways) {
+        CSourceAliases::refreshSourceNameList();
+        CSourceAliases::refreshSourceNameList();  // nothing flagged
+        {
+            CListLock lock(*second.getSourceNameList());
+            shown.setEngSourceName("old");
+        }
+        w.flag();
+        EXPECT_EQ(shown.getEngSourceName(), "old") << w.way;
+        CSourceAliases::refreshSourceNameList();
+        EXPECT_EQ(shown.getEngSourceName(), "12") << w.way;
+    }
 }
 
 TEST_F(SourceAliasesTest, TheSectionComesBackAndAFileCannotMoveOrOverrunTheTable) {

@@ -127,6 +127,47 @@ TEST_F(SuiteState, StatusQueueShowsOnePerCheckAndDropsTheOldest) {
     EXPECT_EQ(mState->getStatusMessage(10), "msg 101");
 }
 
+// The check passes over an empty queue cheaply: a message queued after the
+// queue ran dry, by any way in, is still shown at the next check, and an
+// overflow after a quiet spell is still reported.
+TEST_F(SuiteState, AMessageQueuedAfterAnEmptyCheckIsShownAtTheNext) {
+    mRegistry.activateCPIDParams(10);
+    mAgent.mpTarget = mState.get();
+    CSuiteStatusIOCServices services;
+    const CDeviceID sender(0x0B000001ul);
+    const struct {
+        const char* way;
+        void (*queue)(CFrFeatureSuiteState&, CSuiteStatusIOCServices&, CDeviceID, const char*);
+    } ways[] = {
+        {"direct",
+         [](CFrFeatureSuiteState& s, CSuiteStatusIOCServices&, CDeviceID, const char* t) {
+             s.setStatusMessage(t, 0);
+         }},
+        {"frame message",
+         [](CFrFeatureSuiteState&, CSuiteStatusIOCServices& v, CDeviceID d, const char* t) {
+             v.setStatusMessage(d, static_cast<SuiteIDType>(0), t, 0);
+         }},
+    };
+    for (const auto& w : ways) {
+        mState->checkStatusMessageQueue();  // empty: nothing moves
+        ASSERT_EQ(mState->getQueuedMessageCount(), 0u) << w.way;
+        const std::string before = mState->getStatusMessage(10);
+        w.queue(*mState, services, sender, w.way);
+        EXPECT_EQ(mState->getStatusMessage(10), before) << w.way;
+        mState->checkStatusMessageQueue();
+        EXPECT_EQ(mState->getStatusMessage(10), w.way) << w.way;
+        EXPECT_EQ(mState->getQueuedMessageCount(), 0u) << w.way;
+    }
+
+    for (int i = 1; i <= 102; ++i)
+        mState->setStatusMessage("late " + std::to_string(i), 0);
+    testing::internal::CaptureStdout();
+    mState->checkStatusMessageQueue();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING: Suite State status message queue overflow; 2 oldest msg discarded.\n");
+    EXPECT_EQ(mState->getStatusMessage(10), "late 3");
+}
+
 // A positive time makes the text fall back to empty once it has passed; no
 // time, a negative one, or one too long to count keeps it until replaced.
 TEST_F(SuiteState, DisplayTimes) {
