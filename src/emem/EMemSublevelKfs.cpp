@@ -247,14 +247,12 @@ void CEMemSublevelKfs::interpolateTick(CEMemSublevelInterpolateCmd& c) {
     ip.mTime = c.mTime.getTime();
     mTimeline.calcInterpParams(ip);
     // A record spanning two registers is a sequence boundary, not a segment.
-    // The record's two pages are looked up once for the feature's
-    // parameters; every edit that frees or moves a page holds the level's
-    // field gate, which this tick holds too.
-    if (ip.areCurrentKfNextKfSameReg()) {
-        ip.mPages.set(getStorage(), ip.mCurrentKf, ip.mNextKf);
+    // Each parameter finds its keyframe pages itself: a panel's get-register
+    // replaces a register's pages from the command thread without the
+    // level's field gate, so pages held across the feature's whole call
+    // could be read after they were freed.
+    if (ip.areCurrentKfNextKfSameReg())
         mFeature.interpolate(ip);
-        ip.mPages.clear();
-    }
 }
 
 // Learning replaces the register's whole timeline by one keyframe at time 0
