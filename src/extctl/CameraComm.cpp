@@ -157,8 +157,9 @@ void CCameraComm::LostConnection(bool disabled) {
     for (int camera = 1; camera < kNumSlots; ++camera) {
         if (mAvailability[camera].load() > kCameraNotConnected)
             mAvailability[camera] = kCameraNotConnected;
-        mBag.setIsConnected(camera, false);
+        // The list's record is what readers watch: it goes last.
         mSubscribed[camera] = false;
+        mBag.setIsConnected(camera, false);
     }
     showStatus(disabled ? "QRV Connect Gateway connection disabled!"
                         : "QRV Connect Gateway lost connection!",
