@@ -101,9 +101,11 @@ CZamcomGatewayClient::~CZamcomGatewayClient() {
 void CZamcomGatewayClient::localStop() {
     mStopRequested = true;
     CTask::localStop();
-    // A receive waiting inside a document ends with the socket.
+    // A receive waiting inside a document sees the end of stream; the
+    // descriptor is closed by the receive thread itself, so its number
+    // cannot be taken by another connection while that thread still waits.
     if (mpSocket)
-        mpSocket->DisconnectFromHost();
+        mpSocket->shutDown();
 }
 
 bool CZamcomGatewayClient::startSendRecieve() {

@@ -92,7 +92,10 @@ int CZamcomSocket::ConnectToHost(const char*, unsigned int address, unsigned int
         reportLine(kReportError, "ZamcomSocket: Error: Could not create Socket!\n");
         return -2;
     }
-    mSocket = s;
+    {
+        std::lock_guard<std::mutex> guard(mDescriptorLock);
+        mSocket = s;
+    }
     mHead = mTail = 0;
     plat::setNonBlocking(s, true);
     const plat::SockAddrIn remote{plat::kAfInet, plat::hostToNet16(static_cast<uint16_t>(port)),
@@ -132,6 +135,7 @@ int CZamcomSocket::ConnectToHost(const char*, unsigned int address, unsigned int
 }
 
 int CZamcomSocket::Send(const char* data, unsigned int length) {
+    std::lock_guard<std::mutex> guard(mDescriptorLock);
     const plat::SocketHandle s = mSocket.load();
     if (s < 0)
         return -1;
@@ -233,8 +237,16 @@ int CZamcomSocket::Receive(std::string& text) {
 }
 
 void CZamcomSocket::DisconnectFromHost() {
+    std::lock_guard<std::mutex> guard(mDescriptorLock);
     const plat::SocketHandle s = mSocket.exchange(-1);
     if (s >= 0 && plat::closeSocket(s) != 0)
         reportLine(kReportError, "Disconnect Error: %s\n",
                    plat::socketErrorText(plat::socketLastError()));
+}
+
+void CZamcomSocket::shutDown() {
+    std::lock_guard<std::mutex> guard(mDescriptorLock);
+    const plat::SocketHandle s = mSocket.load();
+    if (s >= 0)
+        plat::shutdownSocket(s);
 }

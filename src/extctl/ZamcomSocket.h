@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 // Cuts one document out of bytes given one at a time. The root is the first
@@ -45,6 +46,9 @@ public:
     // a document ran past the cap).
     virtual int Receive(std::string& text);
     virtual void DisconnectFromHost();
+    // Ends both directions and keeps the descriptor: a thread waiting on it
+    // returns with the end of stream.
+    void shutDown();
     bool isOpen() const { return mSocket.load() >= 0; }
 
 private:
@@ -54,6 +58,9 @@ private:
     static void DisplayErrorMessage(const char* what);
 
     std::atomic<int> mSocket{-1};
+    // Held while the descriptor is closed or used by a thread other than
+    // the receiver, so no thread acts on a number another connection took.
+    std::mutex mDescriptorLock;
     bool mStarted = false;
     // Bytes read from the socket and not yet taken.
     char mBuffer[4096];

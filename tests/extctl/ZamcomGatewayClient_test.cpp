@@ -409,4 +409,24 @@ TEST(ZamcomConnection, AGatewayLostMidDocumentIsReportedAndConnectedAgain) {
     client.stop();
 }
 
+// A stop ends a receive waiting on the gateway by ending the stream, not by
+// closing the descriptor under the receiving thread (whose number another
+// connection could take before the receiver looks at it again).
+TEST(ZamcomConnection, AStopEndsAWaitingReceiveWithoutClosingItsDescriptor) {
+    FakeGateway gateway;
+    Owner owner;
+    CZamcomGatewayClient client(owner, "Zamcom Receive", 2, gateway.port());
+    client.setGatewayAddress(kLoopback);
+    client.setQrvConnectEnable(true);
+    ASSERT_TRUE(client.startSendRecieve());
+    ASSERT_TRUE(serveUntil(gateway, [&] {
+        return gateway.mText.find("</application-authentication-request>") != std::string::npos;
+    }));
+    testing::internal::CaptureStdout();
+    client.stop();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("select failed"), std::string::npos) << said;
+    EXPECT_NE(said.find("Connection gracefully closed"), std::string::npos) << said;
+}
+
 }  // namespace zamcom_gateway_client_test
