@@ -31,12 +31,13 @@ void descriptorsMoved() {
 
 // Each ready list's count of chain starts (a list keeps its entry: a list
 // made later at the same address goes on from its count, which only the
-// differences read).
+// differences read). Made on first use and kept to the end, as the image
+// registry is: a field's pass may still start a chain while statics go away.
 std::atomic<uint32_t>& listStarts(const DMADescList& list) {
-    static std::mutex sMutex;
-    static std::map<const DMADescList*, std::atomic<uint32_t>> sStarts;
-    std::lock_guard<std::mutex> guard(sMutex);
-    return sStarts[&list];
+    static std::mutex* sMutex = new std::mutex();
+    static auto* sStarts = new std::map<const DMADescList*, std::atomic<uint32_t>>();
+    std::lock_guard<std::mutex> guard(*sMutex);
+    return (*sStarts)[&list];
 }
 
 }  // namespace
