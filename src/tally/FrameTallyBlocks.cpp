@@ -94,7 +94,7 @@ void CFrameTallyRelayBlk::tallyRelays() {
     bool follows[kNumContribs];
     for (int n = 0; n < kNumContribs; ++n)
         follows[n] = static_cast<bool>(mContrib[n].getVal());
-    mMgr.populateContributorList(mList, follows);
+    mMgr.populateContributorList(mList, follows, mListFrom);
     CTallyFrameIF& frame = mMgr.getFrame();
     for (int n = 0; n < kNumRelays; ++n)
         frame.setRelay(mFirstRelay + n, mList.has(mRelayNum[n].getVal()));

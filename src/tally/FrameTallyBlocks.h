@@ -47,6 +47,7 @@ private:
     ObjMap* mpMap;
     CFrameTallyMgr& mMgr;
     CContributorList mList;
+    CContributorSource mListFrom;
     unsigned short mFirstRelay;
 };
 

@@ -98,7 +98,7 @@ void CFrameTallyCameras::tallyCamerasEF() {
         bool enables[kNumCalcs];
         for (int k = 0; k < kNumCalcs; ++k)
             enables[k] = static_cast<bool>(enable(c, k));
-        mMgr.populateContributorList(mList[c], enables);
+        mMgr.populateContributorList(mList[c], enables, mListFrom[c]);
     }
     for (unsigned short s = 1; s <= kNumSources; ++s) {
         const unsigned short camera = mCamera[s].load();

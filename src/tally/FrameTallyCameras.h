@@ -48,5 +48,6 @@ private:
     std::atomic<CCameraLightsIF*> mpLights{nullptr};
     std::atomic<unsigned short> mCamera[kNumSources + 1];
     CContributorList mList[kNumColours];
+    CContributorSource mListFrom[kNumColours];
     std::atomic<bool> mInUse[kNumColours];
 };

@@ -125,6 +125,7 @@ void CFrameTallyMgr::calculate() {
         mpCalc[k]->computeTallySourceList(*this);
     *mpUsed = *mpReading;
     mCalculated = true;
+    ++mCalculations;
 }
 
 void CFrameTallyMgr::tallyCalcEF() {
@@ -286,6 +287,22 @@ void CFrameTallyMgr::populateContributorList(CContributorList& list, const bool*
     for (int k = 1; k <= kNumCalcs; ++k)
         if (mpCalc[k]->isOn() && enables[k - 1])
             list |= mpCalc[k]->getContributorList();
+}
+
+void CFrameTallyMgr::populateContributorList(CContributorList& list, const bool* enables,
+                                             CContributorSource& from) const {
+    static_assert(CContributorSource::kNumCalcs == kNumCalcs);
+    CContributorSource now;
+    now.calculation = mCalculations;
+    for (int k = 1; k <= kNumCalcs; ++k)
+        now.taken[k - 1] = mpCalc[k]->isOn() && enables[k - 1];
+    if (now == from)
+        return;
+    list.clear();
+    for (int k = 1; k <= kNumCalcs; ++k)
+        if (now.taken[k - 1])
+            list |= mpCalc[k]->getContributorList();
+    from = now;
 }
 
 int CFrameTallyMgr::remapLogicalTallyCalcLevelToPhysicalMEId(SuiteIDType suite, int level) const {

@@ -77,8 +77,12 @@ public:
     void removeVertices(int from, int to) { mpGraph->removeVertices(from, to); }
     CContributorList computeWBTally(int point);
     CContributorList computeWBBusIsoTally(int point);
-    // The OR of the lists of every calculator that is on and enabled.
+    // The OR of the lists of every calculator that is on and enabled. With
+    // a source the list stands while no calculator's list was calculated
+    // again and the same calculators are taken.
     void populateContributorList(CContributorList& list, const bool* enables) const;
+    void populateContributorList(CContributorList& list, const bool* enables,
+                                 CContributorSource& from) const;
 
     // Points of a suite's M/E at a calculation level (0 to 4), 0 when none.
     int translateMEOutput(SuiteIDType suite, int level, int trib) const;
@@ -141,6 +145,8 @@ private:
     int mAuxTribs[kNumSuites][kNumAuxTribs];
     unsigned long mCalcs;
     unsigned long mKeptCalcs = 0;
+    // Moves with every calculation, which alone writes the calculators' lists.
+    unsigned long mCalculations = 0;
     std::unique_ptr<KeptInputs> mpReading;
     std::unique_ptr<KeptInputs> mpUsed;
     bool mCalculated = false;

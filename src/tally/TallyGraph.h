@@ -80,6 +80,15 @@ private:
     unsigned char mFlags[tallypt::kNumPoints];
 };
 
+// What a union of the calculators' lists was taken from: the count of
+// calculations then and the calculators (1 to 6) it took.
+struct CContributorSource {
+    static constexpr int kNumCalcs = 6;
+    unsigned long calculation = ~0ul;  // none yet
+    bool taken[kNumCalcs] = {};
+    bool operator==(const CContributorSource&) const = default;
+};
+
 // A suite's on-air tributaries: aux tributaries 0 to 191 and M/E output
 // points 328 to 405.
 class CTributaryList {

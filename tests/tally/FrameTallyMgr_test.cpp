@@ -388,6 +388,60 @@ TEST(FrameTallyKeptTest, EveryInputMovesTheTallyAndNothingMovedKeepsIt) {
     }
 }
 
+// A relay block's union of the calculators' lists stands while no list was
+// calculated again and it takes the same calculators; each change below
+// must leave every relay as the union taken afresh gives it.
+TEST(FrameTallyKeptTest, ARelayBlockTakesTheListsAgainOnlyWhenOneOfItsInputsMoved) {
+    using Frame = FakeTallyFrame;
+    using Mgr = CFrameTallyMgr;
+    kept::Rig rig;
+    CFrameTallyRelayBlk& block = *rig.tally->getRelayBlock(0);
+    CFrameTallyRelayBlk& other = *rig.tally->getRelayBlock(1);
+    block.relayNum(2) = 30;
+    block.relayNum(3) = 12;
+    other.relayNum(0) = 13;
+    // What each relay shows with the union taken every field.
+    auto expected = [&](CFrameTallyRelayBlk& b, int n) {
+        for (int k = 1; k <= Mgr::kNumCalcs; ++k) {
+            const CFrameTallyCalc& calc = *rig.tally->getCalc(k);
+            if (calc.isOn() && static_cast<bool>(b.contrib(k - 1).getVal()) &&
+                calc.getContributorList().has(b.relayNum(n).getVal()))
+                return true;
+        }
+        return false;
+    };
+    const std::vector<std::pair<const char*, std::function<void(Frame&, Mgr&)>>> changes = {
+        {"nothing", [](Frame&, Mgr&) {}},
+        {"a followed list moves", [](Frame& f, Mgr&) { f.me[0].source[kTallyBkgdA + 1] = 12; }},
+        {"and back", [](Frame& f, Mgr&) { f.me[0].source[kTallyBkgdA + 1] = 13; }},
+        {"the on-air calculator no longer followed",
+         [&](Frame&, Mgr&) { block.contrib(0) = CBoolean(false); }},
+        {"and followed again", [&](Frame&, Mgr&) { block.contrib(0) = CBoolean(true); }},
+        {"an unfollowed list moves", [](Frame& f, Mgr&) { f.me[kMECT].source[kTallyBkgdA] = 32; }},
+        {"the look-ahead no longer followed",
+         [&](Frame&, Mgr&) { block.contrib(1) = CBoolean(false); }},
+        {"a followed list moves again", [](Frame& f, Mgr&) { f.me[kMECT].source[kTallyBkgdA] = 30; }},
+        {"a followed calculator off", [](Frame&, Mgr& m) { m.getCalc(1)->setCalcOn(false); }},
+        {"and on", [](Frame&, Mgr& m) { m.getCalc(1)->setCalcOn(true); }},
+        {"the other block follows", [&](Frame&, Mgr&) { other.contrib(1) = CBoolean(true); }},
+        {"a relay's source", [&](Frame&, Mgr&) { block.relayNum(3) = 31; }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change(rig.frame, *rig.tally);
+        for (int field = 0; field < 2; ++field) {
+            rig.tally->tallyCalcEF();
+            for (int b = 0; b < 2; ++b) {
+                CFrameTallyRelayBlk& blk = b ? other : block;
+                for (int n = 0; n < CFrameTallyRelayBlk::kNumRelays; ++n)
+                    EXPECT_EQ(rig.frame.relays[24 * b + 1 + n], expected(blk, n))
+                        << "block " << b << " relay " << n << " field " << field;
+            }
+        }
+    }
+    EXPECT_TRUE(rig.frame.relays[3]) << "relay 3 shows source 30 on air";
+}
+
 // The section as a file would hold it, and back.
 std::string saveText(CFrameTallyMgr& tally) {
     CXmlDoc doc;

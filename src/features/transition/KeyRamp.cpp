@@ -72,7 +72,7 @@ void CKeyRamp::setKeyOn(bool on, const char* note) {
 }
 
 void CKeyRamp::setRamp(float v, const char* note) {
-    mRamp = v;
+    storeIfMoved(mRamp, v);
     noteRamp(note);
 }
 
@@ -175,7 +175,7 @@ void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
             if (mSelectionChanged || (mainRamp && mainRamp->getTransitionElementsSet()))
                 mChainLead = chain->chainKeyMix(this, mainRamp);
             if (mChainLead)
-                mKeyChainParam = static_cast<short>(chain->getChainID());
+                storeIfMoved(mKeyChainParam, static_cast<short>(chain->getChainID()));
             mFollowLeadMainRamp = mainRamp != chain->getMainRampLead();
         }
         if (mKeyMix.isInProcess())
@@ -185,7 +185,7 @@ void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
     } else {
         CMainRamp* leadMain = chain ? chain->getMainRampLead() : nullptr;
         if (leadMain) {
-            mKeyChainParam = static_cast<short>(chain->getChainID());
+            storeIfMoved(mKeyChainParam, static_cast<short>(chain->getChainID()));
             if (!mChainLead) {
                 const CKeyRamp* leadKey = chain->getKeyRampMainLead();
                 if (leadKey && leadKey->isKeyActive()) {
@@ -199,7 +199,7 @@ void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
             }
         } else {
             mActivity.keyDeselected();
-            mKeyChainParam = static_cast<short>(0);
+            storeIfMoved(mKeyChainParam, static_cast<short>(0));
         }
         if (mChainLead && chain) {
             chain->clearKeyChainLead();
@@ -223,7 +223,7 @@ bool CKeyRamp::processRampEOT() {
 }
 
 bool CKeyRamp::doTransitions() {
-    mEffectiveRate = mKeyMixRate;
+    mEffectiveRate.follow(mKeyMixRate);
     bool eot = false;
     if (isKeyActive() || mChromaKeyAutoSetupOn)
         setRamp(1.0f, "doTrans-KeyActive");
@@ -233,7 +233,7 @@ bool CKeyRamp::doTransitions() {
     } else {
         setRamp(isKeyOn(true) ? 1.0f : 0.0f, "doTrans-NoMix");
     }
-    mKeyCutState = isKeyOn(true);
+    storeIfMoved(mKeyCutState, isKeyOn(true));
     return eot;
 }
 
@@ -262,9 +262,9 @@ void CKeyRamp::allstop() {
 
 void CKeyRamp::updateTally(int tally) {
     if (tally == 0)
-        mKeyAirState = static_cast<short>(0);
+        storeIfMoved(mKeyAirState, static_cast<short>(0));
     else if (tally == 1 || tally == 2)
-        mKeyAirState = static_cast<short>(mRamp.getVal() <= 0.0f ? 0 : tally);
+        storeIfMoved(mKeyAirState, static_cast<short>(mRamp.getVal() <= 0.0f ? 0 : tally));
 }
 
 // ---- Debug records and menu

@@ -54,6 +54,10 @@ public:
     bool isFollowingLeadMainRamp() const { return mFollowLeadMainRamp; }
     bool isKeySelected() const { return mKeySelected; }
     short getKeyChainParam() const { return mKeyChainParam.getVal(); }
+    // What the field restores each field, as the panels read it.
+    const CTransRateParam& getEffectiveRate() const { return mEffectiveRate; }
+    const CParamBool& getKeyCutStateParam() const { return mKeyCutState; }
+    const CParamState& getKeyAirStateParam() const { return mKeyAirState; }
     CKeyMixSM& getKeyMixSM() { return mKeyMix; }
     const CKeyActivitySM& getActivity() const { return mActivity; }
     bool isBeyondME4() const { return static_cast<int>(mME) > static_cast<int>(kLogicalME4); }

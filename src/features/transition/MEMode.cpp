@@ -455,10 +455,12 @@ void CMENormalMode::doTransitions() {
             key->eotProcessed();
         }
     }
+    // Every key ramp has stepped: the answer stands for the pass.
+    const bool previewAllowed = ramp.keysPreviewAllowed();
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         if (CKeyRamp* key = getKeyRamp(k)) {
-            key->setPreviewKeyOn(ramp.isKeyPreviewOn(k));
-            key->setShowKeyOn(ramp.isShowKeyOn(k));
+            key->setPreviewKeyOn(ramp.isKeyPreviewOn(k, previewAllowed));
+            key->setShowKeyOn(ramp.isShowKeyOn(k, previewAllowed));
             key->setLayeredModeOff();
         }
     }
@@ -493,14 +495,15 @@ void CMENormalMode::doOutputStacks() {
     out0.setTransPVWMode(ramp.isPvwTransOn());
     const bool pb1 = ramp.is1stTrans();
     const bool pb2 = ramp.is2ndTrans();
+    const bool previewAllowed = ramp.keysPreviewAllowed();
     for (int layer = 0; layer < kNumKeyersPerME; ++layer) {
         const int k = ramp.getKey(0, layer);
         const CKeyRamp* key = getKeyRamp(k);
         if (key == nullptr)
             continue;
         layNormalKey(out0, ramp, layer, k, interp, p0.mRampOffSOT);
-        out0.setLayerPreviewOn(k, ramp.isKeyPreviewOn(k));
-        out0.setShowKeyOn(k, ramp.isShowKeyOn(k));
+        out0.setLayerPreviewOn(k, ramp.isKeyPreviewOn(k, previewAllowed));
+        out0.setShowKeyOn(k, ramp.isShowKeyOn(k, previewAllowed));
         out0.setChromaKeyAutoSetupOn(k, key->isChromaKeyAutoSetupOn());
         out0.setKeyOn(k, key->isKeyOn(true));
     }

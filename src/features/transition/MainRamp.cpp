@@ -790,9 +790,13 @@ bool CMainRamp::anyKeyRampOffLimit() const {
 
 // A key is shown or previewed only while nothing moves: an E-MEM effect
 // or a running main or key transition owns what the outputs show.
+bool CMainRamp::keysPreviewAllowed() const {
+    return mpME && !mInterpolating && !mInterpolatedField && isRampOnLimit() &&
+           !anyKeyRampOffLimit();
+}
+
 bool CMainRamp::keyPreviewAllowed(int key) const {
-    return key >= 0 && key < kNumKeyersPerME && mpME && !mInterpolating && !mInterpolatedField &&
-           isRampOnLimit() && !anyKeyRampOffLimit();
+    return key >= 0 && key < kNumKeyersPerME && keysPreviewAllowed();
 }
 
 bool CMainRamp::isKeyPreviewOn(int key) const {
@@ -801,6 +805,14 @@ bool CMainRamp::isKeyPreviewOn(int key) const {
 
 bool CMainRamp::isShowKeyOn(int key) const {
     return keyPreviewAllowed(key) && mpME->isKeyerShowKeyOn(key);
+}
+
+bool CMainRamp::isKeyPreviewOn(int key, bool allowed) const {
+    return allowed && key >= 0 && key < kNumKeyersPerME && mpME->isKeyerPreviewOn(key);
+}
+
+bool CMainRamp::isShowKeyOn(int key, bool allowed) const {
+    return allowed && key >= 0 && key < kNumKeyersPerME && mpME->isKeyerShowKeyOn(key);
 }
 
 bool CMainRamp::featureTests(CMenuCallbacks* menu) {

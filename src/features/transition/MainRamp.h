@@ -180,6 +180,11 @@ public:
     bool anyKeyRampOffLimit() const;
     bool isKeyPreviewOn(int key) const;
     bool isShowKeyOn(int key) const;
+    // Whether any key may be shown or previewed now: one answer for every
+    // key, which a pass over the keys that moves no ramp asks once.
+    bool keysPreviewAllowed() const;
+    bool isKeyPreviewOn(int key, bool allowed) const;
+    bool isShowKeyOn(int key, bool allowed) const;
     bool getTransitionElementsSet() const { return mTransElementsSet; }
     bool rampProcessedEOT() const { return mRampProcessedEOT; }
     CMainAutoSM& getAutoSM() { return mAutoSM; }

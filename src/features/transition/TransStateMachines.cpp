@@ -30,7 +30,7 @@ CStateMainAuto* CStateMainAuto::interpolate(bool force) {
 }
 
 void CStateMainAuto::setEffectiveRate(const CTransRateParam& rate) {
-    mShared.getEffectiveRate() = rate;
+    mShared.getEffectiveRate().follow(rate);
 }
 
 void CStateMainAuto::setRampToSOT() {

@@ -1,6 +1,7 @@
 #include "features/transition/TransitionTypes.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
@@ -86,6 +87,17 @@ CTransRateParam& CTransRateParam::operator=(const CTransRateParam& o) {
     CRegParamFloat::operator=(o.getVal());
     setDurationInSeconds(o.getDurationInSeconds());
     return *this;
+}
+
+void CTransRateParam::follow(const CTransRateParam& o) {
+    const float v = o.getVal();
+    const float now = getVal();
+    const float seconds = o.getDurationInSeconds();
+    const float held = getDurationInSeconds();
+    if (std::memcmp(&v, &now, sizeof v) == 0 && v == now &&
+        std::memcmp(&seconds, &held, sizeof seconds) == 0)
+        return;
+    *this = o;
 }
 
 uint32_t CTransRateParam::getFields() const {

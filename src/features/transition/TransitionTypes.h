@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemParams.h"
@@ -88,6 +89,18 @@ private:
     const T& mSource;
 };
 
+// A per-field store into a plain parameter: a value equal to the one held
+// (bits too, so -0 over 0 and a NaN still store) is not stored again, since
+// it would move only the set count, and nothing reads the set counts of the
+// values the field restores.
+template <class P, class V>
+void storeIfMoved(P& param, const V& v) {
+    const auto now = param.getVal();
+    const decltype(now) next = static_cast<decltype(now)>(v);
+    if (std::memcmp(&now, &next, sizeof now) != 0 || !(now == next))
+        param = v;
+}
+
 // Whether a switch made n fields from now falls on the dominant field; the
 // running frame answers, without one every field is dominant.
 bool transitionDominantField(unsigned short pipelineLength);
@@ -111,6 +124,10 @@ public:
 
     CTransRateParam& operator=(float v);
     CTransRateParam& operator=(const CTransRateParam& o);
+    // The field's copy of another rate: an assignment that would leave the
+    // value and the duration as they are is not made (it would move only the
+    // set count, which no reader of a copied rate takes).
+    void follow(const CTransRateParam& o);
 
     // The length in fields. Held wide: a long rate at a high field rate
     // does not fit 16 bits.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -396,6 +399,100 @@ TEST(METransitions, AnEnabledPanelLeverDrivesTheRamp) {
         field();
     EXPECT_NEAR(lever.getLeverArm()[3]->getVal(), 0.3f, 1e-5f);
     EXPECT_NEAR(ramp.hcRamp(), 0.3f, 1e-5f);
+}
+
+namespace {
+
+// A value as its bits, with the set count that every store moves.
+struct Held {
+    uint32_t bits = 0;
+    float seconds = 0.0f;
+    uint32_t sets = 0;
+    unsigned short panelCount = 0;
+};
+
+template <class P>
+Held held(const P& p) {
+    Held h;
+    const auto v = p.getVal();
+    std::memcpy(&h.bits, &v, sizeof v);
+    h.sets = p.getSetCount();
+    h.panelCount = p.getCPLChangeCount();
+    return h;
+}
+
+Held heldRate(const CTransRateParam& p) {
+    Held h = held(p);
+    h.seconds = p.getDurationInSeconds();
+    return h;
+}
+
+uint32_t bitsOf(float v) {
+    uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+}  // namespace
+
+// The values the field restores each field (a key's effective rate and cut
+// and air states, the auto machine's effective rate) are stored only when
+// they move: an idle field moves no set count, and after every change each
+// value is the one a store each field gives, its duration included.
+TEST(TransitionFieldStores, AnIdleFieldStoresNothingAndEveryChangeIsStored) {
+    Rig rig;
+    CKeyRamp& key = *rig.me.keys[1];
+    CTransRateParam& mainEffective = rig.ramp().getAutoSM().getSharedData().getEffectiveRate();
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Row rows[] = {
+        {"nothing", [] {}},
+        {"key mix rate", [&] { key.getKeyMixRate() = 0.5f; }},
+        {"key mix rate's length alone", [&] { key.getKeyMixRate().setDurationInFields(45); }},
+        {"key mix rate to 0", [&] { key.getKeyMixRate() = 0.0f; }},
+        {"key mix rate to -0", [&] { key.getKeyMixRate() = -0.0f; }},
+        {"key on", [&] { key.setKeyOn(true); }},
+        {"key off", [&] { key.setKeyOn(false); }},
+        {"main rate", [&] { rig.ramp().getAutoTransRate() = 2.0f; }},
+        {"main rate's length alone", [&] { rig.ramp().getAutoTransRate().setDurationInFields(7); }},
+        {"a key mix", [&] {
+             key.getKeyMixRate() = 3.0f / 60.0f;
+             ASSERT_TRUE(rig.event(kEIDPerformAutoTrans, key.getDevice().getID()));
+         }},
+        {"nothing after it", [] {}},
+    };
+    rig.field();
+    rig.field();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        for (int f = 0; f < 4; ++f) {
+            const Held before[] = {heldRate(key.getEffectiveRate()), held(key.getKeyCutStateParam()),
+                                   held(key.getKeyAirStateParam()), heldRate(mainEffective)};
+            rig.field();
+            const Held after[] = {heldRate(key.getEffectiveRate()), held(key.getKeyCutStateParam()),
+                                  held(key.getKeyAirStateParam()), heldRate(mainEffective)};
+            for (size_t i = 0; i < std::size(before); ++i) {
+                SCOPED_TRACE(testing::Message() << "field " << f << ", value " << i);
+                const bool moved = before[i].bits != after[i].bits ||
+                                   before[i].seconds != after[i].seconds;
+                EXPECT_EQ(after[i].sets != before[i].sets, moved);
+                // A panel sees a change only when the value moved.
+                if (!moved) {
+                    EXPECT_EQ(after[i].panelCount, before[i].panelCount);
+                }
+            }
+            EXPECT_EQ(after[0].bits, bitsOf(key.getKeyMixRate().getVal()));
+            EXPECT_EQ(after[0].seconds, key.getKeyMixRate().getDurationInSeconds());
+            EXPECT_EQ(after[3].bits, bitsOf(rig.ramp().getAutoTransRate().getVal()));
+            EXPECT_EQ(after[3].seconds, rig.ramp().getAutoTransRate().getDurationInSeconds());
+            EXPECT_EQ(static_cast<bool>(key.getKeyCutStateParam().getVal()), key.isKeyOn(true));
+            EXPECT_EQ(key.getKeyAirState() != 0, key.isKeyOn(true) || key.hcRamp() > 0.0f);
+        }
+    }
+    EXPECT_TRUE(key.isKeyOn(true));
 }
 
 }  // namespace me_transitions_test

@@ -3,6 +3,7 @@
 // hardware chain per field.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -31,7 +32,11 @@ struct CDMADescImpl {
     const uint16_t* source = nullptr;
     volatile uint16_t* destination = nullptr;
     uint32_t size = 0;
-    uint32_t startCount = 0;
+    // The chain starts counted before this last joined the ready list, and
+    // the list's count of starts when it joined: a start walks no list.
+    std::atomic<uint32_t> startsBefore{0};
+    std::atomic<uint32_t> startsAtJoin{0};
+    std::atomic<bool> inReady{false};
     LowLevelDMADesc* lowLevel = nullptr;
 };
 
@@ -50,7 +55,8 @@ public:
     const uint16_t* DMASrcGet() const { return mpImpl->source; }
     volatile uint16_t* DMADestGet() const { return mpImpl->destination; }
     uint32_t DMASizeGet() const { return mpImpl->size; }
-    uint32_t DMAStartCountGet() const { return mpImpl->startCount; }
+    // The chain starts made while this was in the ready list.
+    uint32_t DMAStartCountGet() const;
     bool DMAIsEnabled() const { return mpImpl->enabled; }
     LowLevelDMADesc* lowLevelGet() const { return mpImpl->lowLevel; }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/api/HardwareSupport/IDTdmaControl.h"
@@ -159,6 +162,53 @@ struct Hits {
     static void second(void*) { calls += 100; }
 };
 int Hits::calls = 0;
+
+// Each descriptor counts the chain starts made while it was in the ready
+// list, however often it joins and leaves: after every step below each
+// count is what a count kept by walking the list at each start gives.
+TEST(DMADesc, EachDescriptorCountsTheStartsMadeWhileItWasReady) {
+    Lists l;
+    uint16_t src[8] = {};
+    uint16_t dst[8] = {};
+    std::vector<CDMADesc*> made;
+    std::map<CDMADesc*, uint32_t> walked;
+    auto start = [&] {
+        CDMADesc::startCounterIncrement(l.ready, l.readySem);
+        for (CDMADesc* d : l.ready)
+            ++walked[d];
+    };
+    auto make = [&] {
+        made.push_back(l.make(src, dst, 8));
+        walked[made.back()] = 0;
+    };
+    make();
+    make();
+    make();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"a start with none ready", start},
+        {"two enabled", [&] { made[0]->DMAEnable(); made[1]->DMAEnable(); }},
+        {"a start", start},
+        {"one enabled twice", [&] { made[0]->DMAEnable(); }},
+        {"another start", start},
+        {"one left", [&] { made[0]->DMADisable(); }},
+        {"a start without it", start},
+        {"and back", [&] { made[0]->DMAEnable(); }},
+        {"two starts", [&] { start(); start(); }},
+        {"the third enabled", [&] { made[2]->DMAEnable(); }},
+        {"a start with all three", start},
+        {"one made and enabled late", [&] { make(); made.back()->DMAEnable(); }},
+        {"left twice", [&] { made[1]->DMADisable(); made[1]->DMADisable(); }},
+        {"a last start", start},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->DMAStartCountGet(), walked[made[i]]) << name << ", descriptor " << i;
+    }
+    EXPECT_EQ(made[0]->DMAStartCountGet(), 6u);
+    for (CDMADesc* d : made)
+        delete d;
+}
 
 TEST(IDTdmaControl, StartsAChainAndRunsItsCompletionAtOnce) {
     CIDTdmaControl control;
