@@ -74,6 +74,19 @@ template <class T>
 T& cellValue(CKfInterpCell<T>& c) {
     return c.mCell.mValue;
 }
+template <class T>
+const T& cellValue(const CKfCell<T>& c) {
+    return c.mValue;
+}
+template <class T>
+const T& cellValue(const CKfInterpCell<T>& c) {
+    return c.mCell.mValue;
+}
+
+// A cell as one number, for what the field keeps of its record.
+inline uint64_t keptCellKey(const CKfCellID& c) {
+    return (static_cast<uint64_t>(c.getRegister().getRegister()) << 8) | c.getKfNumber();
+}
 
 // The ten cell types, in the order of a page's arrays.
 typedef std::tuple<CKfCell<float>, CKfCell<CVectorQuat>, CKfCell<short>, CKfCell<unsigned short>,
