@@ -409,7 +409,7 @@ public:
     // The storage keeps its own binding.
     CRegParamBaseTemplate& operator=(const CRegParamBaseTemplate& o) {
         Model::operator=(o);
-        mStep = CKeptStep();
+        mStep.reset();
         return *this;
     }
 
@@ -586,12 +586,15 @@ protected:
 private:
     // Keyframe storages count their edits; header storages and texts are
     // read as ever.
-    static constexpr bool kKeepsStep =
-        std::is_trivially_copyable_v<T> && requires(const S& s, const CKfCellID& c,
-                                                    const CEMemFieldPages& pages) {
-            s.getEdits();
-            s.findCell(c, pages);
-        };
+    static constexpr bool kKeepsStep = [] {
+        if constexpr (requires(const S& s, const CKfCellID& c, const CEMemFieldPages& pages) {
+                          s.getEdits();
+                          s.findCell(c, pages);
+                      })
+            return std::is_trivially_copyable_v<T> && !S::kInterpCells;
+        else
+            return false;
+    }();
 
     // The current keyframe's value as read when the field came to that
     // cell, kept while the cell and the storage's edit count stand (a cell
@@ -602,10 +605,11 @@ private:
     void storeStep(const CInterpParams& p) {
         if constexpr (kKeepsStep) {
             const uint32_t edits = storage().getEdits();
-            const uint64_t key = keptCellKey(p.mCurrentKf);
+            const uint32_t key = keptCellKey(p.mCurrentKf);
             if (edits != mStep.mEdits || key != mStep.mCell) [[unlikely]] {
-                const auto* cell = storage().findCell(p.mCurrentKf, p.mPages);
-                if (cell == nullptr || edits == 0) {
+                const auto* cell =
+                    edits == 0 ? nullptr : storage().findCell(p.mCurrentKf, p.mPages);
+                if (cell == nullptr) {
                     mStep.mEdits = 0;
                     this->storeValue(calcInterpValue(p));
                     return;
@@ -623,10 +627,14 @@ private:
 
     struct CKeptStep {
         uint32_t mEdits = 0;  // 0: nothing kept
-        uint64_t mCell = 0;
-        std::conditional_t<kKeepsStep, T, char> mValue{};
+        uint32_t mCell = 0;
+        T mValue{};
+        void reset() { mEdits = 0; }
     };
-    CKeptStep mStep;
+    struct CNoKeptStep {
+        void reset() {}
+    };
+    [[no_unique_address]] std::conditional_t<kKeepsStep, CKeptStep, CNoKeptStep> mStep;
 };
 
 // What the register-file and copy/swap elements ask of a registered parameter.
