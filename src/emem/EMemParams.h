@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iosfwd>
 #include <limits>
 #include <list>
@@ -408,6 +409,7 @@ public:
     // The storage keeps its own binding.
     CRegParamBaseTemplate& operator=(const CRegParamBaseTemplate& o) {
         Model::operator=(o);
+        mStep.reset();
         return *this;
     }
 
@@ -508,7 +510,7 @@ protected:
     // the target's on its first and last fields.
     void stepValue(const CInterpParams& p) {
         if (!p.mEffDis)
-            this->storeValue(calcInterpValue(p));
+            storeStep(p);
         else if (p.mEffDisStart || p.mEffDisEnd)
             this->storeValue(storage()[p.mNextKf]);
         else
@@ -580,6 +582,59 @@ protected:
     }
 
     mutable S mStorage;
+
+private:
+    // Keyframe storages count their edits; header storages and texts are
+    // read as ever.
+    static constexpr bool kKeepsStep = [] {
+        if constexpr (requires(const S& s, const CKfCellID& c, const CEMemFieldPages& pages) {
+                          s.getEdits();
+                          s.findCell(c, pages);
+                      })
+            return std::is_trivially_copyable_v<T> && !S::kInterpCells;
+        else
+            return false;
+    }();
+
+    // The current keyframe's value as read when the field came to that
+    // cell, kept while the cell and the storage's edit count stand (a cell
+    // write, a page edit, a load or a recall moves the count); an equal
+    // value is not stored again, which leaves the value and its mark as a
+    // store would. A missing page or the user-default register is read
+    // as ever, which counts and tells the miss.
+    void storeStep(const CInterpParams& p) {
+        if constexpr (kKeepsStep) {
+            const uint32_t edits = storage().getEdits();
+            const uint32_t key = keptCellKey(p.mCurrentKf);
+            if (edits != mStep.mEdits || key != mStep.mCell) [[unlikely]] {
+                const auto* cell =
+                    edits == 0 ? nullptr : storage().findCell(p.mCurrentKf, p.mPages);
+                if (cell == nullptr) {
+                    mStep.mEdits = 0;
+                    this->storeValue(calcInterpValue(p));
+                    return;
+                }
+                mStep.mEdits = edits;
+                mStep.mCell = key;
+                mStep.mValue = cellValue(*cell);
+            }
+            if (std::memcmp(&mStep.mValue, &this->value(), sizeof(T)) != 0)
+                this->storeValue(mStep.mValue);
+        } else {
+            this->storeValue(calcInterpValue(p));
+        }
+    }
+
+    struct CKeptStep {
+        uint32_t mEdits = 0;  // 0: nothing kept
+        uint32_t mCell = 0;
+        T mValue{};
+        void reset() { mEdits = 0; }
+    };
+    struct CNoKeptStep {
+        void reset() {}
+    };
+    [[no_unique_address]] std::conditional_t<kKeepsStep, CKeptStep, CNoKeptStep> mStep;
 };
 
 // What the register-file and copy/swap elements ask of a registered parameter.

@@ -599,7 +599,9 @@ void CKeyframeTimeline::getDerivKfs(float t, CKfLearnSubOp& op) const {
 void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {
     const CKeyframes& l = *mPublished.getKeyframes();
     const float t = ip.mTime;
-    const eKfStatus s = l.getStatus(t);
+    CKeyframe* atOrBefore = nullptr;
+    CKeyframe* after = nullptr;
+    const eKfStatus s = l.getStatus(t, atOrBefore, after);
     if (s == kNoKfs) {
         ip.mNoInterp = true;
         ip.mCurrentKf = CKfCellID(mSublevel.getRegNum());
@@ -621,7 +623,8 @@ void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {
         case kAtFirstKf:
         case kAtMiddleKf:
         case kBetweenKfs:
-            l.lookup(t, from, to);
+            from = atOrBefore;
+            to = after;
             on = s != kBetweenKfs;
             break;
         default:

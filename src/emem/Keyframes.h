@@ -70,6 +70,14 @@ public:
 
     eKfStatus getStatus(CEMemSnapTime t) const { return mTree.getStatus(t); }
     eKfStatus getStatus(float t) const { return mTree.getStatus(t); }
+    // The status of t and the keyframes lookup(t, before, after) gives.
+    eKfStatus getStatus(float t, CKeyframe*& before, CKeyframe*& after) const {
+        CKfTreeNode *b = nullptr, *a = nullptr;
+        const eKfStatus s = mTree.getStatus(t, b, a);
+        before = b ? b->getKeyframe() : nullptr;
+        after = a ? a->getKeyframe() : nullptr;
+        return s;
+    }
 
     float getKfDuration(CEMemSnapTime t) const;
     float getKfDuration(const CKeyframe* k, const CKeyframe* next) const;

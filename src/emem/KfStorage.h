@@ -74,6 +74,20 @@ template <class T>
 T& cellValue(CKfInterpCell<T>& c) {
     return c.mCell.mValue;
 }
+template <class T>
+const T& cellValue(const CKfCell<T>& c) {
+    return c.mValue;
+}
+template <class T>
+const T& cellValue(const CKfInterpCell<T>& c) {
+    return c.mCell.mValue;
+}
+
+// A cell as one number (registers are below 1024), for what the field
+// keeps of its record.
+inline uint32_t keptCellKey(const CKfCellID& c) {
+    return (c.getRegister().getRegister() << 8) | c.getKfNumber();
+}
 
 // The ten cell types, in the order of a page's arrays.
 typedef std::tuple<CKfCell<float>, CKfCell<CVectorQuat>, CKfCell<short>, CKfCell<unsigned short>,
@@ -274,8 +288,12 @@ public:
     // page (the field's reads of its record do not): what the field keeps of
     // its record's cells stands while it stands. The writers hold the
     // level's field gate, which the field holds while it reads.
+    // Never 0 (what the field keeps of nothing), also once it wraps.
     uint32_t getEdits() const { return mEdits.load(std::memory_order_relaxed); }
-    void noteEdit() const { mEdits.fetch_add(1, std::memory_order_relaxed); }
+    void noteEdit() const {
+        if (mEdits.fetch_add(1, std::memory_order_relaxed) == UINT32_MAX) [[unlikely]]
+            mEdits.fetch_add(1, std::memory_order_relaxed);
+    }
 
 private:
     typedef std::tuple<std::vector<std::vector<float>*>, std::vector<std::vector<CVectorQuat>*>,
@@ -336,6 +354,9 @@ public:
     CBaseKfStorage(const CBaseKfStorage&) {}
     CBaseKfStorage& operator=(const CBaseKfStorage&) { return *this; }
     virtual ~CBaseKfStorage() = default;
+
+    // The interpolated kinds blend two cells; the others step.
+    static constexpr bool kInterpCells = std::is_same_v<Cell, CKfInterpCell<T> >;
 
     virtual void registerParam(CEMemSublevelStorage& s) {
         mpStorage = &s;

@@ -622,6 +622,18 @@ eKfStatus CKfTree::getStatus(float t) const {
     return statusOf(at, before, after);
 }
 
+eKfStatus CKfTree::getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& after) const {
+    atOrBefore = after = nullptr;
+    if (!mpRoot)
+        return kNoKfs;
+    if (t < 0.0f)
+        return kBeforeFirstKf;
+    CKfTreeNode *at, *before;
+    locate(mpRoot, fieldCmp(t), at, before, after);
+    atOrBefore = at ? at : before;
+    return statusOf(at, before, after);
+}
+
 long CKfTree::regenKfNumbers() {
     long n = 0;
     inOrder(mpRoot, [&n](CKfTreeNode* node) { node->setKfNumber(++n); });

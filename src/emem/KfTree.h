@@ -194,6 +194,8 @@ public:
     bool getLastKf(CKfTreeNode*& node) const;
     eKfStatus getStatus(CEMemSnapTime t) const;
     eKfStatus getStatus(float t) const;
+    // getStatus and lookupKf of one time in one walk.
+    eKfStatus getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& after) const;
     long regenKfNumbers();
     bool moveKeyframes(CEMemSnapTime t, float delta);
     bool moveKeyframes(CEMemSnapTime t, float delta, float scaler);

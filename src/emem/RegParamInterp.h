@@ -213,8 +213,8 @@ public:
     // The same operations on the same values, so the same bits.
     [[gnu::always_inline]] float keptPathValue(const CInterpParams& p, bool& held) {
         const uint32_t edits = this->storage().getEdits();
-        if ((edits != mKept.mEdits || !(p.mCurrentKf == mKept.mCurrent) ||
-             !(p.mNextKf == mKept.mNext)) &&
+        if ((edits != mKept.mEdits || keptCellKey(p.mCurrentKf) != mKept.mCurrent ||
+             keptCellKey(p.mNextKf) != mKept.mNext) &&
             !keepSegment(p, edits))
             return pathValue(p, held);
         held = mpPathGroup->isHoldOn();
@@ -236,8 +236,8 @@ public:
             return false;
         }
         mKept.mEdits = edits;
-        mKept.mCurrent = p.mCurrentKf;
-        mKept.mNext = p.mNextKf;
+        mKept.mCurrent = keptCellKey(p.mCurrentKf);
+        mKept.mNext = keptCellKey(p.mNextKf);
         mKept.mA = a->mCell.mValue;
         mKept.mOutgoing = a->mDerivatives.mOutgoing;
         mKept.mB = b->mCell.mValue;
@@ -295,8 +295,8 @@ private:
     // What keptPathValue reads of the record's two cells; edits 0: nothing.
     struct CKeptSegment {
         uint32_t mEdits = 0;
-        CKfCellID mCurrent;
-        CKfCellID mNext;
+        uint32_t mCurrent = 0;
+        uint32_t mNext = 0;
         float mA = 0.0f;
         float mOutgoing = 0.0f;
         float mB = 0.0f;

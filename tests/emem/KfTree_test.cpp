@@ -105,6 +105,13 @@ TEST_F(KfTreeTest, LookupAndStatusOfTimes) {
     for (const auto& c : cases) {
         EXPECT_EQ(tree.getStatus(c.t), c.status) << c.t;
         EXPECT_EQ(tree.getStatus(CEMemSnapTime(c.t)), c.status) << c.t;
+        // The one-walk form gives the status and the lookup's keyframes.
+        CKfTreeNode *lookedBefore = nullptr, *lookedAfter = nullptr;
+        CKfTreeNode *walkedBefore = nullptr, *walkedAfter = nullptr;
+        tree.lookupKf(c.t, lookedBefore, lookedAfter);
+        EXPECT_EQ(tree.getStatus(c.t, walkedBefore, walkedAfter), c.status) << c.t;
+        EXPECT_EQ(walkedBefore, lookedBefore) << c.t;
+        EXPECT_EQ(walkedAfter, lookedAfter) << c.t;
     }
     // Inside the field of a keyframe but not on its millisecond.
     EXPECT_EQ(tree.getStatus(1.005f), kAtMiddleKf);

@@ -403,10 +403,11 @@ TEST_F(InterpEffect, DissolvesBlendFromTheStartValue) {
     EXPECT_EQ(mFeature.mRot.getVal(), mFeature.mRot[CKfCellID(5, 0)]);
 }
 
-// The field keeps a value's two record cells while it runs a segment. A
-// still value (the same at every keyframe) is neither stored nor marked
-// over the segment; after each edit or outside store in the middle of it,
-// the next field gives every value the path of the cells as they now are.
+// The field keeps a value's two record cells while it runs a segment, and
+// a stepped value's current cell. A still value (the same at every
+// keyframe) is neither stored nor marked over the segment; after each edit
+// or outside store in the middle of it, the next field gives every value
+// the path of the cells as they now are and every stepped value its cell.
 TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
     struct Rig {
         Rig() : sublevel(feature) {
@@ -417,12 +418,15 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
             for (int k = 0; k < 3; ++k) {
                 feature.mX = xs[k];
                 feature.mY = 1.25f;
+                tension() = 0.1f * static_cast<float>(k + 1);
                 EXPECT_EQ(sublevel.addPage(cell(k)), 0);
                 CKfLearnSubOp op = learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
                 sublevel.learnRegister(op);
             }
         }
         static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+        CRegParamFloat& tension() { return feature.mGroup.mCurvePath.mTension; }
+        CRegParamBool& hold() { return feature.mGroup.mHoldOn; }
         // One field of the segment from keyframe k, with the record's pages
         // held as the sublevel holds them.
         CInterpParams field(int k, float s) {
@@ -464,8 +468,12 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
          [](Rig& r) {
              r.feature.mX = 9.0f;
              r.feature.mY = -3.0f;
+             r.tension() = 0.9f;
+             r.hold() = true;
          },
          0, nothing, false},
+        {"a stepped value written into the current keyframe's cell",
+         [](Rig& r) { r.tension().ememSet(0.7f, Rig::cell(0)); }, 0, nothing},
         {"a value written into the next keyframe's cell",
          [](Rig& r) {
              r.feature.mX.ememSet(7.5f, Rig::cell(1));
@@ -507,15 +515,20 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
         const CInterpParams p = r.field(c.nextSegment, 0.6f);
         EXPECT_EQ(bits(r.feature.mX.getVal()), bits(r.feature.mX.calcInterpValue(p)));
         EXPECT_EQ(bits(r.feature.mY.getVal()), bits(r.feature.mY.calcInterpValue(p)));
-        // The path moved: a field that kept the old cells would have given
-        // what the untouched segment gives. A store is put back.
+        EXPECT_EQ(bits(r.tension().getVal()), bits(r.tension().getCellValue(p.mCurrentKf)));
+        EXPECT_EQ(r.hold().getVal(), r.hold().getCellValue(p.mCurrentKf));
+        // The path or a stepped value moved: a field that kept the old cells
+        // would have given what the untouched segment gives. A store is put
+        // back.
         Rig untouched;
         c.before(untouched);
         untouched.field(0, 0.2f);
         untouched.field(0, 0.3f);
         untouched.field(0, 0.6f);
         EXPECT_EQ(r.feature.mX.getVal() != untouched.feature.mX.getVal() ||
-                      r.feature.mY.getVal() != untouched.feature.mY.getVal(),
+                      r.feature.mY.getVal() != untouched.feature.mY.getVal() ||
+                      r.tension().getVal() != untouched.tension().getVal() ||
+                      r.hold().getVal() != untouched.hold().getVal(),
                   c.pathMoves);
     }
 }
