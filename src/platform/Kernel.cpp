@@ -667,7 +667,11 @@ namespace {
 class TimerObject : public KernelObject {
 public:
     TimerObject() : KernelObject(Kind::kTimer) {
-        worker = std::thread([this] { loop(); });
+        worker = std::thread([this] {
+            // Its own name: the host's per-thread figures tell it from its setter.
+            pthread_setname_np(pthread_self(), "WaitableTimer");
+            loop();
+        });
     }
     ~TimerObject() override {
         {
