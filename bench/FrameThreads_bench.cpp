@@ -47,10 +47,21 @@ public:
     FieldCounter() { mTimer.start(1, true, &FieldCounter::tick, this, nullptr); }
     ~FieldCounter() { mTimer.cancel(); }
     // Waits for the field after the one seen last; false when none came in 5 s.
-    bool nextField() {
+    bool nextField() { return fields(1) == 1; }
+    // Waits for count fields after the one seen last, woken only at the
+    // last, so that the field thread wakes this one once for them all;
+    // the fields that came.
+    long fields(long count) {
         std::unique_lock<std::mutex> lk(mLock);
-        const long seen = mFields;
-        return mCame.wait_for(lk, std::chrono::seconds(5), [&] { return mFields > seen; });
+        const long from = mFields;
+        mWanted = from + count;
+        while (mFields < mWanted) {
+            const long seen = mFields;
+            if (!mCame.wait_for(lk, std::chrono::seconds(5) * (mWanted - seen),
+                                [&] { return mFields >= mWanted; }))
+                break;
+        }
+        return mFields - from;
     }
     long fieldCpu() {
         std::lock_guard<std::mutex> lk(mLock);
@@ -65,6 +76,8 @@ private:
             std::lock_guard<std::mutex> lk(c->mLock);
             ++c->mFields;
             c->mFieldCpu = cpu;
+            if (c->mFields < c->mWanted)
+                return;
         }
         c->mCame.notify_all();
     }
@@ -73,6 +86,7 @@ private:
     std::mutex mLock;
     std::condition_variable mCame;
     long mFields = 0;
+    long mWanted = 0;
     long mFieldCpu = 0;
 };
 
@@ -138,11 +152,13 @@ void BM_FrameOtherThreadsIdle(benchmark::State& state) {
     const Switches switches0 = threadSwitches();
     long n = 0;
     for (auto _ : state) {
-        if (!fields.nextField()) {
+        // One wait for every field of the run, on the first iteration.
+        if (n == 0)
+            n = fields.fields(state.max_iterations);
+        if (n < state.max_iterations) {
             state.SkipWithError("no field came");
             return;
         }
-        ++n;
     }
     const long field1 = fields.fieldCpu();
     const long process1 = cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID);
