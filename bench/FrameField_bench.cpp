@@ -166,7 +166,23 @@ public:
     bool nextField() {
         std::unique_lock<std::mutex> lk(mLock);
         const long seen = mFields;
+        mWanted = seen + 1;
         return mFieldCame.wait_for(lk, std::chrono::seconds(5), [&] { return mFields > seen; });
+    }
+    // Waits until count fields came since the last reset; false when one
+    // took more than 5 s. The field thread wakes this thread only then, so
+    // an idle run's figures hold no wake of the benchmark's own per field.
+    bool fieldsSinceReset(long count) {
+        std::unique_lock<std::mutex> lk(mLock);
+        mWanted = count;
+        for (;;) {
+            const long seen = mFields;
+            if (seen >= count)
+                return true;
+            if (!mFieldCame.wait_for(lk, std::chrono::seconds(5) * (count - seen),
+                                     [&] { return mFields >= count; }))
+                return false;
+        }
     }
     // Fields and their allocations since the last reset.
     void reset() {
@@ -204,6 +220,8 @@ private:
             }
             p->mLast = now;
             p->mLastCpu = cpu;
+            if (p->mFields < p->mWanted)
+                return;
         }
         p->mFieldCame.notify_all();
     }
@@ -215,6 +233,7 @@ private:
     long mLastCpu = 0;
     std::vector<long> mCpu;
     long mFields = 0;
+    long mWanted = 0;  // the field count a waiter waits for
     long mAllocations = 0;
 };
 
@@ -308,7 +327,8 @@ void BM_FrameFieldLoad(benchmark::State& state) {
     const long peersBefore = peers ? peers->cpu() : 0;
     for (auto _ : state) {
         runBusy();
-        if (!probe.nextField()) {
+        // Idle, nothing is set between fields: one wait for them all.
+        if (!(busy ? probe.nextField() : probe.fieldsSinceReset(state.max_iterations))) {
             state.SkipWithError("no field came");
             return;
         }

@@ -89,11 +89,14 @@ public:
 namespace {
 
 // Notified once the wake lock is let go, so the thread does not wake into a
-// held lock. The caller keeps t alive (t is listed on an object whose lock
-// it holds, or it holds a reference).
+// held lock. A thread already woken and not yet up is not notified again:
+// the waker that woke it notifies it. The caller keeps t alive (t is
+// listed on an object whose lock it holds, or it holds a reference).
 void wake(ThreadContext& t) {
     {
         std::lock_guard<std::mutex> g(t.wakeLock);
+        if (t.woken)
+            return;
         t.woken = true;
     }
     t.cv.notify_one();
@@ -344,6 +347,10 @@ bool setEvent(const Handle& h) {
         return false;
     Wakeups wakeups;
     std::lock_guard<std::mutex> g(h->lock);
+    // Already set: whoever set it woke the waiters listed then, and a
+    // waiter comes later only once the event is taken.
+    if (h->signalled)
+        return true;
     h->signalled = true;
     wakeups.collect(*h);
     return true;
@@ -667,7 +674,11 @@ namespace {
 class TimerObject : public KernelObject {
 public:
     TimerObject() : KernelObject(Kind::kTimer) {
-        worker = std::thread([this] { loop(); });
+        worker = std::thread([this] {
+            // Its own name: the host's per-thread figures tell it from its setter.
+            pthread_setname_np(pthread_self(), "WaitableTimer");
+            loop();
+        });
     }
     ~TimerObject() override {
         {

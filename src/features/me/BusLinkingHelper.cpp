@@ -27,8 +27,8 @@ constexpr const char* kBkgdTexts[kNumBkgdsPerME] = {"A", "B", "C", "D", "U1", "U
 
 }  // namespace
 
-// The task: wakes once per field (or each loop wait to see a stop) and
-// propagates what was queued.
+// The task: woken by the field when a master is queued, or by its stop,
+// and propagates what was queued.
 class CBusLinkingHelper::CTaskImpl : public CTask {
 public:
     explicit CTaskImpl(CBusLinkingHelper& helper)
@@ -38,13 +38,17 @@ public:
     void run() override {
         signalStarted();
         for (;;) {
-            if (mWake.lock(mLoopWaitMs))
+            if (mWake.lock(-1))
                 mHelper.propagateQueued();
             if (checkStopped(0))
                 break;
         }
     }
     void wake() { mWake.setEvent(); }
+    void localStop() override {
+        CTask::localStop();
+        mWake.setEvent();
+    }
 
 private:
     CBusLinkingHelper& mHelper;
@@ -200,6 +204,7 @@ void CBusLinkingHelper::nullifyLinkableBus(CLinkableBus* bus) {
     // under it).
     std::unique_lock<std::mutex> queue(mQueueMutex);
     mQueue.erase(std::remove(mQueue.begin(), mQueue.end(), bus), mQueue.end());
+    mQueued.store(!mQueue.empty(), std::memory_order_relaxed);
     const std::thread::id self = std::this_thread::get_id();
     mInFlightDone.wait(queue, [&] {
         return std::none_of(mInFlight.begin(), mInFlight.end(),
@@ -230,6 +235,7 @@ void CBusLinkingHelper::addBusLinkingMasterBus(CLinkableBus* bus) {
         return;
     std::lock_guard<std::mutex> hold(mQueueMutex);
     mQueue.push_back(bus);
+    mQueued.store(true, std::memory_order_release);
 }
 
 size_t CBusLinkingHelper::getQueuedCount() const {
@@ -248,6 +254,7 @@ int CBusLinkingHelper::propagateQueued() {
     {
         std::lock_guard<std::mutex> hold(mQueueMutex);
         masters.swap(mQueue);
+        mQueued.store(false, std::memory_order_relaxed);
     }
     if (masters.empty())
         return 0;
@@ -280,9 +287,13 @@ int CBusLinkingHelper::propagateQueued() {
     return done;
 }
 
-void CBusLinkingHelper::signal() {
-    if (mpTask)
-        mpTask->wake();
+bool CBusLinkingHelper::signal() {
+    // A pass with nothing queued would find nothing: the task sleeps on. A
+    // master queued after this look is taken at the next field's.
+    if (!mpTask || !mQueued.load(std::memory_order_acquire))
+        return false;
+    mpTask->wake();
+    return true;
 }
 
 bool CBusLinkingHelper::startTask() {

@@ -88,8 +88,9 @@ public:
     // The E-MEM-driven propagation: queued masters, taken by the task once
     // per field after the field's E-MEM operations.
     void addBusLinkingMasterBus(CLinkableBus* bus) override;
-    // Wakes the task (the field task, once per field).
-    void signal();
+    // Wakes the task when a master is queued (the field task, once per
+    // field); true when it did.
+    bool signal();
     // Propagates what is queued on the calling thread; the number taken.
     int propagateQueued();
     size_t getQueuedCount() const;
@@ -115,6 +116,8 @@ private:
     bool isRegistered(const CLinkableBus* bus) const;
     mutable std::mutex mQueueMutex;
     std::vector<CLinkableBus*> mQueue;
+    // mQueue is not empty; written under mQueueMutex, read by signal() without it.
+    std::atomic<bool> mQueued{false};
     // The masters being propagated and by whom (under mQueueMutex): a bus
     // that goes waits for another thread's walk of it to finish.
     std::vector<std::pair<CLinkableBus*, std::thread::id>> mInFlight;

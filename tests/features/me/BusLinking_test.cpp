@@ -409,6 +409,36 @@ TEST_F(BusLinking, TheHelperTaskCarriesARecallDownEveryBus) {
     }
 }
 
+TEST_F(BusLinking, TheFieldWakesTheTaskOnlyForAQueuedMaster) {
+    // An empty queue gives the task no pass; a master queued after a field's
+    // look is taken at the next field's, and one that goes while queued
+    // leaves nothing to wake for.
+    FakeBus& master = bus(50);
+    FakeBus& slave = bus(51);
+    setMaster(51, 50);
+    ASSERT_TRUE(helper().startTask());
+    EXPECT_FALSE(helper().signal());
+    master.front = 71;
+    helper().addBusLinkingMasterBus(&master);
+    const unsigned long before = helper().getPropagationCount();
+    EXPECT_TRUE(helper().signal());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (helper().getPropagationCount() == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(helper().getPropagationCount(), before + 1);
+    EXPECT_EQ(slave.front, 71);
+    EXPECT_FALSE(helper().signal());
+
+    auto gone = std::make_unique<FakeBus>(&helper(), 52);
+    helper().setLinkableBus(52, gone.get());
+    helper().addBusLinkingMasterBus(gone.get());
+    helper().nullifyLinkableBus(gone.get());
+    gone.reset();
+    EXPECT_FALSE(helper().signal());
+    helper().stopTask();
+    EXPECT_FALSE(helper().isTaskRunning());
+}
+
 TEST_F(BusLinking, PanelLinksWhileTheHelperWalks) {
     // Panel threads link and unlink while the helper propagates and a
     // master changes: the lists never tear (the sanitizer build is quiet).
