@@ -57,30 +57,12 @@ void readSend(const CFrFEffectsSend& send, bool transformed, int logicalME, HalE
 
 template <typename Proc, typename Rgb>
 void readVideo(const Proc& vp, const Rgb& rgb, HalKeyerVideoProc& v) {
+    // The processor's own values as last read, then the two parts the
+    // source's adjustment joins.
+    v = vp.hcOwnReading();
     HalVideoProcLevels levels;
     vp.hcReadLevels(levels);
     takeLevels(levels, v);
-    v.pseudoColor = vp.hcGetPseudoColorEnable();
-    v.colorMode = vp.hcGetColorMode();
-    v.hueRotate = vp.hcGetHueRotate();
-    v.hueOffset = vp.hcGetHueOffset();
-    v.chromaIntensity = vp.hcGetChromaIntensity();
-    v.whiteHue = vp.hcGetWhiteHue();
-    v.whiteSat = vp.hcGetWhiteSat();
-    v.whiteLuma = vp.hcGetWhiteLuma();
-    v.blackHue = vp.hcGetBlackHue();
-    v.blackSat = vp.hcGetBlackSat();
-    v.blackLuma = vp.hcGetBlackLuma();
-    v.modClip = vp.hcGetColorModClip();
-    v.modGain = vp.hcGetColorModGain();
-    v.hueModInvert = vp.hcGetHueModInvert();
-    v.posterize = vp.hcGetPosterizeEnable();
-    v.posterizeLevels = vp.hcGetPosterizeLevels();
-    v.solarize = vp.hcGetSolarizeEnable();
-    v.solarizeLevels = vp.hcGetSolarizeLevels();
-    v.pixelate = vp.hcGetPixelatorEnable();
-    v.pixelSize = vp.hcGetPixelatorSize();
-    v.pixelAspect = vp.hcGetPixelatorAspect();
     HalRGBChannels channels;
     rgb.hcReadChannels(channels);
     takeChannels(channels, v);
