@@ -513,6 +513,7 @@ void CFrFeatureVideoProc::hcReadLevels(HalVideoProcLevels& v) const {
     const bool own = o.enable;
     const bool adjust = s && src.enable;
     v.enable = own || adjust;
+    v.pseudoColor = o.pseudoColor;
     auto gain = [&](int i, float value, const auto& p) {
         float g = own ? value : 1.0f;
         v.gain[i] = adjust ? std::clamp(g * src.gain[i], p.getMin(), p.getMax()) : g;

@@ -331,6 +331,7 @@ HalKeyerVideoProc readKept(const CFrFeatureVideoProc& vp) {
     HalVideoProcLevels levels;
     vp.hcReadLevels(levels);
     takeLevels(levels, v);
+    EXPECT_EQ(levels.pseudoColor, v.pseudoColor);
     return v;
 }
 
