@@ -1,5 +1,7 @@
 #include "features/me/HalMEReadings.h"
 
+#include <cstring>
+
 #include "config/HalVideoReadings.h"
 #include "config/SystemConfig.h"
 #include "core/ServiceRegistry.h"
@@ -175,7 +177,11 @@ void readTransWipe(CFrFeatureTransWipe& wipe, HalTransWipe& w) {
 
 class CHalMEReadings::KeyerReader : public CHalKeyerIF {
 public:
-    KeyerReader(CFrFeatureKeyer& k, int index) : mKeyer(k), mIndex(index) {}
+    KeyerReader(CFrFeatureKeyer& k, int index) : mKeyer(k), mIndex(index) {
+        // Padding and all, so a kept reading copied out compares equal.
+        std::memset(static_cast<void*>(&mGenerators), 0, sizeof mGenerators);
+        std::memset(static_cast<void*>(&mWipes), 0, sizeof mWipes);
+    }
 
     bool hcRead(HalKeyerReading& r) override {
         CFrFeatureKeyer& k = mKeyer;
@@ -195,11 +201,18 @@ public:
         r.opacity = k.hcKeyerOpacityVal();
         r.showKey = k.isShowKeyOn();
         r.partition = k.splitAssignVal();
-        const CKeyerGenerators& g = static_cast<const CFrFeatureKeyer&>(k).hcGenerators();
-        r.generators.forceOpacity = g.forceMask().hcMaskGenOpacityVal();
-        r.generators.inhibitOpacity = g.inhibitMask().hcMaskGenOpacityVal();
-        r.generators.patternBorderOpacity = g.presetPattern().hcBorderOpacityVal();
-        readKeyerWipes(k.hcGenerators(), r.wipes);
+        // The generator blocks are read again only after a store moved one
+        // of their values.
+        CKeyerGenerators& g = k.hcGenerators();
+        if (!mHaveGenerators || g.takeReadingMark()) {
+            mGenerators.forceOpacity = g.forceMask().hcMaskGenOpacityVal();
+            mGenerators.inhibitOpacity = g.inhibitMask().hcMaskGenOpacityVal();
+            mGenerators.patternBorderOpacity = g.presetPattern().hcBorderOpacityVal();
+            readKeyerWipes(g, mWipes);
+            mHaveGenerators = true;
+        }
+        std::memcpy(static_cast<void*>(&r.generators), &mGenerators, sizeof mGenerators);
+        std::memcpy(static_cast<void*>(&r.wipes), &mWipes, sizeof mWipes);
         CKeyerColourUnits& colour = k.getColourUnits();
         CFrFeatureChromaKeyer& ck = colour.chromaKeyer();
         HalChromaKey& c = r.chroma;
@@ -337,6 +350,9 @@ public:
 private:
     CFrFeatureKeyer& mKeyer;
     int mIndex;
+    bool mHaveGenerators = false;
+    HalKeyerGenerators mGenerators;
+    HalKeyerWipes mWipes;
 };
 
 CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {}
