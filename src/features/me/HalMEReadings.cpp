@@ -173,6 +173,25 @@ void readTransWipe(CFrFeatureTransWipe& wipe, HalTransWipe& w) {
     readWash(*wipe.hcWashGen(), w.wash);
 }
 
+// What the calculation reads of the chroma keyer but its auto-setup's
+// cursor and picker.
+void readChroma(CFrFeatureChromaKeyer& ck, HalChromaKey& c) {
+    c.reshape = ck.hcKeyReshapingOnVal();
+    c.shadowOn = ck.hcShadowOnVal();
+    c.shadowClip = ck.hcShadowClipVal();
+    c.shadowGain = ck.hcShadowGainVal();
+    c.shadowOpacity = ck.hcShadowOpacityVal();
+    c.flareOn = ck.hcFgndFlareSuppressionOnVal();
+    c.flare = ck.hcFgndFlareSuppressionVal();
+    c.coringOn = ck.hcCoringOnVal();
+    c.coring = ck.hcLumaCoringLevelVal();
+    c.fringeOn = ck.hcFringeOnVal();
+    c.fringe = ck.hcFringeLevelVal();
+    c.secondaryOn = ck.hcSecondarySuppressionOnVal();
+    c.primary = readSuppression(ck.hcGetPrimarySuppression());
+    c.secondary = readSuppression(ck.hcGetSecondarySuppression());
+}
+
 }  // namespace
 
 class CHalMEReadings::KeyerReader : public CHalKeyerIF {
@@ -181,6 +200,7 @@ public:
         // Padding and all, so a kept reading copied out compares equal.
         std::memset(static_cast<void*>(&mGenerators), 0, sizeof mGenerators);
         std::memset(static_cast<void*>(&mWipes), 0, sizeof mWipes);
+        std::memset(static_cast<void*>(&mChroma), 0, sizeof mChroma);
     }
 
     bool hcRead(HalKeyerReading& r) override {
@@ -215,26 +235,19 @@ public:
         std::memcpy(static_cast<void*>(&r.wipes), &mWipes, sizeof mWipes);
         CKeyerColourUnits& colour = k.getColourUnits();
         CFrFeatureChromaKeyer& ck = colour.chromaKeyer();
+        // The chroma and suppression values are read again only after a
+        // store moved one; the auto-setup's cursor and picker every field.
+        if (!mHaveChroma || ck.takeReadingMark()) {
+            readChroma(ck, mChroma);
+            mHaveChroma = true;
+        }
+        std::memcpy(static_cast<void*>(&r.chroma), &mChroma, sizeof mChroma);
         HalChromaKey& c = r.chroma;
         c.cursorOn = ck.hcAutoSetupCursorOnVal();
         c.pickerOn = ck.hcAutoSetupColorPickerOnVal();
         c.cursorX = ck.hcAutoSetupXVal();
         c.cursorY = ck.hcAutoSetupYVal();
         c.cursorWidth = ck.hcAutoSetupCursorWidthVal();
-        c.reshape = ck.hcKeyReshapingOnVal();
-        c.shadowOn = ck.hcShadowOnVal();
-        c.shadowClip = ck.hcShadowClipVal();
-        c.shadowGain = ck.hcShadowGainVal();
-        c.shadowOpacity = ck.hcShadowOpacityVal();
-        c.flareOn = ck.hcFgndFlareSuppressionOnVal();
-        c.flare = ck.hcFgndFlareSuppressionVal();
-        c.coringOn = ck.hcCoringOnVal();
-        c.coring = ck.hcLumaCoringLevelVal();
-        c.fringeOn = ck.hcFringeOnVal();
-        c.fringe = ck.hcFringeLevelVal();
-        c.secondaryOn = ck.hcSecondarySuppressionOnVal();
-        c.primary = readSuppression(ck.hcGetPrimarySuppression());
-        c.secondary = readSuppression(ck.hcGetSecondarySuppression());
         readVideo(colour.videoProc(), colour.rgbCorrector(), r.vp);
         CKeyerEfxSend& efx = k.getEfxSend();
         readSend(efx.getEffectsSend(), efx.isTEEnabled(),
@@ -353,6 +366,8 @@ private:
     bool mHaveGenerators = false;
     HalKeyerGenerators mGenerators;
     HalKeyerWipes mWipes;
+    bool mHaveChroma = false;
+    HalChromaKey mChroma;
 };
 
 CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {}

@@ -72,16 +72,24 @@ struct KeptKeyerReading : ::testing::Test {
 
 }  // namespace
 
-// A keyer's generator blocks are read again only after a store moved one of
-// their values: after each change below, of each block, by a panel's set, an
-// E-MEM operation, a source memory recall or the aspect, the kept reader's
-// reading is the one a reader that never kept anything takes.
+// A keyer's generator blocks and its chroma keyer are read again only after a
+// store moved one of their values (the auto-setup's cursor and picker are read
+// every field): after each change below, by a panel's set, a write back of the
+// calculation, an E-MEM operation, a source memory recall or the aspect, the
+// kept reader's reading is the one a reader that never kept anything takes.
 TEST_F(KeptKeyerReading, EveryBlockChangeIsReadAtTheNextField) {
     CFrFeatureKeyer* keyer = me.hcGetKeyer(0);
     ASSERT_NE(keyer, nullptr);
     CKeyerGenerators& g = keyer->hcGenerators();
     CKeyerState saved;
     g.saveState(saved);
+    // The calculation's write backs into the keyer.
+    CHalKeyerIF& back = *kept.keyer(0);
+    HalSuppression suppression;
+    suppression.hue = 30.0f;
+    suppression.selectivity = 0.2f;
+    suppression.luma = 0.4f;
+    suppression.chroma = 0.6f;
     struct Step {
         const char* name;
         std::function<void()> change;
@@ -134,6 +142,17 @@ TEST_F(KeptKeyerReading, EveryBlockChangeIsReadAtTheNextField) {
         {"a source memory recall", [&] { g.loadState(saved); }},
         {"the aspect", [&] { g.changeAspectRatio(1, 1); }},
         {"a clear of the working values", [&] { g.clearWorkBuffer(kClearWBAllLevels); }},
+        {"the chroma shadow's clip",
+         [&] { panelSet(map, keyer->getDevice(), kPIDCKShadowClip, 0.3f); }},
+        {"the chroma fringe", [&] { panelSet(map, keyer->getDevice(), kPIDCKFringeOn, true); }},
+        {"a reshape written back", [&] { back.hcSetKeyReshaping(true); }},
+        {"the primary suppression written back",
+         [&] { back.hcSetSuppression(false, suppression); }},
+        {"the secondary suppression written back",
+         [&] { back.hcSetSuppression(true, suppression); }},
+        {"the secondary suppression on", [&] { back.hcSetSecondarySuppressionOn(true); }},
+        {"nothing once more", [] {}},
+        {"the auto-setup cursor's position", [&] { back.hcSetCursorPosition(1.25f, -0.5f); }},
     };
     expectAsNeverKept();
     for (const Step& s : steps) {
