@@ -42,9 +42,11 @@ public:
     }
 };
 
-// A processor's enable and its gains and offsets (luma, Cb, Cr) as one read.
+// A processor's enable and its gains and offsets (luma, Cb, Cr) as one read,
+// with its pseudo colour enable.
 struct HalVideoProcLevels {
     bool enable = false;
+    bool pseudoColor = false;
     float gain[3] = {0.0f, 0.0f, 0.0f};
     float offset[3] = {0.0f, 0.0f, 0.0f};
 };
@@ -63,6 +65,7 @@ public:
     // The same values as the seven getters give, as hcReadChannels.
     virtual void hcReadLevels(HalVideoProcLevels& v) const {
         v.enable = hcGetVideoProcEnable();
+        v.pseudoColor = hcGetPseudoColorEnable();
         v.gain[0] = hcGetLumaGain();
         v.offset[0] = hcGetLumaOffset();
         v.gain[1] = hcGetCbGain();

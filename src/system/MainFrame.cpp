@@ -180,7 +180,7 @@ public:
         HalVideoProcLevels levels;
         p->hcReadLevels(levels);
         takeLevels(levels, v);
-        v.pseudoColor = p->hcGetPseudoColorEnable();
+        v.pseudoColor = levels.pseudoColor;
         HalRGBChannels channels;
         c->hcReadChannels(channels);
         takeChannels(channels, v);

@@ -64,6 +64,7 @@ CFrFeatureChromaKeyer::CFrFeatureChromaKeyer(CDeviceID did, SuiteIDType suite, O
     mClassName = "CFrFeatureChromaKeyer";
     setCopySwapFileOpsInfo(getFeatureFileOps());
     changeAspectRatio(kAspect16x9, kAspectChangeReset);
+    setChangeMark(&mReadingMark);
     if (!mpObjMap)
         return;
     forEachChroma([&](CParam& p) { mpObjMap->registerParamRef(did, &p, this); });

@@ -105,6 +105,9 @@ public:
     void loadChromaKeyerUniqueState(const CChromaKeyerState& state);
     CFrFeatureCKPriSec& hcGetPrimarySuppression() { return mPrimary; }
     CFrFeatureCKPriSec& hcGetSecondarySuppression() { return mSecondary; }
+    // Set by a store that moves a chroma value or a suppression's (not the
+    // auto-setup's cursor and picker); the field's one reader takes it.
+    bool takeReadingMark() { return mReadingMark.take(); }
 
 private:
     friend class CBlockRegOps<CFrFeatureChromaKeyer>;
@@ -115,6 +118,7 @@ private:
     template <class F>
     void forEachChroma(F&& f);
 
+    CParamChangeMark mReadingMark;
     CFrFeatureCKPriSec mPrimary;
     CFrFeatureCKPriSec mSecondary;
     int mPhysicalME = -1;

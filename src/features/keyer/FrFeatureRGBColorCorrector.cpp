@@ -150,6 +150,7 @@ CFrFeatureRGBColorCorrector::CFrFeatureRGBColorCorrector(CDeviceID did, SuiteIDT
     snprintf(name, sizeof name, "ColorCorrectorMutex%lx", static_cast<unsigned long>(did.getID()));
     mpMutex = std::make_unique<CSyncMutex>(false, name);
     setCopySwapFileOpsInfo(getFeatureFileOps());
+    forEachSaved([&](auto& p) { p.setChangeMark(&mHcMark); });
     if (mpObjMap) {
         forEachSaved([&](CParam& p) { mpObjMap->registerAppObjRef(did, &p, this); });
         for (CFiniteSets<CRegParamIRE>* w : mpWhite)
@@ -570,21 +571,35 @@ float CFrFeatureRGBColorCorrector::gammaOf(int c) const {
     return g;
 }
 
+const HalRGBChannels& CFrFeatureRGBColorCorrector::hcOwnChannels() const {
+    if (mHcMark.take()) {
+        for (int c = 0; c < 3; ++c) {
+            const Component& x = mComponents[c];
+            mHcOwn.on[c] = x.on->getBoolVal();
+            mHcOwn.gain[c] = x.gain->getVal();
+            mHcOwn.lift[c] = x.lift->getVal();
+            mHcOwn.gamma[c] = x.gamma->getVal();
+        }
+    }
+    return mHcOwn;
+}
+
 // The twelve getters' values with the source's correction looked up once.
 void CFrFeatureRGBColorCorrector::hcReadChannels(HalRGBChannels& r) const {
+    const HalRGBChannels& o = hcOwnChannels();
     const IHalRGBColorCorrectorParams* s = sourceAdjust();
     HalRGBChannels src;
     if (s)
         s->hcReadChannels(src);
     for (int c = 0; c < 3; ++c) {
-        const Component& x = mComponents[c];
-        const bool own = x.on->getBoolVal();
+        const bool own = o.on[c];
         const bool adjust = s && src.on[c];
         r.on[c] = own || adjust;
-        r.gain[c] = own ? x.gain->getVal() : 1.0f;
-        r.lift[c] = own ? x.lift->getVal() : 0.0f;
-        r.gamma[c] = own ? x.gamma->getVal() : 0.0f;
+        r.gain[c] = own ? o.gain[c] : 1.0f;
+        r.lift[c] = own ? o.lift[c] : 0.0f;
+        r.gamma[c] = own ? o.gamma[c] : 0.0f;
         if (adjust) {
+            const Component& x = mComponents[c];
             r.gain[c] = std::clamp(r.gain[c] * src.gain[c], x.gain->getMin(), x.gain->getMax());
             r.lift[c] = std::clamp(r.lift[c] + src.lift[c], x.lift->getMin(), x.lift->getMax());
             r.gamma[c] =

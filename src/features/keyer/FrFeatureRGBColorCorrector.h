@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "api/cpi/ParamChangeMark.h"
 #include "config/HalColorParams.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
@@ -156,12 +157,17 @@ private:
     void forEachRecalled(F&& f);
 
     const IHalRGBColorCorrectorParams* sourceAdjust() const;
+    const HalRGBChannels& hcOwnChannels() const;
     bool enableOf(int c) const;
     float gainOf(int c) const;
     float liftOf(int c) const;
     float gammaOf(int c) const;
 
     CRGBColorCorrectorParams mParams;
+    // The field's reading of the twelve own values, read again only after
+    // a store moved one of them (the source's adjustment is read each time).
+    mutable CParamChangeMark mHcMark;
+    mutable HalRGBChannels mHcOwn;
     CFiniteSets<CRegParamIRE> mRedWhite;
     CFiniteSets<CRegParamIRE> mGreenWhite;
     CFiniteSets<CRegParamIRE> mBlueWhite;

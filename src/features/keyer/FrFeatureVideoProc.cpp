@@ -169,6 +169,7 @@ CFrFeatureVideoProc::CFrFeatureVideoProc(CDeviceID did, SuiteIDType suite, ObjMa
     snprintf(name, sizeof name, "VidProcMutex%lx", static_cast<unsigned long>(did.getID()));
     mpMutex = std::make_unique<CSyncMutex>(false, name);
     setCopySwapFileOpsInfo(getFeatureFileOps());
+    mParams.forEach([&](auto& p) { p.setChangeMark(&mHcMark); });
     if (mpObjMap)
         mParams.forEach([&](CParam& p) { mpObjMap->registerAppObjRef(did, &p, this); });
     mPathGroup.setPathOnHold(true);
@@ -467,27 +468,64 @@ float CFrFeatureVideoProc::hcGetCrOffset() const {
     return combinedOffset(mParams.mCrOffset, &IHalVideoProcParams::hcGetCrOffset);
 }
 
+const HalKeyerVideoProc& CFrFeatureVideoProc::hcOwnReading() const {
+    if (!mHcMark.take())
+        return mHcOwn;
+    HalKeyerVideoProc& v = mHcOwn;
+    v.enable = mParams.mVideoProcEnable.getBoolVal();
+    v.lumaGain = mParams.mLumaGain.getVal();
+    v.lumaOffset = mParams.mLumaOffset.getVal();
+    v.cbGain = mParams.mCbGain.getVal();
+    v.cbOffset = mParams.mCbOffset.getVal();
+    v.crGain = mParams.mCrGain.getVal();
+    v.crOffset = mParams.mCrOffset.getVal();
+    v.pseudoColor = hcGetPseudoColorEnable();
+    v.colorMode = hcGetColorMode();
+    v.hueRotate = hcGetHueRotate();
+    v.hueOffset = hcGetHueOffset();
+    v.chromaIntensity = hcGetChromaIntensity();
+    v.whiteHue = hcGetWhiteHue();
+    v.whiteSat = hcGetWhiteSat();
+    v.whiteLuma = hcGetWhiteLuma();
+    v.blackHue = hcGetBlackHue();
+    v.blackSat = hcGetBlackSat();
+    v.blackLuma = hcGetBlackLuma();
+    v.modClip = hcGetColorModClip();
+    v.modGain = hcGetColorModGain();
+    v.hueModInvert = hcGetHueModInvert();
+    v.posterize = hcGetPosterizeEnable();
+    v.posterizeLevels = hcGetPosterizeLevels();
+    v.solarize = hcGetSolarizeEnable();
+    v.solarizeLevels = hcGetSolarizeLevels();
+    v.pixelate = hcGetPixelatorEnable();
+    v.pixelSize = hcGetPixelatorSize();
+    v.pixelAspect = hcGetPixelatorAspect();
+    return v;
+}
+
 // The seven getters' values with the source's adjustment looked up once.
 void CFrFeatureVideoProc::hcReadLevels(HalVideoProcLevels& v) const {
+    const HalKeyerVideoProc& o = hcOwnReading();
     const IHalVideoProcParams* s = sourceAdjust();
     HalVideoProcLevels src;
     if (s)
         s->hcReadLevels(src);
-    const bool own = mParams.mVideoProcEnable.getBoolVal();
+    const bool own = o.enable;
     const bool adjust = s && src.enable;
     v.enable = own || adjust;
-    auto gain = [&](int i, const auto& p) {
-        float g = own ? p.getVal() : 1.0f;
+    v.pseudoColor = o.pseudoColor;
+    auto gain = [&](int i, float value, const auto& p) {
+        float g = own ? value : 1.0f;
         v.gain[i] = adjust ? std::clamp(g * src.gain[i], p.getMin(), p.getMax()) : g;
     };
-    auto offset = [&](int i, const auto& p) {
-        float o = own ? p.getVal() : 0.0f;
-        v.offset[i] = adjust ? std::clamp(o + src.offset[i], p.getMin(), p.getMax()) : o;
+    auto offset = [&](int i, float value, const auto& p) {
+        float f = own ? value : 0.0f;
+        v.offset[i] = adjust ? std::clamp(f + src.offset[i], p.getMin(), p.getMax()) : f;
     };
-    gain(0, mParams.mLumaGain);
-    gain(1, mParams.mCbGain);
-    gain(2, mParams.mCrGain);
-    offset(0, mParams.mLumaOffset);
-    offset(1, mParams.mCbOffset);
-    offset(2, mParams.mCrOffset);
+    gain(0, o.lumaGain, mParams.mLumaGain);
+    gain(1, o.cbGain, mParams.mCbGain);
+    gain(2, o.crGain, mParams.mCrGain);
+    offset(0, o.lumaOffset, mParams.mLumaOffset);
+    offset(1, o.cbOffset, mParams.mCbOffset);
+    offset(2, o.crOffset, mParams.mCrOffset);
 }

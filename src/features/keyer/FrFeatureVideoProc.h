@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/HalColorParams.h"
 #include "core/FeatureBase.h"
@@ -19,6 +20,7 @@
 #include "features/keyer/FiniteValues.h"
 #include "features/wipe/BlockRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
+#include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "runtime/Observer.h"
 
 class CSourceVideoAdjustIF;
@@ -128,6 +130,11 @@ public:
     float hcGetCrGain() const override;
     float hcGetCrOffset() const override;
     void hcReadLevels(HalVideoProcLevels& v) const override;
+    // The processor's own values as the field reads them, read again only
+    // after a store moved one of them: the enable, gains and offsets are its
+    // own, before the source's adjustment (hcReadLevels gives those); the
+    // RGB fields are not its own and stand at their defaults.
+    const HalKeyerVideoProc& hcOwnReading() const;
     bool hcGetPseudoColorEnable() const override { return mParams.mPseudoColorEnable.getBoolVal(); }
     bool hcGetEnable() const { return mParams.mVideoProcEnable.getBoolVal(); }
     unsigned short hcGetColorMode() const {
@@ -174,6 +181,8 @@ private:
 
     CKfPathGroup mPathGroup;
     VideoProcParams mParams;
+    mutable CParamChangeMark mHcMark;
+    mutable HalKeyerVideoProc mHcOwn;
     bool mIsClipStoreBus = false;
     std::unique_ptr<CSyncMutex> mpMutex;
     const CSourceVideoAdjustIF* mpXptBus;

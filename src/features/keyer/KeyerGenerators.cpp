@@ -19,7 +19,22 @@ CKeyerGenerators::CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* m
       mWash1(CDeviceID(keyer, static_cast<eKeyerWashGen>(0)), suite, map,
              CFrFWashGen::kKeyerSourceDefault, CFrFWashGen::kKeyerSourceMax, owner),
       mWash2(CDeviceID(keyer, static_cast<eKeyerWashGen>(1)), suite, map,
-             CFrFWashGen::kKeyerSourceDefault, CFrFWashGen::kKeyerSourceMax, owner) {}
+             CFrFWashGen::kKeyerSourceDefault, CFrFWashGen::kKeyerSourceMax, owner) {
+    // Every block, the simple wipes too (their E-MEM may later go through
+    // the wipe sublevel; their values stay these).
+    CParamChangeMark* mark = &mReadingMark;
+    mForceMask.setChangeMark(mark);
+    mInhibitMask.setChangeMark(mark);
+    mWipe1.setChangeMark(mark);
+    mWipe2.setChangeMark(mark);
+    mBorderline.setChangeMark(mark);
+    mPresetPattern.setChangeMark(mark);
+    mBox.setChangeMark(mark);
+    for (CFrFMatteGen& m : mMattes)
+        m.setChangeMark(mark);
+    mWash1.setChangeMark(mark);
+    mWash2.setChangeMark(mark);
+}
 
 template <class F>
 void CKeyerGenerators::forEach(F&& f) {

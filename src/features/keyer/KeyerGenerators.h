@@ -49,6 +49,10 @@ public:
 
     void changeAspectRatio(int aspect, int change);
 
+    // Set by a store that moves any value of the blocks; the field's one
+    // reader of the blocks takes it and reads them again.
+    bool takeReadingMark() { return mReadingMark.take(); }
+
     // A suite keyer's wipe sublevel: from now on the two simple wipes meet
     // E-MEM through it (it goes where the keyer's sublevel goes) and no
     // longer through the keyer's own operations below.
@@ -91,6 +95,7 @@ private:
     void forEach(F&& f);
     bool isCopySwapGroup(const CEMemRegOpsIF& block) const;
 
+    CParamChangeMark mReadingMark;
     CFrFeatureMaskGen mForceMask;
     CFrFeatureMaskGen mInhibitMask;
     CFrFeatureSimpleWipe mWipe1;

@@ -1,5 +1,7 @@
 #include "features/me/HalMEReadings.h"
 
+#include <cstring>
+
 #include "config/HalVideoReadings.h"
 #include "config/SystemConfig.h"
 #include "core/ServiceRegistry.h"
@@ -57,30 +59,12 @@ void readSend(const CFrFEffectsSend& send, bool transformed, int logicalME, HalE
 
 template <typename Proc, typename Rgb>
 void readVideo(const Proc& vp, const Rgb& rgb, HalKeyerVideoProc& v) {
+    // The processor's own values as last read, then the two parts the
+    // source's adjustment joins.
+    v = vp.hcOwnReading();
     HalVideoProcLevels levels;
     vp.hcReadLevels(levels);
     takeLevels(levels, v);
-    v.pseudoColor = vp.hcGetPseudoColorEnable();
-    v.colorMode = vp.hcGetColorMode();
-    v.hueRotate = vp.hcGetHueRotate();
-    v.hueOffset = vp.hcGetHueOffset();
-    v.chromaIntensity = vp.hcGetChromaIntensity();
-    v.whiteHue = vp.hcGetWhiteHue();
-    v.whiteSat = vp.hcGetWhiteSat();
-    v.whiteLuma = vp.hcGetWhiteLuma();
-    v.blackHue = vp.hcGetBlackHue();
-    v.blackSat = vp.hcGetBlackSat();
-    v.blackLuma = vp.hcGetBlackLuma();
-    v.modClip = vp.hcGetColorModClip();
-    v.modGain = vp.hcGetColorModGain();
-    v.hueModInvert = vp.hcGetHueModInvert();
-    v.posterize = vp.hcGetPosterizeEnable();
-    v.posterizeLevels = vp.hcGetPosterizeLevels();
-    v.solarize = vp.hcGetSolarizeEnable();
-    v.solarizeLevels = vp.hcGetSolarizeLevels();
-    v.pixelate = vp.hcGetPixelatorEnable();
-    v.pixelSize = vp.hcGetPixelatorSize();
-    v.pixelAspect = vp.hcGetPixelatorAspect();
     HalRGBChannels channels;
     rgb.hcReadChannels(channels);
     takeChannels(channels, v);
@@ -189,11 +173,35 @@ void readTransWipe(CFrFeatureTransWipe& wipe, HalTransWipe& w) {
     readWash(*wipe.hcWashGen(), w.wash);
 }
 
+// What the calculation reads of the chroma keyer but its auto-setup's
+// cursor and picker.
+void readChroma(CFrFeatureChromaKeyer& ck, HalChromaKey& c) {
+    c.reshape = ck.hcKeyReshapingOnVal();
+    c.shadowOn = ck.hcShadowOnVal();
+    c.shadowClip = ck.hcShadowClipVal();
+    c.shadowGain = ck.hcShadowGainVal();
+    c.shadowOpacity = ck.hcShadowOpacityVal();
+    c.flareOn = ck.hcFgndFlareSuppressionOnVal();
+    c.flare = ck.hcFgndFlareSuppressionVal();
+    c.coringOn = ck.hcCoringOnVal();
+    c.coring = ck.hcLumaCoringLevelVal();
+    c.fringeOn = ck.hcFringeOnVal();
+    c.fringe = ck.hcFringeLevelVal();
+    c.secondaryOn = ck.hcSecondarySuppressionOnVal();
+    c.primary = readSuppression(ck.hcGetPrimarySuppression());
+    c.secondary = readSuppression(ck.hcGetSecondarySuppression());
+}
+
 }  // namespace
 
 class CHalMEReadings::KeyerReader : public CHalKeyerIF {
 public:
-    KeyerReader(CFrFeatureKeyer& k, int index) : mKeyer(k), mIndex(index) {}
+    KeyerReader(CFrFeatureKeyer& k, int index) : mKeyer(k), mIndex(index) {
+        // Padding and all, so a kept reading copied out compares equal.
+        std::memset(static_cast<void*>(&mGenerators), 0, sizeof mGenerators);
+        std::memset(static_cast<void*>(&mWipes), 0, sizeof mWipes);
+        std::memset(static_cast<void*>(&mChroma), 0, sizeof mChroma);
+    }
 
     bool hcRead(HalKeyerReading& r) override {
         CFrFeatureKeyer& k = mKeyer;
@@ -213,33 +221,33 @@ public:
         r.opacity = k.hcKeyerOpacityVal();
         r.showKey = k.isShowKeyOn();
         r.partition = k.splitAssignVal();
-        const CKeyerGenerators& g = static_cast<const CFrFeatureKeyer&>(k).hcGenerators();
-        r.generators.forceOpacity = g.forceMask().hcMaskGenOpacityVal();
-        r.generators.inhibitOpacity = g.inhibitMask().hcMaskGenOpacityVal();
-        r.generators.patternBorderOpacity = g.presetPattern().hcBorderOpacityVal();
-        readKeyerWipes(k.hcGenerators(), r.wipes);
+        // The generator blocks are read again only after a store moved one
+        // of their values.
+        CKeyerGenerators& g = k.hcGenerators();
+        if (!mHaveGenerators || g.takeReadingMark()) {
+            mGenerators.forceOpacity = g.forceMask().hcMaskGenOpacityVal();
+            mGenerators.inhibitOpacity = g.inhibitMask().hcMaskGenOpacityVal();
+            mGenerators.patternBorderOpacity = g.presetPattern().hcBorderOpacityVal();
+            readKeyerWipes(g, mWipes);
+            mHaveGenerators = true;
+        }
+        std::memcpy(static_cast<void*>(&r.generators), &mGenerators, sizeof mGenerators);
+        std::memcpy(static_cast<void*>(&r.wipes), &mWipes, sizeof mWipes);
         CKeyerColourUnits& colour = k.getColourUnits();
         CFrFeatureChromaKeyer& ck = colour.chromaKeyer();
+        // The chroma and suppression values are read again only after a
+        // store moved one; the auto-setup's cursor and picker every field.
+        if (!mHaveChroma || ck.takeReadingMark()) {
+            readChroma(ck, mChroma);
+            mHaveChroma = true;
+        }
+        std::memcpy(static_cast<void*>(&r.chroma), &mChroma, sizeof mChroma);
         HalChromaKey& c = r.chroma;
         c.cursorOn = ck.hcAutoSetupCursorOnVal();
         c.pickerOn = ck.hcAutoSetupColorPickerOnVal();
         c.cursorX = ck.hcAutoSetupXVal();
         c.cursorY = ck.hcAutoSetupYVal();
         c.cursorWidth = ck.hcAutoSetupCursorWidthVal();
-        c.reshape = ck.hcKeyReshapingOnVal();
-        c.shadowOn = ck.hcShadowOnVal();
-        c.shadowClip = ck.hcShadowClipVal();
-        c.shadowGain = ck.hcShadowGainVal();
-        c.shadowOpacity = ck.hcShadowOpacityVal();
-        c.flareOn = ck.hcFgndFlareSuppressionOnVal();
-        c.flare = ck.hcFgndFlareSuppressionVal();
-        c.coringOn = ck.hcCoringOnVal();
-        c.coring = ck.hcLumaCoringLevelVal();
-        c.fringeOn = ck.hcFringeOnVal();
-        c.fringe = ck.hcFringeLevelVal();
-        c.secondaryOn = ck.hcSecondarySuppressionOnVal();
-        c.primary = readSuppression(ck.hcGetPrimarySuppression());
-        c.secondary = readSuppression(ck.hcGetSecondarySuppression());
         readVideo(colour.videoProc(), colour.rgbCorrector(), r.vp);
         CKeyerEfxSend& efx = k.getEfxSend();
         readSend(efx.getEffectsSend(), efx.isTEEnabled(),
@@ -355,6 +363,11 @@ public:
 private:
     CFrFeatureKeyer& mKeyer;
     int mIndex;
+    bool mHaveGenerators = false;
+    HalKeyerGenerators mGenerators;
+    HalKeyerWipes mWipes;
+    bool mHaveChroma = false;
+    HalChromaKey mChroma;
 };
 
 CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {}

@@ -8,7 +8,10 @@
 // (an E-MEM sublevel's wrapper takes CEMemFeatureIF).
 #pragma once
 
+#include <type_traits>
+
 #include "emem/EMemDiskOps.h"
+#include "emem/KfPathGroup.h"
 
 namespace regops {
 // One operation each, for forEachRegOps to run on every member.
@@ -60,6 +63,9 @@ public:
     void undoRegister(const CKfCellID& cell) override;
     void undoCWB() override;
     void clearWorkBuffer(eClearWorkBuffer mode) override;
+    // Every value the register operations reach, and those of the blocks
+    // within, sets mark when a store moves it (the path groups have none).
+    void setChangeMark(CParamChangeMark* mark);
 
 private:
     template <class F>
@@ -107,6 +113,16 @@ template <class D, class Base>
 void CBlockRegOps<D, Base>::undoCWB() {
     each(regops::UndoCWB{});
     changed();
+}
+template <class D, class Base>
+void CBlockRegOps<D, Base>::setChangeMark(CParamChangeMark* mark) {
+    each([mark](auto& v) {
+        if constexpr (requires { v.setChangeMark(mark); })
+            v.setChangeMark(mark);
+        else
+            static_assert(std::is_base_of_v<CKfPathGroup, std::remove_cvref_t<decltype(v)>>,
+                          "a value the field reads but no store of which marks it");
+    });
 }
 template <class D, class Base>
 void CBlockRegOps<D, Base>::clearWorkBuffer(eClearWorkBuffer mode) {

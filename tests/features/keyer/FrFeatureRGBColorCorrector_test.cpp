@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -392,6 +393,73 @@ TEST_F(RGBCorrector, OneReadOfTheChannelsIsTheGetters) {
             EXPECT_TRUE(same(r.lift[ch], lift[ch])) << "channel " << ch << ": " << r.lift[ch];
             EXPECT_TRUE(same(r.gamma[ch], gamma[ch])) << "channel " << ch << ": " << r.gamma[ch];
         }
+    }
+}
+
+// The own values are read again only after a store moved one: after each
+// change below, of any kind of store or of the source's correction (read
+// every time), the field's read is what the twelve getters give.
+TEST_F(RGBCorrector, TheKeptChannelsFollowEveryChangeOfTheirInputs) {
+    CFrFeatureRGBColorCorrector other{CDeviceID(0x1235), SuiteIDType(0), nullptr, &bus};
+    other.params().mGreenOn = true;
+    other.params().mGreenLift = 0.2f;
+    CRGBColorCorrectorState state;
+    other.params().mBlueOn = true;
+    other.params().mBlueGamma = -0.3f;
+    other.learnSrcMem(state);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"a stored red enable", [&] { cc.params().mRedOn = true; }},
+        {"a panel's red gain", [&] { set(kPIDRGBColorCorrectorRedGain, 1.3f); }},
+        {"a relative red lift", [&] { set(kPIDRGBColorCorrectorRedLift, 0.1f, true); }},
+        {"nothing again", [] {}},
+        {"a stored green gamma and enable", [&] {
+             cc.params().mGreenGamma = 0.4f;
+             cc.params().mGreenOn = true;
+         }},
+        {"a stored blue gain, blue off", [&] { cc.params().mBlueGain = 0.6f; }},
+        {"the source's correction appears", [&] {
+             bus.adjust = &adjust;
+             adjust.redOn = true;
+             adjust.redGain = 1.2f;
+             adjust.redLift = 0.05f;
+         }},
+        {"the source's correction moves and clamps", [&] { adjust.redGain = 1.9f; }},
+        {"the source's correction off", [&] { adjust.redOn = false; }},
+        {"the source's correction gone", [&] { bus.adjust = nullptr; }},
+        {"a source memory recall", [&] { cc.recallSrcMem(state); }},
+        {"a swap of the working values", [&] { cc.swapRGBColorCorrectorCWB(other); }},
+        {"a clip store bus", [&] { cc.setIsClipStoreBusState(true); }},
+        {"the same value stored again", [&] {
+             cc.params().mRedGain = cc.params().mRedGain.getVal();
+         }},
+    };
+    auto same = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    };
+    auto expectGetters = [&] {
+        HalRGBChannels r;
+        cc.hcReadChannels(r);
+        const bool on[3] = {cc.hcGetRedEnable(), cc.hcGetGreenEnable(), cc.hcGetBlueEnable()};
+        const float gain[3] = {cc.hcGetRedGain(), cc.hcGetGreenGain(), cc.hcGetBlueGain()};
+        const float lift[3] = {cc.hcGetRedLift(), cc.hcGetGreenLift(), cc.hcGetBlueLift()};
+        const float gamma[3] = {cc.hcGetRedGamma(), cc.hcGetGreenGamma(), cc.hcGetBlueGamma()};
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_EQ(r.on[ch], on[ch]) << "channel " << ch;
+            EXPECT_TRUE(same(r.gain[ch], gain[ch])) << "channel " << ch << ": " << r.gain[ch];
+            EXPECT_TRUE(same(r.lift[ch], lift[ch])) << "channel " << ch << ": " << r.lift[ch];
+            EXPECT_TRUE(same(r.gamma[ch], gamma[ch])) << "channel " << ch << ": " << r.gamma[ch];
+        }
+    };
+    expectGetters();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        expectGetters();
     }
 }
 

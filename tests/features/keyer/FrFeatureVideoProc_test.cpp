@@ -4,11 +4,13 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include "KeyerDoubles.h"
 #include "KeyerTestDoc.h"
+#include "config/HalVideoReadings.h"
 #include "features/keyer/VideoProcState.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "ids/PIDType.h"
@@ -279,6 +281,177 @@ TEST_F(VideoProc, OneReadOfTheLevelsIsTheGetters) {
             EXPECT_TRUE(same(r.gain[i], gain[i])) << "gain " << i << ": " << r.gain[i];
             EXPECT_TRUE(same(r.offset[i], offset[i])) << "offset " << i << ": " << r.offset[i];
         }
+    }
+}
+
+namespace {
+
+bool sameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// The field's reading as it was taken before it was kept: every getter
+// asked each time.
+HalKeyerVideoProc readFromGetters(const CFrFeatureVideoProc& vp) {
+    HalKeyerVideoProc v;
+    v.enable = vp.hcGetVideoProcEnable();
+    v.lumaGain = vp.hcGetLumaGain();
+    v.lumaOffset = vp.hcGetLumaOffset();
+    v.cbGain = vp.hcGetCbGain();
+    v.cbOffset = vp.hcGetCbOffset();
+    v.crGain = vp.hcGetCrGain();
+    v.crOffset = vp.hcGetCrOffset();
+    v.pseudoColor = vp.hcGetPseudoColorEnable();
+    v.colorMode = vp.hcGetColorMode();
+    v.hueRotate = vp.hcGetHueRotate();
+    v.hueOffset = vp.hcGetHueOffset();
+    v.chromaIntensity = vp.hcGetChromaIntensity();
+    v.whiteHue = vp.hcGetWhiteHue();
+    v.whiteSat = vp.hcGetWhiteSat();
+    v.whiteLuma = vp.hcGetWhiteLuma();
+    v.blackHue = vp.hcGetBlackHue();
+    v.blackSat = vp.hcGetBlackSat();
+    v.blackLuma = vp.hcGetBlackLuma();
+    v.modClip = vp.hcGetColorModClip();
+    v.modGain = vp.hcGetColorModGain();
+    v.hueModInvert = vp.hcGetHueModInvert();
+    v.posterize = vp.hcGetPosterizeEnable();
+    v.posterizeLevels = vp.hcGetPosterizeLevels();
+    v.solarize = vp.hcGetSolarizeEnable();
+    v.solarizeLevels = vp.hcGetSolarizeLevels();
+    v.pixelate = vp.hcGetPixelatorEnable();
+    v.pixelSize = vp.hcGetPixelatorSize();
+    v.pixelAspect = vp.hcGetPixelatorAspect();
+    return v;
+}
+
+// The field's reading now: the kept own values and the levels.
+HalKeyerVideoProc readKept(const CFrFeatureVideoProc& vp) {
+    HalKeyerVideoProc v = vp.hcOwnReading();
+    HalVideoProcLevels levels;
+    vp.hcReadLevels(levels);
+    takeLevels(levels, v);
+    EXPECT_EQ(levels.pseudoColor, v.pseudoColor);
+    return v;
+}
+
+void expectSameReading(const HalKeyerVideoProc& got, const HalKeyerVideoProc& want) {
+    EXPECT_EQ(got.enable, want.enable);
+    EXPECT_EQ(got.pseudoColor, want.pseudoColor);
+    EXPECT_EQ(got.colorMode, want.colorMode);
+    EXPECT_EQ(got.hueModInvert, want.hueModInvert);
+    EXPECT_EQ(got.posterize, want.posterize);
+    EXPECT_EQ(got.solarize, want.solarize);
+    EXPECT_EQ(got.pixelate, want.pixelate);
+    const std::pair<const char*, float HalKeyerVideoProc::*> floats[] = {
+        {"lumaGain", &HalKeyerVideoProc::lumaGain},
+        {"lumaOffset", &HalKeyerVideoProc::lumaOffset},
+        {"cbGain", &HalKeyerVideoProc::cbGain},
+        {"cbOffset", &HalKeyerVideoProc::cbOffset},
+        {"crGain", &HalKeyerVideoProc::crGain},
+        {"crOffset", &HalKeyerVideoProc::crOffset},
+        {"hueRotate", &HalKeyerVideoProc::hueRotate},
+        {"hueOffset", &HalKeyerVideoProc::hueOffset},
+        {"chromaIntensity", &HalKeyerVideoProc::chromaIntensity},
+        {"whiteHue", &HalKeyerVideoProc::whiteHue},
+        {"whiteSat", &HalKeyerVideoProc::whiteSat},
+        {"whiteLuma", &HalKeyerVideoProc::whiteLuma},
+        {"blackHue", &HalKeyerVideoProc::blackHue},
+        {"blackSat", &HalKeyerVideoProc::blackSat},
+        {"blackLuma", &HalKeyerVideoProc::blackLuma},
+        {"modClip", &HalKeyerVideoProc::modClip},
+        {"modGain", &HalKeyerVideoProc::modGain},
+        {"posterizeLevels", &HalKeyerVideoProc::posterizeLevels},
+        {"solarizeLevels", &HalKeyerVideoProc::solarizeLevels},
+        {"pixelSize", &HalKeyerVideoProc::pixelSize},
+        {"pixelAspect", &HalKeyerVideoProc::pixelAspect},
+    };
+    for (const auto& [name, field] : floats)
+        EXPECT_TRUE(sameBits(got.*field, want.*field))
+            << name << ": " << got.*field << " where the getters give " << want.*field;
+}
+
+}  // namespace
+
+// The own values are read again only after a store moved one: after each
+// change below, of any kind of store or of the source's adjustment (read
+// every time), the kept reading is the one every getter gives.
+TEST_F(VideoProc, TheKeptReadingFollowsEveryChangeOfItsInputs) {
+    CFrFeatureVideoProc other(CDeviceID(0x1235), SuiteIDType(0), nullptr, nullptr, &bus);
+    other.params().mVideoProcEnable = true;
+    other.params().mCrGain = 1.25f;
+    other.params().mSolarizeLevels = 5.0f;
+    CKeyerTestDoc file;
+    file.doc.getRegisterParamInfo().setUseCWB(true);
+    other.params().mBlackHue = 30.0f;
+    other.doCopySwapSave(file.root);
+    CVideoProcState state;
+    other.params().mWhiteLuma = 0.6f;
+    other.learnSrcMem(state);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"a panel's enable", [&] {
+             CPISetData m = boolSet(kPIDVideoProcEnable, true);
+             vp.setAbs(m);
+         }},
+        {"a panel's luma gain", [&] {
+             CPISetData m = floatSet(kPIDVideoProcLumaGain, 1.4f);
+             vp.setAbs(m);
+         }},
+        {"a relative Cb offset", [&] {
+             CPISetData m = floatSet(kPIDVideoProcCbOffset, 0.1f, kCpl2Relative);
+             vp.setRel(m);
+         }},
+        {"nothing again", [] {}},
+        {"a stored hue rotation", [&] { p.mHueRotateAngle = 45.0f; }},
+        {"a stored colour mode", [&] { p.mPseudoColorMode = 2; }},
+        {"pseudo colour and its invert", [&] {
+             p.mPseudoColorEnable = true;
+             p.mHueModInvert = true;
+         }},
+        {"posterize, solarize, pixelate", [&] {
+             p.mPosterizeEnable = true;
+             p.mPosterizeLevels = 4.0f;
+             p.mSolarizeEnable = true;
+             p.mPixelatorEnable = true;
+             p.mPixelatorSize = 8.0f;
+             p.mPixelatorAspect = 0.25f;
+         }},
+        {"the white and black colours", [&] {
+             p.mWhiteHue = 120.0f;
+             p.mBlackSaturation = 0.4f;
+             p.mColorModClip = 0.2f;
+             p.mColorModGain = 0.7f;
+             p.mHueOffset = 10.0f;
+             p.mChromaIntensity = 0.3f;
+         }},
+        {"the source's adjustment appears", [&] {
+             bus.adjust = &adjust;
+             adjust.procOn = true;
+             adjust.lumaGain = 1.2f;
+         }},
+        {"the source's adjustment moves and clamps", [&] { adjust.lumaGain = 1.9f; }},
+        {"the source's adjustment off", [&] { adjust.procOn = false; }},
+        {"the source's adjustment gone", [&] { bus.adjust = nullptr; }},
+        {"a source memory recall", [&] { vp.recallSrcMem(state); }},
+        {"a copy/swap load", [&] {
+             CKeyerTestDoc in(file.text());
+             in.doc.getRegisterParamInfo().setUseCWB(true);
+             vp.doCopySwapLoad(in.root);
+         }},
+        {"a swap of the working values", [&] { vp.swapVideoProcCWB(other); }},
+        {"a clip store bus", [&] { vp.setIsClipStoreBusState(true); }},
+        {"the same value stored again", [&] { p.mLumaGain = p.mLumaGain.getVal(); }},
+    };
+    expectSameReading(readKept(vp), readFromGetters(vp));
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        expectSameReading(readKept(vp), readFromGetters(vp));
     }
 }
 

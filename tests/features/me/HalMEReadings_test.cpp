@@ -1,0 +1,165 @@
+#include "features/me/HalMEReadings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "api/cpi/AppObj.h"
+#include "api/cpi/ObjMap.h"
+#include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/KeyerGenerators.h"
+#include "features/wipe/KeyerState.h"
+#include "features/me/FrFeatureME.h"
+#include "ids/PIDType.h"
+#include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
+#include "suites/PhysicalME.h"
+
+namespace hal_me_readings_test {
+
+namespace {
+
+// A panel's absolute set of one value, found in the map by its device.
+template <typename T>
+void panelSet(ObjMap& map, CDeviceID did, unsigned short pid, T value) {
+    CParam* p = map.getAppParamObject(pid, did.getID(), 0);
+    ASSERT_NE(p, nullptr) << "PID " << pid << " of device " << std::hex << did.getID();
+    CPISetData m(static_cast<PIDType>(pid), did.getID(), kCpl2Absolute, true);
+    m.setVal(value);
+    p->setAbs(m);
+}
+
+// The first byte where two readings differ, or -1.
+long firstDifference(const HalKeyerReading& a, const HalKeyerReading& b) {
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    for (size_t i = 0; i < sizeof a; ++i)
+        if (x[i] != y[i])
+            return static_cast<long>(i);
+    return -1;
+}
+
+struct KeptKeyerReading : ::testing::Test {
+    // A reading as the field takes it, from zeroed bytes, so two readings
+    // of the same values compare equal byte for byte.
+    static HalKeyerReading read(CHalMEReadings& readings) {
+        HalKeyerReading r;
+        std::memset(static_cast<void*>(&r), 0, sizeof r);
+        CHalKeyerIF* keyer = readings.keyer(0);
+        EXPECT_NE(keyer, nullptr);
+        if (keyer)
+            keyer->hcRead(r);
+        return r;
+    }
+    // The kept reader's reading against one of a reader made now, which
+    // has nothing kept.
+    void expectAsNeverKept() {
+        const HalKeyerReading got = read(kept);
+        CHalMEReadings fresh(me);
+        const HalKeyerReading want = read(fresh);
+        const long at = firstDifference(got, want);
+        const long wipes = static_cast<long>(offsetof(HalKeyerReading, wipes));
+        EXPECT_EQ(at, -1) << "byte " << at << " (the wipes start at " << wipes << ", end at "
+                          << wipes + static_cast<long>(sizeof(HalKeyerWipes)) << ")";
+    }
+
+    ObjMap map;
+    CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
+    CHalMEReadings kept{me};
+};
+
+}  // namespace
+
+// A keyer's generator blocks and its chroma keyer are read again only after a
+// store moved one of their values (the auto-setup's cursor and picker are read
+// every field): after each change below, by a panel's set, a write back of the
+// calculation, an E-MEM operation, a source memory recall or the aspect, the
+// kept reader's reading is the one a reader that never kept anything takes.
+TEST_F(KeptKeyerReading, EveryBlockChangeIsReadAtTheNextField) {
+    CFrFeatureKeyer* keyer = me.hcGetKeyer(0);
+    ASSERT_NE(keyer, nullptr);
+    CKeyerGenerators& g = keyer->hcGenerators();
+    CKeyerState saved;
+    g.saveState(saved);
+    // The calculation's write backs into the keyer.
+    CHalKeyerIF& back = *kept.keyer(0);
+    HalSuppression suppression;
+    suppression.hue = 30.0f;
+    suppression.selectivity = 0.2f;
+    suppression.luma = 0.4f;
+    suppression.chroma = 0.6f;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"the fill wash's clip", [&] { panelSet(map, g.wash(0).getDevice(), CFrFWashGen::kPIDClip, 0.3f); }},
+        {"the border wash's source",
+         [&] { panelSet(map, g.wash(1).getDevice(), CFrFWashGen::kPIDSource, static_cast<short>(2)); }},
+        {"the preset pattern's size",
+         [&] { panelSet(map, g.presetPattern().getDevice(), kPIDPOUClipSize, 0.7f); }},
+        {"the preset pattern's border",
+         [&] { panelSet(map, g.presetPattern().getDevice(), kPIDPOUBorderOn, true); }},
+        {"the force mask's invert",
+         [&] { panelSet(map, g.forceMask().getDevice(), kPIDMaskGenInvertOn, true); }},
+        {"the force mask's source on",
+         [&] { panelSet(map, g.forceMask().getDevice(), kPIDMaskGenSourceOn, true); }},
+        {"the inhibit mask's opacity",
+         [&] { panelSet(map, g.inhibitMask().getDevice(), kPIDMaskGenOpacity, 0.4f); }},
+        {"the box's left edge",
+         [&] { panelSet(map, g.box().getDevice(), kPIDMaskGenMaskBoxMaskLeft, -0.5f); }},
+        {"nothing again", [] {}},
+        {"the first simple wipe's pattern",
+         [&] {
+             panelSet(map, g.simpleWipe(0).getParamDevice(), kPIDWipePattern,
+                      static_cast<short>(7));
+         }},
+        {"the second simple wipe's modulation",
+         [&] {
+             panelSet(map, g.simpleWipe(1).getParamDevice(), kPIDWipeModulationVertAmplitude,
+                      0.25f);
+         }},
+        {"the second simple wipe's rotation",
+         [&] { panelSet(map, g.simpleWipe(1).getParamDevice(), kPIDWipeRotationAngle, 1.5f); }},
+        {"a matte's hue",
+         [&] { panelSet(map, g.matte(0).hcGetMatteColor(0).getDevice(), CFrFeatureMatteColor::kPIDHue, 120.0f); }},
+        {"the borderline matte's fill source",
+         [&] {
+             panelSet(map, g.matte(2).hcGetMatteColor(1).getDevice(), CFrFeatureMatteColor::kPIDFillSource,
+                      static_cast<short>(1));
+         }},
+        {"a matte's wash", [&] { panelSet(map, g.matte(1).getDevice(), CFrFMatteGen::kPIDWashOn, true); }},
+        {"the borderline's size",
+         [&] { panelSet(map, g.borderline().getDevice(), kPIDBorderlineSize, 0.6f); }},
+        {"the borderline's type",
+         [&] {
+             panelSet(map, g.borderline().getDevice(), kPIDBorderlineKeyBorderType,
+                      static_cast<short>(2));
+         }},
+        {"a source memory recall", [&] { g.loadState(saved); }},
+        {"the aspect", [&] { g.changeAspectRatio(1, 1); }},
+        {"a clear of the working values", [&] { g.clearWorkBuffer(kClearWBAllLevels); }},
+        {"the chroma shadow's clip",
+         [&] { panelSet(map, keyer->getDevice(), kPIDCKShadowClip, 0.3f); }},
+        {"the chroma fringe", [&] { panelSet(map, keyer->getDevice(), kPIDCKFringeOn, true); }},
+        {"a reshape written back", [&] { back.hcSetKeyReshaping(true); }},
+        {"the primary suppression written back",
+         [&] { back.hcSetSuppression(false, suppression); }},
+        {"the secondary suppression written back",
+         [&] { back.hcSetSuppression(true, suppression); }},
+        {"the secondary suppression on", [&] { back.hcSetSecondarySuppressionOn(true); }},
+        {"nothing once more", [] {}},
+        {"the auto-setup cursor's position", [&] { back.hcSetCursorPosition(1.25f, -0.5f); }},
+    };
+    expectAsNeverKept();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        expectAsNeverKept();
+    }
+}
+
+}  // namespace hal_me_readings_test
