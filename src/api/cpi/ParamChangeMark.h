@@ -33,7 +33,14 @@ public:
                mChanged.exchange(false, std::memory_order_acq_rel);
     }
 
+    // A parameter holds one mark: a second owner's mark would silently end
+    // the first owner's view of its changes. Counted so a frame's build can
+    // be checked for it.
+    static void noteReplaced() { sReplaced.fetch_add(1, std::memory_order_relaxed); }
+    static uint32_t replacedMarks() { return sReplaced.load(std::memory_order_relaxed); }
+
 private:
+    static inline std::atomic<uint32_t> sReplaced{0};
     std::atomic<bool> mChanged{true};
     std::atomic<uint32_t>* mpCount = nullptr;
 };

@@ -116,7 +116,11 @@ public:
     uint32_t getSetCount() const { return mSetCount; }
 
     // The mark a change of this value sets; null: none.
-    void setChangeMark(CParamChangeMark* mark) { mpChangeMark = mark; }
+    void setChangeMark(CParamChangeMark* mark) {
+        if (mpChangeMark != nullptr && mark != nullptr && mark != mpChangeMark)
+            CParamChangeMark::noteReplaced();
+        mpChangeMark = mark;
+    }
     CParamChangeMark* changeMark() const { return mpChangeMark; }
 
 protected:

@@ -26,6 +26,7 @@
 
 #include "BusyFieldScript.h"
 #include "OwnNetwork.h"
+#include "api/cpi/ParamChangeMark.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
@@ -178,6 +179,8 @@ TEST(FieldDigests, EveryFieldWritesTheKeptRegisterImages) {
     while (!frame->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(frame->isFullyOperational());
+    // Each kept record's parameters carry their owner's mark only.
+    EXPECT_EQ(CParamChangeMark::replacedMarks(), 0u);
 
     DigestRecorder recorder;
     ASSERT_TRUE(recorder.waitField(kFields - 1));
