@@ -125,7 +125,7 @@ public:
     bool isTimelineEmpty() const override { return mTimelineEmpty; }
     bool isForcedDurationOn() const override { return mForced; }
     void getRunStatus(CEMemRunStatus& s) override {
-        s.setRunState(mSeqRun, false, mEffRun, mCursor, mAfterLast);
+        s.setRunState(mSeqRun, mEffDis, mEffRun, mCursor, mAfterLast);
         s.setCurrentRegister(mCurrent);
     }
     // With mKeeps, a count that moves whenever the status differs from the
@@ -135,7 +135,7 @@ public:
             return false;
         if (pass != mKeptPass) {
             const auto now = std::make_tuple(mSeqRun, mEffRun, mCursor.getTime(), mAfterLast,
-                                             mCurrent.getRegister());
+                                             mCurrent.getRegister(), mEffDis);
             if (mKeptPass == 0 || now != mKept)
                 ++mKeptChanges;
             mKept = now;
@@ -178,12 +178,13 @@ public:
     bool mForced = false;
     bool mSeqRun = false;
     bool mEffRun = false;
+    bool mEffDis = false;
     bool mAfterLast = true;
     CEMemSnapTime mCursor{0.0f};
     bool mKeeps = false;
     uint64_t mKeptPass = 0;
     uint32_t mKeptChanges = 0;
-    std::tuple<bool, bool, float, bool, uint32_t> mKept;
+    std::tuple<bool, bool, float, bool, uint32_t, bool> mKept;
     int mHold = 0;
     bool mLockedTo = false;
     unsigned long mStartID = 0;
