@@ -355,8 +355,8 @@ public:
     virtual void setAutoRun(bool) {}
     virtual bool isRunInReverse() const { return false; }
     virtual void setTimeCursor(CEMemSnapTime) {}
-    // A group that sets its cursor from every field pass's fold is never
-    // left out of a pass.
+    // A group that sets its cursor from every field pass's fold with a
+    // running level is not left out of such a pass.
     virtual bool setsCursorEachRunStatus() const { return false; }
     virtual void setDissolveRate(const CSecFrames&) {}
     virtual void updateEffectsDissolveRate(const CEMemRegisterID&) {}

@@ -297,8 +297,11 @@ void CEMemGroupOfLevels::fieldRunStatus(bool flag) {
     // With nothing stored since the last pass read the fields, they hold
     // what it showed and an update would store the same again (a shown
     // effects dissolve is stored off, then on, every pass: it marks). The
-    // after-last-keyframe flag is no parameter: compared.
-    if (!stored && mpMaster && mKeptValid && !mFollowRun && !setsCursorEachRunStatus() &&
+    // after-last-keyframe flag is no parameter: compared. A fold with no
+    // running level gives no cursor to set.
+    const bool cursor = !(mKeptOut.getTimeCursor() == CEMemSnapTime(kNoTimeCursor));
+    if (!stored && mpMaster && mKeptValid && !mFollowRun &&
+        !(cursor && setsCursorEachRunStatus()) &&
         mOnOrAfterLastKfs == mKeptOut.getOnOrAfterLastKfs()) {
         CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor), false, false, false);
         if (foldUnmovedRunStatus(status, pass)) {

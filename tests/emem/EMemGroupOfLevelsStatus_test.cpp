@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GroupLevelDoubles.h"
 #include "emem/EMemGroupOfLevels.h"
@@ -301,8 +302,13 @@ TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
 // The field pass leaves out a group whose fields and fold stand; after
 // every change it shows what a group updated outside any pass (never kept)
 // shows over the same levels, and once things settle it is left out again
-// unless it follows a run or shows an effects dissolve.
-TEST_F(GroupStatusTest, AFieldPassLeavesOutAGroupOnlyWhileItsFieldsAndFoldStand) {
+// unless it follows a run or shows an effects dissolve, or, as a portal
+// that sets its cursor from the fold, while a level runs.
+class GroupLeftOutTest : public GroupStatusTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GroupLeftOutTest, AFieldPassLeavesOutAGroupOnlyWhileItsFieldsAndFoldStand) {
+    const bool portal = GetParam();
+    group->mSetsCursor = portal;
     for (int id : {0, 3, 12})
         master.addLevel(id).mKeeps = true;
     master.mVersioned = true;
@@ -311,16 +317,18 @@ TEST_F(GroupStatusTest, AFieldPassLeavesOutAGroupOnlyWhileItsFieldsAndFoldStand)
     master.level(0).mCursor = CEMemSnapTime(2.0f);
     master.level(3).mCurrent = CEMemRegisterID(8);
     TestGroup live(&master, enables);
+    live.mSetsCursor = portal;
     struct Shown {
         bool run, seq, effDis, afterLast, following;
         float cursor;
         unsigned reg;
+        std::vector<float> cursorSets;
         bool operator==(const Shown&) const = default;
     };
     auto shown = [](TestGroup& g) {
         return Shown{g.isEffectRunning(), g.isSequenceRunning(), g.isEffectsDissolveRunning(),
                      g.isOnOrAfterLastKfs(), g.isFollowingRun(),  g.getTimeCursor().getTime(),
-                     g.getRegNum().getRegister()};
+                     g.getRegNum().getRegister(), g.mCursorSets};
     };
     // One field: the kept group in a pass, the other updated as it stands.
     auto field = [&] {
@@ -388,10 +396,13 @@ TEST_F(GroupStatusTest, AFieldPassLeavesOutAGroupOnlyWhileItsFieldsAndFoldStand)
         field();
         field();
         EXPECT_EQ(shown(*group), shown(live)) << c.what;
-        EXPECT_EQ(field(), c.staysIn ? 0u : 1u) << c.what;
+        const bool staysIn = c.staysIn || (portal && group->isEffectRunning());
+        EXPECT_EQ(field(), staysIn ? 0u : 1u) << c.what;
         EXPECT_EQ(shown(*group), shown(live)) << c.what;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GroupOrPortal, GroupLeftOutTest, ::testing::Bool());
 
 TEST_F(GroupStatusTest, WithoutAMasterTheUpdatesChangeNothing) {
     TestGroup alone(nullptr, enables);

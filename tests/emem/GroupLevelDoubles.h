@@ -339,6 +339,15 @@ public:
     unsigned long getPortalID() const override { return mPortal; }
     bool isRunInReverse() const override { return mReverse; }
     void setTimeCursor(CEMemSnapTime t) override { mCursorSets.push_back(t.getTime()); }
+    // As a portal: every fold's cursor is set.
+    void updateRunStatus(CEMemRunStatus& status, bool flag) override {
+        CEMemGroupOfLevels::updateRunStatus(status, flag);
+        if (mSetsCursor && !(status.getTimeCursor() == CEMemSnapTime(kNoTimeCursor)))
+            setTimeCursor(status.getTimeCursor());
+    }
+    using CEMemGroupOfLevels::updateRunStatus;
+    bool setsCursorEachRunStatus() const override { return mSetsCursor; }
+    bool mSetsCursor = false;
     bool enableOnlyAssignedSublevels() override {
         ++mOnlyAssigned;
         return true;
