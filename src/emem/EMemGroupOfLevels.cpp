@@ -49,6 +49,12 @@ CEMemGroupOfLevels::CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables&
       mDeviceID(did),
       mpObjMap(map) {
     mEmptyBits.set();
+    mCurRegNum.setChangeMark(&mRunFieldsMark);
+    mSequenceState.setChangeMark(&mRunFieldsMark);
+    mEffDisState.setChangeMark(&mRunFieldsMark);
+    mEffectRunState.setChangeMark(&mRunFieldsMark);
+    mEditDelegationIsOn.setChangeMark(&mRunFieldsMark);
+    mDelegatedEffectDuration.setChangeMark(&mRunFieldsMark);
     registerParams();
 }
 

@@ -322,6 +322,10 @@ public:
     virtual void updateRunStatus(bool flag);
     virtual void updateRunStatus(CEMemRunStatus& status, bool flag);
     virtual void getLevelsRunStatus(CEMemRunStatus& status, bool all);
+    // The field pass's run status of a group: nothing, at the cost of a
+    // check, while the kept fold stands, no one stored into the fields it
+    // shows and nothing follows a run; else updateRunStatus.
+    void fieldRunStatus(bool flag);
 
     // While one lives, the run statuses folded on its thread read each
     // level once and keep a group's fold while its levels, their kept
@@ -342,6 +346,8 @@ public:
     // with no walk of the enables (nothing the fold reads moved).
     uint64_t getKeptRunStatusFolds() const { return mKeptFolds; }
     uint64_t getUnwalkedRunStatusFolds() const { return mUnwalkedFolds; }
+    // Field passes fieldRunStatus found standing, for tests.
+    uint64_t getStoodRunStatusPasses() const { return mStoodPasses; }
 
     // Hooks for the portals and the master.
     virtual unsigned long getPortalID() const { return 0; }
@@ -349,6 +355,9 @@ public:
     virtual void setAutoRun(bool) {}
     virtual bool isRunInReverse() const { return false; }
     virtual void setTimeCursor(CEMemSnapTime) {}
+    // A group that sets its cursor from every field pass's fold with a
+    // running level is not left out of such a pass.
+    virtual bool setsCursorEachRunStatus() const { return false; }
     virtual void setDissolveRate(const CSecFrames&) {}
     virtual void updateEffectsDissolveRate(const CEMemRegisterID&) {}
     virtual unsigned long getDissolveRateInFields() const { return 0; }
@@ -533,6 +542,10 @@ private:
     CEMemRunStatus mKeptOut{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),
                             false, false, false};
     uint64_t mKeptFolds = 0;
+    // Set by every store into the fields a run status shows; taken before
+    // a field pass reads them.
+    CParamChangeMark mRunFieldsMark;
+    uint64_t mStoodPasses = 0;
 };
 
 template <class Done>

@@ -285,6 +285,33 @@ bool CEMemGroupOfLevels::foldKeptRunStatus(CEMemRunStatus& status,
     return true;
 }
 
+void CEMemGroupOfLevels::fieldRunStatus(bool flag) {
+    const uint64_t pass = CRunStatusPass::current();
+    if (pass == 0) {
+        updateRunStatus(flag);
+        return;
+    }
+    // Taken before anything is read: a store from here on is seen by the
+    // next pass.
+    const bool stored = mRunFieldsMark.take();
+    // With nothing stored since the last pass read the fields, they hold
+    // what it showed and an update would store the same again (a shown
+    // effects dissolve is stored off, then on, every pass: it marks). The
+    // after-last-keyframe flag is no parameter: compared. A fold with no
+    // running level gives no cursor to set.
+    const bool cursor = !(mKeptOut.getTimeCursor() == CEMemSnapTime(kNoTimeCursor));
+    if (!stored && mpMaster && mKeptValid && !mFollowRun &&
+        !(cursor && setsCursorEachRunStatus()) &&
+        mOnOrAfterLastKfs == mKeptOut.getOnOrAfterLastKfs()) {
+        CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor), false, false, false);
+        if (foldUnmovedRunStatus(status, pass)) {
+            ++mStoodPasses;
+            return;
+        }
+    }
+    updateRunStatus(flag);
+}
+
 void CEMemGroupOfLevels::getLevelsRunStatus(CEMemRunStatus& status, bool all) {
     if (!mpMaster)
         return;

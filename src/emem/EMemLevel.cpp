@@ -66,8 +66,7 @@ CEMemLevel::CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID 
       mpMappedSublevels(new CEMemLevelMappedSublevels(
           CDeviceID(mLevelID, static_cast<eEMemSublevelType>(0), 0), suite, mLevelID, objMap)),
       mEnables(nullptr, "EMemLevel" + did.longName(true)),
-      mFieldMutexName(mutexName("LevelsFieldMutex", suite, mLevelID)),
-      mpLevelsFieldMutex(new CSyncMutex(false, mFieldMutexName.c_str())) {
+      mpLevelsFieldMutex(new CLevelFieldGate(mutexName("LevelsFieldMutex", suite, mLevelID))) {
     mClassName = "CEMemLevel";
     char tag[16];
     std::snprintf(tag, sizeof tag, "%lx", static_cast<unsigned long>(did.getID()));

@@ -27,6 +27,7 @@
 #include "emem/EMemStateMachines.h"
 #include "emem/EMemSublevel.h"
 #include "emem/EMemSublevelCmds.h"
+#include "emem/LevelFieldGate.h"
 #include "emem/ProjectedTimeline.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "runtime/SynchronizationObject.h"
@@ -180,7 +181,7 @@ public:
     template <class Fn>
     bool tryForEachSublevel(Fn&& fn);
     const std::string& getSublevelsMutexName() const { return mSublevels.getMutexName(); }
-    const std::string& getFieldMutexName() const { return mFieldMutexName; }
+    const std::string& getFieldMutexName() const { return mpLevelsFieldMutex->name(); }
 
     // What the sublevels ask of their level.
     CParamBool* getSublevelEnablePtr(eEMemSublevelType type, unsigned short id) override;
@@ -814,8 +815,7 @@ private:
     std::unique_ptr<CDefEMemLevelStatus> mpOwnDefStatus;
     CDefEMemLevelStatus* mpDefStatus = nullptr;
     // ---- end define E-MEM lists
-    std::string mFieldMutexName;
-    std::unique_ptr<CSyncMutex> mpLevelsFieldMutex;
+    std::unique_ptr<CLevelFieldGate> mpLevelsFieldMutex;
     const char* mpFieldLockHolder = "None";
     const char* mpCurrentOp = "None";
     bool mGroupLockTaken = false;

@@ -318,6 +318,7 @@ public:
     bool enableOnlyAssignedSublevels() override;
     void updateRunStatus(bool flag) override;
     void updateRunStatus(CEMemRunStatus& status, bool flag) override;
+    bool setsCursorEachRunStatus() const override { return true; }
     void updateKfNumber() { mMasterTimeline.updateKfNumber(); }
     bool isOnlyAssignedSublevelsEnabled() const {
         return static_cast<bool>(mOnlyAssignedSublevels.getVal());

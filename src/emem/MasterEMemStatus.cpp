@@ -208,7 +208,7 @@ void CFrFeatureMasterEMem::updateRunStatus(bool) {
     if (!hold.held())
         return;
     for (CEMemGroupOfLevels* g : snapshot(mGroupsLock, mGroups))
-        g->updateRunStatus(follow);
+        g->fieldRunStatus(follow);
     CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor),
                           mSequencer.isSequenceRunning(), mSequencer.isEffectsDissolveRunning(),
                           mSequencer.isEffectRunning());

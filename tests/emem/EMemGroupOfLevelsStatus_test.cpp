@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "GroupLevelDoubles.h"
 #include "emem/EMemGroupOfLevels.h"
@@ -296,6 +298,111 @@ TEST_F(GroupStatusTest, AFieldPassKeepsTheFoldOnlyWhileNothingItFoldsMoved) {
     }
     enables.removeLevel(static_cast<eEMemLevels>(5));
 }
+
+// The field pass leaves out a group whose fields and fold stand; after
+// every change it shows what a group updated outside any pass (never kept)
+// shows over the same levels, and once things settle it is left out again
+// unless it follows a run or shows an effects dissolve, or, as a portal
+// that sets its cursor from the fold, while a level runs.
+class GroupLeftOutTest : public GroupStatusTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GroupLeftOutTest, AFieldPassLeavesOutAGroupOnlyWhileItsFieldsAndFoldStand) {
+    const bool portal = GetParam();
+    group->mSetsCursor = portal;
+    for (int id : {0, 3, 12})
+        master.addLevel(id).mKeeps = true;
+    master.mVersioned = true;
+    master.mSummed = true;
+    master.level(0).mCurrent = CEMemRegisterID(7);
+    master.level(0).mCursor = CEMemSnapTime(2.0f);
+    master.level(3).mCurrent = CEMemRegisterID(8);
+    TestGroup live(&master, enables);
+    live.mSetsCursor = portal;
+    struct Shown {
+        bool run, seq, effDis, afterLast, following;
+        float cursor;
+        unsigned reg;
+        std::vector<float> cursorSets;
+        bool operator==(const Shown&) const = default;
+    };
+    auto shown = [](TestGroup& g) {
+        return Shown{g.isEffectRunning(), g.isSequenceRunning(), g.isEffectsDissolveRunning(),
+                     g.isOnOrAfterLastKfs(), g.isFollowingRun(),  g.getTimeCursor().getTime(),
+                     g.getRegNum().getRegister(), g.mCursorSets};
+    };
+    // One field: the kept group in a pass, the other updated as it stands.
+    auto field = [&] {
+        const uint64_t before = group->getStoodRunStatusPasses();
+        {
+            CEMemGroupOfLevels::CRunStatusPass pass;
+            group->fieldRunStatus(false);
+        }
+        live.updateRunStatus(false);
+        return group->getStoodRunStatusPasses() - before;
+    };
+    auto both = [&](const std::function<void(TestGroup&)>& fn) {
+        fn(*group);
+        fn(live);
+    };
+    field();
+    field();
+    EXPECT_EQ(field(), 1u) << "settled: left out";
+    EXPECT_EQ(shown(*group), shown(live));
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool staysIn;  // never left out while it holds
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a level runs", [&] { master.level(3).mEffRun = true; }, false},
+        {"a running level's cursor", [&] { master.level(3).mCursor = CEMemSnapTime(0.5f); }, false},
+        {"a level's register", [&] { master.level(0).mCurrent = CEMemRegisterID(9); }, false},
+        {"a sequence runs", [&] { master.level(0).mSeqRun = true; }, false},
+        {"an effects dissolve runs", [&] { master.level(0).mEffDis = true; }, true},
+        {"the dissolve ends", [&] { master.level(0).mEffDis = false; }, false},
+        {"the group's register", [&] { both([](TestGroup& g) { g.curRegNumParam() = 4; }); },
+         false},
+        {"a level switched off", [&] { on3 = false; }, false},
+        {"a level switched on", [&] { off12 = true; }, false},
+        {"a level replaced", [&] {
+             FakeGroupLevel& l = master.addLevel(12);
+             l.mKeeps = true;
+             l.mAfterLast = false;
+         }, false},
+        {"a live update shows a run the levels then leave", [&] {
+             master.level(0).mEffRun = true;
+             both([](TestGroup& g) { g.updateRunStatus(false); });
+             master.level(0).mEffRun = false;
+         }, false},
+        {"a live update shows a last keyframe the levels then leave", [&] {
+             master.level(12).mAfterLast = true;
+             both([](TestGroup& g) { g.updateRunStatus(false); });
+             master.level(12).mAfterLast = false;
+         }, false},
+        {"a run command", [&] {
+             master.level(0).mEffRun = true;
+             both([](TestGroup& g) { g.runEffCmd(static_cast<CtrlSurfaceIndex>(0), false); });
+         }, true},
+        {"the run ends", [&] { master.level(0).mEffRun = false; }, false},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        const uint64_t first = field();
+        EXPECT_EQ(shown(*group), shown(live)) << c.what;
+        if (std::string(c.what) == "nothing") {
+            EXPECT_EQ(first, 1u);
+        }
+        field();
+        field();
+        EXPECT_EQ(shown(*group), shown(live)) << c.what;
+        const bool staysIn = c.staysIn || (portal && group->isEffectRunning());
+        EXPECT_EQ(field(), staysIn ? 0u : 1u) << c.what;
+        EXPECT_EQ(shown(*group), shown(live)) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GroupOrPortal, GroupLeftOutTest, ::testing::Bool());
 
 TEST_F(GroupStatusTest, WithoutAMasterTheUpdatesChangeNothing) {
     TestGroup alone(nullptr, enables);

@@ -362,8 +362,7 @@ TEST_F(LevelConsoleTest, StateLineShowsFieldGateMissesWhileAStartWaits) {
     std::condition_variable cv;
     bool held = false, release = false;
     std::thread holder([&] {
-        CSyncMutex gate(false, rig.mLevel.getFieldMutexName().c_str());
-        gate.lock(-1);
+        rig.mLevel.disallowFieldProcessing("test");
         {
             std::lock_guard<std::mutex> g(m);
             held = true;
@@ -371,7 +370,7 @@ TEST_F(LevelConsoleTest, StateLineShowsFieldGateMissesWhileAStartWaits) {
         cv.notify_all();
         std::unique_lock<std::mutex> g(m);
         cv.wait(g, [&] { return release; });
-        gate.unlock();
+        rig.mLevel.allowFieldProcessing();
     });
     {
         std::unique_lock<std::mutex> g(m);

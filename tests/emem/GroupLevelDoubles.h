@@ -125,7 +125,7 @@ public:
     bool isTimelineEmpty() const override { return mTimelineEmpty; }
     bool isForcedDurationOn() const override { return mForced; }
     void getRunStatus(CEMemRunStatus& s) override {
-        s.setRunState(mSeqRun, false, mEffRun, mCursor, mAfterLast);
+        s.setRunState(mSeqRun, mEffDis, mEffRun, mCursor, mAfterLast);
         s.setCurrentRegister(mCurrent);
     }
     // With mKeeps, a count that moves whenever the status differs from the
@@ -135,7 +135,7 @@ public:
             return false;
         if (pass != mKeptPass) {
             const auto now = std::make_tuple(mSeqRun, mEffRun, mCursor.getTime(), mAfterLast,
-                                             mCurrent.getRegister());
+                                             mCurrent.getRegister(), mEffDis);
             if (mKeptPass == 0 || now != mKept)
                 ++mKeptChanges;
             mKept = now;
@@ -178,12 +178,13 @@ public:
     bool mForced = false;
     bool mSeqRun = false;
     bool mEffRun = false;
+    bool mEffDis = false;
     bool mAfterLast = true;
     CEMemSnapTime mCursor{0.0f};
     bool mKeeps = false;
     uint64_t mKeptPass = 0;
     uint32_t mKeptChanges = 0;
-    std::tuple<bool, bool, float, bool, uint32_t> mKept;
+    std::tuple<bool, bool, float, bool, uint32_t, bool> mKept;
     int mHold = 0;
     bool mLockedTo = false;
     unsigned long mStartID = 0;
@@ -338,6 +339,15 @@ public:
     unsigned long getPortalID() const override { return mPortal; }
     bool isRunInReverse() const override { return mReverse; }
     void setTimeCursor(CEMemSnapTime t) override { mCursorSets.push_back(t.getTime()); }
+    // As a portal: every fold's cursor is set.
+    void updateRunStatus(CEMemRunStatus& status, bool flag) override {
+        CEMemGroupOfLevels::updateRunStatus(status, flag);
+        if (mSetsCursor && !(status.getTimeCursor() == CEMemSnapTime(kNoTimeCursor)))
+            setTimeCursor(status.getTimeCursor());
+    }
+    using CEMemGroupOfLevels::updateRunStatus;
+    bool setsCursorEachRunStatus() const override { return mSetsCursor; }
+    bool mSetsCursor = false;
     bool enableOnlyAssignedSublevels() override {
         ++mOnlyAssigned;
         return true;
