@@ -208,6 +208,8 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
         mpTransform = std::make_unique<CFrFeatureTEKeyerTransform>(
             CFrFeatureTEKeyerTransform::featureDeviceID(did), did, suite, map, owner,
             mpTEEnabled.get(), assign);
+        // The transform's options follow the keyer's TE-enabled flag.
+        mInternalTransform.setChangeMark(mpTransform->enabledMark());
         mpResizer = std::make_unique<CFrFeatureResizer>(did, suite, map, mpTEEnabled.get());
         if (assign)
             mpResizerEMem = std::make_unique<CResizerEMemSublevelWrapper>(
@@ -230,6 +232,7 @@ CFrFeatureKeyer::~CFrFeatureKeyer() {
                                                             CResizerPayload::kKeyer,
                                                             static_cast<int>(getKeyerID()));
     mpResizer.reset();
+    mInternalTransform.setChangeMark(nullptr);
     mpTransform.reset();
     mpEMem.reset();
     mpEfxSend.reset();

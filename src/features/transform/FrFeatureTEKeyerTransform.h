@@ -296,6 +296,12 @@ public:
     static void holdFieldDominance(bool hold);
     // Every field, in this order, from the owner's TE step.
     void updateTEOptions();
+    // For an owner whose TE-enabled answer is one parameter: marked with
+    // this, the options read the answer again only after it moved.
+    CParamChangeMark* enabledMark() {
+        mEnabledMarked = true;
+        return &mEnabledMark;
+    }
     void writeValsToFrills();
     void TransferLightData(CTELighting* entry, const CFrFeatureTELight* light);
     void TransferCornerPinData(CTECornerPinning* entry, const CFrFeatureTECornerPinning* pin);
@@ -460,6 +466,8 @@ private:
     CRegParamBool* mpTEOptions[2] = {};
     bool mOptionsOn = false;
     bool mOptionsRecheck = true;
+    CParamChangeMark mEnabledMark;
+    bool mEnabledMarked = false;
     std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;
     std::unique_ptr<CFrFeatureTELight> mLights[kNumLights];
     std::unique_ptr<CFrFeatureTECornerPinning> mpCornerPin;

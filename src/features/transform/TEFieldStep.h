@@ -57,7 +57,8 @@ public:
     CTEFieldStep(const CTEFieldStep&) = delete;
     CTEFieldStep& operator=(const CTEFieldStep&) = delete;
 
-    void setFrame(FrameIF* frame) { mpFrame = frame; }
+    // Another frame: the keyers' parts are looked up again.
+    void setFrame(FrameIF* frame);
     // The transform of a partition, kept for the life of the step.
     void adoptGlobal(SuiteIDType suite, eLogicalMEId me, int partition,
                      std::unique_ptr<CFrFeatureTETransform> transform);
@@ -81,9 +82,16 @@ private:
         eTEHalChanID registered = kTEHalChanNone;
         ePhysicalMEId slot = kMESlotNone;
         eTEHalChanID wanted = kTEHalChanNone;  // this field's channel
-        // This field's transform, found with the send at the field's start
-        // (a keyer keeps its transform for its life).
+        // The keyer's send and transform, found once: a keyer keeps both
+        // for its life, and a frame built again resets the step.
+        CFrFEffectsSend* send = nullptr;
         CFrFeatureTEKeyerTransform* transform = nullptr;
+        // What the last full look at the send was taken on: while the
+        // send's mark, the slot and the transform's first option stand,
+        // the wanted channel stands.
+        bool known = false;
+        int knownSlot = -1;
+        bool knownOption = false;
     };
     struct ME {
         std::unique_ptr<CFrFeatureTETransform> global[kNumPartitions];

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,17 @@ public:
             return -1;
         return suite == kSuite1 ? slot : suite == kSuite2 ? slot2 : -1;
     }
-    CFrFEffectsSend* keyerSend(SuiteIDType suite, eLogicalMEId, int keyer) override {
-        return keyer != 0 ? nullptr : suite == kSuite2 ? &send2 : &send;
+    CFrFEffectsSend* keyerSend(SuiteIDType suite, eLogicalMEId me, int keyer) override {
+        if (keyer != 0 || me != kLogicalME1)
+            return nullptr;
+        ++lookups;
+        return suite == kSuite2 ? &send2 : &send;
     }
-    CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType suite, eLogicalMEId,
+    CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType suite, eLogicalMEId me,
                                                int keyer) override {
-        return keyer != 0 ? nullptr : suite == kSuite2 ? &transform2 : &transform;
+        return keyer != 0 || me != kLogicalME1 ? nullptr
+               : suite == kSuite2             ? &transform2
+                                              : &transform;
     }
     void keyerTEAssigned(SuiteIDType, eLogicalMEId, int keyer, bool on) override {
         assigned.push_back((on ? 100 : 0) + keyer);
@@ -76,6 +82,7 @@ public:
     int slot2 = -1;
     std::vector<int> assigned;
     std::vector<int> frontBacks;
+    int lookups = 0;
 };
 
 class TEFieldStepTest : public testing::Test {
@@ -217,6 +224,70 @@ TEST_F(TEFieldStepTest, ASlotChangingHandsWithinAFieldKeepsItsNewOwnersPayload) 
     EXPECT_EQ(p.mpInfo, frame.transform.getTETransformInfoPtr());
     // Suite 2 let go, then suite 1 took it.
     EXPECT_EQ(frame.assigned, std::vector<int>({0, 100}));
+}
+
+// A keyer whose send, slot and first option stood since the last field
+// keeps its channel without a look at the send or a search for the keyer;
+// each input change is followed on its own field, as a step that looked
+// every field would: the payload is on the send's channel while the send is
+// on or the keyer's TE enabled, on a held slot, and nowhere otherwise.
+TEST_F(TEFieldStepTest, AnUnmovedKeyerIsKeptAndEveryInputChangeIsFollowed) {
+    CFrFEffectsSend& send = frame.send;
+    const struct {
+        const char* input;
+        std::function<void()> run;
+    } inputs[] = {
+        {"a channel allocated", [&] { send.allocateTE(chan(3)); }},
+        {"a panel's channel change", [&] { send.cplSetTEChannel(chan(5)); }},
+        {"the keyer's TE disabled", [&] { frame.enabled.on = false; }},
+        {"the send switched on", [&] { send.requestTEChange(true); }},
+        {"the send switched off", [&] { send.requestTEChange(false); }},
+        {"switched on without a count", [&] { send.turnOnEffectsSendIndirectly(); }},
+        {"switched off without a count", [&] { send.turnOffEffectsSendIndirectly(); }},
+        {"the keyer's TE enabled", [&] { frame.enabled.on = true; }},
+        {"the channel taken by the TE", [&] { send.receiveNotificationTEReleased(); }},
+        {"another channel allocated", [&] { send.allocateTE(chan(2)); }},
+        {"the slot released", [&] { frame.slot = -1; }},
+        {"the slot held again", [&] { frame.slot = kPhysicalMEId_MEA1; }},
+        {"another slot", [&] { frame.slot = kPhysicalMEId_MEA2; }},
+        {"the channel given back", [&] { send.clearTEChannel(); }},
+    };
+    field(0);
+    int lastLookups = frame.lookups;
+    eTEHalChanID last = registered();
+    for (const auto& in : inputs) {
+        // A field with nothing moved changes nothing and looks nothing up.
+        frame.assigned.clear();
+        field(0);
+        EXPECT_EQ(registered(), last) << "before " << in.input;
+        EXPECT_TRUE(frame.assigned.empty()) << "before " << in.input;
+        EXPECT_EQ(frame.lookups, lastLookups) << "before " << in.input;
+
+        in.run();
+        field(0);
+        const bool sending = send.isEffectsSendOn() || frame.enabled.on;
+        const eTEHalChanID expected =
+            sending && frame.slot >= 0 ? send.getCurrentTEChanId() : kTEHalChanNone;
+        EXPECT_EQ(registered(), expected) << in.input;
+        if (expected != kTEHalChanNone) {
+            CTEPayload p;
+            EXPECT_TRUE(CTEManager::getInstance().getPayload(expected, p) &&
+                        p.mSlot == static_cast<ePhysicalMEId>(frame.slot) && p.mBus == kMEBusK1)
+                << in.input;
+        }
+        if (last != kTEHalChanNone && last != expected) {
+            CTEPayload p;
+            EXPECT_FALSE(CTEManager::getInstance().getPayload(last, p) && p.mBus == kMEBusK1 &&
+                         p.mpInfo == frame.transform.getTETransformInfoPtr())
+                << in.input << ": the old channel still carries the keyer";
+        }
+        last = registered();
+        lastLookups = frame.lookups;
+    }
+    // Another frame: its keyers are looked up again.
+    step.setFrame(&frame);
+    field(0);
+    EXPECT_GT(frame.lookups, lastLookups);
 }
 
 }  // namespace te_field_step_test
