@@ -889,6 +889,12 @@ void CFrFeatureKeyer::frontBackUpdate(bool backVisible) {
         checkSrcMemChanges();
 }
 
+void CFrFeatureKeyer::countTEMoves(std::atomic<uint32_t>* count) {
+    mpEfxSend->getEffectsSend().fieldMark().alsoCount(count);
+    if (mpTransform)
+        mpTransform->countOptionMoves(count);
+}
+
 void CFrFeatureKeyer::TEFeatureFieldCalc(int action) {
     const eKeyerIncarnation incarnation = mIncarnation;
     if (incarnation == kSimpleKeyer || incarnation == kNoESKeyer)

@@ -702,15 +702,12 @@ bool CFrFeatureTEKeyerTransform::featureTests(CMenuCallbacks* menu) {
 void CFrFeatureTEKeyerTransform::updateTEOptions() {
     // The mark is taken before the answer is read, as a record's is.
     const bool enabledMoved = !mEnabledMarked || mEnabledMark.take();
-    const bool on = enabledMoved || mOptionsRecheck
-                        ? mpTEEnabledIF && mpTEEnabledIF->isTEEnabled()
-                        : mOptionsOn;
+    const bool on = enabledMoved || mOptionsRecheck ? mpTEEnabledIF && mpTEEnabledIF->isTEEnabled()
+                                                    : mOptionsOn;
     // A store into an option marks the record: while nothing marked it
     // since the options were last set, they still hold what was set.
     // The mark is only looked at: it stays for the record's builder.
-    const bool marked = recordMark().take();
-    if (marked)
-        recordMark().mark();
+    const bool marked = recordMark().isMarked();
     if (!mOptionsRecheck && !marked && on == mOptionsOn)
         return;
     mOptionsRecheck = false;

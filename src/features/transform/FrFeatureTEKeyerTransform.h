@@ -302,6 +302,14 @@ public:
         mEnabledMarked = true;
         return &mEnabledMark;
     }
+    // Whether the options move only with a store the marks see.
+    bool optionsFollowMarks() const { return mEnabledMarked; }
+    // Every store that may move the options (the enabled flag's, and any
+    // into the record's parameters) also moves count.
+    void countOptionMoves(std::atomic<uint32_t>* count) {
+        mEnabledMark.alsoCount(count);
+        recordMark().alsoCount(count);
+    }
     void writeValsToFrills();
     void TransferLightData(CTELighting* entry, const CFrFeatureTELight* light);
     void TransferCornerPinData(CTECornerPinning* entry, const CFrFeatureTECornerPinning* pin);

@@ -13,12 +13,15 @@ CTEFieldStep& CTEFieldStep::instance() {
 void CTEFieldStep::setFrame(FrameIF* frame) {
     mpFrame = frame;
     for (auto& suite : mMEs)
-        for (ME& m : suite)
+        for (ME& m : suite) {
+            m.looked = false;
+            m.moves = nullptr;
             for (Keyer& keyer : m.keyers) {
                 keyer.send = nullptr;
                 keyer.transform = nullptr;
                 keyer.known = false;
             }
+        }
 }
 
 int CTEFieldStep::index(eLogicalMEId me) {
@@ -153,8 +156,24 @@ void CTEFieldStep::beginField(int action) {
                 i == kNumMEs - 1 ? kLogicalMEeDPM : static_cast<eLogicalMEId>(i);
             ME& m = mMEs[s][i];
             m.fieldSlot = mpFrame ? mpFrame->physicalSlot(suite, me) : -1;
-            for (int k = 0; k < kNumKeyers; ++k)
-                keyerLeave(suite, me, k, m.keyers[k], m.fieldSlot);
+            if (!m.looked && mpFrame)
+                m.moves = mpFrame->keyersMoves(suite, me);
+            // Read before the keyers: a change landing meanwhile moves it
+            // again for the next field.
+            const uint32_t moves = m.moves ? m.moves->load(std::memory_order_acquire) : 0;
+            if (m.looked && moves == m.lookedMoves && m.fieldSlot == m.lookedSlot)
+                continue;
+            bool all = m.moves != nullptr;
+            for (int k = 0; k < kNumKeyers; ++k) {
+                Keyer& keyer = m.keyers[k];
+                keyerLeave(suite, me, k, keyer, m.fieldSlot);
+                // A keyer the M/E has no parts for never gets them.
+                const bool none = keyer.send == nullptr && keyer.transform == nullptr;
+                all = all && (none || (keyer.known && keyer.transform->optionsFollowMarks()));
+            }
+            m.looked = all;
+            m.lookedMoves = moves;
+            m.lookedSlot = m.fieldSlot;
         }
 }
 
@@ -190,6 +209,8 @@ void CTEFieldStep::reset() {
             for (auto& g : m.global)
                 g.reset();
             m.fieldSlot = -1;
+            m.looked = false;
+            m.moves = nullptr;
         }
     CTEManager::getInstance().clearGlobalPayloads();
     CFrFeatureTEKeyerTransform::holdFieldDominance(false);

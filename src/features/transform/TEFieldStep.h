@@ -11,6 +11,8 @@
 // its own.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "features/transform/FrFeatureTEKeyerTransform.h"
@@ -36,6 +38,12 @@ public:
         virtual CFrFEffectsSend* keyerSend(SuiteIDType suite, eLogicalMEId me, int keyer) = 0;
         // The keyer's own transform; null when it has none.
         virtual CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType, eLogicalMEId, int) {
+            return nullptr;
+        }
+        // The count every change the step reads of the M/E's keyers moves
+        // (their sends, TE-enabled flags and transforms' options); null:
+        // none, the keyers are looked at every field.
+        virtual const std::atomic<uint32_t>* keyersMoves(SuiteIDType, eLogicalMEId) {
             return nullptr;
         }
         // Both of the above, in one look-up of the keyer.
@@ -97,6 +105,12 @@ private:
         std::unique_ptr<CFrFeatureTETransform> global[kNumPartitions];
         int fieldSlot = -1;  // the physical M/E at the field's start
         Keyer keyers[kNumKeyers];
+        // While the keyers' count and the slot stand since every keyer was
+        // last looked at in full, none of them moved.
+        const std::atomic<uint32_t>* moves = nullptr;
+        uint32_t lookedMoves = 0;
+        int lookedSlot = -1;
+        bool looked = false;
     };
     static int index(eLogicalMEId me);
     ME* find(SuiteIDType suite, eLogicalMEId me);

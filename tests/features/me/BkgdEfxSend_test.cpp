@@ -290,7 +290,8 @@ TEST_F(BkgdEfxSendTest, AnUnmovedSendKeepsItsPayloadAndEveryChangeIsFollowed) {
         {"the channel taken by the TE", [&] { b->forwardNotificationTEReleased(); }},
         {"another channel", [&] { send.cplSetTEChannel(static_cast<eTEHalChanID>(4)); }},
         {"the slot released", [&] { b->physicalReleased(); }},
-        {"the channel set without a slot", [&] { send.cplSetTEChannel(static_cast<eTEHalChanID>(6)); }},
+        {"the channel set without a slot",
+         [&] { send.cplSetTEChannel(static_cast<eTEHalChanID>(6)); }},
         {"another slot", [&] { b->physicalAcquired(kPhysicalMEId_MEA2); }},
         {"the channel given back", [&] { send.clearTEChannel(); }},
     };
@@ -299,8 +300,7 @@ TEST_F(BkgdEfxSendTest, AnUnmovedSendKeepsItsPayloadAndEveryChangeIsFollowed) {
         in.run();
         b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
         b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldSourceTarget);
-        const eTEHalChanID expected =
-            b->hasEfxSend() ? send.getCurrentTEChanId() : kTEHalChanNone;
+        const eTEHalChanID expected = b->hasEfxSend() ? send.getCurrentTEChanId() : kTEHalChanNone;
         EXPECT_EQ(b->getRegisteredChannel(), expected) << in.input;
         EXPECT_EQ(b->isTEAssigned(), expected != kTEHalChanNone) << in.input;
         CTEPayload payload;
