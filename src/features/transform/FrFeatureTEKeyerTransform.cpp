@@ -1077,12 +1077,18 @@ CFrFeatureTEKeyerTransform::LightingInputs CFrFeatureTEKeyerTransform::lightingI
     return in;
 }
 
-CFrFeatureTEKeyerTransform::RecordInputs CFrFeatureTEKeyerTransform::recordInputs() const {
+CFrFeatureTEKeyerTransform::RecordInputs CFrFeatureTEKeyerTransform::recordInputs() {
+    // The owner's two parameters are asked again only after one moved
+    // (the mark taken before they are read).
+    if (!mOwnerMarked || mOwnerMark.take()) {
+        mOwnerLevelIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
+        mOwnerMaskOpacity =
+            std::bit_cast<uint32_t>(mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f);
+    }
     RecordInputs in;
-    in.levelAssignIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
+    in.levelAssignIsZero = mOwnerLevelIsZero;
     in.fieldDominance = fieldDominance();
-    in.maskOpacity =
-        std::bit_cast<uint32_t>(mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f);
+    in.maskOpacity = mOwnerMaskOpacity;
     in.strobe = mRecursionStrobeTrigger;
     in.reset = mRecursionResetTrigger;
     in.interpolated = mInterpolatedThisField;

@@ -302,6 +302,12 @@ public:
         mEnabledMarked = true;
         return &mEnabledMark;
     }
+    // For an owner whose level assignment and mask opacity are parameters:
+    // marked with this, the record reads them again only after one moved.
+    CParamChangeMark* ownerMark() {
+        mOwnerMarked = true;
+        return &mOwnerMark;
+    }
     // Whether the options move only with a store the marks see.
     bool optionsFollowMarks() const { return mEnabledMarked; }
     // Every store that may move the options (the enabled flag's, and any
@@ -412,7 +418,7 @@ private:
         bool operator==(const LightingInputs&) const = default;
     };
     void markRecordInputs();
-    RecordInputs recordInputs() const;
+    RecordInputs recordInputs();
     LightingInputs lightingInputs() const;
     // rest: everything but the lighting part; lights: the lighting part.
     void buildRecord(bool rest, bool lights);
@@ -476,6 +482,11 @@ private:
     bool mOptionsRecheck = true;
     CParamChangeMark mEnabledMark;
     bool mEnabledMarked = false;
+    // The owner's level assignment and mask opacity as last read.
+    CParamChangeMark mOwnerMark;
+    bool mOwnerMarked = false;
+    bool mOwnerLevelIsZero = false;
+    uint32_t mOwnerMaskOpacity = 0;
     std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;
     std::unique_ptr<CFrFeatureTELight> mLights[kNumLights];
     std::unique_ptr<CFrFeatureTECornerPinning> mpCornerPin;

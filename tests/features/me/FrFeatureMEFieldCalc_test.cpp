@@ -12,6 +12,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/KeyerGenerators.h"
 #include "features/me/EfxSendFakes.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
@@ -24,6 +25,8 @@
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/METransitions.h"
+#include "features/wipe/FrFeatureMaskGen.h"
+#include "features/wipe/GeneratorStates.h"
 #include "panellink/CPISetData.h"
 #include "suites/PhysicalME.h"
 
@@ -229,7 +232,9 @@ TEST(FrFeatureMEFieldCalc, TheKeyersAreKeptWhileTheirCountStandsAndFollowEveryCh
             {"the request off", false,
              [&] { set(keyer, did, CFrFeatureKeyer::kPIDInternalEfxSendOn, false); }},
             {"a panel's channel set", false,
-             [&] { set(send, did, CFrFEffectsSend::kPIDEfxSendInternalBus, static_cast<short>(7)); }},
+             [&] {
+                 set(send, did, CFrFEffectsSend::kPIDEfxSendInternalBus, static_cast<short>(7));
+             }},
             {"the send's own on", false,
              [&] { set(send, did, CFrFEffectsSend::kPIDEfxSendOn, true); }},
             {"the send's own off", false,
@@ -278,6 +283,49 @@ TEST(FrFeatureMEFieldCalc, TheKeyersAreKeptWhileTheirCountStandsAndFollowEveryCh
         f.me.physicalReleased();
         f.field();
     }
+}
+
+// A keyer's transform record reads the keyer's level assignment and its
+// force mask's opacity again only after one of them moved: with nothing
+// moved what was left in the record stands, and each store builds it on the
+// next field with the values a build every field gives.
+TEST(FrFeatureMEFieldCalc, AKeyersRecordFollowsItsLevelAndMaskOpacityAndKeepsWithout) {
+    TEStepME f;
+    f.me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureKeyer& keyer = *f.me.hcGetKeyer(2);
+    CFrFeatureMaskGen& mask = keyer.hcGenerators().forceMask();
+    CTEFrills& r = *keyer.getKeyerTransform()->getTEFrillsPtr();
+    // A recalled mask state, as a copy/swap or the keyer's E-MEM gives it.
+    auto opacity = [&](float v) {
+        CMaskState state;
+        mask.saveMaskState(state);
+        state.mOpacity = v;
+        mask.loadMaskState(state);
+    };
+    const struct {
+        const char* store;
+        std::function<void()> run;
+    } stores[] = {
+        {"the level assignment", [&] { keyer.setSplitAssign(1); }},
+        {"the mask's opacity", [&] { opacity(0.5f); }},
+        {"the level back", [&] { keyer.setSplitAssign(0); }},
+        {"the opacity again", [&] { opacity(0.25f); }},
+    };
+    f.field();
+    f.field();
+    for (const auto& st : stores) {
+        r.mCropLeft = 42;
+        f.field();
+        EXPECT_FLOAT_EQ(r.mCropLeft, 42) << "before " << st.store << ": built with nothing moved";
+        st.run();
+        f.field();
+        EXPECT_NE(r.mCropLeft, 42) << st.store;
+        EXPECT_EQ(r.mLevelAssignIsZero, keyer.levelAssignVal() == 0) << st.store;
+        EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, mask.hcMaskGenOpacityVal()) << st.store;
+    }
+    EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.25f);
+    f.me.physicalReleased();
+    f.field();
 }
 
 TEST(FrFeatureMEFieldCalc, TheTEStepRefusesAnUnsupportedAction) {
