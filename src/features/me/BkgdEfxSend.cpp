@@ -398,7 +398,9 @@ void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
     // themselves.
     if (action == kTEFieldRegister) {
         const bool moved = mSend.fieldMark().take();
-        if (!moved && mFieldKnown) {
+        // A moved TE-enabled flag is read under the lock it is set under.
+        if (!moved && mFieldKnown &&
+            !(mFieldSending && mpKeyerTransform->enabledMovePending())) {
             if (mFieldSending) {
                 mpKeyerTransform->updateTEOptions();
                 mpKeyerTransform->writeValsToFrills();

@@ -308,6 +308,8 @@ public:
         mOwnerMarked = true;
         return &mOwnerMark;
     }
+    // A store moved the enabled answer since the options last read it.
+    bool enabledMovePending() const { return mEnabledMark.isMarked(); }
     // Whether the options move only with a store the marks see.
     bool optionsFollowMarks() const { return mEnabledMarked; }
     // Every store that may move the options (the enabled flag's, and any
