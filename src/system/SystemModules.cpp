@@ -355,6 +355,10 @@ struct CSystemModuleRows {
             CFrFeatureKeyer* k = keyerOf(suite, me, keyer);
             return k ? k->getKeyerTransform() : nullptr;
         }
+        const std::atomic<uint32_t>* keyersMoves(SuiteIDType suite, eLogicalMEId me) override {
+            CFrFeatureME* m = meOf(suite, me);
+            return m ? &m->keyersTEMoves() : nullptr;
+        }
         void keyerParts(SuiteIDType suite, eLogicalMEId me, int keyer, CFrFEffectsSend*& send,
                         CFrFeatureTEKeyerTransform*& transform) override {
             CFrFeatureKeyer* k = keyerOf(suite, me, keyer);

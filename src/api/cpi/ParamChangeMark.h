@@ -32,6 +32,8 @@ public:
         return mChanged.load(std::memory_order_acquire) &&
                mChanged.exchange(false, std::memory_order_acq_rel);
     }
+    // Whether a take now would answer true; leaves the mark as it is.
+    bool isMarked() const { return mChanged.load(std::memory_order_acquire); }
 
     // A parameter holds one mark: a second owner's mark would silently end
     // the first owner's view of its changes. Counted so a frame's build can

@@ -208,6 +208,15 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
         mpTransform = std::make_unique<CFrFeatureTEKeyerTransform>(
             CFrFeatureTEKeyerTransform::featureDeviceID(did), did, suite, map, owner,
             mpTEEnabled.get(), assign);
+        // The transform's options follow the keyer's TE-enabled flag, its
+        // record the level assignment and the force mask's opacity (unless
+        // another reader keeps what it builds from them).
+        mInternalTransform.setChangeMark(mpTransform->enabledMark());
+        if (mLevelAssign.changeMark() == nullptr && !mpGenerators->forceMask().isOpacityMarked()) {
+            CParamChangeMark* owner = mpTransform->ownerMark();
+            mLevelAssign.setChangeMark(owner);
+            mpGenerators->forceMask().markOpacity(owner);
+        }
         mpResizer = std::make_unique<CFrFeatureResizer>(did, suite, map, mpTEEnabled.get());
         if (assign)
             mpResizerEMem = std::make_unique<CResizerEMemSublevelWrapper>(
@@ -230,6 +239,10 @@ CFrFeatureKeyer::~CFrFeatureKeyer() {
                                                             CResizerPayload::kKeyer,
                                                             static_cast<int>(getKeyerID()));
     mpResizer.reset();
+    // The transform's marks go with it.
+    mInternalTransform.setChangeMark(nullptr);
+    mLevelAssign.setChangeMark(nullptr);
+    mpGenerators->forceMask().markOpacity(nullptr);
     mpTransform.reset();
     mpEMem.reset();
     mpEfxSend.reset();
@@ -884,6 +897,12 @@ void CFrFeatureKeyer::frontBackUpdate(bool backVisible) {
         mBusGrp.setBackVisible(backVisible);
     if (next != mCurrentCut)
         checkSrcMemChanges();
+}
+
+void CFrFeatureKeyer::countTEMoves(std::atomic<uint32_t>* count) {
+    mpEfxSend->getEffectsSend().fieldMark().alsoCount(count);
+    if (mpTransform)
+        mpTransform->countOptionMoves(count);
 }
 
 void CFrFeatureKeyer::TEFeatureFieldCalc(int action) {

@@ -202,6 +202,10 @@ public:
     // after the calculation the side the transform left near becomes the
     // visible side of the key bus group.
     void setTEAssigned(bool on) { mTEAssigned = CBoolean(on); }
+    // Every change the transform engine's field step reads of this keyer
+    // (its send's channel and on flag, its TE-enabled flag, its transform's
+    // options) also moves count.
+    void countTEMoves(std::atomic<uint32_t>* count);
     bool isTEAssigned() const { return static_cast<bool>(mTEAssigned.getVal()); }
     void frontBackUpdate(bool backVisible);
     // Frame messages to and from the owning M/E.

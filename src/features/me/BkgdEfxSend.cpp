@@ -62,6 +62,7 @@ CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
         mpKeyerTransform =
             new CFrFeatureTEKeyerTransform(CFrFeatureTEKeyerTransform::featureDeviceID(did), did,
                                            suite, map, nullptr, mpTEEnabled.get());
+        mKeyerInternalTransform.setChangeMark(mpKeyerTransform->enabledMark());
     }
     // The internal send runs over the send's channel without the send's own
     // on flag: a panel's channel set must not take it away meanwhile.
@@ -99,6 +100,7 @@ CBkgdEfxSend::~CBkgdEfxSend() {
         for (unsigned short pid : {kPIDInternalEfxSendOn, kPIDKeyerInternalTransform,
                                    kPIDInternaDPMLockOn, kPIDTEAssigned})
             mpObjMap->unregisterAppObjRef(pid, mDevice);
+    mKeyerInternalTransform.setChangeMark(nullptr);
     delete mpKeyerTransform;
 }
 
@@ -295,12 +297,16 @@ void CBkgdEfxSend::attachSublevel(CSublevelAssign& assign) {
     if (mpKeyerTransform && !mpKeyerTransform->getEMemObject()) {
         // Made anew on the sublevel: a transform binds its parameters to
         // E-MEM storage only when it is built with its level assignment.
+        mKeyerInternalTransform.setChangeMark(nullptr);
         delete mpKeyerTransform;
         mpKeyerTransform = nullptr;
         mpKeyerTransform =
             new CFrFeatureTEKeyerTransform(CFrFeatureTEKeyerTransform::featureDeviceID(mDevice),
                                            mDevice, mSuite, mpObjMap, nullptr, mpTEEnabled.get(),
                                            &assign);
+        mKeyerInternalTransform.setChangeMark(mpKeyerTransform->enabledMark());
+        // The field's step looks at the new transform.
+        mSend.fieldMark().mark();
     }
     mpResizerEMem = std::make_unique<CResizerEMemSublevelWrapper>(
         CResizerEMemSublevelWrapper::resizerDeviceID(mDevice), mSuite, mpObjMap, mResizer,
@@ -386,7 +392,30 @@ void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
     // lock.
     if (mpKeyerTransform == nullptr || mLogical == kLogicalMEeDPM)
         return;
+    // While nothing the step reads moved (the send's channel, the slot, the
+    // transform), the registration stands and no lock is taken; the
+    // transform still refreshes its options and record, which keep
+    // themselves.
+    if (action == kTEFieldRegister) {
+        const bool moved = mSend.fieldMark().take();
+        // A moved TE-enabled flag is read under the lock it is set under.
+        if (!moved && mFieldKnown &&
+            !(mFieldSending && mpKeyerTransform->enabledMovePending())) {
+            if (mFieldSending) {
+                mpKeyerTransform->updateTEOptions();
+                mpKeyerTransform->writeValsToFrills();
+            }
+            return;
+        }
+    } else if (action == kTEFieldSourceTarget && mFieldKnown && !mFieldSending &&
+               !mSend.fieldMark().isMarked()) {
+        return;
+    }
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    if (action == kTEFieldRegister) {
+        mFieldKnown = true;
+        mFieldSending = hasEfxSend();
+    }
     if (!hasEfxSend() || mpKeyerTransform == nullptr)
         return;
     switch (action) {
@@ -410,6 +439,7 @@ void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
                     mTEAssigned = CBoolean(true);
                 }
             }
+            mFieldKnown = channel == mRegistered;
             mpKeyerTransform->updateTEOptions();
             mpKeyerTransform->writeValsToFrills();
             break;

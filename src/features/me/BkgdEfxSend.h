@@ -152,6 +152,11 @@ private:
     bool mPermissionHeld = false;
     bool mPending = false;
     eTEHalChanID mRegistered = kTEHalChanNone;
+    // The field task's last full step, kept while the send's field mark
+    // stands: whether the background could send, and that its channel was
+    // registered (a refusal is tried again next field).
+    bool mFieldKnown = false;
+    bool mFieldSending = false;
     // Backgrounds A to D only.
     std::unique_ptr<CKeyerTEenabledIF> mpTEEnabled;
     CFrFeatureTEKeyerTransform* mpKeyerTransform = nullptr;

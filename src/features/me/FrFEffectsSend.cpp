@@ -137,6 +137,8 @@ CFrFEffectsSend::CFrFEffectsSend(CDeviceID owner, SuiteIDType suite, ObjMap* map
         mOwnerKind = kOwnerBkgd;
         mBus = CMEBusIDUtilities::translate(bkgd);
     }
+    mOn.setChangeMark(&mFieldMark);
+    mInternalBus.setChangeMark(&mFieldMark);
     for (int i = 0; i < kNumDpmChannels; ++i)
         mpDpmInfo[i] = new CFrFExtDpmInfo(
             CDeviceID(owner, static_cast<eEfxSendExternalBusType>(i + 1)), suite, map);
@@ -519,11 +521,13 @@ CFrFEffectsSend::eIncarnation CFrFEffectsSend::getEffectsSendIncarnation() const
 void CFrFEffectsSend::physicalAcquired(ePhysicalMEId slot) {
     Lock guard(channelLock());
     mPhysicalME = static_cast<int>(slot);
+    mFieldMark.mark();
 }
 
 void CFrFEffectsSend::physicalReleased() {
     Lock guard(channelLock());
     mPhysicalME = -1;
+    mFieldMark.mark();
 }
 
 void CFrFEffectsSend::broadcastError(const std::string& text) {

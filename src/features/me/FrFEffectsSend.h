@@ -134,6 +134,10 @@ public:
     // channel changes then follow the on and lock rules as for this send.
     void setOwnerHold(std::function<bool()> on, std::function<bool()> locked);
     void broadcastError(const std::string& text);
+    // Set by every change of what the owner's transform-engine step reads of
+    // the send (the on flag, the channel, the physical M/E): the step, its
+    // one taker, keeps its last result while it stands.
+    CParamChangeMark& fieldMark() { return mFieldMark; }
 
     // Console: the send's own page, and its one-line print (owner and
     // current channel).
@@ -209,6 +213,7 @@ private:
     CParamState mInternalBus;
     CRegParamState mExternalBus;
     CFrFExtDpmInfo* mpDpmInfo[kNumDpmChannels];
+    CParamChangeMark mFieldMark;
     std::function<bool()> mOwnerOn;
     std::function<bool()> mOwnerLocked;
 

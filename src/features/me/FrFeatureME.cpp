@@ -587,10 +587,12 @@ void CFrFeatureME::unregisterEventObjects() {
 }
 
 void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
-    for (int k = 0; k < kNumKeyers; ++k)
+    for (int k = 0; k < kNumKeyers; ++k) {
         mKeyers[k] = std::make_unique<CFrFeatureKeyer>(
             CDeviceID(mLogical, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)), suite,
             mpObjMap, mLogical, static_cast<KeyerIDType>(k), this);
+        mKeyers[k]->countTEMoves(&mKeyersTEMoves);
+    }
     for (int b = 0; b < kNumBkgds; ++b)
         mBkgds[b].reset(new CFrFeatureBkgd(
             this, CDeviceID(mLogical, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)),

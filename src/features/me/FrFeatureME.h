@@ -321,6 +321,8 @@ public:
     virtual CFrFeatureKeyer* hcGetKeyer(unsigned short keyer) {
         return keyer < kNumKeyers ? mKeyers[keyer].get() : nullptr;
     }
+    // Moves with every change the transform engine's step reads of a keyer.
+    const std::atomic<uint32_t>& keyersTEMoves() const { return mKeyersTEMoves; }
     // Any other number prints a line and answers background A; null only on
     // an M/E built without backgrounds.
     virtual CFrFeatureBkgd* hcGetBkgd(unsigned short bkgd);
@@ -465,6 +467,10 @@ private:
     CSourceRulesPolicy mSourceRules;
     std::unique_ptr<CSourceRulesMEIF> mpRulesAnswers;
     std::array<std::unique_ptr<CFrFeatureBkgd>, kNumBkgdsPerME> mBkgds;
+    // Counts every change the transform engine's field step reads of the
+    // keyers (their sends' channels, TE-enabled flags and options); before
+    // the keyers, so it outlives their last stores.
+    std::atomic<uint32_t> mKeyersTEMoves{0};
     std::array<std::unique_ptr<CFrFeatureKeyer>, kNumKeyersPerME> mKeyers;
     CMEKeyDropPolicy mKeyDrop;
     CRegParamMEMode mModeParam;

@@ -107,6 +107,12 @@ public:
     // record), partitions the transform record only.
     void writeValsToFrills();
     void writeValsToTransInfo();
+    // A partition's: the record written again only after a parameter moved
+    // (its one reader of the parameters' mark).
+    void writeMovedValsToTransInfo() {
+        if (mRecordMark.take())
+            writeValsToTransInfo();
+    }
 
     // E-MEM, register file and copy/swap.
     void interpolate(CInterpParams& p) override;

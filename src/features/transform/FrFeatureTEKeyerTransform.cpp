@@ -700,13 +700,14 @@ bool CFrFeatureTEKeyerTransform::featureTests(CMenuCallbacks* menu) {
 }
 
 void CFrFeatureTEKeyerTransform::updateTEOptions() {
-    const bool on = mpTEEnabledIF && mpTEEnabledIF->isTEEnabled();
+    // The mark is taken before the answer is read, as a record's is.
+    const bool enabledMoved = !mEnabledMarked || mEnabledMark.take();
+    const bool on = enabledMoved || mOptionsRecheck ? mpTEEnabledIF && mpTEEnabledIF->isTEEnabled()
+                                                    : mOptionsOn;
     // A store into an option marks the record: while nothing marked it
     // since the options were last set, they still hold what was set.
     // The mark is only looked at: it stays for the record's builder.
-    const bool marked = recordMark().take();
-    if (marked)
-        recordMark().mark();
+    const bool marked = recordMark().isMarked();
     if (!mOptionsRecheck && !marked && on == mOptionsOn)
         return;
     mOptionsRecheck = false;
@@ -1076,12 +1077,18 @@ CFrFeatureTEKeyerTransform::LightingInputs CFrFeatureTEKeyerTransform::lightingI
     return in;
 }
 
-CFrFeatureTEKeyerTransform::RecordInputs CFrFeatureTEKeyerTransform::recordInputs() const {
+CFrFeatureTEKeyerTransform::RecordInputs CFrFeatureTEKeyerTransform::recordInputs() {
+    // The owner's two parameters are asked again only after one moved
+    // (the mark taken before they are read).
+    if (!mOwnerMarked || mOwnerMark.take()) {
+        mOwnerLevelIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
+        mOwnerMaskOpacity =
+            std::bit_cast<uint32_t>(mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f);
+    }
     RecordInputs in;
-    in.levelAssignIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
+    in.levelAssignIsZero = mOwnerLevelIsZero;
     in.fieldDominance = fieldDominance();
-    in.maskOpacity =
-        std::bit_cast<uint32_t>(mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f);
+    in.maskOpacity = mOwnerMaskOpacity;
     in.strobe = mRecursionStrobeTrigger;
     in.reset = mRecursionResetTrigger;
     in.interpolated = mInterpolatedThisField;

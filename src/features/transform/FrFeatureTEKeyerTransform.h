@@ -296,6 +296,28 @@ public:
     static void holdFieldDominance(bool hold);
     // Every field, in this order, from the owner's TE step.
     void updateTEOptions();
+    // For an owner whose TE-enabled answer is one parameter: marked with
+    // this, the options read the answer again only after it moved.
+    CParamChangeMark* enabledMark() {
+        mEnabledMarked = true;
+        return &mEnabledMark;
+    }
+    // For an owner whose level assignment and mask opacity are parameters:
+    // marked with this, the record reads them again only after one moved.
+    CParamChangeMark* ownerMark() {
+        mOwnerMarked = true;
+        return &mOwnerMark;
+    }
+    // A store moved the enabled answer since the options last read it.
+    bool enabledMovePending() const { return mEnabledMark.isMarked(); }
+    // Whether the options move only with a store the marks see.
+    bool optionsFollowMarks() const { return mEnabledMarked; }
+    // Every store that may move the options (the enabled flag's, and any
+    // into the record's parameters) also moves count.
+    void countOptionMoves(std::atomic<uint32_t>* count) {
+        mEnabledMark.alsoCount(count);
+        recordMark().alsoCount(count);
+    }
     void writeValsToFrills();
     void TransferLightData(CTELighting* entry, const CFrFeatureTELight* light);
     void TransferCornerPinData(CTECornerPinning* entry, const CFrFeatureTECornerPinning* pin);
@@ -398,7 +420,7 @@ private:
         bool operator==(const LightingInputs&) const = default;
     };
     void markRecordInputs();
-    RecordInputs recordInputs() const;
+    RecordInputs recordInputs();
     LightingInputs lightingInputs() const;
     // rest: everything but the lighting part; lights: the lighting part.
     void buildRecord(bool rest, bool lights);
@@ -460,6 +482,13 @@ private:
     CRegParamBool* mpTEOptions[2] = {};
     bool mOptionsOn = false;
     bool mOptionsRecheck = true;
+    CParamChangeMark mEnabledMark;
+    bool mEnabledMarked = false;
+    // The owner's level assignment and mask opacity as last read.
+    CParamChangeMark mOwnerMark;
+    bool mOwnerMarked = false;
+    bool mOwnerLevelIsZero = false;
+    uint32_t mOwnerMaskOpacity = 0;
     std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;
     std::unique_ptr<CFrFeatureTELight> mLights[kNumLights];
     std::unique_ptr<CFrFeatureTECornerPinning> mpCornerPin;

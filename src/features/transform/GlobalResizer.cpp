@@ -61,7 +61,7 @@ void CGlobalResizer::physicalReleased() {
 }
 
 void CGlobalResizer::fieldCalc() {
-    mpResizer->writeValsToTransInfo();
+    mpResizer->writeMovedValsToTransInfo();
 }
 
 void CGlobalResizer::changeAspectRatio(int aspect, int change) {

@@ -10,6 +10,20 @@ CTEFieldStep& CTEFieldStep::instance() {
     return step;
 }
 
+void CTEFieldStep::setFrame(FrameIF* frame) {
+    mpFrame = frame;
+    for (auto& suite : mMEs)
+        for (ME& m : suite) {
+            m.looked = false;
+            m.moves = nullptr;
+            for (Keyer& keyer : m.keyers) {
+                keyer.send = nullptr;
+                keyer.transform = nullptr;
+                keyer.known = false;
+            }
+        }
+}
+
 int CTEFieldStep::index(eLogicalMEId me) {
     if (me == kLogicalMEeDPM)
         return kNumMEs - 1;
@@ -53,21 +67,34 @@ eTEHalChanID CTEFieldStep::registeredChannel(SuiteIDType suite, eLogicalMEId me,
 }
 
 void CTEFieldStep::keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer, int slot) {
-    CFrFEffectsSend* send = nullptr;
-    CFrFeatureTEKeyerTransform* transform = nullptr;
-    if (mpFrame)
-        mpFrame->keyerParts(suite, me, k, send, transform);
-    const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
+    if (keyer.send == nullptr || keyer.transform == nullptr) {
+        keyer.known = false;
+        keyer.send = nullptr;
+        keyer.transform = nullptr;
+        if (mpFrame)
+            mpFrame->keyerParts(suite, me, k, keyer.send, keyer.transform);
+    }
+    CFrFEffectsSend* send = keyer.send;
+    CFrFeatureTEKeyerTransform* transform = keyer.transform;
     if (transform)
         transform->updateTEOptions();
+    const bool option = transform && transform->params().b(tekt::TEOption1);
+    // The mark is taken before the send is read: a change landing after it
+    // is seen next field. With nothing moved the channel, the registration
+    // and what the keyer was told all stand.
+    const bool moved = send == nullptr || send->fieldMark().take();
+    if (!moved && keyer.known && keyer.knownSlot == slot && keyer.knownOption == option)
+        return;
+    keyer.known = send != nullptr && transform != nullptr;
+    keyer.knownSlot = slot;
+    keyer.knownOption = option;
+    const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
     // The keyer's internal send runs over the send's channel without the
     // send's own on flag.
-    const bool sending =
-        send && (send->isEffectsSendOn() || (transform && transform->params().b(tekt::TEOption1)));
+    const bool sending = send && (send->isEffectsSendOn() || option);
     const eTEHalChanID channel =
         transform && sending && slot >= 0 ? send->getCurrentTEChanId() : kTEHalChanNone;
     keyer.wanted = channel;
-    keyer.transform = transform;
     // A changed channel is left and the new one registered in the same
     // field.
     if (keyer.registered != kTEHalChanNone &&
@@ -107,7 +134,7 @@ void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keye
 void CTEFieldStep::keyerReadBack(SuiteIDType suite, eLogicalMEId me, int k, const Keyer& keyer) {
     if (keyer.registered == kTEHalChanNone)
         return;
-    if (CFrFeatureTEKeyerTransform* t = keyerTransform(suite, me, k)) {
+    if (CFrFeatureTEKeyerTransform* t = keyer.transform) {
         if (mpFrame->keyerTEEnabled(suite, me, k))
             mpFrame->keyerFrontBack(suite, me, k, t->isBackNear());
         t->updateSourceTargetParameters();
@@ -129,8 +156,24 @@ void CTEFieldStep::beginField(int action) {
                 i == kNumMEs - 1 ? kLogicalMEeDPM : static_cast<eLogicalMEId>(i);
             ME& m = mMEs[s][i];
             m.fieldSlot = mpFrame ? mpFrame->physicalSlot(suite, me) : -1;
-            for (int k = 0; k < kNumKeyers; ++k)
-                keyerLeave(suite, me, k, m.keyers[k], m.fieldSlot);
+            if (!m.looked && mpFrame)
+                m.moves = mpFrame->keyersMoves(suite, me);
+            // Read before the keyers: a change landing meanwhile moves it
+            // again for the next field.
+            const uint32_t moves = m.moves ? m.moves->load(std::memory_order_acquire) : 0;
+            if (m.looked && moves == m.lookedMoves && m.fieldSlot == m.lookedSlot)
+                continue;
+            bool all = m.moves != nullptr;
+            for (int k = 0; k < kNumKeyers; ++k) {
+                Keyer& keyer = m.keyers[k];
+                keyerLeave(suite, me, k, keyer, m.fieldSlot);
+                // A keyer the M/E has no parts for never gets them.
+                const bool none = keyer.send == nullptr && keyer.transform == nullptr;
+                all = all && (none || (keyer.known && keyer.transform->optionsFollowMarks()));
+            }
+            m.looked = all;
+            m.lookedMoves = moves;
+            m.lookedSlot = m.fieldSlot;
         }
 }
 
@@ -159,11 +202,15 @@ void CTEFieldStep::reset() {
                         CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k)));
                 keyer.registered = kTEHalChanNone;
                 keyer.slot = kMESlotNone;
+                keyer.send = nullptr;
                 keyer.transform = nullptr;
+                keyer.known = false;
             }
             for (auto& g : m.global)
                 g.reset();
             m.fieldSlot = -1;
+            m.looked = false;
+            m.moves = nullptr;
         }
     CTEManager::getInstance().clearGlobalPayloads();
     CFrFeatureTEKeyerTransform::holdFieldDominance(false);

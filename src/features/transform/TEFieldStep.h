@@ -11,6 +11,8 @@
 // its own.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "features/transform/FrFeatureTEKeyerTransform.h"
@@ -38,6 +40,12 @@ public:
         virtual CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType, eLogicalMEId, int) {
             return nullptr;
         }
+        // The count every change the step reads of the M/E's keyers moves
+        // (their sends, TE-enabled flags and transforms' options); null:
+        // none, the keyers are looked at every field.
+        virtual const std::atomic<uint32_t>* keyersMoves(SuiteIDType, eLogicalMEId) {
+            return nullptr;
+        }
         // Both of the above, in one look-up of the keyer.
         virtual void keyerParts(SuiteIDType suite, eLogicalMEId me, int keyer,
                                 CFrFEffectsSend*& send, CFrFeatureTEKeyerTransform*& transform) {
@@ -57,7 +65,8 @@ public:
     CTEFieldStep(const CTEFieldStep&) = delete;
     CTEFieldStep& operator=(const CTEFieldStep&) = delete;
 
-    void setFrame(FrameIF* frame) { mpFrame = frame; }
+    // Another frame: the keyers' parts are looked up again.
+    void setFrame(FrameIF* frame);
     // The transform of a partition, kept for the life of the step.
     void adoptGlobal(SuiteIDType suite, eLogicalMEId me, int partition,
                      std::unique_ptr<CFrFeatureTETransform> transform);
@@ -81,14 +90,27 @@ private:
         eTEHalChanID registered = kTEHalChanNone;
         ePhysicalMEId slot = kMESlotNone;
         eTEHalChanID wanted = kTEHalChanNone;  // this field's channel
-        // This field's transform, found with the send at the field's start
-        // (a keyer keeps its transform for its life).
+        // The keyer's send and transform, found once: a keyer keeps both
+        // for its life, and a frame built again resets the step.
+        CFrFEffectsSend* send = nullptr;
         CFrFeatureTEKeyerTransform* transform = nullptr;
+        // What the last full look at the send was taken on: while the
+        // send's mark, the slot and the transform's first option stand,
+        // the wanted channel stands.
+        bool known = false;
+        int knownSlot = -1;
+        bool knownOption = false;
     };
     struct ME {
         std::unique_ptr<CFrFeatureTETransform> global[kNumPartitions];
         int fieldSlot = -1;  // the physical M/E at the field's start
         Keyer keyers[kNumKeyers];
+        // While the keyers' count and the slot stand since every keyer was
+        // last looked at in full, none of them moved.
+        const std::atomic<uint32_t>* moves = nullptr;
+        uint32_t lookedMoves = 0;
+        int lookedSlot = -1;
+        bool looked = false;
     };
     static int index(eLogicalMEId me);
     ME* find(SuiteIDType suite, eLogicalMEId me);

@@ -63,6 +63,9 @@ public:
     float hcMaskGenClipVal() const { return mClip.getVal(); }
     float hcMaskGenGainVal() const { return mGain.getVal(); }
     float hcMaskGenOpacityVal() const { return mOpacity.getVal(); }
+    // For a reader of the opacity that keeps what it built from it.
+    void markOpacity(CParamChangeMark* mark) { mOpacity.setChangeMark(mark); }
+    bool isOpacityMarked() const { return mOpacity.changeMark() != nullptr; }
     bool hcMaskGenInvertOnVal() const { return mInvertOn.getBoolVal(); }
     bool hcMaskGenSourceOnVal() const { return mSourceOn.getBoolVal(); }
     short hcMaskGenSourceVal() const {

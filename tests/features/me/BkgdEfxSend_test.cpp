@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "emem/FakeSublevel.h"
@@ -269,6 +270,48 @@ TEST_F(BkgdEfxSendTest, TheKeyerPayloadFollowsTheSendsChannel) {
                                                       resizer));
     EXPECT_EQ(resizer.mBkgdId, 1);
     EXPECT_EQ(resizer.mResizerKind, CResizerPayload::kBkgd);
+}
+
+// A field with nothing moved keeps the registration without a look at the
+// send; each change of the send's channel or the slot is
+// followed on its own field, as a step that looked every field would: the
+// payload is on the send's channel while the background can send.
+TEST_F(BkgdEfxSendTest, AnUnmovedSendKeepsItsPayloadAndEveryChangeIsFollowed) {
+    auto b = make(1);
+    CFrFEffectsSend& send = b->getEffectsSend();
+    CTEManager& te = CTEManager::getInstance();
+    const struct {
+        const char* input;
+        std::function<void()> run;
+    } inputs[] = {
+        {"the send requested", [&] { request(*b, true, 1); }},
+        {"the request off", [&] { request(*b, false, 1); }},
+        {"a panel's channel set", [&] { send.cplSetTEChannel(static_cast<eTEHalChanID>(9)); }},
+        {"the channel taken by the TE", [&] { b->forwardNotificationTEReleased(); }},
+        {"another channel", [&] { send.cplSetTEChannel(static_cast<eTEHalChanID>(4)); }},
+        {"the slot released", [&] { b->physicalReleased(); }},
+        {"the channel set without a slot",
+         [&] { send.cplSetTEChannel(static_cast<eTEHalChanID>(6)); }},
+        {"another slot", [&] { b->physicalAcquired(kPhysicalMEId_MEA2); }},
+        {"the channel given back", [&] { send.clearTEChannel(); }},
+    };
+    b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
+    for (const auto& in : inputs) {
+        in.run();
+        b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
+        b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldSourceTarget);
+        const eTEHalChanID expected = b->hasEfxSend() ? send.getCurrentTEChanId() : kTEHalChanNone;
+        EXPECT_EQ(b->getRegisteredChannel(), expected) << in.input;
+        EXPECT_EQ(b->isTEAssigned(), expected != kTEHalChanNone) << in.input;
+        CTEPayload payload;
+        if (expected != kTEHalChanNone) {
+            ASSERT_TRUE(te.getPayload(expected, payload)) << in.input;
+            EXPECT_EQ(payload.mpInfo, b->getKeyerTransform()->getTETransformInfoPtr()) << in.input;
+        }
+        // The next field, with nothing moved, keeps it all.
+        b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
+        EXPECT_EQ(b->getRegisteredChannel(), expected) << in.input;
+    }
 }
 
 TEST_F(BkgdEfxSendTest, NormalModeSwitchesOffCAndDOnly) {

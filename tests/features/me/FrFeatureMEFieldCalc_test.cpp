@@ -3,6 +3,7 @@
 // parts a copy/swap recall takes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/KeyerGenerators.h"
 #include "features/me/EfxSendFakes.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
@@ -23,6 +25,8 @@
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/METransitions.h"
+#include "features/wipe/FrFeatureMaskGen.h"
+#include "features/wipe/GeneratorStates.h"
 #include "panellink/CPISetData.h"
 #include "suites/PhysicalME.h"
 
@@ -96,6 +100,10 @@ public:
         CFrFeatureKeyer* keyer = keyerOf(suite, logical, k);
         return keyer ? keyer->getKeyerTransform() : nullptr;
     }
+    const std::atomic<uint32_t>* keyersMoves(SuiteIDType suite, eLogicalMEId logical) override {
+        return counted && suite == kSuite1 && logical == kLogicalME1 ? &me.keyersTEMoves()
+                                                                     : nullptr;
+    }
     void keyerTEAssigned(SuiteIDType suite, eLogicalMEId logical, int k, bool on) override {
         if (CFrFeatureKeyer* keyer = keyerOf(suite, logical, k))
             keyer->setTEAssigned(on);
@@ -116,6 +124,7 @@ public:
     ObjMap map;
     CFrFeatureME me;
     std::unique_ptr<CFrFeatureTETransform> global[2];
+    bool counted = true;
 
 private:
     CFrFeatureKeyer* keyerOf(SuiteIDType suite, eLogicalMEId logical, int k) {
@@ -189,6 +198,134 @@ TEST(FrFeatureMEFieldCalc, TheTEStepRegistersThePartitionsOncePerAcquisitionAndT
         EXPECT_EQ(f.globalRecord(kPhysicalMEId_ME91, p), f.global[p]->getTETransformInfoPtr());
     f.me.physicalReleased();
     EXPECT_EQ(f.me.hcGetPartition(0)->getGlobalResizer()->slot(), kMESlotNone);
+}
+
+// An M/E whose keyers moved nothing the TE step reads (the count the M/E
+// keeps stood, and its slot) is kept whole; every change of a keyer's send,
+// its TE-enabled flag or the M/E's slot moves the count or the slot, and the
+// payloads follow on that field as a step that looked at every keyer would:
+// on the send's channel while the send or the keyer's TE is on, on a held
+// slot.
+TEST(FrFeatureMEFieldCalc, TheKeyersAreKeptWhileTheirCountStandsAndFollowEveryChange) {
+    for (bool counted : {true, false}) {
+        SCOPED_TRACE(counted ? "the M/E's count" : "each keyer's marks");
+        TEStepME f;
+        f.counted = counted;
+        CTEManager& te = CTEManager::getInstance();
+        f.me.physicalAcquired(kPhysicalMEId_MEA1);
+        CFrFeatureKeyer& keyer = *f.me.hcGetKeyer(3);
+        CFrFEffectsSend& send = keyer.getEfxSend().getEffectsSend();
+        // Panels send the flags as booleans, the bus as a state.
+        auto set = [](CAppObj& target, unsigned long did, unsigned short pid, auto v) {
+            CPISetData data(static_cast<PIDType>(pid), did, kCpl2Absolute, false);
+            data.setVal(v);
+            target.setAbs(data);
+        };
+        const unsigned long did = keyer.getDevice().getID();
+        const struct {
+            const char* input;
+            bool slot;  // a change of the slot, which no mark counts
+            std::function<void()> run;
+        } inputs[] = {
+            {"the keyer's internal send requested", false,
+             [&] { set(keyer, did, CFrFeatureKeyer::kPIDInternalEfxSendOn, true); }},
+            {"the request off", false,
+             [&] { set(keyer, did, CFrFeatureKeyer::kPIDInternalEfxSendOn, false); }},
+            {"a panel's channel set", false,
+             [&] {
+                 set(send, did, CFrFEffectsSend::kPIDEfxSendInternalBus, static_cast<short>(7));
+             }},
+            {"the send's own on", false,
+             [&] { set(send, did, CFrFEffectsSend::kPIDEfxSendOn, true); }},
+            {"the send's own off", false,
+             [&] { set(send, did, CFrFEffectsSend::kPIDEfxSendOn, false); }},
+            {"requested again", false,
+             [&] { set(keyer, did, CFrFeatureKeyer::kPIDInternalEfxSendOn, true); }},
+            {"the M/E on another slot", true, [&] { f.me.physicalAcquired(kPhysicalMEId_MEB1); }},
+            {"requested on the new slot", false,
+             [&] { set(keyer, did, CFrFeatureKeyer::kPIDInternalEfxSendOn, true); }},
+            {"the M/E released", true, [&] { f.me.physicalReleased(); }},
+            {"the M/E acquired", true, [&] { f.me.physicalAcquired(kPhysicalMEId_MEA1); }},
+        };
+        int carried = 0;
+        f.field();
+        for (const auto& in : inputs) {
+            f.field();
+            const uint32_t before = f.me.keyersTEMoves().load();
+            f.field();
+            EXPECT_EQ(f.me.keyersTEMoves().load(), before) << "before " << in.input;
+            in.run();
+            const bool counts = f.me.keyersTEMoves().load() != before;
+            f.field();
+            EXPECT_TRUE(counts || in.slot) << in.input << ": the count did not move";
+            const int slot = f.me.getPhyMEIdAcquired();
+            const bool sending = send.isEffectsSendOn() || keyer.getEfxSend().isTEEnabled();
+            const eTEHalChanID channel = send.getCurrentTEChanId();
+            const bool expected = sending && slot >= 0 && CFrFEffectsSend::isTEChanValid(channel);
+            EXPECT_EQ(keyer.isTEAssigned(), expected) << in.input;
+            EXPECT_EQ(CTEFieldStep::instance().registeredChannel(kSuite1, kLogicalME1, 3),
+                      expected ? channel : kTEHalChanNone)
+                << in.input;
+            CTEPayload payload;
+            if (expected) {
+                ++carried;
+                ASSERT_TRUE(te.getPayload(channel, payload)) << in.input;
+                EXPECT_EQ(payload.mSlot, static_cast<ePhysicalMEId>(slot)) << in.input;
+                EXPECT_EQ(payload.mBus, static_cast<eMEBusIDType>(kMEBusK1 + 3)) << in.input;
+                EXPECT_EQ(payload.mpInfo, keyer.getKeyerTransform()->getTETransformInfoPtr())
+                    << in.input;
+            }
+            EXPECT_EQ(keyer.getKeyerTransform()->params().b(tekt::TEOption1),
+                      keyer.getEfxSend().isTEEnabled())
+                << in.input;
+        }
+        EXPECT_GE(carried, 4);
+        f.me.physicalReleased();
+        f.field();
+    }
+}
+
+// A keyer's transform record reads the keyer's level assignment and its
+// force mask's opacity again only after one of them moved: with nothing
+// moved what was left in the record stands, and each store builds it on the
+// next field with the values a build every field gives.
+TEST(FrFeatureMEFieldCalc, AKeyersRecordFollowsItsLevelAndMaskOpacityAndKeepsWithout) {
+    TEStepME f;
+    f.me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureKeyer& keyer = *f.me.hcGetKeyer(2);
+    CFrFeatureMaskGen& mask = keyer.hcGenerators().forceMask();
+    CTEFrills& r = *keyer.getKeyerTransform()->getTEFrillsPtr();
+    // A recalled mask state, as a copy/swap or the keyer's E-MEM gives it.
+    auto opacity = [&](float v) {
+        CMaskState state;
+        mask.saveMaskState(state);
+        state.mOpacity = v;
+        mask.loadMaskState(state);
+    };
+    const struct {
+        const char* store;
+        std::function<void()> run;
+    } stores[] = {
+        {"the level assignment", [&] { keyer.setSplitAssign(1); }},
+        {"the mask's opacity", [&] { opacity(0.5f); }},
+        {"the level back", [&] { keyer.setSplitAssign(0); }},
+        {"the opacity again", [&] { opacity(0.25f); }},
+    };
+    f.field();
+    f.field();
+    for (const auto& st : stores) {
+        r.mCropLeft = 42;
+        f.field();
+        EXPECT_FLOAT_EQ(r.mCropLeft, 42) << "before " << st.store << ": built with nothing moved";
+        st.run();
+        f.field();
+        EXPECT_NE(r.mCropLeft, 42) << st.store;
+        EXPECT_EQ(r.mLevelAssignIsZero, keyer.levelAssignVal() == 0) << st.store;
+        EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, mask.hcMaskGenOpacityVal()) << st.store;
+    }
+    EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.25f);
+    f.me.physicalReleased();
+    f.field();
 }
 
 TEST(FrFeatureMEFieldCalc, TheTEStepRefusesAnUnsupportedAction) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "emem/EMemSublevelKfs.h"
 #include "emem/SublevelAssign.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "features/transform/GlobalResizer.h"
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
@@ -123,6 +125,44 @@ TEST(FrFeatureResizer, TheRecordsFollowTheParametersWhileOn) {
     EXPECT_TRUE(bkgd.getResizerFrills()->mUsePrimaryGlobal);
     z.r.physicalReleased();
     EXPECT_FALSE(z.r.isResizerEnabled());
+}
+
+// A partition's global resizer writes its transform record again only
+// after one of its parameters moved; each kind of change gives the record a
+// write every field gives.
+TEST(GlobalResizer, ThePartitionsRecordIsWrittenOnlyAfterAParameterMoved) {
+    CGlobalResizer g(
+        CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<eEMemLevel>(0)),
+        kSuite1, nullptr);
+    CFrFeatureResizer& r = g.resizer();
+    CTETransformInfo& t = *r.getResizerTransformInfo();
+    const struct {
+        const char* change;
+        std::function<void()> run;
+    } changes[] = {
+        {"the position", [&] { r.params().setF(ResizerXPosition, 0.25f); }},
+        {"the size", [&] { r.params().setF(ResizerSize, 0.5f); }},
+        {"the aspect", [&] { r.params().setF(ResizerAspectY, 0.75f); }},
+        {"an aspect change that resets", [&] { g.changeAspectRatio(0, 2); }},
+        {"the depth", [&] { r.params().setF(ResizerZPosition, 1.5f); }},
+    };
+    g.fieldCalc();
+    for (const auto& c : changes) {
+        t.mLocation.y = 42;
+        g.fieldCalc();
+        EXPECT_FLOAT_EQ(t.mLocation.y, 42)
+            << "before " << c.change << ": written with nothing moved";
+        c.run();
+        g.fieldCalc();
+        const CTEParamSet& p = r.params();
+        EXPECT_FLOAT_EQ(t.mLocation.x, p.f(ResizerXPosition)) << c.change;
+        EXPECT_FLOAT_EQ(t.mLocation.y, p.f(ResizerYPosition)) << c.change;
+        EXPECT_FLOAT_EQ(t.mLocation.z, p.f(ResizerZPosition)) << c.change;
+        EXPECT_FLOAT_EQ(t.mScale.x, p.f(ResizerSize)) << c.change;
+        EXPECT_FLOAT_EQ(t.mAspectScale.y, p.f(ResizerAspectY)) << c.change;
+        EXPECT_FLOAT_EQ(t.mAspectScale.z, p.f(ResizerAspectRatio)) << c.change;
+    }
+    EXPECT_FLOAT_EQ(t.mLocation.z, 1.5f);
 }
 
 // Which members each clear kind returns to its defaults.

@@ -655,6 +655,58 @@ TEST(FrFeatureTEKeyerTransform, ProductionCropComesByFrameMessage) {
 
 // A ready set registers the sublevel for keyer channels always, never for
 // channels 10 and 11, and for the others unless the logical M/E is 10.
+// An owner whose TE-enabled answer is one parameter marked for the
+// transform: the options ask it only after a store moved it, and every kind
+// of store is followed on the next field.
+TEST(FrFeatureTEKeyerTransform, AMarkedEnabledFlagIsAskedOnlyAfterAStoreMovedIt) {
+    struct FlagOwner : Owner {
+        bool isTEEnabled() override {
+            ++asks;
+            return static_cast<bool>(flag.getVal());
+        }
+        CParamBool flag{4018, CBoolean(false), "KeyerInternalTransform"};
+        int asks = 0;
+    };
+    const CDeviceID did = keyerDID(kLogicalME1, 1);
+    FlagOwner owner;
+    CFrFeatureTEKeyerTransform te(CFrFeatureTEKeyerTransform::featureDeviceID(did), did, kSuite1,
+                                  nullptr, nullptr, &owner);
+    owner.flag.setChangeMark(te.enabledMark());
+    auto field = [&] {
+        te.updateTEOptions();
+        te.writeValsToFrills();
+    };
+    field();
+    const struct {
+        const char* store;
+        bool moves;
+        std::function<void()> run;
+    } stores[] = {
+        {"an assignment", true, [&] { owner.flag = CBoolean(true); }},
+        {"an equal assignment", false, [&] { owner.flag = CBoolean(true); }},
+        {"a store without a count", true, [&] { owner.flag.setValWithNoModAll(CBoolean(false)); }},
+        {"a panel's set", true,
+         [&] {
+             CPISetData msg(static_cast<PIDType>(4018), did.getID(), kCpl2Absolute, false);
+             msg.setVal(true);
+             owner.flag.setAbs(msg);
+         }},
+        {"the default", true, [&] { owner.flag.setToDefault(); }},
+    };
+    for (const auto& st : stores) {
+        field();
+        const int asks = owner.asks;
+        field();
+        EXPECT_EQ(owner.asks, asks) << "before " << st.store << ": asked with nothing moved";
+        st.run();
+        field();
+        const bool on = static_cast<bool>(owner.flag.getVal());
+        EXPECT_EQ(owner.asks > asks, st.moves) << st.store;
+        EXPECT_EQ(te.params().b(TEOption1), on) << st.store;
+        EXPECT_EQ(te.params().b(TEOption2), on) << st.store;
+    }
+}
+
 TEST(FrFeatureTEKeyerTransform, AReadySetRegistersTheSublevelByChannel) {
     struct Row {
         CDeviceID owner;

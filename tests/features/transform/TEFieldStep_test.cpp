@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,12 @@ CDeviceID keyerDid(int k) {
     return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0));
 }
 
+// The keyer's TE-enabled flag, a parameter as the keyer's is.
 struct Enabled : CKeyerTEenabledIF {
-    bool isTEEnabled() override { return on; }
+    bool isTEEnabled() override { return static_cast<bool>(flag.getVal()); }
     short levelAssignVal() const override { return 0; }
-    bool on = true;
+    void set(bool on) { flag = CBoolean(on); }
+    CParamBool flag{4018, CBoolean(true), "KeyerInternalTransform"};
 };
 
 // Suite 1's ME1 on a slot the test chooses, with keyer 1's send and
@@ -44,30 +48,44 @@ public:
           transform(CFrFeatureTEKeyerTransform::featureDeviceID(keyerDid(0)), keyerDid(0), kSuite1,
                     nullptr, nullptr, &enabled),
           send2(keyerDid(0), kSuite2, nullptr, &res),
-          transform2(CFrFeatureTEKeyerTransform::featureDeviceID(keyerDid(0)), keyerDid(0),
-                     kSuite2, nullptr, nullptr, &enabled) {}
+          transform2(CFrFeatureTEKeyerTransform::featureDeviceID(keyerDid(0)), keyerDid(0), kSuite2,
+                     nullptr, nullptr, &enabled) {
+        // Wired as the frame's M/E wires its keyers.
+        enabled.flag.setChangeMark(transform.enabledMark());
+        send.fieldMark().alsoCount(&moves);
+        transform.countOptionMoves(&moves);
+    }
+    const std::atomic<uint32_t>* keyersMoves(SuiteIDType suite, eLogicalMEId me) override {
+        return counted && suite == kSuite1 && me == kLogicalME1 ? &moves : nullptr;
+    }
     int physicalSlot(SuiteIDType suite, eLogicalMEId me) override {
         if (me != kLogicalME1)
             return -1;
         return suite == kSuite1 ? slot : suite == kSuite2 ? slot2 : -1;
     }
-    CFrFEffectsSend* keyerSend(SuiteIDType suite, eLogicalMEId, int keyer) override {
-        return keyer != 0 ? nullptr : suite == kSuite2 ? &send2 : &send;
+    CFrFEffectsSend* keyerSend(SuiteIDType suite, eLogicalMEId me, int keyer) override {
+        if (keyer != 0 || me != kLogicalME1)
+            return nullptr;
+        ++lookups;
+        return suite == kSuite2 ? &send2 : &send;
     }
-    CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType suite, eLogicalMEId,
+    CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType suite, eLogicalMEId me,
                                                int keyer) override {
-        return keyer != 0 ? nullptr : suite == kSuite2 ? &transform2 : &transform;
+        return keyer != 0 || me != kLogicalME1 ? nullptr
+               : suite == kSuite2              ? &transform2
+                                               : &transform;
     }
     void keyerTEAssigned(SuiteIDType, eLogicalMEId, int keyer, bool on) override {
         assigned.push_back((on ? 100 : 0) + keyer);
     }
-    bool keyerTEEnabled(SuiteIDType, eLogicalMEId, int) override { return enabled.on; }
+    bool keyerTEEnabled(SuiteIDType, eLogicalMEId, int) override { return enabled.isTEEnabled(); }
     void keyerFrontBack(SuiteIDType, eLogicalMEId, int keyer, bool backNear) override {
         frontBacks.push_back(keyer * 10 + (backNear ? 1 : 0));
     }
 
     efxfakes::FakeEfxResources res;
     Enabled enabled;
+    std::atomic<uint32_t> moves{0};
     CFrFEffectsSend send;
     CFrFeatureTEKeyerTransform transform;
     CFrFEffectsSend send2;
@@ -76,6 +94,8 @@ public:
     int slot2 = -1;
     std::vector<int> assigned;
     std::vector<int> frontBacks;
+    int lookups = 0;
+    bool counted = true;
 };
 
 class TEFieldStepTest : public testing::Test {
@@ -164,7 +184,7 @@ TEST_F(TEFieldStepTest, AfterTheCalculationAnEnabledKeyerShowsTheNearSide) {
     field(1);
     EXPECT_EQ(frame.frontBacks, std::vector<int>({frame.transform.isBackNear() ? 1 : 0}));
     // Not enabled: the transform neither registers nor reports a side.
-    frame.enabled.on = false;
+    frame.enabled.set(false);
     frame.frontBacks.clear();
     field(0);
     field(1);
@@ -180,7 +200,7 @@ TEST_F(TEFieldStepTest, AfterTheCalculationAnEnabledKeyerShowsTheNearSide) {
     frame.send.requestTEChange(false);
 
     // Any other action is refused and changes nothing.
-    frame.enabled.on = true;
+    frame.enabled.set(true);
     field(0);
     const eTEHalChanID before = registered();
     testing::internal::CaptureStdout();
@@ -217,6 +237,76 @@ TEST_F(TEFieldStepTest, ASlotChangingHandsWithinAFieldKeepsItsNewOwnersPayload) 
     EXPECT_EQ(p.mpInfo, frame.transform.getTETransformInfoPtr());
     // Suite 2 let go, then suite 1 took it.
     EXPECT_EQ(frame.assigned, std::vector<int>({0, 100}));
+}
+
+// A keyer whose send, slot and first option stood since the last field
+// keeps its channel without a look at the send or a search for the keyer,
+// and an M/E whose keyers' count stood looks at none of them; each input
+// change is followed on its own field, as a step that looked every field
+// would: the payload is on the send's channel while the send is on or the
+// keyer's TE enabled, on a held slot, and nowhere otherwise.
+TEST_F(TEFieldStepTest, AnUnmovedKeyerIsKeptAndEveryInputChangeIsFollowed) {
+    for (bool counted : {false, true}) {
+        SCOPED_TRACE(counted ? "the M/E's count" : "each keyer's marks");
+        frame.counted = counted;
+        step.setFrame(&frame);
+        CFrFEffectsSend& send = frame.send;
+        const struct {
+            const char* input;
+            std::function<void()> run;
+        } inputs[] = {
+            {"a channel allocated", [&] { send.allocateTE(chan(3)); }},
+            {"a panel's channel change", [&] { send.cplSetTEChannel(chan(5)); }},
+            {"the keyer's TE disabled", [&] { frame.enabled.set(false); }},
+            {"the send switched on", [&] { send.requestTEChange(true); }},
+            {"the send switched off", [&] { send.requestTEChange(false); }},
+            {"switched on without a count", [&] { send.turnOnEffectsSendIndirectly(); }},
+            {"switched off without a count", [&] { send.turnOffEffectsSendIndirectly(); }},
+            {"the keyer's TE enabled", [&] { frame.enabled.set(true); }},
+            {"the channel taken by the TE", [&] { send.receiveNotificationTEReleased(); }},
+            {"another channel allocated", [&] { send.allocateTE(chan(2)); }},
+            {"the slot released", [&] { frame.slot = -1; }},
+            {"the slot held again", [&] { frame.slot = kPhysicalMEId_MEA1; }},
+            {"another slot", [&] { frame.slot = kPhysicalMEId_MEA2; }},
+            {"the channel given back", [&] { send.clearTEChannel(); }},
+        };
+        field(0);
+        int lastLookups = frame.lookups;
+        eTEHalChanID last = registered();
+        for (const auto& in : inputs) {
+            // A field with nothing moved changes nothing and looks nothing up.
+            frame.assigned.clear();
+            field(0);
+            EXPECT_EQ(registered(), last) << "before " << in.input;
+            EXPECT_TRUE(frame.assigned.empty()) << "before " << in.input;
+            EXPECT_EQ(frame.lookups, lastLookups) << "before " << in.input;
+
+            in.run();
+            field(0);
+            const bool sending = send.isEffectsSendOn() || frame.enabled.isTEEnabled();
+            const eTEHalChanID expected =
+                sending && frame.slot >= 0 ? send.getCurrentTEChanId() : kTEHalChanNone;
+            EXPECT_EQ(registered(), expected) << in.input;
+            if (expected != kTEHalChanNone) {
+                CTEPayload p;
+                EXPECT_TRUE(CTEManager::getInstance().getPayload(expected, p) &&
+                            p.mSlot == static_cast<ePhysicalMEId>(frame.slot) && p.mBus == kMEBusK1)
+                    << in.input;
+            }
+            if (last != kTEHalChanNone && last != expected) {
+                CTEPayload p;
+                EXPECT_FALSE(CTEManager::getInstance().getPayload(last, p) && p.mBus == kMEBusK1 &&
+                             p.mpInfo == frame.transform.getTETransformInfoPtr())
+                    << in.input << ": the old channel still carries the keyer";
+            }
+            last = registered();
+            lastLookups = frame.lookups;
+        }
+        // Another frame: its keyers are looked up again.
+        step.setFrame(&frame);
+        field(0);
+        EXPECT_GT(frame.lookups, lastLookups);
+    }
 }
 
 }  // namespace te_field_step_test
