@@ -115,6 +115,10 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
         mInterpolatePending = false;
     }
     mSequencer.resetOp();
+    // Outstanding from here to the Post step: a command waiting for this
+    // field must not see its recall done before the sublevels took it.
+    if (mpSublevelTickCmd)
+        mTickCmdOutstanding = true;
 
     bool paused = false;
     if (mSequencer.isEffectRunning()) {
