@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <map>
-#include <mutex>
 
 #include "frame/api/HardwareSupport/DMAControl.h"
 #include "runtime/SynchronizationObject.h"
@@ -27,17 +25,6 @@ BuiltChain gBuilt;
 
 void descriptorsMoved() {
     gDescGeneration.fetch_add(1, std::memory_order_release);
-}
-
-// Each ready list's count of chain starts (a list keeps its entry: a list
-// made later at the same address goes on from its count, which only the
-// differences read). Made on first use and kept to the end, as the image
-// registry is: a field's pass may still start a chain while statics go away.
-std::atomic<uint32_t>& listStarts(const DMADescList& list) {
-    static std::mutex* sMutex = new std::mutex();
-    static auto* sStarts = new std::map<const DMADescList*, std::atomic<uint32_t>>();
-    std::lock_guard<std::mutex> guard(*sMutex);
-    return (*sStarts)[&list];
 }
 
 }  // namespace
@@ -96,26 +83,14 @@ void CDMADesc::readyListAdd() {
     DMADescList& ready = mpImpl->readyList;
     if (std::find(ready.begin(), ready.end(), this) == ready.end()) {
         ready.push_back(this);
-        mpImpl->startsAtJoin = listStarts(ready).load();
-        mpImpl->inReady = true;
         descriptorsMoved();
     }
 }
 
 void CDMADesc::readyListRemove() {
     CSyncLock guard(mpImpl->readySemaphore);
-    if (mpImpl->readyList.remove(this) != 0) {
-        mpImpl->startsBefore += listStarts(mpImpl->readyList).load() - mpImpl->startsAtJoin;
-        mpImpl->inReady = false;
+    if (mpImpl->readyList.remove(this) != 0)
         descriptorsMoved();
-    }
-}
-
-uint32_t CDMADesc::DMAStartCountGet() const {
-    const CDMADescImpl& d = *mpImpl;
-    if (!d.inReady)
-        return d.startsBefore;
-    return d.startsBefore + (listStarts(d.readyList).load() - d.startsAtJoin);
 }
 
 LowLevelDMADesc* CDMADesc::CollectEnabledDesc(DMADescList& ready, CSyncSemaphore& readySemaphore) {
@@ -155,7 +130,8 @@ LowLevelDMADesc* CDMADesc::CollectEnabledDesc(DMADescList& ready, CSyncSemaphore
 
 void CDMADesc::startCounterIncrement(DMADescList& ready, CSyncSemaphore& readySemaphore) {
     CSyncLock guard(readySemaphore);
-    ++listStarts(ready);
+    for (CDMADesc* d : ready)
+        ++d->mpImpl->startCount;
 }
 
 void CDMADesc::EnabledCollectionShowOne() {

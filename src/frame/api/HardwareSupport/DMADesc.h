@@ -3,7 +3,6 @@
 // hardware chain per field.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -32,11 +31,7 @@ struct CDMADescImpl {
     const uint16_t* source = nullptr;
     volatile uint16_t* destination = nullptr;
     uint32_t size = 0;
-    // The chain starts counted before this last joined the ready list, and
-    // the list's count of starts when it joined: a start walks no list.
-    std::atomic<uint32_t> startsBefore{0};
-    std::atomic<uint32_t> startsAtJoin{0};
-    std::atomic<bool> inReady{false};
+    uint32_t startCount = 0;
     LowLevelDMADesc* lowLevel = nullptr;
 };
 
@@ -55,8 +50,7 @@ public:
     const uint16_t* DMASrcGet() const { return mpImpl->source; }
     volatile uint16_t* DMADestGet() const { return mpImpl->destination; }
     uint32_t DMASizeGet() const { return mpImpl->size; }
-    // The chain starts made while this was in the ready list.
-    uint32_t DMAStartCountGet() const;
+    uint32_t DMAStartCountGet() const { return mpImpl->startCount; }
     bool DMAIsEnabled() const { return mpImpl->enabled; }
     LowLevelDMADesc* lowLevelGet() const { return mpImpl->lowLevel; }
 
