@@ -210,12 +210,19 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
             mpTEEnabled.get(), assign);
         // The transform's options follow the keyer's TE-enabled flag, its
         // record the level assignment and the force mask's opacity (unless
-        // another reader keeps what it builds from them).
+        // another reader keeps what it builds from them). The opacity is on
+        // the generators' reading mark: that mark's count serves.
         mInternalTransform.setChangeMark(mpTransform->enabledMark());
-        if (mLevelAssign.changeMark() == nullptr && !mpGenerators->forceMask().isOpacityMarked()) {
-            CParamChangeMark* owner = mpTransform->ownerMark();
-            mLevelAssign.setChangeMark(owner);
-            mpGenerators->forceMask().markOpacity(owner);
+        if (mLevelAssign.changeMark() == nullptr) {
+            const bool opacityFree = !mpGenerators->forceMask().isOpacityMarked();
+            if (opacityFree ||
+                mpGenerators->countForceMaskOpacity(mpTransform->ownerCount())) {
+                CParamChangeMark* owner = mpTransform->ownerMark();
+                mLevelAssign.setChangeMark(owner);
+                if (opacityFree)
+                    mpGenerators->forceMask().markOpacity(owner);
+                mOwnerMarksWired = true;
+            }
         }
         mpResizer = std::make_unique<CFrFeatureResizer>(did, suite, map, mpTEEnabled.get());
         if (assign)
@@ -241,8 +248,11 @@ CFrFeatureKeyer::~CFrFeatureKeyer() {
     mpResizer.reset();
     // The transform's marks go with it.
     mInternalTransform.setChangeMark(nullptr);
-    mLevelAssign.setChangeMark(nullptr);
-    mpGenerators->forceMask().markOpacity(nullptr);
+    if (mOwnerMarksWired) {
+        mLevelAssign.setChangeMark(nullptr);
+        if (!mpGenerators->countForceMaskOpacity(nullptr))
+            mpGenerators->forceMask().markOpacity(nullptr);
+    }
     mpTransform.reset();
     mpEMem.reset();
     mpEfxSend.reset();

@@ -580,6 +580,9 @@ private:
     std::atomic<bool> mSourceMemChanged{false};
     std::unique_ptr<CKeyerTEenabledIF> mpTEEnabled;
     std::unique_ptr<CFrFeatureTEKeyerTransform> mpTransform;
+    // The transform's record follows the level assignment and the force
+    // mask's opacity by marks this keyer wired.
+    bool mOwnerMarksWired = false;
     std::unique_ptr<CFrFeatureResizer> mpResizer;
     std::unique_ptr<CResizerEMemSublevelWrapper> mpResizerEMem;
     // The parts of the E-MEM operations, by eKeyerEMemPart; the bus group,

@@ -52,6 +52,15 @@ public:
     // Set by a store that moves any value of the blocks; the field's one
     // reader of the blocks takes it and reads them again.
     bool takeReadingMark() { return mReadingMark.take(); }
+    // A second reader of the force mask's opacity (the keyer's transform
+    // record): the reading mark's one count moves count (null: none).
+    // False, nothing done, when the opacity is not on the reading mark.
+    bool countForceMaskOpacity(std::atomic<uint32_t>* count) {
+        if (mForceMask.opacityMark() != &mReadingMark)
+            return false;
+        mReadingMark.alsoCount(count);
+        return true;
+    }
 
     // A suite keyer's wipe sublevel: from now on the two simple wipes meet
     // E-MEM through it (it goes where the keyer's sublevel goes) and no

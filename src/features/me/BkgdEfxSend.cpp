@@ -75,6 +75,30 @@ CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
     }
 }
 
+void CBkgdEfxSend::setOwner(CFrFeatureBkgd* owner) {
+    unmarkOwnerInputs();
+    mpOwner = owner;
+    markOwnerInputs();
+}
+
+// The partition of a sending background (A to D) is fixed by its letter
+// once it has an M/E: the owner and its M/E are all that can move it, and
+// each new owner or transform marks the record again.
+void CBkgdEfxSend::markOwnerInputs() {
+    if (!mpKeyerTransform || !mpOwner || mpOwner->maskGen().isOpacityMarked())
+        return;
+    CParamChangeMark* mark = mpKeyerTransform->ownerMark();
+    mpOwner->maskGen().markOpacity(mark);
+    mOwnerOpacityMarked = true;
+    mark->mark();
+}
+
+void CBkgdEfxSend::unmarkOwnerInputs() {
+    if (mOwnerOpacityMarked && mpOwner)
+        mpOwner->maskGen().markOpacity(nullptr);
+    mOwnerOpacityMarked = false;
+}
+
 short CBkgdEfxSend::ownerPartition() const {
     if (mpOwner == nullptr || mpOwner->getME() == nullptr)
         return kNoPartition;
@@ -101,6 +125,7 @@ CBkgdEfxSend::~CBkgdEfxSend() {
                                    kPIDInternaDPMLockOn, kPIDTEAssigned})
             mpObjMap->unregisterAppObjRef(pid, mDevice);
     mKeyerInternalTransform.setChangeMark(nullptr);
+    unmarkOwnerInputs();
     delete mpKeyerTransform;
 }
 
@@ -298,6 +323,7 @@ void CBkgdEfxSend::attachSublevel(CSublevelAssign& assign) {
         // Made anew on the sublevel: a transform binds its parameters to
         // E-MEM storage only when it is built with its level assignment.
         mKeyerInternalTransform.setChangeMark(nullptr);
+        unmarkOwnerInputs();
         delete mpKeyerTransform;
         mpKeyerTransform = nullptr;
         mpKeyerTransform =
@@ -305,6 +331,7 @@ void CBkgdEfxSend::attachSublevel(CSublevelAssign& assign) {
                                            mDevice, mSuite, mpObjMap, nullptr, mpTEEnabled.get(),
                                            &assign);
         mKeyerInternalTransform.setChangeMark(mpKeyerTransform->enabledMark());
+        markOwnerInputs();
         // The field's step looks at the new transform.
         mSend.fieldMark().mark();
     }

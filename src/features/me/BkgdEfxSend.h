@@ -117,7 +117,9 @@ public:
     CFrFeatureResizer& getResizer() { return mResizer; }
 
     // The background the send belongs to (none: a send built on its own).
-    void setOwner(const CFrFeatureBkgd* owner) { mpOwner = owner; }
+    // Its mask generator's opacity is marked for the transform's record
+    // (when no other reader marks it).
+    void setOwner(CFrFeatureBkgd* owner);
     // What the transform asks: the partition that holds the background's
     // bus (kNoPartition without an M/E), the opacity of its mask generator.
     static constexpr short kNoPartition = 3;
@@ -134,10 +136,15 @@ private:
     void releasePermission();
     void showAllInUse() const;
     void dropRegistration();
+    // The transform's record reads the owner's partition and mask opacity
+    // again only after the opacity moved or the owner or transform changed.
+    void markOwnerInputs();
+    void unmarkOwnerInputs();
 
     CDeviceID mDevice;
     SuiteIDType mSuite;
-    const CFrFeatureBkgd* mpOwner = nullptr;
+    CFrFeatureBkgd* mpOwner = nullptr;
+    bool mOwnerOpacityMarked = false;
     ObjMap* mpObjMap;
     CEfxSendResourcesIF* mpResources;
     eLogicalMEId mLogical;

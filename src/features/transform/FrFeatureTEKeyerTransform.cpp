@@ -1079,8 +1079,14 @@ CFrFeatureTEKeyerTransform::LightingInputs CFrFeatureTEKeyerTransform::lightingI
 
 CFrFeatureTEKeyerTransform::RecordInputs CFrFeatureTEKeyerTransform::recordInputs() {
     // The owner's two parameters are asked again only after one moved
-    // (the mark taken before they are read).
-    if (!mOwnerMarked || mOwnerMark.take()) {
+    // (the mark and the count taken before they are read).
+    bool read = !mOwnerMarked || mOwnerMark.take();
+    if (mOwnerCounted) {
+        const uint32_t count = mOwnerCount.load(std::memory_order_acquire);
+        read = read || count != mOwnerCountSeen;
+        mOwnerCountSeen = count;
+    }
+    if (read) {
         mOwnerLevelIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
         mOwnerMaskOpacity =
             std::bit_cast<uint32_t>(mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f);

@@ -308,6 +308,13 @@ public:
         mOwnerMarked = true;
         return &mOwnerMark;
     }
+    // For an owner one of whose two is on another reader's mark: that
+    // mark's count moves this, and the record reads them again after it
+    // moved too (the other on ownerMark).
+    std::atomic<uint32_t>* ownerCount() {
+        mOwnerCounted = true;
+        return &mOwnerCount;
+    }
     // A store moved the enabled answer since the options last read it.
     bool enabledMovePending() const { return mEnabledMark.isMarked(); }
     // Whether the options move only with a store the marks see.
@@ -487,6 +494,9 @@ private:
     // The owner's level assignment and mask opacity as last read.
     CParamChangeMark mOwnerMark;
     bool mOwnerMarked = false;
+    std::atomic<uint32_t> mOwnerCount{0};
+    uint32_t mOwnerCountSeen = 0;
+    bool mOwnerCounted = false;
     bool mOwnerLevelIsZero = false;
     uint32_t mOwnerMaskOpacity = 0;
     std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;

@@ -66,6 +66,7 @@ public:
     // For a reader of the opacity that keeps what it built from it.
     void markOpacity(CParamChangeMark* mark) { mOpacity.setChangeMark(mark); }
     bool isOpacityMarked() const { return mOpacity.changeMark() != nullptr; }
+    const CParamChangeMark* opacityMark() const { return mOpacity.changeMark(); }
     bool hcMaskGenInvertOnVal() const { return mInvertOn.getBoolVal(); }
     bool hcMaskGenSourceOnVal() const { return mSourceOn.getBoolVal(); }
     short hcMaskGenSourceVal() const {
