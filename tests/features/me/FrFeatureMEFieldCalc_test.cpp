@@ -302,14 +302,30 @@ TEST(FrFeatureMEFieldCalc, AKeyersRecordFollowsItsLevelAndMaskOpacityAndKeepsWit
         state.mOpacity = v;
         mask.loadMaskState(state);
     };
+    // A panel's set through the object map, as the panel link gives it.
+    auto panelSet = [&](CDeviceID did, unsigned short pid, float v) {
+        CParam* p = f.map.getAppParamObject(pid, did.getID(), 0);
+        ASSERT_NE(p, nullptr) << pid;
+        CPISetData set(static_cast<PIDType>(pid), did.getID(), kCpl2Absolute, true);
+        set.setVal(v);
+        p->setAbs(set);
+    };
+    const CDeviceID maskDid = mask.getDevice();
+    const CDeviceID inhibitDid = keyer.hcGenerators().inhibitMask().getDevice();
     const struct {
         const char* store;
+        bool moves;  // an input of the record
         std::function<void()> run;
     } stores[] = {
-        {"the level assignment", [&] { keyer.setSplitAssign(1); }},
-        {"the mask's opacity", [&] { opacity(0.5f); }},
-        {"the level back", [&] { keyer.setSplitAssign(0); }},
-        {"the opacity again", [&] { opacity(0.25f); }},
+        {"the level assignment", true, [&] { keyer.setSplitAssign(1); }},
+        {"the mask's opacity", true, [&] { opacity(0.5f); }},
+        {"the level back", true, [&] { keyer.setSplitAssign(0); }},
+        {"a panel's set of the opacity", true,
+         [&] { panelSet(maskDid, kPIDMaskGenOpacity, 0.75f); }},
+        {"the inhibit mask's opacity", false,
+         [&] { panelSet(inhibitDid, kPIDMaskGenOpacity, 0.3f); }},
+        {"the opacity to full", true, [&] { panelSet(maskDid, kPIDMaskGenOpacity, 1.0f); }},
+        {"the opacity again", true, [&] { opacity(0.25f); }},
     };
     f.field();
     f.field();
@@ -319,11 +335,67 @@ TEST(FrFeatureMEFieldCalc, AKeyersRecordFollowsItsLevelAndMaskOpacityAndKeepsWit
         EXPECT_FLOAT_EQ(r.mCropLeft, 42) << "before " << st.store << ": built with nothing moved";
         st.run();
         f.field();
-        EXPECT_NE(r.mCropLeft, 42) << st.store;
+        EXPECT_EQ(r.mCropLeft != 42, st.moves) << st.store;
         EXPECT_EQ(r.mLevelAssignIsZero, keyer.levelAssignVal() == 0) << st.store;
         EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, mask.hcMaskGenOpacityVal()) << st.store;
     }
     EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.25f);
+    f.me.physicalReleased();
+    f.field();
+}
+
+// A sending background's record likewise follows its mask generator's
+// opacity, and shows the partition that holds its bus, with nothing asked
+// again while neither moved.
+TEST(FrFeatureMEFieldCalc, ABackgroundsRecordFollowsItsMaskOpacityAndShowsItsPartition) {
+    TEStepME f;
+    f.me.physicalAcquired(kPhysicalMEId_MEA1);
+    for (unsigned short b : {0, 2}) {
+        SCOPED_TRACE(b);
+        CFrFeatureBkgd& bkgd = *f.me.hcGetBkgd(b);
+        CPISetData on(static_cast<PIDType>(CBkgdEfxSend::kPIDInternalEfxSendOn),
+                      bkgd.getDevice().getID(), kCpl2Absolute, false);
+        on.setVal(true);
+        bkgd.getEfxSend().setAbs(on);
+        ASSERT_TRUE(bkgd.getEfxSend().hasEfxSend());
+        CFrFeatureMaskGen& mask = bkgd.maskGen();
+        CTEFrills& r = *bkgd.getEfxSend().getKeyerTransform()->getTEFrillsPtr();
+        auto opacity = [&](float v) {
+            CMaskState state;
+            mask.saveMaskState(state);
+            state.mOpacity = v;
+            mask.loadMaskState(state);
+        };
+        auto panelSet = [&](float v) {
+            CParam* p = f.map.getAppParamObject(kPIDMaskGenOpacity, mask.getDevice().getID(), 0);
+            ASSERT_NE(p, nullptr);
+            CPISetData set(static_cast<PIDType>(kPIDMaskGenOpacity), mask.getDevice().getID(),
+                           kCpl2Absolute, true);
+            set.setVal(v);
+            p->setAbs(set);
+        };
+        const struct {
+            const char* store;
+            std::function<void()> run;
+        } stores[] = {
+            {"a recalled opacity", [&] { opacity(0.5f); }},
+            {"a panel's set of the opacity", [&] { panelSet(0.75f); }},
+            {"the opacity again", [&] { opacity(0.25f); }},
+        };
+        f.field();
+        f.field();
+        for (const auto& st : stores) {
+            r.mCropLeft = 42;
+            f.field();
+            EXPECT_FLOAT_EQ(r.mCropLeft, 42) << "before " << st.store << ": built with nothing moved";
+            st.run();
+            f.field();
+            EXPECT_NE(r.mCropLeft, 42) << st.store;
+            EXPECT_EQ(r.mLevelAssignIsZero, b < 2) << st.store;
+            EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, mask.hcMaskGenOpacityVal()) << st.store;
+        }
+        EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.25f);
+    }
     f.me.physicalReleased();
     f.field();
 }
