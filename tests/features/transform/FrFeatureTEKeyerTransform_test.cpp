@@ -707,6 +707,59 @@ TEST(FrFeatureTEKeyerTransform, AMarkedEnabledFlagIsAskedOnlyAfterAStoreMovedIt)
     }
 }
 
+// An owner whose level is a parameter on the owner mark and whose mask
+// opacity sits on another reader's mark, counted for the transform: the
+// record asks them only after either moved, and follows every store.
+TEST(FrFeatureTEKeyerTransform, AnOwnersMarkedAndCountedInputsAreAskedOnlyAfterAStore) {
+    struct MarkedOwner : Owner {
+        short levelAssignVal() const override {
+            ++asks;
+            return level.getVal();
+        }
+        float maskGenOpacity() const override { return opacity.getVal(); }
+        CParamInt16 level{4100, 0, 0, 1, "Level"};
+        CParamFloat opacity{4060, 1.0f, 0.0f, 1.0f, 0.0f, "Opacity"};
+        CParamChangeMark other;  // the other reader's mark
+        mutable int asks = 0;
+    };
+    const CDeviceID did = keyerDID(kLogicalME1, 1);
+    MarkedOwner owner;
+    CFrFeatureTEKeyerTransform te(CFrFeatureTEKeyerTransform::featureDeviceID(did), did, kSuite1,
+                                  nullptr, nullptr, &owner);
+    owner.level.setChangeMark(te.ownerMark());
+    owner.opacity.setChangeMark(&owner.other);
+    owner.other.alsoCount(te.ownerCount());
+    const CTEFrills& r = *te.getTEFrillsPtr();
+    const struct {
+        const char* store;
+        bool moves;
+        std::function<void()> run;
+    } stores[] = {
+        {"the level", true, [&] { owner.level = 1; }},
+        {"an equal level", false, [&] { owner.level = 1; }},
+        {"the opacity", true, [&] { owner.opacity = 0.5f; }},
+        {"the other reader's take", false, [&] { owner.other.take(); }},
+        {"the opacity with the other reader's take", true,
+         [&] {
+             owner.opacity = 0.25f;
+             owner.other.take();
+         }},
+        {"the level's default", true, [&] { owner.level.setToDefault(); }},
+    };
+    te.writeValsToFrills();
+    for (const auto& st : stores) {
+        te.writeValsToFrills();
+        const int asks = owner.asks;
+        te.writeValsToFrills();
+        EXPECT_EQ(owner.asks, asks) << "before " << st.store << ": asked with nothing moved";
+        st.run();
+        te.writeValsToFrills();
+        EXPECT_EQ(owner.asks > asks, st.moves) << st.store;
+        EXPECT_EQ(r.mLevelAssignIsZero, owner.level.getVal() == 0) << st.store;
+        EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, owner.opacity.getVal()) << st.store;
+    }
+}
+
 TEST(FrFeatureTEKeyerTransform, AReadySetRegistersTheSublevelByChannel) {
     struct Row {
         CDeviceID owner;
