@@ -76,17 +76,20 @@ short CRCLReceiveServer::addClient(int socket, sockaddr_in* address) {
     // No zero linger: a reply written just before the close must still
     // reach the client.
     plat::setKeepAlive(socket, true);
-    const short id = CReceiveServer::addClient(socket, address);
-    if (id < 0) {
-        if (spDbOut->isEnabled(kDbgRclRx, kSeverityWarning))
-            spDbOut->report(kDbgRclRx, kSeverityWarning, kFile, __LINE__,
-                            "RCL Receive Server unable to add client %s. Client max count "
-                            "exceeded.",
-                            text);
-        return -1;
-    }
+    short id = -1;
     {
+        // The serving thread may read the client as soon as it is in the
+        // table; it waits on this lock until the client's settings are in.
         CSyncLock guard(mInfoLock);
+        id = CReceiveServer::addClient(socket, address);
+        if (id < 0) {
+            if (spDbOut->isEnabled(kDbgRclRx, kSeverityWarning))
+                spDbOut->report(kDbgRclRx, kSeverityWarning, kFile, __LINE__,
+                                "RCL Receive Server unable to add client %s. Client max count "
+                                "exceeded.",
+                                text);
+            return -1;
+        }
         SRclClientInfo& info = mInfo[id];
         clearInfo(info);
         info.inUse = true;
@@ -114,10 +117,13 @@ short CRCLReceiveServer::deleteClient(int id) {
         mpNotifier->deleteClient(id, socket, addr);
     if (mpSubMgr)
         mpSubMgr->unsubscribeEvent(id, kSubNone, 0);
-    const short r = CReceiveServer::deleteClient(id);
+    short r = 0;
     {
+        // Cleared before the slot is free: a client added to it meanwhile
+        // keeps its own settings.
         CSyncLock guard(mInfoLock);
         clearInfo(mInfo[id]);
+        r = CReceiveServer::deleteClient(id);
     }
     char text[17];
     addressText(text, addr);
@@ -154,6 +160,12 @@ short CRCLReceiveServer::handleReceive(int id, int socket, sockaddr_in address) 
     if (id < 0 || id >= kMaxClients)
         return 0;
     SRclClientInfo& info = mInfo[id];
+    {
+        // A client being added is read only once its settings are in.
+        CSyncLock guard(mInfoLock);
+        if (!info.inUse)
+            return 0;
+    }
     // The buffer belongs to this thread alone; only the flags are shared.
     if (info.buffered >= SRclClientInfo::kBufferBytes) {
         info.buffered = 0;

@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RCLTestSupport.h"
@@ -381,6 +383,51 @@ TEST(RCLRemoteAuxCtrl, AllDestinationStatusFollowsTheChangeFlags) {
         c, [](const std::string& g) { return has(g, "ER\t00\tQD"); }, 10000);
     EXPECT_TRUE(has(byName, "\x01N0DQ\tAux_01\t01\tN\tN\tSrc_05\t0000000F\t\t\t"));
     EXPECT_TRUE(has(byName, "DQ\tAux_96\t"));
+}
+
+}  // namespace rcl_remote_aux_ctrl_test
+
+namespace rcl_remote_aux_ctrl_test {
+
+// The server's thread may take a new client's first message the moment the
+// client is in the table: the client's settings (its echo among them) must
+// be in place by then, or the first command goes unanswered.
+TEST(RCLRemoteAuxCtrl, AClientsFirstMessageIsAnsweredEvenWhenTheServerTakesItAtOnce) {
+    Server s;
+    CRCLReceiveServer& server = s.ctrl().getReceiveServer();
+    // Each client comes to an empty table, so the serving thread is woken by
+    // the add itself and reads at once.
+    std::atomic<bool> stop{false};
+    std::thread serving([&] {
+        while (!stop.load())
+            server.servePass();
+    });
+    constexpr int kClients = 25;
+    int answered = 0;
+    for (int i = 0; i < kClients; ++i) {
+        rcltest::TcpPair p = rcltest::makePair();
+        ASSERT_GE(p.server, 0);
+        const std::string bytes = frame("BK");
+        ASSERT_EQ(plat::sendStream(p.client, bytes.data(), static_cast<long>(bytes.size())),
+                  static_cast<long>(bytes.size()));
+        plat::SockAddrIn a{plat::kAfInet, plat::hostToNet16(4000), rcltest::ip("10.0.0.1")};
+        ASSERT_GE(server.addClient(p.server, &a), 0) << i;
+        std::string got;
+        while (!has(got, "\x04") && plat::waitReadable(p.client, 3000) == 1) {
+            char buf[256];
+            const long n = plat::recvStream(p.client, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            got.append(buf, static_cast<size_t>(n));
+        }
+        answered += got == er("00", "BK") ? 1 : 0;
+        plat::closeSocket(p.client);
+    }
+    stop = true;
+    // A last client wakes a pass that waits for one.
+    ASSERT_GE(s.connect("10.0.0.2"), 0);
+    serving.join();
+    EXPECT_EQ(answered, kClients);
 }
 
 }  // namespace rcl_remote_aux_ctrl_test
