@@ -1,0 +1,116 @@
+#include "emem/EMemInterpRun.h"
+
+#include <cstring>
+
+#include "emem/KfPathGroup.h"
+#include "emem/KfStorage.h"
+
+namespace {
+
+// Room for the storages a run's values live in (one, in practice); a run
+// over more is walked whole, so the field never allocates.
+constexpr size_t kStorageRoom = 4;
+
+bool interpolatesOnly(const CInterpParams& p) {
+    return !p.mNoInterp && !p.mEffDis;
+}
+
+}  // namespace
+
+void CEMemInterpRun::add(CEMemRegOpsIF& o) {
+    mOps.push_back(&o);
+    mPlan.reserve(mOps.size());
+    mStorages.reserve(kStorageRoom);
+    mKept = false;
+}
+
+void CEMemInterpRun::interpolate(CInterpParams& p) {
+    // Taken before anything is read: a store landing after it is seen by
+    // the next field.
+    const uint32_t outside = mOutsideStores.load(std::memory_order_acquire);
+    if (mKept && keyStands(p, outside))
+        walkKept(p);
+    else
+        walkAll(p, outside);
+}
+
+bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside) const {
+    if (!interpolatesOnly(p) || outside != mOutsideSeen || keptCellKey(p.mCurrentKf) != mCurrent ||
+        keptCellKey(p.mNextKf) != mNext || !sKeeping.load(std::memory_order_relaxed))
+        return false;
+    for (const CStorageEdits& s : mStorages)
+        if (s.mpStorage->getEdits() != s.mEdits)
+            return false;
+    return true;
+}
+
+bool CEMemInterpRun::noteStorage(const CEMemKeptVisit& k) {
+    if (k.mpStorage == nullptr)
+        return false;
+    for (const CStorageEdits& s : mStorages)
+        if (s.mpStorage == k.mpStorage)
+            return s.mEdits == k.mEdits;
+    if (mStorages.size() == kStorageRoom)
+        return false;
+    mStorages.push_back({k.mpStorage, k.mEdits});
+    return true;
+}
+
+void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
+    mKept = false;
+    mPlan.clear();
+    mStorages.clear();
+    mLastWork = mOps.size();
+    const bool keep = interpolatesOnly(p) && sKeeping.load(std::memory_order_relaxed);
+    bool keyable = true;
+    for (CEMemRegOpsIF* o : mOps) {
+        o->interpolate(p);
+        if (!keep)
+            continue;
+        CEntry e{o, {}};
+        if (o->keepThroughSegment(p, e.mKept, mOutsideStores)) {
+            keyable = noteStorage(e.mKept) && keyable;
+            if (e.mKept.mKind == CEMemKeptVisit::kSkip)
+                continue;
+        } else {
+            keyable = !e.mKept.mBoundNow && keyable;
+            e.mKept.mKind = CEMemKeptVisit::kVisit;
+        }
+        mPlan.push_back(e);
+    }
+    if (!keep || !keyable)
+        return;
+    mKept = true;
+    mCurrent = keptCellKey(p.mCurrentKf);
+    mNext = keptCellKey(p.mNextKf);
+    mOutsideSeen = outside;
+}
+
+// What storeInterpValue does for a float: a value with the path's bits
+// inside the range is left alone, anything else is stored.
+void CEMemInterpRun::walkKept(CInterpParams& p) {
+    size_t work = 0;
+    for (CEntry& e : mPlan) {
+        CEMemKeptVisit& k = e.mKept;
+        switch (k.mKind) {
+            case CEMemKeptVisit::kTell:
+                ++*k.mpTold;
+                break;
+            case CEMemKeptVisit::kPath: {
+                const bool held = k.mpGroup->isHoldOn();
+                const float r = held ? k.mA : keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
+                if (std::memcmp(&r, &k.mValue, sizeof r) == 0 &&
+                    (held || (r == k.mValue && !(k.mLo > r) && !(r > k.mHi))))
+                    break;
+                k.mValue = k.mpStore(*e.mpOps, r, held);
+                ++work;
+                break;
+            }
+            default:
+                e.mpOps->interpolate(p);
+                ++work;
+                break;
+        }
+    }
+    mLastWork = work;
+}
