@@ -17,7 +17,11 @@ bool interpolatesOnly(const CInterpParams& p) {
 
 }  // namespace
 
-void CEMemInterpRun::add(CEMemRegOpsIF& o) {
+void CEMemRegOpsIF::addInterpolatedTo(CEMemInterpRun& run) {
+    run.addOne(*this);
+}
+
+void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mOps.push_back(&o);
     mPlan.reserve(mOps.size());
     mStorages.reserve(kStorageRoom);
@@ -88,8 +92,12 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
 
 // What storeInterpValue does for a float: a value with the path's bits
 // inside the range is left alone, anything else is stored.
+// A group's hold is asked once until the next visit, the only step of the
+// walk that can move it.
 void CEMemInterpRun::walkKept(CInterpParams& p) {
     size_t work = 0;
+    const CKfPathGroupDefault* group = nullptr;
+    bool held = false;
     for (CEntry& e : mPlan) {
         CEMemKeptVisit& k = e.mKept;
         switch (k.mKind) {
@@ -97,7 +105,10 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                 ++*k.mpTold;
                 break;
             case CEMemKeptVisit::kPath: {
-                const bool held = k.mpGroup->isHoldOn();
+                if (k.mpGroup != group) {
+                    group = k.mpGroup;
+                    held = group->isHoldOn();
+                }
                 const float r = held ? k.mA : keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
                 if (std::memcmp(&r, &k.mValue, sizeof r) == 0 &&
                     (held || (r == k.mValue && !(k.mLo > r) && !(r > k.mHi))))
@@ -108,6 +119,7 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
             }
             default:
                 e.mpOps->interpolate(p);
+                group = nullptr;
                 ++work;
                 break;
         }

@@ -18,7 +18,9 @@ public:
     CEMemInterpRun(const CEMemInterpRun&) = delete;
     CEMemInterpRun& operator=(const CEMemInterpRun&) = delete;
 
-    void add(CEMemRegOpsIF& o);
+    // o's interpolated members (addInterpolatedTo), or o.
+    void add(CEMemRegOpsIF& o) { o.addInterpolatedTo(*this); }
+    void addOne(CEMemRegOpsIF& o);
     size_t size() const { return mOps.size(); }
 
     void interpolate(CInterpParams& p);

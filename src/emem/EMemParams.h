@@ -33,6 +33,7 @@ class CEMemSublevel;
 class CInterpParams;
 class CEMemRegOpsIF;
 class CKfPathGroupDefault;
+class CEMemInterpRun;
 
 // The kind of client that issued an E-MEM operation.
 enum eClientType : int {};
@@ -403,6 +404,9 @@ public:
         (void)outside;
         return false;
     }
+    // Into a run: itself, or (an object whose interpolate only walks its
+    // members) its members in the order it interpolates them.
+    virtual void addInterpolatedTo(CEMemInterpRun& run);
 };
 
 template <class T>
