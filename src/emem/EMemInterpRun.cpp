@@ -71,16 +71,17 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
         o->interpolate(p);
         if (!keep)
             continue;
-        CEntry e{o, {}};
-        if (o->keepThroughSegment(p, e.mKept, mOutsideStores)) {
-            keyable = noteStorage(e.mKept) && keyable;
-            if (e.mKept.mKind == CEMemKeptVisit::kSkip)
+        CEMemKeptVisit k;
+        if (o->keepThroughSegment(p, k, mOutsideStores)) {
+            keyable = noteStorage(k) && keyable;
+            if (k.mKind == CEMemKeptVisit::kSkip)
                 continue;
         } else {
-            keyable = !e.mKept.mBoundNow && keyable;
-            e.mKept.mKind = CEMemKeptVisit::kVisit;
+            keyable = !k.mBoundNow && keyable;
+            k.mKind = CEMemKeptVisit::kVisit;
         }
-        mPlan.push_back(e);
+        mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
+                         k.mLo, k.mHi, k.mValue, k.mKind});
     }
     if (!keep || !keyable)
         return;
@@ -91,15 +92,13 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
 }
 
 // What storeInterpValue does for a float: a value with the path's bits
-// inside the range is left alone, anything else is stored.
-// A group's hold is asked once until the next visit, the only step of the
-// walk that can move it.
+// inside the range is left alone, anything else is stored. A group's hold
+// is asked once until the next visit, the only step that can move it.
 void CEMemInterpRun::walkKept(CInterpParams& p) {
     size_t work = 0;
     const CKfPathGroupDefault* group = nullptr;
     bool held = false;
-    for (CEntry& e : mPlan) {
-        CEMemKeptVisit& k = e.mKept;
+    for (CEntry& k : mPlan) {
         switch (k.mKind) {
             case CEMemKeptVisit::kTell:
                 ++*k.mpTold;
@@ -113,12 +112,12 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                 if (std::memcmp(&r, &k.mValue, sizeof r) == 0 &&
                     (held || (r == k.mValue && !(k.mLo > r) && !(r > k.mHi))))
                     break;
-                k.mValue = k.mpStore(*e.mpOps, r, held);
+                k.mValue = k.mpStore(*k.mpOps, r, held);
                 ++work;
                 break;
             }
             default:
-                e.mpOps->interpolate(p);
+                k.mpOps->interpolate(p);
                 group = nullptr;
                 ++work;
                 break;

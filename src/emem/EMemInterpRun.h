@@ -35,9 +35,14 @@ private:
         const CEMemSublevelStorage* mpStorage;
         uint32_t mEdits;
     };
-    struct CEntry {
+    // One cache line a step.
+    struct alignas(64) CEntry {
         CEMemRegOpsIF* mpOps;
-        CEMemKeptVisit mKept;
+        const CKfPathGroupDefault* mpGroup;
+        unsigned short* mpTold;
+        float (*mpStore)(CEMemRegOpsIF& o, float r, bool held);
+        float mA, mOutgoing, mB, mIncoming, mLo, mHi, mValue;
+        CEMemKeptVisit::eKind mKind;
     };
 
     bool keyStands(const CInterpParams& p, uint32_t outside) const;
