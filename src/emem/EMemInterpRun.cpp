@@ -65,7 +65,16 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
     mPlan.clear();
     mStorages.clear();
     mLastWork = mOps.size();
-    const bool keep = interpolatesOnly(p) && sKeeping.load(std::memory_order_relaxed);
+    const uint32_t current = keptCellKey(p.mCurrentKf);
+    const uint32_t next = keptCellKey(p.mNextKf);
+    const bool settled = mWalked && current == mWalkedCurrent && next == mWalkedNext &&
+                         outside == mWalkedOutside;
+    mWalked = true;
+    mWalkedCurrent = current;
+    mWalkedNext = next;
+    mWalkedOutside = outside;
+    const bool keep =
+        settled && interpolatesOnly(p) && sKeeping.load(std::memory_order_relaxed);
     bool keyable = true;
     for (CEMemRegOpsIF* o : mOps) {
         o->interpolate(p);
@@ -86,8 +95,8 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
     if (!keep || !keyable)
         return;
     mKept = true;
-    mCurrent = keptCellKey(p.mCurrentKf);
-    mNext = keptCellKey(p.mNextKf);
+    mCurrent = current;
+    mNext = next;
     mOutsideSeen = outside;
 }
 

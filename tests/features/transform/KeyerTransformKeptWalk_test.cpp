@@ -243,8 +243,9 @@ TEST_F(KeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
         SCOPED_TRACE(c.change);
         whole = std::make_unique<Transform>();
         kept = std::make_unique<Transform>();
+        // A segment's values are kept from its third field on.
         segment(0);
-        for (int f = 0; f < 3; ++f)
+        for (int f = 0; f < 4; ++f)
             field(static_cast<float>(f) / kFields);
         EXPECT_EQ(difference(), "") << "before the change";
         both(c.apply);
@@ -254,7 +255,7 @@ TEST_F(KeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
         for (int k = 0; k < 2 && first.empty(); ++k) {
             if (k == 1)
                 segment(1);
-            for (int f = k == 0 ? 3 : 0; f <= kFields && first.empty(); ++f) {
+            for (int f = k == 0 ? 4 : 0; f <= kFields && first.empty(); ++f) {
                 if (k == 0 && f == 8 && c.later)
                     both(c.later);
                 field(static_cast<float>(f) / kFields);
@@ -273,9 +274,10 @@ TEST_F(KeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
 TEST_F(KeptWalk, AKeptFieldVisitsOnlyWhatMovesAndADissolveKeepsNothing) {
     segment(0);
     field(0.0f);
-    field(1.0f / kFields);
     const size_t all = kept->te.interpolatedLastField();
+    field(1.0f / kFields);
     field(2.0f / kFields);
+    EXPECT_EQ(kept->te.interpolatedLastField(), all) << "the first three fields walk everything";
     field(3.0f / kFields);
     EXPECT_LT(kept->te.interpolatedLastField() * 2, all);
     ASSERT_EQ(difference(), "");
