@@ -3,6 +3,7 @@
 // into new keyframes, and the per-field interpolation record.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,8 @@ class CEMemSublevelStorage;
 class CEMemSublevel;
 class CInterpParams;
 class CEMemRegOpsIF;
+class CKfPathGroupDefault;
+class CEMemInterpRun;
 
 // The kind of client that issued an E-MEM operation.
 enum eClientType : int {};
@@ -334,6 +337,46 @@ constexpr bool isMEWideClear(eClearWorkBuffer mode) {
            mode == kClearWBAllLevels || mode == kClearWBME;
 }
 
+// What a value the field has just interpolated asks of the fields after,
+// through the rest of its segment, while no store but the field's own
+// reaches it and its storage's edit count stands (`CEMemInterpRun` keeps it).
+struct CEMemKeptVisit {
+    enum eKind : uint8_t {
+        kVisit = 0,  // interpolated every field
+        kSkip = 1,   // nothing to do
+        kTell = 2,   // only the panels' count moves
+        kPath = 3,   // a float's path: stored only when its value moves
+    };
+    eKind mKind = kVisit;
+    // Bound to the keeper's count only now: asked again the next field.
+    bool mBoundNow = false;
+    unsigned short* mpTold = nullptr;
+    const CEMemSublevelStorage* mpStorage = nullptr;
+    uint32_t mEdits = 0;
+    // kPath: the segment's two cells, the range, the value the field left
+    // and the store of a moved value, which answers the value it leaves.
+    float mA = 0.0f;
+    float mOutgoing = 0.0f;
+    float mB = 0.0f;
+    float mIncoming = 0.0f;
+    float mLo = 0.0f;
+    float mHi = 0.0f;
+    float mValue = 0.0f;
+    const CKfPathGroupDefault* mpGroup = nullptr;
+    float (*mpStore)(CEMemRegOpsIF& o, float r, bool held) = nullptr;
+};
+
+// The Hermite blend of a segment's two cells, as the interpolated floats and
+// their keepers make it (the same operations, so the same bits).
+[[gnu::always_inline]] inline float keptBlend(const CInterpParams& p, float a, float outgoing,
+                                              float b, float incoming) {
+    const float h00 = p.mH00 * a;
+    const float h10 = p.mH10 * outgoing;
+    const float h01 = p.mH01 * b;
+    const float h11 = p.mH11 * incoming;
+    return ((h00 + h10) + h01) + h11;
+}
+
 // The register operations of features and registered parameters.
 class CEMemRegOpsIF {
 public:
@@ -350,6 +393,20 @@ public:
     virtual void undoRegister(const CKfCellID& cell) = 0;
     virtual void undoCWB() = 0;
     virtual void clearWorkBuffer(eClearWorkBuffer mode) = 0;
+    // Right after interpolate(p) of a field that interpolates and does not
+    // dissolve: true, with k filled, when the fields after may do only what
+    // k asks while p's two cells, the storage's edit count and `outside` (a
+    // count every store but the field's moves, once bound) stand.
+    virtual bool keepThroughSegment(const CInterpParams& p, CEMemKeptVisit& k,
+                                    std::atomic<uint32_t>& outside) {
+        (void)p;
+        (void)k;
+        (void)outside;
+        return false;
+    }
+    // Into a run: itself, or (an object whose interpolate only walks its
+    // members) its members in the order it interpolates them.
+    virtual void addInterpolatedTo(CEMemInterpRun& run);
 };
 
 template <class T>
@@ -423,6 +480,32 @@ public:
         if (!p.mNoInterp)
             stepValue(p);
         this->clrChange();
+    }
+
+    // A stepped value that holds its cell's value needs nothing more through
+    // the segment but the panels' count a simple kind moves each field.
+    bool keepThroughSegment(const CInterpParams& p, CEMemKeptVisit& k,
+                            std::atomic<uint32_t>& outside) override {
+        if constexpr (!kKeepsStep) {
+            (void)p;
+            (void)k;
+            (void)outside;
+            return false;
+        } else {
+            if (!bindOutsideStores(outside, k))
+                return false;
+            const uint32_t edits = storage().getEdits();
+            if (mStep.mEdits == 0 || mStep.mEdits != edits ||
+                mStep.mCell != keptCellKey(p.mCurrentKf) ||
+                std::memcmp(&mStep.mValue, &this->value(), sizeof(T)) != 0 ||
+                this->mSetCount != 0 || this->mHasChanged)
+                return false;
+            k.mKind = kRegParamSimple<T> ? CEMemKeptVisit::kTell : CEMemKeptVisit::kSkip;
+            k.mpTold = &this->mCPLChangeCount;
+            k.mpStorage = storage().sublevelStorage();
+            k.mEdits = edits;
+            return true;
+        }
     }
 
     void learnRegister(CKfLearnSubOp& op) override {
@@ -501,6 +584,18 @@ public:
     T rangeFactoryDefault() const { return R::getFactoryDefault(); }
 
 protected:
+    // Bound to the keeper's count the first time it asks; a value bound to
+    // another keeper's count, or bound only now, is not kept.
+    bool bindOutsideStores(std::atomic<uint32_t>& count, CEMemKeptVisit& k) {
+        std::atomic<uint32_t>* const now = this->outsideStoreCount();
+        if (now == &count)
+            return true;
+        if (now == nullptr) {
+            this->setOutsideStoreCount(&count);
+            k.mBoundNow = true;
+        }
+        return false;
+    }
     // The panels see a value E-MEM assigned to a simple parameter.
     void told() {
         if constexpr (kRegParamSimple<T>)
@@ -512,7 +607,7 @@ protected:
         if (!p.mEffDis)
             storeStep(p);
         else if (p.mEffDisStart || p.mEffDisEnd)
-            this->storeValue(storage()[p.mNextKf]);
+            this->storeFieldValue(storage()[p.mNextKf]);
         else
             return;
         told();
@@ -611,7 +706,7 @@ private:
                     edits == 0 ? nullptr : storage().findCell(p.mCurrentKf, p.mPages);
                 if (cell == nullptr) {
                     mStep.mEdits = 0;
-                    this->storeValue(calcInterpValue(p));
+                    this->storeFieldValue(calcInterpValue(p));
                     return;
                 }
                 mStep.mEdits = edits;
@@ -619,9 +714,9 @@ private:
                 mStep.mValue = cellValue(*cell);
             }
             if (std::memcmp(&mStep.mValue, &this->value(), sizeof(T)) != 0)
-                this->storeValue(mStep.mValue);
+                this->storeFieldValue(mStep.mValue);
         } else {
-            this->storeValue(calcInterpValue(p));
+            this->storeFieldValue(calcInterpValue(p));
         }
     }
 
@@ -777,6 +872,11 @@ public:
     void interpolate(CInterpParams& p) override {
         this->stepValue(p);
         this->clrChange();
+    }
+    // A header value is read again each field.
+    bool keepThroughSegment(const CInterpParams&, CEMemKeptVisit&,
+                            std::atomic<uint32_t>&) override {
+        return false;
     }
 
     void learnRegister(CKfLearnSubOp& op) override {

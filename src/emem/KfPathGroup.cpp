@@ -1,11 +1,14 @@
 #include "emem/KfPathGroup.h"
 
+#include "emem/EMemInterpRun.h"
+
 #include <cstdio>
 #include <limits>
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/VectorF.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemInterpRun.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
@@ -252,6 +255,12 @@ void CCurvePath::interpolate(CInterpParams& p) {
     mBias.interpolate(p);
 }
 
+void CCurvePath::addInterpolatedTo(CEMemInterpRun& run) {
+    run.addOne(mTension);
+    run.addOne(mContinuity);
+    run.addOne(mBias);
+}
+
 void CCurvePath::recallRegister(const CKfCellID& cell) {
     mTension.recallRegister(cell);
     mContinuity.recallRegister(cell);
@@ -377,6 +386,12 @@ void CKfPathGroup::interpolate(CInterpParams& p) {
     mHoldOn.interpolate(p);
     mPathType.interpolate(p);
     mCurvePath.interpolate(p);
+}
+
+void CKfPathGroup::addInterpolatedTo(CEMemInterpRun& run) {
+    run.addOne(mHoldOn);
+    run.addOne(mPathType);
+    mCurvePath.addInterpolatedTo(run);
 }
 
 void CKfPathGroup::learnRegister(CKfLearnSubOp& op) {

@@ -124,6 +124,7 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void interpolate(CInterpParams& p) override;
+    void addInterpolatedTo(CEMemInterpRun& run) override;
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
@@ -183,6 +184,7 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void interpolate(CInterpParams& p) override;
+    void addInterpolatedTo(CEMemInterpRun& run) override;
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;

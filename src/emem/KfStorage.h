@@ -367,6 +367,7 @@ public:
     uint32_t getIndex() const { return mIndex; }
     // The storage's edit count (getEdits); 0 before the parameter is bound.
     uint32_t getEdits() const { return mpStorage ? mpStorage->getEdits() : 0; }
+    const CEMemSublevelStorage* sublevelStorage() const { return mpStorage; }
 
     void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to, bool dual) {
         const uint32_t n = std::min<uint32_t>(mpStorage->getNumberOfPages(from), 255);

@@ -155,12 +155,12 @@ public:
             if (p.mEffDis) {
                 const float target = this->storage()[p.mNextKf];
                 if (p.mEffDisEnd) {
-                    this->storeValue(target);
+                    this->storeFieldValue(target);
                 } else {
                     const float kept = this->value() * p.mDisCurrentCoef;
                     const float offset = p.mDisTargetOffsetCoef * target;
                     const float gained = target * p.mDisTargetCoef;
-                    this->storeValue((kept - offset) + gained);
+                    this->storeFieldValue((kept - offset) + gained);
                 }
             } else {
                 storeInterpValue(p);
@@ -190,8 +190,43 @@ public:
         if (std::memcmp(&r, &v, sizeof r) == 0 &&
             (held || (r == v && !(this->getMin() > r) && !(r > this->getMax()))))
             return;
-        this->storeValue(held ? r : this->constrain(r));
+        this->storeFieldValue(held ? r : this->constrain(r));
     }
+
+    // A single-range float whose segment's cells are kept: the fields after
+    // blend the kept cells themselves and store only a value that moved.
+    bool keepThroughSegment(const CInterpParams& p, CEMemKeptVisit& k,
+                            std::atomic<uint32_t>& outside) override {
+        if constexpr (std::is_base_of_v<CEMemDualSelectionIF, R>) {
+            (void)p;
+            (void)k;
+            (void)outside;
+            return false;
+        } else {
+            if (!this->bindOutsideStores(outside, k))
+                return false;
+            const uint32_t edits = this->storage().getEdits();
+            if (mKept.mEdits == 0 || mKept.mEdits != edits ||
+                mKept.mCurrent != keptCellKey(p.mCurrentKf) ||
+                mKept.mNext != keptCellKey(p.mNextKf) || this->mSetCount != 0 ||
+                this->mHasChanged)
+                return false;
+            k.mKind = CEMemKeptVisit::kPath;
+            k.mpStorage = this->storage().sublevelStorage();
+            k.mEdits = edits;
+            k.mA = mKept.mA;
+            k.mOutgoing = mKept.mOutgoing;
+            k.mB = mKept.mB;
+            k.mIncoming = mKept.mIncoming;
+            k.mLo = this->getMin();
+            k.mHi = this->getMax();
+            k.mValue = this->value();
+            k.mpGroup = mpPathGroup;
+            k.mpStore = &storeKeptPath;
+            return true;
+        }
+    }
+
 
     // The unconstrained path value; held: the start value as stored.
     [[gnu::always_inline]] float pathValue(const CInterpParams& p, bool& held) const {
@@ -220,11 +255,7 @@ public:
         held = mpPathGroup->isHoldOn();
         if (held)
             return mKept.mA;
-        const float h00 = p.mH00 * mKept.mA;
-        const float h10 = p.mH10 * mKept.mOutgoing;
-        const float h01 = p.mH01 * mKept.mB;
-        const float h11 = p.mH11 * mKept.mIncoming;
-        return ((h00 + h10) + h01) + h11;
+        return keptBlend(p, mKept.mA, mKept.mOutgoing, mKept.mB, mKept.mIncoming);
     }
 
     // A missing page is left to pathValue, which counts and tells it.
@@ -292,6 +323,14 @@ protected:
     CKfPathGroupDefault* mpPathGroup;
 
 private:
+    // What storeInterpValue stores of a path value r that moved.
+    static float storeKeptPath(CEMemRegOpsIF& o, float r, bool held) {
+        auto& self = static_cast<CRegParamInterpBase&>(o);
+        self.storeFieldValue(held ? r : self.constrain(r));
+        self.clrChange();
+        return self.value();
+    }
+
     // What keptPathValue reads of the record's two cells; edits 0: nothing.
     struct CKeptSegment {
         uint32_t mEdits = 0;
@@ -488,6 +527,10 @@ public:
     // The rotation from the reference value to the working value.
     CVectorQuat getChange(bool absolute) const override;
     void interpolate(CInterpParams& p) override;
+    bool keepThroughSegment(const CInterpParams&, CEMemKeptVisit&,
+                            std::atomic<uint32_t>&) override {
+        return false;
+    }
     void learnRegister(CKfLearnSubOp& op) override { learnInterpCells(*this, op); }
     CVectorQuat calcInterpValue(const CInterpParams& p) const;
     void calcDerivatives(const CKfCellID& prev, const CKfCellID& cur, const CKfCellID& next);

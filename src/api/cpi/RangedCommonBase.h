@@ -3,6 +3,7 @@
 // out whether a value was written since they last looked.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -123,6 +124,16 @@ public:
     }
     CParamChangeMark* changeMark() const { return mpChangeMark; }
 
+    // A count every store but the field's own interpolation moves (null:
+    // none), equal values too: an owner that leaves still values unvisited
+    // learns from it that someone else wrote one. Bound by the field thread.
+    void setOutsideStoreCount(std::atomic<uint32_t>* count) {
+        mpOutsideStores.store(count, std::memory_order_release);
+    }
+    std::atomic<uint32_t>* outsideStoreCount() const {
+        return mpOutsideStores.load(std::memory_order_relaxed);
+    }
+
 protected:
     const T& value() const { return mValue; }
     // The one store of the value: every kind of write comes here, so the
@@ -131,6 +142,17 @@ protected:
     // Inlined into the per-field E-MEM stores, which were plain
     // assignments; the marked store is apart.
     [[gnu::always_inline]] void storeValue(const T& v) {
+        if (mpChangeMark != nullptr ||
+            mpOutsideStores.load(std::memory_order_relaxed) != nullptr) [[unlikely]] {
+            storeMarked(v);
+            countOutsideStore();
+        } else {
+            mValue = v;
+        }
+    }
+    // The store of the field's interpolation of this value, which the
+    // outside-store count leaves out.
+    [[gnu::always_inline]] void storeFieldValue(const T& v) {
         if (mpChangeMark != nullptr) [[unlikely]]
             storeMarked(v);
         else
@@ -142,6 +164,10 @@ protected:
     bool mHasChanged;
 
 private:
+    void countOutsideStore() {
+        if (std::atomic<uint32_t>* count = mpOutsideStores.load(std::memory_order_relaxed))
+            count->fetch_add(1, std::memory_order_release);
+    }
     void storeMarked(const T& v) {
         bool differs;
         if constexpr (std::is_trivially_copyable_v<T>)
@@ -149,10 +175,11 @@ private:
         else
             differs = !(mValue == v);
         mValue = v;
-        if (differs)
+        if (differs && mpChangeMark != nullptr)
             mpChangeMark->mark();
     }
 
     T mValue;
     CParamChangeMark* mpChangeMark = nullptr;
+    std::atomic<std::atomic<uint32_t>*> mpOutsideStores{nullptr};
 };

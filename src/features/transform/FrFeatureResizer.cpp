@@ -247,7 +247,7 @@ CFrFeatureResizer::CFrFeatureResizer(CDeviceID ownerDID, SuiteIDType suite, ObjM
     mParams.build(kRows, std::size(kRows), groupOf, this);
     mParams.setChangeMark(&mRecordMark);
     for (const Step& s : kInterpolate)
-        mInterpolateWalk.push_back(s.group >= 0 ? mGroups[s.group].get() : mParams.ops(s.pid));
+        mInterpolateWalk.add(s.group >= 0 ? *mGroups[s.group] : *mParams.ops(s.pid));
     mClassName = "CFrFeatureResizer";
     getFeatureFileOps().setTag(hexOf(ownerDID));
     setCopySwapFileOpsInfo(mCopySwapFileOps);
@@ -408,8 +408,7 @@ void CFrFeatureResizer::eachParam(F&& f) {
 }
 
 void CFrFeatureResizer::interpolate(CInterpParams& p) {
-    for (CEMemRegOpsIF* o : mInterpolateWalk)
-        o->interpolate(p);
+    mInterpolateWalk.interpolate(p);
 }
 
 void CFrFeatureResizer::learnRegister(CKfLearnSubOp& op) {

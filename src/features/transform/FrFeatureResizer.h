@@ -12,6 +12,7 @@
 #include "api/cpi/ParamChangeMark.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/KfPathGroup.h"
 #include "features/transform/TEParamSet.h"
 #include "features/transform/TEPayload.h"
@@ -156,5 +157,5 @@ private:
     std::unique_ptr<CKfPathGroup> mGroups[kNumPathGroups];
     CTEParamSet mParams;
     // The interpolation walk's operations, looked up once.
-    std::vector<CEMemRegOpsIF*> mInterpolateWalk;
+    CEMemInterpRun mInterpolateWalk;
 };

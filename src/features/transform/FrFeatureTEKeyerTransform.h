@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "emem/EMemInterpRun.h"
 #include "features/transform/FrFeatureTECornerPinning.h"
 #include "features/transform/FrFeatureTELight.h"
 #include "features/transform/FrFeatureTETransform.h"
@@ -384,6 +385,8 @@ public:
     // E-MEM register operations over the base transform, the keyer's own
     // path groups, parameters, light matte, lights and corner pinning.
     void interpolate(CInterpParams& p) override;
+    // The values the last field's runs visited or stored (the rest stood).
+    size_t interpolatedLastField() const;
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
@@ -516,7 +519,7 @@ private:
     LightingInputs mLightingInputs;
     bool mLightingBuilt = false;
     CTEFrills mFrills;
-    std::vector<CEMemRegOpsIF*> mInterpRuns[kNumInterpRuns];
+    CEMemInterpRun mInterpRuns[kNumInterpRuns];
     CEMemRegOpsIF* mpShadowOnOps = nullptr;
     CEMemRegOpsIF* mpSplitsModeOps = nullptr;
 };

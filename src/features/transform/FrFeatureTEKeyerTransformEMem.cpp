@@ -499,9 +499,9 @@ void CFrFeatureTEKeyerTransform::clearWorkBuffer(eClearWorkBuffer mode) {
 
 void CFrFeatureTEKeyerTransform::buildInterpRuns() {
     const auto add = [this](InterpRun run, std::initializer_list<const unsigned short*> families) {
-        walk(families, [&](CEMemRegOpsIF& o) { mInterpRuns[run].push_back(&o); });
+        walk(families, [&](CEMemRegOpsIF& o) { mInterpRuns[run].add(o); });
     };
-    const auto group = [this](InterpRun run, int g) { mInterpRuns[run].push_back(mGroups[g].get()); };
+    const auto group = [this](InterpRun run, int g) { mInterpRuns[run].add(*mGroups[g]); };
     for (int g : {3, 4, 5, 7, 8, 9, 16})
         group(kRunFront, g);
     add(kRunFront, {kSkew, kRaster, kCrop, kMotion, kEasyCube});
@@ -526,10 +526,7 @@ void CFrFeatureTEKeyerTransform::buildInterpRuns() {
 
 void CFrFeatureTEKeyerTransform::interpolate(CInterpParams& p) {
     CFrFeatureTETransform::interpolate(p);
-    const auto run = [&](InterpRun r) {
-        for (CEMemRegOpsIF* o : mInterpRuns[r])
-            o->interpolate(p);
-    };
+    const auto run = [&](InterpRun r) { mInterpRuns[r].interpolate(p); };
     run(kRunFront);
     // A shadow that is off keeps its values through an effect.
     mpShadowOnOps->interpolate(p);
@@ -553,6 +550,13 @@ void CFrFeatureTEKeyerTransform::interpolate(CInterpParams& p) {
     run(kRunRecursion);
     updateRecursionTriggers(p);
     run(kRunBack);
+}
+
+size_t CFrFeatureTEKeyerTransform::interpolatedLastField() const {
+    size_t n = 0;
+    for (const CEMemInterpRun& r : mInterpRuns)
+        n += r.lastFieldWork();
+    return n;
 }
 
 #undef TE_XFER_ORDER

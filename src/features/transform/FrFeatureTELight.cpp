@@ -68,6 +68,10 @@ CFrFeatureTELight::CFrFeatureTELight(CDeviceID did, SuiteIDType suite, ObjMap* m
     setCopySwapFileOpsInfo(getFeatureFileOps());
     if (map)
         map->registerMailBoxAppRef(did.getID(), this);
+    forEachMember([&](CEMemRegOpsIF& m) {
+        if (&m != mParams.ops(kPIDType))
+            mAfterType.add(m);
+    });
 }
 
 CFrFeatureTELight::~CFrFeatureTELight() {
@@ -114,10 +118,7 @@ void CFrFeatureTELight::interpolate(CInterpParams& p) {
     mParams.ops(kPIDType)->interpolate(p);
     if (mParams.s(kPIDType) == 0)
         return;
-    forEachMember([&](CEMemRegOpsIF& m) {
-        if (&m != mParams.ops(kPIDType))
-            m.interpolate(p);
-    });
+    mAfterType.interpolate(p);
 }
 
 void CFrFeatureTELight::learnRegister(CKfLearnSubOp& op) {

@@ -8,6 +8,7 @@
 
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/KfPathGroup.h"
 #include "features/transform/TEParamSet.h"
 #include "features/wipe/FrFeatureMatteColor.h"
@@ -84,4 +85,6 @@ private:
     std::unique_ptr<CFrFeatureMatteColor> mpHighlight;
     std::unique_ptr<CFrFeatureMatteColor> mpFlare;
     short mLastSetResult = 0;
+    // What an on light interpolates after its type.
+    CEMemInterpRun mAfterType;
 };

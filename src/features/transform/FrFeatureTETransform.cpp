@@ -224,6 +224,8 @@ CFrFeatureTETransform::CFrFeatureTETransform(CDeviceID feature, CDeviceID fileID
             *this, CDeviceID(feature, static_cast<eEMemLevel>(1)), suite, map, agent, *parent);
     changeAspectRatio(1, 2);
     registerAll();
+    forEachGroup([&](CEMemRegOpsIF& g) { mInterpRun.add(g); });
+    forEachParam([&](CEMemRegOpsIF& v) { mInterpRun.add(v); });
 }
 
 CFrFeatureTETransform::~CFrFeatureTETransform() {
@@ -862,8 +864,7 @@ void CFrFeatureTETransform::forEachParam(F&& f) {
 }
 
 void CFrFeatureTETransform::interpolate(CInterpParams& p) {
-    forEachGroup([&](CEMemRegOpsIF& g) { g.interpolate(p); });
-    forEachParam([&](CEMemRegOpsIF& v) { v.interpolate(p); });
+    mInterpRun.interpolate(p);
 }
 
 void CFrFeatureTETransform::learnRegister(CKfLearnSubOp& op) {

@@ -17,6 +17,7 @@
 #include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/EMemSublevelIF.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
@@ -221,6 +222,8 @@ private:
 
     // Before the parameters, so it outlives them.
     CParamChangeMark mRecordMark;
+    // The groups, then the parameters, as the field interpolates them.
+    CEMemInterpRun mInterpRun;
     bool mTransInfoBuilt = false;
     CDeviceID mFileID;
     Owner mOwner;

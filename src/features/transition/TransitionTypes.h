@@ -118,6 +118,10 @@ public:
     short setToFactoryDefault(CPISetData& msg) override;
     short setToggle(CPISetData& msg) override;
     void interpolate(CInterpParams& p) override;
+    bool keepThroughSegment(const CInterpParams&, CEMemKeptVisit&,
+                            std::atomic<uint32_t>&) override {
+        return false;
+    }
     void recallRegister(const CKfCellID& c) override;
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void undoCWB() override;

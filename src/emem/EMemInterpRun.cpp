@@ -1,0 +1,136 @@
+#include "emem/EMemInterpRun.h"
+
+#include <cstring>
+
+#include "emem/KfPathGroup.h"
+#include "emem/KfStorage.h"
+
+namespace {
+
+// Room for the storages a run's values live in (one, in practice); a run
+// over more is walked whole, so the field never allocates.
+constexpr size_t kStorageRoom = 4;
+
+bool interpolatesOnly(const CInterpParams& p) {
+    return !p.mNoInterp && !p.mEffDis;
+}
+
+}  // namespace
+
+void CEMemRegOpsIF::addInterpolatedTo(CEMemInterpRun& run) {
+    run.addOne(*this);
+}
+
+void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
+    mOps.push_back(&o);
+    mPlan.reserve(mOps.size());
+    mStorages.reserve(kStorageRoom);
+    mKept = false;
+}
+
+void CEMemInterpRun::interpolate(CInterpParams& p) {
+    // Taken before anything is read: a store landing after it is seen by
+    // the next field.
+    const uint32_t outside = mOutsideStores.load(std::memory_order_acquire);
+    if (mKept && keyStands(p, outside))
+        walkKept(p);
+    else
+        walkAll(p, outside);
+}
+
+bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside) const {
+    if (!interpolatesOnly(p) || outside != mOutsideSeen || keptCellKey(p.mCurrentKf) != mCurrent ||
+        keptCellKey(p.mNextKf) != mNext || !sKeeping.load(std::memory_order_relaxed))
+        return false;
+    for (const CStorageEdits& s : mStorages)
+        if (s.mpStorage->getEdits() != s.mEdits)
+            return false;
+    return true;
+}
+
+bool CEMemInterpRun::noteStorage(const CEMemKeptVisit& k) {
+    if (k.mpStorage == nullptr)
+        return false;
+    for (const CStorageEdits& s : mStorages)
+        if (s.mpStorage == k.mpStorage)
+            return s.mEdits == k.mEdits;
+    if (mStorages.size() == kStorageRoom)
+        return false;
+    mStorages.push_back({k.mpStorage, k.mEdits});
+    return true;
+}
+
+void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
+    mKept = false;
+    mPlan.clear();
+    mStorages.clear();
+    mLastWork = mOps.size();
+    const uint32_t current = keptCellKey(p.mCurrentKf);
+    const uint32_t next = keptCellKey(p.mNextKf);
+    const bool settled = mWalked && current == mWalkedCurrent && next == mWalkedNext &&
+                         outside == mWalkedOutside;
+    mWalked = true;
+    mWalkedCurrent = current;
+    mWalkedNext = next;
+    mWalkedOutside = outside;
+    const bool keep =
+        settled && interpolatesOnly(p) && sKeeping.load(std::memory_order_relaxed);
+    bool keyable = true;
+    for (CEMemRegOpsIF* o : mOps) {
+        o->interpolate(p);
+        if (!keep)
+            continue;
+        CEMemKeptVisit k;
+        if (o->keepThroughSegment(p, k, mOutsideStores)) {
+            keyable = noteStorage(k) && keyable;
+            if (k.mKind == CEMemKeptVisit::kSkip)
+                continue;
+        } else {
+            keyable = !k.mBoundNow && keyable;
+            k.mKind = CEMemKeptVisit::kVisit;
+        }
+        mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
+                         k.mLo, k.mHi, k.mValue, k.mKind});
+    }
+    if (!keep || !keyable)
+        return;
+    mKept = true;
+    mCurrent = current;
+    mNext = next;
+    mOutsideSeen = outside;
+}
+
+// What storeInterpValue does for a float: a value with the path's bits
+// inside the range is left alone, anything else is stored. A group's hold
+// is asked once until the next visit, the only step that can move it.
+void CEMemInterpRun::walkKept(CInterpParams& p) {
+    size_t work = 0;
+    const CKfPathGroupDefault* group = nullptr;
+    bool held = false;
+    for (CEntry& k : mPlan) {
+        switch (k.mKind) {
+            case CEMemKeptVisit::kTell:
+                ++*k.mpTold;
+                break;
+            case CEMemKeptVisit::kPath: {
+                if (k.mpGroup != group) {
+                    group = k.mpGroup;
+                    held = group->isHoldOn();
+                }
+                const float r = held ? k.mA : keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
+                if (std::memcmp(&r, &k.mValue, sizeof r) == 0 &&
+                    (held || (r == k.mValue && !(k.mLo > r) && !(r > k.mHi))))
+                    break;
+                k.mValue = k.mpStore(*k.mpOps, r, held);
+                ++work;
+                break;
+            }
+            default:
+                k.mpOps->interpolate(p);
+                group = nullptr;
+                ++work;
+                break;
+        }
+    }
+    mLastWork = work;
+}

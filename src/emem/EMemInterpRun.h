@@ -1,0 +1,72 @@
+// A run of a feature's registered values that the field interpolates in
+// order. Through a segment most of them stand: the run keeps, from the
+// segment's first field, what each one still asks (nothing, the panels'
+// count, or a float's blend of its kept cells, stored only when it moves),
+// and walks everything again when the segment, a storage's edit count or
+// its count of stores from outside the field moves.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "emem/EMemParams.h"
+
+class CEMemInterpRun {
+public:
+    CEMemInterpRun() = default;
+    CEMemInterpRun(const CEMemInterpRun&) = delete;
+    CEMemInterpRun& operator=(const CEMemInterpRun&) = delete;
+
+    // o's interpolated members (addInterpolatedTo), or o.
+    void add(CEMemRegOpsIF& o) { o.addInterpolatedTo(*this); }
+    void addOne(CEMemRegOpsIF& o);
+    size_t size() const { return mOps.size(); }
+
+    void interpolate(CInterpParams& p);
+
+    // How many values the last field visited or blended (the rest stood).
+    size_t lastFieldWork() const { return mLastWork; }
+    // Off: every field walks everything (a comparison keeps nothing).
+    static void setKeeping(bool on) { sKeeping.store(on, std::memory_order_relaxed); }
+
+private:
+    struct CStorageEdits {
+        const CEMemSublevelStorage* mpStorage;
+        uint32_t mEdits;
+    };
+    // One cache line a step.
+    struct alignas(64) CEntry {
+        CEMemRegOpsIF* mpOps;
+        const CKfPathGroupDefault* mpGroup;
+        unsigned short* mpTold;
+        float (*mpStore)(CEMemRegOpsIF& o, float r, bool held);
+        float mA, mOutgoing, mB, mIncoming, mLo, mHi, mValue;
+        CEMemKeptVisit::eKind mKind;
+    };
+
+    bool keyStands(const CInterpParams& p, uint32_t outside) const;
+    void walkAll(CInterpParams& p, uint32_t outside);
+    void walkKept(CInterpParams& p);
+    bool noteStorage(const CEMemKeptVisit& k);
+
+    std::vector<CEMemRegOpsIF*> mOps;
+    // What the kept fields do, in the run's order; values that only stand
+    // are left out.
+    std::vector<CEntry> mPlan;
+    std::vector<CStorageEdits> mStorages;
+    bool mKept = false;
+    // The last whole walk's segment and outside count: a run is asked what
+    // it keeps only on a field that moved neither, so a segment's first
+    // field costs no more than a plain walk.
+    bool mWalked = false;
+    uint32_t mWalkedCurrent = 0;
+    uint32_t mWalkedNext = 0;
+    uint32_t mWalkedOutside = 0;
+    uint32_t mCurrent = 0;
+    uint32_t mNext = 0;
+    uint32_t mOutsideSeen = 0;
+    size_t mLastWork = 0;
+    std::atomic<uint32_t> mOutsideStores{0};
+    static inline std::atomic<bool> sKeeping{true};
+};

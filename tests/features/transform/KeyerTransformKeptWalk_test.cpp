@@ -1,0 +1,304 @@
+// The keyer transform's kept walk: through a segment the field visits only
+// the values that move. Two transforms run the same effect; one walks
+// everything every field (nothing kept), the other keeps its runs. After
+// each change of a table (panel sets, learns, an undo, keyframe pages, a
+// stepped value, a run turned on, a hold, the next segment, a dissolve)
+// every value, panel change count and later cell of the two must agree,
+// field by field.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "emem/EMemInterpRun.h"
+#include "emem/EMemSublevel.h"
+#include "emem/SublevelAssign.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
+
+namespace keyer_transform_kept_walk_test {
+
+using namespace tekt;
+
+namespace {
+
+constexpr int kFields = 23;
+
+struct Owner : CKeyerTEenabledIF {
+    bool isTEEnabled() override { return true; }
+    short levelAssignVal() const override { return 0; }
+};
+
+CKfCellID cell(int k) {
+    return CKfCellID(5, static_cast<uint8_t>(k));
+}
+
+// Keyframe kf's values: every third parameter moves, every fifth of the
+// others holds a value of its own, the rest keep their defaults.
+void setKeyframe(CTEParamSet& set, int kf) {
+    for (size_t i = 0; i < set.size(); ++i) {
+        const CTEParamSet::Row& row = set.rowAt(i);
+        float v;
+        if (i % 3 == 0)
+            v = row.lo + (row.hi - row.lo) * (0.17f + 0.29f * static_cast<float>((kf + i) % 3));
+        else if (i % 5 == 0)
+            v = row.lo + (row.hi - row.lo) * 0.37f;
+        else
+            continue;
+        if (row.kind == CTEParamSet::kBool)
+            set.setB(row.pid, (kf + i) % 2 == 0);
+        else if (row.kind == CTEParamSet::kState || row.kind == CTEParamSet::kInt16 ||
+                 row.kind == CTEParamSet::kUInt16)
+            set.setF(row.pid, static_cast<float>(static_cast<int>(v)));
+        else
+            set.setF(row.pid, v);
+    }
+}
+
+CKfLearnSubOp learnOp(CKfLearnSubOp::eSubOp kind, int k) {
+    return CKfLearnSubOp(kind, cell(k), true, false, CKfCellID::mUnspecified);
+}
+
+struct Transform {
+    Transform()
+        : assign(did(), nullptr),
+          te(CFrFeatureTEKeyerTransform::featureDeviceID(did()), did(), kSuite1, nullptr,
+             nullptr, &owner, &assign) {
+        for (int kf = 0; kf < 3; ++kf) {
+            forEachSet([kf](CTEParamSet& s) { setKeyframe(s, kf); });
+            te.params().setB(TEShadowOn, true);
+            te.params().setS(TEWarpMode, 3);
+            te.params().setB(TESplitsMode, true);
+            EXPECT_EQ(te.getEMemObject()->addPage(cell(kf)), 0);
+            CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpLearn, kf);
+            te.learnRegister(op);
+        }
+        CKfLearnSubOp done = learnOp(CKfLearnSubOp::kSubOpLoadDone, 0);
+        te.learnRegister(done);
+        te.recallRegister(cell(0));
+        EXPECT_EQ(te.getEMemObject()->addPage(CKfCellID::mUndoReg), 0);
+    }
+    static CDeviceID did() {
+        return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0));
+    }
+    template <class F>
+    void forEachSet(F&& f) {
+        f(te.params());
+        for (int l = 0; l < CFrFeatureTEKeyerTransform::kNumLights; ++l)
+            f(te.light(l).params());
+        f(te.cornerPin().params());
+    }
+    // A panel's absolute set, in the type panels send, as the object map
+    // hands it to the parameter.
+    void panelSet(unsigned short pid, float v) {
+        CPISetData msg(static_cast<PIDType>(pid), did().getID(), kCpl2Absolute, false);
+        const CTEParamSet::Row* row = te.params().row(pid);
+        if (row && row->kind == CTEParamSet::kBool)
+            msg.setVal(v != 0.0f);
+        else if (row && (row->kind == CTEParamSet::kState || row->kind == CTEParamSet::kInt16))
+            msg.setVal(static_cast<short>(v));
+        else
+            msg.setVal(v);
+        ASSERT_NE(te.params().find(pid), nullptr);
+        ASSERT_EQ(te.params().find(pid)->setAbs(msg), kCPLSetSuccess) << pid;
+    }
+    Owner owner;
+    CSublevelExplicit assign;
+    CFrFeatureTEKeyerTransform te;
+};
+
+// The first value of the transform's own set that differs, or "".
+std::string firstDifference(Transform& a, Transform& b) {
+    CTEParamSet* setsA[2 + CFrFeatureTEKeyerTransform::kNumLights];
+    CTEParamSet* setsB[2 + CFrFeatureTEKeyerTransform::kNumLights];
+    int n = 0;
+    a.forEachSet([&](CTEParamSet& s) { setsA[n++] = &s; });
+    n = 0;
+    b.forEachSet([&](CTEParamSet& s) { setsB[n++] = &s; });
+    for (int part = 0; part < n; ++part) {
+        for (size_t i = 0; i < setsA[part]->size(); ++i) {
+            const unsigned short pid = setsA[part]->rowAt(i).pid;
+            const float va = setsA[part]->f(pid);
+            const float vb = setsB[part]->f(pid);
+            if (std::memcmp(&va, &vb, sizeof va) != 0 ||
+                setsA[part]->changeCount(pid) != setsB[part]->changeCount(pid))
+                return "part " + std::to_string(part) + " pid " + std::to_string(pid) + ": " +
+                       std::to_string(va) + " (count " +
+                       std::to_string(setsA[part]->changeCount(pid)) + ") against " +
+                       std::to_string(vb) + " (count " +
+                       std::to_string(setsB[part]->changeCount(pid)) + ")";
+        }
+    }
+    return "";
+}
+
+// Whether the parameter keeps its default on every keyframe of the effect.
+bool isStill(CTEParamSet& set, unsigned short pid) {
+    for (size_t i = 0; i < set.size(); ++i)
+        if (set.rowAt(i).pid == pid)
+            return i % 3 != 0 && i % 5 != 0;
+    return false;
+}
+
+CKfPathGroup& cropGroup(Transform& t) {
+    return *t.te.pathGroup(CFrFeatureTETransform::kNumTEPathGroups + 1);
+}
+
+class KeptWalk : public ::testing::Test {
+protected:
+    void TearDown() override { CEMemInterpRun::setKeeping(true); }
+
+    // One field for both: the twin walks everything.
+    void field(float t) {
+        p.calcHermiteBasis(t);
+        CEMemInterpRun::setKeeping(false);
+        whole->te.interpolate(p);
+        CEMemInterpRun::setKeeping(true);
+        kept->te.interpolate(p);
+    }
+    void segment(int k) {
+        p.initEffRun(cell(k), cell(k + 1));
+        p.mEffDis = false;
+    }
+    template <class F>
+    void both(F&& f) {
+        f(*whole);
+        f(*kept);
+    }
+    std::string difference() { return firstDifference(*whole, *kept); }
+
+    std::unique_ptr<Transform> whole = std::make_unique<Transform>();
+    std::unique_ptr<Transform> kept = std::make_unique<Transform>();
+    CInterpParams p;
+};
+
+}  // namespace
+
+TEST_F(KeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
+    // Two values of the first run that stand through the effect.
+    CTEParamSet& set = kept->te.params();
+    const unsigned short still = TECropRightSoftness;
+    const unsigned short stillBool = TEBackHorizRevOn;
+    ASSERT_TRUE(isStill(set, still));
+    ASSERT_TRUE(isStill(set, stillBool));
+    const float stillValue = set.f(still);
+    const struct {
+        const char* change;
+        std::function<void(Transform&)> apply;
+        // Some fields after the change, when given.
+        std::function<void(Transform&)> later = nullptr;
+    } changes[] = {
+        {"nothing", [](Transform&) {}},
+        {"a panel's set of a still value", [&](Transform& t) { t.panelSet(still, 0.25f); }},
+        // A panel's equal set leaves a change for the next modify unless
+        // the field clears it: the modify would write the working value
+        // into keyframe 2, which the next segment shows.
+        {"an equal panel set, then a modify of keyframe 2",
+         [&](Transform& t) { t.panelSet(still, t.te.params().f(still)); },
+         [](Transform& t) {
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 2);
+             t.te.learnRegister(op);
+         }},
+        {"the current keyframe learned with a new still value",
+         [&](Transform& t) {
+             t.te.params().setF(still, stillValue * 0.5f + 0.125f);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpLearn, 0);
+             t.te.learnRegister(op);
+         }},
+        {"keyframe 1's cells swapped with the undo register",
+         [](Transform& t) { t.te.undoRegister(cell(1)); }},
+        {"keyframe 1's page deleted and inserted fresh",
+         [](Transform& t) {
+             EXPECT_TRUE(t.te.getEMemObject()->deletePage(cell(1)));
+             EXPECT_EQ(t.te.getEMemObject()->addPage(cell(1)), 0);
+         }},
+        {"a panel's set of a still stepped value",
+         [&](Transform& t) { t.panelSet(stillBool, t.te.params().b(stillBool) ? 0.0f : 1.0f); }},
+        {"the shadow turned off and the warp moved by panels",
+         [](Transform& t) {
+             t.panelSet(TEShadowOn, 0.0f);
+             t.panelSet(TEWarpMode, 1.0f);
+         }},
+        {"the warp learned into keyframe 0",
+         [](Transform& t) {
+             t.te.params().setS(TEWarpMode, 2);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
+             t.te.learnRegister(op);
+         }},
+        {"a recall of keyframe 1", [](Transform& t) { t.te.recallRegister(cell(1)); }},
+        // The crop's group (the second of the keyer's own, after the base
+        // transform's): its floats keep their start value while it holds.
+        {"the crop group's hold set", [](Transform& t) { cropGroup(t).setPathOnHold(true); }},
+        {"the crop group's hold learned into keyframe 0",
+         [](Transform& t) {
+             cropGroup(t).setPathOnHold(true);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
+             cropGroup(t).learnRegister(op);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        whole = std::make_unique<Transform>();
+        kept = std::make_unique<Transform>();
+        // A segment's values are kept from its third field on.
+        segment(0);
+        for (int f = 0; f < 4; ++f)
+            field(static_cast<float>(f) / kFields);
+        EXPECT_EQ(difference(), "") << "before the change";
+        both(c.apply);
+        // The rest of the segment, then the next, which reads keyframes 1
+        // and 2 as the change left them; the first field that differs.
+        std::string first;
+        for (int k = 0; k < 2 && first.empty(); ++k) {
+            if (k == 1)
+                segment(1);
+            for (int f = k == 0 ? 4 : 0; f <= kFields && first.empty(); ++f) {
+                if (k == 0 && f == 8 && c.later)
+                    both(c.later);
+                field(static_cast<float>(f) / kFields);
+                const std::string d = difference();
+                if (!d.empty())
+                    first = "segment " + std::to_string(k) + " field " + std::to_string(f) +
+                            ": " + d;
+            }
+        }
+        EXPECT_EQ(first, "");
+    }
+}
+
+// A kept field visits a small share of the values, and a dissolve between
+// two runs is walked whole and kept nothing.
+TEST_F(KeptWalk, AKeptFieldVisitsOnlyWhatMovesAndADissolveKeepsNothing) {
+    segment(0);
+    field(0.0f);
+    const size_t all = kept->te.interpolatedLastField();
+    field(1.0f / kFields);
+    field(2.0f / kFields);
+    EXPECT_EQ(kept->te.interpolatedLastField(), all) << "the first three fields walk everything";
+    field(3.0f / kFields);
+    EXPECT_LT(kept->te.interpolatedLastField() * 2, all);
+    ASSERT_EQ(difference(), "");
+
+    p.initEffDis(cell(2), 1.0f, 0.0f);
+    for (int f = 1; f <= 4; ++f) {
+        p.mEffDisStart = f == 1;
+        p.mEffDisEnd = f == 4;
+        p.computeCoefs(static_cast<float>(f) / 4);
+        CEMemInterpRun::setKeeping(false);
+        whole->te.interpolate(p);
+        CEMemInterpRun::setKeeping(true);
+        kept->te.interpolate(p);
+        EXPECT_EQ(kept->te.interpolatedLastField(), all) << "dissolve field " << f;
+        ASSERT_EQ(difference(), "") << "dissolve field " << f;
+    }
+    segment(0);
+    for (int f = 0; f <= kFields; ++f) {
+        field(static_cast<float>(f) / kFields);
+        ASSERT_EQ(difference(), "") << "after the dissolve, field " << f;
+    }
+}
+
+}  // namespace keyer_transform_kept_walk_test
