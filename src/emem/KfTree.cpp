@@ -517,7 +517,12 @@ CKfTree::~CKfTree() {
     deleteAllValues();
 }
 
-CKfTree::CKfTree(const CKfTree& o) : mpRoot(nullptr) {
+uint64_t CKfTree::nextStamp() {
+    static std::atomic<uint64_t> stamps{1};
+    return stamps.fetch_add(1, std::memory_order_relaxed);
+}
+
+CKfTree::CKfTree(const CKfTree& o) : mpRoot(nullptr), mStamp(nextStamp()) {
     o.copy(*this);
 }
 
@@ -533,6 +538,7 @@ void CKfTree::deleteAllValues() {
         delete mpRoot;
         mpRoot = nullptr;
     }
+    noteEdit();
 }
 
 bool CKfTree::add(CKeyframe& k, CKfTreeNode::eKfType type) {
@@ -634,9 +640,51 @@ eKfStatus CKfTree::getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& af
     return statusOf(at, before, after);
 }
 
+// The search gives, for a field no node stands in, the last node of a
+// lower field and the first of a higher one: the same two for every field
+// strictly between them. A node's own field is searched (two nodes may
+// share a field); from it the segment up to the next node is kept when that
+// node is the last of its field.
+eKfStatus CKfTree::getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& after,
+                             CKfSegmentHint& hint) const {
+    atOrBefore = after = nullptr;
+    if (!mpRoot)
+        return kNoKfs;
+    if (t < 0.0f)
+        return kBeforeFirstKf;
+    const long f = fieldsOf(t);
+    const uint64_t stamp = getStamp();
+    const int rate = CSecFrames::getLineRate();
+    if (hint.mpTree == this && hint.mStamp == stamp && hint.mLineRate == rate &&
+        f > hint.mLoField && f < hint.mHiField) {
+        atOrBefore = hint.mpLo;
+        after = hint.mpHi;
+        return statusOf(nullptr, atOrBefore, after);
+    }
+    CKfTreeNode *at, *before;
+    locate(mpRoot, fieldCmp(t), at, before, after);
+    atOrBefore = at ? at : before;
+    CKfTreeNode* lo = at ? at : before;
+    const long loField = lo ? fieldsOf(lo->getTime().getTime()) : LONG_MIN;
+    const long hiField = after ? fieldsOf(after->getTime().getTime()) : LONG_MAX;
+    if (hiField > loField) {
+        hint.mpTree = this;
+        hint.mStamp = stamp;
+        hint.mLineRate = rate;
+        hint.mpLo = lo;
+        hint.mpHi = after;
+        hint.mLoField = loField;
+        hint.mHiField = hiField;
+    } else {
+        hint.mStamp = 0;
+    }
+    return statusOf(at, before, after);
+}
+
 long CKfTree::regenKfNumbers() {
     long n = 0;
     inOrder(mpRoot, [&n](CKfTreeNode* node) { node->setKfNumber(++n); });
+    noteEdit();
     return n;
 }
 
@@ -705,10 +753,12 @@ bool CKfTree::updateForcedTimes() {
 
 void CKfTree::setPause(bool on) {
     inOrder(mpRoot, [on](CKfTreeNode* node) { node->getKeyframe()->setPause(on); });
+    noteEdit();
 }
 
 void CKfTree::setType(CKfTreeNode::eKfType type) {
     inOrder(mpRoot, [type](CKfTreeNode* node) { node->setType(type); });
+    noteEdit();
 }
 
 CKfTreeNode::eKfType CKfTree::getType(CEMemSnapTime t) const {
@@ -773,6 +823,7 @@ bool CKfTree::move(CKfTree& other) {
     deleteAllValues();
     mpRoot = other.mpRoot;
     other.mpRoot = nullptr;
+    other.noteEdit();
     return performConsistencyCheck();
 }
 
@@ -793,6 +844,7 @@ void CKfTree::copy(CKfTree& target) const {
         return;
     target.deleteAllValues();
     target.mpRoot = CKfTreeAvl::copyPlain(mpRoot);
+    target.noteEdit();
 }
 
 void CKfTree::getKfList(std::list<CKeyframe*>& out) const {
@@ -857,6 +909,8 @@ bool CKfTree::performConsistencyCheck() {
         previous = node->getTime().getTime();
         havePrevious = true;
     });
+    // The tail of every edit of the tree.
+    noteEdit();
     return moved;
 }
 
