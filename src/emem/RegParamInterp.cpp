@@ -117,10 +117,37 @@ void CRegParamInterpQuat::interpolate(CInterpParams& p) {
                 storeValue(q);
             }
         } else {
-            storeValue(calcInterpValue(p));
+            storeValue(keptInterpValue(p));
         }
     }
     clrChange();
+}
+
+CVectorQuat CRegParamInterpQuat::keptInterpValue(const CInterpParams& p) {
+    const uint32_t edits = storage().getEdits();
+    if ((edits != mKept.mEdits || keptCellKey(p.mCurrentKf) != mKept.mCurrent ||
+         keptCellKey(p.mNextKf) != mKept.mNext) &&
+        !keepSegment(p, edits))
+        return calcInterpValue(p);
+    if (mpPathGroup->isHoldOn())
+        return mKept.mA.mCell.mValue;
+    return mpPathGroup->interpByPath(p.mCurrentKf, mKept.mA, mKept.mB, p.mFraction);
+}
+
+// A missing page is left to calcInterpValue, which counts and tells it.
+bool CRegParamInterpQuat::keepSegment(const CInterpParams& p, uint32_t edits) {
+    const auto* a = storage().findCell(p.mCurrentKf, p.mPages);
+    const auto* b = storage().findCell(p.mNextKf, p.mPages);
+    if (a == nullptr || b == nullptr || edits == 0) {
+        mKept.mEdits = 0;
+        return false;
+    }
+    mKept.mEdits = edits;
+    mKept.mCurrent = keptCellKey(p.mCurrentKf);
+    mKept.mNext = keptCellKey(p.mNextKf);
+    mKept.mA = *a;
+    mKept.mB = *b;
+    return true;
 }
 
 CVectorQuat CRegParamInterpQuat::calcInterpValue(const CInterpParams& p) const {
