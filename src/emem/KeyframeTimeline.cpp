@@ -638,7 +638,8 @@ void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {
             on = s == kAtLastKf;
             break;
     }
-    const uint64_t stamp = tree.getStamp();
+    // The hint's stamp is the tree's while it keeps a segment.
+    const uint64_t stamp = mKept.mHint.mStamp != 0 ? mKept.mHint.mStamp : tree.getStamp();
     if (stamp != mKept.mStamp || from != mKept.mpFrom || to != mKept.mpTo) [[unlikely]] {
         const CKfCellID* fromCell = cellOf(from->getKeyframe());
         const CKfCellID* toCell = cellOf(to->getKeyframe());

@@ -517,9 +517,16 @@ CKfTree::~CKfTree() {
     deleteAllValues();
 }
 
+namespace {
+std::atomic<uint64_t> gStamps{1};
+}  // namespace
+
 uint64_t CKfTree::nextStamp() {
-    static std::atomic<uint64_t> stamps{1};
-    return stamps.fetch_add(1, std::memory_order_relaxed);
+    return gStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t CKfTree::getAnyStamp() {
+    return gStamps.load(std::memory_order_relaxed);
 }
 
 CKfTree::CKfTree(const CKfTree& o) : mpRoot(nullptr), mStamp(nextStamp()) {
@@ -648,19 +655,27 @@ eKfStatus CKfTree::getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& af
 eKfStatus CKfTree::getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& after,
                              CKfSegmentHint& hint) const {
     atOrBefore = after = nullptr;
+    const int rate = CSecFrames::getLineRate();
+    // A kept segment is of a tree with nodes; the tree is read only when
+    // some tree took a stamp since.
+    if (t >= 0.0f && hint.mStamp != 0 && hint.mpTree == this && hint.mLineRate == rate) {
+        const long f = fieldsOf(t);
+        if (f > hint.mLoField && f < hint.mHiField) {
+            const uint64_t any = getAnyStamp();
+            if (hint.mAnyStamp == any || hint.mStamp == getStamp()) {
+                hint.mAnyStamp = any;
+                atOrBefore = hint.mpLo;
+                after = hint.mpHi;
+                return statusOf(nullptr, atOrBefore, after);
+            }
+        }
+    }
     if (!mpRoot)
         return kNoKfs;
     if (t < 0.0f)
         return kBeforeFirstKf;
-    const long f = fieldsOf(t);
+    const uint64_t any = getAnyStamp();
     const uint64_t stamp = getStamp();
-    const int rate = CSecFrames::getLineRate();
-    if (hint.mpTree == this && hint.mStamp == stamp && hint.mLineRate == rate &&
-        f > hint.mLoField && f < hint.mHiField) {
-        atOrBefore = hint.mpLo;
-        after = hint.mpHi;
-        return statusOf(nullptr, atOrBefore, after);
-    }
     CKfTreeNode *at, *before;
     locate(mpRoot, fieldCmp(t), at, before, after);
     atOrBefore = at ? at : before;
@@ -670,6 +685,7 @@ eKfStatus CKfTree::getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& af
     if (hiField > loField) {
         hint.mpTree = this;
         hint.mStamp = stamp;
+        hint.mAnyStamp = any;
         hint.mLineRate = rate;
         hint.mpLo = lo;
         hint.mpHi = after;

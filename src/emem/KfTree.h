@@ -185,6 +185,9 @@ class CKfTree;
 struct CKfSegmentHint {
     const CKfTree* mpTree = nullptr;
     uint64_t mStamp = 0;  // 0: nothing kept
+    // The last stamp any tree took when the segment was last found to
+    // stand: while no tree took one since, the tree is not read at all.
+    uint64_t mAnyStamp = 0;
     int mLineRate = 0;
     CKfTreeNode* mpLo = nullptr;
     CKfTreeNode* mpHi = nullptr;
@@ -248,6 +251,8 @@ public:
     // nodes, their order, times or numbers, so no two states of any trees
     // share one: what a reader kept of a tree stands while its stamp does.
     uint64_t getStamp() const { return mStamp.load(std::memory_order_relaxed); }
+    // The last stamp any tree took.
+    static uint64_t getAnyStamp();
 
     // Timers for tree operations; nothing times them yet.
     static constexpr int kDebugTimers = 8;

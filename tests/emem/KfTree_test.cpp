@@ -170,6 +170,8 @@ TEST_F(KfTreeTest, AKeptSegmentAnswersAsTheSearchThroughEveryEdit) {
         float askedAround;
         std::function<void()> run;
     } edits[] = {
+        {"another tree edited", 2.0f,
+         [&] { other.add(*realKf(0.25f), CKfTreeNode::kKfTypeNone); }},
         {"add inside the segment", 2.0f,
          [&] { tree.add(*realKf(2.5f), CKfTreeNode::kKfTypeNone); }},
         {"remove the segment's end", 2.0f,
@@ -203,6 +205,8 @@ TEST_F(KfTreeTest, AKeptSegmentAnswersAsTheSearchThroughEveryEdit) {
          [&] {
              other.add(*realKf(1.0f), CKfTreeNode::kKfTypeNone);
              other.add(*realKf(1.75f), CKfTreeNode::kKfTypeNone);
+             CKeyframe first(CEMemSnapTime(0.25f), false);
+             other.remove(first);
              tree.move(other);
          }},
         {"cloned", 1.3f,
