@@ -131,7 +131,14 @@ CVectorQuat CRegParamInterpQuat::keptInterpValue(const CInterpParams& p) {
         return calcInterpValue(p);
     if (mpPathGroup->isHoldOn())
         return mKept.mA.mCell.mValue;
-    return mpPathGroup->interpByPath(p.mCurrentKf, mKept.mA, mKept.mB, p.mFraction);
+    const uint32_t pathEdits = mpPathGroup->getPathEdits();
+    if (pathEdits != mKept.mPathEdits || pathEdits == 0) [[unlikely]] {
+        mKept.mpPath = mpPathGroup->findPathAt(p.mCurrentKf);
+        mKept.mPathEdits = mKept.mpPath ? pathEdits : 0;
+        if (!mKept.mpPath)
+            return mpPathGroup->interpByPath(p.mCurrentKf, mKept.mA, mKept.mB, p.mFraction);
+    }
+    return mKept.mpPath->interpByPath(mKept.mA, mKept.mB, p.mFraction);
 }
 
 // A missing page is left to calcInterpValue, which counts and tells it.
@@ -147,6 +154,7 @@ bool CRegParamInterpQuat::keepSegment(const CInterpParams& p, uint32_t edits) {
     mKept.mNext = keptCellKey(p.mNextKf);
     mKept.mA = *a;
     mKept.mB = *b;
+    mKept.mPathEdits = 0;
     return true;
 }
 

@@ -541,6 +541,10 @@ private:
         uint32_t mNext = 0;
         CKfInterpCell<CVectorQuat> mA;
         CKfInterpCell<CVectorQuat> mB;
+        // The group's path at the current keyframe, while the group's path
+        // types' edit count stands (0: found again).
+        uint32_t mPathEdits = 0;
+        const CPathType* mpPath = nullptr;
     };
 
     CKfPathGroupDefault* mpPathGroup;

@@ -515,6 +515,11 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
          nothing},
         {"a page inserted before the segment",
          [](Rig& r) { EXPECT_EQ(r.sublevel.addPage(Rig::cell(0)), 0); }, 0, nothing},
+        {"the rotation's path type written into the keyframe",
+         [](Rig& r) {
+             r.feature.mEase.mPathType[Rig::cell(0)] = static_cast<short>(kKfPathLinear);
+         },
+         0, nothing},
         {"a hold learned into the keyframe",
          [](Rig& r) { r.feature.mGroup.mHoldOn.ememSet(CBoolean(true), Rig::cell(0)); }, 0,
          nothing},
