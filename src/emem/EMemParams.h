@@ -580,6 +580,7 @@ public:
     const T& operator[](const CKfCellID& c) const { return storage()[c]; }
 
     S& getStorage() { return storage(); }
+    const S& getStorage() const { return storage(); }
     // The factory default of the range in force.
     T rangeFactoryDefault() const { return R::getFactoryDefault(); }
 

@@ -597,11 +597,11 @@ void CKeyframeTimeline::getDerivKfs(float t, CKfLearnSubOp& op) const {
 }
 
 void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {
-    const CKeyframes& l = *mPublished.getKeyframes();
+    const CKfTree& tree = mPublished.getKeyframes()->getTree();
     const float t = ip.mTime;
-    CKeyframe* atOrBefore = nullptr;
-    CKeyframe* after = nullptr;
-    const eKfStatus s = l.getStatus(t, atOrBefore, after);
+    CKfTreeNode* atOrBefore = nullptr;
+    CKfTreeNode* after = nullptr;
+    const eKfStatus s = tree.getStatus(t, atOrBefore, after, mKept.mHint);
     if (s == kNoKfs) {
         ip.mNoInterp = true;
         ip.mCurrentKf = CKfCellID(mSublevel.getRegNum());
@@ -609,16 +609,22 @@ void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {
         return;
     }
     ip.mNoInterp = false;
-    CKeyframe* from = nullptr;
-    CKeyframe* to = nullptr;
-    long n = 0;
+    // The status's nodes are the first and last keyframes where the segment
+    // has one end: before the first its next node is the first, at the only
+    // or last one and after the last its node is the last.
+    CKfTreeNode* from = nullptr;
+    CKfTreeNode* to = nullptr;
     bool on = false;
     switch (s) {
         case kBeforeFirstKf:
-        case kAtOnlyKf:
-            l.getFirstKf(from, n);
+            from = after;
+            if (!from)
+                tree.getFirstKf(from);
             to = from;
-            on = s == kAtOnlyKf;
+            break;
+        case kAtOnlyKf:
+            from = to = atOrBefore;
+            on = true;
             break;
         case kAtFirstKf:
         case kAtMiddleKf:
@@ -628,21 +634,36 @@ void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {
             on = s != kBetweenKfs;
             break;
         default:
-            l.getLastKf(from, n);
-            to = from;
+            from = to = atOrBefore;
             on = s == kAtLastKf;
             break;
     }
-    if (!cellOf(from) || !cellOf(to))
+    // The hint's stamp is the tree's while it keeps a segment.
+    const uint64_t stamp = mKept.mHint.mStamp != 0 ? mKept.mHint.mStamp : tree.getStamp();
+    if (stamp != mKept.mStamp || from != mKept.mpFrom || to != mKept.mpTo) [[unlikely]] {
+        const CKfCellID* fromCell = cellOf(from->getKeyframe());
+        const CKfCellID* toCell = cellOf(to->getKeyframe());
+        mKept.mStamp = stamp;
+        mKept.mpFrom = from;
+        mKept.mpTo = to;
+        mKept.mCells = fromCell && toCell;
+        if (mKept.mCells) {
+            mKept.mFromCell = *fromCell;
+            mKept.mToCell = *toCell;
+        }
+        mKept.mFromTime = from->getTime().getTime();
+        mKept.mToTime = to->getTime().getTime();
+    }
+    if (!mKept.mCells)
         return;
     const bool seq = ip.mSeqFlag;
     const bool refresh = ip.mCWBRefresh;
-    ip.initEffRun(*cellOf(from), *cellOf(to));
+    ip.initEffRun(mKept.mFromCell, mKept.mToCell);
     ip.mSeqFlag = seq;
     ip.mCWBRefresh = refresh;
     ip.mOnKeyframe = on;
-    const float span = to->getTime().getTime() - from->getTime().getTime();
-    ip.calcHermiteBasis(span == 0.0f ? 0.0f : (t - from->getTime().getTime()) / span);
+    const float span = mKept.mToTime - mKept.mFromTime;
+    ip.calcHermiteBasis(span == 0.0f ? 0.0f : (t - mKept.mFromTime) / span);
 }
 
 bool CKeyframeTimeline::isEnoughHeap() const {

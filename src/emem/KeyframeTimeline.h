@@ -99,7 +99,24 @@ private:
     void saveKfDuration(CKeyframes& l, CEMemSnapTime t, float d);
     static CKfLearnSubOp::eKfPosition positionOf(eKfStatus s);
 
+    // What calcInterpParams keeps from one field to the next: the segment
+    // of the shown keyframes its time fell in, and the two keyframes' cells
+    // and times as read when the field came to them, while the tree's stamp
+    // stands.
+    struct CKeptSegment {
+        CKfSegmentHint mHint;
+        uint64_t mStamp = 0;  // 0: nothing kept
+        const CKfTreeNode* mpFrom = nullptr;
+        const CKfTreeNode* mpTo = nullptr;
+        bool mCells = false;
+        CKfCellID mFromCell;
+        CKfCellID mToCell;
+        float mFromTime = 0.0f;
+        float mToTime = 0.0f;
+    };
+
     CKeyframesList mPublished;
+    mutable CKeptSegment mKept;
     std::unique_ptr<CKeyframes[]> mpLists;
     // What registers without a slot read: always empty.
     CKeyframes mNoList;

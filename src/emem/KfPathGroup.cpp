@@ -378,6 +378,11 @@ CVectorQuat CKfPathGroup::interpByPath(const CKfCellID& cell, const CKfInterpCel
     return pathAt(cell).interpByPath(a, b, t);
 }
 
+const CPathType* CKfPathGroup::findPathAt(const CKfCellID& cell) const {
+    const auto* stored = mPathType.getStorage().findCell(cell, CEMemFieldPages());
+    return stored ? &getTypeObject(static_cast<eKfPathType>(cellValue(*stored))) : nullptr;
+}
+
 eIOCReturnType CKfPathGroup::processMsg(CFrameMsg& msg) {
     return pathProcessMsg(*this, "CKfPathGroup", msg);
 }

@@ -94,6 +94,11 @@ public:
                                      const CKfInterpCell<CVectorQuat>& b, float t) const {
         return mSLinearPath.interpByPath(a, b, t);
     }
+    // The path interpByPath takes from the cell's keyframe, for a caller
+    // that keeps it while getPathEdits stands; null where the keyframe has
+    // no page (interpByPath reads it as ever). 0 edits: nothing to keep by.
+    virtual const CPathType* findPathAt(const CKfCellID&) const { return &mSLinearPath; }
+    virtual uint32_t getPathEdits() const { return 1; }
 
     static const CSLinearPath mSLinearPath;
 
@@ -181,6 +186,9 @@ public:
                          const CVectorQuat& next) const override;
     CVectorQuat interpByPath(const CKfCellID& cell, const CKfInterpCell<CVectorQuat>& a,
                              const CKfInterpCell<CVectorQuat>& b, float t) const override;
+    const CPathType* findPathAt(const CKfCellID& cell) const override;
+    // The path types' storage's edit count.
+    uint32_t getPathEdits() const override { return mPathType.getStorage().getEdits(); }
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void interpolate(CInterpParams& p) override;

@@ -517,7 +517,19 @@ CKfTree::~CKfTree() {
     deleteAllValues();
 }
 
-CKfTree::CKfTree(const CKfTree& o) : mpRoot(nullptr) {
+namespace {
+std::atomic<uint64_t> gStamps{1};
+}  // namespace
+
+uint64_t CKfTree::nextStamp() {
+    return gStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t CKfTree::getAnyStamp() {
+    return gStamps.load(std::memory_order_relaxed);
+}
+
+CKfTree::CKfTree(const CKfTree& o) : mpRoot(nullptr), mStamp(nextStamp()) {
     o.copy(*this);
 }
 
@@ -533,6 +545,7 @@ void CKfTree::deleteAllValues() {
         delete mpRoot;
         mpRoot = nullptr;
     }
+    noteEdit();
 }
 
 bool CKfTree::add(CKeyframe& k, CKfTreeNode::eKfType type) {
@@ -634,9 +647,60 @@ eKfStatus CKfTree::getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& af
     return statusOf(at, before, after);
 }
 
+// The search gives, for a field no node stands in, the last node of a
+// lower field and the first of a higher one: the same two for every field
+// strictly between them. A node's own field is searched (two nodes may
+// share a field); from it the segment up to the next node is kept when that
+// node is the last of its field.
+eKfStatus CKfTree::getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& after,
+                             CKfSegmentHint& hint) const {
+    atOrBefore = after = nullptr;
+    const int rate = CSecFrames::getLineRate();
+    // A kept segment is of a tree with nodes; the tree is read only when
+    // some tree took a stamp since.
+    if (t >= 0.0f && hint.mStamp != 0 && hint.mpTree == this && hint.mLineRate == rate) {
+        const long f = fieldsOf(t);
+        if (f > hint.mLoField && f < hint.mHiField) {
+            const uint64_t any = getAnyStamp();
+            if (hint.mAnyStamp == any || hint.mStamp == getStamp()) {
+                hint.mAnyStamp = any;
+                atOrBefore = hint.mpLo;
+                after = hint.mpHi;
+                return statusOf(nullptr, atOrBefore, after);
+            }
+        }
+    }
+    if (!mpRoot)
+        return kNoKfs;
+    if (t < 0.0f)
+        return kBeforeFirstKf;
+    const uint64_t any = getAnyStamp();
+    const uint64_t stamp = getStamp();
+    CKfTreeNode *at, *before;
+    locate(mpRoot, fieldCmp(t), at, before, after);
+    atOrBefore = at ? at : before;
+    CKfTreeNode* lo = at ? at : before;
+    const long loField = lo ? fieldsOf(lo->getTime().getTime()) : LONG_MIN;
+    const long hiField = after ? fieldsOf(after->getTime().getTime()) : LONG_MAX;
+    if (hiField > loField) {
+        hint.mpTree = this;
+        hint.mStamp = stamp;
+        hint.mAnyStamp = any;
+        hint.mLineRate = rate;
+        hint.mpLo = lo;
+        hint.mpHi = after;
+        hint.mLoField = loField;
+        hint.mHiField = hiField;
+    } else {
+        hint.mStamp = 0;
+    }
+    return statusOf(at, before, after);
+}
+
 long CKfTree::regenKfNumbers() {
     long n = 0;
     inOrder(mpRoot, [&n](CKfTreeNode* node) { node->setKfNumber(++n); });
+    noteEdit();
     return n;
 }
 
@@ -705,10 +769,12 @@ bool CKfTree::updateForcedTimes() {
 
 void CKfTree::setPause(bool on) {
     inOrder(mpRoot, [on](CKfTreeNode* node) { node->getKeyframe()->setPause(on); });
+    noteEdit();
 }
 
 void CKfTree::setType(CKfTreeNode::eKfType type) {
     inOrder(mpRoot, [type](CKfTreeNode* node) { node->setType(type); });
+    noteEdit();
 }
 
 CKfTreeNode::eKfType CKfTree::getType(CEMemSnapTime t) const {
@@ -773,6 +839,7 @@ bool CKfTree::move(CKfTree& other) {
     deleteAllValues();
     mpRoot = other.mpRoot;
     other.mpRoot = nullptr;
+    other.noteEdit();
     return performConsistencyCheck();
 }
 
@@ -793,6 +860,7 @@ void CKfTree::copy(CKfTree& target) const {
         return;
     target.deleteAllValues();
     target.mpRoot = CKfTreeAvl::copyPlain(mpRoot);
+    target.noteEdit();
 }
 
 void CKfTree::getKfList(std::list<CKeyframe*>& out) const {
@@ -857,6 +925,8 @@ bool CKfTree::performConsistencyCheck() {
         previous = node->getTime().getTime();
         havePrevious = true;
     });
+    // The tail of every edit of the tree.
+    noteEdit();
     return moved;
 }
 

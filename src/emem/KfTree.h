@@ -3,6 +3,9 @@
 // and nodes are also panel list items with a fixed streamed form.
 #pragma once
 
+#include <atomic>
+#include <climits>
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -172,9 +175,29 @@ private:
     unsigned long mKfSnapshot;
 };
 
+class CKfTree;
+
+// What one field's status lookup keeps for the next: the segment its time
+// fell in (two neighbouring nodes, either may be none) and the fields of its
+// ends, while the tree's stamp and the line rate stand. A time strictly
+// inside the segment has the segment's status; a time on an end or outside
+// it is searched again.
+struct CKfSegmentHint {
+    const CKfTree* mpTree = nullptr;
+    uint64_t mStamp = 0;  // 0: nothing kept
+    // The last stamp any tree took when the segment was last found to
+    // stand: while no tree took one since, the tree is not read at all.
+    uint64_t mAnyStamp = 0;
+    int mLineRate = 0;
+    CKfTreeNode* mpLo = nullptr;
+    CKfTreeNode* mpHi = nullptr;
+    long mLoField = LONG_MIN;
+    long mHiField = LONG_MAX;
+};
+
 class CKfTree {
 public:
-    CKfTree() : mpRoot(nullptr) {}
+    CKfTree() : mpRoot(nullptr), mStamp(nextStamp()) {}
     ~CKfTree();
     CKfTree(const CKfTree& o);
     CKfTree& operator=(const CKfTree& o);
@@ -196,6 +219,10 @@ public:
     eKfStatus getStatus(float t) const;
     // getStatus and lookupKf of one time in one walk.
     eKfStatus getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& after) const;
+    // The same answer, from the hint's segment when t lies strictly inside
+    // it; the hint is the caller's, one per caller that walks a time.
+    eKfStatus getStatus(float t, CKfTreeNode*& atOrBefore, CKfTreeNode*& after,
+                        CKfSegmentHint& hint) const;
     long regenKfNumbers();
     bool moveKeyframes(CEMemSnapTime t, float delta);
     bool moveKeyframes(CEMemSnapTime t, float delta, float scaler);
@@ -220,6 +247,12 @@ public:
 
     bool isEmpty() const { return mpRoot == nullptr; }
     CKfTreeNode* rootPtr() const { return mpRoot; }
+    // Taken afresh from one process-wide count by every change of the
+    // nodes, their order, times or numbers, so no two states of any trees
+    // share one: what a reader kept of a tree stands while its stamp does.
+    uint64_t getStamp() const { return mStamp.load(std::memory_order_relaxed); }
+    // The last stamp any tree took.
+    static uint64_t getAnyStamp();
 
     // Timers for tree operations; nothing times them yet.
     static constexpr int kDebugTimers = 8;
@@ -229,5 +262,9 @@ public:
     static void displayDebugTimers(CMenuCallbacks* menu);
 
 private:
+    static uint64_t nextStamp();
+    void noteEdit() { mStamp.store(nextStamp(), std::memory_order_relaxed); }
+
     CKfTreeNode* mpRoot;
+    std::atomic<uint64_t> mStamp;
 };

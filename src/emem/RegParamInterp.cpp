@@ -117,10 +117,45 @@ void CRegParamInterpQuat::interpolate(CInterpParams& p) {
                 storeValue(q);
             }
         } else {
-            storeValue(calcInterpValue(p));
+            storeValue(keptInterpValue(p));
         }
     }
     clrChange();
+}
+
+CVectorQuat CRegParamInterpQuat::keptInterpValue(const CInterpParams& p) {
+    const uint32_t edits = storage().getEdits();
+    if ((edits != mKept.mEdits || keptCellKey(p.mCurrentKf) != mKept.mCurrent ||
+         keptCellKey(p.mNextKf) != mKept.mNext) &&
+        !keepSegment(p, edits))
+        return calcInterpValue(p);
+    if (mpPathGroup->isHoldOn())
+        return mKept.mA.mCell.mValue;
+    const uint32_t pathEdits = mpPathGroup->getPathEdits();
+    if (pathEdits != mKept.mPathEdits || pathEdits == 0) [[unlikely]] {
+        mKept.mpPath = mpPathGroup->findPathAt(p.mCurrentKf);
+        mKept.mPathEdits = mKept.mpPath ? pathEdits : 0;
+        if (!mKept.mpPath)
+            return mpPathGroup->interpByPath(p.mCurrentKf, mKept.mA, mKept.mB, p.mFraction);
+    }
+    return mKept.mpPath->interpByPath(mKept.mA, mKept.mB, p.mFraction);
+}
+
+// A missing page is left to calcInterpValue, which counts and tells it.
+bool CRegParamInterpQuat::keepSegment(const CInterpParams& p, uint32_t edits) {
+    const auto* a = storage().findCell(p.mCurrentKf, p.mPages);
+    const auto* b = storage().findCell(p.mNextKf, p.mPages);
+    if (a == nullptr || b == nullptr || edits == 0) {
+        mKept.mEdits = 0;
+        return false;
+    }
+    mKept.mEdits = edits;
+    mKept.mCurrent = keptCellKey(p.mCurrentKf);
+    mKept.mNext = keptCellKey(p.mNextKf);
+    mKept.mA = *a;
+    mKept.mB = *b;
+    mKept.mPathEdits = 0;
+    return true;
 }
 
 CVectorQuat CRegParamInterpQuat::calcInterpValue(const CInterpParams& p) const {

@@ -523,6 +523,15 @@ public:
     CRegParamInterpQuat(const CRegParamInterpQuat& o)
         : Base(o), mpPathGroup(o.mpPathGroup), mDisFraction(0.0f) {}
     using Base::operator=;
+    // The other's kept cells are of its own storage.
+    CRegParamInterpQuat& operator=(const CRegParamInterpQuat& o) {
+        Base::operator=(o);
+        mpPathGroup = o.mpPathGroup;
+        mDisFraction = o.mDisFraction;
+        mDisStart = o.mDisStart;
+        mKept = CKeptSegment();
+        return *this;
+    }
 
     // The rotation from the reference value to the working value.
     CVectorQuat getChange(bool absolute) const override;
@@ -562,7 +571,27 @@ public:
     static inline CKfPathGroupDefault mDefaultPathGroup;
 
 private:
+    // calcInterpValue from the record's two cells as read when the field
+    // entered the segment, kept while the segment and the storage's edit
+    // count stand, as the float kind keeps its own: the same path on the
+    // same values, so the same bits.
+    CVectorQuat keptInterpValue(const CInterpParams& p);
+    bool keepSegment(const CInterpParams& p, uint32_t edits);
+
+    struct CKeptSegment {
+        uint32_t mEdits = 0;  // 0: nothing kept
+        uint32_t mCurrent = 0;
+        uint32_t mNext = 0;
+        CKfInterpCell<CVectorQuat> mA;
+        CKfInterpCell<CVectorQuat> mB;
+        // The group's path at the current keyframe, while the group's path
+        // types' edit count stands (0: found again).
+        uint32_t mPathEdits = 0;
+        const CPathType* mpPath = nullptr;
+    };
+
     CKfPathGroupDefault* mpPathGroup;
     float mDisFraction;
     CVectorQuat mDisStart;
+    CKeptSegment mKept;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <utility>
+
 #include "TimelineRig.h"
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
@@ -251,6 +255,139 @@ TEST(KeyframeTimeline, InterpolationRecordFollowsTheEffectTime) {
     ip.mTime = 2.0f;
     rig.timeline.calcInterpParams(ip);
     EXPECT_TRUE(ip.mOnKeyframe);
+}
+
+namespace {
+
+// The record as the timeline built it before it kept anything: a search of
+// the shown keyframes and their cells read for every field.
+void searchedRecord(TimelineRig& rig, CInterpParams& ip) {
+    const CKeyframes& l = *rig.timeline.getPublishedList().getKeyframes();
+    const float t = ip.mTime;
+    CKeyframe* atOrBefore = nullptr;
+    CKeyframe* after = nullptr;
+    const eKfStatus s = l.getStatus(t, atOrBefore, after);
+    if (s == kNoKfs) {
+        ip.mNoInterp = true;
+        ip.mCurrentKf = CKfCellID(rig.sublevel.getRegNum());
+        ip.mNextKf = ip.mCurrentKf;
+        return;
+    }
+    ip.mNoInterp = false;
+    CKeyframe* from = nullptr;
+    CKeyframe* to = nullptr;
+    long n = 0;
+    bool on = false;
+    if (s == kBeforeFirstKf || s == kAtOnlyKf) {
+        l.getFirstKf(from, n);
+        to = from;
+        on = s == kAtOnlyKf;
+    } else if (s == kAtFirstKf || s == kAtMiddleKf || s == kBetweenKfs) {
+        from = atOrBefore;
+        to = after;
+        on = s != kBetweenKfs;
+    } else {
+        l.getLastKf(from, n);
+        to = from;
+        on = s == kAtLastKf;
+    }
+    CKfCellID* fromCell = CKeyframeTimeline::cellOf(from);
+    CKfCellID* toCell = CKeyframeTimeline::cellOf(to);
+    if (!fromCell || !toCell)
+        return;
+    const bool seq = ip.mSeqFlag;
+    const bool refresh = ip.mCWBRefresh;
+    ip.initEffRun(*fromCell, *toCell);
+    ip.mSeqFlag = seq;
+    ip.mCWBRefresh = refresh;
+    ip.mOnKeyframe = on;
+    const float span = to->getTime().getTime() - from->getTime().getTime();
+    ip.calcHermiteBasis(span == 0.0f ? 0.0f : (t - from->getTime().getTime()) / span);
+}
+
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+// The record a field builds from what it kept of the last field is the
+// searched one bit for bit: forward and back over every keyframe, before the
+// first and after the last, and right after every kind of keyframe edit
+// (which renumbers cells, moves times or shows another register's list).
+TEST(KeyframeTimeline, AKeptRecordIsTheSearchedOneThroughEveryEdit) {
+    TimelineRig rig;
+    rig.learn(5, 0.0f, 0.0f);
+    rig.learn(5, 1.0f, 4.0f);
+    rig.learn(5, 2.5f, -2.0f);
+    CInterpParams kept;
+    CInterpParams searched;
+    auto ask = [&](float t) {
+        kept.mTime = searched.mTime = t;
+        rig.timeline.calcInterpParams(kept);
+        searchedRecord(rig, searched);
+        EXPECT_EQ(kept.mNoInterp, searched.mNoInterp) << t;
+        EXPECT_EQ(kept.mCurrentKf, searched.mCurrentKf) << t;
+        EXPECT_EQ(kept.mNextKf, searched.mNextKf) << t;
+        EXPECT_EQ(kept.mOnKeyframe, searched.mOnKeyframe) << t;
+        EXPECT_EQ(kept.mEffRun, searched.mEffRun) << t;
+        EXPECT_EQ(kept.mEffDis, searched.mEffDis) << t;
+        for (auto [a, b] : {std::pair{kept.mH00, searched.mH00}, {kept.mH10, searched.mH10},
+                            {kept.mH01, searched.mH01}, {kept.mH11, searched.mH11},
+                            {kept.mFraction, searched.mFraction}})
+            EXPECT_TRUE(sameBits(a, b)) << t << ": " << a << " against " << b;
+    };
+    auto walk = [&] {
+        const V at = rig.times(static_cast<uint16_t>(
+            rig.timeline.getPublishedList().getKeyframes() ==
+                    &rig.timeline.getRegisterList(CEMemRegisterID(6))
+                ? 6
+                : 5));
+        const int last = (at.empty() ? 0 : static_cast<int>(at.back())) + 1;
+        for (int f = -1; f <= last * 60; ++f)
+            ask(static_cast<float>(f) / 60.0f + 0.003f);
+        for (int f = last * 60; f >= -1; --f)
+            ask(static_cast<float>(f) / 60.0f);
+    };
+    walk();
+
+    auto deleteAt = [&](float t, float closeBy) {
+        CKfLearnSubOp op(CKfLearnSubOp::kSubOpDeleteKf, CKfCellID(5, 0), false, false,
+                         CKfCellID::mUnspecified);
+        rig.timeline.deleteKf(op, CEMemSnapTime(t), closeBy);
+        rig.sublevel.learnRegister(op);
+    };
+    const struct {
+        const char* edit;
+        float askedAround;
+        std::function<void()> run;
+    } edits[] = {
+        {"a keyframe before: every later cell renumbered", 1.5f,
+         [&] { rig.learn(5, 0.5f, 1.0f); }},
+        {"an insert that moves the later ones on", 1.5f, [&] { rig.learn(5, 1.2f, 3.0f, 0.5f); }},
+        {"a delete that closes the gap", 1.5f, [&] { deleteAt(1.2f, 0.5f); }},
+        {"a delete of the last", 2.7f, [&] { deleteAt(2.5f, 0.0f); }},
+        {"keyframes moved", 0.8f, [&] { rig.timeline.moveKeyframes(CEMemSnapTime(1.0f), 1.0f); }},
+        {"a new start", 0.2f, [&] { rig.timeline.setStartTime(CEMemSnapTime(0.5f), false); }},
+        {"a forced duration", 1.6f, [&] { rig.timeline.updateForcedDuration(2.0f); }},
+        {"the natural duration", 1.6f, [&] { rig.timeline.setNaturalDuration(); }},
+        {"another register learned and shown", 0.9f,
+         [&] {
+             rig.learn(6, 0.0f, 7.0f);
+             rig.learn(6, 0.75f, 8.0f);
+         }},
+        {"the first register shown again", 0.5f,
+         [&] { rig.timeline.changeRegister(CEMemRegisterID(5)); }},
+        {"every keyframe deleted", 1.0f, [&] { rig.timeline.deleteAllKfs(CEMemRegisterID(5)); }},
+        {"one keyframe learned again", 1.0f, [&] { rig.learn(5, 0.25f, 5.0f); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        ask(e.askedAround);
+        e.run();
+        ask(e.askedAround);
+        walk();
+    }
 }
 
 // Running an effect only reads the keyframes: the panels get the list

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -127,6 +128,114 @@ TEST_F(KfTreeTest, LookupAndStatusOfTimes) {
     EXPECT_FLOAT_EQ(at->getTime().getTime(), 1.5f);
     EXPECT_FALSE(tree.lookupKf(-0.5f, at, after));
     EXPECT_EQ(after, nullptr);
+}
+
+// A walk that keeps its segment answers every field as the search does:
+// forward and back over every segment end, the first and last keyframe and
+// beyond them, with one hint carried through every kind of tree edit. The
+// time asked just before an edit is asked again just after it, where a
+// hint kept across the edit would answer for the old tree.
+TEST_F(KfTreeTest, AKeptSegmentAnswersAsTheSearchThroughEveryEdit) {
+    CKfTree tree;
+    for (float t : {0.5f, 1.0f, 1.5f, 3.0f})
+        tree.add(*realKf(t), CKfTreeNode::kKfTypeNone);
+    CKfSegmentHint hint;
+    int kept = 0;
+    auto ask = [&](float t) {
+        CKfTreeNode *searchedBefore = nullptr, *searchedAfter = nullptr;
+        CKfTreeNode *keptBefore = nullptr, *keptAfter = nullptr;
+        const CKfSegmentHint was = hint;
+        const eKfStatus status = tree.getStatus(t, keptBefore, keptAfter, hint);
+        if (was.mStamp != 0 && hint.mStamp == was.mStamp && hint.mpLo == was.mpLo)
+            ++kept;
+        EXPECT_EQ(status, tree.getStatus(t, searchedBefore, searchedAfter)) << t;
+        EXPECT_EQ(keptBefore, searchedBefore) << t;
+        EXPECT_EQ(keptAfter, searchedAfter) << t;
+    };
+    auto walk = [&] {
+        const int rate = CSecFrames::getLineRate();
+        const int last = static_cast<int>(times(tree).empty() ? 0.0f : times(tree).back()) + 2;
+        for (int f = -2; f <= last * rate; ++f)
+            for (float part : {0.0f, 0.45f})
+                ask((static_cast<float>(f) + part) / static_cast<float>(rate));
+        for (int f = last * rate; f >= -2; --f)
+            ask(static_cast<float>(f) / static_cast<float>(rate));
+    };
+    walk();
+    EXPECT_GT(kept, 400);
+
+    CKfTree other;
+    const struct {
+        const char* edit;
+        float askedAround;
+        std::function<void()> run;
+    } edits[] = {
+        {"another tree edited", 2.0f,
+         [&] { other.add(*realKf(0.25f), CKfTreeNode::kKfTypeNone); }},
+        {"add inside the segment", 2.0f,
+         [&] { tree.add(*realKf(2.5f), CKfTreeNode::kKfTypeNone); }},
+        {"remove the segment's end", 2.0f,
+         [&] {
+             CKeyframe k(CEMemSnapTime(2.5f), false);
+             tree.remove(k);
+         }},
+        {"move the last keyframe on", 3.5f,
+         [&] { tree.moveKeyframes(CEMemSnapTime(2.9f), 1.0f); }},
+        {"move with a scaler", 4.5f,
+         [&] { tree.moveKeyframes(CEMemSnapTime(3.9f), 1.0f, 1.0f); }},
+        {"even durations", 1.1f, [&] { tree.setAllKfDurations(0.25f, 1.0f); }},
+        {"forced times", 0.9f, [&] { tree.updateForcedTimes(2.0f); }},
+        {"natural times", 1.6f, [&] { tree.updateForcedTimes(); }},
+        {"two keyframes brought into one field", 0.6f,
+         [&] { tree.moveKeyframes(CEMemSnapTime(0.7f), -0.245f); }},
+        {"merge", 2.0f,
+         [&] {
+             CKfTree source;
+             source.add(*kf(2.2f), CKfTreeNode::kKfTypeNone);
+             tree.merge(source, CKfTreeNode::kKfTypeLevel);
+         }},
+        {"copied over", 1.2f,
+         [&] {
+             CKfTree source;
+             for (float t : {0.25f, 1.25f, 2.0f})
+                 source.add(*kf(t), CKfTreeNode::kKfTypeNone);
+             tree = source;
+         }},
+        {"taken from another", 1.5f,
+         [&] {
+             other.add(*realKf(1.0f), CKfTreeNode::kKfTypeNone);
+             other.add(*realKf(1.75f), CKfTreeNode::kKfTypeNone);
+             CKeyframe first(CEMemSnapTime(0.25f), false);
+             other.remove(first);
+             tree.move(other);
+         }},
+        {"cloned", 1.3f,
+         [&] {
+             CKfTree source;
+             for (float t : {0.5f, 1.25f, 2.5f})
+                 source.add(*realKf(t), CKfTreeNode::kKfTypeNone);
+             tree.clone(source, CEMemRegisterID(6));
+         }},
+        {"emptied and filled", 1.0f,
+         [&] {
+             tree.deleteAllValues();
+             ask(1.0f);
+             tree.add(*realKf(0.0f), CKfTreeNode::kKfTypeNone);
+             tree.add(*realKf(2.0f), CKfTreeNode::kKfTypeNone);
+         }},
+        {"another line rate", 1.99f, [&] { CSecFrames::setLineRate(50); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        ask(e.askedAround);
+        e.run();
+        ask(e.askedAround);
+        walk();
+    }
+    // The tree another took from was emptied under its own hint.
+    CKfSegmentHint otherHint;
+    CKfTreeNode *before = nullptr, *after = nullptr;
+    EXPECT_EQ(other.getStatus(1.0f, before, after, otherHint), kNoKfs);
 }
 
 // Several thousand random inserts and removals against a sorted model; the

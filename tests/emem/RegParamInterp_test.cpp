@@ -415,8 +415,10 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
             feature.mY.setChangeMark(&stillMark);
             const std::vector<float> times = {0.0f, 0.5f, 1.5f};
             const float xs[] = {0.0f, 4.0f, -2.0f};
+            const CVectorQuat rots[] = {aboutZ(0.0), aboutZ(60.0), aboutX(45.0)};
             for (int k = 0; k < 3; ++k) {
                 feature.mX = xs[k];
+                feature.mRot = rots[k];
                 feature.mY = 1.25f;
                 tension() = 0.1f * static_cast<float>(k + 1);
                 EXPECT_EQ(sublevel.addPage(cell(k)), 0);
@@ -445,6 +447,15 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
         std::memcpy(&b, &v, sizeof b);
         return b;
     };
+    auto sameQuat = [](const CVectorQuat& a, const CVectorQuat& b) {
+        for (short i = 0; i < 4; ++i) {
+            const float x = a[i];
+            const float y = b[i];
+            if (std::memcmp(&x, &y, sizeof x) != 0)
+                return false;
+        }
+        return true;
+    };
 
     {
         Rig r;
@@ -468,6 +479,7 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
          [](Rig& r) {
              r.feature.mX = 9.0f;
              r.feature.mY = -3.0f;
+             r.feature.mRot = aboutZ(33.0);
              r.tension() = 0.9f;
              r.hold() = true;
          },
@@ -478,12 +490,14 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
          [](Rig& r) {
              r.feature.mX.ememSet(7.5f, Rig::cell(1));
              r.feature.mY.ememSet(2.0f, Rig::cell(1));
+             r.feature.mRot[Rig::cell(1)] = aboutX(-30.0);
          },
          0, nothing},
         {"the next keyframe learned again",
          [](Rig& r) {
              r.feature.mX = -6.0f;
              r.feature.mY = 3.5f;
+             r.feature.mRot = aboutZ(120.0);
              CKfLearnSubOp op = learnOp({0.0f, 0.5f, 1.5f}, 1);
              r.sublevel.learnRegister(op);
          },
@@ -494,12 +508,18 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
              EXPECT_EQ(r.sublevel.addPage(CKfCellID::mUndoReg), 0);
              r.feature.mX.ememSet(11.0f, CKfCellID::mUndoReg);
              r.feature.mY.ememSet(0.5f, CKfCellID::mUndoReg);
+             r.feature.mRot[CKfCellID::mUndoReg] = aboutX(20.0);
          }},
         {"the next keyframe's page deleted",
          [](Rig& r) { EXPECT_TRUE(r.sublevel.getStorage().deletePage(Rig::cell(1))); }, 0,
          nothing},
         {"a page inserted before the segment",
          [](Rig& r) { EXPECT_EQ(r.sublevel.addPage(Rig::cell(0)), 0); }, 0, nothing},
+        {"the rotation's path type written into the keyframe",
+         [](Rig& r) {
+             r.feature.mEase.mPathType[Rig::cell(0)] = static_cast<short>(kKfPathLinear);
+         },
+         0, nothing},
         {"a hold learned into the keyframe",
          [](Rig& r) { r.feature.mGroup.mHoldOn.ememSet(CBoolean(true), Rig::cell(0)); }, 0,
          nothing},
@@ -515,6 +535,7 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
         const CInterpParams p = r.field(c.nextSegment, 0.6f);
         EXPECT_EQ(bits(r.feature.mX.getVal()), bits(r.feature.mX.calcInterpValue(p)));
         EXPECT_EQ(bits(r.feature.mY.getVal()), bits(r.feature.mY.calcInterpValue(p)));
+        EXPECT_TRUE(sameQuat(r.feature.mRot.getVal(), r.feature.mRot.calcInterpValue(p)));
         EXPECT_EQ(bits(r.tension().getVal()), bits(r.tension().getCellValue(p.mCurrentKf)));
         EXPECT_EQ(r.hold().getVal(), r.hold().getCellValue(p.mCurrentKf));
         // The path or a stepped value moved: a field that kept the old cells
@@ -527,6 +548,7 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
         untouched.field(0, 0.6f);
         EXPECT_EQ(r.feature.mX.getVal() != untouched.feature.mX.getVal() ||
                       r.feature.mY.getVal() != untouched.feature.mY.getVal() ||
+                      !sameQuat(r.feature.mRot.getVal(), untouched.feature.mRot.getVal()) ||
                       r.tension().getVal() != untouched.tension().getVal() ||
                       r.hold().getVal() != untouched.hold().getVal(),
                   c.pathMoves);
