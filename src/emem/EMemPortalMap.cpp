@@ -95,14 +95,27 @@ bool CEMemPortalMap::remove(eEMemPortals id) {
 }
 
 CEMemMappedPortalIF* CEMemPortalMap::searchValidPortal(eEMemPortals& cursor) {
-    if (isMapEmpty())
-        return nullptr;
-    while (inPortalRange(cursor)) {
-        if (CEMemMappedPortalIF* portal = find(cursor))
-            return portal;
-        cursor = increment(cursor);
+    // One hold and one search of the map, where a look-up per ID took the
+    // map and named its holder each time (the field walks these maps
+    // several times a field). The holder's label ends as those look-ups
+    // left it; the cursor too.
+    lockMap("isMapEmpty", -1);
+    CEMemMappedPortalIF* found = nullptr;
+    if (!mpMap->empty() && inPortalRange(cursor)) {
+        setHolderLabel("find");
+        for (auto it = mpMap->lower_bound(cursor); it != mpMap->end() && inPortalRange(it->first);
+             ++it) {
+            if (it->second) {
+                cursor = it->first;
+                found = it->second;
+                break;
+            }
+        }
+        if (!found)
+            cursor = increment(static_cast<eEMemPortals>(kLastPortal));
     }
-    return nullptr;
+    unlockMap();
+    return found;
 }
 
 CEMemMappedPortalIF* CEMemPortalMap::getInitialPortal(eEMemPortals& cursor, std::string& label) {
