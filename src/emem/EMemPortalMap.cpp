@@ -24,13 +24,20 @@ std::string CEMemPortalMap::getHolderLabel() const {
 }
 
 void CEMemPortalMap::setHolderLabel(const char* label) {
+    // The same fixed label again is the label already there (the field's
+    // walks name each search "find").
+    if (label == mpLabelLiteral)
+        return;
     std::lock_guard<std::mutex> guard(mLabelLock);
     mHolderLabel.assign(label);
+    mpLabelLiteral = label;
 }
 
 bool CEMemPortalMap::lockMap(std::string& label, long ms) {
     if (mpMutex->lock(ms)) {
-        setHolderLabel(label.c_str());
+        std::lock_guard<std::mutex> guard(mLabelLock);
+        mHolderLabel.assign(label);
+        mpLabelLiteral = nullptr;
         return true;
     }
     label = getHolderLabel();
@@ -99,9 +106,11 @@ CEMemMappedPortalIF* CEMemPortalMap::searchValidPortal(eEMemPortals& cursor) {
     // map and named its holder each time (the field walks these maps
     // several times a field). The holder's label ends as those look-ups
     // left it; the cursor too.
-    lockMap("isMapEmpty", -1);
+    lockMap(-1);
     CEMemMappedPortalIF* found = nullptr;
-    if (!mpMap->empty() && inPortalRange(cursor)) {
+    if (mpMap->empty() || !inPortalRange(cursor)) {
+        setHolderLabel("isMapEmpty");
+    } else {
         setHolderLabel("find");
         for (auto it = mpMap->lower_bound(cursor); it != mpMap->end() && inPortalRange(it->first);
              ++it) {
@@ -119,7 +128,11 @@ CEMemMappedPortalIF* CEMemPortalMap::searchValidPortal(eEMemPortals& cursor) {
 }
 
 CEMemMappedPortalIF* CEMemPortalMap::getInitialPortal(eEMemPortals& cursor, std::string& label) {
-    return getInitialPortal(cursor, label.c_str());
+    cursor = static_cast<eEMemPortals>(kFirstPortal);
+    lockMap(label, -1);
+    CEMemMappedPortalIF* portal = searchValidPortal(cursor);
+    unlockMap();
+    return portal;
 }
 
 CEMemMappedPortalIF* CEMemPortalMap::getInitialPortal(eEMemPortals& cursor, const char* label) {

@@ -113,6 +113,25 @@ TEST(EMemPortalMapTest, TheSearchFromACursorIsTheLookUpOfEachIDInTurn) {
             map.unlockMap();
         }
     }
+    // A label from a string, then the same fixed label as before it: the
+    // holder's label is the fixed one again.
+    CEMemPortalMap map("PortalMapLabels");
+    FakePortal p3(3);
+    map.add(&p3);
+    eEMemPortals cursor = P(1);
+    ASSERT_TRUE(map.lockMap("start", -1));
+    EXPECT_EQ(map.searchValidPortal(cursor), &p3);
+    map.unlockMap();
+    std::string text = "find";
+    text[0] = 'k';
+    ASSERT_TRUE(map.lockMap(text, -1));
+    EXPECT_EQ(map.getHolderLabel(), "kind");
+    cursor = P(1);
+    EXPECT_EQ(map.searchValidPortal(cursor), &p3);
+    EXPECT_EQ(map.getHolderLabel(), "find");
+    map.unlockMap();
+    EXPECT_EQ(walk(map), (std::vector<int>{3}));
+    EXPECT_EQ(map.getHolderLabel(), "find");
 }
 
 TEST(EMemPortalMapTest, FindOutsideThePortalRangeDoesNotWaitForTheMap) {
