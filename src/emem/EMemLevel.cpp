@@ -82,6 +82,14 @@ CEMemLevel::CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID 
           static_cast<CEMemRegOpsIF*>(&mParams.mRegComment)})
         mHeaderList.add(*p);
     mEmptyRegisters.set();
+    mRunInputsMark.alsoCount(&sRunInputChanges);
+    for (CParamBool* p : {static_cast<CParamBool*>(&mParams.mSequenceState),
+                          static_cast<CParamBool*>(&mParams.mEffDisState),
+                          static_cast<CParamBool*>(&mParams.mEffectRunState),
+                          static_cast<CParamBool*>(&mParams.mTimelineDelegateGroup)})
+        p->setChangeMark(&mRunInputsMark);
+    mParams.mCurRegNum.setChangeMark(&mRunInputsMark);
+    mTimeline.setRunInputsMark(&mRunInputsMark);
     mpAssignedList.reset(new CSublevelIDList(did));
     mpDefStatus = new CDefEMemLevelStatus(mLevelID, did);
     CDefEMemSublevelsStateMachine* machine =
@@ -196,6 +204,13 @@ float CEMemLevel::getForcedDurationScaler() const {
 }
 
 // Empty registers and status
+
+void CEMemLevel::setEmptyRegisters(const CEmptyBits& empty) {
+    if (empty == mEmptyRegisters)
+        return;
+    mEmptyRegisters = empty;
+    mRunInputsMark.mark();
+}
 
 bool CEMemLevel::isEmpty(const CEMemRegisterID& reg) const {
     return !reg.hasSlot() || mEmptyRegisters.test(reg.getRegister());

@@ -588,6 +588,9 @@ public:
     // moves whenever it differs from the pass before.
     uint32_t keepRunStatus(uint64_t pass);
     void getKeptRunStatus(CEMemRunStatus& status) const;
+    // Moved by every store that changes what a level's run record reads, in
+    // any level: while it stands, no level's kept record needs reading again.
+    static uint32_t runInputChanges() { return sRunInputChanges.load(std::memory_order_acquire); }
 
     // What the sequencer reads of, and tells, its level.
     CEMemSnapTime getTimeCursor() const override { return mTimeline.getTimeCursor(); }
@@ -881,6 +884,12 @@ private:
     SRunRecord mRunRecord;
     uint64_t mRunRecordPass = 0;
     uint32_t mRunRecordChanges = 0;
+    // Set by every input of the run record: the run-state and register
+    // parameters, the delegation, the timeline's cursor, duration and last
+    // keyframe, the empty bits.
+    CParamChangeMark mRunInputsMark;
+    static inline std::atomic<uint32_t> sRunInputChanges{0};
+    void setEmptyRegisters(const CEmptyBits& empty);
 
     CEMemLevelTickMasterIF* mpTickMaster = nullptr;
     bool mKeepTickCmd = false;

@@ -185,11 +185,12 @@ void CEMemLevel::doEMemLoad(XMLNode& node) {
         });
         mpCurrentOp = "Ld Rlsd Subs";
         // Loaded definitions hold the register as much as a timeline does.
-        if (reg.hasSlot())
-            mEmptyRegisters.set(reg.getRegister(),
-                                allEmpty &&
-                                    mpMappedSublevels->getAvailableRegisters().test(
-                                        reg.getRegister()));
+        if (reg.hasSlot()) {
+            CEmptyBits empty = mEmptyRegisters;
+            empty.set(reg.getRegister(),
+                      allEmpty && mpMappedSublevels->getAvailableRegisters().test(reg.getRegister()));
+            setEmptyRegisters(empty);
+        }
     }
     mpCurrentOp = "Ld Rlsd LfpM";
     mpCurrentOp = "Ld Done";

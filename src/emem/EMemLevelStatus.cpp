@@ -149,7 +149,7 @@ void CEMemLevel::recalculateEmptyRegisters() {
     empty.set();
     forEachSublevel([&](CEMemSublevel& s) { andAvailable(empty, s.getAvailableRegisters()); });
     empty &= mpMappedSublevels->getAvailableRegisters();
-    mEmptyRegisters = empty;
+    setEmptyRegisters(empty);
 }
 
 CEMemLevel::CStatusFieldGate::CStatusFieldGate(CEMemLevel& level) : mLevel(level) {
@@ -186,7 +186,7 @@ void CEMemLevel::updateStatus() {
                 allAssignedEnabled = false;
         });
         empty &= mpMappedSublevels->getAvailableRegisters();
-        mEmptyRegisters = empty;
+        setEmptyRegisters(empty);
     }
     mParams.mOnlyAssignedSublevelsEnbaled = allAssignedEnabled;
     mTimeline.postProjection();

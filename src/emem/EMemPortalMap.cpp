@@ -24,13 +24,20 @@ std::string CEMemPortalMap::getHolderLabel() const {
 }
 
 void CEMemPortalMap::setHolderLabel(const char* label) {
+    // The same fixed label again is the label already there (the field's
+    // walks name each search "find").
+    if (label == mpLabelLiteral)
+        return;
     std::lock_guard<std::mutex> guard(mLabelLock);
     mHolderLabel.assign(label);
+    mpLabelLiteral = label;
 }
 
 bool CEMemPortalMap::lockMap(std::string& label, long ms) {
     if (mpMutex->lock(ms)) {
-        setHolderLabel(label.c_str());
+        std::lock_guard<std::mutex> guard(mLabelLock);
+        mHolderLabel.assign(label);
+        mpLabelLiteral = nullptr;
         return true;
     }
     label = getHolderLabel();
@@ -95,18 +102,37 @@ bool CEMemPortalMap::remove(eEMemPortals id) {
 }
 
 CEMemMappedPortalIF* CEMemPortalMap::searchValidPortal(eEMemPortals& cursor) {
-    if (isMapEmpty())
-        return nullptr;
-    while (inPortalRange(cursor)) {
-        if (CEMemMappedPortalIF* portal = find(cursor))
-            return portal;
-        cursor = increment(cursor);
+    // One hold and one search of the map, where a look-up per ID took the
+    // map and named its holder each time (the field walks these maps
+    // several times a field). The holder's label ends as those look-ups
+    // left it; the cursor too.
+    lockMap(-1);
+    CEMemMappedPortalIF* found = nullptr;
+    if (mpMap->empty() || !inPortalRange(cursor)) {
+        setHolderLabel("isMapEmpty");
+    } else {
+        setHolderLabel("find");
+        for (auto it = mpMap->lower_bound(cursor); it != mpMap->end() && inPortalRange(it->first);
+             ++it) {
+            if (it->second) {
+                cursor = it->first;
+                found = it->second;
+                break;
+            }
+        }
+        if (!found)
+            cursor = increment(static_cast<eEMemPortals>(kLastPortal));
     }
-    return nullptr;
+    unlockMap();
+    return found;
 }
 
 CEMemMappedPortalIF* CEMemPortalMap::getInitialPortal(eEMemPortals& cursor, std::string& label) {
-    return getInitialPortal(cursor, label.c_str());
+    cursor = static_cast<eEMemPortals>(kFirstPortal);
+    lockMap(label, -1);
+    CEMemMappedPortalIF* portal = searchValidPortal(cursor);
+    unlockMap();
+    return portal;
 }
 
 CEMemMappedPortalIF* CEMemPortalMap::getInitialPortal(eEMemPortals& cursor, const char* label) {

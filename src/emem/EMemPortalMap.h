@@ -73,9 +73,13 @@ public:
 
 private:
     // Assigned in place: once it has held the longest label, no allocation.
+    // For fixed labels only (a string's buffer may hold another text next).
     void setHolderLabel(const char* label);
 
     std::string mHolderLabel;
+    // The fixed label the holder's label was last set from; null after a
+    // string's. Only the map's holder reads or sets it.
+    const char* mpLabelLiteral = nullptr;
     mutable std::mutex mLabelLock;  // the label is read by threads that failed to get the map
     std::map<eEMemPortals, CEMemMappedPortalIF*>* mpMap;
     CSyncMutex* mpMutex;

@@ -526,6 +526,8 @@ public:
     // the level's sublevels mutex; the console hears of the first field of
     // each such stretch.
     unsigned long getBusySublevelPasses() const { return mBusySublevelPasses.load(); }
+    // How often a status pass read every level's run record (field task).
+    uint64_t getRunRecordsWalks() const { return mRunRecordsWalks; }
 
     // Start synchronisation: every level of a command starts in the field
     // whose operation first finds the command's start ID submitted.
@@ -626,6 +628,13 @@ private:
     // The pass the registry's levels were last read in, and their counts' sum.
     uint64_t mRunRecordsPass = 0;
     uint64_t mRunRecordsSum = 0;
+    // What the last walk of the levels saw: while the levels' input count,
+    // the registry and its level list stand, the sum stands too.
+    bool mRunRecordsWalked = false;
+    uint32_t mRunRecordsInputs = 0;
+    const void* mRunRecordsRegistry = nullptr;
+    uint64_t mRunRecordsLevels = 0;
+    uint64_t mRunRecordsWalks = 0;
     std::atomic<unsigned long> mBusySublevelPasses{0};
     CLevelFiles mLevelFiles{*this, false};
     CLevelFiles mEdpmLevelFiles{*this, true};

@@ -225,17 +225,31 @@ bool CFrFeatureMasterEMem::getLookupVersion(const void*& source, uint64_t& chang
 }
 
 bool CFrFeatureMasterEMem::getRunRecordsVersion(uint64_t pass, uint64_t& sum) {
-    if (pass == 0 || !getSuiteRegistry())
+    const CSuiteRegistry* registry = getSuiteRegistry();
+    if (pass == 0 || !registry)
         return false;
     // Every level of the registry is read once a pass, before any group
-    // compares the sum: each level's count only ever moves up.
+    // compares the sum: each level's count only ever moves up. While no
+    // input of any level's record moved and the list stands, every record
+    // is as the last walk read it, and so is the sum.
     if (pass != mRunRecordsPass) {
-        uint64_t total = 0;
-        forEachSuiteLevel([&](CEMemMapLevelIF& l) {
-            if (CEMemLevel* level = l.getLevel())
-                total += level->keepRunStatus(pass);
-        });
-        mRunRecordsSum = total;
+        // Read before the walk: a store meanwhile moves it past this value.
+        const uint32_t inputs = CEMemLevel::runInputChanges();
+        const uint64_t levels = registry->getLevelChanges();
+        if (!mRunRecordsWalked || inputs != mRunRecordsInputs ||
+            registry != mRunRecordsRegistry || levels != mRunRecordsLevels) {
+            uint64_t total = 0;
+            forEachSuiteLevel([&](CEMemMapLevelIF& l) {
+                if (CEMemLevel* level = l.getLevel())
+                    total += level->keepRunStatus(pass);
+            });
+            mRunRecordsSum = total;
+            mRunRecordsWalked = true;
+            mRunRecordsInputs = inputs;
+            mRunRecordsRegistry = registry;
+            mRunRecordsLevels = levels;
+            ++mRunRecordsWalks;
+        }
         mRunRecordsPass = pass;
     }
     sum = mRunRecordsSum;

@@ -1,6 +1,8 @@
 #include "emem/ProjectedTimeline.h"
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 
@@ -98,6 +100,20 @@ CEMemSnapTime CProjectedTimeline::getActiveCursorTime() const {
     return CEMemSnapTime(mpPortal->getEditCursor());
 }
 
+void CProjectedTimeline::setRunInputsMark(CParamChangeMark* mark) {
+    mpRunInputsMark = mark;
+    mTimeCursor.setChangeMark(mark);
+    mEffectDuration.setChangeMark(mark);
+}
+
+void CProjectedTimeline::setLastKfPosition(CEMemSnapTime t) {
+    const bool moved = std::bit_cast<uint32_t>(t.getTime()) !=
+                       std::bit_cast<uint32_t>(mLastKfPosition.getTime());
+    mLastKfPosition = t;
+    if (moved && mpRunInputsMark)
+        mpRunInputsMark->mark();
+}
+
 long CProjectedTimeline::getKfNumber() const {
     long n = 0;
     return mpProjected->lookup(mTimeCursor.getVal(), n) == 0 ? n : 0;
@@ -140,7 +156,7 @@ void CProjectedTimeline::preProjection() {
     mKeyframeCount = 0;
     mFirstEditKeyframe = 0.0f;
     mCurrentKeyframe = 0;
-    mLastKfPosition = CEMemSnapTime(0.0f);
+    setLastKfPosition(CEMemSnapTime(0.0f));
 }
 
 void CProjectedTimeline::postProjection() {
@@ -149,7 +165,7 @@ void CProjectedTimeline::postProjection() {
     CKeyframe* last = nullptr;
     long n = 0;
     mEffectDuration = mpProjected->getLastKf(last, n) == 0 ? last->getTime().getTime() : 0.0f;
-    mLastKfPosition = CEMemSnapTime(mEffectDuration.getVal());
+    setLastKfPosition(CEMemSnapTime(mEffectDuration.getVal()));
     updateKfNumber();
     mReady = true;
 }

@@ -50,6 +50,10 @@ public:
     float getPrevKeyframeTime() const;
     virtual void changeRegister(const CEMemRegisterID&) { setTimeCursor(CEMemSnapTime(0.0f)); }
 
+    // Set by every change of the cursor, the duration and the last
+    // keyframe's position (null: none).
+    void setRunInputsMark(CParamChangeMark* mark);
+
     bool isReady() const { return mReady; }
     bool isEmpty() const { return mpProjected->isEmpty(); }
     void clear() {}
@@ -74,6 +78,7 @@ protected:
 
 private:
     void init(ObjMap* map);
+    void setLastKfPosition(CEMemSnapTime t);
 
     unsigned long mPortalID;
     int mLevel;
@@ -111,6 +116,7 @@ private:
                                    0.0f,
                                    ""};
     CEMemSnapTime mLastKfPosition{0.0f};
+    CParamChangeMark* mpRunInputsMark = nullptr;
     ObjMap* mpMap;
     CEMemPortal* mpPortal = nullptr;
 };

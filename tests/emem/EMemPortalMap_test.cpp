@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,63 @@ TEST(EMemPortalMapTest, WalksVisitPortalsInAscendingIDAndEndWithNull) {
     EXPECT_TRUE(map.remove(P(2)));
     EXPECT_FALSE(map.remove(P(2)));
     EXPECT_EQ(walk(map), (std::vector<int>{7}));
+}
+
+// The search from a cursor gives what a look-up of each ID from the cursor
+// up gives: the portal, where the cursor stays and the holder's label.
+TEST(EMemPortalMapTest, TheSearchFromACursorIsTheLookUpOfEachIDInTurn) {
+    const std::vector<std::vector<int>> maps = {
+        {}, {1}, {7}, {2, 7}, {1, 2, 3, 4, 5, 6, 7}, {0, 8}, {0, 3, 8}, {4, 8}};
+    for (const auto& ids : maps) {
+        CEMemPortalMap map("PortalMapSearch");
+        std::vector<FakePortal> portals(ids.begin(), ids.end());
+        for (FakePortal& p : portals)
+            ASSERT_TRUE(map.add(&p));
+        auto stepped = [&](eEMemPortals& c) -> CEMemMappedPortalIF* {
+            if (map.isMapEmpty())
+                return nullptr;
+            while (static_cast<int>(c) >= CEMemPortalMap::kFirstPortal &&
+                   static_cast<int>(c) <= CEMemPortalMap::kLastPortal) {
+                if (CEMemMappedPortalIF* p = map.find(c))
+                    return p;
+                c = increment(c);
+            }
+            return nullptr;
+        };
+        for (int from = -1; from <= 9; ++from) {
+            SCOPED_TRACE(testing::Message() << ids.size() << " portals, from " << from);
+            ASSERT_TRUE(map.lockMap("start", -1));
+            eEMemPortals want = P(from);
+            CEMemMappedPortalIF* const expected = stepped(want);
+            const std::string wantLabel = map.getHolderLabel();
+            map.unlockMap();
+            ASSERT_TRUE(map.lockMap("start", -1));
+            eEMemPortals got = P(from);
+            EXPECT_EQ(map.searchValidPortal(got), expected);
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(map.getHolderLabel(), wantLabel);
+            map.unlockMap();
+        }
+    }
+    // A label from a string, then the same fixed label as before it: the
+    // holder's label is the fixed one again.
+    CEMemPortalMap map("PortalMapLabels");
+    FakePortal p3(3);
+    map.add(&p3);
+    eEMemPortals cursor = P(1);
+    ASSERT_TRUE(map.lockMap("start", -1));
+    EXPECT_EQ(map.searchValidPortal(cursor), &p3);
+    map.unlockMap();
+    std::string text = "find";
+    text[0] = 'k';
+    ASSERT_TRUE(map.lockMap(text, -1));
+    EXPECT_EQ(map.getHolderLabel(), "kind");
+    cursor = P(1);
+    EXPECT_EQ(map.searchValidPortal(cursor), &p3);
+    EXPECT_EQ(map.getHolderLabel(), "find");
+    map.unlockMap();
+    EXPECT_EQ(walk(map), (std::vector<int>{3}));
+    EXPECT_EQ(map.getHolderLabel(), "find");
 }
 
 TEST(EMemPortalMapTest, FindOutsideThePortalRangeDoesNotWaitForTheMap) {
