@@ -118,7 +118,10 @@ unsigned char transitionUtility(CFrFeatureME& me) {
     for (unsigned short r = 0; r < 2; ++r) {
         CFrFeaturePartition* partition = me.hcGetPartition(r);
         CMainRamp* ramp = partition ? partition->getMainRamp() : nullptr;
-        const int type = ramp ? ramp->hcTransitionType() : -1;
+        // A ramp at rest takes nothing, whatever its type.
+        if (ramp == nullptr || ramp->isRampOnLimit())
+            continue;
+        const int type = ramp->hcTransitionType();
         if (type == kWipeTransition1)
             mask |= wipeUtility(partition, 0, false);
         else if (type == kWipeTransition2)
