@@ -250,6 +250,29 @@ TEST(NormalMode, OutputStacksFollowTheKeysAndPresetBlack) {
     EXPECT_FALSE(out.hcKeyIsActive(0, 0));
 }
 
+// Clearing every key of a stack in one walk leaves each layer as clearing
+// the keys one by one does, whatever keys the stack holds.
+TEST(PGMOutputKeys, EveryKeyInactiveIsEachKeyClearedInTurn) {
+    const std::vector<std::vector<int>> stacks = {
+        {0, 1, 2, 3, 4, 5}, {5, 3, 1, 0, 2, 4}, {2, 2, 0, 1, 3, 4}, {0, 1, 2, 3, 4, 9}, {-1, 5, 5, 5, 0, 1}};
+    for (const auto& keys : stacks) {
+        CPGMOutput walked;
+        CPGMOutput byKey;
+        for (int layer = 0; layer < 6; ++layer)
+            for (CPGMOutput* out : {&walked, &byKey}) {
+                out->setKey(1, layer, keys[layer]);
+                out->setKeyActive(1, layer, true);
+            }
+        walked.setEveryKeyInactive(1);
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            byKey.setKeyActiveByKey(1, k, false);
+        for (int layer = 0; layer < 6; ++layer) {
+            EXPECT_EQ(walked.hcKeyIsActive(1, layer), byKey.hcKeyIsActive(1, layer))
+                << "stack " << testing::PrintToString(keys) << ", layer " << layer;
+        }
+    }
+}
+
 namespace {
 struct FakeStatus : CTransitionStatusIF {
     void showStatus(short cpid, SuiteIDType, const std::string& text, long long seconds) override {
