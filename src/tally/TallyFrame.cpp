@@ -118,7 +118,10 @@ unsigned char transitionUtility(CFrFeatureME& me) {
     for (unsigned short r = 0; r < 2; ++r) {
         CFrFeaturePartition* partition = me.hcGetPartition(r);
         CMainRamp* ramp = partition ? partition->getMainRamp() : nullptr;
-        const int type = ramp ? ramp->hcTransitionType() : -1;
+        // A ramp at rest takes nothing, whatever its type.
+        if (ramp == nullptr || ramp->isRampOnLimit())
+            continue;
+        const int type = ramp->hcTransitionType();
         if (type == kWipeTransition1)
             mask |= wipeUtility(partition, 0, false);
         else if (type == kWipeTransition2)
@@ -154,10 +157,11 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
     state.hardwarePresent = physical->isHardwarePresent();
     state.secondPreviewSource = me->get2ndPvwSource();
     CMETransitions* transitions = me->getTransitions();
-    CMEMode* mode = transitions ? &transitions->getMode() : nullptr;
-    // Each program output asks for itself: a clean feed may leave a key out,
-    // a split gives each partition its own two outputs.
-    auto on = [mode](auto&& ask) { return mode != nullptr && ask(*mode) == kTransTallyOn; };
+    // Each program output answers for itself: a clean feed may leave a key
+    // out, a split gives each partition its own two outputs.
+    CModeTallyAnswers answers{};
+    if (transitions != nullptr)
+        transitions->getMode().readTallyAnswers(answers);
     for (int k = 0; k < kNumKeys; ++k) {
         CFrFeatureKeyer* keyer = me->hcGetKeyer(static_cast<unsigned short>(k));
         if (keyer == nullptr)
@@ -168,11 +172,9 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         state.blocked[2 * k] = !keyer->isTENotBlockingVideo();
         state.blocked[2 * k + 1] = !keyer->isTENotBlockingKey();
         for (int o = 0; o < 4; ++o) {
-            const bool now = on([&](CMEMode& m) { return m.isKeyOnAir(k, o); });
-            const bool next = on([&](CMEMode& m) { return m.isLookaheadKeyOnAir(k, o); });
             for (int i : {2 * k, 2 * k + 1}) {
-                state.onAir[o][i] = now;
-                state.lookAhead[o][i] = next;
+                state.onAir[o][i] = answers.keyOnAir[k][o];
+                state.lookAhead[o][i] = answers.keyNext[k][o];
             }
         }
         state.keyerPresent[k] = true;
@@ -192,8 +194,8 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         state.source[i] = bkgd ? bkgd->hcBus()->fillEngSource() : 0;
         state.bkgdFront[b] = bkgd ? bkgd->getSourceFront() : 0;
         for (int o = 0; o < 4; ++o) {
-            state.onAir[o][i] = on([&](CMEMode& m) { return m.isBusOnAir(b, o); });
-            state.lookAhead[o][i] = on([&](CMEMode& m) { return m.isLookaheadBusOnAir(b, o); });
+            state.onAir[o][i] = answers.busOnAir[b][o];
+            state.lookAhead[o][i] = answers.busNext[b][o];
         }
     }
     state.transitionUtility = transitionUtility(*me);

@@ -120,6 +120,31 @@ int CMEMode::isLookaheadKeyOnAir(int key, int) const {
     return isLookaheadKeyOnAir(key);
 }
 
+void CMEMode::readTallyAnswers(CModeTallyAnswers& a) const {
+    for (int o = 0; o < 4; ++o) {
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            a.keyOnAir[k][o] = isKeyOnAir(k, o) == kTransTallyOn;
+            a.keyNext[k][o] = isLookaheadKeyOnAir(k, o) == kTransTallyOn;
+        }
+        for (int b = 0; b < kNumBkgdsPerME; ++b) {
+            a.busOnAir[b][o] = isBusOnAir(b, o) == kTransTallyOn;
+            a.busNext[b][o] = isLookaheadBusOnAir(b, o) == kTransTallyOn;
+        }
+    }
+}
+
+void CMENormalMode::readTallyAnswers(CModeTallyAnswers& a) const {
+    auto fill = [](bool (&row)[4], bool v) { row[0] = row[1] = row[2] = row[3] = v; };
+    for (int k = 0; k < kNumKeyersPerME; ++k) {
+        fill(a.keyOnAir[k], isKeyOnAir(k) == kTransTallyOn);
+        fill(a.keyNext[k], isLookaheadKeyOnAir(k) == kTransTallyOn);
+    }
+    for (int b = 0; b < kNumBkgdsPerME; ++b) {
+        fill(a.busOnAir[b], isBusOnAir(b) == kTransTallyOn);
+        fill(a.busNext[b], isLookaheadBusOnAir(b) == kTransTallyOn);
+    }
+}
+
 void CMEMode::layNormalKey(CPGMOutput& out, CMainRamp& ramp, int layer, int k, bool interp,
                            bool offSOT) const {
     const CKeyRamp* key = getKeyRamp(k);
@@ -515,8 +540,7 @@ void CMENormalMode::doOutputStacks() {
         out.setRampToUse(0);
         out.setTransPVWMode(ramp.isPvwTransOn());
         for (int stack = 0; stack < kNumKeyStacks; ++stack) {
-            for (int k = 0; k < kNumKeyersPerME; ++k)
-                out.setKeyActiveByKey(stack, k, false);
+            out.setEveryKeyInactive(stack);
             out.setBackground(stack, out0.hcBackground(stack));
             out.setBkgdActive(stack, out0.hcBackgroundIsActive(stack));
         }

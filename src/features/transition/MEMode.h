@@ -9,6 +9,7 @@
 #pragma once
 
 #include "features/transition/TransitionTypes.h"
+#include "ids/FrameDimensions.h"
 
 class CFrFeaturePartition;
 class CInterpParams;
@@ -24,6 +25,15 @@ enum eMETransTallyType : int {
     kTransTallyOff = 0,
     kTransTallyUnderPstBlk = 1,
     kTransTallyOn = 2,
+};
+
+// Which keys and buses are on air (kTransTallyOn) on each of the four
+// program outputs, now and after the next transition.
+struct CModeTallyAnswers {
+    bool keyOnAir[kNumKeyersPerME][4];
+    bool keyNext[kNumKeyersPerME][4];
+    bool busOnAir[kNumBkgdsPerME][4];
+    bool busNext[kNumBkgdsPerME][4];
 };
 
 class CMEMode {
@@ -86,6 +96,9 @@ public:
     virtual int isLookaheadKeyOnAir(int key, int output) const;
     virtual int isBusOnAir(int bus, int) const { return isBusOnAir(bus); }
     virtual int isLookaheadBusOnAir(int bus, int) const { return isLookaheadBusOnAir(bus); }
+    // Every answer above at once, as each output's question gives it. A
+    // mode whose outputs all answer alike asks each question once.
+    virtual void readTallyAnswers(CModeTallyAnswers& a) const;
     // The normal and clean-feed modes: the main ramp's, which while the
     // first partition interpolates counts only with a background transition
     // pending.
@@ -143,6 +156,8 @@ public:
 
     void doTransitions() override;
     void doOutputStacks() override;
+    // Its outputs answer as the M/E does.
+    void readTallyAnswers(CModeTallyAnswers& a) const override;
 };
 
 class CMEProgCFMode : public CMEMode {

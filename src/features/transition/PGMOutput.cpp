@@ -14,6 +14,21 @@ void CPGMOutput::setKeyActiveByKey(int stack, int key, bool on) {
     reportLine(kReportWarning, "CPGMOutput::setKeyActive: cannot find key %d in stack!\n", key);
 }
 
+void CPGMOutput::setEveryKeyInactive(int stack) {
+    bool found[kNumKeyersPerME] = {};
+    for (int layer = 0; layer < kNumKeyersPerME; ++layer) {
+        const int key = mStacks[stack].hcKey(layer);
+        if (key >= 0 && key < kNumKeyersPerME && !found[key]) {
+            found[key] = true;
+            mStacks[stack].setActive(layer, false);
+        }
+    }
+    for (int key = 0; key < kNumKeyersPerME; ++key)
+        if (!found[key])
+            reportLine(kReportWarning, "CPGMOutput::setKeyActive: cannot find key %d in stack!\n",
+                       key);
+}
+
 bool CPGMOutput::isKeyActive(int stack, int key) const {
     for (int layer = 0; layer < kNumKeyersPerME; ++layer)
         if (mStacks[stack].hcKey(layer) == key)

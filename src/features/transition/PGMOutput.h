@@ -48,6 +48,8 @@ public:
     void setKeyActive(int stack, int layer, bool on) { mStacks[stack].setActive(layer, on); }
     // By key: the first layer of that stack holding it; a line when none.
     void setKeyActiveByKey(int stack, int key, bool on);
+    // setKeyActiveByKey(stack, k, false) for every key k, in one walk.
+    void setEveryKeyInactive(int stack);
     bool isKeyActive(int stack, int key) const;
     void setBackground(int stack, int bkgd) { mBkgd[stack].setData(bkgd); }
     void setBkgdActive(int stack, bool on) { mBkgd[stack].setActive(on); }

@@ -250,6 +250,29 @@ TEST(NormalMode, OutputStacksFollowTheKeysAndPresetBlack) {
     EXPECT_FALSE(out.hcKeyIsActive(0, 0));
 }
 
+// Clearing every key of a stack in one walk leaves each layer as clearing
+// the keys one by one does, whatever keys the stack holds.
+TEST(PGMOutputKeys, EveryKeyInactiveIsEachKeyClearedInTurn) {
+    const std::vector<std::vector<int>> stacks = {
+        {0, 1, 2, 3, 4, 5}, {5, 3, 1, 0, 2, 4}, {2, 2, 0, 1, 3, 4}, {0, 1, 2, 3, 4, 9}, {-1, 5, 5, 5, 0, 1}};
+    for (const auto& keys : stacks) {
+        CPGMOutput walked;
+        CPGMOutput byKey;
+        for (int layer = 0; layer < 6; ++layer)
+            for (CPGMOutput* out : {&walked, &byKey}) {
+                out->setKey(1, layer, keys[layer]);
+                out->setKeyActive(1, layer, true);
+            }
+        walked.setEveryKeyInactive(1);
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            byKey.setKeyActiveByKey(1, k, false);
+        for (int layer = 0; layer < 6; ++layer) {
+            EXPECT_EQ(walked.hcKeyIsActive(1, layer), byKey.hcKeyIsActive(1, layer))
+                << "stack " << testing::PrintToString(keys) << ", layer " << layer;
+        }
+    }
+}
+
 namespace {
 struct FakeStatus : CTransitionStatusIF {
     void showStatus(short cpid, SuiteIDType, const std::string& text, long long seconds) override {
@@ -493,6 +516,116 @@ TEST(TransitionFieldStores, AnIdleFieldStoresNothingAndEveryChangeIsStored) {
         }
     }
     EXPECT_TRUE(key.isKeyOn(true));
+}
+
+// The tally asks a mode for all its answers at once; whatever the mode and
+// the state of its ramps, each answer is what that output's own question
+// gives.
+TEST(ModeTallyAnswers, EveryAnswerIsWhatItsOutputsQuestionGives) {
+    struct Row {
+        const char* name;
+        std::function<void(Rig&)> change;
+    };
+    const Row rows[] = {
+        {"at rest", [](Rig&) {}},
+        {"key 1 on", [](Rig& r) { r.me.keys[0]->setKeyOn(true); }},
+        {"key 2 in the next transition", [](Rig& r) { r.ramp().keyNextAdd(1); }},
+        {"key 3 off on output 2 and key 1 off on output 0", [](Rig& r) {
+             r.transitions.getPartition(0).getKeyEnables(2)->getKeyList() =
+                 static_cast<unsigned short>(63 & ~4);
+             r.transitions.getPartition(0).getKeyEnables(0)->getKeyList() =
+                 static_cast<unsigned short>(63 & ~1);
+         }},
+        {"partition 1's ramp takes key 4", [](Rig& r) {
+             r.transitions.getMainRamp(1).keyNextAdd(3);
+             r.me.keys[4]->setKeyOn(true);
+         }},
+        {"an auto transition under way", [](Rig& r) {
+             r.ramp().getAutoTransRate() = 0.5f;
+             ASSERT_TRUE(r.event(kEIDPerformAutoTrans, r.partition()));
+             r.field();
+         }},
+        {"further into it", [](Rig& r) { r.field(); }},
+        {"its end", [](Rig& r) {
+             for (int f = 0; f < 40; ++f)
+                 r.field();
+         }},
+        {"preset black", [](Rig& r) {
+             r.event(kEIDPstblk, r.partition());
+             r.event(kEIDPerformCut, r.partition());
+             for (int f = 0; f < 3; ++f)
+                 r.field();
+         }},
+        {"out of black", [](Rig& r) {
+             r.event(kEIDPerformCut, r.partition());
+             for (int f = 0; f < 3; ++f)
+                 r.field();
+         }},
+        {"a key mix under way", [](Rig& r) {
+             // The external DPM's fixed layouts may refuse it.
+             r.me.keys[5]->getKeyMixRate() = 0.5f;
+             r.event(kEIDPerformAutoTrans, r.me.keys[5]->getDevice().getID());
+             r.field();
+         }},
+        {"the background out of the next transition", [](Rig& r) {
+             r.ramp().selectBackground(false);
+             r.field();
+         }},
+    };
+    // Normal, clean feed, mix-minus, split and split's second form; the
+    // external DPM's fixed layouts in split.
+    struct Form {
+        int mode;
+        eLogicalMEId me;
+    };
+    const Form forms[] = {{0, kLogicalME1},    {1, kLogicalME1},    {2, kLogicalME1},
+                          {3, kLogicalME1},    {4, kLogicalME1},    {3, kLogicalMEeDPM},
+                          {1, kLogicalMEeDPM}};
+    for (const Form& form : forms) {
+        Rig rig(form.me);
+        rig.me.mode = form.mode;
+        rig.me.modeIncarnation = form.me == kLogicalMEeDPM && form.mode >= 3 ? 1 : 0;
+        rig.field();
+        int onAir = 0;
+        int differByOutput = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << "mode " << form.mode << ", M/E " << form.me
+                                            << ": " << row.name);
+            row.change(rig);
+            const CMEMode& mode = rig.transitions.getMode();
+            CModeTallyAnswers got;
+            std::memset(&got, 0xA5, sizeof got);
+            mode.readTallyAnswers(got);
+            for (int o = 0; o < 4; ++o) {
+                for (int k = 0; k < kNumKeyersPerME; ++k) {
+                    EXPECT_EQ(got.keyOnAir[k][o], mode.isKeyOnAir(k, o) == kTransTallyOn)
+                        << "key " << k << " output " << o;
+                    EXPECT_EQ(got.keyNext[k][o], mode.isLookaheadKeyOnAir(k, o) == kTransTallyOn)
+                        << "key " << k << " output " << o;
+                }
+                for (int b = 0; b < kNumBkgdsPerME; ++b) {
+                    EXPECT_EQ(got.busOnAir[b][o], mode.isBusOnAir(b, o) == kTransTallyOn)
+                        << "bus " << b << " output " << o;
+                    EXPECT_EQ(got.busNext[b][o], mode.isLookaheadBusOnAir(b, o) == kTransTallyOn)
+                        << "bus " << b << " output " << o;
+                }
+            }
+            for (int k = 0; k < kNumKeyersPerME; ++k) {
+                onAir += got.keyOnAir[k][0] + got.keyNext[k][0];
+                differByOutput += got.keyOnAir[k][0] != got.keyOnAir[k][2];
+            }
+            for (int b = 0; b < kNumBkgdsPerME; ++b)
+                onAir += got.busOnAir[b][0];
+        }
+        // The table reaches answers that are on, and outputs that differ
+        // where the mode gives each its own.
+        if (form.mode != 2) {
+            EXPECT_GT(onAir, 0) << "mode " << form.mode;
+        }
+        if (form.mode == 1 || form.mode >= 3) {
+            EXPECT_GT(differByOutput, 0) << "mode " << form.mode;
+        }
+    }
 }
 
 }  // namespace me_transitions_test
