@@ -83,13 +83,15 @@ bool sameReading(const HalKeyerReading& r, const HalKeyerReading& k) {
     constexpr size_t kTakes = offsetof(HalKeyerReading, generatorsTake);
     static_assert(kChroma < kGenerators && offsetof(HalKeyerReading, wipes) < kKeyStore &&
                   offsetof(HalKeyerReading, nearFillId) < kTakes);
+    const bool chromaKept = r.chromaTake != 0 && r.chromaTake == k.chromaTake;
+    const bool generatorsKept = r.generatorsTake != 0 && r.generatorsTake == k.generatorsTake;
+    if (!chromaKept && !generatorsKept)
+        return sameBytes(r, k, 0, kTakes);
     if (!sameBytes(r, k, 0, kCursor))
         return false;
-    if ((r.chromaTake == 0 || r.chromaTake != k.chromaTake) &&
-        !sameBytes(r, k, kCursor, kGenerators))
+    if (!chromaKept && !sameBytes(r, k, kCursor, kGenerators))
         return false;
-    if ((r.generatorsTake == 0 || r.generatorsTake != k.generatorsTake) &&
-        !sameBytes(r, k, kGenerators, kKeyStore))
+    if (!generatorsKept && !sameBytes(r, k, kGenerators, kKeyStore))
         return false;
     return sameBytes(r, k, kKeyStore, kTakes);
 }
