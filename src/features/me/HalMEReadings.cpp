@@ -1,5 +1,6 @@
 #include "features/me/HalMEReadings.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "config/HalVideoReadings.h"
@@ -192,6 +193,12 @@ void readChroma(CFrFeatureChromaKeyer& ck, HalChromaKey& c) {
     c.secondary = readSuppression(ck.hcGetSecondarySuppression());
 }
 
+// A number no other take of any reader has had; never 0.
+unsigned long long nextTake() {
+    static std::atomic<unsigned long long> takes{0};
+    return takes.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 class CHalMEReadings::KeyerReader : public CHalKeyerIF {
@@ -224,24 +231,31 @@ public:
         // The generator blocks are read again only after a store moved one
         // of their values.
         CKeyerGenerators& g = k.hcGenerators();
-        if (!mHaveGenerators || g.takeReadingMark()) {
+        // The first read takes the mark too: it reads every value.
+        if (g.takeReadingMark() || mGeneratorsTake == 0) {
             mGenerators.forceOpacity = g.forceMask().hcMaskGenOpacityVal();
             mGenerators.inhibitOpacity = g.inhibitMask().hcMaskGenOpacityVal();
             mGenerators.patternBorderOpacity = g.presetPattern().hcBorderOpacityVal();
             readKeyerWipes(g, mWipes);
-            mHaveGenerators = true;
+            mGeneratorsTake = nextTake();
         }
-        std::memcpy(static_cast<void*>(&r.generators), &mGenerators, sizeof mGenerators);
-        std::memcpy(static_cast<void*>(&r.wipes), &mWipes, sizeof mWipes);
+        if (r.generatorsTake != mGeneratorsTake) {
+            std::memcpy(static_cast<void*>(&r.generators), &mGenerators, sizeof mGenerators);
+            std::memcpy(static_cast<void*>(&r.wipes), &mWipes, sizeof mWipes);
+            r.generatorsTake = mGeneratorsTake;
+        }
         CKeyerColourUnits& colour = k.getColourUnits();
         CFrFeatureChromaKeyer& ck = colour.chromaKeyer();
         // The chroma and suppression values are read again only after a
         // store moved one; the auto-setup's cursor and picker every field.
-        if (!mHaveChroma || ck.takeReadingMark()) {
+        if (ck.takeReadingMark() || mChromaTake == 0) {
             readChroma(ck, mChroma);
-            mHaveChroma = true;
+            mChromaTake = nextTake();
         }
-        std::memcpy(static_cast<void*>(&r.chroma), &mChroma, sizeof mChroma);
+        if (r.chromaTake != mChromaTake) {
+            std::memcpy(static_cast<void*>(&r.chroma), &mChroma, sizeof mChroma);
+            r.chromaTake = mChromaTake;
+        }
         HalChromaKey& c = r.chroma;
         c.cursorOn = ck.hcAutoSetupCursorOnVal();
         c.pickerOn = ck.hcAutoSetupColorPickerOnVal();
@@ -363,10 +377,11 @@ public:
 private:
     CFrFeatureKeyer& mKeyer;
     int mIndex;
-    bool mHaveGenerators = false;
+    // The take numbers of the kept blocks; 0 until the first read.
+    unsigned long long mGeneratorsTake = 0;
     HalKeyerGenerators mGenerators;
     HalKeyerWipes mWipes;
-    bool mHaveChroma = false;
+    unsigned long long mChromaTake = 0;
     HalChromaKey mChroma;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ObjMap.h"
@@ -53,12 +54,24 @@ struct KeptKeyerReading : ::testing::Test {
             keyer->hcRead(r);
         return r;
     }
+    static HalKeyerReading zeroed() {
+        HalKeyerReading r;
+        std::memset(static_cast<void*>(&r), 0, sizeof r);
+        return r;
+    }
     // The kept reader's reading against one of a reader made now, which
-    // has nothing kept.
+    // has nothing kept. The kept reader fills one reading field after field,
+    // as the hardware pass does, so a block the reading already holds is not
+    // copied again; the take numbers are no values and are left out.
     void expectAsNeverKept() {
-        const HalKeyerReading got = read(kept);
+        CHalKeyerIF* keyer = kept.keyer(0);
+        ASSERT_NE(keyer, nullptr);
+        keyer->hcRead(field);
+        HalKeyerReading got = field;
+        got.generatorsTake = got.chromaTake = 0;
         CHalMEReadings fresh(me);
-        const HalKeyerReading want = read(fresh);
+        HalKeyerReading want = read(fresh);
+        want.generatorsTake = want.chromaTake = 0;
         const long at = firstDifference(got, want);
         const long wipes = static_cast<long>(offsetof(HalKeyerReading, wipes));
         EXPECT_EQ(at, -1) << "byte " << at << " (the wipes start at " << wipes << ", end at "
@@ -68,6 +81,7 @@ struct KeptKeyerReading : ::testing::Test {
     ObjMap map;
     CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
     CHalMEReadings kept{me};
+    HalKeyerReading field = zeroed();
 };
 
 }  // namespace
@@ -157,8 +171,14 @@ TEST_F(KeptKeyerReading, EveryBlockChangeIsReadAtTheNextField) {
     expectAsNeverKept();
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
+        const unsigned long long generators = field.generatorsTake, chroma = field.chromaTake;
         s.change();
         expectAsNeverKept();
+        // With nothing stored the blocks stand as taken.
+        if (std::string(s.name).rfind("nothing", 0) == 0) {
+            EXPECT_EQ(field.generatorsTake, generators);
+            EXPECT_EQ(field.chromaTake, chroma);
+        }
     }
 }
 

@@ -417,7 +417,7 @@ void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
         mpKeyerReading[k] = nullptr;
         if (!lme.hasKeyer(k) || !(keyers[k] = lme.getHalKeyer(k)))
             continue;
-        HalKeyerReading& r = mKeyerReading[k];
+        HalKeyerReading& r = mKeyerReading[me][k];
         if (!keyers[k]->hcRead(r))
             continue;
         mpKeyerReading[k] = &r;

@@ -283,8 +283,10 @@ private:
     CHalKeyerCalc mKeyerCalc[kNumPhysicalMEIds][kNumKeyers];
     // The running rotation of each complex wipe generator.
     float mComplexRotation[kNumPhysicalMEIds][kNumComplexWipes] = {};
-    // The M/E's keyers and backgrounds as read this field (null: none).
-    HalKeyerReading mKeyerReading[kNumKeyers];
+    // The M/E's keyers and backgrounds as read this field (null: none); a
+    // slot's keyer readings are its own, so a reader finds its kept blocks
+    // in them.
+    HalKeyerReading mKeyerReading[kNumPhysicalMEIds][kNumKeyers];
     const HalKeyerReading* mpKeyerReading[kNumKeyers] = {};
     HalBkgdReading mBkgdReading[kNumBkgds];
     const HalBkgdReading* mpBkgdReading[kNumBkgds] = {};

@@ -112,6 +112,12 @@ struct HalKeyerReading {
     HalEfxSendReading send;
     int onAir = 0;
     unsigned short cutId = 0, nearFillId = 0;
+    // Last, outside the values: which take of its reader's kept blocks (the
+    // generators with the wipes; the chroma values but the auto-setup's
+    // cursor and picker) the reading holds. Two readings with the same
+    // non-zero number hold the same bytes there, so neither the copy nor the
+    // compare is made again; 0: not taken by a keeping reader.
+    unsigned long long generatorsTake = 0, chromaTake = 0;
 };
 
 // What the calculation reads of one background.
@@ -127,6 +133,8 @@ class CHalKeyerIF {
 public:
     virtual ~CHalKeyerIF() = default;
     // The keyer as it stands this field; false for a keyer not to calculate.
+    // A reading the same reader filled before, written by no one since,
+    // keeps the kept blocks it already holds.
     virtual bool hcRead(HalKeyerReading& reading) = 0;
 
     // The chroma-key auto-setup's writes.

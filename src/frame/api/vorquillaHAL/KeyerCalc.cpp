@@ -1,6 +1,7 @@
 #include "frame/api/vorquillaHAL/KeyerCalc.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -64,6 +65,39 @@ void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer) {
 
 static_assert(std::is_trivially_copyable_v<HalKeyerReading>);
 
+namespace {
+
+bool sameBytes(const HalKeyerReading& a, const HalKeyerReading& b, size_t from, size_t to) {
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    return std::memcmp(x + from, y + from, to - from) == 0;
+}
+
+// The two readings' values, bytes and all; a kept block both took at the
+// same take is not compared again.
+bool sameReading(const HalKeyerReading& r, const HalKeyerReading& k) {
+    constexpr size_t kChroma = offsetof(HalKeyerReading, chroma);
+    constexpr size_t kCursor = kChroma + offsetof(HalChromaKey, reshape);
+    constexpr size_t kGenerators = offsetof(HalKeyerReading, generators);
+    constexpr size_t kKeyStore = offsetof(HalKeyerReading, keyStore);
+    constexpr size_t kTakes = offsetof(HalKeyerReading, generatorsTake);
+    static_assert(kChroma < kGenerators && offsetof(HalKeyerReading, wipes) < kKeyStore &&
+                  offsetof(HalKeyerReading, nearFillId) < kTakes);
+    const bool chromaKept = r.chromaTake != 0 && r.chromaTake == k.chromaTake;
+    const bool generatorsKept = r.generatorsTake != 0 && r.generatorsTake == k.generatorsTake;
+    if (!chromaKept && !generatorsKept)
+        return sameBytes(r, k, 0, kTakes);
+    if (!sameBytes(r, k, 0, kCursor))
+        return false;
+    if (!chromaKept && !sameBytes(r, k, kCursor, kGenerators))
+        return false;
+    if (!generatorsKept && !sameBytes(r, k, kGenerators, kKeyStore))
+        return false;
+    return sameBytes(r, k, kKeyStore, kTakes);
+}
+
+}  // namespace
+
 bool CHalKeyerCalc::canKeep(const Context& c, const HalKeyerReading& r) const {
     // A setup, a grab or a reshape under way writes back or counts fields.
     if (!mSteady || r.chroma.cursorOn || r.chroma.pickerOn || r.keyStore.freezeFill == 1 ||
@@ -82,7 +116,7 @@ bool CHalKeyerCalc::canKeep(const Context& c, const HalKeyerReading& r) const {
     for (int g = 0; g < 4; ++g)
         if (c.complexPatterns[g] != k.complexPatterns[g])
             return false;
-    return std::memcmp(&r, &mKeptReading, sizeof r) == 0;
+    return sameReading(r, mKeptReading);
 }
 
 void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading) {

@@ -271,6 +271,8 @@ TEST_F(KeyerCalcTest, AnUnchangedKeyerKeepsItsWordsAndEveryInputChangeCalculates
         const char* name;
         std::function<void(HalKeyerReading&, CHalKeyerCalc::Context&)> change;
         bool changesWords;
+        // The reading comes from a reader that keeps its blocks.
+        bool taken = false;
     };
     const std::vector<Case> cases = {
         {"clip", [](HalKeyerReading& r, auto&) { r.clip = 0.3f; }, true},
@@ -296,6 +298,27 @@ TEST_F(KeyerCalcTest, AnUnchangedKeyerKeepsItsWordsAndEveryInputChangeCalculates
          true},
         {"horizontal position", [](HalKeyerReading& r, auto&) { r.horizPosition = 0.3f; }, true},
         {"matte fill", [](HalKeyerReading& r, auto&) { r.matteFill = true; }, true},
+        // A kept reader's blocks: a new take is compared, the cursor always.
+        {"the inhibit mask's opacity, taken again",
+         [](HalKeyerReading& r, auto&) {
+             r.generators.inhibitOpacity = 0.5f;
+             ++r.generatorsTake;
+         },
+         true, true},
+        {"a wipe's pattern, taken again",
+         [](HalKeyerReading& r, auto&) {
+             r.wipes.simple[0].pattern = 5;
+             ++r.generatorsTake;
+         },
+         false, true},
+        {"the chroma shadow, taken again",
+         [](HalKeyerReading& r, auto&) {
+             r.chroma.shadowOn = true;
+             ++r.chromaTake;
+         },
+         false, true},
+        {"the cursor's width under the same take",
+         [](HalKeyerReading& r, auto&) { r.chroma.cursorWidth = 40; }, false, true},
         {"a bit of a value", [](HalKeyerReading& r, auto&) { r.clip = std::nextafter(0.5f, 1.0f); },
          false},
         {"a new reference or board", [](auto&, CHalKeyerCalc::Context& c) { ++c.generation; },
@@ -310,6 +333,8 @@ TEST_F(KeyerCalcTest, AnUnchangedKeyerKeepsItsWordsAndEveryInputChangeCalculates
         CHalKeyerCalc kept;
         HalKeyerReading live;
         live.mode = 2;
+        if (t.taken)
+            live.generatorsTake = live.chromaTake = 1;
         CHalKeyerCalc::Context ctx = c;
         // A calculation that moved its own bookkeeping (the first) is made
         // once more before its words are kept.
