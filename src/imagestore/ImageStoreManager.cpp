@@ -66,17 +66,26 @@ void CImageStoreManager::stopCacheMonitor() {
 
 void CImageStoreManager::run() {
     signalStarted();
-    while (!checkStopped(0))
-        serveWake(-1);
+    for (;;) {
+        const bool woken = mStatusEvent.lock(-1);
+        if (checkStopped(0))
+            return;
+        if (woken)
+            servePass();
+    }
 }
 
 bool CImageStoreManager::serveWake(int32_t ms) {
-    if (!mStatusEvent.lock(ms) || checkStopped(0))
+    if (!mStatusEvent.lock(ms))
         return false;
+    servePass();
+    return true;
+}
+
+void CImageStoreManager::servePass() {
     takeQuietPasses();
     runPass();
     grantQuietPasses();
-    return true;
 }
 
 namespace {

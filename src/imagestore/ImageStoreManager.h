@@ -195,6 +195,7 @@ private:
     // no clock or time-code check due); the field step then leaves the task
     // asleep for those, while nothing was queued and no job list moved, and
     // the task counts them in before its next pass.
+    void servePass();
     unsigned quietPasses();
     void grantQuietPasses();
     void takeQuietPasses();
