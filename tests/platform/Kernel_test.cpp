@@ -158,8 +158,9 @@ TEST(Kernel, PeriodicTimerQueuesRoutineToSettingThread) {
 }
 
 namespace {
-// The times the process's timer workers were switched in, from the host's
-// per-thread counts.
+// The times the process's timer workers went to sleep, from the host's
+// per-thread counts (a worker sleeps at most twice on its way in: before
+// its timer is set and after).
 long timerWorkerSwitches() {
     long count = 0;
     DIR* dir = opendir("/proc/self/task");
@@ -175,8 +176,7 @@ long timerWorkerSwitches() {
             continue;
         std::ifstream status(base + "/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
                 count += std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
     }
     closedir(dir);
@@ -211,9 +211,9 @@ TEST(Kernel, AThreadsOwnPeriodicTimerRunsInItsWaitsWithoutWakingTheWorker) {
         while (ticks.load() == 0)
             w.once(never);
         const long before = timerWorkerSwitches();
-        while (ticks.load() < 11)
+        while (ticks.load() < 21)
             w.once(never);
-        EXPECT_LE(timerWorkerSwitches() - before, 1) << w.name;
+        EXPECT_LE(timerWorkerSwitches() - before, 2) << w.name;
 
         // A thread waiting on the timer is released at an expiry.
         std::atomic<bool> released{false};
