@@ -133,7 +133,9 @@ CImageStoreCacheMonitor::~CImageStoreCacheMonitor() {
 void CImageStoreCacheMonitor::run() {
     signalStarted();
     for (;;) {
-        mEvent.lock(500);
+        // Every push and the stop set the event, so a time-out would only
+        // find the queue empty.
+        mEvent.lock(-1);
         if (checkStopped(0))
             return;
         drainQueue();
@@ -154,6 +156,7 @@ void CImageStoreCacheMonitor::updateImageMetadata(SuiteIDType suite, long image)
 
 void CImageStoreCacheMonitor::insertMessageIntoQ(const CImageStoreStatusQDescriptor& d) {
     mQueue.push(d);
+    signal();
 }
 
 void CImageStoreCacheMonitor::drainQueue() {

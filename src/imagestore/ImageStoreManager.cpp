@@ -1,5 +1,6 @@
 #include "imagestore/ImageStoreManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -35,6 +36,11 @@ CImageStoreManager::CImageStoreManager(CImageStoreFrameIF* frame)
       mpServices(CImageStoreServices::getInstance()),
       mpDPM(mpServices->getDPMbuffer()),
       mReport(nullptr) {
+    mCommonQueue.setPushMark(&mPushMark);
+    for (CImageStoreStatusQueue& q : mSuiteQueue)
+        q.setPushMark(&mPushMark);
+    for (CImageStoreStatusQueue& q : mChannelQueue)
+        q.setPushMark(&mPushMark);
     CImageStoreManagementServices::registerManager(this);
 }
 
@@ -65,8 +71,98 @@ void CImageStoreManager::run() {
         if (checkStopped(0))
             return;
         if (woken)
-            runPass();
+            servePass();
     }
+}
+
+bool CImageStoreManager::serveWake(int32_t ms) {
+    if (!mStatusEvent.lock(ms))
+        return false;
+    servePass();
+    return true;
+}
+
+void CImageStoreManager::servePass() {
+    takeQuietPasses();
+    runPass();
+    grantQuietPasses();
+}
+
+namespace {
+constexpr int kQuietSeqShift = 40;
+constexpr int kQuietLeftShift = 32;
+constexpr uint64_t kQuietLeftUnit = uint64_t{1} << kQuietLeftShift;
+constexpr uint64_t kQuietLeftMask = uint64_t{0xFF} << kQuietLeftShift;
+constexpr uint64_t kQuietSkippedMask = 0xFFFFFFFFu;
+constexpr unsigned kQuietUnbounded = 255;
+}  // namespace
+
+// Passes from the next one on that would do nothing: none while a queue
+// holds a message or a job is pending, else up to the next pass that checks
+// the clock or the time codes, or starts a listed job.
+unsigned CImageStoreManager::quietPasses() {
+    if (!mCommonQueue.isEmpty() || !mSuiteQueue[0].isEmpty() || !mSuiteQueue[1].isEmpty())
+        return 0;
+    for (CImageStoreStatusQueue& q : mChannelQueue)
+        if (!q.isEmpty())
+            return 0;
+    for (const CSuiteData& data : mSuites)
+        if (data.jobs.isJobPending() || data.statusSeen.load())
+            return 0;
+    unsigned quiet = 0;
+    for (;; ++quiet) {
+        const uint16_t pass = static_cast<uint16_t>(mPassCounter + quiet);
+        if (pass % 50 == 0 || pass % 11 == 0)
+            break;
+    }
+    for (auto& logical : mpLogical)
+        if (CLogicalImageStoreManager* m = logical.load())
+            quiet = std::min(quiet, m->quietJobPasses());
+    return std::min(quiet, kQuietUnbounded);
+}
+
+// After a pass, on the task's thread: the marks first, so that anything
+// queued or listed while the state is read moves one of them.
+void CImageStoreManager::grantQuietPasses() {
+    mQuietPushMark.store(mPushMark.load());
+    for (int s = 0; s < 2; ++s) {
+        CLogicalImageStoreManager* m = mpLogical[s].load();
+        mQuietLogical[s].store(m);
+        mQuietListMark[s].store(m ? m->jobListMark() : 0);
+    }
+    const uint64_t quiet = quietPasses();
+    const uint64_t seq = (mQuiet.load() >> kQuietSeqShift) + 1;
+    mQuiet.store((seq << kQuietSeqShift) | (quiet << kQuietLeftShift));
+}
+
+// Before a pass: the passes the field left out are counted as passes that
+// ran and found nothing, so every count keeps its schedule.
+void CImageStoreManager::takeQuietPasses() {
+    uint64_t taken = mQuiet.load();
+    while (!mQuiet.compare_exchange_weak(taken, ((taken >> kQuietSeqShift) + 1) << kQuietSeqShift)) {
+    }
+    const unsigned skipped = static_cast<unsigned>(taken & kQuietSkippedMask);
+    if (skipped == 0)
+        return;
+    mPassCounter = static_cast<uint16_t>(mPassCounter + skipped);
+    for (int s = 0; s < 2; ++s) {
+        CLogicalImageStoreManager* m = mpLogical[s].load();
+        if (m && m == mQuietLogical[s].load())
+            m->skipJobPasses(skipped);
+    }
+}
+
+// The field's side: true when this field's pass may be left out.
+bool CImageStoreManager::takeQuietPass() {
+    uint64_t grant = mQuiet.load();
+    if ((grant & kQuietLeftMask) == 0 || mPushMark.load() != mQuietPushMark.load())
+        return false;
+    for (int s = 0; s < 2; ++s) {
+        CLogicalImageStoreManager* m = mpLogical[s].load();
+        if (m != mQuietLogical[s].load() || (m && m->jobListMark() != mQuietListMark[s].load()))
+            return false;
+    }
+    return mQuiet.compare_exchange_strong(grant, grant - kQuietLeftUnit + 1);
 }
 
 void CImageStoreManager::localStop() {
@@ -94,7 +190,8 @@ void CImageStoreManager::doFieldProcessing(bool) {
         CImageStoreTimed timed(eImageStoreTimer::kDPProcessing);
         mpServices->doFieldProcessing();
     }
-    signal();
+    if (!takeQuietPass())
+        signal();
     if (mTimingFields < kTimingReportFields)
         ++mTimingFields;
     if (ImageStoreTimers::isReportOn() && mTimingFields == kTimingReportFields) {

@@ -75,6 +75,9 @@ public:
 
     void doFieldProcessing(bool unused);
     void signal() { mStatusEvent.setEvent(); }
+    // The task body's step: waits up to ms for the status event and, when it
+    // came, runs one pass; true when a pass ran.
+    bool serveWake(int32_t ms);
     void setCacheSize(unsigned short size) { mCacheSize = size; }
     unsigned short getCacheSize() const { return mCacheSize; }
 
@@ -187,6 +190,16 @@ private:
     void executeChannelStatusMgs(unsigned short index, const CImageStoreStatusQDescriptor& d);
     void drain(CImageStoreStatusQueue& q, int family, unsigned short index);
     void tellAvailability(unsigned short status);
+    // Quiet passes: after a pass of its task the manager counts how many of
+    // the next passes would find nothing to do (no queued message, no job,
+    // no clock or time-code check due); the field step then leaves the task
+    // asleep for those, while nothing was queued and no job list moved, and
+    // the task counts them in before its next pass.
+    void servePass();
+    unsigned quietPasses();
+    void grantQuietPasses();
+    void takeQuietPasses();
+    bool takeQuietPass();
     bool timeChanged(const std::tm& now, const std::tm& previous) const;
 
     struct CSuiteData {
@@ -219,6 +232,16 @@ private:
     static constexpr unsigned kTimingReportFields = 1200;
     unsigned mTimingFields = 0;
     CSyncEvent mStatusEvent;
+    // Moved by every push into the manager's queues.
+    std::atomic<uint32_t> mPushMark{0};
+    // The grant: a sequence number (bits 40 up), the quiet passes left
+    // (bits 32-39) and the passes left out (bits 0-31), in one word so that
+    // the field's take and the task's grant never cross.
+    std::atomic<uint64_t> mQuiet{0};
+    // What the grant was made on.
+    std::atomic<uint32_t> mQuietPushMark{0};
+    std::atomic<CLogicalImageStoreManager*> mQuietLogical[2] = {nullptr, nullptr};
+    std::atomic<unsigned long> mQuietListMark[2] = {0, 0};
     CImageStoreServices* mpServices;
     CImageStoreDPM* mpDPM;
     CImageStoreChannelSinkIF* mpSinks[kNumChannels] = {};

@@ -67,8 +67,12 @@ CImageStoreStatusQueue::~CImageStoreStatusQueue() {
 }
 
 void CImageStoreStatusQueue::push(const CImageStoreStatusQDescriptor& d) {
-    CSyncLock guard(*mMutex);
-    mQueue.push_back(d);
+    {
+        CSyncLock guard(*mMutex);
+        mQueue.push_back(d);
+    }
+    if (mpPushMark)
+        mpPushMark->fetch_add(1);
 }
 
 CImageStoreStatusQDescriptor CImageStoreStatusQueue::scan() {

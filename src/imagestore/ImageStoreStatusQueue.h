@@ -2,6 +2,7 @@
 // descriptor, the image metadata snapshot it may carry, and the queue.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -132,11 +133,15 @@ public:
     void lock() { mMutex->lock(-1); }
     void unlock() { mMutex->unlock(); }
     const std::string& mutexName() const { return mName; }
+    // A count the queue moves after each push, so that its reader can tell
+    // at a glance that something came since it last looked.
+    void setPushMark(std::atomic<uint32_t>* mark) { mpPushMark = mark; }
 
     static uint16_t mInstanceCount;
 
 private:
     std::string mName;
     CSyncMutex* mMutex;
+    std::atomic<uint32_t>* mpPushMark = nullptr;
     std::deque<CImageStoreStatusQDescriptor> mQueue;
 };

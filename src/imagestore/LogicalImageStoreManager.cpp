@@ -457,6 +457,43 @@ void CLogicalImageStoreManager::doJobsUpdate() {
         sendTopJob();
 }
 
+unsigned CLogicalImageStoreManager::quietJobPasses() {
+    CSSDPMManager* jobs = jobManager();
+    if (jobs == nullptr)
+        return 255;
+    if (jobs->isJobPending())
+        return 0;
+    bool empty;
+    {
+        CParamListLock hold(mJobList);
+        // A job whose entry is listed is looked at every pass.
+        const unsigned long item = jobs->getJob().getItemID();
+        if (item != 0 && mJobList.getData(item) != nullptr)
+            return 0;
+        empty = mJobList.nothingInList();
+    }
+    if (empty)
+        return 255;
+    unsigned quiet = 0;
+    while ((mUpdateCounter + quiet + 1) % 32 != kJobStartPass)
+        ++quiet;
+    return quiet;
+}
+
+// What each such call does: its count, and the clears of the job that find
+// no entry (each draws the job a fresh item ID).
+void CLogicalImageStoreManager::skipJobPasses(unsigned passes) {
+    CSSDPMManager* jobs = jobManager();
+    for (unsigned i = 0; i < passes; ++i) {
+        mUpdateCounter = static_cast<uint8_t>((mUpdateCounter + 1) % 32);
+        if (jobs) {
+            jobs->clearJob();
+            jobs->clear();
+            jobs->clear();
+        }
+    }
+}
+
 bool CLogicalImageStoreManager::isJobPathAllowed(SuiteIDType suite, const std::string& path) {
     const std::string other = suite == kSuite2 ? "SUITE1/" : "SUITE2/";
     bool otherRoot = path.size() >= other.size();

@@ -82,6 +82,13 @@ public:
     // Jobs, on the image store manager's thread.
     void insertJob(const CEssenceJob& job);
     void doJobsUpdate();
+    // How many of the next doJobsUpdate calls would change nothing but their
+    // pass count while the job list does not change (255: any number), and
+    // the count of such calls left out.
+    unsigned quietJobPasses();
+    void skipJobPasses(unsigned passes);
+    // Moves with every change of the job list, from any thread.
+    unsigned long jobListMark() const { return mJobList.getChangeCounter(); }
     void sendTopJob();
     void getLastJobStatus();
     // A job path the engine may take: within the suite's own root (or

@@ -84,9 +84,20 @@ public:
     std::vector<std::pair<KernelObject*, std::weak_ptr<KernelObject>>> ownedMutexes;
     bool hasCpuClock = false;
     clockid_t cpuClock{};
+    // A periodic timer whose expiry routine comes to this thread: the thread
+    // keeps its due time in its own alertable waits and runs the expiry
+    // itself, so that no other thread wakes for it. Both touched by this
+    // thread only; the due time (steady clock count, 0: none) is moved by the
+    // timer's setter, its cancel and its worker.
+    std::weak_ptr<KernelObject> selfTimer;
+    std::atomic<Clock::rep> selfDue{0};
 };
 
 namespace {
+
+// The timer side of a thread's own expiry (defined with the timers).
+void timerWaiterListed(KernelObject& timer);
+bool fireSelfTimer(ThreadContext& me);
 
 // Notified once the wake lock is let go, so the thread does not wake into a
 // held lock. A thread already woken and not yet up is not notified again:
@@ -467,6 +478,8 @@ WaitResult waitForSingleObject(const Handle& h, int32_t ms, bool alertable, bool
         if (!listed) {
             o.waiters.push_back(me);
             listed = true;
+            if (o.kind == Kind::kTimer)
+                timerWaiterListed(o);
         }
         ol.unlock();
 
@@ -474,6 +487,14 @@ WaitResult waitForSingleObject(const Handle& h, int32_t ms, bool alertable, bool
         if (me->pulsedBy == &o) {
             wl.unlock();
             return leave(WaitResult::kObject0);
+        }
+        const Clock::rep selfDue = alertable ? me->selfDue.load() : 0;
+        if (selfDue != 0 && Clock::now().time_since_epoch().count() >= selfDue) {
+            // This thread's own timer is due: its expiry queues the routine
+            // that the next turn runs.
+            wl.unlock();
+            fireSelfTimer(*me);
+            continue;
         }
         if (alertable && me->apcHead) {
             // Routines run outside the wait: a pulse meanwhile is not ours.
@@ -490,10 +511,14 @@ WaitResult waitForSingleObject(const Handle& h, int32_t ms, bool alertable, bool
             wl.unlock();
             return leave(WaitResult::kTimeout);
         }
+        const Clock::time_point until =
+            selfDue == 0 ? deadline
+                         : (ms < 0 ? Clock::time_point(Clock::duration(selfDue))
+                                   : std::min(deadline, Clock::time_point(Clock::duration(selfDue))));
         while (!me->woken && !(alertable && me->apcHead)) {
-            if (ms < 0)
+            if (ms < 0 && selfDue == 0)
                 me->cv.wait(wl);
-            else if (me->cv.wait_until(wl, deadline) == std::cv_status::timeout)
+            else if (me->cv.wait_until(wl, until) == std::cv_status::timeout)
                 break;
         }
         me->woken = false;
@@ -508,16 +533,26 @@ bool alertableSleep(int32_t ms) {
         ms > 0 ? Clock::now() + std::chrono::milliseconds(ms) : Clock::time_point{};
     std::unique_lock<std::mutex> wl(me->wakeLock);
     for (;;) {
+        const Clock::rep selfDue = me->selfDue.load();
+        if (selfDue != 0 && Clock::now().time_since_epoch().count() >= selfDue) {
+            wl.unlock();
+            fireSelfTimer(*me);
+            wl.lock();
+        }
         if (me->apcHead) {
             runApcs(*me, wl);
             return true;
         }
         if (ms == 0 || (ms > 0 && Clock::now() >= deadline))
             return false;
-        if (ms < 0)
+        if (selfDue != 0) {
+            const Clock::time_point due{Clock::duration(selfDue)};
+            me->cv.wait_until(wl, ms < 0 ? due : std::min(deadline, due));
+        } else if (ms < 0) {
             me->cv.wait(wl);
-        else
+        } else {
             me->cv.wait_until(wl, deadline);
+        }
     }
 }
 
@@ -692,7 +727,9 @@ public:
     void loop() {
         std::unique_lock<std::mutex> lk(lock);
         while (!shutdown) {
-            if (!armed) {
+            // A timer its target runs itself needs the worker only while
+            // some thread waits on the timer.
+            if (!armed || (selfRun && waiters.empty())) {
                 workerCv.wait(lk);
                 continue;
             }
@@ -701,42 +738,84 @@ public:
                 workerCv.wait_until(lk, due);
                 continue;
             }
-            signalled = true;
-            notifyWaiters(*this);
-            if (apc) {
-                if (ThreadRef t = target.lock()) {
-                    bool queued = false;
-                    {
-                        std::lock_guard<std::mutex> g(t->wakeLock);
-                        // Like the host's timer, at most one expiry routine is pending at a time.
-                        queued = !t->exited && !apcPending->exchange(true);
-                        if (queued)
-                            pushApc(*t, apc);
-                    }
-                    if (queued)
-                        t->cv.notify_one();
-                }
-            }
-            if (period.count() > 0) {
-                due += period;
-                if (due < now)
-                    due = now + period;  // do not burst after a stall
-            } else {
-                armed = false;
-            }
+            expire(now);
         }
+    }
+
+    // lock held: the expiry at now, and the next due time.
+    void expire(Clock::time_point now) {
+        signalled = true;
+        notifyWaiters(*this);
+        ThreadRef t = target.lock();
+        if (apc && t) {
+            bool queued = false;
+            {
+                std::lock_guard<std::mutex> g(t->wakeLock);
+                // Like the host's timer, at most one expiry routine is pending at a time.
+                queued = !t->exited && !apcPending->exchange(true);
+                if (queued)
+                    pushApc(*t, apc);
+            }
+            if (queued)
+                t->cv.notify_one();
+        }
+        if (period.count() > 0) {
+            due += period;
+            if (selfRun) {
+                // The target ran it late: the next due time stays on the
+                // schedule the worker would have kept.
+                while (due <= now)
+                    due += period;
+            } else if (due < now) {
+                due = now + period;  // do not burst after a stall
+            }
+        } else {
+            armed = false;
+        }
+        if (selfRun && t)
+            t->selfDue.store(armed ? due.time_since_epoch().count() : 0);
     }
 
     std::thread worker;
     std::condition_variable workerCv;
     bool shutdown = false;
     bool armed = false;
+    // The target thread runs the expiries itself in its alertable waits.
+    bool selfRun = false;
     Clock::time_point due{};
     std::chrono::milliseconds period{0};
     std::shared_ptr<Apc> apc;  // this schedule's routine, queued again at each expiry
     std::weak_ptr<ThreadContext> target;
     std::shared_ptr<std::atomic<bool>> apcPending = std::make_shared<std::atomic<bool>>(false);
 };
+
+void timerWaiterListed(KernelObject& timer) {
+    // timer.lock held: the worker keeps the due time while anyone waits.
+    static_cast<TimerObject&>(timer).workerCv.notify_all();
+}
+
+// The calling thread's own timer, when it is due: true when it expired.
+bool fireSelfTimer(ThreadContext& me) {
+    std::shared_ptr<KernelObject> held = me.selfTimer.lock();
+    if (!held) {
+        me.selfDue.store(0);
+        return false;
+    }
+    auto& t = static_cast<TimerObject&>(*held);
+    std::lock_guard<std::mutex> g(t.lock);
+    ThreadRef target = t.target.lock();
+    if (!t.armed || !t.selfRun || target.get() != &me) {
+        me.selfDue.store(0);
+        return false;
+    }
+    const auto now = Clock::now();
+    if (now < t.due) {
+        me.selfDue.store(t.due.time_since_epoch().count());
+        return false;
+    }
+    t.expire(now);
+    return true;
+}
 }  // namespace
 
 Handle createWaitableTimer(bool manualReset, const char* name) {
@@ -760,14 +839,25 @@ bool setWaitableTimer(const Handle& h, int64_t dueMs, int32_t periodMs,
         apc->routine = std::move(routine);
         apc->pending = t->apcPending;
     }
-    std::lock_guard<std::mutex> g(t->lock);
-    t->signalled = false;
-    t->armed = true;
-    t->due = Clock::now() + std::chrono::milliseconds(dueMs < 0 ? 0 : dueMs);
-    t->period = std::chrono::milliseconds(periodMs);
-    t->apc = std::move(apc);
-    t->target = me;
-    t->workerCv.notify_all();
+    // A periodic routine of a thread with no timer of its own yet is run by
+    // that thread: the routine runs only in its alertable waits anyway.
+    {
+        // A thread this timer leaves finds it gone at its next due time.
+        std::lock_guard<std::mutex> g(t->lock);
+        t->signalled = false;
+        t->armed = true;
+        t->due = Clock::now() + std::chrono::milliseconds(dueMs < 0 ? 0 : dueMs);
+        t->period = std::chrono::milliseconds(periodMs);
+        t->apc = std::move(apc);
+        t->target = me;
+        const std::shared_ptr<KernelObject> own = me->selfTimer.lock();
+        t->selfRun = t->apc && periodMs > 0 && (!own || own.get() == t);
+        if (t->selfRun) {
+            me->selfTimer = h;
+            me->selfDue.store(t->due.time_since_epoch().count());
+        }
+        t->workerCv.notify_all();
+    }
     return true;
 }
 
@@ -785,6 +875,9 @@ bool cancelWaitableTimer(const Handle& h) {
     auto* t = static_cast<TimerObject*>(h.get());
     std::lock_guard<std::mutex> g(t->lock);
     t->armed = false;
+    if (t->selfRun)
+        if (ThreadRef target = t->target.lock())
+            target->selfDue.store(0);
     t->workerCv.notify_all();
     return true;
 }

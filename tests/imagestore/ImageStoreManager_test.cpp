@@ -6,7 +6,12 @@
 #include <cstring>
 
 #include "ImageStoreLinkFixture.h"
+#include "imagestore/ImageStoreCacheMonitor.h"
 #include "imagestore/ImageStoreTimers.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace image_store_manager_test {
 
@@ -273,6 +278,44 @@ TEST_F(ImageStoreLink, GoToTimeAndMarksGoAsFieldsAndOverlongOnesAreRefused) {
         field();
         EXPECT_EQ(io->getChannelCmd(0), GoToEnd);
     }
+}
+
+// The cache monitor sleeps until a request or its stop: each way of giving
+// it a request wakes it, and the manager hears the image's metadata.
+TEST_F(ImageStoreLink, TheCacheMonitorTakesEveryRequestAndItsStopWithoutATimeOut) {
+    manager->startCacheMonitor();
+    CImageStoreCacheMonitor* monitor = manager->getCacheMonitor();
+    ASSERT_NE(monitor, nullptr);
+    const SuiteIDType suite = static_cast<SuiteIDType>(1);
+    struct Row {
+        const char* name;
+        std::function<void(long image)> request;
+    };
+    const std::vector<Row> rows = {
+        {"an image's metadata asked for",
+         [&](long image) { monitor->updateImageMetadata(suite, image); }},
+        {"a request put into its queue",
+         [&](long image) {
+             monitor->insertMessageIntoQ(CImageStoreStatusQDescriptor(
+                 static_cast<eImageStoreCacheMonitorMsgID>(
+                     CImageStoreCacheMonitor::kUpdateImageMetadata),
+                 static_cast<unsigned long>(suite), static_cast<float>(image), std::string()));
+         }},
+    };
+    long image = 40;
+    for (const Row& row : rows) {
+        row.request(++image);
+        // The monitor's answer is a suite status for the manager's thread.
+        CImageStoreStatusQueue* q = manager->getImageStoreSuiteQ(suite);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (q->isEmpty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        const std::vector<CImageStoreStatusQDescriptor> got = take(q);
+        ASSERT_EQ(got.size(), 1u) << row.name;
+        EXPECT_EQ(got[0].getValue(), static_cast<uint32_t>(image)) << row.name;
+    }
+    manager->stopCacheMonitor();
+    EXPECT_FALSE(monitor->isRunning());
 }
 
 }  // namespace image_store_manager_test

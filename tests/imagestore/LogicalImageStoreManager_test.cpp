@@ -559,4 +559,107 @@ TEST_F(LogicalImageStore, AScriptSkipsBadLinesAndQueuesItsLoadAsAConsoleJob) {
     std::filesystem::remove_all(disk);
 }
 
+// The manager's task sleeps through the fields whose passes would find
+// nothing, and counts them in. Two links run the same fields with the same
+// triggers, one passing every field as the task did (runPass) and one woken
+// only as its field step decides (serveWake): what the sink, the frame and
+// the jobs show is the same at every field, each trigger's field wakes the
+// task, and most other fields do not.
+TEST_F(LogicalImageStore, AnIdleManagerSleepsThroughQuietFieldsAndEveryTriggerWakesItOnTime) {
+    struct Sink : CImageStoreChannelSinkIF {
+        std::vector<unsigned short> avail;
+        int timecodes = 0;
+        void notifyAvailStatusChange(unsigned short s) override { avail.push_back(s); }
+        void notifyTransportModeChange(unsigned short) override {}
+        void notifyLoadedClipNameChange(const char*) override {}
+        void notifyLoopStatusChange(bool) override {}
+        void notifyBounceStatusChange(bool) override {}
+        void notifyTimeCodeChange(CTimeCode) override { ++timecodes; }
+        unsigned short getInputID() const override { return 0; }
+        SuiteIDType getSuiteID() const override { return static_cast<SuiteIDType>(0); }
+    };
+    const SuiteIDType suite2 = static_cast<SuiteIDType>(1);
+    // Each trigger, and the fields it is made before (three in a row, so
+    // that some land on passes that check nothing of their own).
+    struct Trigger {
+        const char* name;
+        std::vector<int> fields;
+        std::function<void(CImageStoreManager&, CLogicalImageStoreManager&, int)> make;
+    };
+    const std::vector<Trigger> triggers = {
+        {"a channel's status queued", {13, 14, 15},
+         [](CImageStoreManager& m, CLogicalImageStoreManager&, int) {
+             m.refreshStatus(static_cast<SuiteIDType>(0), 2);
+         }},
+        {"a suite's status queued", {27, 28, 29},
+         [&](CImageStoreManager& m, CLogicalImageStoreManager&, int f) {
+             m.reportSuiteStatus(suite2, kISSuitePathSet, "far" + std::to_string(f));
+         }},
+        {"a common status queued", {38, 39, 40},
+         [](CImageStoreManager& m, CLogicalImageStoreManager&, int) {
+             m.reportCommonStatus(kISCommonNetworkChanged, 0);
+         }},
+        {"a job listed", {52, 53, 54},
+         [](CImageStoreManager&, CLogicalImageStoreManager& l, int f) {
+             CEssenceJob job;
+             job.setActivity(CEssenceJob::kChnCopy);
+             job.setImageID(20 + f);
+             job.setFromImageID(9999);
+             l.insertJob(job);
+         }},
+    };
+    constexpr int kFields = 260;
+    struct Run {
+        std::vector<std::string> shown;  // per field
+        std::vector<bool> woken;
+    };
+    auto run = [&](bool serve) {
+        Run out;
+        Sink sink;
+        manager->registerChannel(&sink, 2);
+        for (int f = 0; f < kFields; ++f) {
+            for (const Trigger& t : triggers)
+                for (int at : t.fields)
+                    if (at == f)
+                        t.make(*manager, *logical, f);
+            field();
+            out.woken.push_back(serve ? manager->serveWake(0) : (manager->runPass(), true));
+            std::string jobs;
+            for (unsigned short n = 0; CEssenceJob* j = jobAt(n); ++n)
+                jobs += std::to_string(j->getImageID()) + ":" + std::to_string(j->getState()) + " ";
+            out.shown.push_back("timecodes " + std::to_string(sink.timecodes) + " avail " +
+                                std::to_string(sink.avail.size()) + " path " +
+                                manager->getCurrentEnginePath(suite2) + " values " +
+                                std::to_string(frame.values.size()) + " jobs " + jobs);
+        }
+        manager->registerChannel(nullptr, 2);
+        return out;
+    };
+    const Run every = run(false);
+    // A second link from the start, run with the task's own wakes.
+    delete logical;
+    unmake();
+    frame = RecordingFrame();
+    make(true, &builtinEngineLibrary());
+    logical = new CLogicalImageStoreManager(nullptr, static_cast<SuiteIDType>(0));
+    logical->init();
+    openSimulated();
+    const Run woken = run(true);
+
+    for (int f = 0; f < kFields; ++f)
+        ASSERT_EQ(woken.shown[f], every.shown[f]) << "field " << f;
+    for (const Trigger& t : triggers)
+        for (int at : t.fields)
+            EXPECT_TRUE(woken.woken[at]) << t.name << " before field " << at;
+    // The jobs ran through, and most fields after them let the task sleep.
+    EXPECT_NE(every.shown[55].find("jobs 72:200 73:200 74:200"), std::string::npos)
+        << every.shown[55];
+    EXPECT_EQ(every.shown.back().substr(every.shown.back().size() - 5), "jobs ")
+        << every.shown.back();
+    int wakes = 0;
+    for (int f = kFields - 110; f < kFields; ++f)
+        wakes += woken.woken[f] ? 1 : 0;
+    EXPECT_LE(wakes, 14) << every.shown.back();
+}
+
 }  // namespace logical_image_store_manager_test

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace kernel_test {
@@ -147,6 +155,86 @@ TEST(Kernel, PeriodicTimerQueuesRoutineToSettingThread) {
     plat::cancelWaitableTimer(timer);
     EXPECT_FALSE(wrongThread.load());
     EXPECT_GE(ticks.load(), 3);
+}
+
+namespace {
+// The times the process's timer workers went to sleep, from the host's
+// per-thread counts (a worker sleeps at most twice on its way in: before
+// its timer is set and after).
+long timerWorkerSwitches() {
+    long count = 0;
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr)
+        return -1;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        const std::string base = std::string("/proc/self/task/") + e->d_name;
+        std::string name;
+        std::getline(std::ifstream(base + "/comm"), name);
+        if (name != "WaitableTimer")
+            continue;
+        std::ifstream status(base + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                count += std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
+    }
+    closedir(dir);
+    return count;
+}
+}  // namespace
+
+// A periodic routine comes to the thread that set its timer, and runs only in
+// that thread's alertable waits: the thread keeps the due time in its own
+// waits, so the timer's worker stays asleep. Each kind of wait runs it; a
+// thread that waits on the timer itself is released at its expiry; a
+// target busy past several periods runs the routine once, at once.
+TEST(Kernel, AThreadsOwnPeriodicTimerRunsInItsWaitsWithoutWakingTheWorker) {
+    struct Wait {
+        const char* name;
+        std::function<void(plat::Handle never)> once;
+    };
+    const std::vector<Wait> waits = {
+        {"an alertable sleep without a limit", [](plat::Handle) { plat::alertableSleep(-1); }},
+        {"an alertable sleep with a limit", [](plat::Handle) { plat::alertableSleep(10000); }},
+        {"an alertable wait without a limit",
+         [](plat::Handle never) { plat::waitForSingleObject(never, -1, true, false); }},
+        {"an alertable wait with a limit",
+         [](plat::Handle never) { plat::waitForSingleObject(never, 10000, true, false); }},
+    };
+    for (const Wait& w : waits) {
+        plat::Handle timer = plat::createWaitableTimer(false, nullptr);
+        plat::Handle never = plat::createEvent(true, false, nullptr);
+        std::atomic<int> ticks{0};
+        ASSERT_TRUE(plat::setWaitableTimer(timer, 0, 2, [&] { ++ticks; }));
+        // The first routine, after which the worker has taken its schedule.
+        while (ticks.load() == 0)
+            w.once(never);
+        const long before = timerWorkerSwitches();
+        while (ticks.load() < 21)
+            w.once(never);
+        EXPECT_LE(timerWorkerSwitches() - before, 2) << w.name;
+
+        // A thread waiting on the timer is released at an expiry.
+        std::atomic<bool> released{false};
+        std::thread waiter([&] {
+            released = plat::waitForSingleObject(timer, 10000) == WaitResult::kObject0;
+        });
+        while (!released.load() && ticks.load() < 5000)
+            w.once(never);
+        waiter.join();
+        EXPECT_TRUE(released.load()) << w.name;
+
+        // Busy past several periods: one routine at the next wait.
+        const int was = ticks.load();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+        }
+        EXPECT_TRUE(plat::alertableSleep(0)) << w.name;
+        EXPECT_EQ(ticks.load(), was + 1) << w.name;
+        plat::cancelWaitableTimer(timer);
+        EXPECT_FALSE(plat::alertableSleep(0)) << w.name;
+    }
 }
 
 TEST(Kernel, ThreadPriorityIsRecorded) {

@@ -78,7 +78,7 @@ public:
         while (!mEnd.load()) {
             mEvent.lock(-1);
             if (!mEnd.load())
-                mRouter.pollRouter();
+                mRouter.servePoll();
         }
     }
     void go() { mEvent.setEvent(); }
@@ -289,8 +289,53 @@ CConnectionList* CLogicalRouter::getConnectionList(SuiteIDType suite) const {
 }
 
 void CLogicalRouter::wakePolling() {
-    if (mActive && mpPoll)
+    if (mActive && mpPoll && fieldPoll())
         mpPoll->go();
+}
+
+namespace {
+constexpr int kQuietSeqShift = 48;
+constexpr int kQuietLeftShift = 32;
+constexpr uint64_t kQuietLeftUnit = uint64_t{1} << kQuietLeftShift;
+constexpr uint64_t kQuietLeftMask = uint64_t{0xFFFF} << kQuietLeftShift;
+constexpr uint64_t kQuietSkippedMask = 0xFFFFFFFFu;
+}  // namespace
+
+bool CLogicalRouter::fieldPoll() {
+    uint64_t grant = mQuietPolls.load();
+    if ((grant & kQuietLeftMask) == 0)
+        return true;
+    return !mQuietPolls.compare_exchange_strong(grant, grant - kQuietLeftUnit + 1);
+}
+
+void CLogicalRouter::servePoll() {
+    uint64_t taken = mQuietPolls.load();
+    while (!mQuietPolls.compare_exchange_weak(
+        taken, ((taken >> kQuietSeqShift) + 1) << kQuietSeqShift)) {
+    }
+    // Each poll left out did what a poll does while waiting: its count, a
+    // period boundary's names flag and confidence, one wait count.
+    for (uint64_t n = taken & kQuietSkippedMask; n > 0; --n) {
+        if (++mPollCounter > mPollPeriod) {
+            mPollCounter = 0;
+            mTimeForCheckingNames = true;
+            if (mConfidence.load() > 0)
+                --mConfidence;
+        }
+        --mWaitCounter;
+    }
+    pollRouter();
+    // While waiting, the next polls down to a wait count of 0 only count; a
+    // period boundary that moves the confidence is polled, as the console
+    // shows it.
+    uint64_t quiet = 0;
+    if (mConnectState.load() == kWaiting && mWaitCounter > 0) {
+        quiet = static_cast<uint64_t>(mWaitCounter);
+        if (mConfidence.load() > 0)
+            quiet = std::min<uint64_t>(quiet, static_cast<uint64_t>(mPollPeriod - mPollCounter));
+    }
+    const uint64_t seq = (mQuietPolls.load() >> kQuietSeqShift) + 1;
+    mQuietPolls.store((seq << kQuietSeqShift) | (std::min<uint64_t>(quiet, 0xFFFF) << kQuietLeftShift));
 }
 
 // ---- names

@@ -90,6 +90,12 @@ public:
     }
     // The field-rate task: one poll.
     void wakePolling();
+    // The field's side of a poll: false when the poll may be left out (the
+    // polls that only count down a wait for the next connection attempt).
+    bool fieldPoll();
+    // What the polling task runs per wake: the polls left out counted in,
+    // the poll, then how many of the next ones may be left out.
+    void servePoll();
 
     void pollRouter();
     bool makeConnection();
@@ -236,6 +242,10 @@ private:
     bool mActive;
     bool mTimeForCheckingNames;
     int mNameCheckPause;
+    // The polls that may be left out (bits 32-47), those left out (bits
+    // 0-31) and a sequence number (bits 48 up), in one word so that the
+    // field's take and the task's grant never cross.
+    std::atomic<uint64_t> mQuietPolls{0};
     std::function<Addresses()> mAddresses;
     std::unique_ptr<CRouterSourceList> mpSourceList;
     static constexpr int kNumSuiteSlots = 2;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -145,6 +146,59 @@ TEST_F(RouterLink, ARouterThatVanishesMidSendIsReconnected) {
     // Writes to the closed link raise no SIGPIPE; the link comes back.
     ASSERT_TRUE(pollUntil([&] { return router.accepted() == 2; }, 60000));
     ASSERT_TRUE(pollUntil([&] { return mpRouter->getRouterConnected() == 1; }));
+}
+
+// While it waits for its next connection attempt the router's polls only
+// count down, and the field leaves them out. Two routers see the same
+// fields: one polled every field as before, one polled as its field side
+// decides. Each field they show the same connect state and confidence, an
+// address set during the wait is tried at the same field, and the second
+// one's task is woken a few times only.
+TEST_F(RouterLink, TheFieldLeavesOutThePollsThatOnlyCountDownTheWait) {
+    FakeRouter fake;
+    constexpr int kFields = 720;
+    constexpr int kAddressAt = 150;
+    auto run = [&](bool serve, int* wakes) {
+        std::atomic<bool> valid{false};
+        mpRouter->setPort(fake.port());
+        mpRouter->setAddressSource([&valid] {
+            return valid.load() ? CLogicalRouter::Addresses{"127.0.0.1", ""}
+                                : CLogicalRouter::Addresses{"", "0.0.0.0"};
+        });
+        std::vector<std::string> shown;
+        for (int f = 0; f < kFields; ++f) {
+            if (f == kAddressAt)
+                valid = true;
+            if (!serve) {
+                mpRouter->pollRouter();
+            } else if (mpRouter->fieldPoll()) {
+                mpRouter->servePoll();
+                ++*wakes;
+            }
+            shown.push_back("state " + std::to_string(mpRouter->getConnectState()) +
+                            " confidence " + std::to_string(mpRouter->getConfidence()));
+            if (mpRouter->isConnected())
+                break;
+        }
+        mpRouter->disconnect();
+        return shown;
+    };
+    int unused = 0;
+    const std::vector<std::string> every = run(false, &unused);
+    CLogicalRouter::destroyInstance();
+    ASSERT_TRUE(CLogicalRouter::createInstance(CDeviceID(), nullptr, nullptr));
+    mpRouter = CLogicalRouter::getInstance();
+    int wakes = 0;
+    const std::vector<std::string> left = run(true, &wakes);
+
+    ASSERT_EQ(left.size(), every.size());
+    for (size_t f = 0; f < every.size(); ++f)
+        ASSERT_EQ(left[f], every[f]) << "field " << f;
+    // The wait of 300 polls ran out past the address and the attempt made
+    // the connection.
+    EXPECT_GT(every.size(), static_cast<size_t>(kAddressAt));
+    EXPECT_EQ(every.back().rfind("state 5", 0), 0u) << every.back();
+    EXPECT_LT(wakes, 20);
 }
 
 }  // namespace logical_router_link_test
