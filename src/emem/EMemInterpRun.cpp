@@ -39,8 +39,9 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
 }
 
 bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside) const {
-    if (!interpolatesOnly(p) || outside != mOutsideSeen || keptCellKey(p.mCurrentKf) != mCurrent ||
-        keptCellKey(p.mNextKf) != mNext || !sKeeping.load(std::memory_order_relaxed))
+    if (!interpolatesOnly(p) || outside != mWalkedOutside ||
+        keptCellKey(p.mCurrentKf) != mWalkedCurrent || keptCellKey(p.mNextKf) != mWalkedNext ||
+        !sKeeping.load(std::memory_order_relaxed))
         return false;
     for (const CStorageEdits& s : mStorages)
         if (s.mpStorage->getEdits() != s.mEdits)
@@ -92,12 +93,8 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
         mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
                          k.mLo, k.mHi, k.mValue, k.mKind});
     }
-    if (!keep || !keyable)
-        return;
-    mKept = true;
-    mCurrent = current;
-    mNext = next;
-    mOutsideSeen = outside;
+    // Kept for the segment and outside count just walked.
+    mKept = keep && keyable;
 }
 
 // What storeInterpValue does for a float: a value with the path's bits

@@ -56,16 +56,13 @@ private:
     std::vector<CEntry> mPlan;
     std::vector<CStorageEdits> mStorages;
     bool mKept = false;
-    // The last whole walk's segment and outside count: a run is asked what
-    // it keeps only on a field that moved neither, so a segment's first
-    // field costs no more than a plain walk.
+    // The last whole walk's segment and outside count, the key of a kept
+    // plan: a run is asked what it keeps only on a field that moved
+    // neither, so a segment's first field costs no more than a plain walk.
     bool mWalked = false;
     uint32_t mWalkedCurrent = 0;
     uint32_t mWalkedNext = 0;
     uint32_t mWalkedOutside = 0;
-    uint32_t mCurrent = 0;
-    uint32_t mNext = 0;
-    uint32_t mOutsideSeen = 0;
     size_t mLastWork = 0;
     std::atomic<uint32_t> mOutsideStores{0};
     static inline std::atomic<bool> sKeeping{true};
