@@ -18,6 +18,7 @@
 #include "ids/FrameDimensions.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiSetList.h"
+#include "panellink/IssueMgrTask.h"
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
@@ -490,7 +491,13 @@ void CSourceAliases::refreshList(unsigned short source) {
     if (CSourceAliases* first = gTables[0]; first && source <= srcnum::kLast) {
         first->mRefresh[source] = 1;
         first->mRefreshPending.store(true, std::memory_order_release);
+        CIssueMgrTask::wakeResting();
     }
+}
+
+bool CSourceAliases::refreshPending() {
+    CSourceAliases* first = gTables[0];
+    return first != nullptr && first->mRefreshPending.load(std::memory_order_acquire);
 }
 
 void CSourceAliases::refreshSourceNameList() {

@@ -74,6 +74,8 @@ public:
     // manager tasks take it up once per cycle.
     static void refreshList(unsigned short source);
     static void refreshSourceNameList();
+    // A source flagged since the last refresh.
+    static bool refreshPending();
     void refreshSourceNameList(unsigned short source);
 
     // The fixed aliases follow the resources the suite has been given.

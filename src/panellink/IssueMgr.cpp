@@ -9,6 +9,7 @@
 #include "ids/DeviceID.h"
 #include "panellink/BlockableCommsConn.h"
 #include "panellink/CPLConnection.h"
+#include "panellink/IssueMgrTask.h"
 #include "panellink/SubNodes.h"
 #include "runtime/CplDisplaySwitches.h"
 #include "runtime/ReportLine.h"
@@ -158,6 +159,8 @@ void CIssueMgr::queueRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg, bo
     CSyncLock guard(mRequestMutex);
     mRequests.emplace_back(conn, msg, immediate);
     mQueued = mRequests.size();
+    guard.unlock();
+    CIssueMgrTask::wakeResting();
 }
 
 void CIssueMgr::enterSubscription(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
@@ -418,8 +421,7 @@ void CIssueMgr::generateIssues() {
     // Nothing subscribed, held or waiting in the packet: the walk would find
     // nothing, so the idle pass takes no lock. The packet and the pending
     // abort are this thread's own.
-    if (mPriority0List.size() == 0 && mOtherPriorityList.size() == 0 &&
-        mHeldOnceList.size() == 0 && mPacketLength == 0 && mpPendingAbortConn == nullptr) {
+    if (nothingToWalk()) {
         releaseClients();
         return;
     }

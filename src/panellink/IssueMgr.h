@@ -182,6 +182,11 @@ public:
     int sendIssue(char* message, int length, CBlockableCommsConn* conn, CParamServiceRqst* source);
     int sendIssue(char* message, int length, CBlockableCommsConn* conn, CListServiceRqst* source);
     int flush();
+    // Nothing queued, subscribed, held or in the packet: a pass would walk
+    // nothing. The lists grow only on the task's own thread.
+    bool passFindsNothing() const {
+        return mQueued.load() == 0 && nothingToWalk();
+    }
 
     void updateSubsPacketStats(int n);
     float getAvgReqPerPacket() const;
@@ -206,6 +211,11 @@ private:
         CParamServiceRqst* mpParam;
         CListServiceRqst* mpList;
     };
+    // No list holds a node and nothing waits in the packet or to be aborted.
+    bool nothingToWalk() const {
+        return mPriority0List.size() == 0 && mOtherPriorityList.size() == 0 &&
+               mHeldOnceList.size() == 0 && mPacketLength == 0 && mpPendingAbortConn == nullptr;
+    }
 
     void queueRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg, bool immediate);
     int sendIssue(char* message, int length, CBlockableCommsConn* conn, PacketSource source);

@@ -1,9 +1,12 @@
 #include "panellink/IssueMgrTask.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "panellink/IssueMgr.h"
 #include "panellink/PanelHostIF.h"
@@ -17,6 +20,17 @@ namespace {
 
 constexpr int kPassesPerAuxTransUpdate = 40;
 constexpr float kSlowPassMs = 200.0f;
+
+// The running tasks, for wakeResting; a task is in it while its thread runs.
+struct Running {
+    std::mutex lock;
+    std::vector<CIssueMgrTask*> tasks;
+    std::atomic<int> resting{0};
+};
+Running& running() {
+    static Running r;
+    return r;
+}
 
 std::string timeText(CDeltaTime& t) {
     std::ostringstream os;
@@ -53,22 +67,136 @@ void CIssueMgrTask::zero(PassTimes& t) {
 }
 
 void CIssueMgrTask::run() {
+    {
+        std::lock_guard<std::mutex> g(running().lock);
+        running().tasks.push_back(this);
+    }
     signalStarted();
     try {
         for (;;) {
             zero(mCurrent);
             mCurrent.mCycle.start();
             mCurrent.mWait.start();
-            // A wait, not a schedule: the next pass starts one period after
-            // this one ends.
-            bool stopped = checkStopped(mLoopWaitMs);
+            long skipped = 0;
+            bool stopped = waitForPass(skipped);
             mCurrent.mWait.stop();
             if (stopped)
                 break;
+            if (skipped > 0) {
+                countIn(skipped);
+                // Timed as the pass it is: one period's wait, then the work.
+                mCurrent.mWait = CDeltaTime(static_cast<long long>(mLoopWaitMs) * 1000);
+                mCurrent.mCycle.start();
+                mAfterRest = true;
+            }
             pass();
         }
     } catch (const std::exception& e) {
         reportLine(kReportError, "ERROR: CIssueMgrTask::run(): %s\n", e.what());
+    }
+    std::lock_guard<std::mutex> g(running().lock);
+    auto& tasks = running().tasks;
+    tasks.erase(std::remove(tasks.begin(), tasks.end(), this), tasks.end());
+}
+
+void CIssueMgrTask::wakeResting() {
+    // Pairs with the fence in waitForPass: either the resting task sees what
+    // the caller made visible, or the caller sees the task resting.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (running().resting.load() == 0)
+        return;
+    std::lock_guard<std::mutex> g(running().lock);
+    for (CIssueMgrTask* task : running().tasks)
+        if (task->mResting.load())
+            task->wake();
+}
+
+bool CIssueMgrTask::restFindsNothing() const {
+    return mIssueMgr.passFindsNothing() &&
+           (mpServices == nullptr || mpServices->passFindsNothing(mSuiteID));
+}
+
+bool CIssueMgrTask::waitUntil(std::chrono::steady_clock::time_point due) {
+    // A wake that comes early is not a pass: the pass keeps its boundary.
+    for (;;) {
+        const auto left = due - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return false;
+        const long ms = static_cast<long>(
+            std::chrono::ceil<std::chrono::milliseconds>(left).count());
+        if (checkStopped(ms))
+            return true;
+    }
+}
+
+bool CIssueMgrTask::waitForPass(long& skipped) {
+    // A wait, not a schedule: the next pass starts one period after this
+    // one ended, and so does each pass a rest leaves out.
+    using Clock = std::chrono::steady_clock;
+    const Clock::duration period = std::chrono::milliseconds(mLoopWaitMs);
+    const Clock::time_point first = Clock::now() + period;
+    skipped = 0;
+    // The pass that takes the shared count over its limit, counting this
+    // task's passes alone, is never left out: its update is due there at
+    // the latest.
+    const long untilUpdate =
+        std::max(0L, static_cast<long>(kPassesPerAuxTransUpdate - sPassCount.load()));
+    const long most = std::min(untilUpdate, mRestCap);
+    if (most == 0 || mLoopWaitMs <= 0)
+        return waitUntil(first);
+    mResting = true;
+    running().resting.fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    long boundary = -1;  // the boundary of the pass, counted from first; -1: stopped
+    bool found = !restFindsNothing();
+    while (!found) {
+        const Clock::time_point last = first + period * most;
+        const long ms = static_cast<long>(
+            std::chrono::ceil<std::chrono::milliseconds>(last - Clock::now()).count());
+        if (ms > 0 && checkStopped(ms))
+            break;
+        const Clock::time_point now = Clock::now();
+        if (now >= last) {
+            boundary = most;
+            break;
+        }
+        // Woken early: for this task's work, or another task's.
+        if (!restFindsNothing()) {
+            found = true;
+            // Taken at the first boundary from now.
+            boundary = now <= first ? 0 : (now - first + period - Clock::duration(1)) / period;
+            boundary = std::min(boundary, most);
+        }
+    }
+    mResting = false;
+    running().resting.fetch_sub(1);
+    if (found) {
+        if (boundary < 0)
+            boundary = 0;
+        if (waitUntil(first + period * boundary))
+            return true;
+    }
+    if (boundary < 0)
+        return true;
+    skipped = boundary;
+    return false;
+}
+
+void CIssueMgrTask::countIn(long skipped) {
+    mRested.fetch_add(skipped);
+    const CDeltaTime periodPass(static_cast<long long>(mLoopWaitMs) * 1000);
+    for (long i = 0; i < skipped; ++i) {
+        mActive = true;
+        if (sPassCount.fetch_add(1) + 1 > kPassesPerAuxTransUpdate) {
+            if (mpServices)
+                mpServices->updateAuxTransServices(mSuiteID);
+            sPassCount = 0;
+        }
+    }
+    if (periodPass.delta() > mMax.mCycle.delta()) {
+        zero(mMax);
+        mMax.mCycle = periodPass;
+        mMax.mWait = periodPass;
     }
 }
 
@@ -99,11 +227,16 @@ void CIssueMgrTask::pass() {
     mCurrent.mGenIssues.stop();
 
     mCurrent.mCycle.stop();
+    if (mAfterRest) {
+        mCurrent.mCycle += mCurrent.mWait;
+        mAfterRest = false;
+    }
     monitorCycleMaxTime();
 }
 
 bool CIssueMgrTask::IssueMgrWasActive() {
-    return mActive.exchange(false);
+    const bool ran = mActive.exchange(false);
+    return ran || mResting.load();
 }
 
 void CIssueMgrTask::monitorCycleMaxTime() {

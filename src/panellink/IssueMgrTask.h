@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 
 #include "ids/IdTypes.h"
 #include "runtime/DeltaTime.h"
@@ -33,8 +34,18 @@ public:
     // One pass after the wait; the thread's loop calls it, tests call it alone.
     void pass();
 
-    // True when a pass ran since the last call.
+    // True when a pass ran since the last call; a resting task's passes run
+    // every period without waking it.
     bool IssueMgrWasActive();
+    // Ends the rest of every task resting through passes that would find
+    // nothing; each then runs its next pass at the period's boundary. Called
+    // after anything a pass would find is made visible.
+    static void wakeResting();
+    // The most passes one rest leaves out (tests; the aux transition count
+    // still bounds it).
+    void limitRest(long passes) { mRestCap = passes; }
+    // Passes left out by rests and counted in so far.
+    long getRestedPasses() const { return mRested.load(); }
     bool featureTests(CMenuCallbacks* menu);
     void showMaxTimes(SuiteIDType suite);
     // showMaxTimes, the subscription statistics, then the maxima back to 0.
@@ -50,6 +61,14 @@ public:
 
 private:
     static void zero(PassTimes& t);
+    // Waits for the next pass's boundary; a pass that would find nothing is
+    // left out and counted in to skipped. True when the stop came.
+    bool waitForPass(long& skipped);
+    bool waitUntil(std::chrono::steady_clock::time_point due);
+    bool restFindsNothing() const;
+    // What each left-out pass would have done: the active flag, the shared
+    // count and its aux transition update, a pass of one period's wait.
+    void countIn(long skipped);
 
     CIssueMgr& mIssueMgr;
     // The suite housekeeping of each pass; none in a task built alone.
@@ -58,6 +77,12 @@ private:
     std::atomic<bool> mActive;
     PassTimes mMax;
     PassTimes mCurrent;
+    // The pass now running started after a rest: its wait is one period.
+    bool mAfterRest = false;
+    std::atomic<bool> mResting{false};
+    std::atomic<long> mRested{0};
+    long mRestCap = kMaxRestPasses;
 
+    static constexpr long kMaxRestPasses = 1L << 30;
     static std::atomic<int> sPassCount;
 };

@@ -39,4 +39,8 @@ public:
     virtual void checkStatusMessages(SuiteIDType suite) = 0;
     virtual void refreshSourceNames() = 0;
     virtual void updateAuxTransServices(SuiteIDType suite) = 0;
+    // True when neither the status message check nor the source-name refresh
+    // would find anything now; whoever makes either find something calls
+    // CIssueMgrTask::wakeResting() after.
+    virtual bool passFindsNothing(SuiteIDType) { return false; }
 };

@@ -9,6 +9,7 @@
 #include "core/FrameMsg.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
+#include "panellink/IssueMgrTask.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -145,6 +146,7 @@ CFrFeatureSuiteState::CFrFeatureSuiteState(CDeviceID did, SuiteIDType suite, CCP
 }
 
 CFrFeatureSuiteState::~CFrFeatureSuiteState() {
+    setQueuedCount(0);  // its messages leave the sum with it
     delete mpPreviewBus;
     delete mpMutex;
 }
@@ -447,7 +449,16 @@ void CFrFeatureSuiteState::setStatusMessage(const std::string& text, long long s
         ++mDiscardedMessages;
     }
     mStatusMsgQueue.push(CStatusMsgQueueItem(text, seconds));
-    mQueuedCount.store(mStatusMsgQueue.size(), std::memory_order_release);
+    setQueuedCount(mStatusMsgQueue.size());
+    guard.unlock();
+    CIssueMgrTask::wakeResting();
+}
+
+std::atomic<long> CFrFeatureSuiteState::sQueuedAnywhere{0};
+
+void CFrFeatureSuiteState::setQueuedCount(size_t n) {
+    const size_t was = mQueuedCount.exchange(n);
+    sQueuedAnywhere.fetch_add(static_cast<long>(n) - static_cast<long>(was));
 }
 
 void CFrFeatureSuiteState::setStatusMessage(short cpid, const std::string& text,
@@ -478,7 +489,7 @@ void CFrFeatureSuiteState::checkStatusMessageQueue() {
         if (!mStatusMsgQueue.isEmpty()) {
             CStatusMsgQueueItem item = mStatusMsgQueue.scan();
             mStatusMsgQueue.pop();
-            mQueuedCount.store(mStatusMsgQueue.size(), std::memory_order_release);
+            setQueuedCount(mStatusMsgQueue.size());
             setAllTexts(mStatusMessage, item.getText(), item.getDisplaySeconds());
         }
     }

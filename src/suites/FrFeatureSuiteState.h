@@ -88,6 +88,8 @@ public:
     // The oldest queued message onto every control point's status line; the
     // issue-manager task calls it once per cycle.
     void checkStatusMessageQueue();
+    // Any suite's status message waiting for its issue pass.
+    static bool anyStatusMessageQueued() { return sQueuedAnywhere.load() != 0; }
     size_t getQueuedMessageCount() { return mStatusMsgQueue.size(); }
     // The status texts as control point cpid sees them ("" when it has none).
     std::string getStatusMessage(short cpid) const;
@@ -152,6 +154,9 @@ private:
     // The queue's length, kept under mpMutex by the one push and the one pop:
     // an empty queue is seen without the locks.
     std::atomic<size_t> mQueuedCount{0};
+    // The sum of every suite's queue length; the one writer of both.
+    void setQueuedCount(size_t n);
+    static std::atomic<long> sQueuedAnywhere;
     unsigned long mDiscardedMessages;
     CSyncMutex* mpMutex;
     CFrFeaturePreviewBus* mpPreviewBus;

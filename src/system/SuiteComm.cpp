@@ -19,6 +19,7 @@
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/CPIDtoSurfaceMap.h"
+#include "suites/FrFeatureSuiteState.h"
 
 namespace {
 constexpr int kKeyersPerME = 6;
@@ -282,6 +283,11 @@ void CSuiteComm::checkStatusMessages(SuiteIDType suite) {
 
 void CSuiteComm::refreshSourceNames() {
     CSourceAliases::refreshSourceNameList();
+}
+
+bool CSuiteComm::passFindsNothing(SuiteIDType) {
+    // Either queue seen empty: any suite's message keeps both tasks passing.
+    return !CFrFeatureSuiteState::anyStatusMessageQueued() && !CSourceAliases::refreshPending();
 }
 
 void CSuiteComm::updateAuxTransServices(SuiteIDType suite) {

@@ -80,6 +80,7 @@ public:
     void checkStatusMessages(SuiteIDType suite) override;
     void refreshSourceNames() override;
     void updateAuxTransServices(SuiteIDType suite) override;
+    bool passFindsNothing(SuiteIDType suite) override;
 
 private:
     std::string mName;

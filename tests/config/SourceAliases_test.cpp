@@ -289,7 +289,9 @@ TEST_F(SourceAliasesTest, EachWayASourceIsFlaggedIsTakenUpAtTheNextRefresh) {
             CListLock lock(*second.getSourceNameList());
             shown.setEngSourceName("old");
         }
+        EXPECT_FALSE(CSourceAliases::refreshPending()) << w.way;
         w.flag();
+        EXPECT_TRUE(CSourceAliases::refreshPending()) << w.way;  // no issue pass rests
         EXPECT_EQ(shown.getEngSourceName(), "old") << w.way;
         CSourceAliases::refreshSourceNameList();
         EXPECT_EQ(shown.getEngSourceName(), "12") << w.way;

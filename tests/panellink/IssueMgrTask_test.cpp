@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 
 #include "api/cpi/ParamTypes.h"
 #include "panellink/IssueMgr.h"
 #include "panellink/IssueMgrTestSupport.h"
+#include "panellink/PanelHostIF.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
 
@@ -109,6 +112,107 @@ TEST_F(IssueMgrTaskTest, TheThreadIssuesSubscribedChanges) {
     ASSERT_TRUE(mConn.mWritten.lock(5000));
     EXPECT_TRUE(mTask.stop());
     EXPECT_EQ(parseAll(mConn.take()).size(), 1u);
+}
+
+// Housekeeping that has work only when a test says so; each check that
+// finds the work sets an event.
+class ScriptedServices : public CIssuePassServicesIF {
+public:
+    void checkStatusMessages(SuiteIDType) override {
+        ++mChecks;
+        if (mPending.exchange(false))
+            mWorked.setEvent();
+    }
+    void refreshSourceNames() override {}
+    void updateAuxTransServices(SuiteIDType) override {
+        ++mUpdates;
+        mUpdated.setEvent();
+    }
+    bool passFindsNothing(SuiteIDType) override { return !mPending.load(); }
+
+    std::atomic<bool> mPending{false};
+    std::atomic<int> mChecks{0};
+    std::atomic<int> mUpdates{0};
+    CSyncEvent mWorked{false, false, nullptr};
+    CSyncEvent mUpdated{false, false, nullptr};
+};
+
+// Passes up to the one that resets the shared count, so that a rest that
+// starts now lasts its whole length.
+void resetSharedCount(CIssueMgrTask& task) {
+    while (CIssueMgrTask::getSharedPassCount() != 0)
+        task.pass();
+}
+
+// With nothing to do the task's passes are left out and counted in: the one
+// pass it wakes for is the aux transition update's, which sees the count of
+// forty-one passes as the text has it, and the passes left out keep the
+// running LED's answer and a slowest pass to show.
+TEST_F(IssueMgrTaskTest, AnIdleTaskWakesOnlyForTheAuxTransitionUpdate) {
+    ScriptedServices services;
+    CIssueMgrTask task{mMgr, kSuite0, "IssueMgrTask1", -5, 0, 100000, 20, 5000, 5000, &services};
+    resetSharedCount(task);
+    services.mUpdated.resetEvent();
+    const int checksBefore = services.mChecks.load();
+    const int updatesBefore = services.mUpdates.load();
+    task.IssueMgrWasActive();
+    task.getMaxTimes() = CIssueMgrTask::PassTimes{};
+    CSignalingEvent started;
+    task.start(started);
+    ASSERT_TRUE(started.blockUntilComplete());
+    ASSERT_TRUE(services.mUpdated.lock(5000));
+    EXPECT_TRUE(task.stop());
+    EXPECT_EQ(services.mUpdates.load() - updatesBefore, 1);
+    EXPECT_EQ(services.mChecks.load() - checksBefore, 1);  // the update's own pass
+    EXPECT_EQ(task.getRestedPasses(), 40);
+    EXPECT_EQ(CIssueMgrTask::getSharedPassCount(), 0);
+    EXPECT_TRUE(task.IssueMgrWasActive());
+    EXPECT_GE(task.getMaxTimes().mCycle.mSecs(), 20.0f);
+}
+
+// Every way in of a pass's work ends a rest: the work is done at the next
+// period's boundary, not at the rest's end (forty periods of 200 ms away
+// when each row starts), and the task rests again after it. A stop ends a
+// rest at once.
+TEST_F(IssueMgrTaskTest, EveryTriggerEndsARestAndIsTakenAtTheNextPass) {
+    ScriptedServices services;
+    CIssueMgrTask task{mMgr, kSuite0, "IssueMgrTask1", -5, 0, 100000, 200, 5000, 5000, &services};
+    resetSharedCount(task);
+    CSignalingEvent started;
+    task.start(started);
+    ASSERT_TRUE(started.blockUntilComplete());
+    const struct {
+        const char* trigger;
+        std::function<void()> make;
+        std::function<bool()> taken;
+    } rows[] = {
+        {"a queued subscription",
+         [&] {
+             CpiSubscribeMsg sub = makeSub(kCplParamService, 1, {{kPid, 0, kDid}});
+             mMgr.enterSubscription(&mConn, sub);
+         },
+         [&] { return mConn.mWritten.lock(6000) && parseAll(mConn.take()).size() == 1u; }},
+        {"a parameter the subscription issues",  // the task no longer rests
+         [&] { mParam = 9; }, [&] { return mConn.mWritten.lock(6000); }},
+        {"the subscription cleared, then housekeeping work",
+         [&] {
+             mMgr.clearSubscriptions(&mConn);
+             services.mPending = true;
+             CIssueMgrTask::wakeResting();
+         },
+         [&] { return services.mWorked.lock(6000); }},
+        {"housekeeping work after a rest began again",
+         [&] {
+             services.mPending = true;
+             CIssueMgrTask::wakeResting();
+         },
+         [&] { return services.mWorked.lock(6000); }},
+    };
+    for (const auto& row : rows) {
+        row.make();
+        EXPECT_TRUE(row.taken()) << row.trigger;
+    }
+    EXPECT_TRUE(task.stop());
 }
 
 TEST_F(IssueMgrTaskTest, MenuSwitchesIssueReporting) {

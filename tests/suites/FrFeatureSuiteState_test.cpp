@@ -152,11 +152,14 @@ TEST_F(SuiteState, AMessageQueuedAfterAnEmptyCheckIsShownAtTheNext) {
         mState->checkStatusMessageQueue();  // empty: nothing moves
         ASSERT_EQ(mState->getQueuedMessageCount(), 0u) << w.way;
         const std::string before = mState->getStatusMessage(10);
+        EXPECT_FALSE(CFrFeatureSuiteState::anyStatusMessageQueued()) << w.way;
         w.queue(*mState, services, sender, w.way);
+        EXPECT_TRUE(CFrFeatureSuiteState::anyStatusMessageQueued()) << w.way;  // no issue pass rests
         EXPECT_EQ(mState->getStatusMessage(10), before) << w.way;
         mState->checkStatusMessageQueue();
         EXPECT_EQ(mState->getStatusMessage(10), w.way) << w.way;
         EXPECT_EQ(mState->getQueuedMessageCount(), 0u) << w.way;
+        EXPECT_FALSE(CFrFeatureSuiteState::anyStatusMessageQueued()) << w.way;
     }
 
     for (int i = 1; i <= 102; ++i)
@@ -166,6 +169,9 @@ TEST_F(SuiteState, AMessageQueuedAfterAnEmptyCheckIsShownAtTheNext) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "WARNING: Suite State status message queue overflow; 2 oldest msg discarded.\n");
     EXPECT_EQ(mState->getStatusMessage(10), "late 3");
+    EXPECT_TRUE(CFrFeatureSuiteState::anyStatusMessageQueued());  // 99 wait
+    mState.reset();
+    EXPECT_FALSE(CFrFeatureSuiteState::anyStatusMessageQueued());  // gone with their suite
 }
 
 // A positive time makes the text fall back to empty once it has passed; no
