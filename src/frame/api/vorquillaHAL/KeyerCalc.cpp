@@ -123,7 +123,7 @@ bool CHalKeyerCalc::sameWipes(const Context& c, const HalKeyerReading& r) const 
     const WipeKey& k = mWipeKey;
     if (!mWipesValid || !c.wipe || c.wipe != k.wipe || c.borderline != k.borderline ||
         c.generation != k.generation || c.keyerId != k.keyerId || c.wide != k.wide ||
-        r.mode != k.mode || c.wipe->standard() != k.standard)
+        r.mode != k.mode || r.matteFill != k.matteFill || c.wipe->standard() != k.standard)
         return false;
     for (int g = 0; g < 4; ++g)
         if (c.complexPatterns[g] != k.complexPatterns[g])
@@ -275,27 +275,28 @@ void CHalKeyerCalc::wipes(Context& c, const HalKeyerReading& r) {
         return;
     }
     const unsigned short aspect = c.wide ? 1 : 0;
-    // The box, masks and borderline come from the wipe blocks, the mode and
-    // the M/E's patterns alone, and nothing else writes them: they stand
-    // while those do. The washes and generators run every field (the
-    // modulation phases and a running rotation move; a shape put again
-    // unchanged costs a compare).
-    if (!mWipesKept) {
-        halwipe::keyerMasks(r, c.keyerId, c.complexPatterns, aspect, *c.wipe);
-        halwipe::keyerBorderline(r, c.keyerId, c.borderline, *c.wipe);
-        WipeKey& k = mWipeKey;
-        k.wipe = c.wipe;
-        k.borderline = c.borderline;
-        k.generation = c.generation;
-        k.standard = c.wipe->appliedStandard();
-        k.keyerId = c.keyerId;
-        k.mode = r.mode;
-        for (int g = 0; g < 4; ++g)
-            k.complexPatterns[g] = c.complexPatterns[g];
-        k.wide = c.wide;
-        mWipesValid = true;
-    }
     mWipeKey.take = r.generatorsTake;
+    // The words come from the wipe blocks, the mode, the fill matte and the
+    // M/E's patterns alone, and nothing else writes them: while those stand
+    // only a running rotation and the modulation phases move.
+    if (mWipesKept) {
+        halwipe::keyerWipeRun(r, c.keyerId, aspect, c.frameRate, mRotation, *c.wipe);
+        return;
+    }
+    halwipe::keyerMasks(r, c.keyerId, c.complexPatterns, aspect, *c.wipe);
+    halwipe::keyerBorderline(r, c.keyerId, c.borderline, *c.wipe);
+    WipeKey& k = mWipeKey;
+    k.wipe = c.wipe;
+    k.borderline = c.borderline;
+    k.generation = c.generation;
+    k.standard = c.wipe->appliedStandard();
+    k.keyerId = c.keyerId;
+    k.mode = r.mode;
+    k.matteFill = r.matteFill;
+    for (int g = 0; g < 4; ++g)
+        k.complexPatterns[g] = c.complexPatterns[g];
+    k.wide = c.wide;
+    mWipesValid = true;
     halwipe::keyerWipe(r, c.keyerId, c.complexPatterns, aspect, c.frameRate, mRotation, *c.wipe);
 }
 

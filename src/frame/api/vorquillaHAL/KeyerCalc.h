@@ -72,8 +72,9 @@ public:
     // The last calculation kept the words of the one before: its reading
     // and context were the same, bit for bit, and nothing was under way.
     bool kept() const { return mKept; }
-    // The last calculation left the keyer's box, masks and borderline as
-    // the one before wrote them: their inputs stood.
+    // The last calculation left the keyer's wipe words as the one before
+    // wrote them (bar a running rotation and the modulation phases): their
+    // inputs stood.
     bool wipesKept() const { return mWipesKept; }
 
     // Posterize and solarize words of a level count, the one formula of the
@@ -119,8 +120,8 @@ private:
     bool mSteady = false;
     HalKeyerReading mKeptReading;
     Context mKeptContext;
-    // What the box, masks and borderline were last written from (the
-    // wipe blocks themselves are the kept reading's).
+    // What the wipe words were last written from (the wipe blocks
+    // themselves are the kept reading's).
     struct WipeKey {
         unsigned long long take = 0;
         const CWipeServices* wipe = nullptr;
@@ -131,6 +132,7 @@ private:
         int mode = 0;
         int complexPatterns[4] = {};
         bool wide = false;
+        bool matteFill = false;
     };
     bool mWipesKept = false;
     bool mWipesValid = false;

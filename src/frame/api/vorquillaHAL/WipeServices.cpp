@@ -504,15 +504,29 @@ void CWipeServices::modulate(Lane lane, uint32_t& xPhase, uint32_t& yPhase, bool
     if (!lane)
         return;
     updateXYvaluesForWipes(detected());
-    xPhase = (holdX || xPhase > 0xFFFF) ? 0 : xPhase + 218;
-    yPhase = (holdY || yPhase > 0xFFFF) ? 0 : yPhase + 218;
-    putReg(lane, kModHStart, static_cast<int>(mHStart + xPhase));
-    putReg(lane, kModVStart, static_cast<int>(mVStart + yPhase));
+    stepPhases(lane, xPhase, yPhase, holdY, holdX);
     putReg(lane, kModHScale, wipeInt(static_cast<float>(mHScale) * frequencyX));
     putReg(lane, kModVScale, wipeInt(static_cast<float>(mVScale) * frequencyY));
     putReg(lane, kByte3, waveY * 16 + waveX);
     putReg(lane, kModHAmplitude, wipeInt(amplitudeX * 32767.0f));
     putReg(lane, kModVAmplitude, wipeInt(amplitudeY * 32767.0f));
+}
+
+void CWipeServices::stepPhases(Lane lane, uint32_t& xPhase, uint32_t& yPhase, bool holdY,
+                               bool holdX) {
+    xPhase = (holdX || xPhase > 0xFFFF) ? 0 : xPhase + 218;
+    yPhase = (holdY || yPhase > 0xFFFF) ? 0 : yPhase + 218;
+    putReg(lane, kModHStart, static_cast<int>(mHStart + xPhase));
+    putReg(lane, kModVStart, static_cast<int>(mVStart + yPhase));
+}
+
+void CWipeServices::stepModulation(int keyer, int keyerGen, bool holdY, bool holdX) {
+    if (keyer < 0 || keyer >= kNumKeyersPerME)
+        return;
+    const int g = keyerGen == 1 ? 1 : 0;
+    const Lane lane = keyerLane(keyer, g);
+    if (lane)
+        stepPhases(lane, mKeyerXPhase[keyer][g], mKeyerYPhase[keyer][g], holdY, holdX);
 }
 
 void CWipeServices::setModulation(int gen, bool holdY, float amplitudeY, float frequencyY,

@@ -157,6 +157,9 @@ public:
                        bool holdX, float amplitudeX, float frequencyX, int waveX);
     void setModulation(int keyer, int keyerGen, bool holdY, float amplitudeY, float frequencyY,
                        int waveY, bool holdX, float amplitudeX, float frequencyX, int waveX);
+    // Only the modulation phases of a keyer's generator step, for a lane
+    // whose other modulation and shape words stand as last put.
+    void stepModulation(int keyer, int keyerGen, bool holdY, bool holdX);
     // Every generator's modulation phase back to its start. The phases run
     // on from the first field the M/E is calculated, so a recorder of the
     // images restarts them at a field of its choosing. Field-rate thread.
@@ -227,6 +230,7 @@ private:
     void modulate(Lane lane, uint32_t& xPhase, uint32_t& yPhase, bool holdY, float amplitudeY,
                   float frequencyY, int waveY, bool holdX, float amplitudeX, float frequencyX,
                   int waveX);
+    void stepPhases(Lane lane, uint32_t& xPhase, uint32_t& yPhase, bool holdY, bool holdX);
     void split(Lane lane, bool on, float position);
     void patternMix(Lane lane, float mix, int type);
     static void putReg(Lane lane, unsigned reg, int value);

@@ -398,12 +398,12 @@ TEST_F(KeyerCalcTest, ASetupOrAGrabIsNeverKeptAndKeptFieldsStillWriteBack) {
     }
 }
 
-// A keyer's box, masks and borderline stand while the wipe blocks, the mode,
-// the M/E's patterns, the aspect, the line standard and the generation do;
-// its washes and generators go on every field (a running rotation, the
-// modulation). Every field's words are those of a calculation that never
-// keeps, through each change of an input.
-TEST_F(KeyerCalcTest, AKeyersMasksStandWhileTheirInputsDoAndItsGeneratorsRunOn) {
+// A keyer's wipe words stand while the wipe blocks, the mode, the fill
+// matte, the M/E's patterns, the aspect, the line standard and the
+// generation do; a running rotation and the modulation phases go on every
+// field. Every field's words are those of a calculation that never keeps,
+// through each change of an input.
+TEST_F(KeyerCalcTest, AKeyersWipeWordsStandWhileTheirInputsDoAndItsGeneratorsRunOn) {
     constexpr ePhysicalMEId kNeverKept = kPhysicalMEId_MEC2;
     constexpr int kKeyer = 3;
     haltest::makeImages(kNeverKept);
@@ -415,7 +415,7 @@ TEST_F(KeyerCalcTest, AKeyersMasksStandWhileTheirInputsDoAndItsGeneratorsRunOn) 
     struct Case {
         const char* name;
         Change change;
-        bool masksKept;
+        bool wordsKept;
         bool taken = true;
     };
     const std::vector<Case> cases = {
@@ -444,6 +444,16 @@ TEST_F(KeyerCalcTest, AKeyersMasksStandWhileTheirInputsDoAndItsGeneratorsRunOn) 
              ++r.generatorsTake;
          }),
          false},
+        {"the first generator's rotation set running, taken again",
+         reading([](HalKeyerReading& r) {
+             r.wipes.simple[0].rotationOn = true;
+             r.wipes.simple[0].rotationMode = 1;
+             r.wipes.simple[0].rotationSpeed = 2.0f;
+             ++r.generatorsTake;
+         }),
+         false},
+        {"the frame rate a rotation runs by", [](auto&, auto& c, auto&, auto&) { c.frameRate = 50.0f; },
+         true},
         {"the same blocks, taken again", reading([](HalKeyerReading& r) { ++r.generatorsTake; }),
          true},
         {"a box side, no reader keeping", reading([](HalKeyerReading& r) { r.wipes.boxTop = 0.75f; }),
@@ -465,7 +475,7 @@ TEST_F(KeyerCalcTest, AKeyersMasksStandWhileTheirInputsDoAndItsGeneratorsRunOn) 
              ++c.generation;
          },
          false},
-        {"the key's matte fill", reading([](HalKeyerReading& r) { r.matteFill = true; }), true},
+        {"the key's matte fill", reading([](HalKeyerReading& r) { r.matteFill = true; }), false},
         {"the clip", reading([](HalKeyerReading& r) { r.clip = 0.2f; }), true},
     };
     HalKeyerReading base;
@@ -489,6 +499,9 @@ TEST_F(KeyerCalcTest, AKeyersMasksStandWhileTheirInputsDoAndItsGeneratorsRunOn) 
     w.simple[1].rotationOn = true;
     w.simple[1].rotationMode = 1;
     w.simple[1].rotationSpeed = 0.5f;
+    w.simple[1].modulationType = 1;
+    w.simple[1].modVLock = true;
+    w.simple[1].modVAmplitude = 0.3f;
     w.borderline = {2, 0.1f, 30.0f, 0.7f};
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
@@ -539,7 +552,7 @@ TEST_F(KeyerCalcTest, AKeyersMasksStandWhileTheirInputsDoAndItsGeneratorsRunOn) 
         EXPECT_TRUE(kept.wipesKept());
         t.change(live, ctx, wipe, never);
         field();
-        EXPECT_EQ(kept.wipesKept(), t.masksKept);
+        EXPECT_EQ(kept.wipesKept(), t.wordsKept);
         field();
         EXPECT_TRUE(kept.wipesKept());
     }
