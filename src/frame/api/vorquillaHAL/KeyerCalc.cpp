@@ -121,9 +121,12 @@ bool CHalKeyerCalc::canKeep(const Context& c, const HalKeyerReading& r) const {
 
 bool CHalKeyerCalc::sameWipes(const Context& c, const HalKeyerReading& r) const {
     const WipeKey& k = mWipeKey;
+    // The standard the box was made for is the one detected now and the one
+    // the services' XY values (the phases' starts) stand at.
     if (!mWipesValid || !c.wipe || c.wipe != k.wipe || c.borderline != k.borderline ||
         c.generation != k.generation || c.keyerId != k.keyerId || c.wide != k.wide ||
-        r.mode != k.mode || r.matteFill != k.matteFill || c.wipe->standard() != k.standard)
+        r.mode != k.mode || r.matteFill != k.matteFill || c.wipe->standard() != k.standard ||
+        c.wipe->appliedStandard() != k.standard)
         return false;
     for (int g = 0; g < 4; ++g)
         if (c.complexPatterns[g] != k.complexPatterns[g])
