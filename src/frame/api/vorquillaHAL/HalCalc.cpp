@@ -434,6 +434,9 @@ void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
     c.limiter = static_cast<eMatteLimiterType>(mMatteGenLimit[me]);
     c.autoSetup = &mAutoSetup;
     c.wipe = mpWipe[me].get();
+    // The keyers' and complex wipes' kept shapes last while this does.
+    if (c.wipe)
+        c.wipe->keepShapesWhile(mPassGeneration);
     for (int g = 0; g < kNumComplexWipes; ++g)
         c.complexPatterns[g] = mHaveTransState ? mTransState.complexWipes[g].pattern : 0;
     c.frameRate = static_cast<float>(mFrameRate.load());

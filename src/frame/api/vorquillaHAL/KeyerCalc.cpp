@@ -119,9 +119,29 @@ bool CHalKeyerCalc::canKeep(const Context& c, const HalKeyerReading& r) const {
     return sameReading(r, mKeptReading);
 }
 
+bool CHalKeyerCalc::sameWipes(const Context& c, const HalKeyerReading& r) const {
+    const WipeKey& k = mWipeKey;
+    // The standard the box was made for is the one detected now and the one
+    // the services' XY values (the phases' starts) stand at.
+    if (!mWipesValid || !c.wipe || c.wipe != k.wipe || c.borderline != k.borderline ||
+        c.generation != k.generation || c.keyerId != k.keyerId || c.wide != k.wide ||
+        r.mode != k.mode || r.matteFill != k.matteFill || c.wipe->standard() != k.standard ||
+        c.wipe->appliedStandard() != k.standard)
+        return false;
+    for (int g = 0; g < 4; ++g)
+        if (c.complexPatterns[g] != k.complexPatterns[g])
+            return false;
+    // The same take holds the same blocks; any other reading is compared
+    // with the one the last field calculated from.
+    return (r.generatorsTake != 0 && r.generatorsTake == k.take) ||
+           std::memcmp(&r.wipes, &mKeptReading.wipes, sizeof r.wipes) == 0;
+}
+
 void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading) {
     if (!c.keyer)
         return;
+    // Before a full calculation takes the reading as its kept one.
+    mWipesKept = sameWipes(c, reading);
     mKept = canKeep(c, reading);
     if (!mKept) {
         full(c, keyer, reading);
@@ -253,11 +273,33 @@ void CHalKeyerCalc::masks(Context& c, const HalKeyerReading& r) {
 }
 
 void CHalKeyerCalc::wipes(Context& c, const HalKeyerReading& r) {
-    if (!c.wipe)
+    if (!c.wipe) {
+        mWipesValid = false;
         return;
+    }
     const unsigned short aspect = c.wide ? 1 : 0;
+    mWipeKey.take = r.generatorsTake;
+    // The words come from the wipe blocks, the mode, the fill matte and the
+    // M/E's patterns alone, and nothing else writes them: while those stand
+    // only a running rotation and the modulation phases move.
+    if (mWipesKept) {
+        halwipe::keyerWipeRun(r, c.keyerId, aspect, c.frameRate, mRotation, *c.wipe);
+        return;
+    }
     halwipe::keyerMasks(r, c.keyerId, c.complexPatterns, aspect, *c.wipe);
     halwipe::keyerBorderline(r, c.keyerId, c.borderline, *c.wipe);
+    WipeKey& k = mWipeKey;
+    k.wipe = c.wipe;
+    k.borderline = c.borderline;
+    k.generation = c.generation;
+    k.standard = c.wipe->appliedStandard();
+    k.keyerId = c.keyerId;
+    k.mode = r.mode;
+    k.matteFill = r.matteFill;
+    for (int g = 0; g < 4; ++g)
+        k.complexPatterns[g] = c.complexPatterns[g];
+    k.wide = c.wide;
+    mWipesValid = true;
     halwipe::keyerWipe(r, c.keyerId, c.complexPatterns, aspect, c.frameRate, mRotation, *c.wipe);
 }
 

@@ -72,6 +72,10 @@ public:
     // The last calculation kept the words of the one before: its reading
     // and context were the same, bit for bit, and nothing was under way.
     bool kept() const { return mKept; }
+    // The last calculation left the keyer's wipe words as the one before
+    // wrote them (bar a running rotation and the modulation phases): their
+    // inputs stood.
+    bool wipesKept() const { return mWipesKept; }
 
     // Posterize and solarize words of a level count, the one formula of the
     // keyers and the backgrounds.
@@ -91,6 +95,7 @@ private:
                      int partition);
     void full(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading);
     bool canKeep(const Context& c, const HalKeyerReading& reading) const;
+    bool sameWipes(const Context& c, const HalKeyerReading& reading) const;
     auto bookkeeping() const {
         return std::make_tuple(mShaped, mState, mCursorLast, mVPHold, mRGBHold, mOpacitySaved,
                                mShowKeySaved, mMatteFillSaved, mInvertSaved);
@@ -115,4 +120,21 @@ private:
     bool mSteady = false;
     HalKeyerReading mKeptReading;
     Context mKeptContext;
+    // What the wipe words were last written from (the wipe blocks
+    // themselves are the kept reading's).
+    struct WipeKey {
+        unsigned long long take = 0;
+        const CWipeServices* wipe = nullptr;
+        const CBorderlineServices* borderline = nullptr;
+        unsigned generation = 0;
+        eRefType standard = kRefType1080;
+        int keyerId = 0;
+        int mode = 0;
+        int complexPatterns[4] = {};
+        bool wide = false;
+        bool matteFill = false;
+    };
+    bool mWipesKept = false;
+    bool mWipesValid = false;
+    WipeKey mWipeKey;
 };

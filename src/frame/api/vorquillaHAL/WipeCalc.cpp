@@ -249,6 +249,62 @@ void keyerBorderline(const HalKeyerReading& r, int keyer, CBorderlineServices* b
     w.setBorderWashInput(keyer, r.wipes.borderWash.source);
 }
 
+namespace {
+
+// The border wash's position: the preset pattern's size when it takes the
+// pattern's source.
+float borderWashPosition(const HalKeyerWipes& k) {
+    const int src = k.borderWash.source;
+    float z = src != 0 && src == k.pattern.source ? k.pattern.size : k.borderWash.clip;
+    if (src == kSourceBox)
+        z = 0.0f;
+    return z;
+}
+
+// The preset pattern's position: turned over for a utility source.
+float patternPosition(const HalPresetPattern& P) {
+    float z = P.size;
+    if (isUtilitySource(P.source)) {
+        z = 1.0f - z;
+        if (z < 0.0f)
+            z = 0.0f;
+    } else if (P.source == kSourceBox) {
+        z = 0.0f;
+    }
+    return z;
+}
+
+// The parameter the keyer's wipe generators are given: the pattern's
+// position, else the clip of the inhibit or force mask in use, else the
+// border wash's position.
+float generatorParameter(const HalKeyerReading& r) {
+    const HalKeyerWipes& k = r.wipes;
+    if (r.mode == kModePattern)
+        return patternPosition(k.pattern);
+    if (k.inhibit.source != 0)
+        return k.inhibit.clip;
+    if (k.force.source != 0)
+        return k.force.clip;
+    return borderWashPosition(k);
+}
+
+// One of the keyer's wipe generators: its shape, then its modulation.
+void keyerGenerator(const HalWipeShape& s, int keyer, int g, unsigned short aspect,
+                    float parameter, float frameRate, float& accumulator, CWipeServices& w) {
+    float h = 0.0f, v = 0.0f;
+    scalePosition(s, aspect, h, v);
+    const float rot = rotation(s, accumulator, frameRate, 0.0, false);
+    w.setShapeParams(keyer, g, aspect, s.pattern, h, v, s.aspectOn ? s.aspectRatio : 0.0f, rot,
+                     repeatCount(s.repeatHOn, s.repeatH), repeatCount(s.repeatVOn, s.repeatV),
+                     parameter, 0.0f, 0.0f);
+    ModAxis hx, vx;
+    axesOf(s, hx, vx);
+    w.setModulation(keyer, g, hx.lock, hx.amplitude, hx.frequency, hx.wave, vx.lock, vx.amplitude,
+                    vx.frequency, vx.wave);
+}
+
+}  // namespace
+
 void keyerWipe(const HalKeyerReading& r, int keyer, const int (&complex)[4],
                unsigned short aspect, float frameRate, float (&accumulators)[2],
                CWipeServices& w) {
@@ -264,36 +320,22 @@ void keyerWipe(const HalKeyerReading& r, int keyer, const int (&complex)[4],
         z = 0.0f;
     w.setFillWash(keyer, z, k.fillWash.gain, r.matteFill, d, src, sourcePattern(src, complex, k));
     // Border wash.
-    z = k.borderWash.clip;
     src = k.borderWash.source;
     float width = 0.0f, offset = 0.0f;
-    if (src != 0 && src == P.source) {
-        z = P.size;
-        if (P.borderOn) {
-            width = P.borderWidth;
-            offset = P.borderOffset;
-        }
+    if (src != 0 && src == P.source && P.borderOn) {
+        width = P.borderWidth;
+        offset = P.borderOffset;
     }
-    if (src == kSourceBox)
-        z = 0.0f;
-    w.setBorderWash(keyer, z, k.borderWash.gain, true, d, width, offset, src,
+    w.setBorderWash(keyer, borderWashPosition(k), k.borderWash.gain, true, d, width, offset, src,
                     sourcePattern(src, complex, k));
     if (r.mode == kModePattern) {
-        z = P.size;
+        z = patternPosition(P);
         const float softness = P.softnessOn ? P.softness : 0.0f;
         const float symmetry = P.softnessOn && P.borderOn ? P.symmetry : 0.0f;
         const float bw = P.borderOn ? P.borderWidth : 0.0f;
         const float opacity = unitClamp(P.borderOpacity);
         src = P.source;
-        bool pd = P.direction != 0;
-        if (isUtilitySource(src)) {
-            pd = !pd;
-            z = 1.0f - z;
-            if (z < 0.0f)
-                z = 0.0f;
-        } else if (src == kSourceBox) {
-            z = 0.0f;
-        }
+        const bool pd = isUtilitySource(src) ? P.direction == 0 : P.direction != 0;
         float force, inhibit;
         if (symmetry >= 0.0f) {
             force = softness;
@@ -305,26 +347,29 @@ void keyerWipe(const HalKeyerReading& r, int keyer, const int (&complex)[4],
         const int solid = sourcePattern(src, complex, k);
         w.setPstPttnForceMask(keyer, z, force, symmetry, bw, opacity, true, pd, src, solid, true);
         w.setPstPttnInhibitMask(keyer, z, inhibit, symmetry, bw, opacity, true, pd, src, solid);
-    } else if (k.inhibit.source != 0) {
-        z = k.inhibit.clip;
-    } else if (k.force.source != 0) {
-        z = k.force.clip;
     }
+    const float parameter = generatorParameter(r);
     for (int g = 0; g < 2; ++g) {
         const HalWipeShape& s = k.simple[g];
-        float h = 0.0f, v = 0.0f;
-        scalePosition(s, aspect, h, v);
-        const float rot = rotation(s, accumulators[g], frameRate, 0.0, false);
-        w.setShapeParams(keyer, g, aspect, s.pattern, h, v, s.aspectOn ? s.aspectRatio : 0.0f,
-                         rot, repeatCount(s.repeatHOn, s.repeatH), repeatCount(s.repeatVOn, s.repeatV), z,
-                         0.0f, 0.0f);
-        ModAxis hx, vx;
-        axesOf(s, hx, vx);
-        w.setModulation(keyer, g, hx.lock, hx.amplitude, hx.frequency, hx.wave, vx.lock,
-                        vx.amplitude, vx.frequency, vx.wave);
+        keyerGenerator(s, keyer, g, aspect, parameter, frameRate, accumulators[g], w);
         w.setSplit(keyer, g, s.splitOn, s.split);
         w.setPatternMix(keyer, g, s.patternMixOn ? s.patternMix : 0.0f,
                         s.patternMixOn ? s.patternMixType : 0);
+    }
+}
+
+void keyerWipeRun(const HalKeyerReading& r, int keyer, unsigned short aspect, float frameRate,
+                  float (&accumulators)[2], CWipeServices& w) {
+    for (int g = 0; g < 2; ++g) {
+        const HalWipeShape& s = r.wipes.simple[g];
+        if (s.rotationOn && s.rotationMode == 1) {
+            keyerGenerator(s, keyer, g, aspect, generatorParameter(r), frameRate, accumulators[g],
+                           w);
+        } else {
+            ModAxis hx, vx;
+            axesOf(s, hx, vx);
+            w.stepModulation(keyer, g, hx.lock, vx.lock);
+        }
     }
 }
 

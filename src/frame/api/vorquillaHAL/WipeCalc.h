@@ -47,6 +47,12 @@ void keyerBorderline(const HalKeyerReading& r, int keyer, CBorderlineServices* b
 void keyerWipe(const HalKeyerReading& r, int keyer, const int (&complex)[4],
                unsigned short aspect, float frameRate, float (&accumulators)[2],
                CWipeServices& w);
+// What of keyerWipe moves from field to field when none of its inputs
+// did (the same reading, patterns and aspect, nothing else writing the
+// keyer's wipe words): a running rotation's generator is given its shape
+// and modulation again, every other generator's modulation phases step.
+void keyerWipeRun(const HalKeyerReading& r, int keyer, unsigned short aspect, float frameRate,
+                  float (&accumulators)[2], CWipeServices& w);
 // Matte generator n (0, 1; 2 the borderline's) through two scratch mattes.
 void keyerMatteGen(const HalKeyerReading& r, int n, CKeyerServices& k, CBorderlineServices* b,
                    CMatte& first, CMatte& second, eMatteLimiterType limiter);

@@ -1,6 +1,7 @@
 #include "frame/api/vorquillaHAL/WipeServices.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "frame/api/vorquillaHAL/GainWords.h"
 
@@ -57,6 +58,8 @@ CWipeServices::CWipeServices(ePhysicalMEId me) : mME(me) {
     for (int vp = 0; vp < 3; ++vp)
         mVPWipeHandle[vp].openImageWords(kFPGAServiceVPWipe1 + vp, static_cast<uint16_t>(me),
                                          mVPWipe[vp]);
+    // Padding and all, so a key compares in one piece.
+    std::memset(static_cast<void*>(mKeptShape), 0, sizeof mKeptShape);
     updateXYvaluesForWipes(kRefType1080);
     updateXYvaluesForBox(kRefType1080);
 }
@@ -75,6 +78,7 @@ eRefType CWipeServices::detected() const {
 
 void CWipeServices::setLaneXY(eRefType ref) {
     const WipeXY v = wipeXYValues(ref);
+    mAppliedRef = ref;
     mHStart = v.hStart;
     mHScale = v.hScale;
     mVStart = v.vStart;
@@ -161,6 +165,26 @@ CWipeServices::Lane CWipeServices::keyerLane(int keyer, int keyerGen) const {
         return {};
     const unsigned lane = (keyer % 2 ? 2u : 0u) + (keyerGen == 1 ? 1u : 0u);
     return {&mVPWipe[keyer / 2], 2u * lane};
+}
+
+int CWipeServices::shapeSlot(Lane lane) const {
+    const unsigned n = lane.lane / 2;
+    if (n >= 4)
+        return -1;
+    if (lane.image == &mMixerWipe)
+        return static_cast<int>(n);
+    for (int vp = 0; vp < 3; ++vp)
+        if (lane.image == &mVPWipe[vp])
+            return 4 + 4 * vp + static_cast<int>(n);
+    return -1;
+}
+
+void CWipeServices::keepShapesWhile(unsigned generation) {
+    if (generation == mShapesGeneration)
+        return;
+    mShapesGeneration = generation;
+    for (bool& kept : mShapeKept)
+        kept = false;
 }
 
 void CWipeServices::putReg(Lane lane, unsigned reg, int value) {
@@ -480,15 +504,29 @@ void CWipeServices::modulate(Lane lane, uint32_t& xPhase, uint32_t& yPhase, bool
     if (!lane)
         return;
     updateXYvaluesForWipes(detected());
-    xPhase = (holdX || xPhase > 0xFFFF) ? 0 : xPhase + 218;
-    yPhase = (holdY || yPhase > 0xFFFF) ? 0 : yPhase + 218;
-    putReg(lane, kModHStart, static_cast<int>(mHStart + xPhase));
-    putReg(lane, kModVStart, static_cast<int>(mVStart + yPhase));
+    stepPhases(lane, xPhase, yPhase, holdY, holdX);
     putReg(lane, kModHScale, wipeInt(static_cast<float>(mHScale) * frequencyX));
     putReg(lane, kModVScale, wipeInt(static_cast<float>(mVScale) * frequencyY));
     putReg(lane, kByte3, waveY * 16 + waveX);
     putReg(lane, kModHAmplitude, wipeInt(amplitudeX * 32767.0f));
     putReg(lane, kModVAmplitude, wipeInt(amplitudeY * 32767.0f));
+}
+
+void CWipeServices::stepPhases(Lane lane, uint32_t& xPhase, uint32_t& yPhase, bool holdY,
+                               bool holdX) {
+    xPhase = (holdX || xPhase > 0xFFFF) ? 0 : xPhase + 218;
+    yPhase = (holdY || yPhase > 0xFFFF) ? 0 : yPhase + 218;
+    putReg(lane, kModHStart, static_cast<int>(mHStart + xPhase));
+    putReg(lane, kModVStart, static_cast<int>(mVStart + yPhase));
+}
+
+void CWipeServices::stepModulation(int keyer, int keyerGen, bool holdY, bool holdX) {
+    if (keyer < 0 || keyer >= kNumKeyersPerME)
+        return;
+    const int g = keyerGen == 1 ? 1 : 0;
+    const Lane lane = keyerLane(keyer, g);
+    if (lane)
+        stepPhases(lane, mKeyerXPhase[keyer][g], mKeyerYPhase[keyer][g], holdY, holdX);
 }
 
 void CWipeServices::setModulation(int gen, bool holdY, float amplitudeY, float frequencyY,
@@ -574,6 +612,31 @@ void CWipeServices::setShapeParams(Lane lane, unsigned short aspect, int solid, 
                                    float parameter, float width, float softness) {
     if (!lane)
         return;
+    updateXYvaluesForWipes(detected());
+    // The same inputs under the same XY values make the same words; of them
+    // only the byte the modulation shares may have moved since.
+    const int slot = shapeSlot(lane);
+    KeptShape key;
+    std::memset(static_cast<void*>(&key), 0, sizeof key);
+    key.aspect = aspect;
+    key.repeatH = repeatH;
+    key.repeatV = repeatV;
+    key.hStart = mHStart;
+    key.hScale = mHScale;
+    key.vStart = mVStart;
+    key.vScale = mVScale;
+    key.solid = solid;
+    key.positionX = positionX;
+    key.positionY = positionY;
+    key.aspectRatio = aspectRatio;
+    key.rotation = rotation;
+    key.parameter = parameter;
+    key.width = width;
+    key.softness = softness;
+    if (slot >= 0 && mShapeKept[slot] && std::memcmp(&key, &mKeptShape[slot], sizeof key) == 0) {
+        putReg(lane, kByte3, mKeptByte3[slot]);
+        return;
+    }
     if (aspect == 0) {
         switch (solid) {
             case 1:
@@ -659,7 +722,6 @@ void CWipeServices::setShapeParams(Lane lane, unsigned short aspect, int solid, 
         default:
             break;
     }
-    updateXYvaluesForWipes(detected());
     const auto times = [](int32_t word, float factor) {
         return wipeInt(static_cast<float>(word) * factor);
     };
@@ -693,4 +755,9 @@ void CWipeServices::setShapeParams(Lane lane, unsigned short aspect, int solid, 
     putReg(lane, kWord13, d.word[13]);
     putReg(lane, kWord14, d.word[14]);
     putReg(lane, kWord16, d.word[16]);
+    if (slot >= 0) {
+        std::memcpy(static_cast<void*>(&mKeptShape[slot]), &key, sizeof key);
+        mKeptByte3[slot] = d.byte(3);
+        mShapeKept[slot] = true;
+    }
 }

@@ -157,6 +157,9 @@ public:
                        bool holdX, float amplitudeX, float frequencyX, int waveX);
     void setModulation(int keyer, int keyerGen, bool holdY, float amplitudeY, float frequencyY,
                        int waveY, bool holdX, float amplitudeX, float frequencyX, int waveX);
+    // Only the modulation phases of a keyer's generator step, for a lane
+    // whose other modulation and shape words stand as last put.
+    void stepModulation(int keyer, int keyerGen, bool holdY, bool holdX);
     // Every generator's modulation phase back to its start. The phases run
     // on from the first field the M/E is calculated, so a recorder of the
     // images restarts them at a field of its choosing. Field-rate thread.
@@ -204,6 +207,15 @@ public:
         mFixedStandard = fixed;
         mFixedRef = ref;
     }
+    // The line standard the XY values would follow now, and the one they
+    // were last set from.
+    eRefType standard() const { return detected(); }
+    eRefType appliedStandard() const { return mAppliedRef; }
+    // A lane given the shape it was last given keeps its words (only the
+    // register the modulation shares is put again) while the generation
+    // stands; a new generation (a board or reference that may have left
+    // the images otherwise) makes every shape again.
+    void keepShapesWhile(unsigned generation);
 
 private:
     eRefType detected() const;
@@ -218,9 +230,20 @@ private:
     void modulate(Lane lane, uint32_t& xPhase, uint32_t& yPhase, bool holdY, float amplitudeY,
                   float frequencyY, int waveY, bool holdX, float amplitudeX, float frequencyX,
                   int waveX);
+    void stepPhases(Lane lane, uint32_t& xPhase, uint32_t& yPhase, bool holdY, bool holdX);
     void split(Lane lane, bool on, float position);
     void patternMix(Lane lane, float mix, int type);
     static void putReg(Lane lane, unsigned reg, int value);
+    // The kept shape of a lane: its inputs (with the XY values they were
+    // put with) and the byte the modulation overwrites.
+    struct KeptShape {
+        unsigned short aspect, repeatH, repeatV;
+        uint16_t hStart, hScale, vStart, vScale;
+        int solid;
+        float positionX, positionY, aspectRatio, rotation, parameter, width, softness;
+    };
+    static constexpr int kNumShapeLanes = 4 + 3 * 4;
+    int shapeSlot(Lane lane) const;
 
     ePhysicalMEId mME;
     CFPGA_IOServices mMixerWipeHandle;
@@ -232,6 +255,11 @@ private:
     eRefType mFixedRef = kRefType1080;
     float mBoxScale = 8160.0f;
     uint16_t mHStart = 0, mHScale = 0, mVStart = 0, mVScale = 0;
+    eRefType mAppliedRef = kRefType1080;
+    KeptShape mKeptShape[kNumShapeLanes];
+    int mKeptByte3[kNumShapeLanes] = {};
+    bool mShapeKept[kNumShapeLanes] = {};
+    unsigned mShapesGeneration = 0;
     // Modulation phases carried from field to field.
     uint32_t mMEXPhase[4] = {}, mMEYPhase[4] = {};
     uint32_t mKeyerXPhase[kNumKeyersPerME][2] = {}, mKeyerYPhase[kNumKeyersPerME][2] = {};

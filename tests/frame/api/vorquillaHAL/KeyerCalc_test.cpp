@@ -6,10 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include "frame/api/vorquillaHAL/BorderlineServices.h"
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/HalImages.h"
 #include "frame/api/vorquillaHAL/KeyerServices.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
+#include "frame/api/vorquillaHAL/WipeCalc.h"
+#include "frame/api/vorquillaHAL/WipeServices.h"
 
 namespace keyer_calc_test {
 
@@ -392,6 +395,166 @@ TEST_F(KeyerCalcTest, ASetupOrAGrabIsNeverKeptAndKeptFieldsStillWriteBack) {
             calc2.calc(c, counting, under);
             EXPECT_FALSE(calc2.kept()) << field;
         }
+    }
+}
+
+// A keyer's wipe words stand while the wipe blocks, the mode, the fill
+// matte, the M/E's patterns, the aspect, the line standard and the
+// generation do; a running rotation and the modulation phases go on every
+// field. Every field's words are those of a calculation that never keeps,
+// through each change of an input.
+TEST_F(KeyerCalcTest, AKeyersWipeWordsStandWhileTheirInputsDoAndItsGeneratorsRunOn) {
+    constexpr ePhysicalMEId kNeverKept = kPhysicalMEId_MEC2;
+    constexpr int kKeyer = 3;
+    haltest::makeImages(kNeverKept);
+    using Change = std::function<void(HalKeyerReading&, CHalKeyerCalc::Context&, CWipeServices&,
+                                      CWipeServices&)>;
+    const auto reading = [](auto f) -> Change {
+        return [f](HalKeyerReading& r, auto&, auto&, auto&) { f(r); };
+    };
+    struct Case {
+        const char* name;
+        Change change;
+        bool wordsKept;
+        bool taken = true;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", reading([](HalKeyerReading&) {}), true},
+        {"the box's left side, taken again",
+         reading([](HalKeyerReading& r) {
+             r.wipes.boxLeft = 1.0f;
+             ++r.generatorsTake;
+         }),
+         false},
+        {"the force mask's source, taken again",
+         reading([](HalKeyerReading& r) {
+             r.wipes.force.source = 2;
+             ++r.generatorsTake;
+         }),
+         false},
+        {"the borderline, taken again",
+         reading([](HalKeyerReading& r) {
+             r.wipes.borderline.type = 3;
+             ++r.generatorsTake;
+         }),
+         false},
+        {"a simple wipe's pattern, taken again",
+         reading([](HalKeyerReading& r) {
+             r.wipes.simple[0].pattern = 7;
+             ++r.generatorsTake;
+         }),
+         false},
+        {"the first generator's rotation set running, taken again",
+         reading([](HalKeyerReading& r) {
+             r.wipes.simple[0].rotationOn = true;
+             r.wipes.simple[0].rotationMode = 1;
+             r.wipes.simple[0].rotationSpeed = 2.0f;
+             ++r.generatorsTake;
+         }),
+         false},
+        {"the frame rate a rotation runs by", [](auto&, auto& c, auto&, auto&) { c.frameRate = 50.0f; },
+         true},
+        {"the same blocks, taken again", reading([](HalKeyerReading& r) { ++r.generatorsTake; }),
+         true},
+        {"a box side, no reader keeping", reading([](HalKeyerReading& r) { r.wipes.boxTop = 0.75f; }),
+         false, false},
+        {"nothing, no reader keeping", reading([](HalKeyerReading&) {}), true, false},
+        {"the mode", reading([](HalKeyerReading& r) { r.mode = 4; }), false},
+        {"an M/E pattern", [](auto&, auto& c, auto&, auto&) { c.complexPatterns[0] = 12; }, false},
+        {"16:9", [](auto&, auto& c, auto&, auto&) { c.wide = true; }, false},
+        {"the line standard",
+         [](auto&, auto&, CWipeServices& kept, CWipeServices& never) {
+             kept.setDetectedStandard(true, kRefType525);
+             never.setDetectedStandard(true, kRefType525);
+         },
+         false},
+        {"images cleared under a new generation",
+         [](auto&, auto& c, CWipeServices& kept, CWipeServices& never) {
+             for (CWipeServices* w : {&kept, &never})
+                 std::memset(w->vpWipeImage(1).base, 0, w->vpWipeImage(1).size);
+             ++c.generation;
+         },
+         false},
+        {"the key's matte fill", reading([](HalKeyerReading& r) { r.matteFill = true; }), false},
+        {"the clip", reading([](HalKeyerReading& r) { r.clip = 0.2f; }), true},
+    };
+    HalKeyerReading base;
+    base.mode = 2;
+    HalKeyerWipes& w = base.wipes;
+    w.force = {4, 0.3f, 1.0f, false};
+    w.inhibit = {1, 0.6f, 1.0f, true};
+    w.boxLeft = 0.5f;
+    w.boxRight = 0.25f;
+    w.boxTop = 0.5f;
+    w.boxBottom = 0.25f;
+    w.fillWash = {9, 0.4f, 1.0f};
+    w.borderWash = {3, 0.2f, 1.0f};
+    w.simple[0].pattern = 5;
+    w.simple[0].modulationType = 3;
+    w.simple[0].modHAmplitude = 0.2f;
+    w.simple[0].modHFrequency = 2.0f;
+    w.simple[0].modVAmplitude = 0.1f;
+    w.simple[0].modVFrequency = 1.0f;
+    w.simple[1].pattern = 12;
+    w.simple[1].rotationOn = true;
+    w.simple[1].rotationMode = 1;
+    w.simple[1].rotationSpeed = 0.5f;
+    w.simple[1].modulationType = 1;
+    w.simple[1].modVLock = true;
+    w.simple[1].modVAmplitude = 0.3f;
+    w.borderline = {2, 0.1f, 30.0f, 0.7f};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        CWipeServices wipe(kME), never(kNeverKept);
+        CBorderlineServices line(kME, kKeyer), neverLine(kNeverKept, kKeyer);
+        for (CWipeServices* s : {&wipe, &never}) {
+            s->setDetectedStandard(true, kRefType1080);
+            const CImageWords& m = s->mixerWipeImage();
+            std::memset(m.base, 0, m.size);
+            for (int vp = 0; vp < 3; ++vp)
+                std::memset(s->vpWipeImage(vp).base, 0, s->vpWipeImage(vp).size);
+        }
+        CHalKeyerCalc kept;
+        CHalKeyerCalc::Context ctx = c;
+        ctx.wipe = &wipe;
+        ctx.borderline = &line;
+        ctx.keyerId = kKeyer;
+        HalKeyerReading live = base;
+        if (t.taken)
+            live.generatorsTake = live.chromaTake = 1;
+        float neverRotation[2] = {};
+        const auto field = [&] {
+            wipe.keepShapesWhile(ctx.generation);
+            kept.calc(ctx, keyer, live);
+            // The never-kept words: each generator given another shape first,
+            // so none of its shapes is kept either.
+            for (int g = 0; g < 2; ++g)
+                never.setShapeParams(kKeyer, g, 1, 46, 0.9f, 0.0f, 0.0f, 0.0f, 1, 1, 0.0f, 0.0f,
+                                     0.0f);
+            const unsigned short aspect = ctx.wide ? 1 : 0;
+            halwipe::keyerMasks(live, kKeyer, ctx.complexPatterns, aspect, never);
+            halwipe::keyerBorderline(live, kKeyer, &neverLine, never);
+            halwipe::keyerWipe(live, kKeyer, ctx.complexPatterns, aspect, ctx.frameRate,
+                               neverRotation, never);
+            for (int vp = 0; vp < 3; ++vp) {
+                const CImageWords& a = wipe.vpWipeImage(vp);
+                const CImageWords& b = never.vpWipeImage(vp);
+                ASSERT_EQ(a.size, b.size);
+                EXPECT_EQ(std::memcmp(a.base, b.base, a.size), 0) << "VP wipe " << vp;
+            }
+            EXPECT_EQ(line.mode(), neverLine.mode());
+            EXPECT_EQ(line.x(), neverLine.x());
+            EXPECT_EQ(line.y(), neverLine.y());
+            EXPECT_EQ(line.opacity(), neverLine.opacity());
+        };
+        for (int n = 0; n < 3; ++n)
+            field();
+        EXPECT_TRUE(kept.wipesKept());
+        t.change(live, ctx, wipe, never);
+        field();
+        EXPECT_EQ(kept.wipesKept(), t.wordsKept);
+        field();
+        EXPECT_TRUE(kept.wipesKept());
     }
 }
 

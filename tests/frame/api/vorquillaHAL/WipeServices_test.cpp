@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -363,6 +364,115 @@ TEST_F(WipeServicesTest, HeadersAndLineStandards) {
     w->setDetectedStandard(true, kRefType525);
     w->setShapeParams(0, 0, 10, 0, 0, 0, 0, 1, 1, 0, 0, 0);
     EXPECT_EQ(reg(w->meLane(0), W::kVScale), 134);
+}
+
+// A shape given again with the same values keeps its words (the byte the
+// modulation shares put back); each change of a value, of the line
+// standard or of the generation makes them again, to the words of a
+// services object that never keeps.
+TEST_F(WipeServicesTest, AShapeGivenAgainKeepsItsWordsAndEveryChangeMakesThemAgain) {
+    constexpr ePhysicalMEId kNeverKept = kPhysicalMEId_MEC1;
+    haltest::makeImages(kNeverKept);
+    struct Shape {
+        unsigned short aspect = 1;
+        int solid = 6;
+        float x = 0.1f, y = -0.2f, ratio = 0.3f, rotation = 0.125f;
+        unsigned short repeatH = 2, repeatV = 1;
+        float parameter = 0.2f, width = 0.05f, softness = 0.1f;
+    };
+    using Change = std::function<void(Shape&, W& kept, W& never)>;
+    const auto value = [](auto f) -> Change { return [f](Shape& s, W&, W&) { f(s); }; };
+    struct Case {
+        const char* name;
+        Change change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", value([](Shape&) {})},
+        {"aspect", value([](Shape& s) { s.aspect = 0; })},
+        {"solid", value([](Shape& s) { s.solid = 16; })},
+        {"position x", value([](Shape& s) { s.x = 0.4f; })},
+        {"position y", value([](Shape& s) { s.y = 0.0f; })},
+        {"aspect ratio", value([](Shape& s) { s.ratio = -0.3f; })},
+        {"rotation", value([](Shape& s) { s.rotation = 0.3f; })},
+        {"repeat h", value([](Shape& s) { s.repeatH = 3; })},
+        {"repeat v", value([](Shape& s) { s.repeatV = 4; })},
+        {"parameter", value([](Shape& s) { s.parameter = 0.8f; })},
+        {"width", value([](Shape& s) { s.width = 0.2f; })},
+        {"softness", value([](Shape& s) { s.softness = 0.0f; })},
+        {"the line standard",
+         [](Shape&, W& kept, W& never) {
+             kept.setDetectedStandard(true, kRefType525);
+             never.setDetectedStandard(true, kRefType525);
+         }},
+        {"images cleared under a new generation",
+         [](Shape&, W& kept, W& never) {
+             for (W* s : {&kept, &never}) {
+                 const CImageWords& m = s->mixerWipeImage();
+                 std::memset(m.base, 0, m.size);
+                 const CImageWords& v = s->vpWipeImage(1);
+                 std::memset(v.base, 0, v.size);
+             }
+             kept.keepShapesWhile(1);
+         }},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        W kept(kME), never(kNeverKept);
+        // Both from the same bytes, whatever the tests before left.
+        for (W* s : {&kept, &never}) {
+            s->setDetectedStandard(true, kRefType1080);
+            const CImageWords& m = s->mixerWipeImage();
+            std::memset(m.base, 0, m.size);
+            for (int vp = 0; vp < 3; ++vp)
+                std::memset(s->vpWipeImage(vp).base, 0, s->vpWipeImage(vp).size);
+        }
+        // M/E generator 1 and keyer 3's second generator, the way the field
+        // gives them: a shape, then its modulation. The one that never keeps
+        // is given another shape first each time.
+        const auto put = [](W& s, const Shape& v) {
+            s.setShapeParams(1, v.aspect, v.solid, v.x, v.y, v.ratio, v.rotation, v.repeatH,
+                             v.repeatV, v.parameter, v.width, v.softness);
+            s.setShapeParams(3, 1, v.aspect, v.solid, v.x, v.y, v.ratio, v.rotation, v.repeatH,
+                             v.repeatV, v.parameter, v.width, v.softness);
+        };
+        const auto shape = [&](W& s, const Shape& v) {
+            if (&s == &never) {
+                Shape other;
+                other.solid = 46;
+                other.x = 0.9f;
+                put(s, other);
+            }
+            put(s, v);
+        };
+        const auto modulation = [](W& s) {
+            s.setModulation(1, false, 0.5f, 2.0f, 1, false, 1.0f, 0.5f, 2);
+            s.setModulation(3, 1, false, 0.5f, 2.0f, 1, false, 1.0f, 0.5f, 2);
+        };
+        const auto same = [&] {
+            for (int vp = 0; vp < 3; ++vp) {
+                const CImageWords& a = kept.vpWipeImage(vp);
+                const CImageWords& b = never.vpWipeImage(vp);
+                ASSERT_EQ(a.size, b.size);
+                EXPECT_EQ(std::memcmp(a.base, b.base, a.size), 0) << "VP wipe " << vp;
+            }
+            const CImageWords& a = kept.mixerWipeImage();
+            const CImageWords& b = never.mixerWipeImage();
+            ASSERT_EQ(a.size, b.size);
+            EXPECT_EQ(std::memcmp(a.base, b.base, a.size), 0) << "mixer wipe";
+        };
+        Shape v;
+        for (W* s : {&kept, &never}) {
+            shape(*s, v);
+            modulation(*s);
+            // Given again: the modulation's byte goes back to the shape's.
+            shape(*s, v);
+        }
+        same();
+        t.change(v, kept, never);
+        for (W* s : {&kept, &never})
+            shape(*s, v);
+        same();
+    }
 }
 
 }  // namespace
