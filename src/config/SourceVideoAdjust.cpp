@@ -159,6 +159,24 @@ float CSourceVideoAdjustHalInterface::hcGetCrOffset() const {
     return procValue(mpItem, 5);
 }
 
+void CSourceVideoAdjustHalInterface::hcReadLevels(HalVideoProcLevels& v) const {
+    v.enable = procOn(mpItem);
+    v.pseudoColor = false;
+    for (int i = 0; i < 3; ++i) {
+        v.gain[i] = procValue(mpItem, 2 * i);
+        v.offset[i] = procValue(mpItem, 2 * i + 1);
+    }
+}
+
+void CSourceVideoAdjustHalInterface::hcReadChannels(HalRGBChannels& c) const {
+    for (int ch = 0; ch < 3; ++ch) {
+        c.on[ch] = colourOn(mpItem, ch);
+        c.gain[ch] = colourValue(mpItem, ch, 0);
+        c.lift[ch] = colourValue(mpItem, ch, 1);
+        c.gamma[ch] = colourValue(mpItem, ch, 2);
+    }
+}
+
 // ---- working parameters
 
 CSourceVideoAdjustParams::CSourceVideoAdjustParams()

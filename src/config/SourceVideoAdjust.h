@@ -42,6 +42,9 @@ public:
     float hcGetCbOffset() const override;
     float hcGetCrGain() const override;
     float hcGetCrOffset() const override;
+    // The getters' values in one call each, without a virtual call per value.
+    void hcReadLevels(HalVideoProcLevels& v) const override;
+    void hcReadChannels(HalRGBChannels& c) const override;
 
 private:
     CListItemSourceVideoAdjust* mpItem;

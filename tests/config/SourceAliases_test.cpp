@@ -506,6 +506,65 @@ TEST_F(SourceVideoAdjustTest, TheHalSeesOnlyWhatIsEnabled) {
     EXPECT_EQ(mTable->getSourceVideoAdjust(810), nullptr);
 }
 
+// The one-call reads give what the getters give, each value in its place,
+// whatever is switched on.
+TEST_F(SourceVideoAdjustTest, TheOneCallReadsAreTheGettersValues) {
+    CListItemSourceVideoAdjust& item = adjust(5);
+    // A value of its own in each place, so a value read into another shows.
+    item.setRedGain(1.1f);
+    item.setRedLift(0.11f);
+    item.setRedGamma(0.12f);
+    item.setGrnGain(1.2f);
+    item.setGrnLift(0.21f);
+    item.setGrnGamma(0.22f);
+    item.setBluGain(1.3f);
+    item.setBluLift(0.31f);
+    item.setBluGamma(0.32f);
+    item.setLumaGain(1.4f);
+    item.setLumaOffset(0.41f);
+    item.setCbGain(1.5f);
+    item.setCbOffset(0.51f);
+    item.setCrGain(1.6f);
+    item.setCrOffset(0.61f);
+    struct Row {
+        bool enabled, proc, red, green, blue;
+    };
+    const Row rows[] = {
+        {false, true, true, true, true},   {true, false, false, false, false},
+        {true, true, false, false, false}, {true, false, true, false, false},
+        {true, false, false, true, false}, {true, false, false, false, true},
+        {true, true, true, true, true},
+    };
+    const CSourceVideoAdjustHalInterface& hal = *mTable->getSourceVideoAdjust(5);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.enabled << r.proc << r.red << r.green << r.blue);
+        item.setEnabled(r.enabled);
+        item.setVideoProcEnabled(r.proc);
+        item.setRedCorrectionEnabled(r.red);
+        item.setGrnCorrectionEnabled(r.green);
+        item.setBluCorrectionEnabled(r.blue);
+        HalVideoProcLevels got, want;
+        got.pseudoColor = true;
+        hal.hcReadLevels(got);
+        hal.IHalVideoProcParams::hcReadLevels(want);
+        EXPECT_EQ(got.enable, want.enable);
+        EXPECT_EQ(got.pseudoColor, want.pseudoColor);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(got.gain[i], want.gain[i]) << i;
+            EXPECT_EQ(got.offset[i], want.offset[i]) << i;
+        }
+        HalRGBChannels gotRGB, wantRGB;
+        hal.hcReadChannels(gotRGB);
+        hal.IHalRGBColorCorrectorParams::hcReadChannels(wantRGB);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(gotRGB.on[c], wantRGB.on[c]) << c;
+            EXPECT_EQ(gotRGB.gain[c], wantRGB.gain[c]) << c;
+            EXPECT_EQ(gotRGB.lift[c], wantRGB.lift[c]) << c;
+            EXPECT_EQ(gotRGB.gamma[c], wantRGB.gamma[c]) << c;
+        }
+    }
+}
+
 TEST_F(SourceVideoAdjustTest, CorrectionsComeBackFromTheFileEachInItsOwnPlace) {
     ASSERT_NO_FATAL_FAILURE(enableFive());
     set(kPIDRGBColorCorrectorBlueGamma, 0.4f);

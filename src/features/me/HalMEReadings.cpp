@@ -385,7 +385,10 @@ private:
     HalChromaKey mChroma;
 };
 
-CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {}
+CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {
+    std::memset(static_cast<void*>(mComplexShapes), 0, sizeof mComplexShapes);
+    std::memset(static_cast<void*>(mTransWipes), 0, sizeof mTransWipes);
+}
 
 CHalMEReadings::~CHalMEReadings() = default;
 
@@ -441,18 +444,16 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         CFrFeaturePartition& partition = transitions->getPartition(p);
         t.layered[p] = partition.isLayeredModeOn();
         for (unsigned short w = 0; w < 2; ++w) {
-            HalTransWipeMattes& m = t.wipeMattes[p][w];
             CFrFeatureTransWipe* wipe = partition.hcGetTransWipe(w);
-            m.present = wipe != nullptr;
-            t.transWipes[p][w] = HalTransWipe();
-            if (!wipe)
+            if (!wipe) {
+                t.wipeMattes[p][w].present = false;
+                t.transWipes[p][w] = HalTransWipe();
                 continue;
-            HalMatteGen gen;
-            readMatteGen(*wipe->hcMatteGen(), gen);
-            m.washOn = gen.washOn;
-            m.colour[0] = gen.colour[0];
-            m.colour[1] = gen.colour[1];
-            readTransWipe(*wipe, t.transWipes[p][w]);
+            }
+            const KeptTransWipe& kept = transWipe(p, w, *wipe);
+            std::memcpy(static_cast<void*>(&t.wipeMattes[p][w]), &kept.mattes, sizeof kept.mattes);
+            std::memcpy(static_cast<void*>(&t.transWipes[p][w]), &kept.wipeValues,
+                        sizeof kept.wipeValues);
         }
     }
     for (int k = 0; k < kNumKeyersPerME; ++k) {
@@ -478,10 +479,38 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         h.pvwTrans = out.hcIsPvwTransOn();
     }
     for (int g = 0; g < 4; ++g)
-        readShape(transitions->getComplexWipe(g), t.complexWipes[g]);
+        std::memcpy(static_cast<void*>(&t.complexWipes[g]),
+                    &complexShape(g, transitions->getComplexWipe(g)), sizeof(HalWipeShape));
     t.meMode = static_cast<int>(mME.getMeMode());
     t.edpm = mME.getMEincarnation() == kEDPM;
     return true;
+}
+
+const HalWipeShape& CHalMEReadings::complexShape(int g, CFrFeatureComplexWipe& wipe) {
+    KeptShape& k = mComplexShapes[g];
+    // Taken before the values are read: a store landing during the read
+    // marks again for the next field.
+    if (wipe.hcShapeMark().take() || k.wipe != &wipe) {
+        readShape(wipe, k.shape);
+        k.wipe = &wipe;
+    }
+    return k.shape;
+}
+
+const CHalMEReadings::KeptTransWipe& CHalMEReadings::transWipe(int p, int w,
+                                                               CFrFeatureTransWipe& wipe) {
+    KeptTransWipe& k = mTransWipes[p][w];
+    if (wipe.hcReadingMark().take() || k.wipe != &wipe) {
+        HalMatteGen gen;
+        readMatteGen(*wipe.hcMatteGen(), gen);
+        k.mattes.present = true;
+        k.mattes.washOn = gen.washOn;
+        k.mattes.colour[0] = gen.colour[0];
+        k.mattes.colour[1] = gen.colour[1];
+        readTransWipe(wipe, k.wipeValues);
+        k.wipe = &wipe;
+    }
+    return k;
 }
 
 ResizerKeyerState CHalMEReadings::resizerKeyerState(CFrFeatureME& me, int keyer) {

@@ -14,6 +14,8 @@
 
 class CFrFeatureME;
 class CFrFeatureKeyer;
+class CFrFeatureComplexWipe;
+class CFrFeatureTransWipe;
 
 class CHalMEReadings {
 public:
@@ -32,6 +34,22 @@ public:
 
 private:
     class KeyerReader;
+    // A wipe's values as last read; read again after its mark moved or for
+    // another wipe. Zeroed bytes first, so a copy is the same bytes.
+    struct KeptShape {
+        const CFrFeatureComplexWipe* wipe = nullptr;
+        HalWipeShape shape;
+    };
+    struct KeptTransWipe {
+        const CFrFeatureTransWipe* wipe = nullptr;
+        HalTransWipe wipeValues;
+        HalTransWipeMattes mattes;
+    };
+    const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe);
+    const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe);
+
     CFrFeatureME& mME;
     std::array<std::unique_ptr<KeyerReader>, kNumKeyersPerME> mKeyers;
+    KeptShape mComplexShapes[4];
+    KeptTransWipe mTransWipes[2][2];
 };

@@ -72,6 +72,7 @@ CFrFeatureComplexWipe::CFrFeatureComplexWipe(CDeviceID did, SuiteIDType suite, O
     tagFromPid(mSplitAssign);
     tagFromPid(mSplitLayeredAssign);
     mComponents = {&mRotationGroup, &mPositionGroup, &mModulationGroup, &mMixGroup, &mSplitGroup};
+    CBlockRegOps<CFrFeatureComplexWipe>::setChangeMark(&mShapeMark);
     bindOwnStorage(*mpStorage, [this](CKfLearnSubOp& op) {
         learnRegister(op);
         partitionBoundaryLearnRegister(op);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "api/cpi/ParamChangeMark.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
@@ -100,6 +101,9 @@ public:
         mSplitLayeredAssign.setRunningCheck(running);
     }
     CRegParamStateHdr& getSplitLayeredAssign() { return mSplitLayeredAssign; }
+    // Set by every store that moves one of the pattern's values; the
+    // hardware reading takes it, and reads the shape again only after one.
+    CParamChangeMark& hcShapeMark() { return mShapeMark; }
 
 private:
     friend class CBlockRegOps<CFrFeatureComplexWipe>;
@@ -118,6 +122,7 @@ private:
     // undo registers. First, so it outlives the split assignments (the
     // pattern's parameters, a base, outlive it; none reads it as it ends).
     std::unique_ptr<CEMemSublevelStorage> mpStorage;
+    CParamChangeMark mShapeMark;
     int mGenerator = 0;
     ObjMap* mpObjMap;
     WipePathChanged mChanged;

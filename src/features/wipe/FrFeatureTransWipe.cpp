@@ -94,6 +94,7 @@ CFrFeatureTransWipe::CFrFeatureTransWipe(CDeviceID did, SuiteIDType suite, ObjMa
         [](auto& p) { p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID())); });
     mPathList = {&mBorderPathGroup, &mMatteGen.hcGetMatteColor(0).getPathGroup(),
                  &mWashGen.getPathGroup(), nullptr};
+    CBlockRegOps<CFrFeatureTransWipe>::setChangeMark(&mReadingMark);
     if (mpObjMap == nullptr)
         return;
     forEachParam([&](CParam& p) { mpObjMap->registerParamRef(did, &p, this); });

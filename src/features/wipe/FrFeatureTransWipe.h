@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "api/cpi/ParamChangeMark.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
@@ -118,6 +119,10 @@ public:
     CRegParamState& getTransitionSource() { return mTransitionSource; }
     CRegParamInterpPercent& getSoftness() { return mSoftness; }
     CRegParamInterpSPercent& getBorderWidth() { return mBorderWidth; }
+    // Set by every store that moves one of the wipe's values, its wash's or
+    // its matte's; the hardware reading takes it, and reads the wipe again
+    // only after one.
+    CParamChangeMark& hcReadingMark() { return mReadingMark; }
 
 private:
     template <class F>
@@ -146,6 +151,7 @@ private:
     WipePathChanged mChanged;
     int mPartition = 0;
     int mNumber = 0;
+    CParamChangeMark mReadingMark;
     CFrFWashGen mWashGen;
     CFrFMatteGen mMatteGen;
     CKfPathGroup mPathGroup;
