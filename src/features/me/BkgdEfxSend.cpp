@@ -434,9 +434,16 @@ void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
             }
             return;
         }
-    } else if (action == kTEFieldSourceTarget && mFieldKnown && !mFieldSending &&
-               !mSend.fieldMark().isMarked()) {
-        return;
+    } else if (action == kTEFieldSourceTarget && mFieldKnown && !mSend.fieldMark().isMarked()) {
+        if (!mFieldSending)
+            return;
+        // The TE-enabled flag as the options last read it, while no store
+        // moved it since: no lock is taken.
+        if (mpKeyerTransform->optionsFollowMarks() && !mpKeyerTransform->enabledMovePending()) {
+            if (mpKeyerTransform->enabledAsRead())
+                mpKeyerTransform->updateSourceTargetParameters();
+            return;
+        }
     }
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
     if (action == kTEFieldRegister) {
