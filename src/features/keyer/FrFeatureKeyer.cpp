@@ -225,6 +225,10 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
             }
         }
         mpResizer = std::make_unique<CFrFeatureResizer>(did, suite, map, mpTEEnabled.get());
+        // The level assignment's mark is the transform's: its count tells the
+        // resizer's record when to ask the level again.
+        if (mOwnerMarksWired)
+            mpTransform->ownerMark()->alsoCount(mpResizer->ownerCount());
         if (assign)
             mpResizerEMem = std::make_unique<CResizerEMemSublevelWrapper>(
                 CResizerEMemSublevelWrapper::resizerDeviceID(did), suite, map, *mpResizer,
@@ -245,6 +249,8 @@ CFrFeatureKeyer::~CFrFeatureKeyer() {
         CResizerMgr::getInstance().unregisterResizerPayload(static_cast<ePhysicalMEId>(mPhysicalME),
                                                             CResizerPayload::kKeyer,
                                                             static_cast<int>(getKeyerID()));
+    if (mOwnerMarksWired)
+        mpTransform->ownerMark()->alsoCount(nullptr);
     mpResizer.reset();
     // The transform's marks go with it.
     mInternalTransform.setChangeMark(nullptr);

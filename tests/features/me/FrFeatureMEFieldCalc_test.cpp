@@ -17,6 +17,7 @@
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEFakes.h"
+#include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/FrFeatureTETransform.h"
 #include "features/transform/GlobalResizer.h"
@@ -342,6 +343,52 @@ TEST(FrFeatureMEFieldCalc, AKeyersRecordFollowsItsLevelAndMaskOpacityAndKeepsWit
     EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.25f);
     f.me.physicalReleased();
     f.field();
+}
+
+// A keyer's resizer record asks the keyer's level assignment again only
+// after a store moved the transform's owner mark: with nothing moved what
+// was left in the record stands, and after each store the record holds what
+// asking every field gives.
+TEST(FrFeatureMEFieldCalc, AKeyersResizerFollowsItsLevelAndAsksItOnlyAfterAStore) {
+    TEStepME f;
+    f.me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureKeyer& keyer = *f.me.hcGetKeyer(3);
+    CFrFeatureResizer& resizer = *keyer.getResizer();
+    resizer.setResizerEnabled(true);
+    CResizerFrills& r = *resizer.getResizerFrills();
+    CFrFeatureMaskGen& mask = keyer.hcGenerators().forceMask();
+    const struct {
+        const char* store;
+        bool builds;
+        std::function<void()> run;
+    } stores[] = {
+        {"the level assignment", true, [&] { keyer.setSplitAssign(1); }},
+        {"nothing", false, [] {}},
+        // It moves the owner's mark too: the level is asked, and stands.
+        {"the force mask's opacity", false,
+         [&] {
+             CMaskState state;
+             mask.saveMaskState(state);
+             state.mOpacity = 0.5f;
+             mask.loadMaskState(state);
+         }},
+        {"the level back", true, [&] { keyer.setSplitAssign(0); }},
+        {"the same level again", false, [&] { keyer.setSplitAssign(0); }},
+        {"a resizer parameter", true, [&] { resizer.params().setF(rsz::ResizerCropLeft, 0.25f); }},
+        {"the level once more", true, [&] { keyer.setSplitAssign(1); }},
+    };
+    f.me.resizerFeatureFieldCalc();
+    for (const auto& st : stores) {
+        SCOPED_TRACE(st.store);
+        r.mOutsideBorderOpacity = 42.0f;
+        f.me.resizerFeatureFieldCalc();
+        EXPECT_FLOAT_EQ(r.mOutsideBorderOpacity, 42.0f) << "built with nothing moved";
+        st.run();
+        f.me.resizerFeatureFieldCalc();
+        EXPECT_EQ(r.mOutsideBorderOpacity != 42.0f, st.builds);
+        EXPECT_EQ(r.mUsePrimaryGlobal, keyer.levelAssignVal() == 0);
+    }
+    f.me.physicalReleased();
 }
 
 // A sending background's record likewise follows its mask generator's
