@@ -22,7 +22,6 @@
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transform/ResizerMgr.h"
-#include "features/transform/TEFieldStep.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/CopySwapRecords.h"
@@ -919,14 +918,6 @@ void CFrFeatureKeyer::countTEMoves(std::atomic<uint32_t>* count) {
     mpEfxSend->getEffectsSend().fieldMark().alsoCount(count);
     if (mpTransform)
         mpTransform->countOptionMoves(count);
-}
-
-void CFrFeatureKeyer::TEFeatureFieldCalc(int action) {
-    const eKeyerIncarnation incarnation = mIncarnation;
-    if (incarnation == kSimpleKeyer || incarnation == kNoESKeyer)
-        return;
-    CTEFieldStep::instance().keyerFieldCalc(getFeatureSuiteID(), mME, static_cast<int>(mKeyer),
-                                            action);
 }
 
 void CFrFeatureKeyer::resizerFeatureFieldCalc() {

@@ -345,6 +345,32 @@ TEST(FrFeatureMEFieldCalc, AKeyersRecordFollowsItsLevelAndMaskOpacityAndKeepsWit
     f.field();
 }
 
+// The M/E runs a keyer's TE step by the incarnation it gave the keyer: each
+// keyer's record is built exactly when the keyer's own incarnation has an
+// effects send, on a full M/E, the ME-90's and after a move between them.
+TEST(FrFeatureMEFieldCalc, EachKeyersStepRunsByItsOwnIncarnation) {
+    TEStepME f;
+    for (ePhysicalMEId slot : {kPhysicalMEId_MEA1, kPhysicalMEId_ME91, kPhysicalMEId_MEB1}) {
+        SCOPED_TRACE(static_cast<int>(slot));
+        f.me.physicalAcquired(slot);
+        f.field();
+        for (unsigned short k = 0; k < kNumKeyersPerME; ++k) {
+            CFrFeatureKeyer& keyer = *f.me.hcGetKeyer(k);
+            CFrFeatureTEKeyerTransform& te = *keyer.getKeyerTransform();
+            CTEFrills& r = *te.getTEFrillsPtr();
+            r.mCropLeft = 42.0f;
+            te.params().setF(tekt::TECropLeftPos, 0.125f * (static_cast<float>(slot) + 1.0f));
+            f.field();
+            const eKeyerIncarnation incarnation = keyer.getKeyerIncarnation();
+            EXPECT_EQ(r.mCropLeft != 42.0f,
+                      incarnation != kSimpleKeyer && incarnation != kNoESKeyer)
+                << "keyer " << k << " incarnation " << static_cast<int>(incarnation);
+        }
+        f.me.physicalReleased();
+        f.field();
+    }
+}
+
 // A keyer's resizer record asks the keyer's level assignment again only
 // after a store moved the transform's owner mark: with nothing moved what
 // was left in the record stands, and after each store the record holds what
