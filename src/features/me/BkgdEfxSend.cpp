@@ -414,10 +414,14 @@ void CBkgdEfxSend::dropRegistration() {
     mTEAssigned = CBoolean(false);
 }
 
+bool CBkgdEfxSend::takesTESteps(BkgdIDType bkgd, eLogicalMEId me) {
+    return static_cast<int>(bkgd) <= kLastSendingBkgd && me != kLogicalMEeDPM;
+}
+
 void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
     // A background that can never send (fixed at construction) takes no
     // lock.
-    if (mpKeyerTransform == nullptr || mLogical == kLogicalMEeDPM)
+    if (!takesTESteps(mBkgd, mLogical) || mpKeyerTransform == nullptr)
         return;
     // While nothing the step reads moved (the send's channel, the slot, the
     // transform), the registration stands and no lock is taken; the

@@ -1214,9 +1214,10 @@ void CFrFeatureME::TEFeatureFieldCalc(int action) {
         if (mKeyers[k] && incarnation != kSimpleKeyer && incarnation != kNoESKeyer)
             step.keyerFieldCalc(suite, mLogical, k, action);
     }
-    for (auto& bkgd : mBkgds)
-        if (bkgd)
-            bkgd->TEFeatureFieldCalc(action);
+    // Nor is a background that can never send.
+    for (unsigned short b = 0; b < kNumBkgds; ++b)
+        if (mBkgds[b] && CBkgdEfxSend::takesTESteps(static_cast<BkgdIDType>(b), mLogical))
+            mBkgds[b]->TEFeatureFieldCalc(action);
 }
 
 void CFrFeatureME::forwardNotificationTEReleased(KeyerIDType keyer) {
