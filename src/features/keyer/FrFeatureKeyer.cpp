@@ -22,7 +22,6 @@
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transform/ResizerMgr.h"
-#include "features/transform/TEFieldStep.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/CopySwapRecords.h"
@@ -225,6 +224,10 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
             }
         }
         mpResizer = std::make_unique<CFrFeatureResizer>(did, suite, map, mpTEEnabled.get());
+        // The level assignment's mark is the transform's: its count tells the
+        // resizer's record when to ask the level again.
+        if (mOwnerMarksWired)
+            mpTransform->ownerMark()->alsoCount(mpResizer->ownerCount());
         if (assign)
             mpResizerEMem = std::make_unique<CResizerEMemSublevelWrapper>(
                 CResizerEMemSublevelWrapper::resizerDeviceID(did), suite, map, *mpResizer,
@@ -245,6 +248,8 @@ CFrFeatureKeyer::~CFrFeatureKeyer() {
         CResizerMgr::getInstance().unregisterResizerPayload(static_cast<ePhysicalMEId>(mPhysicalME),
                                                             CResizerPayload::kKeyer,
                                                             static_cast<int>(getKeyerID()));
+    if (mOwnerMarksWired)
+        mpTransform->ownerMark()->alsoCount(nullptr);
     mpResizer.reset();
     // The transform's marks go with it.
     mInternalTransform.setChangeMark(nullptr);
@@ -913,14 +918,6 @@ void CFrFeatureKeyer::countTEMoves(std::atomic<uint32_t>* count) {
     mpEfxSend->getEffectsSend().fieldMark().alsoCount(count);
     if (mpTransform)
         mpTransform->countOptionMoves(count);
-}
-
-void CFrFeatureKeyer::TEFeatureFieldCalc(int action) {
-    const eKeyerIncarnation incarnation = mIncarnation;
-    if (incarnation == kSimpleKeyer || incarnation == kNoESKeyer)
-        return;
-    CTEFieldStep::instance().keyerFieldCalc(getFeatureSuiteID(), mME, static_cast<int>(mKeyer),
-                                            action);
 }
 
 void CFrFeatureKeyer::resizerFeatureFieldCalc() {

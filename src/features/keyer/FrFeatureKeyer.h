@@ -195,9 +195,6 @@ public:
     CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
     // Every field before the resizer manager's pass.
     void resizerFeatureFieldCalc();
-    // Every field around the TE manager's pass (0 before, 1 after), from
-    // the owning M/E; the frame's TE field step does the work.
-    void TEFeatureFieldCalc(int action);
     // The transform engine: the keyer's payload is registered (or gone);
     // after the calculation the side the transform left near becomes the
     // visible side of the key bus group.

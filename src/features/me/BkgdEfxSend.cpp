@@ -414,10 +414,14 @@ void CBkgdEfxSend::dropRegistration() {
     mTEAssigned = CBoolean(false);
 }
 
+bool CBkgdEfxSend::takesTESteps(BkgdIDType bkgd, eLogicalMEId me) {
+    return static_cast<int>(bkgd) <= kLastSendingBkgd && me != kLogicalMEeDPM;
+}
+
 void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
     // A background that can never send (fixed at construction) takes no
     // lock.
-    if (mpKeyerTransform == nullptr || mLogical == kLogicalMEeDPM)
+    if (!takesTESteps(mBkgd, mLogical) || mpKeyerTransform == nullptr)
         return;
     // While nothing the step reads moved (the send's channel, the slot, the
     // transform), the registration stands and no lock is taken; the
@@ -434,9 +438,16 @@ void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
             }
             return;
         }
-    } else if (action == kTEFieldSourceTarget && mFieldKnown && !mFieldSending &&
-               !mSend.fieldMark().isMarked()) {
-        return;
+    } else if (action == kTEFieldSourceTarget && mFieldKnown && !mSend.fieldMark().isMarked()) {
+        if (!mFieldSending)
+            return;
+        // The TE-enabled flag as the options last read it, while no store
+        // moved it since: no lock is taken.
+        if (mpKeyerTransform->optionsFollowMarks() && !mpKeyerTransform->enabledMovePending()) {
+            if (mpKeyerTransform->enabledAsRead())
+                mpKeyerTransform->updateSourceTargetParameters();
+            return;
+        }
     }
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
     if (action == kTEFieldRegister) {

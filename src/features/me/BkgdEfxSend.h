@@ -84,6 +84,9 @@ public:
     void registerResizerPayload();
     // Every field, from the M/E's TE and resizer field calculations.
     void TEFeatureFieldCalc(int action);
+    // Whether the background's TE step can ever do anything: it has a
+    // transform (A to D) on an M/E other than the eDPM. Fixed at build.
+    static bool takesTESteps(BkgdIDType bkgd, eLogicalMEId me);
     void resizerFeatureFieldCalc();
 
     // E-MEM of the request and the send: a recall, interpolation or undo

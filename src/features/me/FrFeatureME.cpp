@@ -20,6 +20,7 @@
 #include "features/me/MEResourcesIF.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/GlobalResizer.h"
+#include "features/transform/TEFieldStep.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/METransitions.h"
@@ -1203,12 +1204,20 @@ void CFrFeatureME::TEFeatureFieldCalc(int action) {
     for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
         if (CFrFeaturePartition* partition = hcGetPartition(p))
             partition->TEFeatureFieldCalc(action);
-    for (auto& keyer : mKeyers)
-        if (keyer)
-            keyer->TEFeatureFieldCalc(action);
-    for (auto& bkgd : mBkgds)
-        if (bkgd)
-            bkgd->TEFeatureFieldCalc(action);
+    // A keyer's step is the TE field step's, skipped for simple and
+    // no-effects-send keyers: the incarnation is the one this M/E gives each
+    // keyer, so the keyer itself is not looked at.
+    CTEFieldStep& step = CTEFieldStep::instance();
+    const SuiteIDType suite = getFeatureSuiteID();
+    for (unsigned short k = 0; k < kNumKeyers; ++k) {
+        const eKeyerIncarnation incarnation = mKeyerIncarnation[k];
+        if (mKeyers[k] && incarnation != kSimpleKeyer && incarnation != kNoESKeyer)
+            step.keyerFieldCalc(suite, mLogical, k, action);
+    }
+    // Nor is a background that can never send.
+    for (unsigned short b = 0; b < kNumBkgds; ++b)
+        if (mBkgds[b] && CBkgdEfxSend::takesTESteps(static_cast<BkgdIDType>(b), mLogical))
+            mBkgds[b]->TEFeatureFieldCalc(action);
 }
 
 void CFrFeatureME::forwardNotificationTEReleased(KeyerIDType keyer) {

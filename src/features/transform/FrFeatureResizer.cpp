@@ -330,7 +330,18 @@ void CFrFeatureResizer::writeValsToFrills() {
     // The record stands while neither a parameter nor the owner's level
     // moved (the mark taken first, so a store meanwhile counts next field).
     const bool moved = mRecordMark.take();
-    const bool primary = mpOwner == nullptr || mpOwner->levelAssignVal() == 0;
+    bool primary = mRecordPrimaryGlobal;
+    if (mpOwner == nullptr) {
+        primary = true;
+    } else {
+        // The count is read before the owner is asked, as a mark is taken.
+        const uint32_t count = mOwnerCount.load(std::memory_order_acquire);
+        if (!mOwnerCounted || !mOwnerAsked || count != mOwnerCountSeen) {
+            mOwnerCountSeen = count;
+            mOwnerAsked = true;
+            primary = mpOwner->levelAssignVal() == 0;
+        }
+    }
     if (!moved && primary == mRecordPrimaryGlobal)
         return;
     buildFrills(primary);

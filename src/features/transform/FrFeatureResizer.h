@@ -7,6 +7,8 @@
 // wrapper; register files and copy/swap through its own sections.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "api/cpi/ParamChangeMark.h"
@@ -108,6 +110,13 @@ public:
     // record), partitions the transform record only.
     void writeValsToFrills();
     void writeValsToTransInfo();
+    // For an owner whose level assignment is on a mark another reader
+    // takes: that mark's count moves this, and the record asks the owner
+    // again only after it moved.
+    std::atomic<uint32_t>* ownerCount() {
+        mOwnerCounted = true;
+        return &mOwnerCount;
+    }
     // A partition's: the record written again only after a parameter moved
     // (its one reader of the parameters' mark).
     void writeMovedValsToTransInfo() {
@@ -154,6 +163,10 @@ private:
     // Set by every change of a parameter's value; outlives the parameters.
     CParamChangeMark mRecordMark;
     bool mRecordPrimaryGlobal = false;
+    std::atomic<uint32_t> mOwnerCount{0};
+    uint32_t mOwnerCountSeen = 0;
+    bool mOwnerCounted = false;
+    bool mOwnerAsked = false;
     std::unique_ptr<CKfPathGroup> mGroups[kNumPathGroups];
     CTEParamSet mParams;
     // The interpolation walk's operations, looked up once.

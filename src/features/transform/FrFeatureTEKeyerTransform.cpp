@@ -1106,7 +1106,7 @@ void CFrFeatureTEKeyerTransform::writeValsToFrills() {
     // The record stands while nothing it is built from moved: the mark is
     // taken before the values are read, so a store landing meanwhile
     // builds it again next field.
-    const bool moved = recordMark().take();
+    const bool moved = takeRecordMark();
     const bool lightsMoved = mLightingMark.take();
     // What moved may be an option: the next field sets them again.
     if (moved)

@@ -318,6 +318,9 @@ public:
     }
     // A store moved the enabled answer since the options last read it.
     bool enabledMovePending() const { return mEnabledMark.isMarked(); }
+    // The enabled answer the options last read: while no move is pending
+    // (and the options follow the marks) it is the answer now.
+    bool enabledAsRead() const { return mOptionsOn; }
     // Whether the options move only with a store the marks see.
     bool optionsFollowMarks() const { return mEnabledMarked; }
     // Every store that may move the options (the enabled flag's, and any

@@ -1,5 +1,6 @@
 #include "features/transform/FrFeatureTETransform.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -213,6 +214,11 @@ CFrFeatureTETransform::CFrFeatureTETransform(CDeviceID feature, CDeviceID fileID
     for (int a = 0; a < 3; ++a) {
         mWBAxis[a]->setChangeMark(&mRecordMark);
         mWBLocate[a]->setChangeMark(&mRecordMark);
+        for (auto* shown : {mAxisSource[a].get(), mAxisTarget[a].get(), mLocateSource[a].get(),
+                            mLocateTarget[a].get()})
+            shown->setChangeMark(&mShownMark);
+        mRotateSource[a]->setChangeMark(&mShownMark);
+        mRotateTarget[a]->setChangeMark(&mShownMark);
     }
     eLogicalMEId me = kLogicalMENone;
     int value = 0;
@@ -637,20 +643,59 @@ void CFrFeatureTETransform::convertSourceTargetLocateToWBLocate() {
     }
 }
 
+CFrFeatureTETransform::ShownReference CFrFeatureTETransform::shownReference() const {
+    ShownReference r;
+    int n = 0;
+    for (const CMatrixF3x3* m : {&mRefInfo.mOrientationMatrix, &mRefInfo.mInverseTransformMatrix})
+        for (short i = 0; i < 3; ++i)
+            for (float v : {(*m)[i].x, (*m)[i].y, (*m)[i].z})
+                r.bits[n++] = std::bit_cast<uint32_t>(v);
+    r.invalidInverse = mRefInfo.mInverseTransformMatrix.invalidInverseResult();
+    return r;
+}
+
+bool CFrFeatureTETransform::shownStands() {
+    // The mark is taken before anything is read: a store meanwhile shows
+    // them again next field.
+    const bool shownMoved = mShownMark.take();
+    return mKeepShown && mShownKept && !shownMoved && !mRecordMark.isMarked() &&
+           mRecordTakes == mShownTakes && !mRefInfo.mRotationMatrixChanged &&
+           shownReference() == mShownRef;
+}
+
 void CFrFeatureTETransform::updateSourceTargetParameters() {
+    // Showing the same work buffer through the same matrices over the values
+    // it showed changes nothing (and would take no rotation, the matrix
+    // being unchanged): no lock is taken.
+    if (shownStands()) {
+        mLastUpdateChanges = 0;
+        return;
+    }
     const std::lock_guard<std::mutex> guard(mLock);
     mChanges = 0;
+    const uint32_t takes = mRecordTakes;
+    bool shown = false;
     // A locate or axis set that came in after this field's writer is taken
     // into the work buffer by the next one; showing the work buffer now would
     // put the old value back over the set, and the set would be lost.
     if (!mLocateSourceChanged && !mLocateTargetChanged && !mAxisSourceChanged &&
-        !mAxisTargetChanged)
+        !mAxisTargetChanged) {
         showLocatesFromWorkBuffer();
+        shown = true;
+        ++mLocatesShown;
+    }
     // Likewise a rotate set waiting for the next writer: the angles from this
     // field's matrix would replace the ones it set.
     if (!mRotateEulerChanged)
         updateEulers();
     mLastUpdateChanges = mChanges;
+    // Kept only once a pass showed nothing new: its own stores are then
+    // none, and the next pass with these inputs would show the same.
+    mShownKept = shown && mChanges == 0 && !mRefInfo.mRotationMatrixChanged;
+    if (mShownKept) {
+        mShownTakes = takes;
+        mShownRef = shownReference();
+    }
 }
 
 void CFrFeatureTETransform::showLocatesFromWorkBuffer() {
@@ -709,7 +754,7 @@ void CFrFeatureTETransform::writeValsToTransInfo() {
 bool CFrFeatureTETransform::writeMovedValsToTransInfo() {
     // The mark is taken before the values are read: a store meanwhile
     // builds it again next field.
-    const bool moved = mRecordMark.take();
+    const bool moved = takeRecordMark();
     if (!moved && mTransInfoBuilt && !panelValuesPending())
         return false;
     writeValsToTransInfo();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -173,6 +174,13 @@ public:
     // The transform record's own inputs set this mark (the work buffer
     // here; a keyer transform adds its sets, lights and mattes).
     CParamChangeMark& recordMark() { return mRecordMark; }
+    // The record's builder takes the mark through this: a take that found a
+    // store is counted, so the read-back knows the work buffer may have moved.
+    bool takeRecordMark() {
+        const bool moved = mRecordMark.take();
+        mRecordTakes += moved ? 1u : 0u;
+        return moved;
+    }
     // A panel's locate, axis or rotation still waits to be folded into the
     // work buffer.
     bool panelValuesPending();
@@ -196,6 +204,10 @@ public:
     const float* stagedEulers() const { return mEuler; }
     // Panel values that really changed in the last reference update.
     int lastUpdateChanges() const { return mLastUpdateChanges; }
+    // For the tests: the reference updates that showed the locates, and a
+    // transform that shows them every field (the path that keeps nothing).
+    unsigned locatesShown() const { return mLocatesShown; }
+    void keepShownLocates(bool keep) { mKeepShown = keep; }
 
 protected:
     const Owner& owner() const { return mOwner; }
@@ -219,9 +231,22 @@ private:
     // Assigns v and counts a change only when the value moved.
     template <class P>
     void show(P& p, float v);
+    // What the read-back takes from the reference record, as bits.
+    struct ShownReference {
+        uint32_t bits[18] = {};
+        bool invalidInverse = false;
+        bool operator==(const ShownReference&) const = default;
+    };
+    ShownReference shownReference() const;
+    // True when the last read-back's panel values still stand for what it
+    // would show now: nothing shown moved, the work buffer was not stored
+    // into and the reference's matrices are the same bits.
+    bool shownStands();
 
-    // Before the parameters, so it outlives them.
+    // Before the parameters, so they outlive them. The shown mark is set by
+    // every store into a panel value the read-back shows.
     CParamChangeMark mRecordMark;
+    CParamChangeMark mShownMark;
     // The groups, then the parameters, as the field interpolates them.
     CEMemInterpRun mInterpRun;
     bool mTransInfoBuilt = false;
@@ -271,6 +296,14 @@ private:
     std::atomic<bool> mPanelPending{false};
     void panelValueWaits() { mPanelPending.store(true, std::memory_order_release); }
     CMatrixF3x3 mInverseOrientation;
+    // The builder's takes that found a store, and how many there were when
+    // the read-back last showed a steady state (nothing changed).
+    uint32_t mRecordTakes = 0;
+    uint32_t mShownTakes = 0;
+    bool mShownKept = false;
+    bool mKeepShown = true;
+    unsigned mLocatesShown = 0;
+    ShownReference mShownRef;
     int mPartition = 3;
     int mChanges = 0;
     int mLastUpdateChanges = 0;

@@ -9,7 +9,7 @@ CGlobalResizer::CGlobalResizer(CDeviceID partition, SuiteIDType suite, ObjMap* m
     : mDevice(partition),
       mSuite(suite),
       mpMap(map),
-      mpResizer(std::make_unique<CFrFeatureResizer>(partition, suite, map, nullptr)) {
+      mResizer(partition, suite, map, nullptr) {
     eLogicalMEId me{};
     eMEPartitionType p{};
     eEMemLevel level{};
@@ -27,7 +27,7 @@ void CGlobalResizer::attachSublevel(CSublevelAssign& assign) {
     if (mpEMem)
         return;
     mpEMem = std::make_unique<CResizerEMemSublevelWrapper>(
-        CResizerEMemSublevelWrapper::resizerDeviceID(mDevice), mSuite, mpMap, *mpResizer,
+        CResizerEMemSublevelWrapper::resizerDeviceID(mDevice), mSuite, mpMap, mResizer,
         CResizerEMemSublevelWrapper::kGlobalResizer, assign);
 }
 
@@ -35,12 +35,12 @@ void CGlobalResizer::physicalAcquired(ePhysicalMEId slot) {
     if (mSlot != kMESlotNone && mSlot != slot)
         physicalReleased();
     mSlot = slot;
-    mpResizer->physicalAcquired();
+    mResizer.physicalAcquired();
     if (mpEMem)
         mpEMem->physicalAcquired(slot);
     CResizerPayload payload;
     payload.mPhysMEId = slot;
-    payload.mpPrimaryTransInfo = mpResizer->getResizerTransformInfo();
+    payload.mpPrimaryTransInfo = mResizer.getResizerTransformInfo();
     payload.mResizerKind = CResizerPayload::kGlobal;
     payload.mPartitionId = mPartition;
     if (!CResizerMgr::getInstance().registerResizerPayload(&payload))
@@ -54,16 +54,16 @@ void CGlobalResizer::physicalReleased() {
         return;
     if (mpEMem)
         mpEMem->physicalReleased();
-    mpResizer->physicalReleased();
+    mResizer.physicalReleased();
     CResizerMgr::getInstance().unregisterResizerPayload(mSlot, CResizerPayload::kGlobal,
                                                         mPartition);
     mSlot = kMESlotNone;
 }
 
 void CGlobalResizer::fieldCalc() {
-    mpResizer->writeMovedValsToTransInfo();
+    mResizer.writeMovedValsToTransInfo();
 }
 
 void CGlobalResizer::changeAspectRatio(int aspect, int change) {
-    mpResizer->changeAspectRatio(aspect, change);
+    mResizer.changeAspectRatio(aspect, change);
 }

@@ -7,11 +7,11 @@
 
 #include <memory>
 
+#include "features/transform/FrFeatureResizer.h"
 #include "ids/DeviceID.h"
 #include "ids/PhysicalMEId.h"
 #include "ids/SuiteID.h"
 
-class CFrFeatureResizer;
 class CResizerEMemSublevelWrapper;
 class CSublevelAssign;
 class ObjMap;
@@ -32,7 +32,7 @@ public:
     // 0 for 4:3, 1 for 16:9, with the aspect change kind.
     void changeAspectRatio(int aspect, int change);
 
-    CFrFeatureResizer& resizer() { return *mpResizer; }
+    CFrFeatureResizer& resizer() { return mResizer; }
     CResizerEMemSublevelWrapper* eMem() { return mpEMem.get(); }
     ePhysicalMEId slot() const { return mSlot; }
 
@@ -42,6 +42,7 @@ private:
     ObjMap* mpMap;
     int mPartition = 0;
     ePhysicalMEId mSlot = kMESlotNone;
-    std::unique_ptr<CFrFeatureResizer> mpResizer;
+    // In place: the field's pass reaches its record mark in one step.
+    CFrFeatureResizer mResizer;
     std::unique_ptr<CResizerEMemSublevelWrapper> mpEMem;
 };

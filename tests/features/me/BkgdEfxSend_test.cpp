@@ -12,6 +12,7 @@
 
 #include "emem/FakeSublevel.h"
 #include "features/me/EfxSendFakes.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/TEManager.h"
 #include "ids/DeviceID.h"
 #include "ids/PhysicalMEId.h"
@@ -311,6 +312,54 @@ TEST_F(BkgdEfxSendTest, AnUnmovedSendKeepsItsPayloadAndEveryChangeIsFollowed) {
         // The next field, with nothing moved, keeps it all.
         b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
         EXPECT_EQ(b->getRegisteredChannel(), expected) << in.input;
+    }
+}
+
+// The second pass reads the transform's panel values back while the
+// background can send and its TE-enabled flag is on, as it reads that flag
+// at the pass: kept without the lock while nothing moved, every change
+// (before the field or between its two passes) is followed in its own field.
+TEST_F(BkgdEfxSendTest, TheReadBackFollowsTheTEEnabledFlagAtItsPass) {
+    auto b = make(1);
+    CFrFeatureTEKeyerTransform& te = *b->getKeyerTransform();
+    const struct {
+        const char* input;
+        std::function<void()> run;
+        // Between the field's two passes, not before them.
+        bool between = false;
+    } inputs[] = {
+        {"the send requested", [&] { request(*b, true, 1); }},
+        {"nothing", [] {}},
+        {"the request off", [&] { request(*b, false, 1); }},
+        {"nothing, off", [] {}},
+        {"the request on between the passes", [&] { request(*b, true, 1); }, true},
+        {"nothing, on", [] {}},
+        {"the request off between the passes", [&] { request(*b, false, 1); }, true},
+        {"the flag on between the passes", [&] { b->setTEEnabled(true); }, true},
+        {"the flag off", [&] { b->setTEEnabled(false); }},
+        {"the flag on", [&] { b->setTEEnabled(true); }},
+        {"the slot released between the passes", [&] { b->physicalReleased(); }, true},
+        {"another slot", [&] { b->physicalAcquired(kPhysicalMEId_MEA2); }},
+        {"the send requested again", [&] { request(*b, true, 1); }},
+    };
+    b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
+    b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldSourceTarget);
+    float locate = 0.0f;
+    for (const auto& in : inputs) {
+        SCOPED_TRACE(in.input);
+        // A work buffer that moved every field: the read-back shows it.
+        locate += 1.0f;
+        te.wbLocate(0) = locate;
+        const float before = te.panelValue(CFrFeatureTETransform::kPIDLocateXTarget);
+        if (!in.between)
+            in.run();
+        b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
+        if (in.between)
+            in.run();
+        const bool reads = b->hasEfxSend() && b->isTEEnabled();
+        b->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldSourceTarget);
+        EXPECT_EQ(te.panelValue(CFrFeatureTETransform::kPIDLocateXTarget), reads ? locate : before)
+            << (reads ? "not read back" : "read back");
     }
 }
 

@@ -17,6 +17,7 @@
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEFakes.h"
+#include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/FrFeatureTETransform.h"
 #include "features/transform/GlobalResizer.h"
@@ -342,6 +343,78 @@ TEST(FrFeatureMEFieldCalc, AKeyersRecordFollowsItsLevelAndMaskOpacityAndKeepsWit
     EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.25f);
     f.me.physicalReleased();
     f.field();
+}
+
+// The M/E runs a keyer's TE step by the incarnation it gave the keyer: each
+// keyer's record is built exactly when the keyer's own incarnation has an
+// effects send, on a full M/E, the ME-90's and after a move between them.
+TEST(FrFeatureMEFieldCalc, EachKeyersStepRunsByItsOwnIncarnation) {
+    TEStepME f;
+    for (ePhysicalMEId slot : {kPhysicalMEId_MEA1, kPhysicalMEId_ME91, kPhysicalMEId_MEB1}) {
+        SCOPED_TRACE(static_cast<int>(slot));
+        f.me.physicalAcquired(slot);
+        f.field();
+        for (unsigned short k = 0; k < kNumKeyersPerME; ++k) {
+            CFrFeatureKeyer& keyer = *f.me.hcGetKeyer(k);
+            CFrFeatureTEKeyerTransform& te = *keyer.getKeyerTransform();
+            CTEFrills& r = *te.getTEFrillsPtr();
+            r.mCropLeft = 42.0f;
+            te.params().setF(tekt::TECropLeftPos, 0.125f * (static_cast<float>(slot) + 1.0f));
+            f.field();
+            const eKeyerIncarnation incarnation = keyer.getKeyerIncarnation();
+            EXPECT_EQ(r.mCropLeft != 42.0f,
+                      incarnation != kSimpleKeyer && incarnation != kNoESKeyer)
+                << "keyer " << k << " incarnation " << static_cast<int>(incarnation);
+        }
+        f.me.physicalReleased();
+        f.field();
+    }
+}
+
+// A keyer's resizer record asks the keyer's level assignment again only
+// after a store moved the transform's owner mark: with nothing moved what
+// was left in the record stands, and after each store the record holds what
+// asking every field gives.
+TEST(FrFeatureMEFieldCalc, AKeyersResizerFollowsItsLevelAndAsksItOnlyAfterAStore) {
+    TEStepME f;
+    f.me.physicalAcquired(kPhysicalMEId_MEA1);
+    CFrFeatureKeyer& keyer = *f.me.hcGetKeyer(3);
+    CFrFeatureResizer& resizer = *keyer.getResizer();
+    resizer.setResizerEnabled(true);
+    CResizerFrills& r = *resizer.getResizerFrills();
+    CFrFeatureMaskGen& mask = keyer.hcGenerators().forceMask();
+    const struct {
+        const char* store;
+        bool builds;
+        std::function<void()> run;
+    } stores[] = {
+        {"the level assignment", true, [&] { keyer.setSplitAssign(1); }},
+        {"nothing", false, [] {}},
+        // It moves the owner's mark too: the level is asked, and stands.
+        {"the force mask's opacity", false,
+         [&] {
+             CMaskState state;
+             mask.saveMaskState(state);
+             state.mOpacity = 0.5f;
+             mask.loadMaskState(state);
+         }},
+        {"the level back", true, [&] { keyer.setSplitAssign(0); }},
+        {"the same level again", false, [&] { keyer.setSplitAssign(0); }},
+        {"a resizer parameter", true, [&] { resizer.params().setF(rsz::ResizerCropLeft, 0.25f); }},
+        {"the level once more", true, [&] { keyer.setSplitAssign(1); }},
+    };
+    f.me.resizerFeatureFieldCalc();
+    for (const auto& st : stores) {
+        SCOPED_TRACE(st.store);
+        r.mOutsideBorderOpacity = 42.0f;
+        f.me.resizerFeatureFieldCalc();
+        EXPECT_FLOAT_EQ(r.mOutsideBorderOpacity, 42.0f) << "built with nothing moved";
+        st.run();
+        f.me.resizerFeatureFieldCalc();
+        EXPECT_EQ(r.mOutsideBorderOpacity != 42.0f, st.builds);
+        EXPECT_EQ(r.mUsePrimaryGlobal, keyer.levelAssignVal() == 0);
+    }
+    f.me.physicalReleased();
 }
 
 // A sending background's record likewise follows its mask generator's

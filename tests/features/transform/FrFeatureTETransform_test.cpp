@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -436,6 +438,130 @@ TEST(FrFeatureTETransform, APartitionsRecordIsKeptUntilAnInputMoves) {
         info.mScale.x = 42.0f;
         EXPECT_FALSE(g.te.writeMovedValsToTransInfo()) << "built again with nothing moved";
         EXPECT_FLOAT_EQ(info.mScale.x, 42.0f);
+    }
+}
+
+}  // namespace fr_feature_te_transform_test
+
+namespace fr_feature_te_transform_test {
+
+namespace {
+
+// The reference record a channel's calculation leaves: a turn about Y and a
+// scale; the rotation is flagged when the turn moved, as the calculation
+// flags a rewritten one.
+struct Reference {
+    float turn = 0.0f;
+    float scale = 1.0f;
+    void write(CFrFeatureTETransform& te, bool turned) const {
+        CTERefInfo& ref = *te.getTERefInfoPtr();
+        CMatrixF3x3 r;
+        r[0] = CVectorF3(std::cos(turn), 0.0f, std::sin(turn));
+        r[1] = CVectorF3(0.0f, 1.0f, 0.0f);
+        r[2] = CVectorF3(-std::sin(turn), 0.0f, std::cos(turn));
+        ref.mOrientationMatrix = r;
+        ref.mRotationMatrix = r;
+        for (short i = 0; i < 3; ++i)
+            ref.mTransformMatrix[i] = r[i] * scale;
+        ref.mInverseTransformMatrix.inverse(ref.mTransformMatrix);
+        if (turned)
+            ref.mRotationMatrixChanged = true;
+    }
+};
+
+constexpr unsigned short kShownPIDs[] = {5500, 5501, 5502, 5503, 5504, 5505, 5506, 5507, 5508,
+                                         5509, 5510, 5511, 5521, 5522, 5523, 5524, 5525, 5526};
+
+}  // namespace
+
+// The read-back shows the locates again only when the work buffer, a shown
+// value or the reference's matrices moved: through every kind of change its
+// panel values and change counts are, bit for bit, those of a transform that
+// shows them every field, and with nothing moved it shows nothing.
+TEST(FrFeatureTETransform, TheLocatesAreShownOnlyWhenWhatTheyShowMoved) {
+    Global kept;
+    Global every;
+    every.te.keepShownLocates(false);
+    Reference ref;
+    bool turned = false;
+    auto field = [&](const std::function<void(Global&)>& between) {
+        for (Global* g : {&kept, &every}) {
+            g->te.writeMovedValsToTransInfo();
+            if (between)
+                between(*g);
+            ref.write(g->te, turned);
+            g->te.updateSourceTargetParameters();
+        }
+        turned = false;
+    };
+    auto same = [&](const std::string& where) {
+        for (unsigned short pid : kShownPIDs)
+            EXPECT_EQ(std::bit_cast<uint32_t>(kept.panel(pid)),
+                      std::bit_cast<uint32_t>(every.panel(pid)))
+                << where << " PID " << pid << ": " << kept.panel(pid) << " against "
+                << every.panel(pid);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(kept.te.wbLocate(a).getVal(), every.te.wbLocate(a).getVal()) << where;
+            EXPECT_EQ(kept.te.wbAxis(a).getVal(), every.te.wbAxis(a).getVal()) << where;
+        }
+        EXPECT_EQ(kept.te.lastUpdateChanges(), every.te.lastUpdateChanges()) << where;
+    };
+    for (int f = 0; f < 3; ++f)
+        field(nullptr);
+    same("at the start");
+
+    const struct {
+        const char* input;
+        std::function<void(Global&)> move;
+        bool shows;
+        // Applied between the field's writer and its read-back.
+        bool between = false;
+    } kInputs[] = {
+        {"nothing", [](Global&) {}, false},
+        {"a work-buffer locate", [](Global& g) { g.te.wbLocate(1) = 3.0f; }, true},
+        {"a work-buffer axis", [](Global& g) { g.te.wbAxis(0) = 2.0f; }, true},
+        {"the same locate stored again", [](Global& g) { g.te.wbLocate(1) = 3.0f; }, false},
+        {"a panel's target locate", [](Global& g) { g.set(5503, 7.0f); }, true},
+        {"a panel's source locate", [](Global& g) { g.set(5502, 4.0f); }, true},
+        {"a panel's axis", [](Global& g) { g.set(5507, -5.0f); }, true},
+        // These two leave the value where it stands.
+        {"a panel's detent of a locate", [](Global& g) { g.set(5504, 0.0f, kCpl2Detent); },
+         false},
+        {"a panel's locate set to the value shown",
+         [](Global& g) { g.set(5504, g.panel(5504)); }, false},
+        {"a panel's rotation", [](Global& g) { g.set(5521, 0.125f); }, true},
+        {"a locate set between the writer and the read-back",
+         [](Global& g) { g.set(5500, 9.0f); }, true, true},
+        {"a shown value stored from outside",
+         [](Global& g) { *static_cast<CParamScreenUnit*>(g.te.panelParam(5504)) = 99.0f; }, true},
+        {"the reference's turn", [&](Global&) { ref.turn = 0.5f, turned = true; }, true},
+        {"the reference's scale", [&](Global&) { ref.scale = 0.5f; }, true},
+        {"a reference without an inverse", [&](Global&) { ref.scale = 0.0f; }, true},
+        {"the reference's scale back", [&](Global&) { ref.scale = 2.0f; }, true},
+    };
+    for (const auto& in : kInputs) {
+        SCOPED_TRACE(in.input);
+        const unsigned before = kept.te.locatesShown();
+        if (in.between) {
+            field(in.move);
+        } else {
+            for (Global* g : {&kept, &every})
+                in.move(*g);
+            field(nullptr);
+        }
+        same("the first field");
+        // Until it stands again (a set waiting for the writer shows on the
+        // field after); then nothing is shown.
+        for (int f = 0; f < 3; ++f) {
+            field(nullptr);
+            same("a later field " + std::to_string(f));
+        }
+        EXPECT_EQ(kept.te.locatesShown() > before, in.shows);
+        const unsigned standing = kept.te.locatesShown();
+        field(nullptr);
+        same("standing");
+        EXPECT_EQ(kept.te.locatesShown(), standing) << "shown again with nothing moved";
+        EXPECT_EQ(kept.te.lastUpdateChanges(), 0);
     }
 }
 
