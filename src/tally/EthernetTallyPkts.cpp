@@ -218,8 +218,7 @@ int CETallyPackets::vpeSlot(int suite, int vpe) const {
     return mpTally->getFrame().physicalSlotOf(static_cast<SuiteIDType>(suite), kVpes[vpe].logical);
 }
 
-bool CETallyPackets::vpeAcquired(int suite, int vpe) const {
-    const int slot = vpeSlot(suite, vpe);
+bool CETallyPackets::vpeAcquired(int slot) const {
     const CFrameTallyME* me = mpTally ? mpTally->getTallyME(slot) : nullptr;
     return me && me->isHardwarePresent();
 }
@@ -411,8 +410,8 @@ static void appendVPEHead(std::string& out, const char* name, bool acquired) {
     out += "\">\n";
 }
 
-void CETallyPackets::vpeOutputItem(int suite, int vpe, std::string& out) const {
-    const bool acquired = vpeAcquired(suite, vpe);
+void CETallyPackets::vpeOutputItem(int vpe, int slot, std::string& out) const {
+    const bool acquired = vpeAcquired(slot);
     appendVPEHead(out, kVpes[vpe].name, acquired);
     auto output = [&out](const char* name) {
         out += "<Output Name=\"";
@@ -424,7 +423,7 @@ void CETallyPackets::vpeOutputItem(int suite, int vpe, std::string& out) const {
         out += '\n';
     };
     if (acquired) {
-        const CFrameTallyME& me = *mpTally->getTallyME(vpeSlot(suite, vpe));
+        const CFrameTallyME& me = *mpTally->getTallyME(slot);
         if (me.getState().incarnation == kEDPMIncarnation) {
             // The key outputs carry what their fill outputs carry.
             for (int o = 0; o < 4; ++o) {
@@ -447,8 +446,8 @@ void CETallyPackets::vpeOutputItem(int suite, int vpe, std::string& out) const {
     out += "</VPE>\n";
 }
 
-void CETallyPackets::vpeInputItem(int suite, int vpe, std::string& out) const {
-    const bool acquired = vpeAcquired(suite, vpe);
+void CETallyPackets::vpeInputItem(int vpe, int slot, std::string& out) const {
+    const bool acquired = vpeAcquired(slot);
     appendVPEHead(out, kVpes[vpe].name, acquired);
     auto input = [&out](const char* name, long value) {
         out += "<Input Name=\"";
@@ -458,7 +457,7 @@ void CETallyPackets::vpeInputItem(int suite, int vpe, std::string& out) const {
         out += "</Input>\n";
     };
     if (acquired) {
-        const CTallyMEState& state = mpTally->getTallyME(vpeSlot(suite, vpe))->getState();
+        const CTallyMEState& state = mpTally->getTallyME(slot)->getState();
         const bool edpm = state.incarnation == kEDPMIncarnation;
         for (int k = 0; k < 6; ++k) {
             if (!state.keyerPresent[k])
@@ -478,13 +477,25 @@ void CETallyPackets::vpeInputItem(int suite, int vpe, std::string& out) const {
     out += "</VPE>\n";
 }
 
+// A suite's VPE items are built again only when a VPE's slot or that slot's
+// calculation moved: built from the same state they give the same texts.
 void CETallyPackets::updateVPEs(int suite, unsigned long counter) {
+    VPEKey key;
     for (int v = 0; v < kNumVPEs; ++v) {
-        vpeOutputItem(suite, v, mItemText);
+        key.slot[v] = vpeSlot(suite, v);
+        const CFrameTallyME* me = mpTally ? mpTally->getTallyME(key.slot[v]) : nullptr;
+        key.calculations[v] = me ? me->calculations() : 0;
+    }
+    if (mVPEBuilt[suite] && key == mVPEKey[suite])
+        return;
+    for (int v = 0; v < kNumVPEs; ++v) {
+        vpeOutputItem(v, key.slot[v], mItemText);
         mVPEOut[suite].store(static_cast<std::size_t>(v), mItemText, counter);
-        vpeInputItem(suite, v, mItemText);
+        vpeInputItem(v, key.slot[v], mItemText);
         mVPEIn[suite].store(static_cast<std::size_t>(v), mItemText, counter);
     }
+    mVPEKey[suite] = key;
+    mVPEBuilt[suite] = true;
 }
 
 bool CETallyPackets::updateOutputs(unsigned long counter) {
