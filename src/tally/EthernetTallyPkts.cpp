@@ -263,7 +263,12 @@ void CETallyPackets::suiteConfig(int suite, std::string& out) {
 void CETallyPackets::updateConfiguration(unsigned long counter) {
     for (int s = 0; s < kNumSuites; ++s) {
         const bool allocation = mFrame.suiteAllocationChanged(s, mConfigAllocCount[s]);
-        convertNamesForXML(mFrame.suiteName(s), mNameText);
+        mRawName = mFrame.suiteName(s);
+        // The same name escapes to the same text: escaped only after it moved.
+        if (mConfigBuilt && !allocation && mRawName == mConfigRawName[s])
+            continue;
+        mConfigRawName[s] = mRawName;
+        convertNamesForXML(mRawName, mNameText);
         if (mConfigBuilt && !allocation && mNameText == mConfigName[s])
             continue;
         mConfigName[s] = mNameText;

@@ -173,6 +173,8 @@ private:
     // allocation's change count and the escaped name.
     unsigned long mConfigAllocCount[kNumSuites] = {};
     std::string mConfigName[kNumSuites];
+    // The name as the frame gave it when last escaped, and the one read now.
+    std::string mConfigRawName[kNumSuites], mRawName;
     CETallyItemList mEng;     // index = source number
     CETallyItemList mLogical[kNumSuites];
     CETallyItemList mVPEOut[kNumSuites];

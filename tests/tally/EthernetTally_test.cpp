@@ -487,10 +487,12 @@ TEST(EthernetTallySendTest, SlowAndVanishedClientsHoldUpNobodyAndGetNothingMore)
 }
 
 // A suite's VPE items are kept while no VPE's slot and no slot's calculation
-// moved. Each change below goes through a real calculation; the kept
-// packets then give, in full, what packets built from nothing give, and
-// their change counter moves exactly when that text moved.
-TEST(EthernetTallyKeptVPEs, EveryChangeOfAnMEOrItsSlotGivesWhatAFreshBuildGives) {
+// moved, its configuration block while its name and allocation stand. Each
+// change below goes through a real calculation; the kept packets then give,
+// in full, what packets built from nothing give, and their change counter
+// moves exactly when that text moved (the configuration also on a new
+// allocation, which counts as a change).
+TEST(EthernetTallyKeptPackets, EveryChangeOfAnMEItsSlotOrItsSuiteGivesWhatAFreshBuildGives) {
     ObjMap map;
     CFileOpsFlags flags;
     FakeTallyFrame frame;
@@ -522,6 +524,7 @@ TEST(EthernetTallyKeptVPEs, EveryChangeOfAnMEOrItsSlotGivesWhatAFreshBuildGives)
     struct Row {
         const char* change;
         std::function<void()> apply;
+        int allocationOf = -1;  // the suite whose allocation the change moves
     };
     const Row rows[] = {
         {"nothing", [] {}},
@@ -533,19 +536,24 @@ TEST(EthernetTallyKeptVPEs, EveryChangeOfAnMEOrItsSlotGivesWhatAFreshBuildGives)
         {"nothing again", [] {}},
         {"the M/E's hardware gone", [&] { frame.me[0].hardwarePresent = false; }},
         {"the hardware back", [&] { frame.me[0].hardwarePresent = true; }},
-        {"the slot no longer acquired", [&] { frame.acquired[4] = false; }},
-        {"acquired again", [&] { frame.acquired[4] = true; }},
+        // A slot acquired or given up is an allocation of its suite.
+        {"the slot no longer acquired", [&] { frame.acquired[4] = false; ++eframe.allocationChanges[0]; }, 0},
+        {"acquired again", [&] { frame.acquired[4] = true; ++eframe.allocationChanges[0]; }, 0},
         {"ME1 moved to another slot",
          [&] {
              frame.present[0] = false;
              frame.hold(2, 0);
              frame.me[2].keyerPresent[0] = true;
-         }},
+             ++eframe.allocationChanges[0];
+         },
+         0},
         {"the external DPM held", [&] {
              frame.hold(8, 10);
              frame.me[8].incarnation = 2;
              frame.onAir(8, kTallyKey1Video, 5);
-         }},
+             ++eframe.allocationChanges[0];
+         },
+         0},
         // Every slot is calculated together, so only the slot itself tells
         // this one apart: no level the calculation reads moved.
         {"another external DPM in a slot not acquired",
@@ -555,19 +563,38 @@ TEST(EthernetTallyKeptVPEs, EveryChangeOfAnMEOrItsSlotGivesWhatAFreshBuildGives)
              frame.me[6].incarnation = 2;
              frame.onAir(6, kTallyKey1Video + 1, 6);
          }},
-        {"that slot acquired, which the VPE now reads", [&] { frame.acquired[6] = true; }},
+        {"that slot acquired, which the VPE now reads",
+         [&] {
+             frame.acquired[6] = true;
+             ++eframe.allocationChanges[0];
+         },
+         0},
         {"suite 2's key on air", [&] {
              frame.me[7].keyerPresent[1] = true;
              frame.onAir(7, kTallyKey1Video + 2, 40);
          }},
-        {"a slot released", [&] { frame.present[7] = false; }},
+        {"a slot released",
+         [&] {
+             frame.present[7] = false;
+             ++eframe.allocationChanges[1];
+         },
+         1},
+        {"suite 1 renamed", [&] { eframe.names[0] = "Studio <A> & B"; }},
+        {"suite 2's allocation", [&] { ++eframe.allocationChanges[1]; }, 1},
+        {"suite 2 renamed and allocated",
+         [&] {
+             eframe.names[1] = "Studio \"B\"";
+             ++eframe.allocationChanges[1];
+         },
+         1},
+        {"suite 1 renamed back", [&] { eframe.names[0] = "Studio A"; }},
         {"nothing at the end", [] {}},
     };
-    const int kinds[] = {kETallyVPEOutputMap, kETallyVPEInputMap};
-    std::string before[2][2];
-    unsigned long modified[2][2];
+    const int kinds[] = {kETallyVPEOutputMap, kETallyVPEInputMap, kETallyConfiguration};
+    std::string before[2][3];
+    unsigned long modified[2][3];
     for (int s = 0; s < 2; ++s)
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < 3; ++k) {
             before[s][k] = fullText(kept, kinds[k], s);
             modified[s][k] = kept.lastModified(kinds[k], s);
         }
@@ -578,11 +605,14 @@ TEST(EthernetTallyKeptVPEs, EveryChangeOfAnMEOrItsSlotGivesWhatAFreshBuildGives)
         for (int i = 0; i < 40 && !fresh.update(counter, needed); ++i) {
         }
         for (int s = 0; s < 2; ++s)
-            for (int k = 0; k < 2; ++k) {
+            for (int k = 0; k < 3; ++k) {
                 const std::string text = fullText(kept, kinds[k], s);
                 EXPECT_EQ(text, fullText(fresh, kinds[k], s))
                     << row.change << ", suite " << s + 1 << ", kind " << kinds[k];
-                EXPECT_EQ(kept.lastModified(kinds[k], s) != modified[s][k], text != before[s][k])
+                // Both suites' blocks go in one configuration packet.
+                const bool counts = kinds[k] == kETallyConfiguration && row.allocationOf >= 0;
+                EXPECT_EQ(kept.lastModified(kinds[k], s) != modified[s][k],
+                          text != before[s][k] || counts)
                     << row.change << ", suite " << s + 1 << ", kind " << kinds[k];
                 before[s][k] = text;
                 modified[s][k] = kept.lastModified(kinds[k], s);
