@@ -153,6 +153,7 @@ CETallyPackets::CETallyPackets(CETallyFrameIF& frame, CFrameTallyMgr* tally)
     mItemText.reserve(kVPEOutputItemBytes);
     mConfig.resize(kNumSuites);
     mOutputs.resize(CETallyFrameIF::kNumOutputs);
+    mOutputRead.resize(CETallyFrameIF::kNumOutputs);
     // The fixed packets exist before the first client; the Authentication
     // packet waits for it (authentication()).
     mSetComplete = "<ETP><SetComplete/></ETP>\n";
@@ -507,6 +508,13 @@ bool CETallyPackets::updateOutputs(unsigned long counter) {
     for (; mNextOutput <= CETallyFrameIF::kNumOutputs; ++mNextOutput) {
         CETallyOutputItem& out = mOutput;
         mFrame.readOutput(mNextOutput, out);
+        // The item's text follows from what was read: built again only
+        // after the reading moved.
+        const std::size_t i = static_cast<std::size_t>(mNextOutput - 1);
+        if (mOutputRead[i].built && out == mOutputRead[i].item)
+            continue;
+        mOutputRead[i].item = out;
+        mOutputRead[i].built = true;
         std::string& text = mItemText;
         text.clear();
         if (out.mapped) {

@@ -180,6 +180,12 @@ private:
     CETallyItemList mVPEOut[kNumSuites];
     CETallyItemList mVPEIn[kNumSuites];
     CETallyItemList mOutputs;  // index = output number - 1
+    // What each output's item was last built from.
+    struct OutputRead {
+        CETallyOutputItem item;
+        bool built = false;
+    };
+    std::vector<OutputRead> mOutputRead;
     // Per suite, what its VPE items were last built from: each VPE's slot
     // and that slot's calculation count (the items read nothing else).
     struct VPEKey {

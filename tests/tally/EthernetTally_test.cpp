@@ -487,12 +487,12 @@ TEST(EthernetTallySendTest, SlowAndVanishedClientsHoldUpNobodyAndGetNothingMore)
 }
 
 // A suite's VPE items are kept while no VPE's slot and no slot's calculation
-// moved, its configuration block while its name and allocation stand. Each
-// change below goes through a real calculation; the kept packets then give,
-// in full, what packets built from nothing give, and their change counter
-// moves exactly when that text moved (the configuration also on a new
-// allocation, which counts as a change).
-TEST(EthernetTallyKeptPackets, EveryChangeOfAnMEItsSlotOrItsSuiteGivesWhatAFreshBuildGives) {
+// moved, its configuration block while its name and allocation stand, an
+// output's item while its reading stands. Each change below goes through a
+// real calculation; the kept packets then give, in full, what packets built
+// from nothing give, and their change counter moves exactly when that text
+// moved (the configuration also on a new allocation, which counts as one).
+TEST(EthernetTallyKeptPackets, EveryChangeOfAnMESlotSuiteOrOutputGivesWhatAFreshBuildGives) {
     ObjMap map;
     CFileOpsFlags flags;
     FakeTallyFrame frame;
@@ -588,13 +588,21 @@ TEST(EthernetTallyKeptPackets, EveryChangeOfAnMEItsSlotOrItsSuiteGivesWhatAFresh
          },
          1},
         {"suite 1 renamed back", [&] { eframe.names[0] = "Studio A"; }},
+        {"an output mapped", [&] { eframe.givenOutputs[9] = {true, "Monitor 9", 1, 77}; }},
+        {"its name", [&] { eframe.givenOutputs[9].name = "Monitor \"9\" & more"; }},
+        {"its source", [&] { eframe.givenOutputs[9].logicalSource = 78; }},
+        {"its suite", [&] { eframe.givenOutputs[9].suite = 0; }},
+        {"unmapped again", [&] { eframe.givenOutputs[9].mapped = false; }},
+        {"a mapped output unmapped", [&] { eframe.givenOutputs[2] = {}; }},
+        {"nothing after the outputs", [] {}},
         {"nothing at the end", [] {}},
     };
-    const int kinds[] = {kETallyVPEOutputMap, kETallyVPEInputMap, kETallyConfiguration};
-    std::string before[2][3];
-    unsigned long modified[2][3];
+    const int kinds[] = {kETallyVPEOutputMap, kETallyVPEInputMap, kETallyConfiguration,
+                         kETallyOutputTally};
+    std::string before[2][4];
+    unsigned long modified[2][4];
     for (int s = 0; s < 2; ++s)
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 4; ++k) {
             before[s][k] = fullText(kept, kinds[k], s);
             modified[s][k] = kept.lastModified(kinds[k], s);
         }
@@ -605,7 +613,7 @@ TEST(EthernetTallyKeptPackets, EveryChangeOfAnMEItsSlotOrItsSuiteGivesWhatAFresh
         for (int i = 0; i < 40 && !fresh.update(counter, needed); ++i) {
         }
         for (int s = 0; s < 2; ++s)
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 4; ++k) {
                 const std::string text = fullText(kept, kinds[k], s);
                 EXPECT_EQ(text, fullText(fresh, kinds[k], s))
                     << row.change << ", suite " << s + 1 << ", kind " << kinds[k];
