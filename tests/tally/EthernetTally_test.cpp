@@ -499,8 +499,8 @@ TEST(EthernetTallyKeptPackets, EveryChangeOfAnMESlotSuiteOrOutputGivesWhatAFresh
     FakeETallyFrame eframe;
     CFrameTallyMgr tally(CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(0)), &map, flags,
                          &frame, &eframe, 0);
-    frame.hold(4, 3);  // PGM of suite 1
-    frame.hold(0, 0);  // ME1
+    frame.hold(4, 3);     // PGM of suite 1
+    frame.hold(0, 0);     // ME1
     frame.hold(7, 1, 1);  // ME2 of suite 2
     frame.me[0].keyerPresent[0] = true;
     frame.me[0].keyerFillID[0] = 12;
@@ -537,8 +537,18 @@ TEST(EthernetTallyKeptPackets, EveryChangeOfAnMESlotSuiteOrOutputGivesWhatAFresh
         {"the M/E's hardware gone", [&] { frame.me[0].hardwarePresent = false; }},
         {"the hardware back", [&] { frame.me[0].hardwarePresent = true; }},
         // A slot acquired or given up is an allocation of its suite.
-        {"the slot no longer acquired", [&] { frame.acquired[4] = false; ++eframe.allocationChanges[0]; }, 0},
-        {"acquired again", [&] { frame.acquired[4] = true; ++eframe.allocationChanges[0]; }, 0},
+        {"the slot no longer acquired",
+         [&] {
+             frame.acquired[4] = false;
+             ++eframe.allocationChanges[0];
+         },
+         0},
+        {"acquired again",
+         [&] {
+             frame.acquired[4] = true;
+             ++eframe.allocationChanges[0];
+         },
+         0},
         {"ME1 moved to another slot",
          [&] {
              frame.present[0] = false;
@@ -547,7 +557,8 @@ TEST(EthernetTallyKeptPackets, EveryChangeOfAnMESlotSuiteOrOutputGivesWhatAFresh
              ++eframe.allocationChanges[0];
          },
          0},
-        {"the external DPM held", [&] {
+        {"the external DPM held",
+         [&] {
              frame.hold(8, 10);
              frame.me[8].incarnation = 2;
              frame.onAir(8, kTallyKey1Video, 5);
@@ -569,7 +580,8 @@ TEST(EthernetTallyKeptPackets, EveryChangeOfAnMESlotSuiteOrOutputGivesWhatAFresh
              ++eframe.allocationChanges[0];
          },
          0},
-        {"suite 2's key on air", [&] {
+        {"suite 2's key on air",
+         [&] {
              frame.me[7].keyerPresent[1] = true;
              frame.onAir(7, kTallyKey1Video + 2, 40);
          }},
@@ -588,7 +600,10 @@ TEST(EthernetTallyKeptPackets, EveryChangeOfAnMESlotSuiteOrOutputGivesWhatAFresh
          },
          1},
         {"suite 1 renamed back", [&] { eframe.names[0] = "Studio A"; }},
-        {"an output mapped", [&] { eframe.givenOutputs[9] = {true, "Monitor 9", 1, 77}; }},
+        {"an output mapped",
+         [&] {
+             eframe.givenOutputs[9] = {true, "Monitor 9", 1, 77};
+         }},
         {"its name", [&] { eframe.givenOutputs[9].name = "Monitor \"9\" & more"; }},
         {"its source", [&] { eframe.givenOutputs[9].logicalSource = 78; }},
         {"its suite", [&] { eframe.givenOutputs[9].suite = 0; }},

@@ -265,9 +265,9 @@ TEST(MainRampFiles, AMissingSectionFollowsTheSectionReader) {
 
 namespace {
 
-const PIDType kPointPIDs[] = {kPIDTransitionPoint1,    kPIDTransitionPoint2,
-                              kPIDFAMTransitionPoint1, kPIDFAMTransitionPoint2,
-                              kPIDNAMTransitionPoint1, kPIDNAMTransitionPoint2,
+const PIDType kPointPIDs[] = {kPIDTransitionPoint1,     kPIDTransitionPoint2,
+                              kPIDFAMTransitionPoint1,  kPIDFAMTransitionPoint2,
+                              kPIDNAMTransitionPoint1,  kPIDNAMTransitionPoint2,
                               kPIDNAMTransitionSoftness};
 
 // Keyframe kf's points (through user transition 2, the ramp's type) and
@@ -288,15 +288,12 @@ void setKeyframe(Rig& rig, int kf) {
 std::string rampDifference(Rig& a, Rig& b) {
     auto values = [](Rig& r) {
         CMainRamp& m = r.ramp();
-        const float v[] = {m.hcGetFadeThruMatteTransitionPoint1(),
-                           m.hcGetFadeThruMatteTransitionPoint2(),
-                           m.hcGetFAMTransitionPoint1(),
-                           m.hcGetFAMTransitionPoint2(),
-                           m.hcGetNAMTransitionPoint1(),
-                           m.hcGetNAMTransitionPoint2(),
-                           m.hcGetNAMTransitionSoftness(),
-                           r.ut(1).getTransitionPoint1(),
-                           r.ut(1).getNAMTransitionSoftness()};
+        const float v[] = {
+            m.hcGetFadeThruMatteTransitionPoint1(), m.hcGetFadeThruMatteTransitionPoint2(),
+            m.hcGetFAMTransitionPoint1(),           m.hcGetFAMTransitionPoint2(),
+            m.hcGetNAMTransitionPoint1(),           m.hcGetNAMTransitionPoint2(),
+            m.hcGetNAMTransitionSoftness(),         r.ut(1).getTransitionPoint1(),
+            r.ut(1).getNAMTransitionSoftness()};
         std::ostringstream os;
         for (float f : v) {
             uint32_t bits;
@@ -329,7 +326,8 @@ TEST(MainRampKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
     }
     CInterpParams p;
     auto segment = [&](int k) {
-        p.initEffRun(CKfCellID(5, static_cast<uint8_t>(k)), CKfCellID(5, static_cast<uint8_t>(k + 1)));
+        p.initEffRun(CKfCellID(5, static_cast<uint8_t>(k)),
+                     CKfCellID(5, static_cast<uint8_t>(k + 1)));
         p.mEffDis = false;
     };
     struct Rows {
@@ -340,7 +338,8 @@ TEST(MainRampKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
     };
     const Rows rows[] = {
         {"nothing", [](Rig&) {}},
-        {"a panel's set of a point", [](Rig& r) { setPoint(r.ut(1), kPIDNAMTransitionPoint2, 0.9f); }},
+        {"a panel's set of a point",
+         [](Rig& r) { setPoint(r.ut(1), kPIDNAMTransitionPoint2, 0.9f); }},
         {"an equal panel set", [](Rig& r) { setPoint(r.ut(1), kPIDNAMTransitionPoint2, 0.9f); }},
         {"a key order set", [](Rig& r) { r.ramp().getCurrentKeyPriority().setOrder(0x102345); }},
         // The modify stores no working value: only a cell moves, after the
