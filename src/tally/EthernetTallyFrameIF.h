@@ -25,6 +25,7 @@ struct CETallyOutputItem {
     std::string name;
     int suite = 0;
     int logicalSource = 0;
+    bool operator==(const CETallyOutputItem&) const = default;
 };
 
 class CETallyFrameIF {

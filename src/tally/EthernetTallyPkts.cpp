@@ -153,6 +153,7 @@ CETallyPackets::CETallyPackets(CETallyFrameIF& frame, CFrameTallyMgr* tally)
     mItemText.reserve(kVPEOutputItemBytes);
     mConfig.resize(kNumSuites);
     mOutputs.resize(CETallyFrameIF::kNumOutputs);
+    mOutputRead.resize(CETallyFrameIF::kNumOutputs);
     // The fixed packets exist before the first client; the Authentication
     // packet waits for it (authentication()).
     mSetComplete = "<ETP><SetComplete/></ETP>\n";
@@ -218,8 +219,7 @@ int CETallyPackets::vpeSlot(int suite, int vpe) const {
     return mpTally->getFrame().physicalSlotOf(static_cast<SuiteIDType>(suite), kVpes[vpe].logical);
 }
 
-bool CETallyPackets::vpeAcquired(int suite, int vpe) const {
-    const int slot = vpeSlot(suite, vpe);
+bool CETallyPackets::vpeAcquired(int slot) const {
     const CFrameTallyME* me = mpTally ? mpTally->getTallyME(slot) : nullptr;
     return me && me->isHardwarePresent();
 }
@@ -264,7 +264,12 @@ void CETallyPackets::suiteConfig(int suite, std::string& out) {
 void CETallyPackets::updateConfiguration(unsigned long counter) {
     for (int s = 0; s < kNumSuites; ++s) {
         const bool allocation = mFrame.suiteAllocationChanged(s, mConfigAllocCount[s]);
-        convertNamesForXML(mFrame.suiteName(s), mNameText);
+        mRawName = mFrame.suiteName(s);
+        // The same name escapes to the same text: escaped only after it moved.
+        if (mConfigBuilt && !allocation && mRawName == mConfigRawName[s])
+            continue;
+        mConfigRawName[s] = mRawName;
+        convertNamesForXML(mRawName, mNameText);
         if (mConfigBuilt && !allocation && mNameText == mConfigName[s])
             continue;
         mConfigName[s] = mNameText;
@@ -411,8 +416,8 @@ static void appendVPEHead(std::string& out, const char* name, bool acquired) {
     out += "\">\n";
 }
 
-void CETallyPackets::vpeOutputItem(int suite, int vpe, std::string& out) const {
-    const bool acquired = vpeAcquired(suite, vpe);
+void CETallyPackets::vpeOutputItem(int vpe, int slot, std::string& out) const {
+    const bool acquired = vpeAcquired(slot);
     appendVPEHead(out, kVpes[vpe].name, acquired);
     auto output = [&out](const char* name) {
         out += "<Output Name=\"";
@@ -424,7 +429,7 @@ void CETallyPackets::vpeOutputItem(int suite, int vpe, std::string& out) const {
         out += '\n';
     };
     if (acquired) {
-        const CFrameTallyME& me = *mpTally->getTallyME(vpeSlot(suite, vpe));
+        const CFrameTallyME& me = *mpTally->getTallyME(slot);
         if (me.getState().incarnation == kEDPMIncarnation) {
             // The key outputs carry what their fill outputs carry.
             for (int o = 0; o < 4; ++o) {
@@ -447,8 +452,8 @@ void CETallyPackets::vpeOutputItem(int suite, int vpe, std::string& out) const {
     out += "</VPE>\n";
 }
 
-void CETallyPackets::vpeInputItem(int suite, int vpe, std::string& out) const {
-    const bool acquired = vpeAcquired(suite, vpe);
+void CETallyPackets::vpeInputItem(int vpe, int slot, std::string& out) const {
+    const bool acquired = vpeAcquired(slot);
     appendVPEHead(out, kVpes[vpe].name, acquired);
     auto input = [&out](const char* name, long value) {
         out += "<Input Name=\"";
@@ -458,7 +463,7 @@ void CETallyPackets::vpeInputItem(int suite, int vpe, std::string& out) const {
         out += "</Input>\n";
     };
     if (acquired) {
-        const CTallyMEState& state = mpTally->getTallyME(vpeSlot(suite, vpe))->getState();
+        const CTallyMEState& state = mpTally->getTallyME(slot)->getState();
         const bool edpm = state.incarnation == kEDPMIncarnation;
         for (int k = 0; k < 6; ++k) {
             if (!state.keyerPresent[k])
@@ -478,19 +483,38 @@ void CETallyPackets::vpeInputItem(int suite, int vpe, std::string& out) const {
     out += "</VPE>\n";
 }
 
+// A suite's VPE items are built again only when a VPE's slot or that slot's
+// calculation moved: built from the same state they give the same texts.
 void CETallyPackets::updateVPEs(int suite, unsigned long counter) {
+    VPEKey key;
     for (int v = 0; v < kNumVPEs; ++v) {
-        vpeOutputItem(suite, v, mItemText);
+        key.slot[v] = vpeSlot(suite, v);
+        const CFrameTallyME* me = mpTally ? mpTally->getTallyME(key.slot[v]) : nullptr;
+        key.calculations[v] = me ? me->calculations() : 0;
+    }
+    if (mVPEBuilt[suite] && key == mVPEKey[suite])
+        return;
+    for (int v = 0; v < kNumVPEs; ++v) {
+        vpeOutputItem(v, key.slot[v], mItemText);
         mVPEOut[suite].store(static_cast<std::size_t>(v), mItemText, counter);
-        vpeInputItem(suite, v, mItemText);
+        vpeInputItem(v, key.slot[v], mItemText);
         mVPEIn[suite].store(static_cast<std::size_t>(v), mItemText, counter);
     }
+    mVPEKey[suite] = key;
+    mVPEBuilt[suite] = true;
 }
 
 bool CETallyPackets::updateOutputs(unsigned long counter) {
     for (; mNextOutput <= CETallyFrameIF::kNumOutputs; ++mNextOutput) {
         CETallyOutputItem& out = mOutput;
         mFrame.readOutput(mNextOutput, out);
+        // The item's text follows from what was read: built again only
+        // after the reading moved.
+        const std::size_t i = static_cast<std::size_t>(mNextOutput - 1);
+        if (mOutputRead[i].built && out == mOutputRead[i].item)
+            continue;
+        mOutputRead[i].item = out;
+        mOutputRead[i].built = true;
         std::string& text = mItemText;
         text.clear();
         if (out.mapped) {

@@ -150,11 +150,12 @@ private:
     // Each item is written into out, which keeps its buffer.
     void engSourceItem(int n, std::string& out);
     void logicalSourceItem(int suite, int n, std::string& out);
-    void vpeOutputItem(int suite, int vpe, std::string& out) const;
-    void vpeInputItem(int suite, int vpe, std::string& out) const;
+    // slot: the VPE's physical slot (vpeSlot).
+    void vpeOutputItem(int vpe, int slot, std::string& out) const;
+    void vpeInputItem(int vpe, int slot, std::string& out) const;
     void suiteConfig(int suite, std::string& out);
     int vpeSlot(int suite, int vpe) const;
-    bool vpeAcquired(int suite, int vpe) const;
+    bool vpeAcquired(int slot) const;
     bool spend();
 
     CETallyFrameIF& mFrame;
@@ -172,11 +173,28 @@ private:
     // allocation's change count and the escaped name.
     unsigned long mConfigAllocCount[kNumSuites] = {};
     std::string mConfigName[kNumSuites];
+    // The name as the frame gave it when last escaped, and the one read now.
+    std::string mConfigRawName[kNumSuites], mRawName;
     CETallyItemList mEng;     // index = source number
     CETallyItemList mLogical[kNumSuites];
     CETallyItemList mVPEOut[kNumSuites];
     CETallyItemList mVPEIn[kNumSuites];
     CETallyItemList mOutputs;  // index = output number - 1
+    // What each output's item was last built from.
+    struct OutputRead {
+        CETallyOutputItem item;
+        bool built = false;
+    };
+    std::vector<OutputRead> mOutputRead;
+    // Per suite, what its VPE items were last built from: each VPE's slot
+    // and that slot's calculation count (the items read nothing else).
+    struct VPEKey {
+        int slot[kNumVPEs] = {};
+        unsigned long calculations[kNumVPEs] = {};
+        bool operator==(const VPEKey&) const = default;
+    };
+    VPEKey mVPEKey[kNumSuites];
+    bool mVPEBuilt[kNumSuites] = {};
     // The list sweeps: the list's change count last swept in full, where
     // the current sweep stands, and whether a whole sweep was ever done.
     struct Sweep {

@@ -91,6 +91,7 @@ bool CFrameTallyME::readSlot() {
 }
 
 void CFrameTallyME::calcFromReading() {
+    ++mCalculations;
     std::memset(mBlock + 2, 0, kBlockSize - 2);
     if (!mReadingHasME) {
         mHasME = false;

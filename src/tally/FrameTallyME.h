@@ -60,6 +60,8 @@ public:
     bool hasME() const { return mHasME; }
     const CTallyMEState& getState() const { return mState; }
     bool isHardwarePresent() const { return mHasME && mState.hardwarePresent; }
+    // Moves with each calculation, the only writer of the state and the maps.
+    unsigned long calculations() const { return mCalculations; }
 
     // Console texts: what the slot read last field (its M/E, the source on
     // each input bus, each output's point) and the buses marked on air when
@@ -99,6 +101,7 @@ private:
     bool mHasME;
     CTallyMEState mReading;
     bool mReadingHasME = false;
+    unsigned long mCalculations = 0;
     CFrameTallyTransMap mMap;
     unsigned char mBlock[kBlockSize];
     unsigned char mSent[kBlockSize];

@@ -25,6 +25,7 @@
 #include "platform/Socket.h"
 #include "tally/EthernetTallySend.h"
 #include "tally/EthernetTallyStream.h"
+#include "tally/EthernetTallyPkts.h"
 #include "tally/FakeTallyFrame.h"
 #include "tally/FrameTallyMgr.h"
 #include "tally/TallyTestClient.h"
@@ -483,6 +484,163 @@ TEST(EthernetTallySendTest, SlowAndVanishedClientsHoldUpNobodyAndGetNothingMore)
     send.closeKey(nextKey);
     plat::closeSocket(fastSide);
     plat::closeSocket(nextSide);
+}
+
+// A suite's VPE items are kept while no VPE's slot and no slot's calculation
+// moved, its configuration block while its name and allocation stand, an
+// output's item while its reading stands. Each change below goes through a
+// real calculation; the kept packets then give, in full, what packets built
+// from nothing give, and their change counter moves exactly when that text
+// moved (the configuration also on a new allocation, which counts as one).
+TEST(EthernetTallyKeptPackets, EveryChangeOfAnMESlotSuiteOrOutputGivesWhatAFreshBuildGives) {
+    ObjMap map;
+    CFileOpsFlags flags;
+    FakeTallyFrame frame;
+    FakeETallyFrame eframe;
+    CFrameTallyMgr tally(CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(0)), &map, flags,
+                         &frame, &eframe, 0);
+    frame.hold(4, 3);     // PGM of suite 1
+    frame.hold(0, 0);     // ME1
+    frame.hold(7, 1, 1);  // ME2 of suite 2
+    frame.me[0].keyerPresent[0] = true;
+    frame.me[0].keyerFillID[0] = 12;
+    frame.onAir(4, kTallyBkgdA, 30);
+    const bool needed[2] = {true, true};
+    CETallyPackets kept(eframe, &tally);
+    unsigned long counter = 0;
+    auto field = [&] {
+        tally.tallyCalcEF();
+        ++counter;
+        for (int i = 0; i < 40 && !kept.update(counter, needed); ++i)
+            ++counter;
+    };
+    auto fullText = [](const CETallyPackets& p, int kind, int suite) {
+        std::string out;
+        p.packet(out, kind, suite, true, 0);
+        return out;
+    };
+    field();
+
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+        int allocationOf = -1;  // the suite whose allocation the change moves
+    };
+    const Row rows[] = {
+        {"nothing", [] {}},
+        {"a bus cut to another input", [&] { frame.onAir(4, kTallyBkgdA + 1, 31); }},
+        {"a key's fill value", [&] { frame.me[0].keyerFillID[0] = 14; }},
+        {"a key's cut value", [&] { frame.me[0].keyerCutID[0] = 900; }},
+        {"a background's front", [&] { frame.me[4].bkgdFront[2] = 741; }},
+        {"a look-ahead", [&] { frame.me[0].lookAhead[1][kTallyKey1Video] = true; }},
+        {"nothing again", [] {}},
+        {"the M/E's hardware gone", [&] { frame.me[0].hardwarePresent = false; }},
+        {"the hardware back", [&] { frame.me[0].hardwarePresent = true; }},
+        // A slot acquired or given up is an allocation of its suite.
+        {"the slot no longer acquired",
+         [&] {
+             frame.acquired[4] = false;
+             ++eframe.allocationChanges[0];
+         },
+         0},
+        {"acquired again",
+         [&] {
+             frame.acquired[4] = true;
+             ++eframe.allocationChanges[0];
+         },
+         0},
+        {"ME1 moved to another slot",
+         [&] {
+             frame.present[0] = false;
+             frame.hold(2, 0);
+             frame.me[2].keyerPresent[0] = true;
+             ++eframe.allocationChanges[0];
+         },
+         0},
+        {"the external DPM held",
+         [&] {
+             frame.hold(8, 10);
+             frame.me[8].incarnation = 2;
+             frame.onAir(8, kTallyKey1Video, 5);
+             ++eframe.allocationChanges[0];
+         },
+         0},
+        // Every slot is calculated together, so only the slot itself tells
+        // this one apart: no level the calculation reads moved.
+        {"another external DPM in a slot not acquired",
+         [&] {
+             frame.acquired[6] = false;
+             frame.hold(6, 10);
+             frame.me[6].incarnation = 2;
+             frame.onAir(6, kTallyKey1Video + 1, 6);
+         }},
+        {"that slot acquired, which the VPE now reads",
+         [&] {
+             frame.acquired[6] = true;
+             ++eframe.allocationChanges[0];
+         },
+         0},
+        {"suite 2's key on air",
+         [&] {
+             frame.me[7].keyerPresent[1] = true;
+             frame.onAir(7, kTallyKey1Video + 2, 40);
+         }},
+        {"a slot released",
+         [&] {
+             frame.present[7] = false;
+             ++eframe.allocationChanges[1];
+         },
+         1},
+        {"suite 1 renamed", [&] { eframe.names[0] = "Studio <A> & B"; }},
+        {"suite 2's allocation", [&] { ++eframe.allocationChanges[1]; }, 1},
+        {"suite 2 renamed and allocated",
+         [&] {
+             eframe.names[1] = "Studio \"B\"";
+             ++eframe.allocationChanges[1];
+         },
+         1},
+        {"suite 1 renamed back", [&] { eframe.names[0] = "Studio A"; }},
+        {"an output mapped",
+         [&] {
+             eframe.givenOutputs[9] = {true, "Monitor 9", 1, 77};
+         }},
+        {"its name", [&] { eframe.givenOutputs[9].name = "Monitor \"9\" & more"; }},
+        {"its source", [&] { eframe.givenOutputs[9].logicalSource = 78; }},
+        {"its suite", [&] { eframe.givenOutputs[9].suite = 0; }},
+        {"unmapped again", [&] { eframe.givenOutputs[9].mapped = false; }},
+        {"a mapped output unmapped", [&] { eframe.givenOutputs[2] = {}; }},
+        {"nothing after the outputs", [] {}},
+        {"nothing at the end", [] {}},
+    };
+    const int kinds[] = {kETallyVPEOutputMap, kETallyVPEInputMap, kETallyConfiguration,
+                         kETallyOutputTally};
+    std::string before[2][4];
+    unsigned long modified[2][4];
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < 4; ++k) {
+            before[s][k] = fullText(kept, kinds[k], s);
+            modified[s][k] = kept.lastModified(kinds[k], s);
+        }
+    for (const Row& row : rows) {
+        row.apply();
+        field();
+        CETallyPackets fresh(eframe, &tally);
+        for (int i = 0; i < 40 && !fresh.update(counter, needed); ++i) {
+        }
+        for (int s = 0; s < 2; ++s)
+            for (int k = 0; k < 4; ++k) {
+                const std::string text = fullText(kept, kinds[k], s);
+                EXPECT_EQ(text, fullText(fresh, kinds[k], s))
+                    << row.change << ", suite " << s + 1 << ", kind " << kinds[k];
+                // Both suites' blocks go in one configuration packet.
+                const bool counts = kinds[k] == kETallyConfiguration && row.allocationOf >= 0;
+                EXPECT_EQ(kept.lastModified(kinds[k], s) != modified[s][k],
+                          text != before[s][k] || counts)
+                    << row.change << ", suite " << s + 1 << ", kind " << kinds[k];
+                before[s][k] = text;
+                modified[s][k] = kept.lastModified(kinds[k], s);
+            }
+    }
 }
 
 }  // namespace

@@ -115,7 +115,13 @@ public:
         src.video = static_cast<unsigned short>(n <= 300 ? n : 0);
         src.panel = logicalPanel[s][n];
     }
+    // Outputs given here read as given; the others: 1 to 4 mapped.
+    std::map<int, CETallyOutputItem> givenOutputs;
     void readOutput(int n, CETallyOutputItem& out) override {
+        if (auto given = givenOutputs.find(n); given != givenOutputs.end()) {
+            out = given->second;
+            return;
+        }
         out = CETallyOutputItem();
         out.mapped = n <= 4;
         out.name = "Out" + std::to_string(n);

@@ -86,6 +86,9 @@ CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionM
         mpObjMap->registerParamRef(did, &mPvwTransOn, nullptr);
         mpObjMap->registerParamRef(did, &mBkdChain, nullptr);
     }
+    mAfterRamp.add(mCurrentKeyPriority.getParam());
+    mAfterRamp.add(mNextKeyPriority.getParam());
+    forEachPoint([this](CEMemRegOpsIF& v) { mAfterRamp.add(v); });
 }
 
 CMainRamp::~CMainRamp() {
@@ -570,9 +573,7 @@ void CMainRamp::interpolate(CInterpParams& p) {
                    "CMainRamp::interpolate - Base Force Interp = %s, Force Interp used = %s\n",
                    force ? "true" : "false", used ? "true" : "false");
     mAutoSM.interpolate(p, used);
-    mCurrentKeyPriority.getParam().interpolate(p);
-    mNextKeyPriority.getParam().interpolate(p);
-    forEachPoint([&](CEMemRegOpsIF& v) { v.interpolate(p); });
+    mAfterRamp.interpolate(p);
     updateUserTransitionMap();
 }
 

@@ -13,6 +13,7 @@
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemDiskOps.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/EMemParams.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "features/transition/TransStateMachines.h"
@@ -271,6 +272,9 @@ private:
     bool mTransElementsSet = false;
     CMainAutoSM mAutoSM;
     CPstblkSM mPstblkSM;
+    // What the effect interpolates after the ramp (both key orders, the
+    // eight points), kept through a segment.
+    CEMemInterpRun mAfterRamp;
     bool mInterpolating = false;
     // An E-MEM effect interpolated the ramp in this field (kept from the
     // field's transitions to the next field's).

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/EMemSublevel.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/FrFeatureTransition.h"
@@ -257,6 +261,144 @@ TEST(MainRampFiles, AMissingSectionFollowsTheSectionReader) {
         EXPECT_FLOAT_EQ(rig.ut(2).getTransitionPoint2(), classification ? 0.66f : 0.8f);
     }
     gFileOpsSystemInfo.setFileClassification(0);
+}
+
+namespace {
+
+const PIDType kPointPIDs[] = {kPIDTransitionPoint1,     kPIDTransitionPoint2,
+                              kPIDFAMTransitionPoint1,  kPIDFAMTransitionPoint2,
+                              kPIDNAMTransitionPoint1,  kPIDNAMTransitionPoint2,
+                              kPIDNAMTransitionSoftness};
+
+// Keyframe kf's points (through user transition 2, the ramp's type) and
+// key orders.
+void setKeyframe(Rig& rig, int kf) {
+    for (size_t i = 0; i < std::size(kPointPIDs); ++i)
+        setPoint(rig.ut(1), kPointPIDs[i],
+                 i % 3 == 0 ? 0.5f : 0.1f + 0.2f * static_cast<float>((kf + i) % 4));
+    CPISetData full(kPIDFadeThruMatteFullBkgd, 0, kCpl2Absolute, false);
+    full.setVal(kf % 2 == 0);
+    rig.ut(1).setAbs(full);
+    rig.ramp().getCurrentKeyPriority().setOrder(kf % 2 ? 0x012345 : 0x543210);
+    rig.ramp().getNextKeyPriority().setOrder(kf == 2 ? 0x102345 : 0x543210);
+}
+
+// What the effect leaves of the ramp's points and key orders, bit for bit,
+// and what the field handed the user transition; "" when a and b agree.
+std::string rampDifference(Rig& a, Rig& b) {
+    auto values = [](Rig& r) {
+        CMainRamp& m = r.ramp();
+        const float v[] = {
+            m.hcGetFadeThruMatteTransitionPoint1(), m.hcGetFadeThruMatteTransitionPoint2(),
+            m.hcGetFAMTransitionPoint1(),           m.hcGetFAMTransitionPoint2(),
+            m.hcGetNAMTransitionPoint1(),           m.hcGetNAMTransitionPoint2(),
+            m.hcGetNAMTransitionSoftness(),         r.ut(1).getTransitionPoint1(),
+            r.ut(1).getNAMTransitionSoftness()};
+        std::ostringstream os;
+        for (float f : v) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            os << f << "/" << bits << " ";
+        }
+        os << m.hcIsFadeThruMatteFullBkgd() << r.ut(1).getFadeThruMatteFullBkgd() << " "
+           << m.getCurrentKeyPriority().getOrder() << " " << m.getNextKeyPriority().getOrder();
+        return os.str();
+    };
+    const std::string va = values(a), vb = values(b);
+    return va == vb ? "" : va + " against " + vb;
+}
+
+}  // namespace
+
+// Through a segment the points and key orders are kept; every change of a
+// table, made on both, leaves what a ramp that walks everything each field
+// leaves, field by field.
+TEST(MainRampKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
+    Rig whole, kept;
+    for (Rig* r : {&whole, &kept}) {
+        r->ramp().setTransitionType(6);
+        for (int kf = 0; kf < 3; ++kf) {
+            setKeyframe(*r, kf);
+            learn(r->transition(), CKfCellID(5, static_cast<uint8_t>(kf)));
+        }
+        r->transition().recallRegister(CKfCellID(5, 0));
+        ASSERT_EQ(r->transition().getEMemObject()->addPage(CKfCellID::mUndoReg), 0);
+    }
+    CInterpParams p;
+    auto segment = [&](int k) {
+        p.initEffRun(CKfCellID(5, static_cast<uint8_t>(k)),
+                     CKfCellID(5, static_cast<uint8_t>(k + 1)));
+        p.mEffDis = false;
+    };
+    struct Rows {
+        const char* change;
+        std::function<void(Rig&)> apply;
+        // Some fields after the change, when given.
+        std::function<void(Rig&)> later = nullptr;
+    };
+    const Rows rows[] = {
+        {"nothing", [](Rig&) {}},
+        {"a panel's set of a point",
+         [](Rig& r) { setPoint(r.ut(1), kPIDNAMTransitionPoint2, 0.9f); }},
+        {"an equal panel set", [](Rig& r) { setPoint(r.ut(1), kPIDNAMTransitionPoint2, 0.9f); }},
+        {"a key order set", [](Rig& r) { r.ramp().getCurrentKeyPriority().setOrder(0x102345); }},
+        // The modify stores no working value: only a cell moves, after the
+        // set's fields have been kept again.
+        {"an equal panel set, then a modify of the segment's end",
+         [](Rig& r) {
+             setPoint(r.ut(1), kPIDFAMTransitionPoint2, r.ramp().hcGetFAMTransitionPoint2());
+         },
+         [](Rig& r) {
+             CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, CKfCellID(5, 1), true, false,
+                              CKfCellID::mUnspecified);
+             r.transition().learnRegister(op);
+         }},
+        // No store from outside: only the cells move.
+        {"the segment's end swapped with the undo register",
+         [](Rig& r) { r.transition().undoRegister(CKfCellID(5, 1)); }},
+        {"the segment's end deleted and inserted fresh",
+         [](Rig& r) {
+             EXPECT_TRUE(r.transition().getEMemObject()->deletePage(CKfCellID(5, 1)));
+             EXPECT_EQ(r.transition().getEMemObject()->addPage(CKfCellID(5, 1)), 0);
+         }},
+        {"its start learnt after a panel set",
+         [](Rig& r) {
+             setPoint(r.ut(1), kPIDTransitionPoint1, 0.05f);
+             learn(r.transition(), CKfCellID(5, 0));
+         }},
+        {"the next segment", [&](Rig&) {}},
+        {"a dissolve", [&](Rig&) {}},
+        {"back to the run", [](Rig&) {}},
+    };
+    segment(0);
+    int row = 0;
+    for (const Rows& r : rows) {
+        SCOPED_TRACE(r.change);
+        r.apply(whole);
+        r.apply(kept);
+        if (std::string(r.change) == "the next segment")
+            segment(1);
+        for (int f = 0; f < 12; ++f) {
+            if (std::string(r.change) == "a dissolve") {
+                p.initEffDis(CKfCellID(5, 2), 1.0f, 0.0f);
+                p.computeCoefs(static_cast<float>(f + 1) / 12.0f);
+            } else {
+                if (std::string(r.change) == "back to the run" && f == 0)
+                    segment(1);
+                p.calcHermiteBasis(static_cast<float>(f + 1 + row) / 100.0f);
+            }
+            if (f == 6 && r.later) {
+                r.later(whole);
+                r.later(kept);
+            }
+            CEMemInterpRun::setKeeping(false);
+            whole.transition().interpolate(p);
+            CEMemInterpRun::setKeeping(true);
+            kept.transition().interpolate(p);
+            ASSERT_EQ(rampDifference(whole, kept), "") << "field " << f;
+        }
+        ++row;
+    }
 }
 
 }  // namespace main_ramp_test
