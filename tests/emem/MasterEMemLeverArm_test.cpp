@@ -121,6 +121,7 @@ ArmRun runThroughChanges(bool keep) {
         {"panel 11 enabled", [&] { r.mMaster.leverArmEnableParam()[11] = CBoolean(true); }},
         {"panel 11 moved", [&] { set(11, 0.6f); }},
         {"panel 10 assigned a position", [&] { arm[10] = 0.2f; }},
+        {"panel 10 sends the position it stands at", [&] { set(10, 0.2f); }},
         {"panel 10's value stored outside a set", [&] { arm[10]->setValWithNoModAll(0.9f); }},
         {"two sets in one field", [&] {
              set(10, 0.1f);
