@@ -79,6 +79,9 @@ public:
     // moving, in any portal: while it stands, every arm's field step finds
     // nothing to move and changes nothing.
     static uint32_t moves() { return sMoves.load(std::memory_order_acquire); }
+    // Also moved when the portals a walk reaches change: a joining portal's
+    // arms take their first field.
+    static void noteMove() { sMoves.fetch_add(1, std::memory_order_release); }
 
 private:
     friend class CCPIDParamEffectLeverArm;
@@ -87,7 +90,6 @@ private:
         ++mMsgCount;
         noteMove();
     }
-    static void noteMove() { sMoves.fetch_add(1, std::memory_order_release); }
     void watchValue();
     // No steps to go, its first computation done, and the last position its
     // value: its next step returns false and changes nothing.
