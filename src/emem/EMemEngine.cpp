@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "emem/EMemLevel.h"
+#include "emem/EffectLeverArm.h"
 #include "ids/DeviceID.h"
 #include "runtime/menutree.h"
 
@@ -125,7 +126,10 @@ void CEMemEngine::removeAllLevels() {
 // Sub-portals
 
 bool CEMemEngine::assignLocalEMemPortal(eEMemPortals portal) {
-    return mpSubPortals && mpSubPortals->add(portal, mSuite);
+    const bool added = mpSubPortals && mpSubPortals->add(portal, mSuite);
+    if (added)
+        CParamEffectLeverArm::noteMove();
+    return added;
 }
 
 bool CEMemEngine::releaseLocalEMemPortal(eEMemPortals portal) {

@@ -552,6 +552,11 @@ public:
     // command for them and the field gate free. A held gate counts as work,
     // so that the pass keeps a command set under it.
     bool hasSublevelFieldWork();
+    // Tests: false makes every tick take the gate and step the sequencer,
+    // as a level that keeps nothing does.
+    static void setKeepingQuietTicks(bool on) { sKeepQuietTicks.store(on); }
+    // Ticks that found the level standing quiet (field thread).
+    unsigned long getQuietTicks() const { return mQuietTicks; }
     // A new field command: every sublevel takes it once, a kept one only
     // those that have not yet.
     void setTickCmd(CEMemSublevelTickBaseCmdIF* cmd) {
@@ -860,6 +865,12 @@ private:
         CEMemSeqSM& mSeq;
     };
     bool tickStep(bool& jumped, bool proxy, bool othersPaused, bool othersJumped);
+    // A quiet level: idle sequencer, no field command, start ID, pending
+    // interpolation, stale numbering or awaited recall. Its tick would store
+    // the run state and keyframe number the last tick stored, and do nothing
+    // else.
+    bool isQuietNow() const;
+    bool standsQuiet() const;
     // Every enabled sublevel is to interpolate the current register at the
     // cursor.
     void prepareInterpolation();
@@ -900,6 +911,15 @@ private:
     std::atomic<bool> mTickCmdOutstanding{false};
     unsigned long mDebugFieldLockMisses = 0;
     unsigned long mDebugRunMisses = 0;
+    // Field thread only. The last whole tick ended quiet, with the cursor
+    // (an M/E level numbers its keyframe from it each tick) at these bits.
+    bool mQuietKept = false;
+    uint32_t mQuietCursor = 0;
+    // This field's tick found the level standing quiet and took no gate:
+    // the sublevel pass and the Post step have nothing to do either.
+    bool mQuietField = false;
+    unsigned long mQuietTicks = 0;
+    static inline std::atomic<bool> sKeepQuietTicks{true};
     sRegisterDurField mRegDurations[kRegDurations] = {};
     CEMemSeqSM mSequencer{*this, mLevelID};
     CSeqEvents mSeqEvents{mSequencer};

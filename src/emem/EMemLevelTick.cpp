@@ -42,9 +42,36 @@ bool CEMemLevel::doProxyTick(bool othersPaused, bool othersJumped) {
     return tickStep(jumped, true, othersPaused, othersJumped);
 }
 
+bool CEMemLevel::isQuietNow() const {
+    return mSequencer.getStateID() == kStateEMemSeqIdle && mpSublevelTickCmd == nullptr &&
+           mStartID == 0 && !mInterpolatePending &&
+           !mKfNumberStale.load(std::memory_order_acquire) &&
+           !mRecallAwaitsField.load(std::memory_order_acquire);
+}
+
+// Read without the gate. A command that holds the gate has either changed
+// none of these yet (its level would skip this field on the busy gate all
+// the same) or changed one, and the level takes the gate as before; every
+// command that starts anything changes one of them.
+bool CEMemLevel::standsQuiet() const {
+    if (!mQuietKept || !sKeepQuietTicks.load(std::memory_order_relaxed) || !isQuietNow())
+        return false;
+    return mMEid < 0 ||
+           std::bit_cast<uint32_t>(mTimeline.getTimeCursor().getTime()) == mQuietCursor;
+}
+
 bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othersJumped) {
     if (mParams.mEMemDiskLoad.getVal() == kDiskLoadRunning && mpTickMaster)
         mParams.mEMemDiskLoad = static_cast<short>(mpTickMaster->getDiskLoadState());
+    if (!proxy) {
+        mQuietField = standsQuiet();
+        if (mQuietField) {
+            ++mQuietTicks;
+            jumped = false;
+            return false;
+        }
+        mQuietKept = false;
+    }
     if (!isFieldRateProcessingAllowed(proxy ? "doProxyTick" : "doTick")) {
         if (!proxy)
             ++mDebugFieldLockMisses;
@@ -142,6 +169,10 @@ bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othe
             }
         }
     }
+    if (!proxy && !paused && isQuietNow()) {
+        mQuietKept = true;
+        mQuietCursor = std::bit_cast<uint32_t>(mTimeline.getTimeCursor().getTime());
+    }
     allowFieldProcessing(true);
     return paused;
 }
@@ -166,6 +197,8 @@ void CEMemLevel::doTick(CEMemSublevel& s) {
 }
 
 bool CEMemLevel::hasSublevelFieldWork() {
+    if (mQuietField && mpSublevelTickCmd == nullptr)
+        return false;
     if (!isFieldRateProcessingAllowed("hasSublevelFieldWork"))
         return true;
     const bool work = mpSublevelTickCmd != nullptr;
@@ -174,6 +207,16 @@ bool CEMemLevel::hasSublevelFieldWork() {
 }
 
 void CEMemLevel::doTickPost() {
+    if (mQuietField) {
+        mQuietField = false;
+        // Nothing came since the quiet tick: every step below would find
+        // nothing to do.
+        if (mpSublevelTickCmd == nullptr && mStartID == 0 && !mKeepTickCmd &&
+            !mSequencer.isEndOfEffect()) {
+            mTickCmdOutstanding = false;
+            return;
+        }
+    }
     if (mpSublevelTickCmd == &mClrWBCmd && (mClrWBCmd.mMode == kUserDefaultsToFactoryDefaults ||
                                             mClrWBCmd.mMode == kUserDefaultsToCurrentWB))
         setRegDirty(CEMemRegisterID::mUserDefaultReg);

@@ -56,11 +56,29 @@ CParamEffectLeverArm::CParamEffectLeverArm(unsigned short pid, float initial, fl
 
 CParamEffectLeverArm::CParamEffectLeverArm(unsigned short pid, eCPLWritability w, float initial,
                                            float min, float max)
-    : CParamLeverArm(pid, w, initial, min, max, "EffectArmMutex"), mLastPosition(initial) {}
+    : CParamLeverArm(pid, w, initial, min, max, "EffectArmMutex"), mLastPosition(initial) {
+    watchValue();
+}
+
+CParamEffectLeverArm::CParamEffectLeverArm(const CParamEffectLeverArm& o)
+    : CParamLeverArm(o),
+      mTestTimer1(o.mTestTimer1),
+      mNew(o.mNew),
+      mLastPosition(o.mLastPosition),
+      mMsgCount(o.mMsgCount) {
+    watchValue();
+}
+
+void CParamEffectLeverArm::watchValue() {
+    sValueMark.alsoCount(&sMoves);
+    setChangeMark(&sValueMark);
+    noteMove();
+}
 
 CParamEffectLeverArm& CParamEffectLeverArm::operator=(float v) {
     mNew = false;
     CParamPercent::operator=(v);
+    noteMove();
     return *this;
 }
 
@@ -140,6 +158,10 @@ bool CCPIDParamEffectLeverArm::computeNewEffPos(const CLeverArmEnablesIF& portal
         } else {
             moved = arm.computeNewEffPos(effPos, duration, enabled) || moved;
         }
+        // An arm still on its way keeps the next field's walk coming.
+        CSyncLock guard(*arm.mpArmLock);
+        if (!arm.isSettled())
+            CParamEffectLeverArm::noteMove();
     });
     return moved;
 }

@@ -4,9 +4,12 @@
 // reaches its start or end exactly when the arm reaches its end stop.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "api/cpi/CPIDParam.h"
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/SynchronizationObject.h"
@@ -31,6 +34,8 @@ protected:
     // One field's step towards the target; the caller holds the lock.
     void smoothStep();
     float targetValue() const { return mTarget; }
+    // Steps still to go or the end still to apply; the caller holds the lock.
+    bool isSmoothing() const { return mCountdown != 0 || mJumpToEnd; }
 
     std::shared_ptr<CSyncMutex> mpArmLock;
 
@@ -48,7 +53,7 @@ public:
     CParamEffectLeverArm(unsigned short pid, eCPLWritability w, float initial, float min,
                          float max);
     // Copies share the arm mutex: every panel's copy keeps it alive.
-    CParamEffectLeverArm(const CParamEffectLeverArm& o) = default;
+    CParamEffectLeverArm(const CParamEffectLeverArm& o);
     CParamEffectLeverArm& operator=(const CParamEffectLeverArm& o) = default;
     ~CParamEffectLeverArm() override = default;
     CParamEffectLeverArm& operator=(float v);
@@ -69,9 +74,26 @@ public:
     float getTarget() const;
     float getLastPosition() const { return mLastPosition; }
 
+    // Moved by every target a panel sends, every new arm, every store that
+    // changes an arm's value, and every field step that leaves an arm still
+    // moving, in any portal: while it stands, every arm's field step finds
+    // nothing to move and changes nothing.
+    static uint32_t moves() { return sMoves.load(std::memory_order_acquire); }
+    // Also moved when the portals a walk reaches change: a joining portal's
+    // arms take their first field.
+    static void noteMove() { sMoves.fetch_add(1, std::memory_order_release); }
+
 private:
+    friend class CCPIDParamEffectLeverArm;
     int smoothingPeriod() const override { return mCountMax; }
-    void targetTaken() override { ++mMsgCount; }
+    void targetTaken() override {
+        ++mMsgCount;
+        noteMove();
+    }
+    void watchValue();
+    // No steps to go, its first computation done, and the last position its
+    // value: its next step returns false and changes nothing.
+    bool isSettled() const { return !mNew && !isSmoothing() && getVal() == mLastPosition; }
 
     CDeltaTimeLoop mTestTimer1;
     bool mNew = true;
@@ -79,6 +101,9 @@ private:
     int mMsgCount = 0;
 
     static int mCountMax;
+    static inline std::atomic<uint32_t> sMoves{0};
+    // Shared by every arm's value, for its count only.
+    static inline CParamChangeMark sValueMark;
 };
 
 // Whether a control point's lever arm moves the effect; the portal answers.

@@ -528,6 +528,10 @@ public:
     unsigned long getBusySublevelPasses() const { return mBusySublevelPasses.load(); }
     // How often a status pass read every level's run record (field task).
     uint64_t getRunRecordsWalks() const { return mRunRecordsWalks; }
+    // How often the field walked the portals' lever arms (field task); tests
+    // turn the kept walk off to walk every field.
+    uint64_t getLeverArmWalks() const { return mLeverArmWalks; }
+    static void setKeepingLeverArmWalks(bool on) { sKeepLeverArmWalks.store(on); }
 
     // Start synchronisation: every level of a command starts in the field
     // whose operation first finds the command's start ID submitted.
@@ -635,6 +639,11 @@ private:
     const void* mRunRecordsRegistry = nullptr;
     uint64_t mRunRecordsLevels = 0;
     uint64_t mRunRecordsWalks = 0;
+    // The lever arms' move count the last walk started from.
+    bool mLeverArmsWalked = false;
+    uint32_t mLeverArmMoves = 0;
+    uint64_t mLeverArmWalks = 0;
+    static inline std::atomic<bool> sKeepLeverArmWalks{true};
     std::atomic<unsigned long> mBusySublevelPasses{0};
     CLevelFiles mLevelFiles{*this, false};
     CLevelFiles mEdpmLevelFiles{*this, true};

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/Agent.h"
+#include "emem/EffectLeverArm.h"
 #include "emem/MasterEMem.h"
 #include "runtime/ReportLine.h"
 
@@ -104,7 +105,17 @@ void CFrFeatureMasterEMem::doEMemOperation() {
         if (agent && agent->isNVLoadOfEMemsDone())
             mDiskLoad = static_cast<short>(0);
     }
-    computeTimeCursorFromLeverArms(getFeatureSuiteID());
+    {
+        // While no arm moved since the last walk (the count read before it),
+        // every arm's step there would move no cursor and change nothing.
+        const uint32_t arms = CParamEffectLeverArm::moves();
+        if (!mLeverArmsWalked || arms != mLeverArmMoves || !sKeepLeverArmWalks.load()) {
+            computeTimeCursorFromLeverArms(getFeatureSuiteID());
+            mLeverArmMoves = arms;
+            mLeverArmsWalked = true;
+            ++mLeverArmWalks;
+        }
+    }
     {
         // The reset shows the master's run status: one read of each level.
         CEMemGroupOfLevels::CRunStatusPass pass;

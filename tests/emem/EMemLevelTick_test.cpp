@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -569,6 +574,187 @@ TEST_F(LevelTickTest, RecallThreadWokenInsideTheFieldStepFindsTheRecallWaiting) 
 
 // A proxy level whose run another portal governs pauses at its own cursor
 // on the field on which the other levels paused, unless a jump was made.
+// What a field of a level leaves for its sublevels, its panels and the
+// master, bit for bit.
+struct TickView {
+    bool paused, jumped, work, seq, effDis, effRun, active;
+    long cmd;
+    int state, interpolates, recalls;
+    uint32_t value, cursor;
+    unsigned keyframe;
+    unsigned long startID, lockMisses, runMisses;
+    int diskLoad;
+    std::string holder;
+    bool operator==(const TickView&) const = default;
+    friend void PrintTo(const TickView& v, std::ostream* os) {
+        *os << "paused " << v.paused << " jumped " << v.jumped << " work " << v.work << " seq "
+            << v.seq << " effDis " << v.effDis << " effRun " << v.effRun << " active " << v.active
+            << " cmd " << v.cmd << " state " << v.state << " interpolates " << v.interpolates
+            << " recalls " << v.recalls << " value " << std::hex << v.value << " cursor "
+            << v.cursor << std::dec << " keyframe " << v.keyframe << " start " << v.startID
+            << " misses " << v.lockMisses << "/" << v.runMisses << " disk load " << v.diskLoad
+            << " holder " << v.holder;
+    }
+};
+
+// A level run through a table of changes, field by field as the frame runs
+// it (the sublevel pass only when the level asks for it); what each field
+// left, and how many ticks found the level quiet.
+struct QuietRun {
+    std::vector<std::pair<std::string, TickView>> fields;
+    unsigned long quietTicks = 0;
+};
+
+QuietRun runThroughChanges(int levelID, bool keep) {
+    CEMemLevel::setKeepingQuietTicks(keep);
+    SeqFieldClock::setCount(5000);
+    auto rig = std::make_unique<TickRig>(levelID);
+    TickRig& r = *rig;
+    CEMemLevel& l = r.mLevel;
+    r.mSublevel.add(5, 0.0f, 0.0f);
+    r.mSublevel.add(5, 1.0f, 10.0f);
+    r.mFeature.mValue = 50.0f;
+    l.updateStatus();
+    const CtrlSurfaceIndex surface = static_cast<CtrlSurfaceIndex>(0);
+    auto recall = [&](bool autoRun) { l.recallRegCmd(R(5), false, false, autoRun, surface, false); };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a recall", [&] { recall(false); }},
+        {"a panel puts the cursor on the last keyframe", [&] { l.setTimeCursor(CEMemSnapTime(1.0f)); }},
+        {"a lever arm moves the cursor and asks for an interpolation",
+         [&] { l.groupSetTimeCursor(CEMemSnapTime(0.25f), true); }},
+        {"a lever arm moves the cursor while a command holds the gate",
+         [&] {
+             GateHolder gate(l);
+             l.groupSetTimeCursor(CEMemSnapTime(1.0f), false);
+         }},
+        {"a run to the end", [&] {
+             l.setTimeCursor(CEMemSnapTime(0.0f));
+             l.runEffCmd(surface, false);
+         }},
+        {"a rewind", [&] { l.rewindEffCmd(false); }},
+        {"a group recall", [&] {
+             l.groupRecallRegister(R(5), false, false, false, false, 0, false, surface);
+             r.mMaster.iterateEnabledSublevels(l);
+             l.groupRecallRegisterPost();
+         }},
+        {"a recall waiting for its start", [&] {
+             r.mTick.ready = false;
+             recall(true);
+         }},
+        {"the start comes", [&] { r.mTick.ready = true; }},
+        {"a keyframe added at the cursor", [&] {
+             l.setTimeCursor(CEMemSnapTime(0.5f));
+             l.groupAddKf(R(5), CEMemSnapTime(0.5f), kKfPauseOff, 0.0f, 0.0f);
+             r.mMaster.iterateEnabledSublevels(l);
+             l.groupAddKfPost();
+             l.updateStatus();
+         }},
+        {"the projection rebuilt", [&] { l.updateStatus(); }},
+        {"a restore of the work buffer", [&] { l.restoreWBCmd(); }},
+        {"a clear of the work buffer", [&] { l.clearWBCmd(kClearWBME, false); }},
+        {"the disk load ends", [&] {
+             l.getParams().mEMemDiskLoad = static_cast<short>(1);
+             r.mTick.diskLoad = 0;
+         }},
+        {"nothing again", [] {}},
+    };
+    auto view = [&](bool paused, bool work) {
+        const CEMemSublevelTickBaseCmdIF* cmd = l.getSublevelTickCmd();
+        const CEMemLevelParams& p = l.getParams();
+        return TickView{paused,
+                        r.mJumped,
+                        work,
+                        static_cast<bool>(p.mSequenceState),
+                        static_cast<bool>(p.mEffDisState),
+                        static_cast<bool>(p.mEffectRunState),
+                        l.isEMemOperationActive(),
+                        cmd ? static_cast<long>(reinterpret_cast<const char*>(cmd) -
+                                                reinterpret_cast<const char*>(&l))
+                            : -1L,
+                        static_cast<int>(l.getEMemSequencerState()),
+                        r.mFeature.interpolates,
+                        r.mFeature.recalls,
+                        std::bit_cast<uint32_t>(r.value()),
+                        std::bit_cast<uint32_t>(l.getTimeCursor().getTime()),
+                        l.getTimeline().getCurrentKeyframe(),
+                        l.getStartID(),
+                        l.getDebugFieldLockMisses(),
+                        l.getDebugRunMisses(),
+                        static_cast<int>(p.mEMemDiskLoad.getVal()),
+                        l.getFieldLockHolder()};
+    };
+    QuietRun run;
+    for (const auto& c : cases) {
+        c.change();
+        // Until the level stands idle again, then three fields more.
+        for (int i = 0, after = 0; i < 200 && after < 3; ++i) {
+            r.mClock.advance();
+            bool jumped = false;
+            const bool paused = l.doTick(jumped);
+            r.mJumped = jumped;
+            const bool work = l.hasSublevelFieldWork();
+            if (work)
+                r.mSublevel.doFieldRateEMemExecution();
+            l.doTickPost();
+            run.fields.emplace_back(c.what, view(paused, work));
+            after = l.isIdle() && !l.getSublevelTickCmd() ? after + 1 : 0;
+        }
+    }
+    run.quietTicks = l.getQuietTicks();
+    CEMemLevel::setKeepingQuietTicks(true);
+    return run;
+}
+
+// A level standing quiet skips its tick, sublevel pass and Post step at the
+// cost of a compare; every change of what its tick reads is taken up on the
+// next field exactly as by a level that ticks whole every field.
+TEST(LevelQuietTick, EveryChangeIsTakenUpAsByALevelThatTicksEveryField) {
+    // An M/E level numbers its keyframe at the cursor each tick; a
+    // background level does not.
+    for (int level : {3, 12}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const QuietRun whole = runThroughChanges(level, false);
+        const QuietRun kept = runThroughChanges(level, true);
+        EXPECT_EQ(whole.quietTicks, 0u);
+        ASSERT_EQ(whole.fields.size(), kept.fields.size());
+        for (size_t i = 0; i < whole.fields.size(); ++i) {
+            ASSERT_EQ(whole.fields[i].first, kept.fields[i].first);
+            EXPECT_EQ(whole.fields[i].second, kept.fields[i].second)
+                << "field " << i << " after " << whole.fields[i].first;
+        }
+        // The fields after each of the 16 changes stand quiet.
+        EXPECT_GE(kept.quietTicks, 16u);
+    }
+}
+
+// A command's gate over a quiet level costs the field nothing: the level has
+// nothing to do and its tick takes no gate, so no miss is counted.
+TEST_F(LevelTickTest, AQuietLevelTakesNoGateAndItsFirstChangeTakesItAgain) {
+    field();
+    field();
+    const unsigned long quiet = mLevel.getQuietTicks();
+    {
+        GateHolder gate(mLevel);
+        EXPECT_FALSE(field());
+        EXPECT_EQ(mLevel.getQuietTicks(), quiet + 1);
+        EXPECT_EQ(mLevel.getDebugFieldLockMisses(), 0u);
+        // A cursor the held gate kept from being numbered makes the level
+        // try the gate again.
+        mLevel.groupSetTimeCursor(CEMemSnapTime(1.0f), false);
+        field();
+        EXPECT_EQ(mLevel.getDebugFieldLockMisses(), 1u);
+    }
+    field();
+    EXPECT_EQ(mLevel.getDebugFieldLockMisses(), 0u);
+    EXPECT_EQ(mLevel.getTimeline().getCurrentKeyframe(), mLevel.getKfNumber());
+    field();
+    EXPECT_EQ(mLevel.getQuietTicks(), quiet + 2);
+}
+
 TEST(LevelProxyTick, ProxyPausesWithTheOtherLevelsUnlessTheyJumped) {
     TickRig rig(5);
     rig.mSublevel.add(5, 0.0f, 0.0f);

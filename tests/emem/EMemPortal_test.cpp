@@ -695,7 +695,11 @@ TEST_F(PortalLeverArmTest, EverySuitesFieldReachesTheSubPortals) {
     CEMemEnables enables(nullptr, "SubPortalEnables");
     CTestPortal me2(&mMaster, enables, CDeviceID(), kSuite, nullptr, mCPID, e<eEMemPortals>(2));
     ASSERT_TRUE(CPortalRegistry::registerPortal(&me2.asSubPortal(), kSuite));
+    // The master walks its arms again only after the arms' count moved: a
+    // joining portal's arms must get their first field.
+    const uint32_t moves = CParamEffectLeverArm::moves();
     ASSERT_TRUE(mPortal.assignLocalEMemPortal(e<eEMemPortals>(2)));
+    EXPECT_NE(CParamEffectLeverArm::moves(), moves);
     EXPECT_EQ(mPortal.getSubPortal(e<eEMemPortals>(2)), &me2.asSubPortal());
     fields(kSuite1, 1);
     fields(kSuite, 1);

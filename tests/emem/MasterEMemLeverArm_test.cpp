@@ -1,0 +1,168 @@
+// The field walks the portals' lever arms only after an arm moved or while
+// one is still on its way; whatever moved, every field leaves the cursors
+// and arms as a walk of every field does.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EMemLevelTickRig.h"
+#include "MasterRig.h"
+#include "ids/PIDType.h"
+
+namespace master_e_mem_lever_arm_test {
+
+namespace {
+
+using namespace master_rig;
+
+CPISetData armSet(short cpid, float v) {
+    CPISetData m(static_cast<PIDType>(kPIDLeverArm), 0, kCpl2Absolute, true);
+    m.setVal(v);
+    m.setControlPointID(cpid);
+    return m;
+}
+
+struct Shown {
+    uint32_t portalCursor, levelCursor;
+    bool running;
+    std::vector<std::pair<uint32_t, uint32_t>> arms;  // value, last position
+    bool operator==(const Shown&) const = default;
+    friend void PrintTo(const Shown& s, std::ostream* os) {
+        *os << std::hex << "portal cursor " << s.portalCursor << " level cursor "
+            << s.levelCursor << " running " << s.running;
+        for (const auto& a : s.arms)
+            *os << " arm " << a.first << "/" << a.second;
+    }
+};
+
+// Level 12 with a learned two-keyframe register, delegated, panel 10's arm
+// enabled; driven field by field on the test's thread.
+struct Rig : MasterRig {
+    Rig() : MasterRig(kPanelParams) {}
+    ~Rig() override {
+        stopField();
+        mSublevel.unregisterFromLevel();
+    }
+    void TestBody() override {}
+
+    void setUpRegister() {
+        mSublevel.join(level(12));
+        level(12).getParams().mEMemDiskLoad = 0;
+        ASSERT_EQ(setBool(5028, CEMemLevel::levelDeviceID(L(12)).getID(), true), kCPLSetSuccess);
+        mMaster.diskLoadParam() = 0;
+        startField();
+        const short learned = learn(5);
+        stopField();
+        ASSERT_EQ(learned, kEMemCmdDone);
+        mSublevel.add(5, 1.0f, 10.0f);
+        level(12).updateStatus();
+        startField();
+        const short delegated = send(108, {0x01});
+        const short recalled = recall(5);
+        stopField();
+        ASSERT_EQ(delegated, kEMemCmdDone);
+        ASSERT_EQ(recalled, kEMemCmdDone);
+        ASSERT_FLOAT_EQ(mMaster.getEffectDuration(), 1.0f);
+        mCPIDs.activateCPIDParams(10);
+        mMaster.leverArmEnableParam()[10] = CBoolean(true);
+    }
+    Shown shown() {
+        Shown s{std::bit_cast<uint32_t>(mMaster.getTimeCursor().getTime()),
+                std::bit_cast<uint32_t>(level(12).getTimeCursor().getTime()),
+                mMaster.isEffectRunning(),
+                {}};
+        mMaster.leverArmParam().forEachInstance([&](short, CParamEffectLeverArm& a) {
+            s.arms.emplace_back(std::bit_cast<uint32_t>(a.getVal()),
+                                std::bit_cast<uint32_t>(a.getLastPosition()));
+        });
+        return s;
+    }
+
+    tickrig::Agent mAgent;
+    tickrig::Feature mFx{0x1b01};
+    tickrig::Sublevel mSublevel{mFx, mMap, mAgent, 0x1b01};
+    using MasterRig::mCPIDs;
+    using MasterRig::mMaster;
+};
+
+struct ArmRun {
+    std::vector<std::pair<std::string, Shown>> fields;
+    uint64_t walks = 0;
+    int fieldCount = 0;
+};
+
+ArmRun runThroughChanges(bool keep) {
+    CFrFeatureMasterEMem::setKeepingLeverArmWalks(keep);
+    auto rig = std::make_unique<Rig>();
+    Rig& r = *rig;
+    r.setUpRegister();
+    CCPIDParamEffectLeverArm& arm = r.mMaster.leverArmParam();
+    auto set = [&](short cpid, float v) {
+        CPISetData m = armSet(cpid, v);
+        arm.setAbs(m);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"panel 10 half way", [&] { set(10, 0.5f); }},
+        {"panel 10 to the top", [&] { set(10, 1.0f); }},
+        {"panel 10 off the top", [&] { set(10, 0.8f); }},
+        {"a new panel 11", [&] { r.mCPIDs.activateCPIDParams(11); }},
+        {"panel 11 moved while it is disabled", [&] { set(11, 0.3f); }},
+        {"panel 11 enabled", [&] { r.mMaster.leverArmEnableParam()[11] = CBoolean(true); }},
+        {"panel 11 moved", [&] { set(11, 0.6f); }},
+        {"panel 10 assigned a position", [&] { arm[10] = 0.2f; }},
+        {"panel 10 sends the position it stands at", [&] { set(10, 0.2f); }},
+        {"panel 10's value stored outside a set", [&] { arm[10]->setValWithNoModAll(0.9f); }},
+        {"two sets in one field", [&] {
+             set(10, 0.1f);
+             set(11, 0.0f);
+         }},
+        {"panel 11 leaves", [&] { r.mCPIDs.deactivateCPIDParams(11); }},
+        {"nothing again", [] {}},
+    };
+    ArmRun run;
+    const uint64_t walks = r.mMaster.getLeverArmWalks();
+    for (const auto& c : cases) {
+        c.change();
+        for (int i = 0; i < 6; ++i) {
+            r.mMaster.doEMemOperation();
+            ++run.fieldCount;
+            run.fields.emplace_back(c.what, r.shown());
+        }
+    }
+    run.walks = r.mMaster.getLeverArmWalks() - walks;
+    r.mCPIDs.deactivateCPIDParams(10);
+    CFrFeatureMasterEMem::setKeepingLeverArmWalks(true);
+    return run;
+}
+
+TEST(MasterLeverArmWalk, EveryArmChangeMovesTheCursorsAsAWalkOfEveryFieldDoes) {
+    const ArmRun whole = runThroughChanges(false);
+    const ArmRun kept = runThroughChanges(true);
+    EXPECT_EQ(whole.walks, static_cast<uint64_t>(whole.fieldCount));
+    ASSERT_EQ(whole.fields.size(), kept.fields.size());
+    int moved = 0;
+    for (size_t i = 0; i < whole.fields.size(); ++i) {
+        EXPECT_EQ(whole.fields[i].second, kept.fields[i].second)
+            << "field " << i << " after " << whole.fields[i].first;
+        moved += i > 0 && whole.fields[i].second.portalCursor !=
+                              whole.fields[i - 1].second.portalCursor;
+    }
+    EXPECT_GE(moved, 6) << "the arms move the effect";
+    // Settled arms cost no walk: at most a few fields of each change's six.
+    EXPECT_LT(kept.walks, static_cast<uint64_t>(kept.fieldCount) / 2);
+}
+
+}  // namespace
+
+}  // namespace master_e_mem_lever_arm_test
