@@ -13,6 +13,7 @@
 
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/KfPathGroup.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
@@ -232,6 +233,9 @@ private:
     CFrFeatureSourceRulesBus mBus;
     CFrFeatureMaskGen mMaskGen;
     CRegParamBool mSourceHold;
+    // The path group's members and the source hold, as the field
+    // interpolates them first: kept through a segment while they stand.
+    CEMemInterpRun mHeadRun;
     CKeyerResourceAssign mSplitAssign;
     CKeyerResourceAssign mSplitLayeredAssign;
     CParamBool mIsBusUncalibrated;
