@@ -181,6 +181,8 @@ public:
     // The background's path group takes the path type or the hold of its
     // processing amplifier's group when that changes.
     CKfPathGroup& getPathGroup() { return mPathGroup; }
+    // How many of its first values the last field visited (the rest stood).
+    size_t headInterpolatedLastField() const { return mHeadRun.lastFieldWork(); }
     void updatePathGroupChanges(bool holdChanged) {
         if (holdChanged)
             updatePathOnHold();
