@@ -23,10 +23,7 @@ void CEMemRegOpsIF::addInterpolatedTo(CEMemInterpRun& run) {
 
 void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mOps.push_back(&o);
-    mTells.reserve(mOps.size());
-    mSteps.reserve(mOps.size());
-    mStepOps.reserve(mOps.size());
-    mGroups.reserve(mOps.size());
+    mPlan.reserve(mOps.size());
     mStood.reserve(mOps.size());
     mStorages.reserve(kStorageRoom);
     mKept = false;
@@ -67,10 +64,7 @@ bool CEMemInterpRun::noteStorage(const CEMemKeptVisit& k) {
 
 void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
     mKept = false;
-    mTells.clear();
-    mSteps.clear();
-    mStepOps.clear();
-    mGroups.clear();
+    mPlan.clear();
     mStood.clear();
     mStorages.clear();
     mLastWork = mOps.size();
@@ -100,31 +94,24 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
             keyable = !k.mBoundNow && keyable;
             k.mKind = CEMemKeptVisit::kVisit;
         }
-        if (k.mKind == CEMemKeptVisit::kTell) {
-            mTells.push_back(k.mpTold);
-            continue;
-        }
-        const bool visit = k.mKind != CEMemKeptVisit::kPath;
-        mSteps.push_back({k.mA, k.mOutgoing, k.mB, k.mIncoming, k.mLo, k.mHi, k.mValue,
-                          visit ? uint16_t{0} : groupIndex(k.mpGroup), visit});
-        mStepOps.push_back({o, k.mpStore});
+        const bool stands = k.mKind == CEMemKeptVisit::kPath && holdStands(k.mpGroup);
+        mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
+                         k.mLo, k.mHi, k.mValue, k.mKind, stands, stands && k.mpGroup->isHoldOn()});
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
 }
 
-uint16_t CEMemInterpRun::groupIndex(const CKfPathGroupDefault* g) {
-    for (size_t i = mGroups.size(); i-- > 0;)
-        if (mGroups[i].mpGroup == g)
-            return static_cast<uint16_t>(i);
+// A hold found standing by this walk is bound to this run's count and
+// walked by nothing else while the plan is kept.
+bool CEMemInterpRun::holdStands(const CKfPathGroupDefault* g) const {
     const CEMemRegOpsIF* hold = g->holdValue();
-    // A hold found standing by this walk is bound to this run's count and
-    // walked by nothing else while the plan is kept.
-    bool stands = hold == nullptr;
-    for (size_t i = mStood.size(); !stands && i-- > 0;)
-        stands = mStood[i] == hold;
-    mGroups.push_back({g, stands, stands && g->isHoldOn()});
-    return static_cast<uint16_t>(mGroups.size() - 1);
+    if (hold == nullptr)
+        return true;
+    for (size_t i = mStood.size(); i-- > 0;)
+        if (mStood[i] == hold)
+            return true;
+    return false;
 }
 
 // What storeInterpValue does for a float: a value with the path's bits
@@ -132,36 +119,36 @@ uint16_t CEMemInterpRun::groupIndex(const CKfPathGroupDefault* g) {
 // that does not stand is asked once until the next visit, the only step
 // that can move it.
 void CEMemInterpRun::walkKept(CInterpParams& p) {
-    // Independent steps the processor overlaps, where one per entry of a
-    // mixed walk waited on each in turn.
-    for (unsigned short* told : mTells)
-        ++*told;
     size_t work = 0;
-    constexpr uint32_t kNoGroup = UINT32_MAX;
-    uint32_t group = kNoGroup;
+    const CKfPathGroupDefault* group = nullptr;
     bool held = false;
-    const size_t n = mSteps.size();
-    CStep* const steps = mSteps.data();
-    const CStepOps* const ops = mStepOps.data();
-    for (size_t i = 0; i < n; ++i) {
-        CStep& k = steps[i];
-        if (k.mVisit) {
-            ops[i].mpOps->interpolate(p);
-            group = kNoGroup;
-            ++work;
-            continue;
+    for (CEntry& k : mPlan) {
+        switch (k.mKind) {
+            case CEMemKeptVisit::kTell:
+                ++*k.mpTold;
+                break;
+            case CEMemKeptVisit::kPath: {
+                if (k.mHoldStands) {
+                    held = k.mHeld;
+                    group = nullptr;
+                } else if (k.mpGroup != group) {
+                    group = k.mpGroup;
+                    held = group->isHoldOn();
+                }
+                const float r = held ? k.mA : keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
+                if (std::memcmp(&r, &k.mValue, sizeof r) == 0 &&
+                    (held || (r == k.mValue && !(k.mLo > r) && !(r > k.mHi))))
+                    break;
+                k.mValue = k.mpStore(*k.mpOps, r, held);
+                ++work;
+                break;
+            }
+            default:
+                k.mpOps->interpolate(p);
+                group = nullptr;
+                ++work;
+                break;
         }
-        if (k.mGroup != group) {
-            group = k.mGroup;
-            const CGroup& g = mGroups[group];
-            held = g.mStands ? g.mHeld : g.mpGroup->isHoldOn();
-        }
-        const float r = held ? k.mA : keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
-        if (std::memcmp(&r, &k.mValue, sizeof r) == 0 &&
-            (held || (r == k.mValue && !(k.mLo > r) && !(r > k.mHi))))
-            continue;
-        k.mValue = ops[i].mpStore(*ops[i].mpOps, r, held);
-        ++work;
     }
     mLastWork = work;
 }

@@ -35,41 +35,30 @@ private:
         const CEMemSublevelStorage* mpStorage;
         uint32_t mEdits;
     };
-    // A kept field's step in the run's order: a float's path (blended and
-    // compared in place) or a visit. Two to a cache line; what only a
-    // store or a visit needs sits beside them in mStepOps.
-    struct alignas(32) CStep {
-        float mA, mOutgoing, mB, mIncoming, mLo, mHi, mValue;
-        uint16_t mGroup;  // index into mGroups
-        bool mVisit;
-    };
-    struct CStepOps {
+    // One cache line a step.
+    struct alignas(64) CEntry {
         CEMemRegOpsIF* mpOps;
+        const CKfPathGroupDefault* mpGroup;
+        unsigned short* mpTold;
         float (*mpStore)(CEMemRegOpsIF& o, float r, bool held);
+        float mA, mOutgoing, mB, mIncoming, mLo, mHi, mValue;
+        CEMemKeptVisit::eKind mKind;
+        // kPath: the group's hold stands with the plan (never held, or a
+        // value of this run found standing), and what it answers.
+        bool mHoldStands;
+        bool mHeld;
     };
 
     bool keyStands(const CInterpParams& p, uint32_t outside) const;
     void walkAll(CInterpParams& p, uint32_t outside);
     void walkKept(CInterpParams& p);
     bool noteStorage(const CEMemKeptVisit& k);
-    uint16_t groupIndex(const CKfPathGroupDefault* g);
+    bool holdStands(const CKfPathGroupDefault* g) const;
 
     std::vector<CEMemRegOpsIF*> mOps;
-    // What the kept fields do: the panels' counts that only move (one
-    // step each, in no order any reader sees), then the floats and visits
-    // in the run's order; values that only stand are left out.
-    std::vector<unsigned short*> mTells;
-    std::vector<CStep> mSteps;
-    std::vector<CStepOps> mStepOps;
-    // A kept field asks a group's hold; a group never held, or whose hold
-    // is a value of this run that stands (kept with the plan), answers
-    // what it answered when the plan was made.
-    struct CGroup {
-        const CKfPathGroupDefault* mpGroup;
-        bool mStands;
-        bool mHeld;
-    };
-    std::vector<CGroup> mGroups;
+    // What the kept fields do, in the run's order; values that only stand
+    // are left out.
+    std::vector<CEntry> mPlan;
     // The values the plan's walk found standing through the segment.
     std::vector<const CEMemRegOpsIF*> mStood;
     std::vector<CStorageEdits> mStorages;
