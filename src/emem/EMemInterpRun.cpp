@@ -24,6 +24,7 @@ void CEMemRegOpsIF::addInterpolatedTo(CEMemInterpRun& run) {
 void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mOps.push_back(&o);
     mPlan.reserve(mOps.size());
+    mStood.reserve(mOps.size());
     mStorages.reserve(kStorageRoom);
     mKept = false;
 }
@@ -64,6 +65,7 @@ bool CEMemInterpRun::noteStorage(const CEMemKeptVisit& k) {
 void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
     mKept = false;
     mPlan.clear();
+    mStood.clear();
     mStorages.clear();
     mLastWork = mOps.size();
     const uint32_t current = keptCellKey(p.mCurrentKf);
@@ -84,22 +86,38 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
         CEMemKeptVisit k;
         if (o->keepThroughSegment(p, k, mOutsideStores)) {
             keyable = noteStorage(k) && keyable;
+            if (k.mKind == CEMemKeptVisit::kSkip || k.mKind == CEMemKeptVisit::kTell)
+                mStood.push_back(o);
             if (k.mKind == CEMemKeptVisit::kSkip)
                 continue;
         } else {
             keyable = !k.mBoundNow && keyable;
             k.mKind = CEMemKeptVisit::kVisit;
         }
+        const bool stands = k.mKind == CEMemKeptVisit::kPath && holdStands(k.mpGroup);
         mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
-                         k.mLo, k.mHi, k.mValue, k.mKind});
+                         k.mLo, k.mHi, k.mValue, k.mKind, stands, stands && k.mpGroup->isHoldOn()});
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
 }
 
+// A hold found standing by this walk is bound to this run's count and
+// walked by nothing else while the plan is kept.
+bool CEMemInterpRun::holdStands(const CKfPathGroupDefault* g) const {
+    const CEMemRegOpsIF* hold = g->holdValue();
+    if (hold == nullptr)
+        return true;
+    for (size_t i = mStood.size(); i-- > 0;)
+        if (mStood[i] == hold)
+            return true;
+    return false;
+}
+
 // What storeInterpValue does for a float: a value with the path's bits
 // inside the range is left alone, anything else is stored. A group's hold
-// is asked once until the next visit, the only step that can move it.
+// that does not stand is asked once until the next visit, the only step
+// that can move it.
 void CEMemInterpRun::walkKept(CInterpParams& p) {
     size_t work = 0;
     const CKfPathGroupDefault* group = nullptr;
@@ -110,7 +128,10 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                 ++*k.mpTold;
                 break;
             case CEMemKeptVisit::kPath: {
-                if (k.mpGroup != group) {
+                if (k.mHoldStands) {
+                    held = k.mHeld;
+                    group = nullptr;
+                } else if (k.mpGroup != group) {
                     group = k.mpGroup;
                     held = group->isHoldOn();
                 }

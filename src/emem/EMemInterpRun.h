@@ -43,17 +43,24 @@ private:
         float (*mpStore)(CEMemRegOpsIF& o, float r, bool held);
         float mA, mOutgoing, mB, mIncoming, mLo, mHi, mValue;
         CEMemKeptVisit::eKind mKind;
+        // kPath: the group's hold stands with the plan (never held, or a
+        // value of this run found standing), and what it answers.
+        bool mHoldStands;
+        bool mHeld;
     };
 
     bool keyStands(const CInterpParams& p, uint32_t outside) const;
     void walkAll(CInterpParams& p, uint32_t outside);
     void walkKept(CInterpParams& p);
     bool noteStorage(const CEMemKeptVisit& k);
+    bool holdStands(const CKfPathGroupDefault* g) const;
 
     std::vector<CEMemRegOpsIF*> mOps;
     // What the kept fields do, in the run's order; values that only stand
     // are left out.
     std::vector<CEntry> mPlan;
+    // The values the plan's walk found standing through the segment.
+    std::vector<const CEMemRegOpsIF*> mStood;
     std::vector<CStorageEdits> mStorages;
     bool mKept = false;
     // The last whole walk's segment and outside count, the key of a kept

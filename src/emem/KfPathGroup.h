@@ -81,6 +81,9 @@ public:
 
     virtual void paramChanged() {}
     virtual bool isHoldOn() const { return false; }
+    // The value isHoldOn reads, for a walk that keeps it while that value
+    // stands; null: never held.
+    virtual const CEMemRegOpsIF* holdValue() const { return nullptr; }
     virtual void calcDerivatives(CPathDerivatives<float>& d, const CKfCellID& cell, float prev,
                                  float cur, float next) const {
         mSLinearPath.calcDerivatives(d, cell, prev, cur, next);
@@ -172,6 +175,7 @@ public:
     void setPathType(eKfPathType type) { mPathType = static_cast<short>(type); }
     void setPathOnHold(bool on) { mHoldOn = on; }
     bool isHoldOn() const override { return mHoldOn.getBoolVal(); }
+    const CEMemRegOpsIF* holdValue() const override { return &mHoldOn; }
     void registerParameter(CRecalcIF& p) { mRecalcList.push_back(&p); }
     // Tells nobody: the members recompute through their own learn operations.
     void paramChanged() override;

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "RegParamFixture.h"
+#include "emem/EMemInterpRun.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/VectorF.h"
@@ -750,6 +752,113 @@ TEST(PathGroup, ObjectMapEntriesLiveWithTheGroup) {
     for (unsigned short pid :
          {kPIDPathHoldOn, kPIDPathType, kPIDPathTension, kPIDPathContinuity, kPIDPathBias})
         EXPECT_EQ(map.getAppParamObject(pid, did, 0), nullptr) << pid;
+}
+
+// Runs that keep what stands against twins that walk everything: a group's
+// hold in the same run as its floats, or in a run before or after theirs
+// (its floats then ask it each field: a panel's hold stands until the
+// group's run puts the keyframe's back), and a boolean that only moves its
+// panels' count.
+// After each change mid-segment every value and change count must agree,
+// field by field.
+TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryChange) {
+    struct Rig {
+        enum eLayout { kTogether, kBefore, kAfter };
+        explicit Rig(eLayout layout) : layout(layout), sublevel(feature) {
+            feature.add(on);
+            sublevel.registerParams();
+            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+            const float xs[] = {0.0f, 4.0f, -2.0f};
+            for (int k = 0; k < 3; ++k) {
+                feature.mX = xs[k];
+                feature.mY = 1.25f;
+                on = k == 1;
+                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
+                CKfLearnSubOp op =
+                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+                sublevel.learnRegister(op);
+            }
+            (layout == kTogether ? floats : groups).add(feature.mGroup);
+            floats.addOne(feature.mX);
+            floats.addOne(feature.mY);
+            floats.addOne(on);
+        }
+        static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+        void field(float s, bool keep) {
+            CInterpParams p = runAt(cell(0), cell(1), s);
+            CEMemInterpRun::setKeeping(keep);
+            if (layout != kAfter)
+                groups.interpolate(p);
+            floats.interpolate(p);
+            if (layout == kAfter)
+                groups.interpolate(p);
+            CEMemInterpRun::setKeeping(true);
+        }
+        eLayout layout;
+        InterpFeature feature;
+        CRegParamBool on{4104, false};
+        CEMemSublevel sublevel;
+        CEMemInterpRun groups;
+        CEMemInterpRun floats;
+    };
+    const auto difference = [](Rig& a, Rig& b) -> std::string {
+        const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+        if (!same(a.feature.mX.getVal(), b.feature.mX.getVal()))
+            return "x " + std::to_string(a.feature.mX.getVal()) + " against " +
+                   std::to_string(b.feature.mX.getVal());
+        if (!same(a.feature.mY.getVal(), b.feature.mY.getVal()))
+            return "y";
+        if (a.on.getBoolVal() != b.on.getBoolVal())
+            return "on";
+        if (a.feature.mX.getCPLChangeCount() != b.feature.mX.getCPLChangeCount() ||
+            a.feature.mY.getCPLChangeCount() != b.feature.mY.getCPLChangeCount())
+            return "a float's change count";
+        if (a.on.getCPLChangeCount() != b.on.getCPLChangeCount() ||
+            a.feature.mGroup.mHoldOn.getCPLChangeCount() != b.feature.mGroup.mHoldOn.getCPLChangeCount())
+            return "a boolean's change count " + std::to_string(a.on.getCPLChangeCount()) +
+                   " against " + std::to_string(b.on.getCPLChangeCount());
+        return "";
+    };
+    const struct {
+        const char* change;
+        std::function<void(Rig&)> apply;
+    } changes[] = {
+        {"nothing", [](Rig&) {}},
+        {"the hold set", [](Rig& r) { r.feature.mGroup.setPathOnHold(true); }},
+        {"the hold learned into keyframe 0",
+         [](Rig& r) {
+             r.feature.mGroup.setPathOnHold(true);
+             CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, Rig::cell(0), true, false,
+                              CKfCellID::mUnspecified);
+             r.sublevel.learnRegister(op);
+         }},
+        {"the boolean set", [](Rig& r) { r.on = true; }},
+        {"an equal set of the boolean", [](Rig& r) { r.on = r.on.getBoolVal(); }},
+    };
+    const char* const layouts[] = {"with the floats", "in the run before", "in the run after"};
+    for (int layout = Rig::kTogether; layout <= Rig::kAfter; ++layout) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.change) + ", the hold " + layouts[layout]);
+            Rig whole(static_cast<Rig::eLayout>(layout));
+            Rig kept(static_cast<Rig::eLayout>(layout));
+            std::string first;
+            for (int f = 0; f <= 16 && first.empty(); ++f) {
+                // The plan is made at the third field.
+                if (f == 6) {
+                    c.apply(whole);
+                    c.apply(kept);
+                }
+                const float s = static_cast<float>(f) / 16;
+                whole.field(s, false);
+                kept.field(s, true);
+                first = difference(whole, kept);
+                if (!first.empty())
+                    first = "field " + std::to_string(f) + ": " + first;
+            }
+            EXPECT_EQ(first, "");
+            EXPECT_LT(kept.floats.lastFieldWork(), kept.floats.size()) << "nothing was kept";
+        }
+    }
 }
 
 }  // namespace reg_param_interp_test

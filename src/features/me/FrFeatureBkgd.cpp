@@ -71,6 +71,8 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mRGBCorrector(did, suite, map, &mNearSourceAdjust) {
     mClassName = "CFrFeatureBkgd";
     mEfxSend.setOwner(this);
+    mHeadRun.add(mPathGroup);
+    mHeadRun.addOne(mSourceHold);
     setCopySwapFileOpsInfo(mCopySwapOps);
     // The processing amplifier's copy/swap section is named as its register
     // section.
@@ -600,8 +602,7 @@ void CFrFeatureBkgd::interpolate(CInterpParams& p) {
     if (!mRegisterStorage)
         return;
     takeLoadedRegisters();
-    mPathGroup.interpolate(p);
-    mSourceHold.interpolate(p);
+    mHeadRun.interpolate(p);
     if (!isBusDrivenByMode()) {
         mBus.interpolate(p);
         mSrcCompare.update(p, mBus.refBusSourceFront());

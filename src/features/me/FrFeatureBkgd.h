@@ -13,6 +13,7 @@
 
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/KfPathGroup.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
@@ -180,6 +181,8 @@ public:
     // The background's path group takes the path type or the hold of its
     // processing amplifier's group when that changes.
     CKfPathGroup& getPathGroup() { return mPathGroup; }
+    // How many of its first values the last field visited (the rest stood).
+    size_t headInterpolatedLastField() const { return mHeadRun.lastFieldWork(); }
     void updatePathGroupChanges(bool holdChanged) {
         if (holdChanged)
             updatePathOnHold();
@@ -232,6 +235,9 @@ private:
     CFrFeatureSourceRulesBus mBus;
     CFrFeatureMaskGen mMaskGen;
     CRegParamBool mSourceHold;
+    // The path group's members and the source hold, as the field
+    // interpolates them first: kept through a segment while they stand.
+    CEMemInterpRun mHeadRun;
     CKeyerResourceAssign mSplitAssign;
     CKeyerResourceAssign mSplitLayeredAssign;
     CParamBool mIsBusUncalibrated;

@@ -3,9 +3,13 @@
 // the modes ask, and its transform and resizer following the pair's level.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/ServiceRegistry.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/MasterRig.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/FrFeatureBkgd.h"
@@ -501,6 +505,91 @@ TEST_F(BkgdEMemLevels, UtilityBusTwoTakesBusOnesEnableOnTheSameLevel) {
     ASSERT_TRUE(me.updateSublevelToLevelAssignments());
     EXPECT_TRUE(u2.isEMemEnabled());
     me.physicalReleased();
+}
+
+// The background's path group and source hold keep what stands through a
+// segment: after each change mid-segment every value and change count is
+// what a background that walks everything shows, field by field.
+TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
+    struct Rig {
+        Rig() {
+            me.physicalAcquired(kPhysicalMEId_MEA1);
+            for (int k = 0; k < 3; ++k) {
+                a().sourceHold() = CBoolean(k == 2);
+                a().getPathGroup().mCurvePath.mTension = 0.25f * static_cast<float>(k);
+                EXPECT_EQ(pairSublevel().addPage(cell(k)), 0);
+                CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell(k), true, false,
+                                 CKfCellID::mUnspecified);
+                me.hcGetBusPair(0)->learnRegister(op);
+            }
+            pairSublevel().setEmpty(cell(0), false);
+            me.hcGetBusPair(0)->recallRegister(cell(0));
+        }
+        static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+        CFrFeatureBkgd& a() { return *me.hcGetBkgd(0); }
+        CEMemSublevel& pairSublevel() { return *me.hcGetBusPair(0)->getEMemObject(); }
+        // What the field leaves: the values, their change counts, the bus.
+        std::string state() {
+            CKfPathGroup& g = a().getPathGroup();
+            std::ostringstream o;
+            o << "hold " << a().sourceHold().getBoolVal() << "/"
+              << a().sourceHold().getCPLChangeCount() << " path hold "
+              << g.mHoldOn.getBoolVal() << "/" << g.mHoldOn.getCPLChangeCount() << " type "
+              << g.mPathType.getVal() << "/" << g.mPathType.getCPLChangeCount() << " tension "
+              << g.mCurvePath.mTension.getVal() << "/"
+              << g.mCurvePath.mTension.getCPLChangeCount() << " bus "
+              << a().hcBus()->hcBusSourceFront();
+            return o.str();
+        }
+        mefakes::FakeMEResources resources;
+        CFrFeatureME me{meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1};
+    };
+    const struct {
+        const char* change;
+        std::function<void(Rig&)> apply;
+    } changes[] = {
+        {"nothing", [](Rig&) {}},
+        {"the source hold set", [](Rig& r) { r.a().sourceHold() = CBoolean(true); }},
+        {"the source hold learned into keyframe 0",
+         [](Rig& r) {
+             r.a().sourceHold() = CBoolean(true);
+             CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, Rig::cell(0), true, false,
+                              CKfCellID::mUnspecified);
+             r.me.hcGetBusPair(0)->learnRegister(op);
+         }},
+        {"the path hold set", [](Rig& r) { r.a().getPathGroup().setPathOnHold(true); }},
+        {"the tension set", [](Rig& r) { r.a().getPathGroup().mCurvePath.mTension = 0.9f; }},
+        {"keyframe 1's cells swapped with the undo register",
+         [](Rig& r) { r.me.hcGetBusPair(0)->undoRegister(Rig::cell(1)); }},
+    };
+    constexpr int kFields = 12;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        // The twin that keeps nothing, field by field, then the kept one.
+        std::vector<std::string> whole;
+        size_t kept = 0;
+        for (bool keep : {false, true}) {
+            Rig r;
+            CInterpParams p;
+            p.initEffRun(Rig::cell(0), Rig::cell(1));
+            for (int f = 0; f <= kFields; ++f) {
+                if (f == 5)
+                    c.apply(r);
+                p.calcHermiteBasis(static_cast<float>(f) / kFields);
+                CEMemInterpRun::setKeeping(keep);
+                r.a().interpolate(p);
+                CEMemInterpRun::setKeeping(true);
+                if (!keep) {
+                    whole.push_back(r.state());
+                    continue;
+                }
+                ASSERT_EQ(r.state(), whole[static_cast<size_t>(f)]) << "field " << f;
+                if (f == 4)
+                    kept = r.a().headInterpolatedLastField();
+            }
+        }
+        EXPECT_EQ(kept, 0u) << "a field before the change visited a value that stands";
+    }
 }
 
 }  // namespace fr_feature_bkgd_emem_test
