@@ -603,6 +603,7 @@ private:
     std::array<std::unique_ptr<CEMemRegOpsIF>, 3> mEMemAdapters;
     std::array<CEMemRegOpsIF*, static_cast<int>(eKeyerEMemPart::kCount)> mEMemParts{};
     std::array<CEMemRegOpsIF*, static_cast<int>(eKeyerEMemPart::kCount)> mEMemStandIns{};
-    CEMemInterpRun mInterpRuns[kNumInterpRuns];
+    // Apart from the keyer, whose values the HAL reads each field.
+    std::unique_ptr<CEMemInterpRun[]> mInterpRuns = std::make_unique<CEMemInterpRun[]>(kNumInterpRuns);
     bool mHasStandIns = false;
 };

@@ -5,10 +5,9 @@
 // that changes its working values (all but learn and transfer). The block D
 // befriends this base, declares its instantiation extern after the class and
 // instantiates it in its source file, after those templates are defined. Base is the register interface the block offers
-// (an E-MEM sublevel's wrapper takes CEMemFeatureIF). A block that keeps the
-// plain interpolation walks its members as a kept run (CEMemInterpRun), made
-// when its values are bound to a sublevel's storage: through a segment the
-// field visits only what moves; regValuesChanged still follows each field.
+// (an E-MEM sublevel's wrapper takes CEMemFeatureIF). An owner's kept run
+// (CEMemInterpRun) takes a block's members in place of the block when its
+// interpolate is only their walk.
 #pragma once
 
 #include <type_traits>
@@ -78,35 +77,13 @@ public:
     // Every value the register operations reach, and those of the blocks
     // within, sets mark when a store moves it (the path groups have none).
     void setChangeMark(CParamChangeMark* mark);
-    // The values the last field's kept run visited or stored (0 while the
-    // block walks without a run).
-    size_t interpolatedLastField() const {
-        return mInterpRun.mBuilt ? mInterpRun.mRun.lastFieldWork() : 0;
-    }
 
 private:
-    // A copy makes its own run when its values are bound.
-    struct CInterpRunHolder {
-        CInterpRunHolder() = default;
-        CInterpRunHolder(const CInterpRunHolder&) {}
-        CInterpRunHolder& operator=(const CInterpRunHolder&) { return *this; }
-        CEMemInterpRun mRun;
-        bool mBuilt = false;
-    };
-    // A block with its own interpolate keeps it, and makes no run.
     static constexpr bool hearsChanges() {
         return requires(D & d) { d.regValuesChanged(); };
     }
     static constexpr bool walksMembers() {
         return std::is_same_v<decltype(&D::interpolate), void (CBlockRegOps::*)(CInterpParams&)>;
-    }
-    void buildInterpRun() {
-        if constexpr (walksMembers()) {
-            if (mInterpRun.mBuilt)
-                return;
-            each([this](CEMemRegOpsIF& v) { mInterpRun.mRun.add(v); });
-            mInterpRun.mBuilt = true;
-        }
     }
     template <class F>
     void each(F f) {
@@ -122,25 +99,16 @@ private:
         if constexpr (requires(D & d) { d.regValuesChanged(); })
             static_cast<D&>(*this).regValuesChanged();
     }
-    CInterpRunHolder mInterpRun;
 };
 
 template <class D, class Base>
 void CBlockRegOps<D, Base>::interpolate(CInterpParams& p) {
-    if (mInterpRun.mBuilt)
-        mInterpRun.mRun.interpolate(p);
-    else
-        each(regops::Interpolate{p});
-    // Cheap, and it reads more than the values a kept field leaves alone.
+    each(regops::Interpolate{p});
     changed();
 }
 template <class D, class Base>
 void CBlockRegOps<D, Base>::learnRegister(CKfLearnSubOp& op) {
     each(regops::Learn{op});
-    // Bound to a storage at set-up, off the field: the run's room is taken
-    // there.
-    if (op.getOp() == CKfLearnSubOp::kSubOpRegisterParams && op.getSublevelStorage())
-        buildInterpRun();
     if constexpr (kLearnsStaging)
         static_cast<D&>(*this).mStagingSource.learnRegister(op);
 }

@@ -283,15 +283,13 @@ TEST_F(KeyerKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
     }
 }
 
-// A kept field visits a small share of the keyer's own values and of a
-// block's, and each field of a segment still moves the values that move.
+// A kept field visits a small share of the keyer's own values and of the
+// blocks in its runs, and each field of a segment still moves the values
+// that move.
 TEST_F(KeyerKeptWalk, AKeptFieldVisitsOnlyWhatMoves) {
-    CFrFeatureVideoProc& proc = kept->k.getColourUnits().videoProc();
     segment(0);
     field(0.0f);
     const size_t all = kept->k.interpolatedLastField();
-    const size_t procAll = proc.interpolatedLastField();
-    ASSERT_GT(procAll, 0u) << "the video processor walks a run";
     field(1.0f / kFields);
     field(2.0f / kFields);
     EXPECT_EQ(kept->k.interpolatedLastField(), all) << "the first three fields walk everything";
@@ -299,7 +297,6 @@ TEST_F(KeyerKeptWalk, AKeptFieldVisitsOnlyWhatMoves) {
         const float gain = kept->k.hcKeyerGainVal();
         field(static_cast<float>(f) / kFields);
         EXPECT_LT(kept->k.interpolatedLastField() * 2, all) << f;
-        EXPECT_LT(proc.interpolatedLastField() * 2, procAll) << f;
         EXPECT_NE(kept->k.hcKeyerGainVal(), gain) << "the gain moves on field " << f;
         ASSERT_EQ(difference(), "") << f;
     }
