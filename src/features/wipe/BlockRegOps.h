@@ -59,12 +59,7 @@ public:
     void interpolate(CInterpParams& p) override;
     // Into an owner's run: the members, when the block's interpolate is only
     // their walk (no own interpolate, nothing heard after it); else itself.
-    void addInterpolatedTo(CEMemInterpRun& run) override {
-        if constexpr (walksMembers() && !hearsChanges())
-            each([&run](CEMemRegOpsIF& v) { run.add(v); });
-        else
-            run.addOne(*this);
-    }
+    void addInterpolatedTo(CEMemInterpRun& run) override;
     // A block with a staging source (a file's source before its remap)
     // learns it last.
     static constexpr bool kLearnsStaging = requires(D & d) { d.mStagingSource; };
@@ -105,6 +100,13 @@ template <class D, class Base>
 void CBlockRegOps<D, Base>::interpolate(CInterpParams& p) {
     each(regops::Interpolate{p});
     changed();
+}
+template <class D, class Base>
+void CBlockRegOps<D, Base>::addInterpolatedTo(CEMemInterpRun& run) {
+    if constexpr (walksMembers() && !hearsChanges())
+        each([&run](CEMemRegOpsIF& v) { run.add(v); });
+    else
+        run.addOne(*this);
 }
 template <class D, class Base>
 void CBlockRegOps<D, Base>::learnRegister(CKfLearnSubOp& op) {
