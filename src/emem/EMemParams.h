@@ -584,7 +584,26 @@ public:
     // The factory default of the range in force.
     T rangeFactoryDefault() const { return R::getFactoryDefault(); }
 
+    // The range is an input of a kept walk's compare: a change of it counts
+    // as a store from outside, so the next field walks the value again.
+    void setMin(T v)
+        requires(!std::is_base_of_v<CEMemDualSelectionIF, R>)
+    {
+        R::setMin(v);
+        noteRangeMoved();
+    }
+    void setMax(T v)
+        requires(!std::is_base_of_v<CEMemDualSelectionIF, R>)
+    {
+        R::setMax(v);
+        noteRangeMoved();
+    }
+
 protected:
+    void noteRangeMoved() {
+        if (std::atomic<uint32_t>* count = this->outsideStoreCount())
+            count->fetch_add(1, std::memory_order_release);
+    }
     // Bound to the keeper's count the first time it asks; a value bound to
     // another keeper's count, or bound only now, is not kept.
     bool bindOutsideStores(std::atomic<uint32_t>& count, CEMemKeptVisit& k) {
@@ -1081,8 +1100,11 @@ public:
 
     // The range and the user default follow the same set.
     void set2Selected(bool second) {
+        const bool moved = second != CDualParam<T>::is2Selected();
         CDualParam<T>::set2Selected(second);
         this->getStorage().set2Selected(second);
+        if (moved)
+            this->noteRangeMoved();
     }
     void setFactoryDefault(T v) override { CDualParam<T>::setFactoryDefault(v); }
     void setFactoryDefault1(T v) {

@@ -184,6 +184,8 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
                                                 mInternalTransform, mDPMLockOn);
     fillEMemParts();
     initPathGroups();
+    for (eInterpRun r : {kRunHead, kRunShaping})
+        forEachRunMember(r, [&](CEMemRegOpsIF& o) { mInterpRuns[r].add(o); });
     {
         const unsigned short busId =
             CBusLinkingHelper::getKeyerBusId(me, static_cast<unsigned short>(keyer));
@@ -1746,6 +1748,9 @@ void CFrFeatureKeyer::replaceEMemPart(eKeyerEMemPart p, CEMemRegOpsIF* standIn) 
     const int i = static_cast<int>(p);
     if (i >= 0 && i < static_cast<int>(eKeyerEMemPart::kCount))
         mEMemStandIns[i] = standIn;
+    mHasStandIns = false;
+    for (CEMemRegOpsIF* s : mEMemStandIns)
+        mHasStandIns = mHasStandIns || s != nullptr;
 }
 
 // The generator chain in its order: the effects send stays out on an eDPM
@@ -1859,17 +1864,43 @@ void CFrFeatureKeyer::effectsSendStep(Op&& op) {
         mpEfxSend->updateTEisEnabled();
 }
 
+template <class F>
+void CFrFeatureKeyer::forEachRunMember(eInterpRun r, F&& f) {
+    if (r == kRunHead) {
+        CEMemRegOpsIF* first[] = {&mSourceHold, &mMatteFillOn, &mVideoKey, &mInvertOn};
+        for (CEMemRegOpsIF* param : first)
+            f(*param);
+        for (eKeyerEMemPart g : kOwnPathGroups)
+            f(part(g));
+        CEMemRegOpsIF* setup[] = {&mKeySize, &mHorzPosition, &mGain, &mOffset, &mFrgdBkgdMode};
+        for (CEMemRegOpsIF* param : setup)
+            f(*param);
+        return;
+    }
+    CEMemRegOpsIF* second[] = {&mMode,         &mOpacity,  &mShapingMode,
+                               &mForceShaping, &mSuperAdd, &mSLinearShapingOn};
+    for (CEMemRegOpsIF* param : second)
+        f(*param);
+    f(part(eKeyerEMemPart::kBorderline));
+    f(part(eKeyerEMemPart::kForceMask));
+    f(part(eKeyerEMemPart::kInhibitMask));
+}
+
 void CFrFeatureKeyer::interpolate(CInterpParams& p) {
     if (p.mNoInterp)
         return;
-    CEMemRegOpsIF* first[] = {&mSourceHold, &mMatteFillOn, &mVideoKey, &mInvertOn};
-    for (CEMemRegOpsIF* param : first)
-        param->interpolate(p);
-    for (eKeyerEMemPart g : kOwnPathGroups)
-        part(g).interpolate(p);
-    CEMemRegOpsIF* setup[] = {&mKeySize, &mHorzPosition, &mGain, &mOffset, &mFrgdBkgdMode};
-    for (CEMemRegOpsIF* param : setup)
-        param->interpolate(p);
+    if (!mHasStandIns) {
+        interpolateSteps(p, [&](eInterpRun r) { mInterpRuns[r].interpolate(p); });
+        return;
+    }
+    interpolateSteps(p, [&](eInterpRun r) {
+        forEachRunMember(r, [&](CEMemRegOpsIF& o) { o.interpolate(p); });
+    });
+}
+
+template <class Run>
+void CFrFeatureKeyer::interpolateSteps(CInterpParams& p, Run&& run) {
+    run(kRunHead);
     updateClipHiLo();
     if (!mSourceHold.getBoolVal()) {
         const unsigned short front = getSourceFront();
@@ -1882,13 +1913,7 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
         if ((getSourceFront() != front || getSourceBack() != back) && hasSlaves())
             changeSourceFrontAndBackForLinkedBuses(getSourceFront(), getSourceBack());
     }
-    CEMemRegOpsIF* second[] = {&mMode,         &mOpacity,  &mShapingMode,
-                               &mForceShaping, &mSuperAdd, &mSLinearShapingOn};
-    for (CEMemRegOpsIF* param : second)
-        param->interpolate(p);
-    part(eKeyerEMemPart::kBorderline).interpolate(p);
-    part(eKeyerEMemPart::kForceMask).interpolate(p);
-    part(eKeyerEMemPart::kInhibitMask).interpolate(p);
+    run(kRunShaping);
     CKeyerGenerators& g = *mpGenerators;
     if (mMatteFillOn.getBoolVal())
         part(eKeyerEMemPart::kFillMatte).interpolate(p);

@@ -19,6 +19,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
@@ -401,6 +402,10 @@ public:
     // suite): the registered key parameters and the parts, in one order.
     CEMemSublevel* getEMemObject();
     void interpolate(CInterpParams& p);
+    // The values the last field's kept runs visited or stored (the rest stood).
+    size_t interpolatedLastField() const {
+        return mInterpRuns[kRunHead].lastFieldWork() + mInterpRuns[kRunShaping].lastFieldWork();
+    }
     void learnRegister(CKfLearnSubOp& op);
     void recallRegister(const CKfCellID& cell);
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
@@ -462,6 +467,14 @@ private:
     template <class Op>
     void forEachChainPart(Op&& op);
     void fillEMemParts();
+    // The interpolation's two kept runs: the key flags, own path groups and
+    // setup values; the mode, opacity and shaping with the borderline and
+    // masks. A stand-in part (a test's) walks them plainly.
+    enum eInterpRun : int { kRunHead = 0, kRunShaping = 1, kNumInterpRuns = 2 };
+    template <class F>
+    void forEachRunMember(eInterpRun r, F&& f);
+    template <class Run>
+    void interpolateSteps(CInterpParams& p, Run&& run);
     void readSimpleKeyerMode(XMLNode& node);
     short masterSourceChange(CPISetData& set, bool front);
     static bool isKeySettingsCopy(uint16_t action);
@@ -587,4 +600,7 @@ private:
     std::array<std::unique_ptr<CEMemRegOpsIF>, 3> mEMemAdapters;
     std::array<CEMemRegOpsIF*, static_cast<int>(eKeyerEMemPart::kCount)> mEMemParts{};
     std::array<CEMemRegOpsIF*, static_cast<int>(eKeyerEMemPart::kCount)> mEMemStandIns{};
+    // Apart from the keyer, whose values the HAL reads each field.
+    std::unique_ptr<CEMemInterpRun[]> mInterpRuns = std::make_unique<CEMemInterpRun[]>(kNumInterpRuns);
+    bool mHasStandIns = false;
 };

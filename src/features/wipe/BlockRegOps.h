@@ -5,12 +5,15 @@
 // that changes its working values (all but learn and transfer). The block D
 // befriends this base, declares its instantiation extern after the class and
 // instantiates it in its source file, after those templates are defined. Base is the register interface the block offers
-// (an E-MEM sublevel's wrapper takes CEMemFeatureIF).
+// (an E-MEM sublevel's wrapper takes CEMemFeatureIF). An owner's kept run
+// (CEMemInterpRun) takes a block's members in place of the block when its
+// interpolate is only their walk.
 #pragma once
 
 #include <type_traits>
 
 #include "emem/EMemDiskOps.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/KfPathGroup.h"
 
 namespace regops {
@@ -54,6 +57,9 @@ public:
     // extern calls them and never needs the block's member walk, which only
     // the block's own source defines.
     void interpolate(CInterpParams& p) override;
+    // Into an owner's run: the members, when the block's interpolate is only
+    // their walk (no own interpolate, nothing heard after it); else itself.
+    void addInterpolatedTo(CEMemInterpRun& run) override;
     // A block with a staging source (a file's source before its remap)
     // learns it last.
     static constexpr bool kLearnsStaging = requires(D & d) { d.mStagingSource; };
@@ -68,6 +74,12 @@ public:
     void setChangeMark(CParamChangeMark* mark);
 
 private:
+    static constexpr bool hearsChanges() {
+        return requires(D & d) { d.regValuesChanged(); };
+    }
+    static constexpr bool walksMembers() {
+        return std::is_same_v<decltype(&D::interpolate), void (CBlockRegOps::*)(CInterpParams&)>;
+    }
     template <class F>
     void each(F f) {
         D& d = static_cast<D&>(*this);
@@ -88,6 +100,13 @@ template <class D, class Base>
 void CBlockRegOps<D, Base>::interpolate(CInterpParams& p) {
     each(regops::Interpolate{p});
     changed();
+}
+template <class D, class Base>
+void CBlockRegOps<D, Base>::addInterpolatedTo(CEMemInterpRun& run) {
+    if constexpr (walksMembers() && !hearsChanges())
+        each([&run](CEMemRegOpsIF& v) { run.add(v); });
+    else
+        run.addOne(*this);
 }
 template <class D, class Base>
 void CBlockRegOps<D, Base>::learnRegister(CKfLearnSubOp& op) {

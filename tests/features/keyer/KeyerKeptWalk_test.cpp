@@ -1,0 +1,305 @@
+// The keyer's kept walk: through a segment the field visits only the values
+// of the keyer and its generator blocks that move. Two keyers run the same
+// effect; one walks everything every field (nothing kept), the other keeps
+// its runs. After each change of a table (panel sets, learns, an undo,
+// keyframe pages, stepped values, a range, a block's own recalculation, a
+// hold, the next segment) every panel parameter of the two keyers must show
+// the same article and change count, field by field.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamIdentity.h"
+#include "api/cpi/ParamServiceRqst.h"
+#include "emem/EMemInterpRun.h"
+#include "emem/EMemSublevel.h"
+#include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/KeyerColourUnits.h"
+#include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
+
+namespace keyer_kept_walk_test {
+
+namespace {
+
+constexpr int kFields = 23;
+
+CKfCellID cell(int k) {
+    return CKfCellID(5, static_cast<uint8_t>(k));
+}
+
+CKfLearnSubOp learnOp(CKfLearnSubOp::eSubOp kind, int k) {
+    return CKfLearnSubOp(kind, cell(k), true, false, CKfCellID::mUnspecified);
+}
+
+CDeviceID keyerDid() {
+    return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0));
+}
+
+using CInterpFloat = CRegParamInterpBase<CKfInterpStorage, CNonDualParam<float>>;
+
+bool isFloat(const CParam& p) {
+    return dynamic_cast<const CParamConstrainIF<float>*>(&p) != nullptr;
+}
+
+// A keyer over its own object map, with an effect of three keyframes: every
+// third float parameter moves, every fifth of the others holds a value of
+// its own, the rest keep their defaults; the invert and the matte fill step.
+struct Keyer {
+    Keyer() : k(keyerDid(), kSuite1, &map, kLogicalME1, static_cast<KeyerIDType>(0)) {
+        EXPECT_NE(still(), nullptr);
+        for (int kf = 0; kf < 3; ++kf) {
+            int i = 0;
+            for (const auto& [key, entry] : map.getParamMap()) {
+                CParam* p = entry.getParam();
+                if (p == nullptr || !isFloat(*p) || p->getCPLWritability() != kCPLWritable ||
+                    p == still())
+                    continue;
+                ++i;
+                if (i % 3 == 0)
+                    set(key.mPID, key.mDID, 0.1f + 0.2f * static_cast<float>((kf + i) % 3));
+                else if (i % 5 == 0)
+                    set(key.mPID, key.mDID, 0.35f);
+            }
+            set(CFrFeatureKeyer::kPIDKeyerInvertOn, keyerDid().getID(), kf % 2 == 1);
+            set(CFrFeatureKeyer::kPIDKeyerMatteFillOn, keyerDid().getID(), kf != 1);
+            EXPECT_EQ(k.getEMemObject()->addPage(cell(kf)), 0);
+            CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpLearn, kf);
+            k.learnRegister(op);
+        }
+        k.recallRegister(cell(0));
+        EXPECT_EQ(k.getEMemObject()->addPage(CKfCellID::mUndoReg), 0);
+    }
+    // The first registered single-range float of a block whose group does
+    // not hold: the effect leaves it at its default.
+    CParam* still() {
+        if (mStill == nullptr)
+            for (const auto& [key, entry] : map.getParamMap()) {
+                auto* v = dynamic_cast<CInterpFloat*>(entry.getParam());
+                if (v && key.mDID != keyerDid().getID() && !v->getPathGroup().isHoldOn() &&
+                    v->getCPLWritability() == kCPLWritable && v->getMax() > v->getMin()) {
+                    mStill = v;
+                    break;
+                }
+            }
+        return mStill;
+    }
+    CInterpFloat& stillValue() { return *mStill; }
+    // A panel's absolute set, in the parameter's own type, through the map.
+    template <class V>
+    void set(unsigned short pid, unsigned long did, V v) {
+        CParam* p = map.getAppParamObject(pid, did, 0);
+        ASSERT_NE(p, nullptr) << pid;
+        CPISetData msg(static_cast<PIDType>(pid), did, kCpl2Absolute, false);
+        msg.setValueType(p->getDataType());
+        msg.setVal(v);
+        map.setParamValue(msg);
+    }
+    float value(unsigned short pid, unsigned long did) {
+        auto* p = dynamic_cast<CRangedCommonBase<float, CNonDualParam<float>>*>(
+            map.getAppParamObject(pid, did, 0));
+        return p ? p->getVal() : 0.0f;
+    }
+    ObjMap map;
+    CFrFeatureKeyer k;
+    CInterpFloat* mStill = nullptr;
+};
+
+// What a panel is sent of a parameter, and its change count.
+std::string article(const CParam& p, unsigned short pid, uint32_t did) {
+    char buf[CParamServiceRqst::kArticleAreaSize];
+    CParamServiceRqst rqst(pid, did, &p);
+    rqst.setIssBuf(buf, sizeof buf);
+    const int n = p.isDifferent(rqst, 1);
+    std::string text(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    if (const auto* id = dynamic_cast<const CParamIdentity*>(&p))
+        text += " count " + std::to_string(id->getCPLChangeCount());
+    return text;
+}
+
+// The first parameter whose article or count differs, or "".
+std::string firstDifference(Keyer& a, Keyer& b) {
+    auto ia = a.map.getParamMap().begin();
+    auto ib = b.map.getParamMap().begin();
+    for (; ia != a.map.getParamMap().end(); ++ia, ++ib) {
+        if (ib == b.map.getParamMap().end() || !(ia->first == ib->first))
+            return "the maps differ";
+        CParam* pa = ia->second.getParam();
+        CParam* pb = ib->second.getParam();
+        if (pa == nullptr || pb == nullptr)
+            continue;
+        if (article(*pa, ia->first.mPID, ia->first.mDID) !=
+            article(*pb, ib->first.mPID, ib->first.mDID))
+            return CDeviceID(ia->first.mDID).longName(true) + " pid " +
+                   std::to_string(ia->first.mPID);
+    }
+    return "";
+}
+
+// Where the map holds the still value.
+struct Picked {
+    unsigned short still = 0;
+    unsigned long stillDid = 0;
+};
+
+Picked pick(Keyer& keyer) {
+    Picked found;
+    for (const auto& [key, entry] : keyer.map.getParamMap())
+        if (entry.getParam() == keyer.still()) {
+            found.still = key.mPID;
+            found.stillDid = key.mDID;
+        }
+    return found;
+}
+
+class KeyerKeptWalk : public ::testing::Test {
+protected:
+    void TearDown() override { CEMemInterpRun::setKeeping(true); }
+
+    // One field for both: the twin walks everything.
+    void field(float t) {
+        p.calcHermiteBasis(t);
+        CEMemInterpRun::setKeeping(false);
+        whole->k.interpolate(p);
+        CEMemInterpRun::setKeeping(true);
+        kept->k.interpolate(p);
+    }
+    void segment(int k) {
+        p.initEffRun(cell(k), cell(k + 1));
+        p.mEffDis = false;
+    }
+    template <class F>
+    void both(F&& f) {
+        f(*whole);
+        f(*kept);
+    }
+    std::string difference() { return firstDifference(*whole, *kept); }
+
+    std::unique_ptr<Keyer> whole = std::make_unique<Keyer>();
+    std::unique_ptr<Keyer> kept = std::make_unique<Keyer>();
+    CInterpParams p;
+};
+
+}  // namespace
+
+TEST_F(KeyerKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
+    const Picked picked = pick(*kept);
+    ASSERT_NE(picked.still, 0);
+    const unsigned long keyer = keyerDid().getID();
+    const auto stillOf = [](Keyer& t) -> CInterpFloat& { return t.stillValue(); };
+    const struct {
+        const char* change;
+        std::function<void(Keyer&)> apply;
+        // Some fields after the change, when given.
+        std::function<void(Keyer&)> later = nullptr;
+    } changes[] = {
+        {"nothing", [](Keyer&) {}},
+        {"a panel's set of a still value of a block",
+         [&](Keyer& t) { t.set(picked.still, picked.stillDid, 0.25f); }},
+        // A panel's equal set leaves a change for the next modify unless
+        // the field clears it: the modify writes the working value into
+        // keyframe 2, which the next segment shows.
+        {"an equal panel set, then a modify of keyframe 2",
+         [&](Keyer& t) { t.set(picked.still, picked.stillDid, t.value(picked.still, picked.stillDid)); },
+         [](Keyer& t) {
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 2);
+             t.k.learnRegister(op);
+         }},
+        {"the current keyframe learned with a new still value",
+         [&](Keyer& t) {
+             stillOf(t) = 0.125f;
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpLearn, 0);
+             t.k.learnRegister(op);
+         }},
+        {"keyframe 1's cells swapped with the undo register",
+         [](Keyer& t) { t.k.undoRegister(cell(1)); }},
+        {"keyframe 1's page deleted and inserted fresh",
+         [](Keyer& t) {
+             EXPECT_TRUE(t.k.getEMemObject()->deletePage(cell(1)));
+             EXPECT_EQ(t.k.getEMemObject()->addPage(cell(1)), 0);
+         }},
+        {"a panel's set of a still stepped value",
+         [&](Keyer& t) { t.set(CFrFeatureKeyer::kPIDSourceHold, keyer, true); }},
+        {"the matte fill learned off into keyframe 0, which leaves its matte out",
+         [&](Keyer& t) {
+             t.set(CFrFeatureKeyer::kPIDKeyerMatteFillOn, keyer, false);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
+             t.k.learnRegister(op);
+         }},
+        {"a recall of keyframe 1", [](Keyer& t) { t.k.recallRegister(cell(1)); }},
+        // A range that no longer holds the working value: the walk of
+        // everything constrains it.
+        {"a still value's range narrowed below its value",
+         [&](Keyer& t) { stillOf(t).setMax(stillOf(t).getVal() - 0.125f); }},
+        {"the box's and wipes' aspect changed (their two-range values)",
+         [](Keyer& t) {
+             t.k.hcGenerators().box().changeAspectRatio(1, 1);
+             t.k.hcGenerators().simpleWipe(0).changeAspectRatio(1, 1);
+         }},
+        // The box's position and size follow its edges after each walk.
+        {"a box edge set by a panel",
+         [](Keyer& t) {
+             t.set(kPIDMaskGenMaskBoxMaskLeft, t.k.hcGenerators().box().getDevice().getID(),
+                   -0.3f);
+         }},
+        {"the opacity group's hold set",
+         [](Keyer& t) { t.k.getOpacityPathGroup().setPathOnHold(true); }},
+        {"the setup group's hold learned into keyframe 0",
+         [](Keyer& t) {
+             t.k.getSetupPathGroup().setPathOnHold(true);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
+             t.k.getSetupPathGroup().learnRegister(op);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        whole = std::make_unique<Keyer>();
+        kept = std::make_unique<Keyer>();
+        // A segment's values are kept from its third field on.
+        segment(0);
+        for (int f = 0; f < 4; ++f)
+            field(static_cast<float>(f) / kFields);
+        ASSERT_EQ(difference(), "") << "before the change";
+        both(c.apply);
+        std::string first;
+        for (int k = 0; k < 2 && first.empty(); ++k) {
+            if (k == 1)
+                segment(1);
+            for (int f = k == 0 ? 4 : 0; f <= kFields && first.empty(); ++f) {
+                if (k == 0 && f == 8 && c.later)
+                    both(c.later);
+                field(static_cast<float>(f) / kFields);
+                const std::string d = difference();
+                if (!d.empty())
+                    first = "segment " + std::to_string(k) + " field " + std::to_string(f) +
+                            ": " + d;
+            }
+        }
+        EXPECT_EQ(first, "");
+    }
+}
+
+// A kept field visits a small share of the keyer's own values and of the
+// blocks in its runs, and each field of a segment still moves the values
+// that move.
+TEST_F(KeyerKeptWalk, AKeptFieldVisitsOnlyWhatMoves) {
+    segment(0);
+    field(0.0f);
+    const size_t all = kept->k.interpolatedLastField();
+    field(1.0f / kFields);
+    field(2.0f / kFields);
+    EXPECT_EQ(kept->k.interpolatedLastField(), all) << "the first three fields walk everything";
+    for (int f = 3; f < 6; ++f) {
+        const float gain = kept->k.hcKeyerGainVal();
+        field(static_cast<float>(f) / kFields);
+        EXPECT_LT(kept->k.interpolatedLastField() * 2, all) << f;
+        EXPECT_NE(kept->k.hcKeyerGainVal(), gain) << "the gain moves on field " << f;
+        ASSERT_EQ(difference(), "") << f;
+    }
+}
+
+}  // namespace keyer_kept_walk_test
