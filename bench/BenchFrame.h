@@ -3,11 +3,14 @@
 // frame benchmarks read.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -20,16 +23,16 @@ namespace benchframe {
 // Starts the frame; beforeThreads runs once the disk is set and before the
 // first thread (a network of its own, or the panel ports the frame may
 // take). Null when the frame did not become fully operational.
+inline char* frameDisk() {
+    static char tmpl[] = "/tmp/vframe-bench-XXXXXX";
+    return tmpl;
+}
+
 template <class BeforeThreads>
 CVirtualFrame* startFrame(BeforeThreads beforeThreads) {
-    static char tmpl[] = "/tmp/vframe-bench-XXXXXX";
+    char* tmpl = frameDisk();
     if (mkdtemp(tmpl) == nullptr)
         return nullptr;
-    // The frame runs until the process ends; its disk goes with it.
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(tmpl, ec);
-    });
     setenv("VFRAME_DISK", tmpl, 1);
     beforeThreads();
     makeMissingFpgaFiles();
@@ -42,6 +45,23 @@ CVirtualFrame* startFrame(BeforeThreads beforeThreads) {
     while (!f->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return f->isFullyOperational() ? f : nullptr;
+}
+
+// The main of a program that starts the frame. The frame runs until the
+// process ends and is never stopped: the program leaves without the static
+// destructors, which its threads would still be using, and its disk goes
+// with it.
+inline int runThenLeave(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(frameDisk(), ec);  // still the template if never made
+    std::_Exit(0);
 }
 
 inline long cpuNanoseconds(clockid_t clock) {

@@ -369,3 +369,7 @@ BENCHMARK(BM_FrameFieldLoad)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return benchframe::runThenLeave(argc, argv);
+}

@@ -222,3 +222,7 @@ void BM_FrameOtherThreadsIdle(benchmark::State& state) {
 BENCHMARK(BM_FrameOtherThreadsIdle)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return benchframe::runThenLeave(argc, argv);
+}

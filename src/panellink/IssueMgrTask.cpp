@@ -141,7 +141,7 @@ bool CIssueMgrTask::waitForPass(long& skipped) {
     // the latest.
     const long untilUpdate =
         std::max(0L, static_cast<long>(kPassesPerAuxTransUpdate - sPassCount.load()));
-    const long most = std::min(untilUpdate, mRestCap);
+    const long most = untilUpdate;
     if (most == 0 || mLoopWaitMs <= 0)
         return waitUntil(first);
     mResting = true;

@@ -41,9 +41,6 @@ public:
     // nothing; each then runs its next pass at the period's boundary. Called
     // after anything a pass would find is made visible.
     static void wakeResting();
-    // The most passes one rest leaves out (tests; the aux transition count
-    // still bounds it).
-    void limitRest(long passes) { mRestCap = passes; }
     // Passes left out by rests and counted in so far.
     long getRestedPasses() const { return mRested.load(); }
     bool featureTests(CMenuCallbacks* menu);
@@ -81,8 +78,5 @@ private:
     bool mAfterRest = false;
     std::atomic<bool> mResting{false};
     std::atomic<long> mRested{0};
-    long mRestCap = kMaxRestPasses;
-
-    static constexpr long kMaxRestPasses = 1L << 30;
     static std::atomic<int> sPassCount;
 };
