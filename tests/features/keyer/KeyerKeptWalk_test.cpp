@@ -17,6 +17,7 @@
 #include "api/cpi/ParamServiceRqst.h"
 #include "emem/EMemInterpRun.h"
 #include "emem/EMemSublevel.h"
+#include "emem/KeptWalkTwins.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "ids/SuiteID.h"
@@ -74,6 +75,7 @@ struct Keyer {
         k.recallRegister(cell(0));
         EXPECT_EQ(k.getEMemObject()->addPage(CKfCellID::mUndoReg), 0);
     }
+    void interpolate(CInterpParams& p) { k.interpolate(p); }
     // The first registered single-range float of a block whose group does
     // not hold: the effect leaves it at its default.
     CParam* still() {
@@ -156,33 +158,7 @@ Picked pick(Keyer& keyer) {
     return found;
 }
 
-class KeyerKeptWalk : public ::testing::Test {
-protected:
-    void TearDown() override { CEMemInterpRun::setKeeping(true); }
-
-    // One field for both: the twin walks everything.
-    void field(float t) {
-        p.calcHermiteBasis(t);
-        CEMemInterpRun::setKeeping(false);
-        whole->k.interpolate(p);
-        CEMemInterpRun::setKeeping(true);
-        kept->k.interpolate(p);
-    }
-    void segment(int k) {
-        p.initEffRun(cell(k), cell(k + 1));
-        p.mEffDis = false;
-    }
-    template <class F>
-    void both(F&& f) {
-        f(*whole);
-        f(*kept);
-    }
-    std::string difference() { return firstDifference(*whole, *kept); }
-
-    std::unique_ptr<Keyer> whole = std::make_unique<Keyer>();
-    std::unique_ptr<Keyer> kept = std::make_unique<Keyer>();
-    CInterpParams p;
-};
+using KeyerKeptWalk = KeptWalkTwins<Keyer, kFields>;
 
 }  // namespace
 
@@ -257,29 +233,7 @@ TEST_F(KeyerKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.change);
-        whole = std::make_unique<Keyer>();
-        kept = std::make_unique<Keyer>();
-        // A segment's values are kept from its third field on.
-        segment(0);
-        for (int f = 0; f < 4; ++f)
-            field(static_cast<float>(f) / kFields);
-        ASSERT_EQ(difference(), "") << "before the change";
-        both(c.apply);
-        std::string first;
-        for (int k = 0; k < 2 && first.empty(); ++k) {
-            if (k == 1)
-                segment(1);
-            for (int f = k == 0 ? 4 : 0; f <= kFields && first.empty(); ++f) {
-                if (k == 0 && f == 8 && c.later)
-                    both(c.later);
-                field(static_cast<float>(f) / kFields);
-                const std::string d = difference();
-                if (!d.empty())
-                    first = "segment " + std::to_string(k) + " field " + std::to_string(f) +
-                            ": " + d;
-            }
-        }
-        EXPECT_EQ(first, "");
+        EXPECT_EQ(firstDifferenceAfter(c), "");
     }
 }
 

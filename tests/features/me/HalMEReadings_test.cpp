@@ -13,6 +13,7 @@
 #include "features/keyer/KeyerGenerators.h"
 #include "features/wipe/KeyerState.h"
 #include "features/me/FrFeatureME.h"
+#include "features/me/PanelSet.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -21,16 +22,6 @@
 namespace hal_me_readings_test {
 
 namespace {
-
-// A panel's absolute set of one value, found in the map by its device.
-template <typename T>
-void panelSet(ObjMap& map, CDeviceID did, unsigned short pid, T value) {
-    CParam* p = map.getAppParamObject(pid, did.getID(), 0);
-    ASSERT_NE(p, nullptr) << "PID " << pid << " of device " << std::hex << did.getID();
-    CPISetData m(static_cast<PIDType>(pid), did.getID(), kCpl2Absolute, true);
-    m.setVal(value);
-    p->setAbs(m);
-}
 
 // The first byte where two readings differ, or -1.
 long firstDifference(const HalKeyerReading& a, const HalKeyerReading& b) {

@@ -7,6 +7,7 @@
 #include "api/cpi/ObjMap.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/HalMEReadings.h"
+#include "features/me/PanelSet.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/METransitions.h"
 #include "features/wipe/FrFMatteGen.h"
@@ -22,15 +23,6 @@
 namespace hal_me_wipe_readings_test {
 
 namespace {
-
-template <typename T>
-void panelSet(ObjMap& map, CDeviceID did, unsigned short pid, T value) {
-    CParam* p = map.getAppParamObject(pid, did.getID(), 0);
-    ASSERT_NE(p, nullptr) << "PID " << pid << " of device " << std::hex << did.getID();
-    CPISetData m(static_cast<PIDType>(pid), did.getID(), kCpl2Absolute, true);
-    m.setVal(value);
-    p->setAbs(m);
-}
 
 struct WipeBytes {
     HalTransWipeMattes mattes[2][2];

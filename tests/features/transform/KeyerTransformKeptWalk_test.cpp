@@ -14,6 +14,7 @@
 
 #include "emem/EMemInterpRun.h"
 #include "emem/EMemSublevel.h"
+#include "emem/KeptWalkTwins.h"
 #include "emem/SublevelAssign.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "ids/SuiteID.h"
@@ -81,6 +82,7 @@ struct Transform {
         te.recallRegister(cell(0));
         EXPECT_EQ(te.getEMemObject()->addPage(CKfCellID::mUndoReg), 0);
     }
+    void interpolate(CInterpParams& p) { te.interpolate(p); }
     static CDeviceID did() {
         return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0));
     }
@@ -147,33 +149,7 @@ CKfPathGroup& cropGroup(Transform& t) {
     return *t.te.pathGroup(CFrFeatureTETransform::kNumTEPathGroups + 1);
 }
 
-class KeptWalk : public ::testing::Test {
-protected:
-    void TearDown() override { CEMemInterpRun::setKeeping(true); }
-
-    // One field for both: the twin walks everything.
-    void field(float t) {
-        p.calcHermiteBasis(t);
-        CEMemInterpRun::setKeeping(false);
-        whole->te.interpolate(p);
-        CEMemInterpRun::setKeeping(true);
-        kept->te.interpolate(p);
-    }
-    void segment(int k) {
-        p.initEffRun(cell(k), cell(k + 1));
-        p.mEffDis = false;
-    }
-    template <class F>
-    void both(F&& f) {
-        f(*whole);
-        f(*kept);
-    }
-    std::string difference() { return firstDifference(*whole, *kept); }
-
-    std::unique_ptr<Transform> whole = std::make_unique<Transform>();
-    std::unique_ptr<Transform> kept = std::make_unique<Transform>();
-    CInterpParams p;
-};
+using KeptWalk = KeptWalkTwins<Transform, kFields>;
 
 }  // namespace
 
@@ -241,31 +217,7 @@ TEST_F(KeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.change);
-        whole = std::make_unique<Transform>();
-        kept = std::make_unique<Transform>();
-        // A segment's values are kept from its third field on.
-        segment(0);
-        for (int f = 0; f < 4; ++f)
-            field(static_cast<float>(f) / kFields);
-        EXPECT_EQ(difference(), "") << "before the change";
-        both(c.apply);
-        // The rest of the segment, then the next, which reads keyframes 1
-        // and 2 as the change left them; the first field that differs.
-        std::string first;
-        for (int k = 0; k < 2 && first.empty(); ++k) {
-            if (k == 1)
-                segment(1);
-            for (int f = k == 0 ? 4 : 0; f <= kFields && first.empty(); ++f) {
-                if (k == 0 && f == 8 && c.later)
-                    both(c.later);
-                field(static_cast<float>(f) / kFields);
-                const std::string d = difference();
-                if (!d.empty())
-                    first = "segment " + std::to_string(k) + " field " + std::to_string(f) +
-                            ": " + d;
-            }
-        }
-        EXPECT_EQ(first, "");
+        EXPECT_EQ(firstDifferenceAfter(c), "");
     }
 }
 
