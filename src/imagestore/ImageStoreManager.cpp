@@ -66,17 +66,13 @@ void CImageStoreManager::stopCacheMonitor() {
 
 void CImageStoreManager::run() {
     signalStarted();
-    for (;;) {
-        const bool woken = mStatusEvent.lock(-1);
-        if (checkStopped(0))
+    for (;;)
+        if (!serveWake(-1) && checkStopped(0))
             return;
-        if (woken)
-            servePass();
-    }
 }
 
 bool CImageStoreManager::serveWake(int32_t ms) {
-    if (!mStatusEvent.lock(ms))
+    if (!mStatusEvent.lock(ms) || mStopAsked.load())
         return false;
     servePass();
     return true;

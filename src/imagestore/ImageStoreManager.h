@@ -76,7 +76,7 @@ public:
     void doFieldProcessing(bool unused);
     void signal() { mStatusEvent.setEvent(); }
     // The task body's step: waits up to ms for the status event and, when it
-    // came, runs one pass; true when a pass ran.
+    // came and no stop was asked, runs one pass; true when a pass ran.
     bool serveWake(int32_t ms);
     void setCacheSize(unsigned short size) { mCacheSize = size; }
     unsigned short getCacheSize() const { return mCacheSize; }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <type_traits>
 
 #include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "frame/api/vorquillaHAL/HalTransitionIF.h"
@@ -50,6 +51,8 @@ private:
 
     CFrFeatureME& mME;
     std::array<std::unique_ptr<KeyerReader>, kNumKeyersPerME> mKeyers;
-    KeptShape mComplexShapes[4];
-    KeptTransWipe mTransWipes[2][2];
+    // One per wipe of the state they are read into.
+    KeptShape mComplexShapes[std::extent_v<decltype(HalTransitionState::complexWipes)>];
+    KeptTransWipe mTransWipes[std::extent_v<decltype(HalTransitionState::transWipes)>]
+                             [std::extent_v<decltype(HalTransitionState::transWipes), 1>];
 };

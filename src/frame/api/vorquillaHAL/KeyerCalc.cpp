@@ -1,8 +1,10 @@
 #include "frame/api/vorquillaHAL/KeyerCalc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "frame/api/vorquillaHAL/GainWords.h"
@@ -113,9 +115,9 @@ bool CHalKeyerCalc::canKeep(const Context& c, const HalKeyerReading& r) const {
         c.wipe != k.wipe || c.borderline != k.borderline ||
         c.fieldDominance != k.fieldDominance || c.generation != k.generation)
         return false;
-    for (int g = 0; g < 4; ++g)
-        if (c.complexPatterns[g] != k.complexPatterns[g])
-            return false;
+    if (!std::equal(std::begin(c.complexPatterns), std::end(c.complexPatterns),
+                    std::begin(k.complexPatterns)))
+        return false;
     return sameReading(r, mKeptReading);
 }
 
@@ -128,9 +130,9 @@ bool CHalKeyerCalc::sameWipes(const Context& c, const HalKeyerReading& r) const 
         r.mode != k.mode || r.matteFill != k.matteFill || c.wipe->standard() != k.standard ||
         c.wipe->appliedStandard() != k.standard)
         return false;
-    for (int g = 0; g < 4; ++g)
-        if (c.complexPatterns[g] != k.complexPatterns[g])
-            return false;
+    if (!std::equal(std::begin(c.complexPatterns), std::end(c.complexPatterns),
+                    std::begin(k.complexPatterns)))
+        return false;
     // The same take holds the same blocks; any other reading is compared
     // with the one the last field calculated from.
     return (r.generatorsTake != 0 && r.generatorsTake == k.take) ||
@@ -296,8 +298,8 @@ void CHalKeyerCalc::wipes(Context& c, const HalKeyerReading& r) {
     k.keyerId = c.keyerId;
     k.mode = r.mode;
     k.matteFill = r.matteFill;
-    for (int g = 0; g < 4; ++g)
-        k.complexPatterns[g] = c.complexPatterns[g];
+    std::copy(std::begin(c.complexPatterns), std::end(c.complexPatterns),
+              std::begin(k.complexPatterns));
     k.wide = c.wide;
     mWipesValid = true;
     halwipe::keyerWipe(r, c.keyerId, c.complexPatterns, aspect, c.frameRate, mRotation, *c.wipe);

@@ -130,7 +130,7 @@ private:
         eRefType standard = kRefType1080;
         int keyerId = 0;
         int mode = 0;
-        int complexPatterns[4] = {};
+        decltype(Context::complexPatterns) complexPatterns = {};
         bool wide = false;
         bool matteFill = false;
     };
