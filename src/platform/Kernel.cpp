@@ -706,6 +706,8 @@ bool threadIsAlive(const ThreadRef& t) {
 // ---- waitable timers --------------------------------------------------------
 
 namespace {
+std::atomic<long> sTimerWorkerWakes{0};
+
 class TimerObject : public KernelObject {
 public:
     TimerObject() : KernelObject(Kind::kTimer) {
@@ -731,11 +733,13 @@ public:
             // some thread waits on the timer.
             if (!armed || (selfRun && waiters.empty())) {
                 workerCv.wait(lk);
+                sTimerWorkerWakes.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
             auto now = Clock::now();
             if (now < due) {
                 workerCv.wait_until(lk, due);
+                sTimerWorkerWakes.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
             expire(now);
@@ -788,6 +792,14 @@ public:
     std::weak_ptr<ThreadContext> target;
     std::shared_ptr<std::atomic<bool>> apcPending = std::make_shared<std::atomic<bool>>(false);
 };
+
+}  // namespace
+
+long timerWorkerWakes() {
+    return sTimerWorkerWakes.load(std::memory_order_relaxed);
+}
+
+namespace {
 
 void timerWaiterListed(KernelObject& timer) {
     // timer.lock held: the worker keeps the due time while anyone waits.

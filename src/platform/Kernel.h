@@ -96,5 +96,8 @@ bool setWaitableTimer(const Handle& timer, int64_t dueMs, int32_t periodMs,
 bool setWaitableTimerAt(const Handle& timer, uint64_t dueFileTimeUtc, int32_t periodMs,
                         std::function<void()> routine);
 bool cancelWaitableTimer(const Handle& timer);
+// Tests: how many times the process's timer workers woke from their waits
+// (a thread blocked on a lock is not a wake).
+long timerWorkerWakes();
 
 }  // namespace plat

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,32 +155,6 @@ TEST(Kernel, PeriodicTimerQueuesRoutineToSettingThread) {
     EXPECT_GE(ticks.load(), 3);
 }
 
-namespace {
-// The times the process's timer workers went to sleep, from the host's
-// per-thread counts (a worker sleeps at most twice on its way in: before
-// its timer is set and after).
-long timerWorkerSwitches() {
-    long count = 0;
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr)
-        return -1;
-    while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.')
-            continue;
-        const std::string base = std::string("/proc/self/task/") + e->d_name;
-        std::string name;
-        std::getline(std::ifstream(base + "/comm"), name);
-        if (name != "WaitableTimer")
-            continue;
-        std::ifstream status(base + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                count += std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
-    }
-    closedir(dir);
-    return count;
-}
-}  // namespace
 
 // A periodic routine comes to the thread that set its timer, and runs only in
 // that thread's alertable waits: the thread keeps the due time in its own
@@ -210,10 +182,11 @@ TEST(Kernel, AThreadsOwnPeriodicTimerRunsInItsWaitsWithoutWakingTheWorker) {
         // The first routine, after which the worker has taken its schedule.
         while (ticks.load() == 0)
             w.once(never);
-        const long before = timerWorkerSwitches();
+        const long before = plat::timerWorkerWakes();
         while (ticks.load() < 21)
             w.once(never);
-        EXPECT_LE(timerWorkerSwitches() - before, 2) << w.name;
+        // At most the wakes of its way in (before and at the timer's set), when they came late.
+        EXPECT_LE(plat::timerWorkerWakes() - before, 2) << w.name;
 
         // A thread waiting on the timer is released at an expiry.
         std::atomic<bool> released{false};
