@@ -245,6 +245,7 @@ CFrFeatureResizer::CFrFeatureResizer(CDeviceID ownerDID, SuiteIDType suite, ObjM
         mGroups[n] = std::make_unique<CKfPathGroup>(groupDID(ownerDID, n), suite, map, 0, -32768,
                                                     32767, nullptr);
     mParams.build(kRows, std::size(kRows), groupOf, this);
+    mEnabled = mParams.pin(rsz::ResizerOn);
     mParams.setChangeMark(&mRecordMark);
     for (const Step& s : kInterpolate)
         mInterpolateWalk.add(s.group >= 0 ? *mGroups[s.group] : *mParams.ops(s.pid));

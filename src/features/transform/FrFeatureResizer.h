@@ -93,7 +93,7 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
     bool setResizerEnabled(bool on);
-    bool isResizerEnabled() const { return mParams.b(rsz::ResizerOn); }
+    bool isResizerEnabled() const { return mEnabled.b(); }
     bool isResizerVisible() const { return mFrills.mResizerVisible; }
     CResizerFrills* getResizerFrills() { return &mFrills; }
     const CResizerFrills* getResizerFrills() const { return &mFrills; }
@@ -169,6 +169,8 @@ private:
     bool mOwnerAsked = false;
     std::unique_ptr<CKfPathGroup> mGroups[kNumPathGroups];
     CTEParamSet mParams;
+    // The enable the HAL and the tally read every field.
+    CTEParamSet::Pin mEnabled;
     // The interpolation walk's operations, looked up once.
     CEMemInterpRun mInterpolateWalk;
 };

@@ -54,6 +54,11 @@ CFrFeatureTECornerPinning::CFrFeatureTECornerPinning(CDeviceID did, SuiteIDType 
     mParams.build(kRows, std::size(kRows), theGroup, &mPathGroup);
     mParams.registerAll(map, did, did, this);
     setCopySwapFileOpsInfo(getFeatureFileOps());
+    mOn = mParams.pin(kPIDOn);
+    mOnRun.add(*mParams.ops(kPIDOn));
+    mAfterOn.add(static_cast<CEMemRegOpsIF&>(mPathGroup));
+    for (unsigned short pid : kCorners)
+        mAfterOn.add(*mParams.ops(pid));
 }
 
 bool CFrFeatureTECornerPinning::isFeatureSet(unsigned short pid) {
@@ -136,12 +141,10 @@ void CFrFeatureTECornerPinning::forEachMember(F&& f) {
 }
 
 void CFrFeatureTECornerPinning::interpolate(CInterpParams& p) {
-    mParams.ops(kPIDOn)->interpolate(p);
-    if (!mParams.b(kPIDOn))
+    mOnRun.interpolate(p);
+    if (!mOn.b())
         return;
-    mPathGroup.interpolate(p);
-    for (unsigned short pid : kCorners)
-        mParams.ops(pid)->interpolate(p);
+    mAfterOn.interpolate(p);
 }
 
 void CFrFeatureTECornerPinning::learnRegister(CKfLearnSubOp& op) {

@@ -8,6 +8,7 @@
 
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/KfPathGroup.h"
 #include "features/transform/TEParamSet.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
@@ -72,7 +73,7 @@ public:
     CTEParamSet& params() { return mParams; }
     const CTEParamSet& params() const { return mParams; }
 
-    bool hcGetCornerPinOn() const { return mParams.b(kPIDOn); }
+    bool hcGetCornerPinOn() const { return mOn.b(); }
     bool hcGetCornerPinSeeThrough() const { return mParams.b(kPIDSeeThroughModeOn); }
     float hcGetCornerPinSeeThroughOpacity() const { return mParams.f(kPIDSeeThroughModeOpacity); }
     // The opacity the key mix takes: the keyer's, dimmed by the see-through
@@ -95,4 +96,9 @@ private:
     CTEParamSet mParams;
     float mAspectFactor = kAspect4x3;
     short mLastSetResult = 0;
+    // The on flag the key mix reads every field, and the interpolation:
+    // the flag, then what follows it while pinning is on.
+    CTEParamSet::Pin mOn;
+    CEMemInterpRun mOnRun;
+    CEMemInterpRun mAfterOn;
 };

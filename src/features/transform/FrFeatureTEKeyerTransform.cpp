@@ -377,7 +377,6 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
     mParams.build(kRows, std::size(kRows), groupOf, this);
     mpTEOptions[0] = mParams.boolean(TEOption1);
     mpTEOptions[1] = mParams.boolean(TEOption2);
-    buildInterpRuns();
     mpLightMatte = std::make_unique<CFrFeatureMatteColor>(
         CDeviceID(owner, static_cast<TEMatteIDType>(0)), suite, map, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < kNumLights; ++i)
@@ -385,6 +384,7 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
             CDeviceID(owner, static_cast<TELightIDType>(i)), suite, map);
     mpCornerPin = std::make_unique<CFrFeatureTECornerPinning>(
         CDeviceID(owner, static_cast<TECornerPinType>(0)), suite, map, this, meFeature);
+    buildInterpRuns();
     mClassName = "CFrFeatureTEKeyerTransform";
     markRecordInputs();
     classifyOwner();

@@ -470,6 +470,7 @@ private:
         kRunRipple,
         kRunSlits,
         kRunSphere,
+        kRunSplitsMode,
         kRunSplits,
         kRunDefocus,
         kRunRecursion,
@@ -523,6 +524,8 @@ private:
     bool mLightingBuilt = false;
     CTEFrills mFrills;
     CEMemInterpRun mInterpRuns[kNumInterpRuns];
-    CEMemRegOpsIF* mpShadowOnOps = nullptr;
-    CEMemRegOpsIF* mpSplitsModeOps = nullptr;
+    // What decides which runs follow the effect, read after their runs.
+    CTEParamSet::Pin mShadowOn;
+    CTEParamSet::Pin mWarpMode;
+    CTEParamSet::Pin mSplitsMode;
 };

@@ -505,18 +505,22 @@ void CFrFeatureTEKeyerTransform::buildInterpRuns() {
     for (int g : {3, 4, 5, 7, 8, 9, 16})
         group(kRunFront, g);
     add(kRunFront, {kSkew, kRaster, kCrop, kMotion, kEasyCube});
-    mpShadowOnOps = mParams.ops(TEShadowOn);
+    mInterpRuns[kRunFront].add(*mParams.ops(TEShadowOn));
+    mShadowOn = mParams.pin(TEShadowOn);
     group(kRunShadow, 6);
     add(kRunShadow, {kShadow + 1});
     add(kRunEffects, {kBlur, kFreeze, kWarpSelector});
+    mWarpMode = mParams.pin(TEWarpMode);
     add(kRunPage, {kPage});
     add(kRunModulation, {kModulation});
     add(kRunRipple, {kRipple});
     add(kRunSlits, {kSlits});
     add(kRunSphere, {kSphere});
-    mpSplitsModeOps = mParams.ops(TESplitsMode);
+    mInterpRuns[kRunSplitsMode].add(*mParams.ops(TESplitsMode));
+    mSplitsMode = mParams.pin(TESplitsMode);
     add(kRunSplits, {kSplits + 1});
     add(kRunDefocus, {kDefocus, kLightShad});
+    mInterpRuns[kRunDefocus].add(*mpLightMatte);
     add(kRunRecursion, {kRecursion});
     group(kRunRecursion, 17);
     group(kRunBack, 15);
@@ -527,26 +531,25 @@ void CFrFeatureTEKeyerTransform::buildInterpRuns() {
 void CFrFeatureTEKeyerTransform::interpolate(CInterpParams& p) {
     CFrFeatureTETransform::interpolate(p);
     const auto run = [&](InterpRun r) { mInterpRuns[r].interpolate(p); };
+    // The front run ends with the shadow's on flag: a shadow that is off
+    // keeps its values through an effect.
     run(kRunFront);
-    // A shadow that is off keeps its values through an effect.
-    mpShadowOnOps->interpolate(p);
-    if (mParams.b(TEShadowOn))
+    if (mShadowOn.b())
         run(kRunShadow);
     run(kRunEffects);
     // Only the selected warp follows the effect.
-    const short warp = mParams.s(TEWarpMode);
+    const short warp = mWarpMode.s();
     if (warp >= 1 && warp <= 5)
         run(static_cast<InterpRun>(kRunPage + warp - 1));
-    mpSplitsModeOps->interpolate(p);
-    if (mParams.b(TESplitsMode))
+    run(kRunSplitsMode);
+    if (mSplitsMode.b())
         run(kRunSplits);
-    // The defocus run ends with the lighting's intensity; its matte, lights
-    // and pinning follow.
+    // The defocus run ends with the lighting's intensity and its matte; the
+    // lights and pinning follow.
     run(kRunDefocus);
-    static_cast<CEMemRegOpsIF&>(*mpLightMatte).interpolate(p);
     for (auto& l : mLights)
-        static_cast<CEMemRegOpsIF&>(*l).interpolate(p);
-    static_cast<CEMemRegOpsIF&>(*mpCornerPin).interpolate(p);
+        l->interpolate(p);
+    mpCornerPin->interpolate(p);
     run(kRunRecursion);
     updateRecursionTriggers(p);
     run(kRunBack);

@@ -72,6 +72,8 @@ CFrFeatureTELight::CFrFeatureTELight(CDeviceID did, SuiteIDType suite, ObjMap* m
         if (&m != mParams.ops(kPIDType))
             mAfterType.add(m);
     });
+    mType.add(*mParams.ops(kPIDType));
+    mTypeValue = mParams.pin(kPIDType);
 }
 
 CFrFeatureTELight::~CFrFeatureTELight() {
@@ -115,8 +117,8 @@ void CFrFeatureTELight::forEachMember(F&& f) {
 
 void CFrFeatureTELight::interpolate(CInterpParams& p) {
     // A light that is off follows nothing but its type.
-    mParams.ops(kPIDType)->interpolate(p);
-    if (mParams.s(kPIDType) == 0)
+    mType.interpolate(p);
+    if (mTypeValue.s() == 0)
         return;
     mAfterType.interpolate(p);
 }

@@ -85,6 +85,8 @@ private:
     std::unique_ptr<CFrFeatureMatteColor> mpHighlight;
     std::unique_ptr<CFrFeatureMatteColor> mpFlare;
     short mLastSetResult = 0;
-    // What an on light interpolates after its type.
+    // The type, then what an on light interpolates after it.
+    CEMemInterpRun mType;
+    CTEParamSet::Pin mTypeValue;
     CEMemInterpRun mAfterType;
 };

@@ -74,31 +74,45 @@ public:
     const Row& rowAt(size_t i) const { return *mSlots[i].row; }
     CParam* paramAt(size_t i) const { return mSlots[i].param.get(); }
 
+private:
+    // How a slot's value is held, from its row's kind.
+    enum ValueKind : uint8_t { kBoolValue, kShortValue, kUShortValue, kFloatValue, kDualValue };
+
+public:
+    // A value read every field, found once: its reads are one load from
+    // the parameter, with no look-up by PID. An unknown PID reads 0.
+    class Pin {
+    public:
+        float f() const { return mpTyped ? floatOf(mpTyped, mValue) : 0.0f; }
+        short s() const { return mpTyped ? shortValueOf(mpTyped, mValue) : 0; }
+        bool b() const { return mpTyped ? boolValueOf(mpTyped, mValue) : false; }
+
+    private:
+        friend class CTEParamSet;
+        const void* mpTyped = nullptr;
+        ValueKind mValue = kFloatValue;
+    };
+    Pin pin(unsigned short pid) const {
+        Pin p;
+        if (const Slot* sl = slot(pid)) {
+            p.mpTyped = sl->typed;
+            p.mValue = sl->value;
+        }
+        return p;
+    }
+
     // Read many times a field: inline, one index step and one load.
     float f(unsigned short pid) const {
         const Slot* sl = slot(pid);
-        return sl ? floatOf(*sl) : 0.0f;
+        return sl ? floatOf(sl->typed, sl->value) : 0.0f;
     }
     short s(unsigned short pid) const {
         const Slot* sl = slot(pid);
-        if (sl == nullptr)
-            return 0;
-        switch (sl->value) {
-            case kBoolValue:
-                return boolOf(*sl) ? 1 : 0;
-            case kShortValue:
-                return shortOf(*sl);
-            case kUShortValue:
-                return static_cast<short>(ushortOf(*sl));
-            default:
-                return static_cast<short>(floatOf(*sl));
-        }
+        return sl ? shortValueOf(sl->typed, sl->value) : 0;
     }
     bool b(unsigned short pid) const {
         const Slot* sl = slot(pid);
-        if (sl == nullptr)
-            return false;
-        return sl->value == kBoolValue ? boolOf(*sl) : floatOf(*sl) != 0.0f;
+        return sl ? boolValueOf(sl->typed, sl->value) : false;
     }
     // Assign only when the value differs, so no issue goes out for nothing.
     void setF(unsigned short pid, float v);
@@ -121,8 +135,6 @@ public:
     const char* elementName(unsigned short pid) const;
 
 private:
-    // How a slot's value is held, from its row's kind.
-    enum ValueKind : uint8_t { kBoolValue, kShortValue, kUShortValue, kFloatValue, kDualValue };
     struct Slot {
         const Row* row = nullptr;
         std::unique_ptr<CParam> param;
@@ -140,28 +152,38 @@ private:
         return at < 0 ? nullptr : &mSlots[static_cast<size_t>(at)];
     }
     static ValueKind valueKindOf(Kind kind);
-    static bool boolOf(const Slot& sl) {
-        return static_cast<const CRegParamBool*>(sl.typed)->getBoolVal();
+    static bool boolOf(const void* typed) {
+        return static_cast<const CRegParamBool*>(typed)->getBoolVal();
     }
-    static short shortOf(const Slot& sl) {
-        return static_cast<const CRegParamKf<short>*>(sl.typed)->getVal();
-    }
-    static unsigned short ushortOf(const Slot& sl) {
-        return static_cast<const CRegParamKf<unsigned short>*>(sl.typed)->getVal();
-    }
-    static float floatOf(const Slot& sl) {
-        switch (sl.value) {
+    static float floatOf(const void* typed, ValueKind value) {
+        switch (value) {
             case kBoolValue:
-                return boolOf(sl) ? 1.0f : 0.0f;
+                return boolOf(typed) ? 1.0f : 0.0f;
             case kShortValue:
-                return shortOf(sl);
+                return static_cast<const CRegParamKf<short>*>(typed)->getVal();
             case kUShortValue:
-                return ushortOf(sl);
+                return static_cast<const CRegParamKf<unsigned short>*>(typed)->getVal();
             case kDualValue:
-                return static_cast<const CDualRegParamInterp*>(sl.typed)->getVal();
+                return static_cast<const CDualRegParamInterp*>(typed)->getVal();
             default:
-                return static_cast<const CRegParamInterp*>(sl.typed)->getVal();
+                return static_cast<const CRegParamInterp*>(typed)->getVal();
         }
+    }
+    static short shortValueOf(const void* typed, ValueKind value) {
+        switch (value) {
+            case kBoolValue:
+                return boolOf(typed) ? 1 : 0;
+            case kShortValue:
+                return static_cast<const CRegParamKf<short>*>(typed)->getVal();
+            case kUShortValue:
+                return static_cast<short>(
+                    static_cast<const CRegParamKf<unsigned short>*>(typed)->getVal());
+            default:
+                return static_cast<short>(floatOf(typed, value));
+        }
+    }
+    static bool boolValueOf(const void* typed, ValueKind value) {
+        return value == kBoolValue ? boolOf(typed) : floatOf(typed, value) != 0.0f;
     }
 
     std::vector<Slot> mSlots;
