@@ -16,7 +16,10 @@
 #include "emem/EMemSublevel.h"
 #include "emem/KeptWalkTwins.h"
 #include "emem/SublevelAssign.h"
+#include "features/transform/FrFeatureTECornerPinning.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "features/transform/FrFeatureTELight.h"
+#include "features/wipe/FrFeatureMatteColor.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 
@@ -73,6 +76,9 @@ struct Transform {
             te.params().setB(TEShadowOn, true);
             te.params().setS(TEWarpMode, 3);
             te.params().setB(TESplitsMode, true);
+            // The mattes move too: the lighting's, and light 0's highlight.
+            te.lightMatte().getHue() = 20.0f + 110.0f * static_cast<float>(kf);
+            te.light(0).highlight().getBrightness() = 0.2f + 0.3f * static_cast<float>(kf);
             EXPECT_EQ(te.getEMemObject()->addPage(cell(kf)), 0);
             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpLearn, kf);
             te.learnRegister(op);
@@ -95,24 +101,61 @@ struct Transform {
     }
     // A panel's absolute set, in the type panels send, as the object map
     // hands it to the parameter.
-    void panelSet(unsigned short pid, float v) {
+    void panelSet(unsigned short pid, float v) { panelSet(te.params(), pid, v); }
+    void panelSet(CTEParamSet& set, unsigned short pid, float v) {
         CPISetData msg(static_cast<PIDType>(pid), did().getID(), kCpl2Absolute, false);
-        const CTEParamSet::Row* row = te.params().row(pid);
+        const CTEParamSet::Row* row = set.row(pid);
         if (row && row->kind == CTEParamSet::kBool)
             msg.setVal(v != 0.0f);
         else if (row && (row->kind == CTEParamSet::kState || row->kind == CTEParamSet::kInt16))
             msg.setVal(static_cast<short>(v));
         else
             msg.setVal(v);
-        ASSERT_NE(te.params().find(pid), nullptr);
-        ASSERT_EQ(te.params().find(pid)->setAbs(msg), kCPLSetSuccess) << pid;
+        ASSERT_NE(set.find(pid), nullptr);
+        ASSERT_EQ(set.find(pid)->setAbs(msg), kCPLSetSuccess) << pid;
     }
     Owner owner;
     CSublevelExplicit assign;
     CFrFeatureTEKeyerTransform te;
 };
 
-// The first value of the transform's own set that differs, or "".
+template <class F>
+void forEachMatte(Transform& t, F&& f) {
+    f(t.te.lightMatte());
+    for (int l = 0; l < CFrFeatureTEKeyerTransform::kNumLights; ++l) {
+        f(t.te.light(l).highlight());
+        f(t.te.light(l).flare());
+    }
+}
+
+std::string matteDifference(Transform& a, Transform& b) {
+    CFrFeatureMatteColor* mattesA[1 + 2 * CFrFeatureTEKeyerTransform::kNumLights];
+    int n = 0;
+    forEachMatte(a, [&](CFrFeatureMatteColor& m) { mattesA[n++] = &m; });
+    n = 0;
+    std::string d;
+    forEachMatte(b, [&](CFrFeatureMatteColor& m) {
+        CFrFeatureMatteColor& o = *mattesA[n];
+        const float va[3] = {o.hcMatteColorHueVal(), o.hcMatteColorSaturationVal(),
+                             o.hcMatteColorBrightnessVal()};
+        const float vb[3] = {m.hcMatteColorHueVal(), m.hcMatteColorSaturationVal(),
+                             m.hcMatteColorBrightnessVal()};
+        const unsigned ca[3] = {o.getHue().getCPLChangeCount(),
+                                o.getSaturation().getCPLChangeCount(),
+                                o.getBrightness().getCPLChangeCount()};
+        const unsigned cb[3] = {m.getHue().getCPLChangeCount(),
+                                m.getSaturation().getCPLChangeCount(),
+                                m.getBrightness().getCPLChangeCount()};
+        if (d.empty() && (std::memcmp(va, vb, sizeof va) != 0 || std::memcmp(ca, cb, sizeof ca) != 0))
+            d = "matte " + std::to_string(n) + ": hue " + std::to_string(va[0]) + " against " +
+                std::to_string(vb[0]) + ", brightness " + std::to_string(va[2]) + " against " +
+                std::to_string(vb[2]);
+        ++n;
+    });
+    return d;
+}
+
+// The first value of the transform's sets or mattes that differs, or "".
 std::string firstDifference(Transform& a, Transform& b) {
     CTEParamSet* setsA[2 + CFrFeatureTEKeyerTransform::kNumLights];
     CTEParamSet* setsB[2 + CFrFeatureTEKeyerTransform::kNumLights];
@@ -134,7 +177,7 @@ std::string firstDifference(Transform& a, Transform& b) {
                        std::to_string(setsB[part]->changeCount(pid)) + ")";
         }
     }
-    return "";
+    return matteDifference(a, b);
 }
 
 // Whether the parameter keeps its default on every keyframe of the effect.
@@ -213,6 +256,71 @@ TEST_F(KeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
              cropGroup(t).setPathOnHold(true);
              CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
              cropGroup(t).learnRegister(op);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        EXPECT_EQ(firstDifferenceAfter(c), "");
+    }
+}
+
+// The values that choose what else follows the effect (the shadow's and
+// splits' flags, the warp, each light's type, the pinning's on flag) and
+// the mattes are kept like the rest: turned by a panel or learnt mid-segment,
+// the kept transform must follow what a walk of everything does.
+TEST_F(KeptWalk, TheRunsChosenMidSegmentLeaveWhatAWalkOfEverythingLeaves) {
+    const auto light = [](Transform& t, int l) -> CTEParamSet& { return t.te.light(l).params(); };
+    const auto pin = [](Transform& t) -> CTEParamSet& { return t.te.cornerPin().params(); };
+    using Light = CFrFeatureTELight;
+    using Pin = CFrFeatureTECornerPinning;
+    const struct {
+        const char* change;
+        std::function<void(Transform&)> apply;
+        std::function<void(Transform&)> later = nullptr;
+    } changes[] = {
+        {"every light off, then light 2 on",
+         [&](Transform& t) {
+             for (int l = 0; l < CFrFeatureTEKeyerTransform::kNumLights; ++l)
+                 t.panelSet(light(t, l), Light::kPIDType, 0.0f);
+         },
+         [&](Transform& t) { t.panelSet(light(t, 2), Light::kPIDType, 2.0f); }},
+        {"light 0's type learnt off into keyframe 1",
+         [&](Transform& t) {
+             light(t, 0).setS(Light::kPIDType, 0);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 1);
+             t.te.learnRegister(op);
+         }},
+        {"the pinning off, then on again",
+         [&](Transform& t) { t.panelSet(pin(t), Pin::kPIDOn, 0.0f); },
+         [&](Transform& t) { t.panelSet(pin(t), Pin::kPIDOn, 1.0f); }},
+        {"the pinning's on flag learnt into keyframe 0, a corner set",
+         [&](Transform& t) {
+             pin(t).setB(Pin::kPIDOn, !pin(t).b(Pin::kPIDOn));
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
+             t.te.learnRegister(op);
+         },
+         [&](Transform& t) { t.panelSet(pin(t), Pin::kPIDTLY, 1.5f); }},
+        {"the splits off, then on",
+         [](Transform& t) { t.panelSet(TESplitsMode, 0.0f); },
+         [](Transform& t) { t.panelSet(TESplitsMode, 1.0f); }},
+        {"the shadow off, then on and the warp moved",
+         [](Transform& t) { t.panelSet(TEShadowOn, 0.0f); },
+         [](Transform& t) {
+             t.panelSet(TEShadowOn, 1.0f);
+             t.panelSet(TEWarpMode, 5.0f);
+         }},
+        // The gates of keyframe 0 are the undo register's (its defaults) from
+        // here on: only the storage's edit count says so.
+        {"keyframe 0's cells swapped with the undo register",
+         [](Transform& t) { t.te.undoRegister(cell(0)); }},
+        {"the lighting's matte and a highlight set from outside the field",
+         [](Transform& t) { t.te.lightMatte().getHue() = 77.0f; },
+         [](Transform& t) { t.te.light(0).highlight().getBrightness() = 0.9f; }},
+        {"the lighting's matte learnt into keyframe 1",
+         [](Transform& t) {
+             t.te.lightMatte().getSaturation() = 0.125f;
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 1);
+             t.te.learnRegister(op);
          }},
     };
     for (const auto& c : changes) {
