@@ -146,7 +146,8 @@ std::string matteDifference(Transform& a, Transform& b) {
         const unsigned cb[3] = {m.getHue().getCPLChangeCount(),
                                 m.getSaturation().getCPLChangeCount(),
                                 m.getBrightness().getCPLChangeCount()};
-        if (d.empty() && (std::memcmp(va, vb, sizeof va) != 0 || std::memcmp(ca, cb, sizeof ca) != 0))
+        if (d.empty() &&
+            (std::memcmp(va, vb, sizeof va) != 0 || std::memcmp(ca, cb, sizeof ca) != 0))
             d = "matte " + std::to_string(n) + ": hue " + std::to_string(va[0]) + " against " +
                 std::to_string(vb[0]) + ", brightness " + std::to_string(va[2]) + " against " +
                 std::to_string(vb[2]);
@@ -300,8 +301,7 @@ TEST_F(KeptWalk, TheRunsChosenMidSegmentLeaveWhatAWalkOfEverythingLeaves) {
              t.te.learnRegister(op);
          },
          [&](Transform& t) { t.panelSet(pin(t), Pin::kPIDTLY, 1.5f); }},
-        {"the splits off, then on",
-         [](Transform& t) { t.panelSet(TESplitsMode, 0.0f); },
+        {"the splits off, then on", [](Transform& t) { t.panelSet(TESplitsMode, 0.0f); },
          [](Transform& t) { t.panelSet(TESplitsMode, 1.0f); }},
         {"the shadow off, then on and the warp moved",
          [](Transform& t) { t.panelSet(TEShadowOn, 0.0f); },
