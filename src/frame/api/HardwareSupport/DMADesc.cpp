@@ -27,7 +27,21 @@ void descriptorsMoved() {
     gDescGeneration.fetch_add(1, std::memory_order_release);
 }
 
+// The field's starts are counted once for the whole ready list and given
+// to its descriptors when the list changes or a count is read. The first
+// list started takes this; another list's starts are walked at once.
+std::atomic<const DMADescList*> gPendingList{nullptr};
+uint32_t gPendingStarts = 0;  // under that list's semaphore
+
 }  // namespace
+
+void CDMADesc::settleStarts(const DMADescList& ready) {
+    if (gPendingList.load(std::memory_order_acquire) != &ready || gPendingStarts == 0)
+        return;
+    for (CDMADesc* d : ready)
+        d->mpImpl->startCount += gPendingStarts;
+    gPendingStarts = 0;
+}
 
 CDMADesc::CDMADesc(CDMAControl& control, DMADescList& all, CSyncSemaphore& allSemaphore,
                    DMADescList& ready, CSyncSemaphore& readySemaphore)
@@ -78,9 +92,16 @@ void CDMADesc::DMAEnableSet(bool on) {
         readyListRemove();
 }
 
+uint32_t CDMADesc::DMAStartCountGet() const {
+    CSyncLock guard(mpImpl->readySemaphore);
+    settleStarts(mpImpl->readyList);
+    return mpImpl->startCount;
+}
+
 void CDMADesc::readyListAdd() {
     CSyncLock guard(mpImpl->readySemaphore);
     DMADescList& ready = mpImpl->readyList;
+    settleStarts(ready);
     if (std::find(ready.begin(), ready.end(), this) == ready.end()) {
         ready.push_back(this);
         descriptorsMoved();
@@ -89,6 +110,7 @@ void CDMADesc::readyListAdd() {
 
 void CDMADesc::readyListRemove() {
     CSyncLock guard(mpImpl->readySemaphore);
+    settleStarts(mpImpl->readyList);
     if (mpImpl->readyList.remove(this) != 0)
         descriptorsMoved();
 }
@@ -130,6 +152,12 @@ LowLevelDMADesc* CDMADesc::CollectEnabledDesc(DMADescList& ready, CSyncSemaphore
 
 void CDMADesc::startCounterIncrement(DMADescList& ready, CSyncSemaphore& readySemaphore) {
     CSyncLock guard(readySemaphore);
+    const DMADescList* none = nullptr;
+    gPendingList.compare_exchange_strong(none, &ready, std::memory_order_acq_rel);
+    if (gPendingList.load(std::memory_order_acquire) == &ready) {
+        ++gPendingStarts;
+        return;
+    }
     for (CDMADesc* d : ready)
         ++d->mpImpl->startCount;
 }

@@ -50,7 +50,7 @@ public:
     const uint16_t* DMASrcGet() const { return mpImpl->source; }
     volatile uint16_t* DMADestGet() const { return mpImpl->destination; }
     uint32_t DMASizeGet() const { return mpImpl->size; }
-    uint32_t DMAStartCountGet() const { return mpImpl->startCount; }
+    uint32_t DMAStartCountGet() const;
     bool DMAIsEnabled() const { return mpImpl->enabled; }
     LowLevelDMADesc* lowLevelGet() const { return mpImpl->lowLevel; }
 
@@ -67,6 +67,9 @@ public:
     static void infoDisplay(DMADescList& list, CSyncSemaphore& semaphore, bool flag);
 
 private:
+    // Gives the ready list's counted starts to its descriptors; under the
+    // list's semaphore.
+    static void settleStarts(const DMADescList& ready);
     void readyListAdd();
     void readyListRemove();
 

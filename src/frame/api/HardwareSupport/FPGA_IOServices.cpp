@@ -153,6 +153,16 @@ void writeChanged(Image& image, int which) {
     }
 }
 
+// Takes the write mark before the words are read, so a write landing
+// during the pass marks again for the next one.
+bool mustCompare(Image& image) {
+    if (!image.marksWrites)
+        return true;
+    const bool written = image.written.load(std::memory_order_acquire) &&
+                         image.written.exchange(false, std::memory_order_acq_rel);
+    return written || (image.enabled && image.resend[0]) || (image.enabled2 && image.resend[1]);
+}
+
 const char* trueFalse(bool on, bool shortForm) {
     if (shortForm)
         return on ? "T" : "F";
@@ -344,10 +354,21 @@ bool CFPGA_IOServices::setTransferImageSize(const char* name, unsigned size) {
         return false;
     image->transferSize =
         static_cast<uint16_t>(size < image->allocatedSize ? size : image->allocatedSize);
+    // Words a smaller size left unsent are compared again.
+    image->written.store(true, std::memory_order_release);
     if (image->desc)
         image->desc->DMASizeSet(image->transferSize);
     if (image->desc2)
         image->desc2->DMASizeSet(image->transferSize);
+    return true;
+}
+
+bool CFPGA_IOServices::setTransferImageMarksWrites(const char* name) {
+    CSyncLock guard(reg().mSyncObject);
+    Image* image = findImage(name);
+    if (!image)
+        return false;
+    image->marksWrites = true;
     return true;
 }
 
@@ -414,14 +435,17 @@ bool CFPGA_IOServices::transferImageViaPIO(FPGAImageType& image, ImageTransferPh
     if ((phase & image.phase) == 0)
         return false;
     bool moved = false;
+    const bool compare = (image.enabled || image.enabled2) && mustCompare(image);
     if (image.enabled) {
         words += image.transferSize / 2;
-        writeChanged(image, 0);
+        if (compare)
+            writeChanged(image, 0);
         moved = true;
     }
     if (image.enabled2) {
         words += image.transferSize / 2;
-        writeChanged(image, 1);
+        if (compare)
+            writeChanged(image, 1);
         moved = true;
     }
     if (moved)
@@ -483,6 +507,8 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
                 words += image->transferSize / 2;
                 ++image->transferCount;
                 // The simulated engine moves the data as the real one would.
+                if (!mustCompare(*image))
+                    continue;
                 if (image->enabled)
                     writeChanged(*image, 0);
                 if (image->enabled2)
@@ -783,6 +809,8 @@ bool CFPGA_IOServices::writeReg(unsigned byteOffset, uint16_t value) {
     if (!checkWord("writeReg", byteOffset))
         return false;
     std::memcpy(mpWindow + byteOffset, &value, sizeof value);
+    if (mpImage)
+        mpImage->written.store(true, std::memory_order_release);
     return true;
 }
 

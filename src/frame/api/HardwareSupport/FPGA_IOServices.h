@@ -89,6 +89,10 @@ public:
         std::vector<uint16_t> words;
         std::vector<uint16_t> sent[2];
         bool resend[2] = {true, true};
+        // An image whose every writer marks its writes (the maker says so)
+        // is compared with what its destinations hold only after a write.
+        bool marksWrites = false;
+        std::atomic<bool> written{true};
     };
 
     // One binding of (service, instance key) to a window of an image.
@@ -117,6 +121,9 @@ public:
     static bool setTransferImageSecondAddr(const char* name, volatile uint16_t* hardwareAddress,
                                            bool enable);
     static bool setTransferImageSize(const char* name, unsigned size);
+    // For an image all of whose writers mark what they write (writeMark):
+    // a pass then leaves it uncompared while nothing was written.
+    static bool setTransferImageMarksWrites(const char* name);
     // The window [offset, offset + windowSize) must lie inside the image.
     static bool bindTransferImageToService(const char* name, int service, uint16_t key,
                                            unsigned windowSize, unsigned offset, uint16_t spare);
@@ -158,6 +165,9 @@ public:
     // Checked access of one 16-bit register of the open window; an offset
     // whose word does not lie inside the window is refused and reported.
     bool writeReg(unsigned byteOffset, uint16_t value);
+    // The open image's write mark (null when nothing is open): a writer
+    // through the window sets it after its writes.
+    std::atomic<bool>* writeMark() const { return mpImage ? &mpImage->written : nullptr; }
     bool readReg(unsigned byteOffset, uint16_t& value) const;
 
     // The image of that name, null when there is none.

@@ -29,6 +29,8 @@ bool CFiTeDPRAM::createImage(ePhysicalMEId me) {
     if (!CFPGA_IOServices::createTransferImage(name.c_str(), kImageSize, nullptr,
                                                kAfterVerticalBlanking, true))
         return false;
+    // Written only by the defaults and the TE packetizer, which mark it.
+    CFPGA_IOServices::setTransferImageMarksWrites(name.c_str());
     bool ok = CFPGA_IOServices::bindTransferImageToService(name.c_str(), first, key,
                                                            kChannelBlockSize, 0, 0);
     return CFPGA_IOServices::bindTransferImageToService(name.c_str(), second, key,
@@ -62,6 +64,7 @@ bool CFiTeDPRAM::open(volatile uint16_t* registers) {
     const bool ok = services.openImagePtr(first, static_cast<uint16_t>(mME), &image, &size);
     if (ok) {
         mpImage = static_cast<uint8_t*>(image);
+        mpWritten = services.writeMark();
         const CFPGA_IOServices::FPGAImageType* whole =
             CFPGA_IOServices::imageGet(mImageName.c_str());
         mImageSize = static_cast<uint16_t>(whole ? whole->allocatedSize : size);
@@ -78,6 +81,8 @@ void CFiTeDPRAM::setDefaults(int) {
     mpRegisterBlock[kRegSpare] = 0;
     if (mpImage)
         std::memset(mpImage, 0, mImageSize < kImageSize ? mImageSize : kImageSize);
+    if (mpWritten)
+        mpWritten->store(true, std::memory_order_release);
 }
 
 void CFiTeDPRAM::enableUpdates(bool on) {

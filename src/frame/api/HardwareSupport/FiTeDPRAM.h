@@ -4,6 +4,7 @@
 // image.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -64,6 +65,7 @@ private:
     std::string mImageName;
     uint16_t mImageSize = 0;
     uint8_t* mpImage = nullptr;
+    std::atomic<bool>* mpWritten = nullptr;
     volatile uint16_t* mpRegisterBlock = nullptr;
     volatile uint16_t* mpDualPortWindow = nullptr;
     int16_t mLineStandard = 2;

@@ -11,6 +11,7 @@
 #include "runtime/SynchronizationObject.h"
 
 uint8_t* CTEPacketizer::sImagePtrCache[kNumChannels] = {};
+std::atomic<bool>* CTEPacketizer::sImageMarkCache[kNumChannels] = {};
 bool CTEPacketizer::sCacheInitialized = false;
 int CTEPacketizer::sMsgCnt = 0;
 std::atomic<int> CTEPacketizer::sDisableXForms{0};
@@ -143,10 +144,12 @@ void CTEPacketizer::open() {
         void* block = nullptr;
         unsigned size = 0;
         if (services.openImagePtr(kInfo[c].service, kInfo[c].me, &block, &size) &&
-            size >= kBlockSize)
+            size >= kBlockSize) {
             sImagePtrCache[c] = static_cast<uint8_t*>(block);
-        else
+            sImageMarkCache[c] = services.writeMark();
+        } else {
             all = false;
+        }
         services.close();
     }
     sCacheInitialized = all;
@@ -215,6 +218,8 @@ bool CTEPacketizer::composeDPMMessage(unsigned short teChannel, const CTELL& v,
         buildLightingFxPacket(mCurChan, v, ref, h + kLighting);
         buildRecursFxPacket(mCurChan, v, ref, h + kRecursive);
     }
+    if (std::atomic<bool>* written = sImageMarkCache[teChannel])
+        written->store(true, std::memory_order_release);
     const int sel = sTePacketTraceSel.load();
     if (sel != 0 && (sel / 100 == 2 * teChannel || sel / 100 == 2 * teChannel + 1))
         sTePacketTraceSel = 0;

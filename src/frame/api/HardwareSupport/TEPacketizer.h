@@ -151,6 +151,8 @@ private:
     int mCurChan = 0;
 
     static uint8_t* sImagePtrCache[kNumChannels];
+    // Each block's image mark, set after the block is built.
+    static std::atomic<bool>* sImageMarkCache[kNumChannels];
     static bool sCacheInitialized;
     static int sMsgCnt;
     static std::atomic<int> sDisableXForms;

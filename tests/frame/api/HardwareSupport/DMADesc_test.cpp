@@ -164,10 +164,10 @@ struct Hits {
 int Hits::calls = 0;
 
 // Each descriptor counts the chain starts made while it was in the ready
-// list, however often it joins and leaves: after every step below each
-// count is what a count kept by walking the list at each start gives.
-TEST(DMADesc, EachDescriptorCountsTheStartsMadeWhileItWasReady) {
-    Lists l;
+// list, however often it joins and leaves: each count is what a count kept
+// by walking the list at each start gives, read after every step below or
+// only at the end, on the first list started and on a second one.
+void countStarts(Lists& l, bool everyStep) {
     uint16_t src[8] = {};
     uint16_t dst[8] = {};
     std::vector<CDMADesc*> made;
@@ -202,12 +202,24 @@ TEST(DMADesc, EachDescriptorCountsTheStartsMadeWhileItWasReady) {
     };
     for (const auto& [name, step] : steps) {
         step();
-        for (size_t i = 0; i < made.size(); ++i)
+        for (size_t i = 0; everyStep && i < made.size(); ++i)
             EXPECT_EQ(made[i]->DMAStartCountGet(), walked[made[i]]) << name << ", descriptor " << i;
     }
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(made[i]->DMAStartCountGet(), walked[made[i]]) << "descriptor " << i;
     EXPECT_EQ(made[0]->DMAStartCountGet(), 6u);
     for (CDMADesc* d : made)
         delete d;
+}
+
+TEST(DMADesc, EachDescriptorCountsTheStartsMadeWhileItWasReady) {
+    Lists first, second;
+    for (const bool everyStep : {true, false})
+        for (Lists* list : {&first, &second}) {
+            SCOPED_TRACE(std::string(everyStep ? "read every step" : "read at the end") +
+                         (list == &first ? ", first list" : ", second list"));
+            countStarts(*list, everyStep);
+        }
 }
 
 TEST(IDTdmaControl, StartsAChainAndRunsItsCompletionAtOnce) {

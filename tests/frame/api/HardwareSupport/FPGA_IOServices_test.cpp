@@ -571,6 +571,102 @@ TEST(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
     EXPECT_EQ(CFPGA_IOServices::DMAListOfReadyGet().size(), static_cast<size_t>(ready));
 }
 
+// An image whose writers mark their writes is compared only after a mark;
+// its destinations get what an unmarked twin's get, through every change
+// between passes, by programmed I/O and by DMA alike.
+TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
+    static CIDTdmaControl control;
+    ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
+    testing::internal::CaptureStdout();
+    for (const bool dma : {false, true}) {
+        SCOPED_TRACE(dma ? "DMA" : "programmed I/O");
+        ASSERT_TRUE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking, dma));
+        const std::string tag = dma ? "D" : "P";
+        struct Twin {
+            std::string name;
+            CFPGA_IOServices handle;
+            uint16_t* window = nullptr;
+            std::vector<uint16_t> hw = std::vector<uint16_t>(64, 0xAAAA);
+            std::vector<uint16_t> hw2 = std::vector<uint16_t>(64, 0xAAAA);
+        } twins[2];
+        const int service = dma ? 72 : 73;
+        for (int t = 0; t < 2; ++t) {
+            Twin& w = twins[t];
+            w.name = tag + (t == 0 ? "Marked" : "Plain");
+            ASSERT_TRUE(CFPGA_IOServices::createTransferImage(w.name.c_str(), 128, nullptr,
+                                                              kAfterVerticalBlanking, dma));
+            ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService(w.name.c_str(), service, t,
+                                                                     128, 0, 0));
+            void* window = nullptr;
+            ASSERT_TRUE(w.handle.openImagePtr(service, t, &window, nullptr));
+            w.window = static_cast<uint16_t*>(window);
+            ASSERT_TRUE(
+                CFPGA_IOServices::setTransferImageAttributes(w.name.c_str(), w.hw.data(), true));
+        }
+        ASSERT_TRUE(CFPGA_IOServices::setTransferImageMarksWrites(twins[0].name.c_str()));
+        EXPECT_FALSE(CFPGA_IOServices::setTransferImageMarksWrites("Nope"));
+        const auto both = [&](const std::function<void(Twin&)>& change) {
+            for (Twin& w : twins)
+                change(w);
+        };
+        const struct {
+            const char* change;
+            std::function<void(Twin&)> run;
+        } changes[] = {
+            {"the first pass", [](Twin&) {}},
+            {"a register written", [](Twin& w) { w.handle.writeReg(2 * 7, 0x1234); }},
+            {"nothing written, the hardware side changed", [](Twin& w) { w.hw[7] = 0x5555; }},
+            {"words written through the window, then marked", [](Twin& w) {
+                 w.window[0] = 0x0101;
+                 w.window[63] = 0x6363;
+                 w.handle.writeMark()->store(true);
+             }},
+            {"a second destination", [](Twin& w) {
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr(w.name.c_str(),
+                                                                          w.hw2.data(), true));
+             }},
+            {"a smaller size, then a word beyond it", [](Twin& w) {
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageSize(w.name.c_str(), 16));
+                 w.handle.writeReg(2 * 40, 0x4040);
+             }},
+            {"the whole size again", [](Twin& w) {
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageSize(w.name.c_str(), 128));
+             }},
+            {"a destination off, a word written, the destination on", [](Twin& w) {
+                 ASSERT_TRUE(
+                     CFPGA_IOServices::setTransferImageSecondAddr(w.name.c_str(), nullptr, false));
+                 w.handle.writeReg(2 * 9, 0x0909);
+                 CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+                 w.hw2[9] = 0x5555;
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr(w.name.c_str(),
+                                                                          w.hw2.data(), true));
+             }},
+        };
+        for (const auto& c : changes) {
+            both(c.run);
+            CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+            EXPECT_EQ(twins[0].hw, twins[1].hw) << c.change;
+            EXPECT_EQ(twins[0].hw2, twins[1].hw2) << c.change;
+            CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+            EXPECT_EQ(twins[0].hw, twins[1].hw) << c.change << ", a second pass";
+        }
+        EXPECT_EQ(twins[0].hw[7], 0x5555);
+        EXPECT_EQ(twins[0].hw[40], 0x4040);
+        EXPECT_EQ(twins[0].hw2[9], 0x0909);
+        EXPECT_EQ(image(twins[0].name.c_str()).transferCount,
+                  image(twins[1].name.c_str()).transferCount);
+        // The marked image is left uncompared while unmarked: a word written
+        // without its mark stays unsent there, where the twin sends it.
+        both([](Twin& w) { w.window[3] = 0x0303; });
+        CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+        EXPECT_EQ(twins[1].hw[3], 0x0303);
+        EXPECT_NE(twins[0].hw[3], 0x0303);
+        for (Twin& w : twins)
+            w.handle.close();
+    }
+    testing::internal::GetCapturedStdout();
+}
+
 }  // namespace
 
 }  // namespace fpga_io_services_test

@@ -213,6 +213,7 @@ void CLogicalImageStoreChannel::updateTransportMode(unsigned short mode) {
     if (!mPendingModes.empty() && mode == getTransportMode() && mPendingModes.back() != mode)
         return;
     mPendingModes.push_back(mode);
+    mModesQueued.store(true, std::memory_order_release);
 }
 
 // A recording ends when the engine's channel leaves record. A queued
@@ -283,13 +284,16 @@ void CLogicalImageStoreChannel::updateFreezeMode(unsigned long image) {
 
 void CLogicalImageStoreChannel::doFieldRateCalc() {
     // Every mode in order: a record start and its end may come in one field.
-    std::vector<unsigned short> modes;
-    {
-        std::lock_guard<std::mutex> guard(mModesMutex);
-        modes.swap(mPendingModes);
+    if (mModesQueued.load(std::memory_order_acquire) &&
+        mModesQueued.exchange(false, std::memory_order_acq_rel)) {
+        std::vector<unsigned short> modes;
+        {
+            std::lock_guard<std::mutex> guard(mModesMutex);
+            modes.swap(mPendingModes);
+        }
+        for (unsigned short mode : modes)
+            applyTransportMode(mode);
     }
-    for (unsigned short mode : modes)
-        applyTransportMode(mode);
     mInput.doFieldRateProcessing();
     mEMemOutput.postQueueProcessing();
 }

@@ -5,6 +5,7 @@
 // channel status comes back through the same channel.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -196,6 +197,8 @@ private:
     unsigned short mEngineMode = 0;
     std::mutex mModesMutex;
     std::vector<unsigned short> mPendingModes;
+    // Set after a mode is queued: the field takes the queue's lock only then.
+    std::atomic<bool> mModesQueued{false};
     bool mLoop = false;
     bool mBounce = false;
     // E-Es queued for this channel and not yet run, and those already
