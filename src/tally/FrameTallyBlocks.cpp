@@ -166,14 +166,11 @@ void CFrameTallyOutput::outputContributors() {
 }
 
 bool CFrameTallyOutput::readOutputs() {
-    CTallyFrameIF& frame = mMgr.getFrame();
+    mMgr.getFrame().readOutputs(static_cast<unsigned short>(kOutputsPerBlock * mBlockNum + 1),
+                                kOutputsPerBlock, mReading);
     bool moved = false;
-    for (int n = 1; n <= kOutputsPerBlock; ++n) {
-        CTallyOutputState& out = mReading[n - 1];
-        out = CTallyOutputState();
-        frame.readOutput(static_cast<unsigned short>(kOutputsPerBlock * mBlockNum + n), out);
-        moved = moved || !(out == mUsed[n - 1]);
-    }
+    for (int n = 0; n < kOutputsPerBlock; ++n)
+        moved = moved || !(mReading[n] == mUsed[n]);
     return moved;
 }
 

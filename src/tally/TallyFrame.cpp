@@ -242,9 +242,21 @@ bool CTallyFrame::isMultisuites() {
 }
 
 void CTallyFrame::readOutput(unsigned short connector, CTallyOutputState& state) {
+    readOutputOf(systemConfig(), connector, state);
+}
+
+// The configuration is looked up once for the outputs of a block: each
+// look-up takes the agent's and the service registry's locks.
+void CTallyFrame::readOutputs(unsigned short first, int count, CTallyOutputState* states) {
+    CSystemConfig* config = systemConfig();
+    for (int n = 0; n < count; ++n)
+        readOutputOf(config, static_cast<unsigned short>(first + n), states[n]);
+}
+
+void CTallyFrame::readOutputOf(CSystemConfig* config, unsigned short connector,
+                               CTallyOutputState& state) {
     state = CTallyOutputState();
     state.source = CXptMap::getSourceMappedToOutputBNC(connector);
-    CSystemConfig* config = systemConfig();
     CMappedOutput* out = config ? config->getMappedOutput(connector) : nullptr;
     if (out == nullptr)
         return;

@@ -9,6 +9,7 @@
 
 class CFrFeatureAuxVVKBus;
 class CFrFeatureME;
+class CSystemConfig;
 
 class CTallyFrame : public CTallyFrameIF {
 public:
@@ -22,6 +23,7 @@ public:
     void readSlotsOfLevels(int (&slots)[kSlotSuites][kSlotLevels]) override;
     bool isMultisuites() override;
     void readOutput(unsigned short connector, CTallyOutputState& state) override;
+    void readOutputs(unsigned short first, int count, CTallyOutputState* states) override;
     void setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) override;
     void setBusOnAir(int slot, int bus, bool onAir) override;
     bool isBusOnAir(int slot, int bus) override;
@@ -32,6 +34,7 @@ public:
 
 private:
     static CFrFeatureME* meOfSlot(int slot);
+    void readOutputOf(CSystemConfig* config, unsigned short connector, CTallyOutputState& state);
 
     AuxBusLookup mAuxBus;
 };

@@ -69,6 +69,13 @@ public:
     }
     virtual bool isMultisuites() = 0;
     virtual void readOutput(unsigned short connector, CTallyOutputState& state) = 0;
+    // Connectors first to first + count - 1, in turn, each into a fresh state.
+    virtual void readOutputs(unsigned short first, int count, CTallyOutputState* states) {
+        for (int n = 0; n < count; ++n) {
+            states[n] = CTallyOutputState();
+            readOutput(static_cast<unsigned short>(first + n), states[n]);
+        }
+    }
     // The on-air results going back to the frame.
     virtual void setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) = 0;
     // Marks input bus b of the slot's M/E on air; answers what it was.

@@ -210,6 +210,56 @@ TEST(Kernel, AThreadsOwnPeriodicTimerRunsInItsWaitsWithoutWakingTheWorker) {
     }
 }
 
+// A thread asleep in its wait is woken by each kind of wake, round after
+// round, with and without a limit: a wake that lands between the waiter's
+// last look and its sleep and is lost leaves a round waiting.
+TEST(Kernel, EveryKindOfWakeReachesAThreadAsleepInItsWait) {
+    constexpr int kRounds = 2000;
+    constexpr int32_t kLimitMs = 60000;
+    using Wait = std::function<bool(const plat::Handle&, int32_t)>;
+    const Wait objectWait = [](const plat::Handle& h, int32_t ms) {
+        return plat::waitForSingleObject(h, ms, false, false) == WaitResult::kObject0;
+    };
+    struct Kind {
+        const char* name;
+        std::function<plat::Handle()> make;
+        std::function<void(const plat::Handle&, const plat::ThreadRef&)> wake;
+        Wait wait;
+    };
+    const Kind kinds[] = {
+        {"an event set", [] { return plat::createEvent(false, false, nullptr); },
+         [](const plat::Handle& h, const plat::ThreadRef&) { plat::setEvent(h); }, objectWait},
+        {"a semaphore released", [] { return plat::createSemaphore(0, 1, nullptr); },
+         [](const plat::Handle& h, const plat::ThreadRef&) { plat::releaseSemaphore(h, 1, nullptr); },
+         objectWait},
+        {"a routine queued", [] { return plat::createEvent(false, false, nullptr); },
+         [](const plat::Handle&, const plat::ThreadRef& t) { plat::queueApc(t, [] {}); },
+         [](const plat::Handle&, int32_t ms) { return plat::alertableSleep(ms); }},
+    };
+    for (const Kind& kind : kinds) {
+        for (int32_t limit : {int32_t{-1}, kLimitMs}) {
+            const plat::Handle object = kind.make();
+            const plat::Handle go = plat::createEvent(false, false, nullptr);
+            const plat::ThreadRef waiter = plat::currentThread();
+            std::atomic<bool> stop{false};
+            std::thread waker([&] {
+                while (plat::waitForSingleObject(go, -1, false, false) == WaitResult::kObject0 &&
+                       !stop.load())
+                    kind.wake(object, waiter);
+            });
+            int woken = 0;
+            for (int r = 0; r < kRounds; ++r) {
+                plat::setEvent(go);
+                woken += kind.wait(object, limit) ? 1 : 0;
+            }
+            stop.store(true);
+            plat::setEvent(go);
+            waker.join();
+            EXPECT_EQ(woken, kRounds) << kind.name << ", limit " << limit;
+        }
+    }
+}
+
 TEST(Kernel, ThreadPriorityIsRecorded) {
     plat::ThreadRef self = plat::currentThread();
     EXPECT_TRUE(plat::setThreadPriority(self, 2));
