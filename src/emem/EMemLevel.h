@@ -557,11 +557,18 @@ public:
     static void setKeepingQuietTicks(bool on) { sKeepQuietTicks.store(on); }
     // Ticks that found the level standing quiet (field thread).
     unsigned long getQuietTicks() const { return mQuietTicks; }
+    static bool isKeepingQuietTicks() { return sKeepQuietTicks.load(std::memory_order_relaxed); }
+    // This field's tick found the level standing quiet (field thread, from
+    // the tick to its Post step).
+    bool tickedQuiet() const { return mQuietField; }
+    // The boot-time load of the registers still to be followed by the tick.
+    bool isDiskLoadRunning() const;
     // A new field command: every sublevel takes it once, a kept one only
     // those that have not yet.
     void setTickCmd(CEMemSublevelTickBaseCmdIF* cmd) {
         mpSublevelTickCmd = cmd;
         mTickCmdGen.fetch_add(1);
+        CEMemQuietBreaks::note();
     }
     int doProxyOperation(CEMemSublevel& s) override;
     bool isEnabledForInterpolate() const { return mpSublevelTickCmd != nullptr; }

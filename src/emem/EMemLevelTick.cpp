@@ -60,6 +60,10 @@ bool CEMemLevel::standsQuiet() const {
            std::bit_cast<uint32_t>(mTimeline.getTimeCursor().getTime()) == mQuietCursor;
 }
 
+bool CEMemLevel::isDiskLoadRunning() const {
+    return mParams.mEMemDiskLoad.getVal() == kDiskLoadRunning;
+}
+
 bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othersJumped) {
     if (mParams.mEMemDiskLoad.getVal() == kDiskLoadRunning && mpTickMaster)
         mParams.mEMemDiskLoad = static_cast<short>(mpTickMaster->getDiskLoadState());

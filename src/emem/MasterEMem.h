@@ -532,6 +532,10 @@ public:
     // turn the kept walk off to walk every field.
     uint64_t getLeverArmWalks() const { return mLeverArmWalks; }
     static void setKeepingLeverArmWalks(bool on) { sKeepLeverArmWalks.store(on); }
+    // Fields whose levels all stood quiet from the last walk of them, so no
+    // level was visited (field task); off, every field walks the levels.
+    uint64_t getQuietLevelFields() const { return mQuietLevelFields; }
+    static void setKeepingQuietLevels(bool on) { sKeepQuietLevels.store(on); }
 
     // Start synchronisation: every level of a command starts in the field
     // whose operation first finds the command's start ID submitted.
@@ -644,6 +648,16 @@ private:
     uint32_t mLeverArmMoves = 0;
     uint64_t mLeverArmWalks = 0;
     static inline std::atomic<bool> sKeepLeverArmWalks{true};
+    // The last walk of the levels found every one standing quiet: while the
+    // quiet-break and run-input counts and the level list stand, each would
+    // stand quiet again, and its tick, sublevel pass and Post do nothing.
+    bool mLevelsQuiet = false;
+    uint32_t mLevelsQuietBreaks = 0;
+    uint32_t mLevelsQuietInputs = 0;
+    const void* mLevelsQuietRegistry = nullptr;
+    uint64_t mLevelsQuietList = 0;
+    uint64_t mQuietLevelFields = 0;
+    static inline std::atomic<bool> sKeepQuietLevels{true};
     std::atomic<unsigned long> mBusySublevelPasses{0};
     CLevelFiles mLevelFiles{*this, false};
     CLevelFiles mEdpmLevelFiles{*this, true};

@@ -357,7 +357,8 @@ TEST_F(EngineTest, AnEmptyTreeStandsAndEveryMemberChangeIsWalkedAtTheNextField) 
     };
     const std::vector<Row> rows = {
         {"nothing yet", [] { return true; }, {}},
-        {"an empty sub-portal joins", [&] { return master.assignLocalEMemPortal(e<eEMemPortals>(1)); },
+        {"an empty sub-portal joins",
+         [&] { return master.assignLocalEMemPortal(e<eEMemPortals>(1)); },
          {}},
         {"a sublevel joins the sub-portal's list",
          [&] { return me1.mEngine.getSublevelList().assignSublevelToPortal(&inMe1, nullptr); },
