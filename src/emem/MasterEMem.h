@@ -536,6 +536,10 @@ public:
     // level was visited (field task); off, every field walks the levels.
     uint64_t getQuietLevelFields() const { return mQuietLevelFields; }
     static void setKeepingQuietLevels(bool on) { sKeepQuietLevels.store(on); }
+    // Field run-status passes left out because the last one stood over the
+    // same inputs (field task); off, every pass runs.
+    uint64_t getRunStatusPassesKept() const { return mRunStatusPassesKept; }
+    static void setKeepingRunStatusPasses(bool on) { sKeepRunStatusPasses.store(on); }
 
     // Start synchronisation: every level of a command starts in the field
     // whose operation first finds the command's start ID submitted.
@@ -658,6 +662,22 @@ private:
     uint64_t mLevelsQuietList = 0;
     uint64_t mQuietLevelFields = 0;
     static inline std::atomic<bool> sKeepQuietLevels{true};
+    // What a field run-status pass reads that can move what it shows: the
+    // group fields' stores, the levels' run inputs, the enables, the level
+    // list, the master's register and sequencer, whether it follows a run.
+    struct SRunStatusKey {
+        uint32_t groups = 0, levels = 0, enables = 0;
+        uint64_t list = 0;
+        const void* registry = nullptr;
+        uint32_t reg = 0;
+        bool sequence = false, dissolve = false, effect = false, follow = false;
+        bool operator==(const SRunStatusKey&) const = default;
+    };
+    SRunStatusKey runStatusKey(bool follow) const;
+    bool mRunStatusStood = false;
+    SRunStatusKey mRunStatusKey;
+    uint64_t mRunStatusPassesKept = 0;
+    static inline std::atomic<bool> sKeepRunStatusPasses{true};
     std::atomic<unsigned long> mBusySublevelPasses{0};
     CLevelFiles mLevelFiles{*this, false};
     CLevelFiles mEdpmLevelFiles{*this, true};

@@ -177,24 +177,29 @@ struct LevelView {
     int interpolates, recalls;
     uint32_t value, levelCursor, masterCursor;
     unsigned short keyframe;
+    // The master's shown run status.
+    bool sequence, dissolve, effect, delegation;
+    uint32_t duration;
     bool operator==(const LevelView&) const = default;
     friend void PrintTo(const LevelView& v, std::ostream* os) {
         *os << "state " << v.state << " command " << v.command << " running " << v.running
             << "/" << v.shownRunning << " start " << v.startID << " interpolates "
             << v.interpolates << " recalls " << v.recalls << std::hex << " value " << v.value
             << " cursors " << v.levelCursor << "/" << v.masterCursor << " keyframe "
-            << v.keyframe;
+            << v.keyframe << " shown " << v.sequence << v.dissolve << v.effect << v.delegation
+            << " " << v.duration;
     }
 };
 
 struct QuietRun {
     std::vector<std::pair<std::string, LevelView>> fields;
-    uint64_t quietFields = 0;
+    uint64_t quietFields = 0, keptPasses = 0;
     int changes = 0;
 };
 
 QuietRun runLevelChanges(int level, bool keep) {
     CFrFeatureMasterEMem::setKeepingQuietLevels(keep);
+    CFrFeatureMasterEMem::setKeepingRunStatusPasses(keep);
     SeqFieldClock clock;
     auto rig = std::make_unique<Rig>(level);
     Rig& r = *rig;
@@ -241,10 +246,16 @@ QuietRun runLevelChanges(int level, bool keep) {
                          std::bit_cast<uint32_t>(r.mFx.mValue.getVal()),
                          std::bit_cast<uint32_t>(l.getTimeCursor().getTime()),
                          std::bit_cast<uint32_t>(r.mMaster.getTimeCursor().getTime()),
-                         l.getTimeline().getCurrentKeyframe()};
+                         l.getTimeline().getCurrentKeyframe(),
+                         r.mMaster.isSequenceRunning(),
+                         r.mMaster.isEffectsDissolveRunning(),
+                         r.mMaster.isEffectRunning(),
+                         r.mMaster.isEditDelegationOn(),
+                         std::bit_cast<uint32_t>(r.mMaster.getDelegatedEffectDuration())};
     };
     QuietRun run;
     const uint64_t quiet = r.mMaster.getQuietLevelFields();
+    const uint64_t passes = r.mMaster.getRunStatusPassesKept();
     for (const auto& c : cases) {
         c.change();
         ++run.changes;
@@ -259,14 +270,17 @@ QuietRun runLevelChanges(int level, bool keep) {
         }
     }
     run.quietFields = r.mMaster.getQuietLevelFields() - quiet;
+    run.keptPasses = r.mMaster.getRunStatusPassesKept() - passes;
     r.mCPIDs.deactivateCPIDParams(10);
     CFrFeatureMasterEMem::setKeepingQuietLevels(true);
+    CFrFeatureMasterEMem::setKeepingRunStatusPasses(true);
     return run;
 }
 
-// While every level stands quiet the field visits none; every change of what
-// a level's tick reads is taken up at the next field as by a walk of them all.
-TEST(MasterQuietLevels, EveryLevelChangeIsTakenUpAsByAWalkOfEveryLevel) {
+// While every level stands quiet the field visits none, and a run-status
+// pass over the same inputs as the last, which stood, is left out; every
+// change is taken up at the next field as by a walk of them all.
+TEST(MasterQuietLevels, EveryChangeIsTakenUpAsByAWalkOfEveryLevelAndStatus) {
     // An M/E level numbers its keyframe at the cursor each tick; a
     // background level does not.
     for (int level : {3, 12}) {
@@ -274,14 +288,17 @@ TEST(MasterQuietLevels, EveryLevelChangeIsTakenUpAsByAWalkOfEveryLevel) {
         const QuietRun whole = runLevelChanges(level, false);
         const QuietRun kept = runLevelChanges(level, true);
         EXPECT_EQ(whole.quietFields, 0u);
+        EXPECT_EQ(whole.keptPasses, 0u);
         ASSERT_EQ(whole.fields.size(), kept.fields.size());
         for (size_t i = 0; i < whole.fields.size(); ++i) {
             ASSERT_EQ(whole.fields[i].first, kept.fields[i].first);
             EXPECT_EQ(whole.fields[i].second, kept.fields[i].second)
                 << "field " << i << " after " << whole.fields[i].first;
         }
-        // At least the last field after each change passes over the levels.
+        // At least the last field after each change passes over the levels,
+        // and its two status passes are left out.
         EXPECT_GE(kept.quietFields, static_cast<uint64_t>(kept.changes));
+        EXPECT_GE(kept.keptPasses, 2u * static_cast<uint64_t>(kept.changes));
     }
 }
 
