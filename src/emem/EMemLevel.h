@@ -836,7 +836,9 @@ private:
     bool mGroupLockTaken = false;
     CEmptyBits mEmptyRegisters;
     CEMemRegisterID mPreviousRegister = CEMemRegisterID::mUnspecified;
-    bool mInterpolatePending = false;
+    // This, the start ID and the field command are read by a quiet level's
+    // tick without the gate: atomics, so the read is whole.
+    std::atomic<bool> mInterpolatePending{false};
     // A cursor moved while another thread held the gate; the tick numbers it.
     std::atomic<bool> mKfNumberStale{false};
     bool mSequenceOn = false;
@@ -844,7 +846,7 @@ private:
     bool mOwnEndOfEffect = true;
     // Filled by the sequence precalculation of the field tick.
     unsigned long mPreCalcEffectDurFields = 0;
-    unsigned long mStartID = 0;
+    std::atomic<unsigned long> mStartID{0};
     CtrlSurfaceIndex mLastSurface = static_cast<CtrlSurfaceIndex>(0);
     CKfCellID mCurCell{0, 0};
     CEMemSublevelInterpolateCmd mInterpolateCmd;
@@ -853,7 +855,7 @@ private:
     CEMemSublevelClrWBCmd mClrWBCmd;
     CClrWBNowCmd mClrWBNowCmd{mClrWBCmd};
     CEMemSublevelBaseCmdIF* mpSublevelCmd = nullptr;
-    CEMemSublevelTickBaseCmdIF* mpSublevelTickCmd = nullptr;
+    std::atomic<CEMemSublevelTickBaseCmdIF*> mpSublevelTickCmd{nullptr};
 
     // ---- Field tick and effect sequencer ----
     // The level's commands reach its own sequencer through this unless a

@@ -185,7 +185,7 @@ bool CEMemLevel::tickCmdRunsNow() const {
     if (mStartID == 0)
         return true;
     const bool ready = !mpTickMaster || mpTickMaster->areAllLevelsReady(mStartID);
-    return ready && mpSublevelTickCmd->doFieldDominance() && isDominantField(0);
+    return ready && mpSublevelTickCmd.load()->doFieldDominance() && isDominantField(0);
 }
 
 void CEMemLevel::doTick(CEMemSublevel& s) {
@@ -196,7 +196,7 @@ void CEMemLevel::doTick(CEMemSublevel& s) {
         return;
     }
     if (mpSublevelTickCmd && tickCmdRunsNow() && s.takeTickCmd(mTickCmdGen.load()))
-        mpSublevelTickCmd->doTick(s);
+        mpSublevelTickCmd.load()->doTick(s);
     allowFieldProcessing(true);
 }
 
