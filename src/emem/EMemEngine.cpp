@@ -236,7 +236,16 @@ bool CEMemEngine::iterateSublevelsForTimeline(const CEMemRegisterID& reg) {
     });
 }
 
-void CEMemEngine::iterateSublevels() {
+bool CEMemEngine::iterateSublevels() {
+    // Read before the walk: a member joining meanwhile is walked next field.
+    const uint32_t members = CEMemPortalMap::memberChanges();
+    if (mNoSublevelsWalked && members == mNoSublevelsMembers &&
+        sKeepEmptyWalks.load(std::memory_order_relaxed)) {
+        ++mEmptyWalksKept;
+        return false;
+    }
+    bool any = false;
+    bool whole = true;
     // The field task never waits long for the map: a busy map costs the
     // sub-portals one field, never the own list.
     if (mpSubPortals->lockMap("iterateSublevels", kSubPortalWaitMs)) {
@@ -245,13 +254,17 @@ void CEMemEngine::iterateSublevels() {
              p = mpSubPortals->getNextPortalNoLock(cursor)) {
             auto* sub = dynamic_cast<CEMemEngineSubPortalIF*>(p);
             if (CEMemEngine* e = sub ? sub->getEngine() : nullptr)
-                e->iterateSublevels();
+                any = e->iterateSublevels() || any;
         }
         mpSubPortals->unlockMap();
     } else {
         keepLevelsTickCmds();
+        whole = false;
     }
-    mpSublevels->iterateSublevels();
+    any = mpSublevels->iterateSublevels() || any;
+    mNoSublevelsWalked = whole && !any;
+    mNoSublevelsMembers = members;
+    return any || !whole;
 }
 
 void CEMemEngine::keepLevelsTickCmds() {

@@ -7,6 +7,7 @@
 // master portal, every level of the suite and the suite's sublevel list.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -88,7 +89,13 @@ public:
     bool iterateSublevelsForTimeline(const CEMemRegisterID& reg);
     // Per field: the sub-portals when their map is free within 2 ms (else
     // the levels keep their field commands), then always the own list.
-    void iterateSublevels();
+    // A tree whose last walk met no sublevel is not walked again while no
+    // member joined or left any map or list. False when the tree held no
+    // sublevel.
+    bool iterateSublevels();
+    // Fields a walk over no sublevel stood, for tests; off, every field walks.
+    unsigned long getEmptyWalksKept() const { return mEmptyWalksKept; }
+    static void setKeepingEmptyWalks(bool on) { sKeepEmptyWalks.store(on); }
     // -1 when any list answered non-zero.
     int iterateEnabledSublevels(CSublevelEnables* enables);
     int iterateDelegatedSublevels(CSublevelEnables* enables);
@@ -156,6 +163,12 @@ private:
     std::unique_ptr<CPortalSublevelList> mpSublevels;
     std::unique_ptr<CEMemPortalMap> mpSubPortals;
     std::unique_ptr<CEMemLevelMap> mpLevels;
+    // The field walk's kept "no sublevel": only the field task reads or
+    // sets them.
+    bool mNoSublevelsWalked = false;
+    uint32_t mNoSublevelsMembers = 0;
+    unsigned long mEmptyWalksKept = 0;
+    static inline std::atomic<bool> sKeepEmptyWalks{true};
 };
 
 class CSuiteRegistry {

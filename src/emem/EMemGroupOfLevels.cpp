@@ -49,6 +49,7 @@ CEMemGroupOfLevels::CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables&
       mDeviceID(did),
       mpObjMap(map) {
     mEmptyBits.set();
+    mRunFieldsMark.alsoCount(&sRunStatusInputs);
     mCurRegNum.setChangeMark(&mRunFieldsMark);
     mSequenceState.setChangeMark(&mRunFieldsMark);
     mEffDisState.setChangeMark(&mRunFieldsMark);
@@ -390,6 +391,7 @@ void CEMemGroupOfLevels::localRunEffCmd(CtrlSurfaceIndex surface, bool reverse,
     mRunTimers.begin();
     mRunTimers.start(kRunPrep);
     mFollowRun = true;
+    noteRunStatusInput();
     const unsigned long id = mpMaster->getStartID();
     mRunTimers.stop(kRunPrep);
     groupRunLevels(surface, reverse, id, external);
@@ -566,8 +568,10 @@ unsigned long CEMemGroupOfLevels::localRecallRegCmd(const CEMemRegisterID& reg, 
     mLastRecallSequence = sequenceOn;
     mLastRecallEffDis = effDisOn;
     setAutoRun(autoRun);
-    if (autoRun)
+    if (autoRun) {
         mFollowRun = true;
+        noteRunStatusInput();
+    }
     mLastRecalled = getRegNum();
 
     const CKfCellID cell(reg);

@@ -324,8 +324,14 @@ public:
     virtual void getLevelsRunStatus(CEMemRunStatus& status, bool all);
     // The field pass's run status of a group: nothing, at the cost of a
     // check, while the kept fold stands, no one stored into the fields it
-    // shows and nothing follows a run; else updateRunStatus.
-    void fieldRunStatus(bool flag);
+    // shows and nothing follows a run; else updateRunStatus. True when it
+    // stood.
+    bool fieldRunStatus(bool flag);
+    // One process-wide count moved by every store into any group's shown
+    // run fields, a group taking up a run to follow, and a master's group
+    // list changing.
+    static uint32_t runStatusInputs() { return sRunStatusInputs.load(std::memory_order_acquire); }
+    static void noteRunStatusInput() { sRunStatusInputs.fetch_add(1, std::memory_order_acq_rel); }
 
     // While one lives, the run statuses folded on its thread read each
     // level once and keep a group's fold while its levels, their kept
@@ -546,6 +552,7 @@ private:
     // a field pass reads them.
     CParamChangeMark mRunFieldsMark;
     uint64_t mStoodPasses = 0;
+    static inline std::atomic<uint32_t> sRunStatusInputs{0};
 };
 
 template <class Done>

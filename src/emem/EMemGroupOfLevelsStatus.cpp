@@ -285,11 +285,11 @@ bool CEMemGroupOfLevels::foldKeptRunStatus(CEMemRunStatus& status,
     return true;
 }
 
-void CEMemGroupOfLevels::fieldRunStatus(bool flag) {
+bool CEMemGroupOfLevels::fieldRunStatus(bool flag) {
     const uint64_t pass = CRunStatusPass::current();
     if (pass == 0) {
         updateRunStatus(flag);
-        return;
+        return false;
     }
     // Taken before anything is read: a store from here on is seen by the
     // next pass.
@@ -306,10 +306,11 @@ void CEMemGroupOfLevels::fieldRunStatus(bool flag) {
         CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor), false, false, false);
         if (foldUnmovedRunStatus(status, pass)) {
             ++mStoodPasses;
-            return;
+            return true;
         }
     }
     updateRunStatus(flag);
+    return false;
 }
 
 void CEMemGroupOfLevels::getLevelsRunStatus(CEMemRunStatus& status, bool all) {

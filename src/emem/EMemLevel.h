@@ -557,11 +557,18 @@ public:
     static void setKeepingQuietTicks(bool on) { sKeepQuietTicks.store(on); }
     // Ticks that found the level standing quiet (field thread).
     unsigned long getQuietTicks() const { return mQuietTicks; }
+    static bool isKeepingQuietTicks() { return sKeepQuietTicks.load(std::memory_order_relaxed); }
+    // This field's tick found the level standing quiet (field thread, from
+    // the tick to its Post step).
+    bool tickedQuiet() const { return mQuietField; }
+    // The boot-time load of the registers still to be followed by the tick.
+    bool isDiskLoadRunning() const;
     // A new field command: every sublevel takes it once, a kept one only
     // those that have not yet.
     void setTickCmd(CEMemSublevelTickBaseCmdIF* cmd) {
         mpSublevelTickCmd = cmd;
         mTickCmdGen.fetch_add(1);
+        CEMemQuietBreaks::note();
     }
     int doProxyOperation(CEMemSublevel& s) override;
     bool isEnabledForInterpolate() const { return mpSublevelTickCmd != nullptr; }
@@ -829,7 +836,9 @@ private:
     bool mGroupLockTaken = false;
     CEmptyBits mEmptyRegisters;
     CEMemRegisterID mPreviousRegister = CEMemRegisterID::mUnspecified;
-    bool mInterpolatePending = false;
+    // This, the start ID and the field command are read by a quiet level's
+    // tick without the gate: atomics, so the read is whole.
+    std::atomic<bool> mInterpolatePending{false};
     // A cursor moved while another thread held the gate; the tick numbers it.
     std::atomic<bool> mKfNumberStale{false};
     bool mSequenceOn = false;
@@ -837,7 +846,7 @@ private:
     bool mOwnEndOfEffect = true;
     // Filled by the sequence precalculation of the field tick.
     unsigned long mPreCalcEffectDurFields = 0;
-    unsigned long mStartID = 0;
+    std::atomic<unsigned long> mStartID{0};
     CtrlSurfaceIndex mLastSurface = static_cast<CtrlSurfaceIndex>(0);
     CKfCellID mCurCell{0, 0};
     CEMemSublevelInterpolateCmd mInterpolateCmd;
@@ -846,7 +855,7 @@ private:
     CEMemSublevelClrWBCmd mClrWBCmd;
     CClrWBNowCmd mClrWBNowCmd{mClrWBCmd};
     CEMemSublevelBaseCmdIF* mpSublevelCmd = nullptr;
-    CEMemSublevelTickBaseCmdIF* mpSublevelTickCmd = nullptr;
+    std::atomic<CEMemSublevelTickBaseCmdIF*> mpSublevelTickCmd{nullptr};
 
     // ---- Field tick and effect sequencer ----
     // The level's commands reach its own sequencer through this unless a

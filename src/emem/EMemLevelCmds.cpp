@@ -89,6 +89,7 @@ eEMemCmdStatus CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenc
     if (!addressable(reg))
         return kEMemCmdRegOutOfRange;
     mStartID = mMaster.getStartID();
+    CEMemQuietBreaks::note();
     resetSeqMachine();
     // The field tick must not see the level half recalled.
     disallowFieldProcessing("recallRegCmd");
@@ -124,6 +125,7 @@ eEMemCmdStatus CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenc
 void CEMemLevel::preProcessGroupRecallReg(const CEMemRegisterID& reg, bool sequenceOn,
                                           bool effDisOn, bool autoRun, unsigned long startID) {
     mStartID = startID;
+    CEMemQuietBreaks::note();
     resetSeqMachine();
     mPreviousRegister = getRegNum();
     mTimeline.changeRegister(reg);
@@ -169,6 +171,7 @@ bool CEMemLevel::groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn
         mpSequencer->recallReg(reverse);
     }
     mRecallAwaitsField = true;
+    CEMemQuietBreaks::note();
     mpCurrentOp = "Rcll- Done";
     return true;
 }
@@ -343,6 +346,7 @@ bool CEMemLevel::clearWorkBufferNow(eClearWorkBuffer mode) {
 
 void CEMemLevel::groupClearWB(eClearWorkBuffer mode, unsigned long startID) {
     mStartID = startID;
+    CEMemQuietBreaks::note();
     resetSeqMachine();
     mClrWBCmd.mMode = mode;
     mpSublevelCmd = &mClrWBCmd;
@@ -355,6 +359,7 @@ void CEMemLevel::restoreWorkBufferAtCursor() {
     mInterpolateCmd.mCell = CKfCellID(getRegNum());
     mInterpolateCmd.mTime = mTimeline.getTimeCursor();
     mInterpolatePending = true;
+    CEMemQuietBreaks::note();
     if (mpSequencer)
         mpSequencer->restoreWorkBuffer();
 }
@@ -368,6 +373,7 @@ void CEMemLevel::restoreWBCmd() {
 
 void CEMemLevel::groupRestoreWB(unsigned long startID) {
     mStartID = startID;
+    CEMemQuietBreaks::note();
     restoreWorkBufferAtCursor();
     mpSublevelCmd = nullptr;
 }

@@ -204,7 +204,7 @@ void CEMemLevel::displayLevelState(CEMemEnables& enables, CMenuCallbacks* menu) 
             std::snprintf(num, sizeof num, " !RUN:%d", static_cast<int>(mDebugRunMisses));
             line += num;
             if (mpSublevelTickCmd)
-                line += std::string("mpSublevelTickCmd=") + mpSublevelTickCmd->getDescription();
+                line += std::string("mpSublevelTickCmd=") + mpSublevelTickCmd.load()->getDescription();
         }
         const uint32_t delay = mSequencer.getDebugDelayTickCount();
         if (delay != 0) {

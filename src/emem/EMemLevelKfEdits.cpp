@@ -16,6 +16,7 @@ bool CEMemLevel::adoptEditRegister(const CEMemRegisterID& reg) {
 // after every level of the start is ready.
 void CEMemLevel::leaveInterpolation(unsigned long startID) {
     mStartID = startID;
+    CEMemQuietBreaks::note();
     mInterpolateCmd = CEMemSublevelInterpolateCmd();
     mInterpolateCmd.mCell = CKfCellID(getRegNum(), 0);
     mInterpolateCmd.mTime = mTimeline.getTimeCursor();
@@ -98,6 +99,7 @@ void CEMemLevel::groupDeleteKf(const CEMemRegisterID&, unsigned long startID, CE
     mKfGateTaken = true;
     noteGroupGate();
     mStartID = startID;
+    CEMemQuietBreaks::note();
     mDelKfCmd.mCell = CKfCellID(getRegNum(), 0);
     mDelKfCmd.mTime = time;
     mDelKfCmd.mDuration = duration;
@@ -173,9 +175,12 @@ void CEMemLevel::groupSetTimeCursor(CEMemSnapTime time, bool interpolate) {
         mpLevelsFieldMutex->unlock();
     } else {
         mKfNumberStale = true;
+        CEMemQuietBreaks::note();
     }
-    if (interpolate)
+    if (interpolate) {
         mInterpolatePending = true;
+        CEMemQuietBreaks::note();
+    }
 }
 
 void CEMemLevel::groupSetProxyTimeCursor(CEMemSnapTime time, bool interpolate) {

@@ -44,6 +44,7 @@ void CEMemLevel::setTimelineForRun(CEMemSnapTime time, bool positionCursor,
         return;
     }
     mStartID = startID;
+    CEMemQuietBreaks::note();
     const CEMemSnapTime last = mTimeline.getLastKfPosition();
     // A cursor beyond the last keyframe is left where it is.
     if (positionCursor && getTimeCursor() <= last)
@@ -111,6 +112,7 @@ void CEMemLevel::rewindEffCmd(bool reverse) {
 
 void CEMemLevel::rewindTo(bool reverse, unsigned long startID, float end) {
     mStartID = startID;
+    CEMemQuietBreaks::note();
     mSequencer.rewindEffect(reverse, end);
     prepareInterpolation();
     setTickCmd(&mInterpolateCmd);

@@ -60,6 +60,10 @@ bool CEMemLevel::standsQuiet() const {
            std::bit_cast<uint32_t>(mTimeline.getTimeCursor().getTime()) == mQuietCursor;
 }
 
+bool CEMemLevel::isDiskLoadRunning() const {
+    return mParams.mEMemDiskLoad.getVal() == kDiskLoadRunning;
+}
+
 bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othersJumped) {
     if (mParams.mEMemDiskLoad.getVal() == kDiskLoadRunning && mpTickMaster)
         mParams.mEMemDiskLoad = static_cast<short>(mpTickMaster->getDiskLoadState());
@@ -181,7 +185,7 @@ bool CEMemLevel::tickCmdRunsNow() const {
     if (mStartID == 0)
         return true;
     const bool ready = !mpTickMaster || mpTickMaster->areAllLevelsReady(mStartID);
-    return ready && mpSublevelTickCmd->doFieldDominance() && isDominantField(0);
+    return ready && mpSublevelTickCmd.load()->doFieldDominance() && isDominantField(0);
 }
 
 void CEMemLevel::doTick(CEMemSublevel& s) {
@@ -192,7 +196,7 @@ void CEMemLevel::doTick(CEMemSublevel& s) {
         return;
     }
     if (mpSublevelTickCmd && tickCmdRunsNow() && s.takeTickCmd(mTickCmdGen.load()))
-        mpSublevelTickCmd->doTick(s);
+        mpSublevelTickCmd.load()->doTick(s);
     allowFieldProcessing(true);
 }
 

@@ -1,5 +1,6 @@
 #include "emem/EMemPortalMap.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -31,6 +32,20 @@ void CEMemPortalMap::setHolderLabel(const char* label) {
     std::lock_guard<std::mutex> guard(mLabelLock);
     mHolderLabel.assign(label);
     mpLabelLiteral = label;
+}
+
+namespace {
+
+std::atomic<uint32_t> gMemberChanges{0};
+
+}  // namespace
+
+uint32_t CEMemPortalMap::memberChanges() {
+    return gMemberChanges.load(std::memory_order_acquire);
+}
+
+void CEMemPortalMap::noteMemberChange() {
+    gMemberChanges.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool CEMemPortalMap::lockMap(std::string& label, long ms) {
@@ -89,6 +104,7 @@ bool CEMemPortalMap::add(CEMemMappedPortalIF* portal) {
     std::string label = "add";
     lockMap(label, -1);
     bool added = mpMap->emplace(portal->getPortalID(), portal).second;
+    noteMemberChange();
     unlockMap();
     return added;
 }
@@ -97,6 +113,7 @@ bool CEMemPortalMap::remove(eEMemPortals id) {
     std::string label = "remove";
     lockMap(label, -1);
     bool removed = mpMap->erase(id) != 0;
+    noteMemberChange();
     unlockMap();
     return removed;
 }

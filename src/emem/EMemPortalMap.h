@@ -4,6 +4,7 @@
 // for the time-out reports.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,13 @@ public:
 
     std::string getHolderLabel() const;
     void displaySubPortals(CMenuCallbacks* menu, bool verbose);
+
+    // One process-wide count every portal joining or leaving any map and
+    // every sublevel joining or leaving any portal's list moves: an
+    // engine's field walk over a tree that held no sublevel stands while
+    // it does.
+    static uint32_t memberChanges();
+    static void noteMemberChange();
 
 private:
     // Assigned in place: once it has held the longest label, no allocation.

@@ -520,7 +520,10 @@ CEMemSeqSM::~CEMemSeqSM() {
 }
 
 void CEMemSeqSM::enter(CStateEMemSeq* next, char const* label) {
+    const bool moved = current() != next;
     mpCurrentState.store(next, std::memory_order_release);
+    if (moved)
+        CEMemQuietBreaks::note();
     DEBUG_MonitorStateChanges(label);
 }
 

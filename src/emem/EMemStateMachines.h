@@ -42,6 +42,19 @@ enum eEMemSeqOp : int {
 
 class CEMemSeqShared;
 
+// One process-wide count moved by every change that can end a level's
+// quiet state: a sequencer's new state, a start ID, a field command, a
+// forced interpolation, a stale keyframe number, an awaited recall. Moved
+// after the change is stored.
+class CEMemQuietBreaks {
+public:
+    static uint32_t count() { return sCount.load(std::memory_order_acquire); }
+    static void note() { sCount.fetch_add(1, std::memory_order_acq_rel); }
+
+private:
+    static inline std::atomic<uint32_t> sCount{0};
+};
+
 class CStateEMemSeq {
 public:
     CStateEMemSeq(CEMemSeqShared& shared, eStateEMemSeq id) : mpShared(&shared), mID(id) {}

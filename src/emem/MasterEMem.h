@@ -532,6 +532,14 @@ public:
     // turn the kept walk off to walk every field.
     uint64_t getLeverArmWalks() const { return mLeverArmWalks; }
     static void setKeepingLeverArmWalks(bool on) { sKeepLeverArmWalks.store(on); }
+    // Fields whose levels all stood quiet from the last walk of them, so no
+    // level was visited (field task); off, every field walks the levels.
+    uint64_t getQuietLevelFields() const { return mQuietLevelFields; }
+    static void setKeepingQuietLevels(bool on) { sKeepQuietLevels.store(on); }
+    // Field run-status passes left out because the last one stood over the
+    // same inputs (field task); off, every pass runs.
+    uint64_t getRunStatusPassesKept() const { return mRunStatusPassesKept; }
+    static void setKeepingRunStatusPasses(bool on) { sKeepRunStatusPasses.store(on); }
 
     // Start synchronisation: every level of a command starts in the field
     // whose operation first finds the command's start ID submitted.
@@ -644,6 +652,32 @@ private:
     uint32_t mLeverArmMoves = 0;
     uint64_t mLeverArmWalks = 0;
     static inline std::atomic<bool> sKeepLeverArmWalks{true};
+    // The last walk of the levels found every one standing quiet: while the
+    // quiet-break and run-input counts and the level list stand, each would
+    // stand quiet again, and its tick, sublevel pass and Post do nothing.
+    bool mLevelsQuiet = false;
+    uint32_t mLevelsQuietBreaks = 0;
+    uint32_t mLevelsQuietInputs = 0;
+    const void* mLevelsQuietRegistry = nullptr;
+    uint64_t mLevelsQuietList = 0;
+    uint64_t mQuietLevelFields = 0;
+    static inline std::atomic<bool> sKeepQuietLevels{true};
+    // What a field run-status pass reads that can move what it shows: the
+    // group fields' stores, the levels' run inputs, the enables, the level
+    // list, the master's register and sequencer, whether it follows a run.
+    struct SRunStatusKey {
+        uint32_t groups = 0, levels = 0, enables = 0;
+        uint64_t list = 0;
+        const void* registry = nullptr;
+        uint32_t reg = 0;
+        bool sequence = false, dissolve = false, effect = false, follow = false;
+        bool operator==(const SRunStatusKey&) const = default;
+    };
+    SRunStatusKey runStatusKey(bool follow) const;
+    bool mRunStatusStood = false;
+    SRunStatusKey mRunStatusKey;
+    uint64_t mRunStatusPassesKept = 0;
+    static inline std::atomic<bool> sKeepRunStatusPasses{true};
     std::atomic<unsigned long> mBusySublevelPasses{0};
     CLevelFiles mLevelFiles{*this, false};
     CLevelFiles mEdpmLevelFiles{*this, true};

@@ -126,8 +126,21 @@ void CFrFeatureMasterEMem::doEMemOperation() {
     // The external DPM levels 5 and 30 tick through the external DPM
     // portal's proxies, right after all the others.
     bool out = false;
-    const bool paused = doLevelsFieldRateTick(out);
     const bool external = mExternalPortal.isAssigned();
+    // Read before the walks: a change meanwhile is seen by the next field.
+    const uint32_t breaks = CEMemQuietBreaks::count();
+    const uint32_t inputs = CEMemLevel::runInputChanges();
+    const CSuiteRegistry* registry = getSuiteRegistry();
+    const uint64_t list = registry ? registry->getLevelChanges() : 0;
+    const bool stood =
+        mLevelsQuiet && !external && breaks == mLevelsQuietBreaks && inputs == mLevelsQuietInputs &&
+        registry == mLevelsQuietRegistry && list == mLevelsQuietList &&
+        sKeepQuietLevels.load(std::memory_order_relaxed) && CEMemLevel::isKeepingQuietTicks();
+    bool paused = false;
+    if (stood)
+        ++mQuietLevelFields;
+    else
+        paused = doLevelsFieldRateTick(out);
     if (external)
         mExternalPortal.doProxyTick(paused, out);
     iterateSublevels();
@@ -139,7 +152,8 @@ void CFrFeatureMasterEMem::doEMemOperation() {
     // register file load, an assignment change); that level's sublevels
     // then miss this field rather than hold up the field task.
     // In level order, from the registry's kept list: no look-up per level.
-    forEachSuiteLevel([&](CEMemMapLevelIF& entry) {
+    bool quiet = !stood && !external && registry;
+    auto sublevelPass = [&](CEMemMapLevelIF& entry) {
         const int l = entry.getLevelID();
         if (l < 0 || l >= kLevels)
             return;
@@ -148,6 +162,7 @@ void CFrFeatureMasterEMem::doEMemOperation() {
         CEMemLevel* level = entry.getLevel();
         if (!level)
             return;
+        quiet = quiet && level->tickedQuiet() && !level->isDiskLoadRunning();
         // No register running and nothing to apply: no sublevel to visit.
         if (!level->hasSublevelFieldWork()) {
             mSublevelsBusy[l] = false;
@@ -166,8 +181,16 @@ void CFrFeatureMasterEMem::doEMemOperation() {
                            static_cast<int>(getFeatureSuiteID()), l);
         }
         mSublevelsBusy[l] = !ran;
-    });
-    doTickPost();
+    };
+    if (!stood) {
+        forEachSuiteLevel(sublevelPass);
+        doTickPost();
+        mLevelsQuiet = quiet;
+        mLevelsQuietBreaks = breaks;
+        mLevelsQuietInputs = inputs;
+        mLevelsQuietRegistry = registry;
+        mLevelsQuietList = list;
+    }
     if (external)
         mExternalPortal.doProxyTickPost();
     mpStartIDList->clearList();

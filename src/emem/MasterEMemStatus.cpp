@@ -22,6 +22,7 @@ void CFrFeatureMasterEMem::registerGroupOfLevels(CEMemGroupOfLevels& group) {
         return;
     }
     mGroups.push_back(&group);
+    CEMemGroupOfLevels::noteRunStatusInput();
 }
 
 void CFrFeatureMasterEMem::unregisterGroupOfLevels(CEMemGroupOfLevels& group) {
@@ -31,6 +32,7 @@ void CFrFeatureMasterEMem::unregisterGroupOfLevels(CEMemGroupOfLevels& group) {
     auto it = std::find(mGroups.begin(), mGroups.end(), &group);
     if (it != mGroups.end())
         mGroups.erase(it);
+    CEMemGroupOfLevels::noteRunStatusInput();
 }
 
 size_t CFrFeatureMasterEMem::getNumberOfGroups() const {
@@ -194,10 +196,39 @@ void CFrFeatureMasterEMem::updateMasterTimeline() {
     timeline.postProjection(allEmpty);
 }
 
+CFrFeatureMasterEMem::SRunStatusKey CFrFeatureMasterEMem::runStatusKey(bool follow) const {
+    const CSuiteRegistry* registry = getSuiteRegistry();
+    return SRunStatusKey{CEMemGroupOfLevels::runStatusInputs(),
+                         CEMemLevel::runInputChanges(),
+                         CEMemEnables::getChanges(),
+                         registry ? registry->getLevelChanges() : 0,
+                         registry,
+                         getRegNum().getRegister(),
+                         mSequencer.isSequenceRunning(),
+                         mSequencer.isEffectsDissolveRunning(),
+                         mSequencer.isEffectRunning(),
+                         follow};
+}
+
 void CFrFeatureMasterEMem::updateRunStatus(bool) {
     if (!mUpdateAllowed)
         return;
     const bool follow = isFollowingRun();
+    // Only the field's passes keep: a command's pass reads everything.
+    const bool field = CEMemGroupOfLevels::CRunStatusPass::current() != 0;
+    // Read before the pass: a store meanwhile moves a count past it.
+    const SRunStatusKey key = field ? runStatusKey(follow) : SRunStatusKey{};
+    if (field) {
+        // The last field pass stored nothing, set no cursor and found every
+        // group standing: over the same inputs this one would too, whoever
+        // holds the command mutex.
+        if (mRunStatusStood && key == mRunStatusKey &&
+            sKeepRunStatusPasses.load(std::memory_order_relaxed)) {
+            ++mRunStatusPassesKept;
+            return;
+        }
+        mRunStatusStood = false;
+    }
     // A command sets a group's current register and goes on to use it; the
     // field task must not put back the levels' older one meanwhile. The
     // command refreshes the groups itself when it is done. The master's own
@@ -207,12 +238,22 @@ void CFrFeatureMasterEMem::updateRunStatus(bool) {
     CSyncLock hold(*mpCmdMutex, 0);
     if (!hold.held())
         return;
+    bool stood = true;
     for (CEMemGroupOfLevels* g : snapshot(mGroupsLock, mGroups))
-        g->fieldRunStatus(follow);
+        stood = g->fieldRunStatus(follow) && stood;
     CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor),
                           mSequencer.isSequenceRunning(), mSequencer.isEffectsDissolveRunning(),
                           mSequencer.isEffectRunning());
+    const uint64_t unwalked = getUnwalkedRunStatusFolds();
     CEMemPortal::updateRunStatus(status, false);
+    if (!field)
+        return;
+    // Stood: every group and the master's own fold unwalked, no cursor
+    // set, nothing followed and nothing stored.
+    mRunStatusStood = stood && getUnwalkedRunStatusFolds() != unwalked &&
+                      status.getTimeCursor() == CEMemSnapTime(kNoTimeCursor) &&
+                      !isFollowingRun() && CEMemGroupOfLevels::runStatusInputs() == key.groups;
+    mRunStatusKey = key;
 }
 
 bool CFrFeatureMasterEMem::getLookupVersion(const void*& source, uint64_t& changes) {

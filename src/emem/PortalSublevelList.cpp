@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "emem/EMemLevel.h"
+#include "emem/EMemPortalMap.h"
 #include "emem/EMemSublevel.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
@@ -164,6 +165,7 @@ bool CPortalSublevelList::addSublevel(CPortalSublevelIF* s) {
     if (std::find(mSublevels.begin(), mSublevels.end(), s) != mSublevels.end())
         return false;
     auto row = std::find(order.begin(), order.end(), s->getDeviceID());
+    CEMemPortalMap::noteMemberChange();
     if (row == order.end()) {
         mSublevels.push_back(s);
         return true;
@@ -223,6 +225,7 @@ bool CPortalSublevelList::releaseSublevelFromSuite(uint32_t did, CSyncMutex* m,
         {
             CSyncLock guard(mListLock);
             mSublevels.remove(s);
+            CEMemPortalMap::noteMemberChange();
         }
         registry->releaseSublevelFromSuite(s, mSuiteID);
         released = true;
@@ -255,9 +258,11 @@ bool CPortalSublevelList::hasATimeline(const CEMemRegisterID& reg) {
     return false;
 }
 
-void CPortalSublevelList::iterateSublevels() {
-    for (CPortalSublevelIF* s : snapshot())
+bool CPortalSublevelList::iterateSublevels() {
+    const std::vector<CPortalSublevelIF*> list = snapshot();
+    for (CPortalSublevelIF* s : list)
         s->doFieldRateEMemExecution();
+    return !list.empty();
 }
 
 int CPortalSublevelList::iterateEnabledSublevels(CSublevelEnables* enables) {

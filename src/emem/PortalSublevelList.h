@@ -93,7 +93,8 @@ public:
     CPortalSublevelIF* lookupSublevel(eEMemSublevelType type, unsigned short id);
     bool hasATimeline(const CEMemRegisterID& reg);
 
-    void iterateSublevels();
+    // True when the list held a sublevel.
+    bool iterateSublevels();
     int iterateEnabledSublevels(CSublevelEnables* enables);
     int iterateEnabledProxiedSublevels(int level, int proxyLevel);
     // -1 when any sublevel answered non-zero.

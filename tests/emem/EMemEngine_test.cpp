@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -325,6 +327,72 @@ TEST_F(EngineTest, WalksSurviveSubPortalsComingAndGoingOnAnotherThread) {
     master.iterateSublevels();
     EXPECT_EQ(s3.mTicks, ticks);
     EXPECT_EQ(master.findLevel(e<eEMemLevels>(2)), nullptr);
+}
+
+// The field walk of a tree that held no sublevel stands while no portal
+// or sublevel joins or leaves: each change below is walked at the next
+// field as a walk of everything walks it (each listed sublevel once a
+// field), and only a tree with no sublevel stands.
+TEST_F(EngineTest, AnEmptyTreeStandsAndEveryMemberChangeIsWalkedAtTheNextField) {
+    SubPortal& me1 = subPortal(1);
+    SubPortal& me2 = subPortal(2);
+    SubPortal& me3 = subPortal(3);
+    // Registered for the process's life: the switcher registry keeps them.
+    static EngineSublevel own(0x7a06, 6), inMe1(0x7a01, 1), inMe2(0x7a02, 2), inMe3(0x7a03, 3);
+    static const bool registered = [] {
+        CSublevelRegistry* r = CSublevelRegistry::getSwitcherRegistry();
+        return r->registerSublevel(&own, kSuite1) && r->registerSublevel(&inMe1, kSuite1) &&
+               r->registerSublevel(&inMe2, kSuite1) && r->registerSublevel(&inMe3, kSuite1);
+    }();
+    ASSERT_TRUE(registered);
+    for (EngineSublevel* s : {&own, &inMe1, &inMe2, &inMe3})
+        s->mTicks = 0;
+    ASSERT_TRUE(me2.mEngine.getSublevelList().assignSublevelToPortal(&inMe2, nullptr));
+    ASSERT_TRUE(me3.mEngine.getSublevelList().assignSublevelToPortal(&inMe3, nullptr));
+
+    struct Row {
+        const char* change;
+        std::function<bool()> apply;
+        std::vector<EngineSublevel*> listed;
+    };
+    const std::vector<Row> rows = {
+        {"nothing yet", [] { return true; }, {}},
+        {"an empty sub-portal joins",
+         [&] { return master.assignLocalEMemPortal(e<eEMemPortals>(1)); },
+         {}},
+        {"a sublevel joins the sub-portal's list",
+         [&] { return me1.mEngine.getSublevelList().assignSublevelToPortal(&inMe1, nullptr); },
+         {&inMe1}},
+        {"it leaves again",
+         [&] { return me1.mEngine.releaseSublevelFromSuite(inMe1.mDid, nullptr); }, {}},
+        {"a sublevel joins the own list",
+         [&] { return master.assignSublevelToPortal(&own, nullptr); }, {&own}},
+        {"it leaves again", [&] { return master.releaseSublevelFromSuite(own.mDid, nullptr); },
+         {}},
+        {"a sub-portal holding a sublevel joins",
+         [&] { return master.assignLocalEMemPortal(e<eEMemPortals>(2)); }, {&inMe2}},
+        {"it leaves again", [&] { return master.releaseLocalEMemPortal(e<eEMemPortals>(2)); },
+         {}},
+        {"a sub-portal's own sub-portal with a sublevel joins",
+         [&] { return me1.mEngine.assignLocalEMemPortal(e<eEMemPortals>(3)); }, {&inMe3}},
+        {"its sublevel leaves",
+         [&] { return me3.mEngine.releaseSublevelFromSuite(inMe3.mDid, nullptr); }, {}},
+    };
+    std::map<EngineSublevel*, int> expected;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        ASSERT_TRUE(row.apply());
+        const unsigned long keptBefore = master.getEmptyWalksKept();
+        for (int field = 0; field < 2; ++field) {
+            master.iterateSublevels();
+            for (EngineSublevel* s : row.listed)
+                ++expected[s];
+            for (EngineSublevel* s : {&own, &inMe1, &inMe2, &inMe3})
+                EXPECT_EQ(s->mTicks, expected[s]) << s->mDid << " at field " << field;
+        }
+        // The change's own field walks; the next stands only over nothing.
+        EXPECT_EQ(master.getEmptyWalksKept() - keptBefore, row.listed.empty() ? 1u : 0u);
+    }
 }
 
 // Holds the engine's sub-portal map on another thread for its lifetime, as

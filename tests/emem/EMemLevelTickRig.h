@@ -3,7 +3,10 @@
 // tests.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "api/cpi/ObjMap.h"
@@ -141,6 +144,41 @@ struct TickRig {
     Feature mFeature;
     Sublevel mSublevel{mFeature, mMap, mAgent};
     bool mJumped = false;
+};
+
+// Holds the level's field gate on its own thread until released, as a
+// register command on a command thread does.
+class GateHolder {
+public:
+    explicit GateHolder(CEMemLevel& level)
+        : mThread([this, &level] {
+              level.disallowFieldProcessing("test");
+              std::unique_lock<std::mutex> lock(mMutex);
+              mHeld = true;
+              mChanged.notify_all();
+              mChanged.wait(lock, [this] { return mRelease; });
+              level.allowFieldProcessing();
+          }) {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] { return mHeld; });
+    }
+    ~GateHolder() { release(); }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mRelease = true;
+        }
+        mChanged.notify_all();
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mHeld = false;
+    bool mRelease = false;
+    std::thread mThread;
 };
 
 }  // namespace tickrig

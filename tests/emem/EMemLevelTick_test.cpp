@@ -191,41 +191,6 @@ TEST_F(LevelTickTest, KeyframeWithoutPauseIsRunThrough) {
     EXPECT_FLOAT_EQ(mLevel.getTimeCursor().getTime(), 1.0f);
 }
 
-// Holds the level's field gate on its own thread until released, as a
-// register command on a command thread does.
-class GateHolder {
-public:
-    explicit GateHolder(CEMemLevel& level)
-        : mThread([this, &level] {
-              level.disallowFieldProcessing("test");
-              std::unique_lock<std::mutex> lock(mMutex);
-              mHeld = true;
-              mChanged.notify_all();
-              mChanged.wait(lock, [this] { return mRelease; });
-              level.allowFieldProcessing();
-          }) {
-        std::unique_lock<std::mutex> lock(mMutex);
-        mChanged.wait(lock, [this] { return mHeld; });
-    }
-    ~GateHolder() { release(); }
-    void release() {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mRelease = true;
-        }
-        mChanged.notify_all();
-        if (mThread.joinable())
-            mThread.join();
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mHeld = false;
-    bool mRelease = false;
-    std::thread mThread;
-};
-
 // A field on which a command holds the gate is skipped whole and counted;
 // the first field that runs resets the count and the effect catches up by
 // the field counter.

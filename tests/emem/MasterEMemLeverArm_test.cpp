@@ -1,6 +1,7 @@
 // The field walks the portals' lever arms only after an arm moved or while
-// one is still on its way; whatever moved, every field leaves the cursors
-// and arms as a walk of every field does.
+// one is still on its way, and the levels only after one may have left its
+// quiet state; whatever moved, every field leaves the cursors, arms and
+// levels as a walk of every field does.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "EMemLevelTickRig.h"
+#include "EMemSeqFakeOwner.h"
 #include "MasterRig.h"
 #include "ids/PIDType.h"
 
@@ -42,10 +44,10 @@ struct Shown {
     }
 };
 
-// Level 12 with a learned two-keyframe register, delegated, panel 10's arm
-// enabled; driven field by field on the test's thread.
+// A level (12 unless told) with a learned two-keyframe register, delegated,
+// panel 10's arm enabled; driven field by field on the test's thread.
 struct Rig : MasterRig {
-    Rig() : MasterRig(kPanelParams) {}
+    explicit Rig(int l = 12) : MasterRig(kPanelParams), mLevelID(l) {}
     ~Rig() override {
         stopField();
         mSublevel.unregisterFromLevel();
@@ -53,16 +55,17 @@ struct Rig : MasterRig {
     void TestBody() override {}
 
     void setUpRegister() {
-        mSublevel.join(level(12));
-        level(12).getParams().mEMemDiskLoad = 0;
-        ASSERT_EQ(setBool(5028, CEMemLevel::levelDeviceID(L(12)).getID(), true), kCPLSetSuccess);
+        mSublevel.join(level(mLevelID));
+        level(mLevelID).getParams().mEMemDiskLoad = 0;
+        ASSERT_EQ(setBool(5028, CEMemLevel::levelDeviceID(L(mLevelID)).getID(), true),
+                  kCPLSetSuccess);
         mMaster.diskLoadParam() = 0;
         startField();
         const short learned = learn(5);
         stopField();
         ASSERT_EQ(learned, kEMemCmdDone);
         mSublevel.add(5, 1.0f, 10.0f);
-        level(12).updateStatus();
+        level(mLevelID).updateStatus();
         startField();
         const short delegated = send(108, {0x01});
         const short recalled = recall(5);
@@ -75,7 +78,7 @@ struct Rig : MasterRig {
     }
     Shown shown() {
         Shown s{std::bit_cast<uint32_t>(mMaster.getTimeCursor().getTime()),
-                std::bit_cast<uint32_t>(level(12).getTimeCursor().getTime()),
+                std::bit_cast<uint32_t>(level(mLevelID).getTimeCursor().getTime()),
                 mMaster.isEffectRunning(),
                 {}};
         mMaster.leverArmParam().forEachInstance([&](short, CParamEffectLeverArm& a) {
@@ -85,9 +88,11 @@ struct Rig : MasterRig {
         return s;
     }
 
+    int mLevelID;
     tickrig::Agent mAgent;
     tickrig::Feature mFx{0x1b01};
     tickrig::Sublevel mSublevel{mFx, mMap, mAgent, 0x1b01};
+    using MasterRig::level;
     using MasterRig::mCPIDs;
     using MasterRig::mMaster;
 };
@@ -161,6 +166,140 @@ TEST(MasterLeverArmWalk, EveryArmChangeMovesTheCursorsAsAWalkOfEveryFieldDoes) {
     EXPECT_GE(moved, 6) << "the arms move the effect";
     // Settled arms cost no walk: at most a few fields of each change's six.
     EXPECT_LT(kept.walks, static_cast<uint64_t>(kept.fieldCount) / 2);
+}
+
+
+// What a field left of the rig's level and the master.
+struct LevelView {
+    int state;
+    bool command, running, shownRunning;
+    unsigned long startID;
+    int interpolates, recalls;
+    uint32_t value, levelCursor, masterCursor;
+    unsigned short keyframe;
+    // The master's shown run status.
+    bool sequence, dissolve, effect, delegation;
+    uint32_t duration;
+    bool operator==(const LevelView&) const = default;
+    friend void PrintTo(const LevelView& v, std::ostream* os) {
+        *os << "state " << v.state << " command " << v.command << " running " << v.running
+            << "/" << v.shownRunning << " start " << v.startID << " interpolates "
+            << v.interpolates << " recalls " << v.recalls << std::hex << " value " << v.value
+            << " cursors " << v.levelCursor << "/" << v.masterCursor << " keyframe "
+            << v.keyframe << " shown " << v.sequence << v.dissolve << v.effect << v.delegation
+            << " " << v.duration;
+    }
+};
+
+struct QuietRun {
+    std::vector<std::pair<std::string, LevelView>> fields;
+    uint64_t quietFields = 0, keptPasses = 0;
+    int changes = 0;
+};
+
+QuietRun runLevelChanges(int level, bool keep) {
+    CFrFeatureMasterEMem::setKeepingQuietLevels(keep);
+    CFrFeatureMasterEMem::setKeepingRunStatusPasses(keep);
+    SeqFieldClock clock;
+    auto rig = std::make_unique<Rig>(level);
+    Rig& r = *rig;
+    r.setUpRegister();
+    CEMemLevel& l = r.level(level);
+    const CtrlSurfaceIndex surface = static_cast<CtrlSurfaceIndex>(0);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a recall", [&] { l.recallRegCmd(R(5), false, false, false, surface, false); }},
+        {"a panel puts the cursor on the last keyframe",
+         [&] { l.setTimeCursor(CEMemSnapTime(1.0f)); }},
+        {"a lever arm moves the cursor and asks for an interpolation",
+         [&] { l.groupSetTimeCursor(CEMemSnapTime(0.25f), true); }},
+        {"a lever arm moves the cursor while a command holds the gate",
+         [&] {
+             tickrig::GateHolder gate(l);
+             l.groupSetTimeCursor(CEMemSnapTime(1.0f), false);
+         }},
+        {"the master's lever arm", [&] {
+             CPISetData m = armSet(10, 0.5f);
+             r.mMaster.leverArmParam().setAbs(m);
+         }},
+        {"a run to the end", [&] {
+             l.setTimeCursor(CEMemSnapTime(0.0f));
+             l.runEffCmd(surface, false);
+         }},
+        {"a rewind", [&] { l.rewindEffCmd(false); }},
+        {"a restore of the work buffer", [&] { l.restoreWBCmd(); }},
+        {"a clear of the work buffer", [&] { l.clearWBCmd(kClearWBME, false); }},
+        {"a recall with auto run", [&] { l.recallRegCmd(R(5), false, false, true, surface, false); }},
+        {"nothing again", [] {}},
+    };
+    auto view = [&] {
+        return LevelView{static_cast<int>(l.getEMemSequencerState()),
+                         l.getSublevelTickCmd() != nullptr,
+                         l.isEffectRunning(),
+                         static_cast<bool>(l.getParams().mEffectRunState),
+                         l.getStartID(),
+                         r.mFx.interpolates,
+                         r.mFx.recalls,
+                         std::bit_cast<uint32_t>(r.mFx.mValue.getVal()),
+                         std::bit_cast<uint32_t>(l.getTimeCursor().getTime()),
+                         std::bit_cast<uint32_t>(r.mMaster.getTimeCursor().getTime()),
+                         l.getTimeline().getCurrentKeyframe(),
+                         r.mMaster.isSequenceRunning(),
+                         r.mMaster.isEffectsDissolveRunning(),
+                         r.mMaster.isEffectRunning(),
+                         r.mMaster.isEditDelegationOn(),
+                         std::bit_cast<uint32_t>(r.mMaster.getDelegatedEffectDuration())};
+    };
+    QuietRun run;
+    const uint64_t quiet = r.mMaster.getQuietLevelFields();
+    const uint64_t passes = r.mMaster.getRunStatusPassesKept();
+    for (const auto& c : cases) {
+        c.change();
+        ++run.changes;
+        // Until the level stands idle again, then four fields more: a
+        // level's first idle tick is whole, its next stands quiet, and only
+        // then may the master pass over the levels.
+        for (int i = 0, after = 0; i < 200 && after < 4; ++i) {
+            clock.advance();
+            r.mMaster.doEMemOperation();
+            run.fields.emplace_back(c.what, view());
+            after = l.isIdle() && !l.getSublevelTickCmd() ? after + 1 : 0;
+        }
+    }
+    run.quietFields = r.mMaster.getQuietLevelFields() - quiet;
+    run.keptPasses = r.mMaster.getRunStatusPassesKept() - passes;
+    r.mCPIDs.deactivateCPIDParams(10);
+    CFrFeatureMasterEMem::setKeepingQuietLevels(true);
+    CFrFeatureMasterEMem::setKeepingRunStatusPasses(true);
+    return run;
+}
+
+// While every level stands quiet the field visits none, and a run-status
+// pass over the same inputs as the last, which stood, is left out; every
+// change is taken up at the next field as by a walk of them all.
+TEST(MasterQuietLevels, EveryChangeIsTakenUpAsByAWalkOfEveryLevelAndStatus) {
+    // An M/E level numbers its keyframe at the cursor each tick; a
+    // background level does not.
+    for (int level : {3, 12}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const QuietRun whole = runLevelChanges(level, false);
+        const QuietRun kept = runLevelChanges(level, true);
+        EXPECT_EQ(whole.quietFields, 0u);
+        EXPECT_EQ(whole.keptPasses, 0u);
+        ASSERT_EQ(whole.fields.size(), kept.fields.size());
+        for (size_t i = 0; i < whole.fields.size(); ++i) {
+            ASSERT_EQ(whole.fields[i].first, kept.fields[i].first);
+            EXPECT_EQ(whole.fields[i].second, kept.fields[i].second)
+                << "field " << i << " after " << whole.fields[i].first;
+        }
+        // At least the last field after each change passes over the levels,
+        // and its two status passes are left out.
+        EXPECT_GE(kept.quietFields, static_cast<uint64_t>(kept.changes));
+        EXPECT_GE(kept.keptPasses, 2u * static_cast<uint64_t>(kept.changes));
+    }
 }
 
 }  // namespace
