@@ -60,7 +60,8 @@ public:
 
     // Moved by every target a panel sends, every store that changes an
     // arm's value, every arm or status that comes or goes and every change
-    // of an arm's control: while it stands, the arms stand.
+    // of an arm's control outside the field's step: while it stands, the
+    // arms stand.
     static uint32_t moves() { return sMoves.load(std::memory_order_acquire); }
     static void noteMove() { sMoves.fetch_add(1, std::memory_order_release); }
 
