@@ -17,10 +17,34 @@ CParamTransLeverArm::CParamTransLeverArm(unsigned short pid, float initial, floa
 
 CParamTransLeverArm::CParamTransLeverArm(unsigned short pid, eCPLWritability w, float initial,
                                          float min, float max)
-    : CParamLeverArm(pid, w, initial, min, max, "LeverArmMutex"), mPrevious(initial) {}
+    : CParamLeverArm(pid, w, initial, min, max, "LeverArmMutex"), mPrevious(initial) {
+    watchValue();
+}
+
+CParamTransLeverArm::CParamTransLeverArm(const CParamTransLeverArm& o)
+    : CParamLeverArm(o), mInControl(o.mInControl), mQuiet(o.mQuiet), mPrevious(o.mPrevious) {
+    watchValue();
+}
+
+CParamTransLeverArm& CParamTransLeverArm::operator=(const CParamTransLeverArm& o) {
+    CParamLeverArm::operator=(o);
+    mInControl = o.mInControl;
+    mQuiet = o.mQuiet;
+    mPrevious = o.mPrevious;
+    watchValue();
+    return *this;
+}
+
+// A new arm takes its first field's walk.
+void CParamTransLeverArm::watchValue() {
+    sValueMark.alsoCount(&sMoves);
+    setChangeMark(&sValueMark);
+    noteMove();
+}
 
 CParamTransLeverArm& CParamTransLeverArm::operator=(float v) {
     CParamPercent::operator=(v);
+    noteMove();
     return *this;
 }
 
@@ -31,7 +55,16 @@ float CParamTransLeverArm::updateArmPosition() {
 }
 
 bool CParamTransLeverArm::doTransition(float ramp, bool blocked, bool& pickedUp) {
-    const float v = updateArmPosition();
+    float v;
+    bool smoothing;
+    {
+        CSyncLock guard(*mpArmLock);
+        smoothStep();
+        v = getVal();
+        smoothing = isSmoothing();
+    }
+    const bool wasInControl = mInControl;
+    const bool moved = v != mPrevious;
     bool drives = false;
     if (blocked) {
         mInControl = false;
@@ -49,11 +82,15 @@ bool CParamTransLeverArm::doTransition(float ramp, bool blocked, bool& pickedUp)
         drives = caught;
     }
     mPrevious = v;
+    mQuiet = !moved && !drives && !smoothing && mInControl == wasInControl;
     return drives;
 }
 
 bool CParamTransLeverArm::computeState(float ramp) {
+    const bool was = mInControl;
     mInControl = getVal() == ramp;
+    if (mInControl != was)
+        noteMove();
     return mInControl;
 }
 
@@ -70,11 +107,35 @@ CCPIDParamTransLeverArm::CCPIDParamTransLeverArm(CCPIDMgrIF& mgr, unsigned short
 
 // The walks hold the container's lock: a panel that disconnects meanwhile
 // waits until the walk is done, so no walk reads a lever that went.
-void CCPIDParamTransLeverArm::processEOT() {
-    forEachInstance([](short, CParamTransLeverArm& arm) {
-        if (arm.getVal() >= 1.0f)
+void CCPIDParamTransLeverArm::activateCPID(short cpid) {
+    CCPIDParamTemplate::activateCPID(cpid);
+    CParamTransLeverArm::noteMove();
+}
+
+void CCPIDParamTransLeverArm::deactivateCPID(short cpid) {
+    CCPIDParamTemplate::deactivateCPID(cpid);
+    CParamTransLeverArm::noteMove();
+}
+
+void CCPIDParamLeverStatus::activateCPID(short cpid) {
+    CCPIDParamState::activateCPID(cpid);
+    CParamTransLeverArm::noteMove();
+}
+
+void CCPIDParamLeverStatus::deactivateCPID(short cpid) {
+    CCPIDParamState::deactivateCPID(cpid);
+    CParamTransLeverArm::noteMove();
+}
+
+bool CCPIDParamTransLeverArm::processEOT() {
+    bool reset = false;
+    forEachInstance([&](short, CParamTransLeverArm& arm) {
+        if (arm.getVal() >= 1.0f) {
             arm = 0.0f;
+            reset = true;
+        }
     });
+    return reset;
 }
 
 bool CCPIDParamTransLeverArm::computeState(float ramp) {
@@ -128,12 +189,14 @@ void CCPIDParamTransLeverArm::computeLeverArmSyncStatus(CCPIDParamState& status,
     });
 }
 
-void CCPIDParamTransLeverArm::doTransition(CCPIDParamBool& enable, float ramp, float& drivingValue,
+bool CCPIDParamTransLeverArm::doTransition(CCPIDParamBool& enable, float ramp, float& drivingValue,
                                            bool& pickedUp) {
     bool blocked = false;
+    bool quiet = true;
     forEachInstance([&](short cpid, CParamTransLeverArm& arm) {
         bool caught = false;
         const bool drives = arm.doTransition(ramp, blocked, caught);
+        quiet = quiet && arm.wasQuiet();
         if (!drives || blocked)
             return;
         const bool enabled = enable.isActive(cpid) && static_cast<bool>(enable[cpid].get());
@@ -143,6 +206,7 @@ void CCPIDParamTransLeverArm::doTransition(CCPIDParamBool& enable, float ramp, f
         pickedUp = caught;
         blocked = true;
     });
+    return quiet;
 }
 
 namespace {
@@ -178,8 +242,34 @@ CTransLeverArm::~CTransLeverArm() {
     }
 }
 
+// A quiet walk drove nothing, so left out it leaves the driving value and
+// the pick-up as a walk would: the value stands, nothing picked up.
 void CTransLeverArm::doTransition(float ramp) {
     mPickedUp = false;
-    mLeverArm.doTransition(mEnable, ramp, mDrivingValue, mPickedUp);
+    const uint32_t moves = CParamTransLeverArm::moves();
+    if (!keeps(mArmWalk, moves, ramp)) {
+        ++mWalks;
+        const bool quiet = mLeverArm.doTransition(mEnable, ramp, mDrivingValue, mPickedUp);
+        mArmWalk = {quiet, moves, ramp};
+    }
     computeLeverArmSyncStatus(ramp);
+}
+
+void CTransLeverArm::processEOT() {
+    const uint32_t moves = CParamTransLeverArm::moves();
+    if (keeps(mEOTWalk, moves, 0.0f))
+        return;
+    ++mWalks;
+    const bool reset = mLeverArm.processEOT();
+    mEOTWalk = {!reset, moves, 0.0f};
+}
+
+// The statuses follow only the ramp and the levers' values.
+void CTransLeverArm::computeLeverArmSyncStatus(float ramp) {
+    const uint32_t moves = CParamTransLeverArm::moves();
+    if (keeps(mStatusWalk, moves, ramp))
+        return;
+    ++mWalks;
+    mLeverArm.computeLeverArmSyncStatus(mStatus, ramp);
+    mStatusWalk = {true, moves, ramp};
 }

@@ -10,10 +10,13 @@
 // that disconnects takes its lever with it but never the lock.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "api/cpi/CPIDParam.h"
 #include "api/cpi/CPIDParamTypes.h"
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "emem/EffectLeverArm.h"
 #include "ids/DeviceID.h"
@@ -29,8 +32,9 @@ public:
 
     CParamTransLeverArm(unsigned short pid, float initial, float min, float max);
     CParamTransLeverArm(unsigned short pid, eCPLWritability w, float initial, float min, float max);
-    CParamTransLeverArm(const CParamTransLeverArm& o) = default;
-    CParamTransLeverArm& operator=(const CParamTransLeverArm& o) = default;
+    // Copies share the lock.
+    CParamTransLeverArm(const CParamTransLeverArm& o);
+    CParamTransLeverArm& operator=(const CParamTransLeverArm& o);
     ~CParamTransLeverArm() override = default;
     // The value only.
     CParamTransLeverArm& operator=(float v);
@@ -39,6 +43,10 @@ public:
     float updateArmPosition();
     // The field's step; true when this lever drives the ramp.
     bool doTransition(float ramp, bool blocked, bool& pickedUp);
+    // After doTransition: it neither moved, nor drove, nor gained or lost
+    // control, and has no smoothing left; with the same ramp and no move
+    // counted its next step does the same.
+    bool wasQuiet() const { return mQuiet; }
     bool computeState(float ramp);
     bool isInControl() const { return mInControl; }
     bool hasChanged() const override { return getVal() != mPrevious; }
@@ -50,13 +58,26 @@ public:
     static void setSmoothingPeriod(int n);
     static int getSmoothingPeriod() { return mCountMax; }
 
+    // Moved by every target a panel sends, every store that changes an
+    // arm's value, every arm or status that comes or goes and every change
+    // of an arm's control outside the field's step: while it stands, the
+    // arms stand.
+    static uint32_t moves() { return sMoves.load(std::memory_order_acquire); }
+    static void noteMove() { sMoves.fetch_add(1, std::memory_order_release); }
+
 private:
     int smoothingPeriod() const override { return mCountMax; }
+    void targetTaken() override { noteMove(); }
+    void watchValue();
 
     bool mInControl = false;
+    bool mQuiet = false;
     float mPrevious = 0.0f;
 
     static int mCountMax;
+    static inline std::atomic<uint32_t> sMoves{0};
+    // Shared by every arm's value, for its count only.
+    static inline CParamChangeMark sValueMark;
 };
 
 class CCPIDParamTransLeverArm : public CCPIDParamTemplate<float, CParamTransLeverArm> {
@@ -64,14 +85,26 @@ public:
     CCPIDParamTransLeverArm(CCPIDMgrIF& mgr, unsigned short pid, float initial, float min,
                             float max);
 
-    // Every lever at 1 or above reads 0.
-    void processEOT();
+    void activateCPID(short cpid) override;
+    void deactivateCPID(short cpid) override;
+
+    // Every lever at 1 or above reads 0; true when one did.
+    bool processEOT();
     // True when any lever is now in control.
     bool computeState(float ramp);
     void computeLeverArmSyncStatus(CCPIDParamState& status, float ramp);
     // The lowest enabled control point whose lever drives gives the value;
-    // without one drivingValue and pickedUp stay as given.
-    void doTransition(CCPIDParamBool& enable, float ramp, float& drivingValue, bool& pickedUp);
+    // without one drivingValue and pickedUp stay as given. True when every
+    // lever was quiet (none drove).
+    bool doTransition(CCPIDParamBool& enable, float ramp, float& drivingValue, bool& pickedUp);
+};
+
+// The panels' ramp statuses; a status that comes or goes counts as a move.
+class CCPIDParamLeverStatus : public CCPIDParamState {
+public:
+    using CCPIDParamState::CCPIDParamState;
+    void activateCPID(short cpid) override;
+    void deactivateCPID(short cpid) override;
 };
 
 extern template class CCPIDContainer<float, CParamTransLeverArm>;
@@ -95,12 +128,17 @@ public:
     CTransLeverArm(const CTransLeverArm&) = delete;
     CTransLeverArm& operator=(const CTransLeverArm&) = delete;
 
+    // Each of the three walks is left out while no move was counted since
+    // it last ran, the ramp is the one it ran with, and it found every
+    // lever quiet: it would store what stands.
     void doTransition(float ramp);
-    void processEOT() { mLeverArm.processEOT(); }
+    void processEOT();
     bool computeState(float ramp) { return mLeverArm.computeState(ramp); }
-    void computeLeverArmSyncStatus(float ramp) {
-        mLeverArm.computeLeverArmSyncStatus(mStatus, ramp);
-    }
+    void computeLeverArmSyncStatus(float ramp);
+    // Off in tests only: every call walks.
+    static void setKeepingWalks(bool on) { sKeepWalks.store(on, std::memory_order_relaxed); }
+    // The walks run, for tests.
+    uint64_t getWalks() const { return mWalks; }
     float getVal() const { return mDrivingValue; }
     bool isLeverArmCaughtUp() const { return mPickedUp; }
 
@@ -112,9 +150,24 @@ private:
     CDeviceID mDevice;
     ObjMap* mpMap;
     std::unique_ptr<CCPIDMgrIF> mpOwnMgr;
+    struct Kept {
+        bool valid = false;
+        uint32_t moves = 0;
+        float ramp = 0.0f;
+    };
+    static bool keeps(const Kept& k, uint32_t moves, float ramp) {
+        return k.valid && k.moves == moves && k.ramp == ramp &&
+               sKeepWalks.load(std::memory_order_relaxed);
+    }
+
     float mDrivingValue = 0.0f;
     bool mPickedUp = false;
     CCPIDParamTransLeverArm mLeverArm;
     CCPIDParamBool mEnable;
-    CCPIDParamState mStatus;
+    CCPIDParamLeverStatus mStatus;
+    Kept mArmWalk;
+    Kept mEOTWalk;
+    Kept mStatusWalk;
+    uint64_t mWalks = 0;
+    static inline std::atomic<bool> sKeepWalks{true};
 };

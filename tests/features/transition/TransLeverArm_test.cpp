@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "api/cpi/CPIDParamRegistry.h"
+#include "features/transition/MainRamp.h"
+#include "features/transition/TransStateMachines.h"
+#include "features/transition/TransitionTestRig.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 
@@ -179,6 +185,105 @@ TEST(TransLeverArmTest, ACopyGoingLeavesTheLockToTheOthers) {
     set.setVal(0.5f);
     EXPECT_EQ(original.setAbs(set), kCPLSetSuccess);
     EXPECT_NEAR(original.updateArmPosition(), 1.0f / 6.0f, 1e-6);
+}
+
+// A main ramp's fields (its step, a pending cut taken on the dominant field,
+// the end of transition) through a table of changes, once with the lever
+// walks left out while nothing moved and once walking every field: every
+// field shows the same ramp, machine state, driving value, pick-up, levers
+// and statuses.
+struct LeverFields {
+    std::vector<std::pair<std::string, std::string>> fields;
+    uint64_t walks = 0;
+    uint64_t idleWalks = 0;
+};
+
+LeverFields runLeverThroughChanges(bool keep) {
+    CTransLeverArm::setKeepingWalks(keep);
+    transition_rig::FakeFrame frame;
+    transition_rig::FakeME me;
+    CCPIDParamRegistry mgr;
+    CMainRamp ramp(kPartition, SuiteIDType{}, nullptr, &me, nullptr, &mgr);
+    CTransLeverArm& lever = ramp.getAutoSM().getSharedData().getLeverArm();
+    CCPIDParamTransLeverArm& arms = lever.getLeverArm();
+    const std::vector<short> cpids = {1, 2, 3, 4, 5};
+    auto shown = [&] {
+        std::ostringstream o;
+        o << ramp.hcRamp() << " " << getMainRampStateStr(ramp.getAutoSM().getMainRampState())
+          << " " << lever.getVal() << " " << lever.isLeverArmCaughtUp();
+        for (short c : cpids) {
+            if (arms.isActive(c))
+                o << " arm" << c << "=" << arms[c]->getVal() << "/" << arms[c]->getPrevious()
+                  << "/" << arms[c]->isInControl();
+            if (lever.getStatus().isActive(c))
+                o << " st" << c << "=" << lever.getStatus()[c]->getVal();
+        }
+        return o.str();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"panel 1 connects at the ramp", [&] { mgr.activateCPIDParams(1); }},
+        {"panel 1 enabled", [&] { enable(lever, 1); }},
+        {"panel 1 moves and drives", [&] { send(arms, 1, 0.3f); }},
+        {"panel 1 sends where it stands", [&] { send(arms, 1, 0.3f); }},
+        {"panel 2 connects", [&] { mgr.activateCPIDParams(2); }},
+        {"panel 2 assigned a position above the ramp", [&] { arms[2] = 0.6f; }},
+        {"panel 2's value stored outside a set", [&] { arms[2]->setValWithNoModAll(0.2f); }},
+        {"panel 2 enabled and moved across the ramp", [&] {
+             enable(lever, 2);
+             send(arms, 2, 0.35f);
+         }},
+        {"panel 1 to the top", [&] { send(arms, 1, 1.0f); }},
+        {"an auto transition", [&] { ramp.autotrans(); }},
+        {"the ramp set from outside", [&] { ramp.setRamp(0.4f); }},
+        {"a status without a lever", [&] { lever.getStatus().activateCPID(5); }},
+        {"that status goes", [&] { lever.getStatus().deactivateCPID(5); }},
+        {"panel 2 leaves", [&] { mgr.deactivateCPIDParams(2); }},
+        {"a cut", [&] { ramp.cut(); }},
+        // At 0 both catch the ramp; the lower drives and blocks the other,
+        // which catches it in the next field.
+        {"panels 3 and 4 connect at 0, enabled", [&] {
+             mgr.deactivateCPIDParams(1);
+             mgr.activateCPIDParams(3);
+             mgr.activateCPIDParams(4);
+             enable(lever, 3);
+             enable(lever, 4);
+         }},
+        {"nothing again", [] {}},
+    };
+    LeverFields run;
+    for (const auto& c : cases) {
+        c.change();
+        const uint64_t before = lever.getWalks();
+        for (int i = 0; i < 8; ++i) {
+            ramp.clearPendingMainCut(1);
+            ramp.doTransitions();
+            ramp.clrPendingEOT();
+            run.fields.emplace_back(c.what, shown());
+        }
+        if (std::string(c.what) == "nothing again")
+            run.idleWalks = lever.getWalks() - before;
+    }
+    run.walks = lever.getWalks();
+    mgr.deactivateCPIDParams(3);
+    mgr.deactivateCPIDParams(4);
+    CTransLeverArm::setKeepingWalks(true);
+    return run;
+}
+
+TEST(TransLeverArmTest, AWalkLeftOutLeavesWhatAWalkOfEveryFieldLeaves) {
+    const LeverFields whole = runLeverThroughChanges(false);
+    const LeverFields kept = runLeverThroughChanges(true);
+    ASSERT_EQ(whole.fields.size(), kept.fields.size());
+    for (size_t i = 0; i < whole.fields.size(); ++i)
+        ASSERT_EQ(kept.fields[i].second, whole.fields[i].second)
+            << "field " << i << " after: " << whole.fields[i].first;
+    EXPECT_LT(kept.walks, whole.walks);
+    // Standing levers and a standing ramp: the walks left out once settled.
+    EXPECT_LT(kept.idleWalks, whole.idleWalks / 4);
 }
 
 // Panels connect, send and go while the field task walks the levers: the
