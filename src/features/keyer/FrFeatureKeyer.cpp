@@ -161,6 +161,11 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
          {static_cast<CRegParamInterp*>(&mKeySize), static_cast<CRegParamInterp*>(&mHorzPosition),
           static_cast<CRegParamInterp*>(&mGain), static_cast<CRegParamInterp*>(&mOffset)})
         bindToPathGroup(*p, mSetupPathGroup);
+    // The field's reading of these keeps what it read while no store moved
+    // one of them.
+    auto mark = [this](auto&... params) { (params.setChangeMark(&mReadingMark), ...); };
+    mark(mMode, mForceShaping, mShapingMode, mVideoKey, mMatteFillOn, mInvertOn, mFrgdBkgdMode,
+         mOffset, mGain, mKeySize, mHorzPosition, mOpacity, mSplitAssign);
     registerSrcMemListPrototype();
     setEffectRunningCheck([this] { return isMEEffectRunning(); });
     mpUpdater = std::make_unique<CKeyerUpdater>(*this);
@@ -920,6 +925,11 @@ void CFrFeatureKeyer::countTEMoves(std::atomic<uint32_t>* count) {
     mpEfxSend->getEffectsSend().fieldMark().alsoCount(count);
     if (mpTransform)
         mpTransform->countOptionMoves(count);
+    // The TE-enabled flag moves the count only through the transform's
+    // enabled mark.
+    const bool enabledCounted =
+        mpTransform && mInternalTransform.changeMark() == mpTransform->enabledMark();
+    mpSendMoves = enabledCounted ? count : nullptr;
 }
 
 void CFrFeatureKeyer::resizerFeatureFieldCalc() {

@@ -204,6 +204,10 @@ public:
     // (its send's channel and on flag, its TE-enabled flag, its transform's
     // options) also moves count.
     void countTEMoves(std::atomic<uint32_t>* count);
+    // That count while it also follows the send's video/key mode and the
+    // TE-enabled flag, so the send's reading may be kept while it stands;
+    // null: it does not.
+    const std::atomic<uint32_t>* sendMoves() const { return mpSendMoves; }
     bool isTEAssigned() const { return static_cast<bool>(mTEAssigned.getVal()); }
     void frontBackUpdate(bool backVisible);
     // Frame messages to and from the owning M/E.
@@ -356,6 +360,10 @@ public:
         mPreviewHold.setChangeMark(mark);
     }
     void setShowKey(bool on) { mShowKey = on; }
+    // True when a store moved the mode, shaping, video key, matte fill,
+    // invert, fore/background mode, clip, gain, key size, position, opacity
+    // or partition since the last take (and at first).
+    bool takeReadingMark() { return mReadingMark.take(); }
     CParamList* getSrcMemList() const { return mpSrcMemList.get(); }
     unsigned short getSourceFrontFill() const { return mBusGrp.getFrontFillSourceID(); }
     void hcSetKeyerGainVal(float v);
@@ -603,4 +611,7 @@ private:
     // Apart from the keyer, whose values the HAL reads each field.
     std::unique_ptr<CEMemInterpRun[]> mInterpRuns = std::make_unique<CEMemInterpRun[]>(kNumInterpRuns);
     bool mHasStandIns = false;
+    // Last, so the members the field's other passes read stay where they were.
+    CParamChangeMark mReadingMark;
+    const std::atomic<uint32_t>* mpSendMoves = nullptr;
 };

@@ -139,6 +139,8 @@ CFrFEffectsSend::CFrFEffectsSend(CDeviceID owner, SuiteIDType suite, ObjMap* map
     }
     mOn.setChangeMark(&mFieldMark);
     mInternalBus.setChangeMark(&mFieldMark);
+    // The HAL's kept reading of the send takes the mode from the same mark.
+    mVVorVK.setChangeMark(&mFieldMark);
     for (int i = 0; i < kNumDpmChannels; ++i)
         mpDpmInfo[i] = new CFrFExtDpmInfo(
             CDeviceID(owner, static_cast<eEfxSendExternalBusType>(i + 1)), suite, map);

@@ -51,10 +51,13 @@ HalSuppression readSuppression(const CFrFeatureCKPriSec& s) {
 // A send's channel and internal routing as the calculation reads them.
 void readSend(const CFrFEffectsSend& send, bool transformed, int logicalME, HalEfxSendReading& r) {
     r.logicalME = logicalME;
-    const unsigned channel = static_cast<unsigned>(send.getCurrentTEChanId());
+    // One read of the bus: the channel is its translation.
+    const short bus = send.hcEfxSendInternalBus();
+    const unsigned channel = static_cast<unsigned>(
+        CFrFEffectsSend::translate(static_cast<eEfxSendInternalBusType>(bus)));
     r.channel = channel;
     r.transformed = transformed && channel < 16;
-    r.internalBus = send.hcEfxSendInternalBus();
+    r.internalBus = bus;
     r.vvMode = send.hcEfxSendVVorVK();
 }
 
@@ -208,26 +211,33 @@ public:
         std::memset(static_cast<void*>(&mGenerators), 0, sizeof mGenerators);
         std::memset(static_cast<void*>(&mWipes), 0, sizeof mWipes);
         std::memset(static_cast<void*>(&mChroma), 0, sizeof mChroma);
+        std::memset(static_cast<void*>(&mSend), 0, sizeof mSend);
     }
 
     bool hcRead(HalKeyerReading& r) override {
         CFrFeatureKeyer& k = mKeyer;
-        r.mode = static_cast<int>(k.hcKeyerModeVal());
+        // The keyer's own values are read again only after a store moved
+        // one (the first read takes the mark too).
+        if (k.takeReadingMark() || !mOwnRead) {
+            readOwn(k, mOwn);
+            mOwnRead = true;
+        }
+        r.mode = mOwn.mode;
+        r.shapingControl = mOwn.shapingControl;
+        r.sShapingMode = mOwn.sShapingMode;
+        r.videoKey = mOwn.videoKey;
+        r.matteFill = mOwn.matteFill;
+        r.invert = mOwn.invert;
+        r.fgBgMode = mOwn.fgBgMode;
+        r.clip = mOwn.clip;
+        r.gain = mOwn.gain;
+        r.keySize = mOwn.keySize;
+        r.horizPosition = mOwn.horizPosition;
+        r.opacity = mOwn.opacity;
+        r.partition = mOwn.partition;
         const CFrFeatureKeyerBusGrp& bus = k.readonlyBusGrp();
         r.selfKey = bus.getFrontFillSourceID() == k.getCurrentCutID();
-        r.shapingControl = k.hcKeyerForceShapingVal();
-        r.sShapingMode = k.hcKeyerShapingmodeVal();
-        r.videoKey = k.isVideoKey();
-        r.matteFill = k.hcKeyerMatteFillOnVal();
-        r.invert = k.hcKeyerInvertOnVal();
-        r.fgBgMode = k.hcKeyerFrgdBkgdModeVal();
-        r.clip = k.hcKeyerOffsetVal();
-        r.gain = k.hcKeyerGainVal();
-        r.keySize = k.hcKeyerKeySizeVal();
-        r.horizPosition = k.hcKeyHorzPositionVal();
-        r.opacity = k.hcKeyerOpacityVal();
         r.showKey = k.isShowKeyOn();
-        r.partition = k.splitAssignVal();
         // The generator blocks are read again only after a store moved one
         // of their values.
         CKeyerGenerators& g = k.hcGenerators();
@@ -263,9 +273,19 @@ public:
         c.cursorY = ck.hcAutoSetupYVal();
         c.cursorWidth = ck.hcAutoSetupCursorWidthVal();
         readVideo(colour.videoProc(), colour.rgbCorrector(), r.vp);
-        CKeyerEfxSend& efx = k.getEfxSend();
-        readSend(efx.getEffectsSend(), efx.isTEEnabled(),
-                 k.getME() ? static_cast<int>(k.getME()->getLogicalMEId()) : -1, r.send);
+        // The send is read again only after the M/E's count of its keyers'
+        // send and TE-enabled changes moved (taken first: a change landing
+        // during the read moves it again).
+        const std::atomic<uint32_t>* sendMoves = k.sendMoves();
+        const uint32_t moves = sendMoves ? sendMoves->load(std::memory_order_acquire) : 0;
+        if (!sendMoves || !mSendRead || moves != mSendMoves) {
+            CKeyerEfxSend& efx = k.getEfxSend();
+            readSend(efx.getEffectsSend(), efx.isTEEnabled(),
+                     k.getME() ? static_cast<int>(k.getME()->getLogicalMEId()) : -1, mSend);
+            mSendMoves = moves;
+            mSendRead = true;
+        }
+        std::memcpy(static_cast<void*>(&r.send), &mSend, sizeof mSend);
         const CFrFeatureKeyerBusGrp* current = k.hcCurrentBus();
         r.cutId = current->getCutID();
         // The cut source's configuration: its fixed linear clips and whether
@@ -375,8 +395,45 @@ public:
     }
 
 private:
+    // The keyer's own values the reading takes, as last read.
+    struct Own {
+        int mode = 0;
+        int shapingControl = 0;
+        int sShapingMode = 0;
+        bool videoKey = false;
+        bool matteFill = false;
+        bool invert = false;
+        int fgBgMode = 0;
+        float clip = 0.0f;
+        float gain = 0.0f;
+        float keySize = 0.0f;
+        float horizPosition = 0.0f;
+        float opacity = 0.0f;
+        int partition = 0;
+    };
+    static void readOwn(const CFrFeatureKeyer& k, Own& o) {
+        o.mode = static_cast<int>(k.hcKeyerModeVal());
+        o.shapingControl = k.hcKeyerForceShapingVal();
+        o.sShapingMode = k.hcKeyerShapingmodeVal();
+        o.videoKey = k.isVideoKey();
+        o.matteFill = k.hcKeyerMatteFillOnVal();
+        o.invert = k.hcKeyerInvertOnVal();
+        o.fgBgMode = k.hcKeyerFrgdBkgdModeVal();
+        o.clip = k.hcKeyerOffsetVal();
+        o.gain = k.hcKeyerGainVal();
+        o.keySize = k.hcKeyerKeySizeVal();
+        o.horizPosition = k.hcKeyHorzPositionVal();
+        o.opacity = k.hcKeyerOpacityVal();
+        o.partition = k.splitAssignVal();
+    }
+
     CFrFeatureKeyer& mKeyer;
     int mIndex;
+    bool mOwnRead = false;
+    Own mOwn;
+    bool mSendRead = false;
+    uint32_t mSendMoves = 0;
+    HalEfxSendReading mSend;
     // The take numbers of the kept blocks; 0 until the first read.
     unsigned long long mGeneratorsTake = 0;
     HalKeyerGenerators mGenerators;

@@ -9,8 +9,11 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ObjMap.h"
+#include "core/FeatureBase.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerGenerators.h"
+#include "features/me/EfxSendFakes.h"
+#include "features/me/FrFEffectsSend.h"
 #include "features/wipe/KeyerState.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/PanelSet.h"
@@ -171,6 +174,120 @@ TEST_F(KeptKeyerReading, EveryBlockChangeIsReadAtTheNextField) {
             EXPECT_EQ(field.chromaTake, chroma);
         }
     }
+}
+
+// The keyer's own values (mode, shaping, video key, matte fill, invert,
+// fore/background mode, clip, gain, key size, position, opacity, partition)
+// are read again only after a store moved one: after each change below the
+// kept reader's reading is the one a reader that never kept anything takes.
+TEST_F(KeptKeyerReading, EveryChangeOfTheKeyersOwnValuesIsReadAtTheNextField) {
+    CFrFeatureKeyer* keyer = me.hcGetKeyer(0);
+    ASSERT_NE(keyer, nullptr);
+    const CDeviceID did = keyer->getDevice();
+    CHalKeyerIF& back = *kept.keyer(0);
+    CKeyerState saved;
+    keyer->learnSrcMemKeyerState(saved);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"the mode", [&] { panelSet(map, did, kPIDKeyerMode, static_cast<short>(kKeyerModeLumKey)); }},
+        {"the forced shaping", [&] { panelSet(map, did, kPIDKeyerForceShaping, static_cast<short>(2)); }},
+        {"the shaping mode", [&] { panelSet(map, did, kPIDKeyerShapingmode, static_cast<short>(1)); }},
+        {"the video key", [&] { panelSet(map, did, kPIDKeyerVideoKey, true); }},
+        {"the matte fill", [&] { panelSet(map, did, kPIDKeyerMatteFillOn, true); }},
+        {"the invert", [&] { panelSet(map, did, kPIDKeyerInvertOn, true); }},
+        {"the fore/background mode",
+         [&] { panelSet(map, did, kPIDKeyerFrgdBkgdMode, static_cast<short>(1)); }},
+        {"the clip", [&] { panelSet(map, did, kPIDKeyerOffset, 0.25f); }},
+        {"the gain", [&] { panelSet(map, did, kPIDKeyerGain, 1.5f); }},
+        {"the key size", [&] { panelSet(map, did, kPIDKeyerKeySize, -2.0f); }},
+        {"the position", [&] { panelSet(map, did, kPIDKeyHorzPosition, 1.5f); }},
+        {"the opacity", [&] { panelSet(map, did, kPIDKeyerOpacity, 0.5f); }},
+        {"nothing again", [] {}},
+        {"the partition", [&] { keyer->setSplitAssign(1); }},
+        {"the clip and gain written back", [&] { back.hcSetOffsetGain(0.75f, 0.5f); }},
+        {"the opacity written back", [&] { back.hcSetOpacity(0.25f); }},
+        {"the matte fill written back", [&] { back.hcSetMatteFill(false); }},
+        {"the invert written back", [&] { back.hcSetInvert(false); }},
+        {"the show key written back", [&] { back.hcSetShowKey(true); }},
+        {"a source memory recall", [&] { keyer->recallSrcMemKeyerState(saved); }},
+        {"a clear of the working values", [&] { keyer->clearWorkBuffer(kClearWBAllLevels); }},
+    };
+    expectAsNeverKept();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const unsigned long long generators = field.generatorsTake, chroma = field.chromaTake;
+        s.change();
+        expectAsNeverKept();
+        // With nothing stored the blocks stand as taken.
+        if (std::string(s.name).rfind("nothing", 0) == 0) {
+            EXPECT_EQ(field.generatorsTake, generators);
+            EXPECT_EQ(field.chromaTake, chroma);
+        }
+    }
+}
+
+namespace {
+
+// A set as a panel gives it, through the feature's own rules.
+void featureSet(CFeatureBase& feature, unsigned short pid, short value) {
+    CPISetData m(static_cast<PIDType>(pid), feature.getDevice().getID(), kCpl2Absolute, false);
+    m.setVal(value);
+    feature.setAbs(m);
+}
+
+void featureSet(CFeatureBase& feature, unsigned short pid, bool value) {
+    CPISetData m(static_cast<PIDType>(pid), feature.getDevice().getID(), kCpl2Absolute, false);
+    m.setVal(value);
+    feature.setAbs(m);
+}
+
+// The same reading with channels to take.
+struct KeptSendReading : KeptKeyerReading {
+    efxfakes::FakeEfxResources res{16, 2, 8};
+};
+
+}  // namespace
+
+// A keyer's send (its channel, internal bus, video/key mode and TE-enabled
+// flag) is read again only after the M/E's count of its keyers' send
+// changes moved: after each change below the kept reader's reading is the
+// one a reader that never kept anything takes.
+TEST_F(KeptSendReading, EverySendChangeIsReadAtTheNextField) {
+    CFrFeatureKeyer& keyer = *me.hcGetKeyer(0);
+    ASSERT_NE(keyer.sendMoves(), nullptr);
+    CKeyerEfxSend& efx = keyer.getEfxSend();
+    CFrFEffectsSend& send = efx.getEffectsSend();
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"the keyer's send on", [&] { featureSet(keyer, CFrFeatureKeyer::kPIDInternalEfxSendOn, true); }},
+        {"another internal bus",
+         [&] { panelSet(map, send.getDevice(), CFrFEffectsSend::kPIDEfxSendInternalBus, static_cast<short>(5)); }},
+        {"the video/key mode", [&] { panelSet(map, send.getDevice(), CFrFEffectsSend::kPIDEfxSendVVorVK, static_cast<short>(0)); }},
+        {"nothing again", [] {}},
+        {"the other half", [&] { panelSet(map, send.getDevice(), CFrFEffectsSend::kPIDEfxSendVVorVK, static_cast<short>(1)); }},
+        {"the channel taken back by the engine", [&] { efx.forwardNotificationTEReleased(); }},
+        {"the send on again", [&] { featureSet(keyer, CFrFeatureKeyer::kPIDInternalEfxSendOn, true); }},
+        {"the M/E released", [&] { me.physicalReleased(); }},
+        {"the M/E acquired", [&] { me.physicalAcquired(kPhysicalMEId_MEA1); }},
+        {"the keyer's send off", [&] { featureSet(keyer, CFrFeatureKeyer::kPIDInternalEfxSendOn, false); }},
+    };
+    expectAsNeverKept();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        expectAsNeverKept();
+    }
+    // The table moved what it names.
+    EXPECT_EQ(field.send.vvMode, 1);
 }
 
 }  // namespace hal_me_readings_test
