@@ -233,13 +233,8 @@ TEST_F(KeptKeyerReading, EveryChangeOfTheKeyersOwnValuesIsReadAtTheNextField) {
 namespace {
 
 // A set as a panel gives it, through the feature's own rules.
-void featureSet(CFeatureBase& feature, unsigned short pid, short value) {
-    CPISetData m(static_cast<PIDType>(pid), feature.getDevice().getID(), kCpl2Absolute, false);
-    m.setVal(value);
-    feature.setAbs(m);
-}
-
-void featureSet(CFeatureBase& feature, unsigned short pid, bool value) {
+template <typename T>
+void featureSet(CFeatureBase& feature, unsigned short pid, T value) {
     CPISetData m(static_cast<PIDType>(pid), feature.getDevice().getID(), kCpl2Absolute, false);
     m.setVal(value);
     feature.setAbs(m);
