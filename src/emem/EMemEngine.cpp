@@ -239,8 +239,7 @@ bool CEMemEngine::iterateSublevelsForTimeline(const CEMemRegisterID& reg) {
 bool CEMemEngine::iterateSublevels() {
     // Read before the walk: a member joining meanwhile is walked next field.
     const uint32_t members = CEMemPortalMap::memberChanges();
-    if (mNoSublevelsWalked && members == mNoSublevelsMembers &&
-        sKeepEmptyWalks.load(std::memory_order_relaxed)) {
+    if (mNoSublevelsWalked && members == mNoSublevelsMembers) {
         ++mEmptyWalksKept;
         return false;
     }

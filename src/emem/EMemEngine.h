@@ -93,9 +93,8 @@ public:
     // member joined or left any map or list. False when the tree held no
     // sublevel.
     bool iterateSublevels();
-    // Fields a walk over no sublevel stood, for tests; off, every field walks.
+    // Fields a walk over no sublevel stood, for tests.
     unsigned long getEmptyWalksKept() const { return mEmptyWalksKept; }
-    static void setKeepingEmptyWalks(bool on) { sKeepEmptyWalks.store(on); }
     // -1 when any list answered non-zero.
     int iterateEnabledSublevels(CSublevelEnables* enables);
     int iterateDelegatedSublevels(CSublevelEnables* enables);
@@ -168,7 +167,6 @@ private:
     bool mNoSublevelsWalked = false;
     uint32_t mNoSublevelsMembers = 0;
     unsigned long mEmptyWalksKept = 0;
-    static inline std::atomic<bool> sKeepEmptyWalks{true};
 };
 
 class CSuiteRegistry {
