@@ -186,6 +186,8 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     initPathGroups();
     for (eInterpRun r : {kRunHead, kRunShaping})
         forEachRunMember(r, [&](CEMemRegOpsIF& o) { mInterpRuns[r].add(o); });
+    mpGenerators->box().addMembersTo(mInterpRuns[kRunProcessing]);
+    mpColour->videoProc().addMembersTo(mInterpRuns[kRunProcessing]);
     {
         const unsigned short busId =
             CBusLinkingHelper::getKeyerBusId(me, static_cast<unsigned short>(keyer));
@@ -1890,10 +1892,21 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
     if (p.mNoInterp)
         return;
     if (!mHasStandIns) {
-        interpolateSteps(p, [&](eInterpRun r) { mInterpRuns[r].interpolate(p); });
+        interpolateSteps(p, [&](eInterpRun r) {
+            mInterpRuns[r].interpolate(p);
+            if (r == kRunProcessing) {
+                mpGenerators->box().membersInterpolated();
+                mpColour->videoProc().membersInterpolated();
+            }
+        });
         return;
     }
     interpolateSteps(p, [&](eInterpRun r) {
+        if (r == kRunProcessing) {
+            part(eKeyerEMemPart::kBox).interpolate(p);
+            part(eKeyerEMemPart::kVideoProc).interpolate(p);
+            return;
+        }
         forEachRunMember(r, [&](CEMemRegOpsIF& o) { o.interpolate(p); });
     });
 }
@@ -1934,8 +1947,7 @@ void CFrFeatureKeyer::interpolateSteps(CInterpParams& p, Run&& run) {
         part(eKeyerEMemPart::kBorderlineMatte).interpolate(p);
     if (g.matte(2).hcWashOnVal() || patternWash)
         part(eKeyerEMemPart::kPatternWash).interpolate(p);
-    part(eKeyerEMemPart::kBox).interpolate(p);
-    part(eKeyerEMemPart::kVideoProc).interpolate(p);
+    run(kRunProcessing);
     part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
     if (g.wipeSublevel() == nullptr) {
         part(eKeyerEMemPart::kSimpleWipe1).interpolate(p);
