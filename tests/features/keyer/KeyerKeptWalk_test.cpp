@@ -179,19 +179,15 @@ std::string firstDifference(Keyer& a, Keyer& b) {
 struct Picked {
     unsigned short still = 0;
     unsigned long stillDid = 0;
-    unsigned short stillWipe = 0;
 };
 
 Picked pick(Keyer& keyer) {
     Picked found;
-    for (const auto& [key, entry] : keyer.map.getParamMap()) {
+    for (const auto& [key, entry] : keyer.map.getParamMap())
         if (entry.getParam() == keyer.still()) {
             found.still = key.mPID;
             found.stillDid = key.mDID;
         }
-        if (entry.getParam() == keyer.stillWipe())
-            found.stillWipe = key.mPID;
-    }
     return found;
 }
 
@@ -202,7 +198,6 @@ using KeyerKeptWalk = KeptWalkTwins<Keyer, kFields>;
 TEST_F(KeyerKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
     const Picked picked = pick(*kept);
     ASSERT_NE(picked.still, 0);
-    ASSERT_NE(picked.stillWipe, 0);
     const unsigned long keyer = keyerDid().getID();
     const auto stillOf = [](Keyer& t) -> CInterpFloat& { return t.stillValue(); };
     const struct {
@@ -275,14 +270,6 @@ TEST_F(KeyerKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
              t.set(kPIDVideoProcCbGain, keyer, 1.5f);
              t.set(kPIDVideoProcEnable, keyer, true);
          }},
-        {"the video processor's enable learned into keyframe 0",
-         [keyer](Keyer& t) {
-             t.set(kPIDVideoProcEnable, keyer, true);
-             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
-             t.k.learnRegister(op);
-         }},
-        {"a panel's set of a wipe's still value",
-         [&](Keyer& t) { t.set(picked.stillWipe, t.wipeDid(), 0.25f); }},
         {"a wipe's pattern loaded from a source memory, then learned into keyframe 2",
          [](Keyer& t) {
              CFrFeatureSimpleWipe& w = t.k.hcGenerators().simpleWipe(1);

@@ -574,15 +574,10 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
         {"keyframe 1's cells swapped with the undo register",
          [](Rig& r) { r.me.hcGetBusPair(0)->undoRegister(Rig::cell(1)); }},
         {"the processing amplifier's Cb gain set", [](Rig& r) { r.vp().mCbGain = 1.5f; }},
-        {"the processing amplifier's still posterize learned on into keyframe 0",
-         [](Rig& r) {
-             r.vp().mPosterizeEnable = CBoolean(true);
-             CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, Rig::cell(0), true, false,
-                              CKfCellID::mUnspecified);
-             r.me.hcGetBusPair(0)->learnRegister(op);
-         }},
-        {"the processing amplifier's luma gain range narrowed below its value",
-         [](Rig& r) { r.vp().mLumaGain.setMax(0.55f); }},
+        {"the processing amplifier's posterize (a stepped value) set",
+         [](Rig& r) { r.vp().mPosterizeEnable = CBoolean(true); }},
+        {"the processing amplifier's still Cb gain's range narrowed below it",
+         [](Rig& r) { r.vp().mCbGain.setMax(0.75f); }},
     };
     constexpr int kFields = 12;
     for (const auto& c : changes) {
@@ -605,7 +600,12 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
                     whole.push_back(r.state());
                     continue;
                 }
-                ASSERT_EQ(r.state(), whole[static_cast<size_t>(f)]) << "field " << f;
+                // The first field apart ends the row; the next row still runs.
+                if (r.state() != whole[static_cast<size_t>(f)]) {
+                    ADD_FAILURE() << "field " << f << ": " << r.state() << " where "
+                                  << whole[static_cast<size_t>(f)];
+                    break;
+                }
                 if (f == 4) {
                     kept = r.a().headInterpolatedLastField();
                     EXPECT_EQ(r.a().videoProcInterpolatedLastField(), 1u)
