@@ -188,6 +188,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
         forEachRunMember(r, [&](CEMemRegOpsIF& o) { mInterpRuns[r].add(o); });
     mpGenerators->box().addMembersTo(mInterpRuns[kRunProcessing]);
     mpColour->videoProc().addMembersTo(mInterpRuns[kRunProcessing]);
+    mpColour->rgbCorrector().addValuesTo(mInterpRuns[kRunProcessing]);
     {
         const unsigned short busId =
             CBusLinkingHelper::getKeyerBusId(me, static_cast<unsigned short>(keyer));
@@ -1897,6 +1898,7 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
             if (r == kRunProcessing) {
                 mpGenerators->box().membersInterpolated();
                 mpColour->videoProc().membersInterpolated();
+                mpColour->rgbCorrector().interpolateEnables(p);
             }
         });
         return;
@@ -1905,6 +1907,7 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
         if (r == kRunProcessing) {
             part(eKeyerEMemPart::kBox).interpolate(p);
             part(eKeyerEMemPart::kVideoProc).interpolate(p);
+            part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
             return;
         }
         forEachRunMember(r, [&](CEMemRegOpsIF& o) { o.interpolate(p); });
@@ -1948,7 +1951,6 @@ void CFrFeatureKeyer::interpolateSteps(CInterpParams& p, Run&& run) {
     if (g.matte(2).hcWashOnVal() || patternWash)
         part(eKeyerEMemPart::kPatternWash).interpolate(p);
     run(kRunProcessing);
-    part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
     if (g.wipeSublevel() == nullptr) {
         part(eKeyerEMemPart::kSimpleWipe1).interpolate(p);
         part(eKeyerEMemPart::kSimpleWipe2).interpolate(p);

@@ -471,8 +471,8 @@ private:
     // The interpolation's two kept runs: the key flags, own path groups and
     // setup values; the mode, opacity and shaping with the borderline and
     // masks. A stand-in part (a test's) walks them plainly.
-    // The third: the box's and video processor's values, whose own
-    // recalculations follow the run.
+    // The third: the box's, video processor's and RGB corrector's values;
+    // the first two's recalculations and the corrector's enables follow.
     enum eInterpRun : int { kRunHead = 0, kRunShaping = 1, kRunProcessing = 2, kNumInterpRuns = 3 };
     template <class F>
     void forEachRunMember(eInterpRun r, F&& f);

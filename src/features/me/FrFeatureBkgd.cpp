@@ -74,6 +74,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
     mHeadRun.add(mPathGroup);
     mHeadRun.addOne(mSourceHold);
     mVideoProc.addMembersTo(mVideoProcRun);
+    mRGBCorrector.addValuesTo(mVideoProcRun);
     setCopySwapFileOpsInfo(mCopySwapOps);
     // The processing amplifier's copy/swap section is named as its register
     // section.
@@ -611,7 +612,7 @@ void CFrFeatureBkgd::interpolate(CInterpParams& p) {
     mEfxSend.interpolate(p, !isSourceHeld());
     mVideoProcRun.interpolate(p);
     mVideoProc.membersInterpolated();
-    static_cast<CEMemRegOpsIF&>(mRGBCorrector).interpolate(p);
+    mRGBCorrector.interpolateEnables(p);
     static_cast<CEMemRegOpsIF&>(mMaskGen).interpolate(p);
     update();
 }

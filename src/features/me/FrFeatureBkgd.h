@@ -239,7 +239,8 @@ private:
     // The path group's members and the source hold, as the field
     // interpolates them first: kept through a segment while they stand.
     CEMemInterpRun mHeadRun;
-    // The processing amplifier's values, its recalculation after them.
+    // The processing amplifier's and corrector's values; the amplifier's
+    // recalculation and the corrector's enables after them.
     CEMemInterpRun mVideoProcRun;
     CKeyerResourceAssign mSplitAssign;
     CKeyerResourceAssign mSplitLayeredAssign;

@@ -532,6 +532,7 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
         static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
         CFrFeatureBkgd& a() { return *me.hcGetBkgd(0); }
         VideoProcParams& vp() { return a().videoProc().params(); }
+        CRGBColorCorrectorParams& rgb() { return a().rgbCorrector().params(); }
         CEMemSublevel& pairSublevel() { return *me.hcGetBusPair(0)->getEMemObject(); }
         // What the field leaves: the values, their change counts, the bus.
         std::string state() {
@@ -550,7 +551,9 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
               << " chroma " << vp().mChromaGain.getVal() << "/"
               << vp().mChromaGain.getCPLChangeCount() << " posterize "
               << vp().mPosterizeEnable.getBoolVal() << "/"
-              << vp().mPosterizeEnable.getCPLChangeCount();
+              << vp().mPosterizeEnable.getCPLChangeCount() << " red "
+              << rgb().mRedGain.getVal() << "/" << rgb().mRedGain.getCPLChangeCount() << " on "
+              << rgb().mRedOn.getBoolVal() << "/" << rgb().mRedOn.getCPLChangeCount();
             return o.str();
         }
         mefakes::FakeMEResources resources;
@@ -576,6 +579,11 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
         {"the processing amplifier's Cb gain set", [](Rig& r) { r.vp().mCbGain = 1.5f; }},
         {"the processing amplifier's posterize (a stepped value) set",
          [](Rig& r) { r.vp().mPosterizeEnable = CBoolean(true); }},
+        {"the corrector's red gain and enable set",
+         [](Rig& r) {
+             r.rgb().mRedGain = 1.5f;
+             r.rgb().mRedOn = CBoolean(true);
+         }},
         {"the processing amplifier's still Cb gain's range narrowed below it",
          [](Rig& r) { r.vp().mCbGain.setMax(0.75f); }},
     };
