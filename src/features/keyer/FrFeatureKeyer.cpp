@@ -191,6 +191,9 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     initPathGroups();
     for (eInterpRun r : {kRunHead, kRunShaping})
         forEachRunMember(r, [&](CEMemRegOpsIF& o) { mInterpRuns[r].add(o); });
+    mpGenerators->box().addMembersTo(mInterpRuns[kRunProcessing]);
+    mpColour->videoProc().addMembersTo(mInterpRuns[kRunProcessing]);
+    mpColour->rgbCorrector().addValuesTo(mInterpRuns[kRunProcessing]);
     {
         const unsigned short busId =
             CBusLinkingHelper::getKeyerBusId(me, static_cast<unsigned short>(keyer));
@@ -1900,10 +1903,23 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
     if (p.mNoInterp)
         return;
     if (!mHasStandIns) {
-        interpolateSteps(p, [&](eInterpRun r) { mInterpRuns[r].interpolate(p); });
+        interpolateSteps(p, [&](eInterpRun r) {
+            mInterpRuns[r].interpolate(p);
+            if (r == kRunProcessing) {
+                mpGenerators->box().membersInterpolated();
+                mpColour->videoProc().membersInterpolated();
+                mpColour->rgbCorrector().interpolateEnables(p);
+            }
+        });
         return;
     }
     interpolateSteps(p, [&](eInterpRun r) {
+        if (r == kRunProcessing) {
+            part(eKeyerEMemPart::kBox).interpolate(p);
+            part(eKeyerEMemPart::kVideoProc).interpolate(p);
+            part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
+            return;
+        }
         forEachRunMember(r, [&](CEMemRegOpsIF& o) { o.interpolate(p); });
     });
 }
@@ -1944,9 +1960,7 @@ void CFrFeatureKeyer::interpolateSteps(CInterpParams& p, Run&& run) {
         part(eKeyerEMemPart::kBorderlineMatte).interpolate(p);
     if (g.matte(2).hcWashOnVal() || patternWash)
         part(eKeyerEMemPart::kPatternWash).interpolate(p);
-    part(eKeyerEMemPart::kBox).interpolate(p);
-    part(eKeyerEMemPart::kVideoProc).interpolate(p);
-    part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
+    run(kRunProcessing);
     if (g.wipeSublevel() == nullptr) {
         part(eKeyerEMemPart::kSimpleWipe1).interpolate(p);
         part(eKeyerEMemPart::kSimpleWipe2).interpolate(p);

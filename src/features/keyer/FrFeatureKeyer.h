@@ -412,7 +412,8 @@ public:
     void interpolate(CInterpParams& p);
     // The values the last field's kept runs visited or stored (the rest stood).
     size_t interpolatedLastField() const {
-        return mInterpRuns[kRunHead].lastFieldWork() + mInterpRuns[kRunShaping].lastFieldWork();
+        return mInterpRuns[kRunHead].lastFieldWork() + mInterpRuns[kRunShaping].lastFieldWork() +
+               mInterpRuns[kRunProcessing].lastFieldWork();
     }
     void learnRegister(CKfLearnSubOp& op);
     void recallRegister(const CKfCellID& cell);
@@ -478,7 +479,9 @@ private:
     // The interpolation's two kept runs: the key flags, own path groups and
     // setup values; the mode, opacity and shaping with the borderline and
     // masks. A stand-in part (a test's) walks them plainly.
-    enum eInterpRun : int { kRunHead = 0, kRunShaping = 1, kNumInterpRuns = 2 };
+    // The third: the box's, video processor's and RGB corrector's values;
+    // the first two's recalculations and the corrector's enables follow.
+    enum eInterpRun : int { kRunHead = 0, kRunShaping = 1, kRunProcessing = 2, kNumInterpRuns = 3 };
     template <class F>
     void forEachRunMember(eInterpRun r, F&& f);
     template <class Run>

@@ -429,6 +429,19 @@ void CFrFeatureRGBColorCorrector::interpolate(CInterpParams& p) {
     forEachRecalled([&](auto& v) { v.interpolate(p); });
 }
 
+void CFrFeatureRGBColorCorrector::addValuesTo(CEMemInterpRun& run) {
+    forEachValue([&](auto& v) { run.add(v); });
+}
+
+void CFrFeatureRGBColorCorrector::interpolateEnables(CInterpParams& p) {
+    forEachEnable([&](CRegParamBool& e) {
+        if (mIsClipStoreBus)
+            e = false;
+        else
+            e.interpolate(p);
+    });
+}
+
 void CFrFeatureRGBColorCorrector::learnRegister(CKfLearnSubOp& op) {
     forEachSaved([&](auto& v) { v.learnRegister(op); });
 }

@@ -12,6 +12,7 @@
 #include "config/HalColorParams.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/EMemParams.h"
 #include "emem/RegParamInterp.h"
 #include "features/keyer/FiniteValues.h"
@@ -80,6 +81,10 @@ public:
     void enjoyEvent(CpiEventData& event) override;
 
     void interpolate(CInterpParams& p) override;
+    // For an owner's kept run: the nine values go in the run, and the
+    // enables (off on a clip store bus) are the owner's step after it.
+    void addValuesTo(CEMemInterpRun& run);
+    void interpolateEnables(CInterpParams& p);
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;

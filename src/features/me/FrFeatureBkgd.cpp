@@ -73,6 +73,8 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
     mEfxSend.setOwner(this);
     mHeadRun.add(mPathGroup);
     mHeadRun.addOne(mSourceHold);
+    mVideoProc.addMembersTo(mVideoProcRun);
+    mRGBCorrector.addValuesTo(mVideoProcRun);
     setCopySwapFileOpsInfo(mCopySwapOps);
     // The processing amplifier's copy/swap section is named as its register
     // section.
@@ -608,7 +610,10 @@ void CFrFeatureBkgd::interpolate(CInterpParams& p) {
         mSrcCompare.update(p, mBus.refBusSourceFront());
     }
     mEfxSend.interpolate(p, !isSourceHeld());
-    forEachProcessingPart([&p](CEMemRegOpsIF& part) { part.interpolate(p); });
+    mVideoProcRun.interpolate(p);
+    mVideoProc.membersInterpolated();
+    mRGBCorrector.interpolateEnables(p);
+    static_cast<CEMemRegOpsIF&>(mMaskGen).interpolate(p);
     update();
 }
 

@@ -183,6 +183,7 @@ public:
     CKfPathGroup& getPathGroup() { return mPathGroup; }
     // How many of its first values the last field visited (the rest stood).
     size_t headInterpolatedLastField() const { return mHeadRun.lastFieldWork(); }
+    size_t videoProcInterpolatedLastField() const { return mVideoProcRun.lastFieldWork(); }
     void updatePathGroupChanges(bool holdChanged) {
         if (holdChanged)
             updatePathOnHold();
@@ -238,6 +239,9 @@ private:
     // The path group's members and the source hold, as the field
     // interpolates them first: kept through a segment while they stand.
     CEMemInterpRun mHeadRun;
+    // The processing amplifier's and corrector's values; the amplifier's
+    // recalculation and the corrector's enables after them.
+    CEMemInterpRun mVideoProcRun;
     CKeyerResourceAssign mSplitAssign;
     CKeyerResourceAssign mSplitLayeredAssign;
     CParamBool mIsBusUncalibrated;

@@ -60,6 +60,12 @@ public:
     // Into an owner's run: the members, when the block's interpolate is only
     // their walk (no own interpolate, nothing heard after it); else itself.
     void addInterpolatedTo(CEMemInterpRun& run) override;
+    // For an owner whose run walks this block's members even though the
+    // block hears of its changes: the members go in, and the owner calls
+    // membersInterpolated after its run's walk on every field.
+    // (A block with its own interpolate goes in whole.)
+    void addMembersTo(CEMemInterpRun& run);
+    void membersInterpolated() { changed(); }
     // A block with a staging source (a file's source before its remap)
     // learns it last.
     static constexpr bool kLearnsStaging = requires(D & d) { d.mStagingSource; };
@@ -104,6 +110,13 @@ void CBlockRegOps<D, Base>::interpolate(CInterpParams& p) {
 template <class D, class Base>
 void CBlockRegOps<D, Base>::addInterpolatedTo(CEMemInterpRun& run) {
     if constexpr (walksMembers() && !hearsChanges())
+        each([&run](CEMemRegOpsIF& v) { run.add(v); });
+    else
+        run.addOne(*this);
+}
+template <class D, class Base>
+void CBlockRegOps<D, Base>::addMembersTo(CEMemInterpRun& run) {
+    if constexpr (walksMembers())
         each([&run](CEMemRegOpsIF& v) { run.add(v); });
     else
         run.addOne(*this);

@@ -27,6 +27,7 @@ CFrFeatureComplexWipeGen::CFrFeatureComplexWipeGen(CDeviceID did, SuiteIDType su
     ComplexWipeGenIDType gen{};
     eEMemLevel level{};
     did.decode(mME, gen, level);
+    mInterpRun.add(mWipe);
     mpSublevel = std::make_unique<CMEEMemSublevel>(
         *this, CDeviceID(did, static_cast<eEMemLevel>(1)), suite, map, mME, std::move(partition));
     mpSublevel->registerParams();
@@ -79,6 +80,10 @@ void CFrFeatureComplexWipeGen::forEachRegOps(F&& f) {
 }
 
 template class CBlockRegOps<CFrFeatureComplexWipeGen, CEMemFeatureIF>;
+
+void CFrFeatureComplexWipeGen::interpolate(CInterpParams& p) {
+    mInterpRun.interpolate(p);
+}
 
 void CFrFeatureComplexWipeGen::clearWorkBuffer(eClearWorkBuffer mode) {
     if (isMEWideClear(mode))

@@ -37,6 +37,10 @@ public:
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
 
+    // The field walks the wipe's values as a kept run.
+    void interpolate(CInterpParams& p) override;
+    // The values the last field visited or stored (the rest stood).
+    size_t interpolatedLastField() const { return mInterpRun.lastFieldWork(); }
     // Kinds 0, 1, 2 and 5 only.
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
@@ -57,6 +61,7 @@ private:
     eLogicalMEId mME = kLogicalMENone;
     unsigned short mGenerator = 0;
     std::unique_ptr<CMEEMemSublevel> mpSublevel;
+    CEMemInterpRun mInterpRun;
 };
 
 extern template class CBlockRegOps<CFrFeatureComplexWipeGen, CEMemFeatureIF>;

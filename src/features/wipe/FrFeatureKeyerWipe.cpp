@@ -133,6 +133,8 @@ CDualKeyerWipeEMem::CDualKeyerWipeEMem(CDeviceID did, CFrFeatureKeyerWipe& first
     eEMemLevel level{};
     did.decode(mME, k, id, level);
     mKeyer = static_cast<int>(k);
+    mInterpRun.add(mFirst);
+    mInterpRun.add(mSecond);
     makeSublevel(did, suite, map, keyer);
     mpSublevel->registerParams();
     if (mpObjMap)
@@ -167,6 +169,10 @@ eIOCReturnType CDualKeyerWipeEMem::processMsg(CFrameMsg& msg) {
     CFrFeatureMasterEMem::registerSublevel(*mpSublevel, getFeatureSuiteID());
     msg.setOperationSuccess(true);
     return kIOCSuccess;
+}
+
+void CDualKeyerWipeEMem::interpolate(CInterpParams& p) {
+    mInterpRun.interpolate(p);
 }
 
 void CDualKeyerWipeEMem::doEMemSave(XMLNode& node) {

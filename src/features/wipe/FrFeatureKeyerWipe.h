@@ -89,7 +89,11 @@ public:
     // On IOC-ready the sublevel joins the suite's E-MEM.
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    // Every operation: the first keyer wipe, then the second.
+    // Every operation: the first keyer wipe, then the second. The field
+    // walks both wipes' values as one kept run.
+    void interpolate(CInterpParams& p) override;
+    // The values the last field visited or stored (the rest stood).
+    size_t interpolatedLastField() const { return mInterpRun.lastFieldWork(); }
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     unsigned short getSublevelID() override { return static_cast<unsigned short>(mKeyer); }
@@ -105,4 +109,5 @@ private:
     CFrFeatureKeyerWipe& mFirst;
     CFrFeatureKeyerWipe& mSecond;
     ObjMap* mpObjMap;
+    CEMemInterpRun mInterpRun;
 };

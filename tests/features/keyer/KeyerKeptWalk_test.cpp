@@ -1,5 +1,7 @@
 // The keyer's kept walk: through a segment the field visits only the values
-// of the keyer and its generator blocks that move. Two keyers run the same
+// of the keyer, its generator blocks (the box and the video processor with
+// their recalculations among them) and its two wipes' sublevel that move.
+// Two keyers run the same
 // effect; one walks everything every field (nothing kept), the other keeps
 // its runs. After each change of a table (panel sets, learns, an undo,
 // keyframe pages, stepped values, a range, a block's own recalculation, a
@@ -20,6 +22,10 @@
 #include "emem/KeptWalkTwins.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
+#include "features/keyer/KeyerGenerators.h"
+#include "features/wipe/FrFeatureKeyerWipe.h"
+#include "features/wipe/FrFeatureSimpleWipe.h"
+#include "features/wipe/GeneratorStates.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 
@@ -53,6 +59,8 @@ bool isFloat(const CParam& p) {
 struct Keyer {
     Keyer() : k(keyerDid(), kSuite1, &map, kLogicalME1, static_cast<KeyerIDType>(0)) {
         EXPECT_NE(still(), nullptr);
+        EXPECT_NE(k.hcGenerators().wipeSublevel(), nullptr);
+        EXPECT_NE(stillWipe(), nullptr);
         for (int kf = 0; kf < 3; ++kf) {
             int i = 0;
             for (const auto& [key, entry] : map.getParamMap()) {
@@ -60,7 +68,8 @@ struct Keyer {
                 if (p == nullptr || !isFloat(*p) || p->getCPLWritability() != kCPLWritable ||
                     p == still())
                     continue;
-                ++i;
+                if (++i, p == stillWipe())
+                    continue;
                 if (i % 3 == 0)
                     set(key.mPID, key.mDID, 0.1f + 0.2f * static_cast<float>((kf + i) % 3));
                 else if (i % 5 == 0)
@@ -69,13 +78,36 @@ struct Keyer {
             set(CFrFeatureKeyer::kPIDKeyerInvertOn, keyerDid().getID(), kf % 2 == 1);
             set(CFrFeatureKeyer::kPIDKeyerMatteFillOn, keyerDid().getID(), kf != 1);
             EXPECT_EQ(k.getEMemObject()->addPage(cell(kf)), 0);
+            EXPECT_EQ(wipes().getEMemObject()->addPage(cell(kf)), 0);
             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpLearn, kf);
             k.learnRegister(op);
+            wipes().learnRegister(op);
         }
         k.recallRegister(cell(0));
+        wipes().recallRegister(cell(0));
         EXPECT_EQ(k.getEMemObject()->addPage(CKfCellID::mUndoReg), 0);
+        EXPECT_EQ(wipes().getEMemObject()->addPage(CKfCellID::mUndoReg), 0);
     }
-    void interpolate(CInterpParams& p) { k.interpolate(p); }
+    // The keyer's sublevel, then its wipes', as the level ticks them.
+    void interpolate(CInterpParams& p) {
+        k.interpolate(p);
+        wipes().interpolate(p);
+    }
+    CDualKeyerWipeEMem& wipes() { return *k.hcGenerators().wipeSublevel(); }
+    unsigned long wipeDid() { return k.hcGenerators().simpleWipe(1).getDevice().getID(); }
+    // A single-range float of the second wipe the effect leaves alone.
+    CParam* stillWipe() {
+        if (mStillWipe == nullptr)
+            for (const auto& [key, entry] : map.getParamMap()) {
+                auto* v = dynamic_cast<CInterpFloat*>(entry.getParam());
+                if (v && key.mDID == wipeDid() && v->getCPLWritability() == kCPLWritable &&
+                    v->getMax() > v->getMin()) {
+                    mStillWipe = v;
+                    break;
+                }
+            }
+        return mStillWipe;
+    }
     // The first registered single-range float of a block whose group does
     // not hold: the effect leaves it at its default.
     CParam* still() {
@@ -109,6 +141,7 @@ struct Keyer {
     ObjMap map;
     CFrFeatureKeyer k;
     CInterpFloat* mStill = nullptr;
+    CInterpFloat* mStillWipe = nullptr;
 };
 
 // What a panel is sent of a parameter, and its change count.
@@ -230,6 +263,38 @@ TEST_F(KeyerKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
              CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
              t.k.getSetupPathGroup().learnRegister(op);
          }},
+        // The video processor's chroma gain follows its Cb and Cr gains
+        // after each walk; its enable is a stepped value.
+        {"a video processor's Cb gain and enable set by a panel",
+         [keyer](Keyer& t) {
+             t.set(kPIDVideoProcCbGain, keyer, 1.5f);
+             t.set(kPIDVideoProcEnable, keyer, true);
+         }},
+        {"a wipe's pattern loaded from a source memory, then learned into keyframe 2",
+         [](Keyer& t) {
+             CFrFeatureSimpleWipe& w = t.k.hcGenerators().simpleWipe(1);
+             CSimpleWipeState state;
+             w.saveWipeState(state);
+             state.mPattern = 7;
+             w.loadWipeState(state);
+         },
+         [](Keyer& t) {
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 2);
+             t.wipes().learnRegister(op);
+         }},
+        {"the wipes' keyframe 1 swapped with the undo register",
+         [](Keyer& t) { t.wipes().undoRegister(cell(1)); }},
+        {"the wipes' keyframe 1 page deleted and inserted fresh",
+         [](Keyer& t) {
+             EXPECT_TRUE(t.wipes().getEMemObject()->deletePage(cell(1)));
+             EXPECT_EQ(t.wipes().getEMemObject()->addPage(cell(1)), 0);
+         }},
+        {"a recall of the wipes' keyframe 1", [](Keyer& t) { t.wipes().recallRegister(cell(1)); }},
+        {"a wipe's still value's range narrowed below its value",
+         [](Keyer& t) {
+             auto& v = static_cast<CInterpFloat&>(*t.stillWipe());
+             v.setMax(v.getVal() - 0.125f);
+         }},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.change);
@@ -244,13 +309,16 @@ TEST_F(KeyerKeptWalk, AKeptFieldVisitsOnlyWhatMoves) {
     segment(0);
     field(0.0f);
     const size_t all = kept->k.interpolatedLastField();
+    const size_t allWipes = kept->wipes().interpolatedLastField();
     field(1.0f / kFields);
     field(2.0f / kFields);
     EXPECT_EQ(kept->k.interpolatedLastField(), all) << "the first three fields walk everything";
+    EXPECT_EQ(kept->wipes().interpolatedLastField(), allWipes);
     for (int f = 3; f < 6; ++f) {
         const float gain = kept->k.hcKeyerGainVal();
         field(static_cast<float>(f) / kFields);
         EXPECT_LT(kept->k.interpolatedLastField() * 2, all) << f;
+        EXPECT_LT(kept->wipes().interpolatedLastField() * 2, allWipes) << f;
         EXPECT_NE(kept->k.hcKeyerGainVal(), gain) << "the gain moves on field " << f;
         ASSERT_EQ(difference(), "") << f;
     }

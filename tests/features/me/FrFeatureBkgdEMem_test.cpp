@@ -507,9 +507,10 @@ TEST_F(BkgdEMemLevels, UtilityBusTwoTakesBusOnesEnableOnTheSameLevel) {
     me.physicalReleased();
 }
 
-// The background's path group and source hold keep what stands through a
-// segment: after each change mid-segment every value and change count is
-// what a background that walks everything shows, field by field.
+// The background's path group, source hold and processing amplifier keep
+// what stands through a segment: after each change mid-segment every value
+// and change count is what a background that walks everything shows, field
+// by field.
 TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
     struct Rig {
         Rig() {
@@ -517,6 +518,9 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
             for (int k = 0; k < 3; ++k) {
                 a().sourceHold() = CBoolean(k == 2);
                 a().getPathGroup().mCurvePath.mTension = 0.25f * static_cast<float>(k);
+                a().videoProc().getPathGroup().setPathOnHold(false);
+                vp().mLumaGain = 0.5f + 0.25f * static_cast<float>(k);
+                vp().mPosterizeEnable = CBoolean(k == 1);
                 EXPECT_EQ(pairSublevel().addPage(cell(k)), 0);
                 CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell(k), true, false,
                                  CKfCellID::mUnspecified);
@@ -527,6 +531,8 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
         }
         static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
         CFrFeatureBkgd& a() { return *me.hcGetBkgd(0); }
+        VideoProcParams& vp() { return a().videoProc().params(); }
+        CRGBColorCorrectorParams& rgb() { return a().rgbCorrector().params(); }
         CEMemSublevel& pairSublevel() { return *me.hcGetBusPair(0)->getEMemObject(); }
         // What the field leaves: the values, their change counts, the bus.
         std::string state() {
@@ -539,6 +545,15 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
               << g.mCurvePath.mTension.getVal() << "/"
               << g.mCurvePath.mTension.getCPLChangeCount() << " bus "
               << a().hcBus()->hcBusSourceFront();
+            // The chroma gain is worked out after the walk from Cb and Cr.
+            o << " luma " << vp().mLumaGain.getVal() << "/" << vp().mLumaGain.getCPLChangeCount()
+              << " cb " << vp().mCbGain.getVal() << "/" << vp().mCbGain.getCPLChangeCount()
+              << " chroma " << vp().mChromaGain.getVal() << "/"
+              << vp().mChromaGain.getCPLChangeCount() << " posterize "
+              << vp().mPosterizeEnable.getBoolVal() << "/"
+              << vp().mPosterizeEnable.getCPLChangeCount() << " red "
+              << rgb().mRedGain.getVal() << "/" << rgb().mRedGain.getCPLChangeCount() << " on "
+              << rgb().mRedOn.getBoolVal() << "/" << rgb().mRedOn.getCPLChangeCount();
             return o.str();
         }
         mefakes::FakeMEResources resources;
@@ -561,6 +576,16 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
         {"the tension set", [](Rig& r) { r.a().getPathGroup().mCurvePath.mTension = 0.9f; }},
         {"keyframe 1's cells swapped with the undo register",
          [](Rig& r) { r.me.hcGetBusPair(0)->undoRegister(Rig::cell(1)); }},
+        {"the processing amplifier's Cb gain set", [](Rig& r) { r.vp().mCbGain = 1.5f; }},
+        {"the processing amplifier's posterize (a stepped value) set",
+         [](Rig& r) { r.vp().mPosterizeEnable = CBoolean(true); }},
+        {"the corrector's red gain and enable set",
+         [](Rig& r) {
+             r.rgb().mRedGain = 1.5f;
+             r.rgb().mRedOn = CBoolean(true);
+         }},
+        {"the processing amplifier's still Cb gain's range narrowed below it",
+         [](Rig& r) { r.vp().mCbGain.setMax(0.75f); }},
     };
     constexpr int kFields = 12;
     for (const auto& c : changes) {
@@ -583,9 +608,17 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
                     whole.push_back(r.state());
                     continue;
                 }
-                ASSERT_EQ(r.state(), whole[static_cast<size_t>(f)]) << "field " << f;
-                if (f == 4)
+                // The first field apart ends the row; the next row still runs.
+                if (r.state() != whole[static_cast<size_t>(f)]) {
+                    ADD_FAILURE() << "field " << f << ": " << r.state() << " where "
+                                  << whole[static_cast<size_t>(f)];
+                    break;
+                }
+                if (f == 4) {
                     kept = r.a().headInterpolatedLastField();
+                    EXPECT_EQ(r.a().videoProcInterpolatedLastField(), 1u)
+                        << "only the moving gain";
+                }
             }
         }
         EXPECT_EQ(kept, 0u) << "a field before the change visited a value that stands";
