@@ -598,6 +598,30 @@ public:
         R::setMax(v);
         noteRangeMoved();
     }
+    void setMin1(T v)
+        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
+    {
+        R::setMin1(v);
+        noteRangeMoved();
+    }
+    void setMax1(T v)
+        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
+    {
+        R::setMax1(v);
+        noteRangeMoved();
+    }
+    void setMin2(T v)
+        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
+    {
+        R::setMin2(v);
+        noteRangeMoved();
+    }
+    void setMax2(T v)
+        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
+    {
+        R::setMax2(v);
+        noteRangeMoved();
+    }
 
 protected:
     void noteRangeMoved() {
