@@ -63,8 +63,8 @@ bool CEMemInterpRun::noteStorage(const CEMemKeptVisit& k) {
     return true;
 }
 
-// A value that only moves its panels' count gets on the run's ticks; with
-// no tick count left it stays in the plan.
+// A value that only moves its panels' count is to ride the run's ticks
+// once the plan is kept; with no tick count left it stays in the plan.
 bool CEMemInterpRun::rides(CParamIdentity* told) {
     if (!mTicksAsked) {
         mTicksAsked = true;
@@ -72,7 +72,6 @@ bool CEMemInterpRun::rides(CParamIdentity* told) {
     }
     if (mTicks == CParamIdentity::kNoTicks)
         return false;
-    told->getOnTicks(mTicks);
     mRiders.push_back(told);
     return true;
 }
@@ -120,6 +119,10 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
+    if (!mKept)
+        mRiders.clear();
+    for (CParamIdentity* r : mRiders)
+        r->getOnTicks(mTicks);
 }
 
 // A hold found standing by this walk is bound to this run's count and
