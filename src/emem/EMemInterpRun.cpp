@@ -25,6 +25,7 @@ void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mOps.push_back(&o);
     mPlan.reserve(mOps.size());
     mStood.reserve(mOps.size());
+    mRiders.reserve(mOps.size());
     mStorages.reserve(kStorageRoom);
     mKept = false;
 }
@@ -62,8 +63,25 @@ bool CEMemInterpRun::noteStorage(const CEMemKeptVisit& k) {
     return true;
 }
 
+// A value that only moves its panels' count is to ride the run's ticks
+// once the plan is kept; with no tick count left it stays in the plan.
+bool CEMemInterpRun::rides(CParamIdentity* told) {
+    if (!mTicksAsked) {
+        mTicksAsked = true;
+        mTicks = newPanelTicks();
+    }
+    if (mTicks == CParamIdentity::kNoTicks)
+        return false;
+    mRiders.push_back(told);
+    return true;
+}
+
 void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
     mKept = false;
+    // Off the ticks before anything counts again: each keeps what it read.
+    for (CParamIdentity* r : mRiders)
+        r->leaveTicks();
+    mRiders.clear();
     mPlan.clear();
     mStood.clear();
     mStorages.clear();
@@ -88,7 +106,8 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
             keyable = noteStorage(k) && keyable;
             if (k.mKind == CEMemKeptVisit::kSkip || k.mKind == CEMemKeptVisit::kTell)
                 mStood.push_back(o);
-            if (k.mKind == CEMemKeptVisit::kSkip)
+            if (k.mKind == CEMemKeptVisit::kSkip ||
+                (k.mKind == CEMemKeptVisit::kTell && rides(k.mpTold)))
                 continue;
         } else {
             keyable = !k.mBoundNow && keyable;
@@ -100,6 +119,10 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
+    if (!mKept)
+        mRiders.clear();
+    for (CParamIdentity* r : mRiders)
+        r->getOnTicks(mTicks);
 }
 
 // A hold found standing by this walk is bound to this run's count and
@@ -122,10 +145,15 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
     size_t work = 0;
     const CKfPathGroupDefault* group = nullptr;
     bool held = false;
+    if (!mRiders.empty()) {
+        std::atomic<uint16_t>& ticks = panelTicks(mTicks);
+        ticks.store(static_cast<uint16_t>(ticks.load(std::memory_order_relaxed) + 1),
+                    std::memory_order_release);
+    }
     for (CEntry& k : mPlan) {
         switch (k.mKind) {
             case CEMemKeptVisit::kTell:
-                ++*k.mpTold;
+                k.mpTold->countChange();
                 break;
             case CEMemKeptVisit::kPath: {
                 if (k.mHoldStands) {

@@ -1,7 +1,8 @@
 // A run of a feature's registered values that the field interpolates in
 // order. Through a segment most of them stand: the run keeps, from the
 // segment's first field, what each one still asks (nothing, the panels'
-// count, or a float's blend of its kept cells, stored only when it moves),
+// count, moved for them all by one tick count, or a float's blend of its
+// kept cells, stored only when it moves),
 // and walks everything again when the segment, a storage's edit count or
 // its count of stores from outside the field moves.
 #pragma once
@@ -39,7 +40,7 @@ private:
     struct alignas(64) CEntry {
         CEMemRegOpsIF* mpOps;
         const CKfPathGroupDefault* mpGroup;
-        unsigned short* mpTold;
+        CParamIdentity* mpTold;
         float (*mpStore)(CEMemRegOpsIF& o, float r, bool held);
         float mA, mOutgoing, mB, mIncoming, mLo, mHi, mValue;
         CEMemKeptVisit::eKind mKind;
@@ -54,6 +55,7 @@ private:
     void walkKept(CInterpParams& p);
     bool noteStorage(const CEMemKeptVisit& k);
     bool holdStands(const CKfPathGroupDefault* g) const;
+    bool rides(CParamIdentity* told);
 
     std::vector<CEMemRegOpsIF*> mOps;
     // What the kept fields do, in the run's order; values that only stand
@@ -62,6 +64,11 @@ private:
     // The values the plan's walk found standing through the segment.
     std::vector<const CEMemRegOpsIF*> mStood;
     std::vector<CStorageEdits> mStorages;
+    // The values that only move their panels' count ride this run's ticks,
+    // moved once a kept field (number taken at the first such value).
+    std::vector<CParamIdentity*> mRiders;
+    uint16_t mTicks = CParamIdentity::kNoTicks;
+    bool mTicksAsked = false;
     bool mKept = false;
     // The last whole walk's segment and outside count, the key of a kept
     // plan: a run is asked what it keeps only on a field that moved

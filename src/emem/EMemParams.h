@@ -350,7 +350,7 @@ struct CEMemKeptVisit {
     eKind mKind = kVisit;
     // Bound to the keeper's count only now: asked again the next field.
     bool mBoundNow = false;
-    unsigned short* mpTold = nullptr;
+    CParamIdentity* mpTold = nullptr;
     const CEMemSublevelStorage* mpStorage = nullptr;
     uint32_t mEdits = 0;
     // kPath: the segment's two cells, the range, the value the field left
@@ -501,7 +501,7 @@ public:
                 this->mSetCount != 0 || this->mHasChanged)
                 return false;
             k.mKind = kRegParamSimple<T> ? CEMemKeptVisit::kTell : CEMemKeptVisit::kSkip;
-            k.mpTold = &this->mCPLChangeCount;
+            k.mpTold = this;
             k.mpStorage = storage().sublevelStorage();
             k.mEdits = edits;
             return true;
@@ -598,6 +598,30 @@ public:
         R::setMax(v);
         noteRangeMoved();
     }
+    void setMin1(T v)
+        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
+    {
+        R::setMin1(v);
+        noteRangeMoved();
+    }
+    void setMax1(T v)
+        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
+    {
+        R::setMax1(v);
+        noteRangeMoved();
+    }
+    void setMin2(T v)
+        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
+    {
+        R::setMin2(v);
+        noteRangeMoved();
+    }
+    void setMax2(T v)
+        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
+    {
+        R::setMax2(v);
+        noteRangeMoved();
+    }
 
 protected:
     void noteRangeMoved() {
@@ -619,7 +643,7 @@ protected:
     // The panels see a value E-MEM assigned to a simple parameter.
     void told() {
         if constexpr (kRegParamSimple<T>)
-            ++this->mCPLChangeCount;
+            this->countChange();
     }
     // The stepped value of a field: the current keyframe's, or in a dissolve
     // the target's on its first and last fields.

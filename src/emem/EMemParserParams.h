@@ -25,9 +25,9 @@ public:
         : CParamUInt16(pid, w, value, lo, hi, ""), mpParser(parser) {}
 
     CEMemParamUInt16& operator=(unsigned short v) {
-        const unsigned short count = mCPLChangeCount;
+        const unsigned short count = getCPLChangeCount();
         storeValue(constrain(v));
-        mCPLChangeCount = count;
+        setCPLChangeCount(count);
         return *this;
     }
     CEMemCPLRegParser* getParser() const { return mpParser; }

@@ -302,11 +302,13 @@ private:
                        std::vector<std::vector<CBoolean>*>, std::vector<std::vector<std::string>*> >
         HeaderLists;
 
+    // Beside the holders the field's page look-up reads, so the runs' checks
+    // of it find it at hand.
+    mutable std::atomic<uint32_t> mEdits{1};
     std::vector<std::unique_ptr<CEMemPageHolder> > mHolders;
     CEMemUserDefaultPage* mpUserDefaultPage;  // owned by holder 1001
     HeaderLists mHeaderLists;
     CEMemPageFactory mFactory;
-    mutable std::atomic<uint32_t> mEdits{1};
 };
 
 // The pages of an effect record's two keyframes in the storage of the

@@ -193,38 +193,32 @@ public:
         this->storeFieldValue(held ? r : this->constrain(r));
     }
 
-    // A single-range float whose segment's cells are kept: the fields after
-    // blend the kept cells themselves and store only a value that moved.
+    // A float whose segment's cells are kept: the fields after blend the
+    // kept cells themselves and store only a value that moved. A two-range
+    // value reads the same cells under either range; its range in force is
+    // kept, and a selection or limit change counts as a store from outside.
     bool keepThroughSegment(const CInterpParams& p, CEMemKeptVisit& k,
                             std::atomic<uint32_t>& outside) override {
-        if constexpr (std::is_base_of_v<CEMemDualSelectionIF, R>) {
-            (void)p;
-            (void)k;
-            (void)outside;
+        if (!this->bindOutsideStores(outside, k))
             return false;
-        } else {
-            if (!this->bindOutsideStores(outside, k))
-                return false;
-            const uint32_t edits = this->storage().getEdits();
-            if (mKept.mEdits == 0 || mKept.mEdits != edits ||
-                mKept.mCurrent != keptCellKey(p.mCurrentKf) ||
-                mKept.mNext != keptCellKey(p.mNextKf) || this->mSetCount != 0 ||
-                this->mHasChanged)
-                return false;
-            k.mKind = CEMemKeptVisit::kPath;
-            k.mpStorage = this->storage().sublevelStorage();
-            k.mEdits = edits;
-            k.mA = mKept.mA;
-            k.mOutgoing = mKept.mOutgoing;
-            k.mB = mKept.mB;
-            k.mIncoming = mKept.mIncoming;
-            k.mLo = this->getMin();
-            k.mHi = this->getMax();
-            k.mValue = this->value();
-            k.mpGroup = mpPathGroup;
-            k.mpStore = &storeKeptPath;
-            return true;
-        }
+        const uint32_t edits = this->storage().getEdits();
+        if (mKept.mEdits == 0 || mKept.mEdits != edits ||
+            mKept.mCurrent != keptCellKey(p.mCurrentKf) || mKept.mNext != keptCellKey(p.mNextKf) ||
+            this->mSetCount != 0 || this->mHasChanged)
+            return false;
+        k.mKind = CEMemKeptVisit::kPath;
+        k.mpStorage = this->storage().sublevelStorage();
+        k.mEdits = edits;
+        k.mA = mKept.mA;
+        k.mOutgoing = mKept.mOutgoing;
+        k.mB = mKept.mB;
+        k.mIncoming = mKept.mIncoming;
+        k.mLo = this->getMin();
+        k.mHi = this->getMax();
+        k.mValue = this->value();
+        k.mpGroup = mpPathGroup;
+        k.mpStore = &storeKeptPath;
+        return true;
     }
 
 

@@ -194,7 +194,7 @@ T CParamBaseTemplate<T, S>::constrain(const T& in) {
             v = hi;
         }
         if (v != this->value()) {
-            ++this->mCPLChangeCount;
+            this->countChange();
             if (gCPIDisplayAssignments) {
                 printf("PID %u %g=>%g\n", static_cast<unsigned>(this->mPID), shown(this->value()),
                        shown(v));
@@ -244,7 +244,7 @@ T CParamBaseTemplate<T, S>::CPLconstrain(const T& in, short& result, bool absolu
             v = hi;
         }
         if (v != this->value()) {
-            ++this->mCPLChangeCount;
+            this->countChange();
         } else if (gCPIDisplaySetMessage) {
             printf("[Same] ");
         }
@@ -415,7 +415,7 @@ int CParamBaseTemplate<T, S>::isDifferent(CParamServiceRqst& rqst, int force) co
         (void)force;
         return 0;
     } else {
-        if (!rqst.isDifferent(this->value(), this->mCPLChangeCount, force)) {
+        if (!rqst.isDifferent(this->value(), this->getCPLChangeCount(), force)) {
             return 0;
         }
         rqst.setDataType(this->mDataType);

@@ -72,7 +72,7 @@ CParamSimpleBaseTemplate<T, S>& CParamSimpleBaseTemplate<T, S>::operator=(T v) {
 template <class T, class S>
 T CParamSimpleBaseTemplate<T, S>::constrain(const T& v) {
     if (v != this->value()) {
-        ++this->mCPLChangeCount;
+        this->countChange();
     }
     return v;
 }
@@ -170,7 +170,7 @@ template <class T, class S>
 int CParamSimpleBaseTemplate<T, S>::isDifferent(CParamServiceRqst& rqst, int force) const {
     if constexpr (kIsText<T>) {
         // Text is issued by its change count, not by comparing the text.
-        if (!rqst.isDifferent(std::string(), this->mCPLChangeCount, force)) {
+        if (!rqst.isDifferent(std::string(), this->getCPLChangeCount(), force)) {
             return 0;
         }
         rqst.setDataType(this->mDataType);
@@ -182,7 +182,7 @@ int CParamSimpleBaseTemplate<T, S>::isDifferent(CParamServiceRqst& rqst, int for
         return rqst.setVal(copy);
     } else {
         const bool value = static_cast<bool>(this->value());
-        if (!rqst.isDifferent(value, this->mCPLChangeCount, force)) {
+        if (!rqst.isDifferent(value, this->getCPLChangeCount(), force)) {
             return 0;
         }
         rqst.setDataType(this->mDataType);

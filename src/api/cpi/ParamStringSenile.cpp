@@ -49,7 +49,7 @@ void CParamStringSenile::setValWTimer(const std::string& text, long long lifetim
         mLifetime = CDeltaTime(lifetimeUs);
         storeValue(constrain(text));
         ++mSetCount;
-        ++mCPLChangeCount;
+        countChange();
         mExpired = false;
     }
     mAge.start();
@@ -75,7 +75,7 @@ void CParamStringSenile::fallBackWhenOld() {
     CParamStringLock lock;
     storeValue(mDefault);
     mExpired = true;
-    ++mCPLChangeCount;
+    countChange();
 }
 
 int CParamStringSenile::isDifferent(CParamServiceRqst& rqst, int force) const {

@@ -33,7 +33,7 @@ CParamCountedState& CParamCountedState::operator=(short v) {
     return *this;
 }
 int CParamCountedState::isDifferent(CParamServiceRqst& rqst, int force) const {
-    return issueByCounter(rqst, force, mCPLChangeCount, mDataType, value());
+    return issueByCounter(rqst, force, getCPLChangeCount(), mDataType, value());
 }
 
 CParamStateSetCount::CParamStateSetCount(unsigned short pid, eCPLWritability w, short d, short min,

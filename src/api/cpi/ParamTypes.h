@@ -131,8 +131,8 @@ public:
     CParamCountedState& operator=(short v);
 
     int isDifferent(CParamServiceRqst& rqst, int force) const override;
-    unsigned short getChangeCount() const { return mCPLChangeCount; }
-    void forceChangeCount() { ++mCPLChangeCount; }
+    unsigned short getChangeCount() const { return getCPLChangeCount(); }
+    void forceChangeCount() { countChange(); }
 };
 
 // Issued after every write since the last issue, also of the same value.

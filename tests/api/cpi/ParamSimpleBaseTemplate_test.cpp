@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "api/cpi/ParamTypes.h"
@@ -100,6 +102,59 @@ TEST(CParamSimpleBaseTemplate, TextGetsAndSetsUnderTheTextMutex) {
         EXPECT_TRUE(v.empty() || v == "even" || v == "odd-valued text") << v;
     }
     writer.join();
+}
+
+// A value riding a keeper's ticks reads what a value counted at every tick
+// reads, through every other write of its count, a copy, getting off and
+// on again, and the ticks wrapping.
+TEST(PanelTicks, ARidingCountReadsAsOneCountedAtEveryTick) {
+    const uint16_t n = newPanelTicks();
+    ASSERT_NE(n, CParamIdentity::kNoTicks);
+    std::atomic<uint16_t>& ticks = panelTicks(n);
+    ticks.store(65530);
+    CParamBool riding(kPid, kbFALSE, "");
+    CParamBool counted(kPid, kbFALSE, "");
+    riding.getOnTicks(n);
+    const struct {
+        const char* step;
+        std::function<void(CParamBool&, bool ridden)> apply;
+    } steps[] = {
+        {"a tick",
+         [&](CParamBool& b, bool ridden) {
+             if (ridden)
+                 ticks.store(static_cast<uint16_t>(ticks.load() + 1));
+             else
+                 b.countChange();
+         }},
+        {"a new value", [](CParamBool& b, bool) { b = !static_cast<bool>(b.getVal()); }},
+        {"an equal value", [](CParamBool& b, bool) { b = b.getVal(); }},
+        {"a count", [](CParamBool& b, bool) { b.countChange(); }},
+        {"off and on again",
+         [n](CParamBool& b, bool ridden) {
+             if (ridden) {
+                 b.leaveTicks();
+                 b.getOnTicks(n);
+             }
+         }},
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (const auto& s : steps) {
+            SCOPED_TRACE(std::string(s.step) + ", round " + std::to_string(round));
+            s.apply(riding, true);
+            s.apply(counted, false);
+            ASSERT_EQ(riding.getCPLChangeCount(), counted.getCPLChangeCount());
+            CParamBool copy(riding);
+            EXPECT_EQ(copy.getCPLChangeCount(), counted.getCPLChangeCount());
+            ticks.store(static_cast<uint16_t>(ticks.load() + 1));
+            counted.countChange();
+            EXPECT_EQ(copy.getCPLChangeCount() + 1, counted.getCPLChangeCount())
+                << "a copy rides nothing";
+            ASSERT_EQ(riding.getCPLChangeCount(), counted.getCPLChangeCount());
+        }
+    }
+    riding.leaveTicks();
+    ticks.store(static_cast<uint16_t>(ticks.load() + 1));
+    EXPECT_EQ(riding.getCPLChangeCount(), counted.getCPLChangeCount()) << "off the ticks";
 }
 
 }  // namespace param_simple_base_template_test

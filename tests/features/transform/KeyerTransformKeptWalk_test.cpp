@@ -252,6 +252,20 @@ TEST_F(KeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
         // The crop's group (the second of the keyer's own, after the base
         // transform's): its floats keep their start value while it holds.
         {"the crop group's hold set", [](Transform& t) { cropGroup(t).setPathOnHold(true); }},
+        // A two-range value learned wide under its second range; later its
+        // selection alone goes back to the first, which constrains the path.
+        {"a two-range value learned under its second range, then the first selected",
+         [](Transform& t) {
+             t.te.dualParam(TEShadowCropLeftPos)->set2Selected(true);
+             t.te.params().setF(TEShadowCropLeftPos, 20.0f);
+             for (int k = 0; k < 2; ++k) {
+                 CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpLearn, k);
+                 t.te.learnRegister(op);
+             }
+         },
+         [](Transform& t) { t.te.dualParam(TEShadowCropLeftPos)->set2Selected(false); }},
+        {"a panel's set of a two-range value",
+         [](Transform& t) { t.panelSet(TEShadowCropRightPos, 6.5f); }},
         {"the crop group's hold learned into keyframe 0",
          [](Transform& t) {
              cropGroup(t).setPathOnHold(true);
