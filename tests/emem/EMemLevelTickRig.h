@@ -146,18 +146,21 @@ struct TickRig {
     bool mJumped = false;
 };
 
-// Holds the level's field gate on its own thread until released, as a
-// register command on a command thread does.
+// Holds levels' field gates on its own thread until released, as a register
+// command on a command thread does while it changes them.
 class GateHolder {
 public:
-    explicit GateHolder(CEMemLevel& level)
-        : mThread([this, &level] {
-              level.disallowFieldProcessing("test");
+    explicit GateHolder(CEMemLevel& level) : GateHolder(std::vector<CEMemLevel*>{&level}) {}
+    explicit GateHolder(std::vector<CEMemLevel*> levels)
+        : mThread([this, levels] {
+              for (CEMemLevel* l : levels)
+                  l->disallowFieldProcessing("test");
               std::unique_lock<std::mutex> lock(mMutex);
               mHeld = true;
               mChanged.notify_all();
               mChanged.wait(lock, [this] { return mRelease; });
-              level.allowFieldProcessing();
+              for (CEMemLevel* l : levels)
+                  l->allowFieldProcessing();
           }) {
         std::unique_lock<std::mutex> lock(mMutex);
         mChanged.wait(lock, [this] { return mHeld; });

@@ -23,6 +23,7 @@
 
 namespace e_mem_portal_test {
 
+using tickrig::GateHolder;
 using tickrig::R;
 
 namespace {
@@ -103,41 +104,6 @@ public:
     bool mUpdateAllowed = true;
     std::vector<sLoad> mLoads;
     std::function<void()> onWait;
-};
-
-// Holds the field gate of some levels on another thread until released, as
-// a command thread does while it changes them.
-class GateHolder {
-public:
-    explicit GateHolder(std::vector<CEMemLevel*> levels)
-        : mThread([this, levels] {
-              for (CEMemLevel* l : levels)
-                  l->disallowFieldProcessing("test");
-              std::unique_lock<std::mutex> lock(mMutex);
-              mHeld = true;
-              mChanged.notify_all();
-              mChanged.wait(lock, [this] { return mRelease; });
-              for (CEMemLevel* l : levels)
-                  l->allowFieldProcessing();
-          }) {
-        std::unique_lock<std::mutex> lock(mMutex);
-        mChanged.wait(lock, [this] { return mHeld; });
-    }
-    ~GateHolder() {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mRelease = true;
-        }
-        mChanged.notify_all();
-        mThread.join();
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mHeld = false;
-    bool mRelease = false;
-    std::thread mThread;
 };
 
 // A master portal of suite 2 over real levels in the suite registry.

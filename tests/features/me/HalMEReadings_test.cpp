@@ -72,6 +72,27 @@ struct KeptKeyerReading : ::testing::Test {
                           << wipes + static_cast<long>(sizeof(HalKeyerWipes)) << ")";
     }
 
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    // Each change, then the kept reading against a fresh one; a "nothing"
+    // row also leaves the generator and chroma blocks standing as taken.
+    template <size_t N>
+    void walk(const Step (&steps)[N]) {
+        expectAsNeverKept();
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            const unsigned long long generators = field.generatorsTake, chroma = field.chromaTake;
+            s.change();
+            expectAsNeverKept();
+            if (std::string(s.name).rfind("nothing", 0) == 0) {
+                EXPECT_EQ(field.generatorsTake, generators);
+                EXPECT_EQ(field.chromaTake, chroma);
+            }
+        }
+    }
+
     ObjMap map;
     CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
     CHalMEReadings kept{me};
@@ -98,10 +119,6 @@ TEST_F(KeptKeyerReading, EveryBlockChangeIsReadAtTheNextField) {
     suppression.selectivity = 0.2f;
     suppression.luma = 0.4f;
     suppression.chroma = 0.6f;
-    struct Step {
-        const char* name;
-        std::function<void()> change;
-    };
     const Step steps[] = {
         {"nothing", [] {}},
         {"the fill wash's clip", [&] { panelSet(map, g.wash(0).getDevice(), CFrFWashGen::kPIDClip, 0.3f); }},
@@ -162,18 +179,7 @@ TEST_F(KeptKeyerReading, EveryBlockChangeIsReadAtTheNextField) {
         {"nothing once more", [] {}},
         {"the auto-setup cursor's position", [&] { back.hcSetCursorPosition(1.25f, -0.5f); }},
     };
-    expectAsNeverKept();
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.name);
-        const unsigned long long generators = field.generatorsTake, chroma = field.chromaTake;
-        s.change();
-        expectAsNeverKept();
-        // With nothing stored the blocks stand as taken.
-        if (std::string(s.name).rfind("nothing", 0) == 0) {
-            EXPECT_EQ(field.generatorsTake, generators);
-            EXPECT_EQ(field.chromaTake, chroma);
-        }
-    }
+    walk(steps);
 }
 
 // The keyer's own values (mode, shaping, video key, matte fill, invert,
@@ -187,10 +193,6 @@ TEST_F(KeptKeyerReading, EveryChangeOfTheKeyersOwnValuesIsReadAtTheNextField) {
     CHalKeyerIF& back = *kept.keyer(0);
     CKeyerState saved;
     keyer->learnSrcMemKeyerState(saved);
-    struct Step {
-        const char* name;
-        std::function<void()> change;
-    };
     const Step steps[] = {
         {"nothing", [] {}},
         {"the mode", [&] { panelSet(map, did, kPIDKeyerMode, static_cast<short>(kKeyerModeLumKey)); }},
@@ -216,18 +218,7 @@ TEST_F(KeptKeyerReading, EveryChangeOfTheKeyersOwnValuesIsReadAtTheNextField) {
         {"a source memory recall", [&] { keyer->recallSrcMemKeyerState(saved); }},
         {"a clear of the working values", [&] { keyer->clearWorkBuffer(kClearWBAllLevels); }},
     };
-    expectAsNeverKept();
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.name);
-        const unsigned long long generators = field.generatorsTake, chroma = field.chromaTake;
-        s.change();
-        expectAsNeverKept();
-        // With nothing stored the blocks stand as taken.
-        if (std::string(s.name).rfind("nothing", 0) == 0) {
-            EXPECT_EQ(field.generatorsTake, generators);
-            EXPECT_EQ(field.chromaTake, chroma);
-        }
-    }
+    walk(steps);
 }
 
 namespace {
@@ -257,10 +248,6 @@ TEST_F(KeptSendReading, EverySendChangeIsReadAtTheNextField) {
     CKeyerEfxSend& efx = keyer.getEfxSend();
     CFrFEffectsSend& send = efx.getEffectsSend();
     me.physicalAcquired(kPhysicalMEId_MEA1);
-    struct Step {
-        const char* name;
-        std::function<void()> change;
-    };
     const Step steps[] = {
         {"nothing", [] {}},
         {"the keyer's send on", [&] { featureSet(keyer, CFrFeatureKeyer::kPIDInternalEfxSendOn, true); }},
@@ -275,12 +262,7 @@ TEST_F(KeptSendReading, EverySendChangeIsReadAtTheNextField) {
         {"the M/E acquired", [&] { me.physicalAcquired(kPhysicalMEId_MEA1); }},
         {"the keyer's send off", [&] { featureSet(keyer, CFrFeatureKeyer::kPIDInternalEfxSendOn, false); }},
     };
-    expectAsNeverKept();
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.name);
-        s.change();
-        expectAsNeverKept();
-    }
+    walk(steps);
     // The table moved what it names.
     EXPECT_EQ(field.send.vvMode, 1);
 }
