@@ -809,7 +809,8 @@ bool CFPGA_IOServices::writeReg(unsigned byteOffset, uint16_t value) {
     if (!checkWord("writeReg", byteOffset))
         return false;
     std::memcpy(mpWindow + byteOffset, &value, sizeof value);
-    if (mpImage)
+    // Only a marked image reads the mark: the others pay no store per word.
+    if (mpImage && mpImage->marksWrites)
         mpImage->written.store(true, std::memory_order_release);
     return true;
 }
