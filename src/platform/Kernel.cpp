@@ -1,14 +1,10 @@
 #include "platform/Kernel.h"
 
-#include <linux/futex.h>
 #include <pthread.h>
-#include <sys/syscall.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -72,52 +68,11 @@ public:
     long maximum = 0;
 };
 
-// A thread's sleep on a futex word of its own. A condition variable leaves its
-// mutex marked contended after each wait (the host library's re-lock), so the
-// unlock after every wake made a futex call that woke no one.
-class ThreadSleep {
-public:
-    // The wake lock held through wl, let go while asleep; until null: no
-    // limit. False once until has passed.
-    bool sleep(std::unique_lock<std::mutex>& wl, const Clock::time_point* until) {
-        const uint32_t seen = mWord.load(std::memory_order_relaxed);
-        mAsleep = true;
-        wl.unlock();
-        long rc = 0;
-        if (until != nullptr) {
-            const auto ns = std::max<int64_t>(
-                0, std::chrono::duration_cast<std::chrono::nanoseconds>(until->time_since_epoch())
-                       .count());
-            timespec at{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-            // The steady clock is the monotonic one the futex times by.
-            rc = syscall(SYS_futex, &mWord, FUTEX_WAIT_BITSET_PRIVATE, seen, &at, nullptr,
-                         FUTEX_BITSET_MATCH_ANY);
-        } else {
-            rc = syscall(SYS_futex, &mWord, FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
-        }
-        const bool timedOut = rc == -1 && errno == ETIMEDOUT;
-        wl.lock();
-        mAsleep = false;
-        return !timedOut;
-    }
-    // The wake lock held: whether notify() is needed once it is let go.
-    bool asleep() const { return mAsleep; }
-    void notify() {
-        mWord.fetch_add(1, std::memory_order_release);
-        syscall(SYS_futex, &mWord, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-    }
-
-private:
-    std::atomic<uint32_t> mWord{0};
-    bool mAsleep = false;  // under the wake lock
-};
-static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
-
 class ThreadContext : public KernelObject, public std::enable_shared_from_this<ThreadContext> {
 public:
     ThreadContext() : KernelObject(Kind::kThread) {}
     std::mutex wakeLock;  // guards what follows, up to the owned mutexes
-    ThreadSleep sleep;
+    std::condition_variable cv;
     std::shared_ptr<Apc> apcHead;
     Apc* apcTail = nullptr;
     KernelObject* pulsedBy = nullptr;
@@ -149,16 +104,13 @@ bool fireSelfTimer(ThreadContext& me);
 // the waker that woke it notifies it. The caller keeps t alive (t is
 // listed on an object whose lock it holds, or it holds a reference).
 void wake(ThreadContext& t) {
-    bool asleep = false;
     {
         std::lock_guard<std::mutex> g(t.wakeLock);
         if (t.woken)
             return;
         t.woken = true;
-        asleep = t.sleep.asleep();
     }
-    if (asleep)
-        t.sleep.notify();
+    t.cv.notify_one();
 }
 
 // obj.lock held.
@@ -429,19 +381,16 @@ bool pulseEvent(const Handle& h) {
     std::lock_guard<std::mutex> g(h->lock);
     for (ThreadContext* t : h->waiters) {
         bool pulsed = false;
-        bool asleep = false;
         {
             std::lock_guard<std::mutex> w(t->wakeLock);
             if (t->pulsedBy == nullptr) {
                 t->pulsedBy = h.get();
                 t->woken = true;
                 pulsed = true;
-                asleep = t->sleep.asleep();
             }
         }
         if (pulsed) {
-            if (asleep)
-                t->sleep.notify();
+            t->cv.notify_one();
             if (!h->manualReset)
                 break;
         }
@@ -566,9 +515,10 @@ WaitResult waitForSingleObject(const Handle& h, int32_t ms, bool alertable, bool
             selfDue == 0 ? deadline
                          : (ms < 0 ? Clock::time_point(Clock::duration(selfDue))
                                    : std::min(deadline, Clock::time_point(Clock::duration(selfDue))));
-        const bool limited = !(ms < 0 && selfDue == 0);
         while (!me->woken && !(alertable && me->apcHead)) {
-            if (!me->sleep.sleep(wl, limited ? &until : nullptr))
+            if (ms < 0 && selfDue == 0)
+                me->cv.wait(wl);
+            else if (me->cv.wait_until(wl, until) == std::cv_status::timeout)
                 break;
         }
         me->woken = false;
@@ -597,12 +547,11 @@ bool alertableSleep(int32_t ms) {
             return false;
         if (selfDue != 0) {
             const Clock::time_point due{Clock::duration(selfDue)};
-            const Clock::time_point until = ms < 0 ? due : std::min(deadline, due);
-            me->sleep.sleep(wl, &until);
+            me->cv.wait_until(wl, ms < 0 ? due : std::min(deadline, due));
         } else if (ms < 0) {
-            me->sleep.sleep(wl, nullptr);
+            me->cv.wait(wl);
         } else {
-            me->sleep.sleep(wl, &deadline);
+            me->cv.wait_until(wl, deadline);
         }
     }
 }
@@ -641,16 +590,13 @@ bool queueApc(const ThreadRef& t, std::function<void()> routine) {
         return false;
     auto e = std::make_shared<Apc>();
     e->routine = std::move(routine);
-    bool asleep = false;
     {
         std::lock_guard<std::mutex> g(t->wakeLock);
         if (t->exited)
             return false;
         pushApc(*t, std::move(e));
-        asleep = t->sleep.asleep();
     }
-    if (asleep)
-        t->sleep.notify();
+    t->cv.notify_one();
     return true;
 }
 
@@ -806,17 +752,16 @@ public:
         notifyWaiters(*this);
         ThreadRef t = target.lock();
         if (apc && t) {
-            bool asleep = false;
+            bool queued = false;
             {
                 std::lock_guard<std::mutex> g(t->wakeLock);
                 // Like the host's timer, at most one expiry routine is pending at a time.
-                if (!t->exited && !apcPending->exchange(true)) {
+                queued = !t->exited && !apcPending->exchange(true);
+                if (queued)
                     pushApc(*t, apc);
-                    asleep = t->sleep.asleep();
-                }
             }
-            if (asleep)
-                t->sleep.notify();
+            if (queued)
+                t->cv.notify_one();
         }
         if (period.count() > 0) {
             due += period;
