@@ -169,13 +169,13 @@ CWipeServices::Lane CWipeServices::keyerLane(int keyer, int keyerGen) const {
 
 int CWipeServices::shapeSlot(Lane lane) const {
     const unsigned n = lane.lane / 2;
-    if (n >= 4)
+    if (n >= static_cast<unsigned>(kShapesPerImage))
         return -1;
     if (lane.image == &mMixerWipe)
         return static_cast<int>(n);
-    for (int vp = 0; vp < 3; ++vp)
+    for (int vp = 0; vp < kNumVPWipes; ++vp)
         if (lane.image == &mVPWipe[vp])
-            return 4 + 4 * vp + static_cast<int>(n);
+            return kShapesPerImage * (1 + vp) + static_cast<int>(n);
     return -1;
 }
 

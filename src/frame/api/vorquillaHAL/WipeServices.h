@@ -242,14 +242,18 @@ private:
         int solid;
         float positionX, positionY, aspectRatio, rotation, parameter, width, softness;
     };
-    static constexpr int kNumShapeLanes = 4 + 3 * 4;
+    // Kept shapes: the first lanes of the mixer's wipe image, then of each
+    // VP wipe image.
+    static constexpr int kShapesPerImage = 4;
+    static constexpr int kNumVPWipes = 3;
+    static constexpr int kNumShapeLanes = kShapesPerImage * (1 + kNumVPWipes);
     int shapeSlot(Lane lane) const;
 
     ePhysicalMEId mME;
     CFPGA_IOServices mMixerWipeHandle;
-    CFPGA_IOServices mVPWipeHandle[3];
+    CFPGA_IOServices mVPWipeHandle[kNumVPWipes];
     CImageWords mMixerWipe;
-    CImageWords mVPWipe[3];
+    CImageWords mVPWipe[kNumVPWipes];
     CVideoReference mVideoRef;
     bool mFixedStandard = false;
     eRefType mFixedRef = kRefType1080;
