@@ -132,6 +132,10 @@ std::string CZamcomGatewayClient::getVersion() const {
     return mVersion;
 }
 
+unsigned CZamcomGatewayClient::documentsBegun() const {
+    return mpSocket->documentsBegun();
+}
+
 bool CZamcomGatewayClient::getQrvConnectEnable() {
     CSyncLock guard(mConnectEnableMutex);
     return mConnectEnable;

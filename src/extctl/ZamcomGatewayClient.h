@@ -129,6 +129,7 @@ public:
     // Consecutive failed connection attempts.
     int getFailures() const { return mFailures.load(); }
     CZamcomSendThread& getSendThread() { return *mpSendThread; }
+    unsigned documentsBegun() const;
 
 private:
     bool pause(long ms);

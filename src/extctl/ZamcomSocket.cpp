@@ -208,6 +208,7 @@ int CZamcomSocket::Receive(std::string& text) {
             continue;
         }
         mFramer.reset();
+        mDocumentsBegun.fetch_add(1);
         for (;;) {
             int read = 0;
             while ((read = nextByte(byte, kDocumentByteWaitMs, true)) == 0)

@@ -50,6 +50,9 @@ public:
     // returns with the end of stream.
     void shutDown();
     bool isOpen() const { return mSocket.load() >= 0; }
+    // Documents whose first byte was taken: a receive past this count waits
+    // inside one until its end or the end of stream (tests wait on it).
+    unsigned documentsBegun() const { return mDocumentsBegun.load(); }
 
 private:
     // The next byte, waiting up to ms for it: 1 taken, 0 none in time, -1
@@ -67,4 +70,5 @@ private:
     std::size_t mHead = 0;
     std::size_t mTail = 0;
     CZamcomDocumentFramer mFramer;
+    std::atomic<unsigned> mDocumentsBegun{0};
 };

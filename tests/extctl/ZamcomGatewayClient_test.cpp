@@ -422,6 +422,10 @@ TEST(ZamcomConnection, AStopEndsAWaitingReceiveWithoutClosingItsDescriptor) {
     ASSERT_TRUE(serveUntil(gateway, [&] {
         return gateway.mText.find("</application-authentication-request>") != std::string::npos;
     }));
+    // Half a document: once its first byte is taken the receive stays
+    // waiting for the rest, so the stop meets a waiting receive.
+    gateway.send("<function-value-indication><name>5</name>");
+    ASSERT_TRUE(serveUntil(gateway, [&] { return client.documentsBegun() == 1; }));
     testing::internal::CaptureStdout();
     client.stop();
     const std::string said = testing::internal::GetCapturedStdout();
