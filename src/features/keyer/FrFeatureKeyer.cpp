@@ -871,6 +871,8 @@ void CFrFeatureKeyer::restoreSplitLevelAssignments() {
 // keyer wipe nor the transform, a keyer without effects send no transform.
 void CFrFeatureKeyer::physicalAcquired(ePhysicalMEId slot) {
     mPhysicalME = static_cast<int>(slot);
+    if (mpResizerMoves)
+        mpResizerMoves->fetch_add(1, std::memory_order_release);
     CAgent* agent = getSysAgentPtr();
     mBusGrp.physicalAcquired(slot, agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr);
     if (mpEMem)
@@ -940,6 +942,20 @@ void CFrFeatureKeyer::resizerFeatureFieldCalc() {
         mpResizer->writeValsToFrills();
 }
 
+bool CFrFeatureKeyer::countResizerMoves(std::atomic<uint32_t>* count) {
+    mpResizerMoves = count;
+    if (!mpResizer)
+        return true;
+    mpResizer->countMoves(count);
+    if (!mOwnerMarksWired)
+        return false;
+    // The level's mark now moves the shared count, which the resizer's
+    // record follows in place of its own.
+    mpTransform->ownerMark()->alsoCount(count);
+    mpResizer->followOwnerCount(count);
+    return true;
+}
+
 // The send first, so its DPM goes back by the rules it was taken under.
 // Releasing a part the incarnation never acquired changes nothing. The
 // transform engine's registration goes on the next field, on the field
@@ -956,6 +972,8 @@ void CFrFeatureKeyer::physicalReleased() {
     BusLinksRelease();
     const int slot = mPhysicalME;
     mPhysicalME = -1;
+    if (mpResizerMoves)
+        mpResizerMoves->fetch_add(1, std::memory_order_release);
     if (mpResizer) {
         // The M/E goes to another suite: its resizer slot must not keep
         // driving it from here.

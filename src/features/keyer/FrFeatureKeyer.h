@@ -196,6 +196,11 @@ public:
     CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
     // Every field before the resizer manager's pass.
     void resizerFeatureFieldCalc();
+    // Every change the resizer's record is built from (its parameters, the
+    // owner's level, the keyer's physical M/E) also moves count; false
+    // when the record asks the level every field, so count does not cover
+    // it.
+    bool countResizerMoves(std::atomic<uint32_t>* count);
     // The transform engine: the keyer's payload is registered (or gone);
     // after the calculation the side the transform left near becomes the
     // visible side of the key bus group.
@@ -515,6 +520,7 @@ private:
     eLogicalMEId mME;
     KeyerIDType mKeyer;
     int mPhysicalME = -1;
+    std::atomic<uint32_t>* mpResizerMoves = nullptr;
     eKeyerIncarnation mIncarnation = kFullKeyer;
     short mLastSetResult = kCPLSetSuccess;
     uint16_t mCopySwapLoadedAction = 0;

@@ -593,11 +593,15 @@ void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
             CDeviceID(mLogical, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)), suite,
             mpObjMap, mLogical, static_cast<KeyerIDType>(k), this);
         mKeyers[k]->countTEMoves(&mKeyersTEMoves);
+        if (!mKeyers[k]->countResizerMoves(&mResizersMoves))
+            mResizersCounted = false;
     }
-    for (int b = 0; b < kNumBkgds; ++b)
+    for (int b = 0; b < kNumBkgds; ++b) {
         mBkgds[b].reset(new CFrFeatureBkgd(
             this, CDeviceID(mLogical, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)),
             suite, mSourceRules, mpObjMap));
+        mBkgds[b]->getEfxSend().getResizer().countMoves(&mResizersMoves);
+    }
     for (int p = 0; p < 2; ++p)
         mBusPairs[p].reset(new CFrFeatureBkgdBusPair(
             CDeviceID(mLogical, static_cast<BkgdBusPairIDType>(p), static_cast<eEMemLevel>(0)),
@@ -1249,12 +1253,20 @@ void CFrFeatureME::resizerFeatureFieldCalc() {
     for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
         if (CFrFeaturePartition* partition = hcGetPartition(p))
             partition->resizerFeatureFieldCalc();
+    // While the count stands since a pass that ran them all, no keyer's or
+    // background's resizer has anything to build. Read before they run: a
+    // store landing meanwhile moves it for the next field.
+    const uint32_t moves = mResizersMoves.load(std::memory_order_acquire);
+    if (mResizersCounted && mResizersRan && moves == mResizersRanOn)
+        return;
     for (auto& keyer : mKeyers)
         if (keyer)
             keyer->resizerFeatureFieldCalc();
     for (auto& bkgd : mBkgds)
         if (bkgd)
             bkgd->resizerFeatureFieldCalc();
+    mResizersRan = true;
+    mResizersRanOn = moves;
 }
 
 // ---- Key previews

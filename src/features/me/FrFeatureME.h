@@ -471,6 +471,12 @@ private:
     // keyers (their sends' channels, TE-enabled flags and options); before
     // the keyers, so it outlives their last stores.
     std::atomic<uint32_t> mKeyersTEMoves{0};
+    // Moved by every input of the keyers' and backgrounds' resizer records;
+    // counted: every one of them moves it.
+    std::atomic<uint32_t> mResizersMoves{0};
+    bool mResizersCounted = true;
+    bool mResizersRan = false;
+    uint32_t mResizersRanOn = 0;
     std::array<std::unique_ptr<CFrFeatureKeyer>, kNumKeyersPerME> mKeyers;
     CMEKeyDropPolicy mKeyDrop;
     CRegParamMEMode mModeParam;

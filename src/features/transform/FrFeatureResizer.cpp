@@ -336,7 +336,7 @@ void CFrFeatureResizer::writeValsToFrills() {
         primary = true;
     } else {
         // The count is read before the owner is asked, as a mark is taken.
-        const uint32_t count = mOwnerCount.load(std::memory_order_acquire);
+        const uint32_t count = mpOwnerCount->load(std::memory_order_acquire);
         if (!mOwnerCounted || !mOwnerAsked || count != mOwnerCountSeen) {
             mOwnerCountSeen = count;
             mOwnerAsked = true;

@@ -117,6 +117,16 @@ public:
         mOwnerCounted = true;
         return &mOwnerCount;
     }
+    // A count shared by many resizers, for a reader that looks at them all
+    // at once: every parameter's store moves it.
+    void countMoves(std::atomic<uint32_t>* count) { mRecordMark.alsoCount(count); }
+    // The owner's mark moves that shared count in place of the resizer's
+    // own: the owner is asked again after any of the counted stores.
+    void followOwnerCount(const std::atomic<uint32_t>* count) {
+        mpOwnerCount = count;
+        mOwnerCounted = true;
+        mOwnerAsked = false;
+    }
     // A partition's: the record written again only after a parameter moved
     // (its one reader of the parameters' mark).
     void writeMovedValsToTransInfo() {
@@ -164,6 +174,7 @@ private:
     CParamChangeMark mRecordMark;
     bool mRecordPrimaryGlobal = false;
     std::atomic<uint32_t> mOwnerCount{0};
+    const std::atomic<uint32_t>* mpOwnerCount = &mOwnerCount;
     uint32_t mOwnerCountSeen = 0;
     bool mOwnerCounted = false;
     bool mOwnerAsked = false;

@@ -417,6 +417,96 @@ TEST(FrFeatureMEFieldCalc, AKeyersResizerFollowsItsLevelAndAsksItOnlyAfterAStore
     f.me.physicalReleased();
 }
 
+// The M/E leaves its keyers' and backgrounds' resizers alone while their
+// shared count stands: a record poked by hand survives only while nothing
+// moved, and after each kind of store the resizer it moved holds what a
+// build from its parameters gives, every other still holding the poke.
+TEST(FrFeatureMEFieldCalc, TheResizersAreKeptWhileTheirCountStandsAndFollowEveryStore) {
+    TEStepME f;
+    f.me.physicalAcquired(kPhysicalMEId_MEA1);
+    constexpr int kKeyers = kNumKeyersPerME;
+    constexpr int kAll = kKeyers + CFrFeatureME::kNumBkgds;
+    auto resizer = [&](int i) -> CFrFeatureResizer& {
+        return i < kKeyers ? *f.me.hcGetKeyer(static_cast<unsigned short>(i))->getResizer()
+                           : f.me.hcGetBkgd(static_cast<unsigned short>(i - kKeyers))
+                                 ->getEfxSend()
+                                 .getResizer();
+    };
+    auto device = [&](int i) {
+        return i < kKeyers ? f.me.hcGetKeyer(static_cast<unsigned short>(i))->getDevice()
+                           : f.me.hcGetBkgd(static_cast<unsigned short>(i - kKeyers))->getDevice();
+    };
+    auto panelSet = [&](int i, unsigned short pid, float v) {
+        CParam* p = f.map.getAppParamObject(pid, device(i).getID(), 0);
+        ASSERT_NE(p, nullptr) << pid;
+        CPISetData set(static_cast<PIDType>(pid), device(i).getID(), kCpl2Absolute, true);
+        set.setVal(v);
+        p->setAbs(set);
+    };
+    CFrFeatureKeyer& k1 = *f.me.hcGetKeyer(1);
+    CFrFeatureKeyer& k5 = *f.me.hcGetKeyer(5);
+    const struct {
+        const char* store;
+        int moved;  // the resizer whose record the store moves; -1 none
+        std::function<void()> run;
+    } stores[] = {
+        {"nothing", -1, [] {}},
+        {"a panel's set of a keyer's crop", 0, [&] { panelSet(0, rsz::ResizerCropLeft, 0.25f); }},
+        {"a keyer's level assignment", 5, [&] { k5.setSplitAssign(1); }},
+        // The owner's mark moves: the level is asked again, and stands.
+        {"a keyer's force mask opacity", -1,
+         [&] {
+             CFrFeatureMaskGen& mask = f.me.hcGetKeyer(2)->hcGenerators().forceMask();
+             CMaskState state;
+             mask.saveMaskState(state);
+             state.mOpacity = 0.5f;
+             mask.loadMaskState(state);
+         }},
+        {"a background's resizer value", kKeyers + 1,
+         [&] { resizer(kKeyers + 1).params().setF(rsz::OutsideBorderOpacity, 0.5f); }},
+        {"a panel's set of a background's crop", kKeyers + 4,
+         [&] { panelSet(kKeyers + 4, rsz::ResizerCropLeft, 0.125f); }},
+        // Stored while the keyer had no physical M/E, so its pass skipped
+        // it: its acquisition builds it.
+        {"a keyer enabled while released, then acquired", 1,
+         [&] {
+             k1.physicalReleased();
+             f.me.resizerFeatureFieldCalc();
+             resizer(1).setResizerEnabled(true);
+             f.me.resizerFeatureFieldCalc();
+             k1.physicalAcquired(kPhysicalMEId_MEA1);
+         }},
+        {"a keyer's level back", 5, [&] { k5.setSplitAssign(0); }},
+    };
+    for (int i = 0; i < kAll; ++i)
+        resizer(i).setResizerEnabled(true);
+    f.me.resizerFeatureFieldCalc();
+    for (const auto& st : stores) {
+        SCOPED_TRACE(st.store);
+        for (int i = 0; i < kAll; ++i)
+            resizer(i).getResizerFrills()->mOutsideBorderOpacity = 42.0f;
+        f.me.resizerFeatureFieldCalc();
+        st.run();
+        f.me.resizerFeatureFieldCalc();
+        for (int i = 0; i < kAll; ++i) {
+            const CTEParamSet& p = resizer(i).params();
+            const CResizerFrills& r = *resizer(i).getResizerFrills();
+            if (i != st.moved) {
+                EXPECT_FLOAT_EQ(r.mOutsideBorderOpacity, 42.0f) << "resizer " << i;
+                continue;
+            }
+            EXPECT_TRUE(r.mResizerOn) << "resizer " << i;
+            EXPECT_FLOAT_EQ(r.mOutsideBorderOpacity, p.f(rsz::OutsideBorderOpacity)) << i;
+            EXPECT_FLOAT_EQ(r.mCropLeft, p.f(rsz::ResizerCropLeft)) << i;
+            if (i < kKeyers)
+                EXPECT_EQ(r.mUsePrimaryGlobal,
+                          f.me.hcGetKeyer(static_cast<unsigned short>(i))->levelAssignVal() == 0)
+                    << i;
+        }
+    }
+    f.me.physicalReleased();
+}
+
 // A sending background's record likewise follows its mask generator's
 // opacity, and shows the partition that holds its bus, with nothing asked
 // again while neither moved.
