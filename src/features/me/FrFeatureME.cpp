@@ -594,10 +594,12 @@ void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
             mpObjMap, mLogical, static_cast<KeyerIDType>(k), this);
         mKeyers[k]->countTEMoves(&mKeyersTEMoves);
     }
-    for (int b = 0; b < kNumBkgds; ++b)
+    for (int b = 0; b < kNumBkgds; ++b) {
         mBkgds[b].reset(new CFrFeatureBkgd(
             this, CDeviceID(mLogical, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)),
             suite, mSourceRules, mpObjMap));
+        mBkgds[b]->getEfxSend().countTEMoves(&mBkgdsTEMoves);
+    }
     for (int p = 0; p < 2; ++p)
         mBusPairs[p].reset(new CFrFeatureBkgdBusPair(
             CDeviceID(mLogical, static_cast<BkgdBusPairIDType>(p), static_cast<eEMemLevel>(0)),

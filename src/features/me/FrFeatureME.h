@@ -323,6 +323,8 @@ public:
     }
     // Moves with every change the transform engine's step reads of a keyer.
     const std::atomic<uint32_t>& keyersTEMoves() const { return mKeyersTEMoves; }
+    // Moved by every store into what its backgrounds' send readings take.
+    const std::atomic<uint32_t>& bkgdsTEMoves() const { return mBkgdsTEMoves; }
     // Any other number prints a line and answers background A; null only on
     // an M/E built without backgrounds.
     virtual CFrFeatureBkgd* hcGetBkgd(unsigned short bkgd);
@@ -471,6 +473,7 @@ private:
     // keyers (their sends' channels, TE-enabled flags and options); before
     // the keyers, so it outlives their last stores.
     std::atomic<uint32_t> mKeyersTEMoves{0};
+    std::atomic<uint32_t> mBkgdsTEMoves{0};
     std::array<std::unique_ptr<CFrFeatureKeyer>, kNumKeyersPerME> mKeyers;
     CMEKeyDropPolicy mKeyDrop;
     CRegParamMEMode mModeParam;
