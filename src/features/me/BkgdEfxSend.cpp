@@ -129,6 +129,18 @@ CBkgdEfxSend::~CBkgdEfxSend() {
     delete mpKeyerTransform;
 }
 
+void CBkgdEfxSend::countTEMoves(std::atomic<uint32_t>* count) {
+    mpTEMoves = count;
+    mSend.fieldMark().alsoCount(count);
+    if (mpKeyerTransform)
+        mpKeyerTransform->enabledMark()->alsoCount(count);
+}
+
+bool CBkgdEfxSend::movesCount(const std::atomic<uint32_t>* count) {
+    return count != nullptr && mpTEMoves == count && mpKeyerTransform &&
+           mKeyerInternalTransform.changeMark() == mpKeyerTransform->enabledMark();
+}
+
 CEfxSendResourcesIF* CBkgdEfxSend::resources() const {
     return mpResources ? mpResources : CServiceRegistry::instance().find<CEfxSendResourcesIF>();
 }
@@ -331,8 +343,9 @@ void CBkgdEfxSend::attachSublevel(CSublevelAssign& assign) {
                                            mDevice, mSuite, mpObjMap, nullptr, mpTEEnabled.get(),
                                            &assign);
         mKeyerInternalTransform.setChangeMark(mpKeyerTransform->enabledMark());
+        mpKeyerTransform->enabledMark()->alsoCount(mpTEMoves);
         markOwnerInputs();
-        // The field's step looks at the new transform.
+        // The field's step and the send's readers look at the new transform.
         mSend.fieldMark().mark();
     }
     mpResizerEMem = std::make_unique<CResizerEMemSublevelWrapper>(

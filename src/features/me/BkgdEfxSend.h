@@ -14,6 +14,8 @@
 // background uses.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "api/cpi/AppObj.h"
@@ -108,6 +110,13 @@ public:
     void doEMemSaveRequest(XMLNode& node);
     void doEMemLoadRequest(XMLNode& node);
 
+    // Every store of what a reading of the send takes (its channel, internal
+    // bus, video/key mode, the TE-enabled flag) also moves count, a new
+    // transform too.
+    void countTEMoves(std::atomic<uint32_t>* count);
+    // Whether every such store moves count now; a background without a
+    // transform stores its TE-enabled flag unmarked.
+    bool movesCount(const std::atomic<uint32_t>* count);
     bool isTEEnabled() const { return static_cast<bool>(mKeyerInternalTransform.getVal()); }
     bool isRequested() const { return mInternalEfxSendOn.getBoolVal(); }
     bool isDPMLockOn() const { return static_cast<bool>(mInternaDPMLockOn.getVal()); }
@@ -170,6 +179,7 @@ private:
     // Backgrounds A to D only.
     std::unique_ptr<CKeyerTEenabledIF> mpTEEnabled;
     CFrFeatureTEKeyerTransform* mpKeyerTransform = nullptr;
+    std::atomic<uint32_t>* mpTEMoves = nullptr;
     CFrFeatureResizer mResizer;
     std::unique_ptr<CResizerEMemSublevelWrapper> mpResizerEMem;
 };

@@ -601,6 +601,7 @@ void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
             this, CDeviceID(mLogical, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)),
             suite, mSourceRules, mpObjMap));
         mBkgds[b]->getEfxSend().getResizer().countMoves(&mResizersMoves);
+        mBkgds[b]->getEfxSend().countTEMoves(&mBkgdsTEMoves);
     }
     for (int p = 0; p < 2; ++p)
         mBusPairs[p].reset(new CFrFeatureBkgdBusPair(

@@ -323,6 +323,8 @@ public:
     }
     // Moves with every change the transform engine's step reads of a keyer.
     const std::atomic<uint32_t>& keyersTEMoves() const { return mKeyersTEMoves; }
+    // Moved by every store into what its backgrounds' send readings take.
+    const std::atomic<uint32_t>& bkgdsTEMoves() const { return mBkgdsTEMoves; }
     // Any other number prints a line and answers background A; null only on
     // an M/E built without backgrounds.
     virtual CFrFeatureBkgd* hcGetBkgd(unsigned short bkgd);
@@ -477,6 +479,7 @@ private:
     bool mResizersCounted = true;
     bool mResizersRan = false;
     uint32_t mResizersRanOn = 0;
+    std::atomic<uint32_t> mBkgdsTEMoves{0};
     std::array<std::unique_ptr<CFrFeatureKeyer>, kNumKeyersPerME> mKeyers;
     CMEKeyDropPolicy mKeyDrop;
     CRegParamMEMode mModeParam;

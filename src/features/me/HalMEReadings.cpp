@@ -445,6 +445,7 @@ private:
 CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {
     std::memset(static_cast<void*>(mComplexShapes), 0, sizeof mComplexShapes);
     std::memset(static_cast<void*>(mTransWipes), 0, sizeof mTransWipes);
+    std::memset(static_cast<void*>(mBkgdSends), 0, sizeof mBkgdSends);
 }
 
 CHalMEReadings::~CHalMEReadings() = default;
@@ -471,9 +472,19 @@ bool CHalMEReadings::bkgd(unsigned short b, HalBkgdReading& r) {
     CMETransitions* transitions = mME.getTransitions();
     r.allocationNormal = !transitions || transitions->getPartition(partition).isAllocationNormal();
     readVideo(bkgd->hcVideoProc(), bkgd->hcRGBColorCorrector(), r.vp);
-    const CBkgdEfxSend& efx = bkgd->getEfxSend();
-    readSend(efx.getEffectsSend(), efx.isTEEnabled(), static_cast<int>(mME.getLogicalMEId()),
-             r.send);
+    // Taken first: a change landing during the read moves it again.
+    KeptBkgdSend& kept = mBkgdSends[b];
+    const std::atomic<uint32_t>& count = mME.bkgdsTEMoves();
+    const uint32_t moves = count.load(std::memory_order_acquire);
+    if (!kept.counted || kept.bkgd != bkgd || moves != kept.moves) {
+        CBkgdEfxSend& efx = bkgd->getEfxSend();
+        readSend(efx.getEffectsSend(), efx.isTEEnabled(), static_cast<int>(mME.getLogicalMEId()),
+                 kept.send);
+        kept.counted = efx.movesCount(&count);
+        kept.moves = moves;
+        kept.bkgd = bkgd;
+    }
+    std::memcpy(static_cast<void*>(&r.send), &kept.send, sizeof kept.send);
     return true;
 }
 

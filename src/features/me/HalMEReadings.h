@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -13,6 +14,7 @@
 #include "frame/api/vorquillaHAL/ResizerLL.h"
 #include "ids/FrameDimensions.h"
 
+class CFrFeatureBkgd;
 class CFrFeatureME;
 class CFrFeatureKeyer;
 class CFrFeatureComplexWipe;
@@ -46,12 +48,21 @@ private:
         HalTransWipe wipeValues;
         HalTransWipeMattes mattes;
     };
+    // A background's send as last read, while the M/E's count of its
+    // backgrounds' send changes stands (and every store moves it).
+    struct KeptBkgdSend {
+        const CFrFeatureBkgd* bkgd = nullptr;
+        bool counted = false;
+        uint32_t moves = 0;
+        HalEfxSendReading send;
+    };
     const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe);
     const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe);
 
     CFrFeatureME& mME;
     std::array<std::unique_ptr<KeyerReader>, kNumKeyersPerME> mKeyers;
     // One per wipe of the state they are read into.
+    KeptBkgdSend mBkgdSends[kNumBkgdsPerME];
     KeptShape mComplexShapes[std::extent_v<decltype(HalTransitionState::complexWipes)>];
     KeptTransWipe mTransWipes[std::extent_v<decltype(HalTransitionState::transWipes)>]
                              [std::extent_v<decltype(HalTransitionState::transWipes), 1>];

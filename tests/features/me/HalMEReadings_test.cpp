@@ -13,7 +13,9 @@
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/EfxSendFakes.h"
+#include "features/me/BkgdEfxSend.h"
 #include "features/me/FrFEffectsSend.h"
+#include "features/me/FrFeatureBkgd.h"
 #include "features/wipe/KeyerState.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/PanelSet.h"
@@ -265,6 +267,75 @@ TEST_F(KeptSendReading, EverySendChangeIsReadAtTheNextField) {
     walk(steps);
     // The table moved what it names.
     EXPECT_EQ(field.send.vvMode, 1);
+}
+
+namespace {
+
+// A background's reading as the field takes it, from zeroed bytes.
+HalBkgdReading readBkgd(CHalMEReadings& readings, unsigned short b) {
+    HalBkgdReading r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    EXPECT_TRUE(readings.bkgd(b, r));
+    return r;
+}
+
+short requestSend(CFrFeatureBkgd& b, bool on) {
+    CPISetData set(static_cast<PIDType>(CBkgdEfxSend::kPIDInternalEfxSendOn),
+                   b.getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(on);
+    return b.getEfxSend().setAbs(set);
+}
+
+}  // namespace
+
+// A background's send (channel, internal bus, video/key mode, TE-enabled
+// flag) is read again only after the M/E's count of its backgrounds' send
+// changes moved; a background without a transform (E) stores its flag
+// unmarked and is read every field. After each change below, the kept
+// reader's send of A and E is the one a reader that never kept anything
+// takes.
+TEST_F(KeptSendReading, EveryBackgroundSendChangeIsReadAtTheNextField) {
+    CFrFeatureBkgd& a = *me.hcGetBkgd(0);
+    CFrFeatureBkgd& e = *me.hcGetBkgd(4);
+    ASSERT_NE(a.getEfxSend().getKeyerTransform(), nullptr);
+    ASSERT_EQ(e.getEfxSend().getKeyerTransform(), nullptr);
+    CFrFEffectsSend& send = a.getEfxSend().getEffectsSend();
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    const auto expectAsNeverKept = [&] {
+        for (unsigned short b : {0, 4}) {
+            SCOPED_TRACE(b);
+            const HalEfxSendReading got = readBkgd(kept, b).send;
+            CHalMEReadings fresh(me);
+            const HalEfxSendReading want = readBkgd(fresh, b).send;
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << "channel " << got.channel << "/" << want.channel << ", bus " << got.internalBus
+                << "/" << want.internalBus << ", mode " << got.vvMode << "/" << want.vvMode
+                << ", transformed " << got.transformed << "/" << want.transformed;
+        }
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"A's send requested", [&] { requestSend(a, true); }},
+        {"another internal bus",
+         [&] { panelSet(map, send.getDevice(), CFrFEffectsSend::kPIDEfxSendInternalBus, static_cast<short>(5)); }},
+        {"the video/key mode",
+         [&] { panelSet(map, send.getDevice(), CFrFEffectsSend::kPIDEfxSendVVorVK, static_cast<short>(1)); }},
+        {"nothing again", [] {}},
+        {"the channel taken back by the engine", [&] { a.getEfxSend().forwardNotificationTEReleased(); }},
+        {"A's TE-enabled flag stored", [&] { a.getEfxSend().setTEEnabled(true); }},
+        {"E's TE-enabled flag stored", [&] { e.getEfxSend().setTEEnabled(true); }},
+        {"E's flag off", [&] { e.getEfxSend().setTEEnabled(false); }},
+        {"the M/E released", [&] { me.physicalReleased(); }},
+        {"the M/E acquired", [&] { me.physicalAcquired(kPhysicalMEId_MEA1); }},
+        {"A's send off", [&] { requestSend(a, false); }},
+    };
+    expectAsNeverKept();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        expectAsNeverKept();
+    }
+    me.physicalReleased();
 }
 
 }  // namespace hal_me_readings_test
