@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "core/ServiceRegistry.h"
+#include "features/me/BkgdEfxSend.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "ids/PIDType.h"
 #include "features/me/EfxSendResourcesIF.h"
+#include "panellink/CPISetData.h"
 #include "suites/PermissionPool.h"
 #include "suites/TEAllocator.h"
 
@@ -87,5 +91,13 @@ public:
     std::vector<std::string> messages;
     int releases = 0;
 };
+
+// A panel's request of a background's send, on or off.
+inline short requestSend(CFrFeatureBkgd& b, bool on) {
+    CPISetData set(static_cast<PIDType>(CBkgdEfxSend::kPIDInternalEfxSendOn),
+                   b.getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(on);
+    return b.getEfxSend().setAbs(set);
+}
 
 }  // namespace efxfakes

@@ -225,12 +225,7 @@ void copyBkgd(CFrFeatureBkgd& from, CFrFeatureBkgd& to) {
     to.recallRegister();
 }
 
-short requestSend(CFrFeatureBkgd& b, bool on) {
-    CPISetData set(static_cast<PIDType>(CBkgdEfxSend::kPIDInternalEfxSendOn),
-                   b.getDevice().getID(), kCpl2Absolute, false);
-    set.setVal(on);
-    return b.getEfxSend().setAbs(set);
-}
+using efxfakes::requestSend;
 
 }  // namespace
 

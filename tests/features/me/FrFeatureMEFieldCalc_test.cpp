@@ -498,10 +498,11 @@ TEST(FrFeatureMEFieldCalc, TheResizersAreKeptWhileTheirCountStandsAndFollowEvery
             EXPECT_TRUE(r.mResizerOn) << "resizer " << i;
             EXPECT_FLOAT_EQ(r.mOutsideBorderOpacity, p.f(rsz::OutsideBorderOpacity)) << i;
             EXPECT_FLOAT_EQ(r.mCropLeft, p.f(rsz::ResizerCropLeft)) << i;
-            if (i < kKeyers)
+            if (i < kKeyers) {
                 EXPECT_EQ(r.mUsePrimaryGlobal,
                           f.me.hcGetKeyer(static_cast<unsigned short>(i))->levelAssignVal() == 0)
                     << i;
+            }
         }
     }
     f.me.physicalReleased();

@@ -279,12 +279,7 @@ HalBkgdReading readBkgd(CHalMEReadings& readings, unsigned short b) {
     return r;
 }
 
-short requestSend(CFrFeatureBkgd& b, bool on) {
-    CPISetData set(static_cast<PIDType>(CBkgdEfxSend::kPIDInternalEfxSendOn),
-                   b.getDevice().getID(), kCpl2Absolute, false);
-    set.setVal(on);
-    return b.getEfxSend().setAbs(set);
-}
+using efxfakes::requestSend;
 
 }  // namespace
 
