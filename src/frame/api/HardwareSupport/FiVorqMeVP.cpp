@@ -11,16 +11,12 @@ struct Kind {
     unsigned size;
     int firstService;
     unsigned block;
-    // Every writer goes through marked image words: the keyer, background
-    // and wipe services and the defaults here. The resizer's pipeline
-    // copies its blocks in unmarked.
-    bool marksWrites;
 };
 const Kind kImages[CFiVorqMeVP::kNumImages] = {
-    {"_VorqMeVP%s", 1220, kFPGAServiceMeVP1, CFiVorqMeVP::kVPBlock, true},
-    {"_VorqVPwipe%s", 448, kFPGAServiceVPWipe1, CFiVorqMeVP::kWipeBlock, true},
-    {"_VorqVPresizer%s", 512, kFPGAServiceVPResizer1, CFiVorqMeVP::kResizerBlock, false},
-    {"_VorqVPKeyStore%s", 32, kFPGAServiceVPKeyStore1, CFiVorqMeVP::kKeyStoreBlock, true},
+    {"_VorqMeVP%s", 1220, kFPGAServiceMeVP1, CFiVorqMeVP::kVPBlock},
+    {"_VorqVPwipe%s", 448, kFPGAServiceVPWipe1, CFiVorqMeVP::kWipeBlock},
+    {"_VorqVPresizer%s", 512, kFPGAServiceVPResizer1, CFiVorqMeVP::kResizerBlock},
+    {"_VorqVPKeyStore%s", 32, kFPGAServiceVPKeyStore1, CFiVorqMeVP::kKeyStoreBlock},
 };
 
 // Word, value pairs of the first keyer block; the second repeats them 736
@@ -97,15 +93,7 @@ bool CFiVorqMeVP::createImage(ePhysicalMEId me, int vp) {
     }
     if (vp < 0 || vp > 2)
         return false;
-    const bool ok = createBoundImages(meSlotName(me), specs, kNumImages, static_cast<uint16_t>(me));
-    for (int i = 0; i < kNumImages; ++i) {
-        if (!kImages[i].marksWrites)
-            continue;
-        char name[96];
-        std::snprintf(name, sizeof name, "%s%s", meSlotName(me), suffixes[i]);
-        CFPGA_IOServices::setTransferImageMarksWrites(name);
-    }
-    return ok;
+    return createBoundImages(meSlotName(me), specs, kNumImages, static_cast<uint16_t>(me));
 }
 
 CFiVorqMeVP* CFiVorqMeVP::instance(ePhysicalMEId me, int vp) {
@@ -167,7 +155,7 @@ void CFiVorqMeVP::setDefaults() {
                                                                resizerDefaults, keyStoreDefaults};
     for (int i = 0; i < kNumImages; ++i)
         if (mpImages[i])
-            kDefaults[i]({mpImages[i], mSizes[i], mHandles[i].writeMark()});
+            kDefaults[i]({mpImages[i], mSizes[i]});
 }
 
 void CFiVorqMeVP::enableUpdates(bool on) {

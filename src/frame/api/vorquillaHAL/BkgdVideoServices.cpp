@@ -17,12 +17,14 @@ constexpr uint32_t kEffectMode = 0x1E;
 CBkgdVideoServices::CBkgdVideoServices(ePhysicalMEId me, unsigned short bkgd) {
     if (bkgd >= 6)
         return;
-    CImageWords vp;
-    if (!mHandle.openImageWords(kFPGAServiceMeVP1 + bkgd / 2, static_cast<uint16_t>(me), vp))
+    void* window = nullptr;
+    unsigned size = 0;
+    if (!mHandle.openImagePtr(kFPGAServiceMeVP1 + bkgd / 2, static_cast<uint16_t>(me), &window,
+                              &size))
         return;
     const unsigned start = bkgd % 2 ? kOddBlock : kEvenBlock;
-    if (vp.size >= start + kBlockSize) {
-        mBlock = vp.from(start);
+    if (size >= start + kBlockSize) {
+        mBlock.base = static_cast<uint8_t*>(window) + start;
         mBlock.size = kBlockSize;
     }
 }

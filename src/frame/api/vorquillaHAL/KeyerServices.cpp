@@ -36,11 +36,23 @@ uint32_t twelveBits(int v) {
 CKeyerServices::CKeyerServices(ePhysicalMEId me, unsigned short keyer) : mKeyer(keyer), mME(me) {
     if (keyer >= 6)
         return;
-    CImageWords vp;
-    if (mVPHandle.openImageWords(kFPGAServiceMeVP1 + keyer / 2, static_cast<uint16_t>(me), vp))
-        mBlock = vp.from(keyer % 2 ? kOddKeyerBlock : 0);
-    mKeyStoreHandle.openImageWords(kFPGAServiceVPKeyStore1 + keyer / 2, static_cast<uint16_t>(me),
-                                   mKeyStore);
+    void* window = nullptr;
+    unsigned size = 0;
+    if (mVPHandle.openImagePtr(kFPGAServiceMeVP1 + keyer / 2, static_cast<uint16_t>(me), &window,
+                               &size)) {
+        const unsigned start = keyer % 2 ? kOddKeyerBlock : 0;
+        if (size > start) {
+            mBlock.base = static_cast<uint8_t*>(window) + start;
+            mBlock.size = size - start;
+        }
+    }
+    window = nullptr;
+    size = 0;
+    if (mKeyStoreHandle.openImagePtr(kFPGAServiceVPKeyStore1 + keyer / 2,
+                                     static_cast<uint16_t>(me), &window, &size)) {
+        mKeyStore.base = static_cast<uint8_t*>(window);
+        mKeyStore.size = size;
+    }
     mFillStore = keyer % 2 ? 16u : 0u;
     mCutStore = mFillStore + 8u;
 }

@@ -11,7 +11,6 @@
 
 #include "frame/api/HardwareSupport/DMADesc.h"
 #include "frame/api/HardwareSupport/IDTdmaControl.h"
-#include "frame/api/HardwareSupport/ImageWords.h"
 
 namespace fpga_io_services_test {
 
@@ -587,9 +586,6 @@ TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
             std::string name;
             CFPGA_IOServices handle;
             uint16_t* window = nullptr;
-            // The same window as image words, through a handle of its own.
-            CFPGA_IOServices wordsHandle;
-            CImageWords words;
             std::vector<uint16_t> hw = std::vector<uint16_t>(64, 0xAAAA);
             std::vector<uint16_t> hw2 = std::vector<uint16_t>(64, 0xAAAA);
         } twins[2];
@@ -604,7 +600,6 @@ TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
             void* window = nullptr;
             ASSERT_TRUE(w.handle.openImagePtr(service, t, &window, nullptr));
             w.window = static_cast<uint16_t*>(window);
-            ASSERT_TRUE(w.wordsHandle.openImageWords(service, t, w.words));
             ASSERT_TRUE(
                 CFPGA_IOServices::setTransferImageAttributes(w.name.c_str(), w.hw.data(), true));
         }
@@ -625,14 +620,6 @@ TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
                  w.window[0] = 0x0101;
                  w.window[63] = 0x6363;
                  w.handle.writeMark()->store(true);
-             }},
-            {"a word put through the image words", [](Twin& w) { w.words.put32(20, 0x12345678); }},
-            {"a register put through the image words", [](Twin& w) { w.words.put16(62, 0xBEEF); }},
-            {"bits merged through the image words", [](Twin& w) {
-                 w.words.bit32(20, 0x100, true);
-             }},
-            {"a word put through a part of the image words", [](Twin& w) {
-                 w.words.from(96).put32(24, 0xCAFEF00D);
              }},
             {"a second destination", [](Twin& w) {
                  ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr(w.name.c_str(),
@@ -666,9 +653,6 @@ TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
         EXPECT_EQ(twins[0].hw[7], 0x5555);
         EXPECT_EQ(twins[0].hw[40], 0x4040);
         EXPECT_EQ(twins[0].hw2[9], 0x0909);
-        EXPECT_EQ(twins[0].hw[31], 0xBEEF);
-        EXPECT_EQ(twins[0].hw[10], 0x5778);
-        EXPECT_EQ(twins[0].hw[60], 0xF00D);
         EXPECT_EQ(image(twins[0].name.c_str()).transferCount,
                   image(twins[1].name.c_str()).transferCount);
         // The marked image is left uncompared while unmarked: a word written
@@ -677,10 +661,8 @@ TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
         CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
         EXPECT_EQ(twins[1].hw[3], 0x0303);
         EXPECT_NE(twins[0].hw[3], 0x0303);
-        for (Twin& w : twins) {
+        for (Twin& w : twins)
             w.handle.close();
-            w.wordsHandle.close();
-        }
     }
     testing::internal::GetCapturedStdout();
 }
