@@ -5,6 +5,7 @@
 // never provided gives null; callers go on without it.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -22,9 +23,23 @@ public:
     void provide(Interface* service, SuiteIDType suite = kSystemSuite) {
         set(key<Interface>(), suite, service);
     }
+    // A system-wide service is looked up again only after the registry
+    // changed: the field-rate task finds some on every field.
     template <class Interface>
     Interface* find(SuiteIDType suite = kSystemSuite) const {
-        return static_cast<Interface*>(get(key<Interface>(), suite));
+        if (suite != kSystemSuite)
+            return static_cast<Interface*>(get(key<Interface>(), suite));
+        struct Found {
+            unsigned generation;
+            void* service;
+        };
+        static thread_local Found found{0, nullptr};
+        const unsigned generation = mGeneration.load(std::memory_order_acquire);
+        if (found.generation != generation) {
+            found.service = get(key<Interface>(), suite);
+            found.generation = generation;
+        }
+        return static_cast<Interface*>(found.service);
     }
     // Withdraws one service only when it is still the one given.
     template <class Interface>
@@ -35,6 +50,8 @@ public:
     void clear();
 
 private:
+    // One registry: a finder's remembered service is the instance's.
+    CServiceRegistry() = default;
     // One address per interface type.
     using TypeKey = const void*;
     template <class Interface>
@@ -46,7 +63,11 @@ private:
     void set(TypeKey type, SuiteIDType suite, void* service);
     void* get(TypeKey type, SuiteIDType suite) const;
     void unset(TypeKey type, SuiteIDType suite, void* service);
+    void moved();  // under mLock
 
     mutable std::mutex mLock;
     std::map<Key, void*> mServices;
+    // Moves with every change, under the lock; never 0, which no finder
+    // has seen.
+    std::atomic<unsigned> mGeneration{1};
 };

@@ -78,6 +78,28 @@ TEST_F(ServiceRegistryTest, ProvidersAndFindersOnManyThreads) {
         EXPECT_EQ(reg().find<CClockIF>(static_cast<SuiteIDType>(100 + t)), nullptr);
 }
 
+// A system-wide service found once is found again as it changes, whichever
+// thread changed it.
+TEST_F(ServiceRegistryTest, AFinderSeesEveryChangeMadeSinceItsLastFind) {
+    CClock first, second;
+    reg().provide<CClockIF>(&first);
+    std::vector<CClockIF*> seen;
+    auto change = [&](auto step) {
+        std::thread other(step);
+        other.join();
+        seen.push_back(reg().find<CClockIF>());
+    };
+    seen.push_back(reg().find<CClockIF>());
+    change([&] { reg().provide<CClockIF>(&second); });
+    change([&] { reg().withdraw<CClockIF>(&second); });
+    change([&] { reg().provide<CClockIF>(&first); });
+    change([&] { reg().clear(); });
+    // A change of another suite moves the registry too; the answer stands.
+    change([&] { reg().provide<CClockIF>(&second, kSuite1); });
+    EXPECT_EQ(seen, (std::vector<CClockIF*>{&first, &second, nullptr, &first, nullptr, nullptr}));
+    EXPECT_EQ(reg().find<CClockIF>(kSuite1), &second);
+}
+
 struct RecordingListener : CTEReleaseListenerIF, CGPIInputListenerIF {
     void notifyTEReleased(SuiteIDType suite, eLogicalMEId me, KeyerIDType keyer) override {
         keyers.push_back({suite, me, keyer});
