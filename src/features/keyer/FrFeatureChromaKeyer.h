@@ -34,7 +34,9 @@ public:
     virtual void setChromaKeyAutoSetupOn(bool on) = 0;
 };
 
-enum eAspectRatioChange : int {
+// How the keyer's values follow an aspect change: the system options' kinds,
+// with 0 for none.
+enum eKeyerAspectChange : int {
     kAspectChangeNone = 0,
     kAspectChangeRescale = 1,
     kAspectChangeReset = 2,
