@@ -242,7 +242,7 @@ public:
     }
     ResizerKeyerState resizerKeyerState(ePhysicalMEId slot, int keyer) override {
         CFrFeatureME* me = fieldME(slot);
-        return me ? CHalMEReadings::resizerKeyerState(*me, keyer) : ResizerKeyerState{};
+        return me ? me->hcResizerKeyerState(keyer) : ResizerKeyerState{};
     }
 
 private:

@@ -166,6 +166,9 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     auto mark = [this](auto&... params) { (params.setChangeMark(&mReadingMark), ...); };
     mark(mMode, mForceShaping, mShapingMode, mVideoKey, mMatteFillOn, mInvertOn, mFrgdBkgdMode,
          mOffset, mGain, mKeySize, mHorzPosition, mOpacity, mSplitAssign);
+    mBusGrp.markSources(&mResizerStateMark);
+    mKeyStore.markCutSelect(&mResizerStateMark);
+    mpKeyRamp->markAirState(&mResizerStateMark);
     registerSrcMemListPrototype();
     setEffectRunningCheck([this] { return isMEEffectRunning(); });
     mpUpdater = std::make_unique<CKeyerUpdater>(*this);

@@ -369,6 +369,13 @@ public:
     // invert, fore/background mode, clip, gain, key size, position, opacity
     // or partition since the last take (and at first).
     bool takeReadingMark() { return mReadingMark.take(); }
+    // Every change of what the resizer's flash prevention reads of the
+    // keyer (its mode, cut and fill sources, key-store cut page, key air
+    // state) also moves count; the resizer's enable is on its own count.
+    void countResizerStateMoves(std::atomic<uint32_t>* count) {
+        mReadingMark.alsoCount(count);
+        mResizerStateMark.alsoCount(count);
+    }
     CParamList* getSrcMemList() const { return mpSrcMemList.get(); }
     unsigned short getSourceFrontFill() const { return mBusGrp.getFrontFillSourceID(); }
     void hcSetKeyerGainVal(float v);
@@ -623,4 +630,6 @@ private:
     // Last, so the members the field's other passes read stay where they were.
     CParamChangeMark mReadingMark;
     const std::atomic<uint32_t>* mpSendMoves = nullptr;
+    // Taken by none: only its count is read.
+    CParamChangeMark mResizerStateMark;
 };

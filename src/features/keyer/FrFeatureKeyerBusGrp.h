@@ -104,6 +104,15 @@ public:
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
 
+    // Marked by any change of the four sources or the back-selected flag.
+    void markSources(CParamChangeMark* mark) {
+        mFillFront.setChangeMark(mark);
+        mFillBack.setChangeMark(mark);
+        mCutFront.setChangeMark(mark);
+        mCutBack.setChangeMark(mark);
+        mBackSourceSelected.setChangeMark(mark);
+    }
+
     // Per-field and query getters.
     unsigned short getFrontFillSourceID() const { return mFillFront.getVal(); }
     unsigned short getBackFillSourceID() const { return mFillBack.getVal(); }

@@ -595,7 +595,10 @@ void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
         mKeyers[k]->countTEMoves(&mKeyersTEMoves);
         if (!mKeyers[k]->countResizerMoves(&mResizersMoves))
             mResizersCounted = false;
+        mKeyers[k]->countResizerStateMoves(&mResizerKeyersMoves);
     }
+    // New keyers: nothing kept of the last ones stands.
+    mResizerKeyersMoves.fetch_add(1, std::memory_order_release);
     for (int b = 0; b < kNumBkgds; ++b) {
         mBkgds[b].reset(new CFrFeatureBkgd(
             this, CDeviceID(mLogical, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)),
@@ -1876,4 +1879,10 @@ bool CFrFeatureME::hcTransitionState(HalTransitionState& state) {
     if (!mpHalReadings)
         mpHalReadings = std::make_unique<CHalMEReadings>(*this);
     return mpHalReadings->transitionState(state);
+}
+
+ResizerKeyerState CFrFeatureME::hcResizerKeyerState(int keyer) {
+    if (!mpHalReadings)
+        mpHalReadings = std::make_unique<CHalMEReadings>(*this);
+    return mpHalReadings->keptResizerKeyerState(keyer);
 }

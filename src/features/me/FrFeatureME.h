@@ -51,6 +51,7 @@ class CListItemSuiteAcquiredMEs;
 class CFrFeatureME;
 class CMEEMemSublevel;
 class CHalMEReadings;
+struct ResizerKeyerState;
 class CMEPartitionBoundary;
 class CKfPathGroup;
 class XMLNode;
@@ -371,6 +372,13 @@ public:
     CHalKeyerIF* getHalKeyer(unsigned short keyer) override;
     bool hcTransitionState(HalTransitionState& state) override;
     bool hcReadBkgd(unsigned short bkgd, HalBkgdReading& reading) override;
+    // The keyer as the resizer's flash prevention reads it, kept while
+    // nothing it reads moved.
+    ResizerKeyerState hcResizerKeyerState(int keyer);
+    // Moved by every change of what the resizer state reads of a keyer but
+    // the resizer's enable, which moves resizersMoves.
+    const std::atomic<uint32_t>& resizerKeyersMoves() const { return mResizerKeyersMoves; }
+    const std::atomic<uint32_t>& resizersMoves() const { return mResizersMoves; }
     // The frame's aspect and the DPM and resizer sublevel visibility, as the
     // system options last announced them.
     bool is4x3Aspect() const { return mIs4x3; }
@@ -480,6 +488,7 @@ private:
     bool mResizersRan = false;
     uint32_t mResizersRanOn = 0;
     std::atomic<uint32_t> mBkgdsTEMoves{0};
+    std::atomic<uint32_t> mResizerKeyersMoves{0};
     std::array<std::unique_ptr<CFrFeatureKeyer>, kNumKeyersPerME> mKeyers;
     CMEKeyDropPolicy mKeyDrop;
     CRegParamMEMode mModeParam;

@@ -599,3 +599,29 @@ ResizerKeyerState CHalMEReadings::resizerKeyerState(CFrFeatureME& me, int keyer)
     st.resizerEnabled = resizer != nullptr && resizer->isResizerEnabled();
     return st;
 }
+
+ResizerKeyerState CHalMEReadings::keptResizerKeyerState(int keyer) {
+    CFrFeatureKeyer* k = keyer >= 0 && keyer < kNumKeyersPerME
+                             ? mME.hcGetKeyer(static_cast<unsigned short>(keyer))
+                             : nullptr;
+    if (k == nullptr)
+        return resizerKeyerState(mME, keyer);
+    KeptResizerKeyer& kept = mResizerKeyers[keyer];
+    // Loaded before the values are read: a store landing during the read
+    // moves them again for the next field.
+    const uint32_t keyerMoves = mME.resizerKeyersMoves().load(std::memory_order_acquire);
+    const uint32_t resizerMoves = mME.resizersMoves().load(std::memory_order_acquire);
+    const void* transitions = mME.getTransitions();
+    if (!kept.read || kept.keyer != k || kept.transitions != transitions ||
+        kept.keyerMoves != keyerMoves || kept.resizerMoves != resizerMoves) {
+        kept.state = resizerKeyerState(mME, keyer);
+        kept.keyer = k;
+        kept.transitions = transitions;
+        kept.keyerMoves = keyerMoves;
+        kept.resizerMoves = resizerMoves;
+        kept.read = true;
+    }
+    ResizerKeyerState st = kept.state;
+    st.logicalME = static_cast<int>(mME.getLogicalMEId());
+    return st;
+}

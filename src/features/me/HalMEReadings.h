@@ -34,6 +34,9 @@ public:
     // air in the program, its key mode, cut and near fill sources and
     // whether its resizer is on; no keyer for a number outside 0-5.
     static ResizerKeyerState resizerKeyerState(CFrFeatureME& me, int keyer);
+    // The same, read again only after the M/E's counts of its keyers' and
+    // resizers' changes moved, or for another keyer or transitions.
+    ResizerKeyerState keptResizerKeyerState(int keyer);
 
 private:
     class KeyerReader;
@@ -56,6 +59,14 @@ private:
         uint32_t moves = 0;
         HalEfxSendReading send;
     };
+    struct KeptResizerKeyer {
+        const CFrFeatureKeyer* keyer = nullptr;
+        const void* transitions = nullptr;
+        bool read = false;
+        uint32_t keyerMoves = 0;
+        uint32_t resizerMoves = 0;
+        ResizerKeyerState state;
+    };
     const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe);
     const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe);
 
@@ -63,6 +74,7 @@ private:
     std::array<std::unique_ptr<KeyerReader>, kNumKeyersPerME> mKeyers;
     // One per wipe of the state they are read into.
     KeptBkgdSend mBkgdSends[kNumBkgdsPerME];
+    KeptResizerKeyer mResizerKeyers[kNumKeyersPerME];
     KeptShape mComplexShapes[std::extent_v<decltype(HalTransitionState::complexWipes)>];
     KeptTransWipe mTransWipes[std::extent_v<decltype(HalTransitionState::transWipes)>]
                              [std::extent_v<decltype(HalTransitionState::transWipes), 1>];

@@ -38,6 +38,8 @@ public:
     bool isKeyOn(bool main) const;
     bool isKeyOnAir() const { return mKeyAirState.getVal() != 0; }
     short getKeyAirState() const { return mKeyAirState.getVal(); }
+    // Marked by any change of the air state.
+    void markAirState(CParamChangeMark* mark) { mKeyAirState.setChangeMark(mark); }
     bool isKeyActive() const { return mActivity.getState() == kKeyActivityActive; }
     bool isKeyActivityOff() const { return mActivity.getState() == kKeyActivityOff; }
     bool isKeyActivityInactive() const { return mActivity.getState() == kKeyActivityInactive; }

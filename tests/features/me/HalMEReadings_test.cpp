@@ -9,7 +9,9 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ObjMap.h"
+#include "config/SuiteProfile.h"
 #include "core/FeatureBase.h"
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/EfxSendFakes.h"
@@ -19,6 +21,8 @@
 #include "features/wipe/KeyerState.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/PanelSet.h"
+#include "features/transform/FrFeatureResizer.h"
+#include "features/transition/KeyRamp.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -331,6 +335,83 @@ TEST_F(KeptSendReading, EveryBackgroundSendChangeIsReadAtTheNextField) {
         expectAsNeverKept();
     }
     me.physicalReleased();
+}
+
+namespace {
+
+void expectSameState(const ResizerKeyerState& got, const ResizerKeyerState& want, int keyer) {
+    EXPECT_EQ(got.logicalME, want.logicalME) << "keyer " << keyer;
+    EXPECT_EQ(got.hasKeyer, want.hasKeyer) << "keyer " << keyer;
+    EXPECT_EQ(got.onAir, want.onAir) << "keyer " << keyer;
+    EXPECT_EQ(got.keyMode, want.keyMode) << "keyer " << keyer;
+    EXPECT_EQ(got.cutId, want.cutId) << "keyer " << keyer;
+    EXPECT_EQ(got.nearFillSource, want.nearFillSource) << "keyer " << keyer;
+    EXPECT_EQ(got.resizerEnabled, want.resizerEnabled) << "keyer " << keyer;
+}
+
+bool same(const ResizerKeyerState& a, const ResizerKeyerState& b) {
+    return a.logicalME == b.logicalME && a.hasKeyer == b.hasKeyer && a.onAir == b.onAir &&
+           a.keyMode == b.keyMode && a.cutId == b.cutId &&
+           a.nearFillSource == b.nearFillSource && a.resizerEnabled == b.resizerEnabled;
+}
+
+}  // namespace
+
+// The resizer's flash prevention keeps what it read of a keyer while the
+// M/E's counts of its keyers' and resizers' changes stand: after each store
+// below, by a panel's set, the group's or the field's own store, a clear of
+// the working values or an acquisition, every keyer's kept state is what a
+// read of everything gives.
+TEST(KeptResizerKeyerState, EveryStoreOfWhatItReadsIsReadAtTheNextField) {
+    ObjMap map;
+    CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
+    CSuiteProfile profile(nullptr, nullptr, CDeviceID(), kSuite1);
+    CFrFeatureKeyer& k2 = *me.hcGetKeyer(2);
+    CFrFeatureKeyerBusGrp& bus = *k2.hcCurrentBus();
+    CKeyRamp& ramp = *k2.getKeyRamp();
+    auto sourceSet = [&](unsigned short pid, unsigned short source) {
+        CPISetData set(static_cast<PIDType>(pid), k2.getDevice().getID(), kCpl2Absolute, false);
+        set.setVal(source);
+        set.setFieldAccurate(true);
+        EXPECT_EQ(bus.setAbs(set), kCPLSetSuccess) << pid;
+    };
+    const struct {
+        const char* store;
+        std::function<void()> run;
+    } stores[] = {
+        {"nothing", [] {}},
+        {"the mode", [&] { panelSet(map, k2.getDevice(), kPIDKeyerMode, static_cast<short>(kKeyerModeLumKey)); }},
+        {"the group acquired", [&] { bus.physicalAcquired(kPhysicalMEId_MEA1, &profile); }},
+        {"the front fill", [&] { sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront, 12); }},
+        {"the front cut", [&] { sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront, 44); }},
+        {"the back side near", [&] { bus.setBackVisible(true); }},
+        {"the back fill", [&] { sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack, 30); }},
+        {"the back cut", [&] { sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack, 50); }},
+        {"the key store's cut page",
+         [&] { panelSet(map, k2.hcKeyStore()->getDevice(), CFrFeatureKeyStore::kPIDLoadCut, static_cast<short>(KeyStorePage1Frame)); }},
+        {"the key air state", [&] { panelSet(map, ramp.getDevice(), kPIDKeyAirState, static_cast<short>(2)); }},
+        {"nothing again", [] {}},
+        {"the air state from the field", [&] { ramp.updateTally(0); }},
+        {"the resizer on", [&] { k2.getResizer()->setResizerEnabled(true); }},
+        {"a clear of the working values", [&] { k2.clearWorkBuffer(kClearWBAllLevels); }},
+        {"the M/E acquired", [&] { me.physicalAcquired(kPhysicalMEId_MEA1); }},
+        {"the M/E released", [&] { me.physicalReleased(); }},
+    };
+    for (const auto& st : stores) {
+        SCOPED_TRACE(st.store);
+        const ResizerKeyerState before = me.hcResizerKeyerState(2);
+        st.run();
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            expectSameState(me.hcResizerKeyerState(k), CHalMEReadings::resizerKeyerState(me, k), k);
+        const ResizerKeyerState after = me.hcResizerKeyerState(2);
+        // A row that moves nothing it reads shows no fault.
+        if (std::string(st.store).rfind("nothing", 0) != 0 &&
+            std::string(st.store) != "the group acquired" &&
+            std::string(st.store) != "the M/E acquired" && std::string(st.store) != "the M/E released")
+            EXPECT_FALSE(same(before, after)) << "the row changed nothing";
+    }
+    for (int k : {-1, kNumKeyersPerME})
+        EXPECT_FALSE(me.hcResizerKeyerState(k).hasKeyer);
 }
 
 }  // namespace hal_me_readings_test
