@@ -407,8 +407,9 @@ TEST(KeptResizerKeyerState, EveryStoreOfWhatItReadsIsReadAtTheNextField) {
         // A row that moves nothing it reads shows no fault.
         if (std::string(st.store).rfind("nothing", 0) != 0 &&
             std::string(st.store) != "the group acquired" &&
-            std::string(st.store) != "the M/E acquired" && std::string(st.store) != "the M/E released")
+            std::string(st.store) != "the M/E acquired" && std::string(st.store) != "the M/E released") {
             EXPECT_FALSE(same(before, after)) << "the row changed nothing";
+        }
     }
     for (int k : {-1, kNumKeyersPerME})
         EXPECT_FALSE(me.hcResizerKeyerState(k).hasKeyer);
