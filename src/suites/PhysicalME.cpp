@@ -72,6 +72,19 @@ eLogicalMEId CPhysicalME::getLogicalMEId(SuiteIDType& suite) const {
     return me ? me->getLogicalMEId() : kLogicalMENone;
 }
 
+CFrFeatureME* CPhysicalME::getLogicalME(eLogicalMEId& logical, SuiteIDType& suite) const {
+    suite = getAssignedSuiteId();
+    CFrFeatureME* me = nullptr;
+    const CLogicalMEIF* view = nullptr;
+    {
+        CSyncLock guard(*mpMutex);
+        me = mpLogicalME;
+        view = mpLogicalView;
+    }
+    logical = view ? view->getLogicalMEId() : kLogicalMENone;
+    return me;
+}
+
 eMEincarnation CPhysicalME::getMeIncarnation() const {
     if (mSlot == kPhysicalMEId_ME91)
         return kME90HW;

@@ -35,6 +35,8 @@ public:
     CFrFeatureME* getLogicalME() const;
     // -1 without a feature; suite gets the holding suite in both cases.
     eLogicalMEId getLogicalMEId(SuiteIDType& suite) const;
+    // getLogicalME and getLogicalMEId of one moment, under one lock.
+    CFrFeatureME* getLogicalME(eLogicalMEId& logical, SuiteIDType& suite) const;
     eMEincarnation getMeIncarnation() const;
     unsigned long getFillSrc(int partition) const;
     unsigned long getCutXpt(int partition) const;

@@ -147,11 +147,13 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
     CPhysicalME* physical = map && CPhysicalME::isSlot(slot)
                                 ? map->getPhysicalME(static_cast<ePhysicalMEId>(slot))
                                 : nullptr;
-    CFrFeatureME* me = physical ? physical->getLogicalME() : nullptr;
+    // The feature and its logical M/E under the slot's one lock.
+    SuiteIDType suite{};
+    eLogicalMEId logical{};
+    CFrFeatureME* me = physical ? physical->getLogicalME(logical, suite) : nullptr;
     if (me == nullptr)
         return false;
-    SuiteIDType suite{};
-    state.logical = static_cast<int>(physical->getLogicalMEId(suite));
+    state.logical = static_cast<int>(logical);
     state.suite = suite;
     state.incarnation = static_cast<int>(me->getMEincarnation());
     state.hardwarePresent = physical->isHardwarePresent();
@@ -169,8 +171,7 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         const CFrFeatureKeyerBusGrp& bus = keyer->readonlyBusGrp();
         state.source[2 * k] = bus.fillEngSource();
         state.source[2 * k + 1] = bus.cutEngSourceForTally();
-        state.blocked[2 * k] = !keyer->isTENotBlockingVideo();
-        state.blocked[2 * k + 1] = !keyer->isTENotBlockingKey();
+        keyer->readTEBlocking(state.blocked[2 * k], state.blocked[2 * k + 1]);
         for (int o = 0; o < 4; ++o) {
             for (int i : {2 * k, 2 * k + 1}) {
                 state.onAir[o][i] = answers.keyOnAir[k][o];

@@ -1604,6 +1604,16 @@ bool CFrFeatureKeyer::isTENotBlockingKey() const {
     return !mKeyStore.isCutPageInUse();
 }
 
+void CFrFeatureKeyer::readTEBlocking(bool& videoBlocked, bool& keyBlocked) const {
+    const bool te = static_cast<bool>(mTEAssigned.getVal()) && mpEfxSend &&
+                    mpEfxSend->isTEEnabled() && mpTransform;
+    const bool resizer =
+        mpResizer && mpResizer->isResizerEnabled() && !mpResizer->isResizerVisible();
+    videoBlocked =
+        (te && mpTransform->isTEBlockingVideo()) || resizer || mKeyStore.isFillPageInUse();
+    keyBlocked = (te && mpTransform->isTEBlockingKey()) || resizer || mKeyStore.isCutPageInUse();
+}
+
 eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
     if (mCopySwap.serve(msg))
         return kIOCSuccess;

@@ -192,6 +192,8 @@ public:
     // its transform engine, resizer and key store.
     bool isTENotBlockingVideo() const;
     bool isTENotBlockingKey() const;
+    // Both answers of one reading: true where the video or the key is blocked.
+    void readTEBlocking(bool& videoBlocked, bool& keyBlocked) const;
     CFrFeatureResizer* getResizer() { return mpResizer.get(); }
     CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
     // Every field before the resizer manager's pass.
