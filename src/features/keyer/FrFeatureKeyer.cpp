@@ -1587,21 +1587,15 @@ void CFrFeatureKeyer::enjoyEvent(CpiEventData& event) {
 }
 
 bool CFrFeatureKeyer::isTENotBlockingVideo() const {
-    if (static_cast<bool>(mTEAssigned.getVal()) && mpEfxSend && mpEfxSend->isTEEnabled() &&
-        mpTransform && mpTransform->isTEBlockingVideo())
-        return false;
-    if (mpResizer && mpResizer->isResizerEnabled() && !mpResizer->isResizerVisible())
-        return false;
-    return !mKeyStore.isFillPageInUse();
+    bool video = false, key = false;
+    readTEBlocking(video, key);
+    return !video;
 }
 
 bool CFrFeatureKeyer::isTENotBlockingKey() const {
-    if (static_cast<bool>(mTEAssigned.getVal()) && mpEfxSend && mpEfxSend->isTEEnabled() &&
-        mpTransform && mpTransform->isTEBlockingKey())
-        return false;
-    if (mpResizer && mpResizer->isResizerEnabled() && !mpResizer->isResizerVisible())
-        return false;
-    return !mKeyStore.isCutPageInUse();
+    bool video = false, key = false;
+    readTEBlocking(video, key);
+    return !key;
 }
 
 void CFrFeatureKeyer::readTEBlocking(bool& videoBlocked, bool& keyBlocked) const {

@@ -110,31 +110,28 @@ TEST(FrFeatureME, AKeyersTransformAndResizerDecideWhetherItIsSeen) {
     EXPECT_TRUE(keyer.isTENotBlockingVideo());
 }
 
-// The tally's one reading of a keyer's blocking gives the two answers, whatever
-// its transform engine assignment and resizer stand at.
-TEST(FrFeatureME, AKeyersBlockingReadingGivesBothAnswers) {
+// A keyer's video and key are blocked while its resizer is on and not yet
+// visible; its TE assignment alone, with the send's TE off, blocks nothing.
+TEST(FrFeatureME, AKeyersBlockingFollowsItsResizerAndTE) {
     ObjMap map;
     CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
     CFrFeatureKeyer& keyer = *me.hcGetKeyer(0);
-    int blockedVideo = 0;
-    int blockedKey = 0;
     for (int row = 0; row < 8; ++row) {
-        keyer.setTEAssigned((row & 1) != 0);
-        keyer.getResizer()->setResizerEnabled((row & 2) != 0);
-        keyer.getResizer()->getResizerFrills()->mResizerVisible = (row & 4) != 0;
-        bool video = false;
-        bool key = false;
+        const bool assigned = (row & 1) != 0;
+        const bool enabled = (row & 2) != 0;
+        const bool visible = (row & 4) != 0;
+        keyer.setTEAssigned(assigned);
+        keyer.getResizer()->setResizerEnabled(enabled);
+        keyer.getResizer()->getResizerFrills()->mResizerVisible = visible;
+        const bool blocked = enabled && !visible;
+        bool video = !blocked;
+        bool key = !blocked;
         keyer.readTEBlocking(video, key);
-        EXPECT_EQ(video, !keyer.isTENotBlockingVideo()) << row;
-        EXPECT_EQ(key, !keyer.isTENotBlockingKey()) << row;
-        blockedVideo += video ? 1 : 0;
-        blockedKey += key ? 1 : 0;
+        EXPECT_EQ(video, blocked) << row;
+        EXPECT_EQ(key, blocked) << row;
+        EXPECT_EQ(keyer.isTENotBlockingVideo(), !blocked) << row;
+        EXPECT_EQ(keyer.isTENotBlockingKey(), !blocked) << row;
     }
-    // The rows reach both answers.
-    EXPECT_GT(blockedVideo, 0);
-    EXPECT_LT(blockedVideo, 8);
-    EXPECT_GT(blockedKey, 0);
-    EXPECT_LT(blockedKey, 8);
 }
 
 // What the resizer's flash prevention reads of a keyer: its M/E, whether its
