@@ -1,6 +1,7 @@
 #include "system/MainFrame.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "config/HalVideoReadings.h"
@@ -15,6 +16,8 @@
 #include "config/SystemOptions.h"
 #include "config/XptMap.h"
 #include "core/FieldRateTask.h"
+#include "features/keyer/KeptVideoReading.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/HalBkgdGenReading.h"
@@ -172,7 +175,16 @@ public:
     }
     void TEManagerHalCalc() override { CTEManager::getInstance().halCalc(); }
     bool outputVideoAdjust(unsigned short output, HalKeyerVideoProc& v) override {
-        const IHalRGBVideoProcObjects* adjust = mpRM ? mpRM->getOutputVideoAdjust(output) : nullptr;
+        CFrFeatureAuxVVKBus* aux = nullptr;
+        const IHalRGBVideoProcObjects* adjust =
+            mpRM ? mpRM->getOutputVideoAdjust(output, &aux) : nullptr;
+        // An aux bus's reading is kept while its inputs stand; an alias's
+        // is its item's values, read as they are.
+        KeptOutputVideo* kept = aux && output < kKeptOutputs ? &mKeptOutputs[output] : nullptr;
+        if (kept && kept->stands.check(aux->getVideoProc(), aux->getRGBColorCorrector())) {
+            std::memcpy(static_cast<void*>(&v), &kept->reading, sizeof v);
+            return true;
+        }
         const IHalVideoProcParams* p = adjust ? adjust->hcVideoProc() : nullptr;
         const IHalRGBColorCorrectorParams* c = adjust ? adjust->hcRGBColorCorrector() : nullptr;
         if (!p || !c)
@@ -184,6 +196,8 @@ public:
         HalRGBChannels channels;
         c->hcReadChannels(channels);
         takeChannels(channels, v);
+        if (kept)
+            std::memcpy(static_cast<void*>(&kept->reading), &v, sizeof v);
         return true;
     }
     bool outputSafeTitle(unsigned short output, CBusServices::SafeTitleParams& t) override {
@@ -257,6 +271,12 @@ private:
     CSysResourceMgr* mpRM;
     CConfigScalers mScalers;
     CFrFeatureME* mFieldME[kNumPhysicalMEIds] = {};
+    struct KeptOutputVideo {
+        CVideoReadingStands stands;
+        HalKeyerVideoProc reading;
+    };
+    static constexpr unsigned short kKeptOutputs = CBusServices::kNumOutputs + 1;
+    KeptOutputVideo mKeptOutputs[kKeptOutputs];
 };
 
 }  // namespace

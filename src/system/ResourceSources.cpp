@@ -105,7 +105,9 @@ CXptBus* CResourceSources::XptBusMappedToOutput(unsigned short output) const {
 }
 
 const IHalRGBVideoProcObjects* CResourceSources::getOutputVideoAdjust(
-    unsigned short output) const {
+    unsigned short output, CFrFeatureAuxVVKBus** aux) const {
+    if (aux)
+        *aux = nullptr;
     const CMappedOutput* m = mpSystemConfig && output >= 1 && output <= kLastMappedOutput
                                  ? mpSystemConfig->getMappedOutput(output)
                                  : nullptr;
@@ -114,9 +116,13 @@ const IHalRGBVideoProcObjects* CResourceSources::getOutputVideoAdjust(
     const short origin = m->getOrigin();
     if ((origin == CMappedOutput::kOriginAuxBus ||
          (origin == CMappedOutput::kOriginAuxBusPair && m->isSideA())) &&
-        m->getOriginNumber() < kNumAuxBuses)
-        return hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(m->getOriginNumber()),
-                              m->getSuiteNumber());
+        m->getOriginNumber() < kNumAuxBuses) {
+        CFrFeatureAuxVVKBus* bus = hcGetAuxVVKBus(
+            static_cast<AuxVideoVideoKeyBusIDType>(m->getOriginNumber()), m->getSuiteNumber());
+        if (aux)
+            *aux = bus;
+        return bus;
+    }
     if (origin == CMappedOutput::kOriginSource && !m->isOutputSourceABus()) {
         const CSourceAliases* aliases = getSourceAliases(m->getSuiteNumber());
         return aliases ? aliases->getSourceVideoAdjust(m->getSourceAliasNumber()) : nullptr;

@@ -65,7 +65,9 @@ public:
     // The corrections the HAL applies to mapped output 1 to 100: an aux
     // bus's own (an aux pair's only on side A), a logical source's alias's;
     // null for any other.
-    const IHalRGBVideoProcObjects* getOutputVideoAdjust(unsigned short output) const;
+    // aux, when given, takes the aux bus the corrections are (else null).
+    const IHalRGBVideoProcObjects* getOutputVideoAdjust(unsigned short output,
+                                                        CFrFeatureAuxVVKBus** aux = nullptr) const;
     unsigned short CutFillTypeMappedToOutput(unsigned short output) const;
     CXptBus* getXptBus(ePhysicalMEId me, KeyerIDType keyer) const;
     CXptBus* getXptBus(ePhysicalMEId me, BkgdIDType bkgd) const;

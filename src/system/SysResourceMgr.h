@@ -386,8 +386,9 @@ public:
 
     // Sources, outputs and buses (CResourceSources).
     CResourceSources& getSources() { return mSources; }
-    const IHalRGBVideoProcObjects* getOutputVideoAdjust(unsigned short output) const {
-        return mSources.getOutputVideoAdjust(output);
+    const IHalRGBVideoProcObjects* getOutputVideoAdjust(unsigned short output,
+                                                        CFrFeatureAuxVVKBus** aux = nullptr) const {
+        return mSources.getOutputVideoAdjust(output, aux);
     }
     CXptBus* XptBusMappedToOutput(unsigned short output) const {
         return mSources.XptBusMappedToOutput(output);

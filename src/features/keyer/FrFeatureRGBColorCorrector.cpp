@@ -151,6 +151,8 @@ CFrFeatureRGBColorCorrector::CFrFeatureRGBColorCorrector(CDeviceID did, SuiteIDT
     mpMutex = std::make_unique<CSyncMutex>(false, name);
     setCopySwapFileOpsInfo(getFeatureFileOps());
     forEachSaved([&](auto& p) { p.setChangeMark(&mHcMark); });
+    mHcMark.alsoCount(&sReadingMoves);
+    sReadingMoves.fetch_add(1, std::memory_order_release);
     if (mpObjMap) {
         forEachSaved([&](CParam& p) { mpObjMap->registerAppObjRef(did, &p, this); });
         for (CFiniteSets<CRegParamIRE>* w : mpWhite)
@@ -159,6 +161,8 @@ CFrFeatureRGBColorCorrector::CFrFeatureRGBColorCorrector(CDeviceID did, SuiteIDT
 }
 
 CFrFeatureRGBColorCorrector::~CFrFeatureRGBColorCorrector() {
+    // Another corrector may come at this address.
+    sReadingMoves.fetch_add(1, std::memory_order_release);
     deleteObservers();
     if (!mpObjMap)
         return;
@@ -531,10 +535,12 @@ bool CFrFeatureRGBColorCorrector::recallSrcMem(const CRGBColorCorrectorState& s)
 
 // ------------------------------------------------------ per-field getters
 
+const IHalRGBVideoProcObjects* CFrFeatureRGBColorCorrector::hcSourceObjects() const {
+    return mpXptBus ? mpXptBus->getSourceVideoAdjust() : nullptr;
+}
+
 const IHalRGBColorCorrectorParams* CFrFeatureRGBColorCorrector::sourceAdjust() const {
-    if (!mpXptBus)
-        return nullptr;
-    const IHalRGBVideoProcObjects* objects = mpXptBus->getSourceVideoAdjust();
+    const IHalRGBVideoProcObjects* objects = hcSourceObjects();
     return objects ? objects->hcRGBColorCorrector() : nullptr;
 }
 

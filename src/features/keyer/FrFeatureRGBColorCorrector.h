@@ -5,6 +5,8 @@
 // preferences, fetched at the start of every set.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,7 @@
 
 class CRGBColorCorrectorState;
 class CSourceVideoAdjustIF;
+class IHalRGBVideoProcObjects;
 class CSyncMutex;
 class ObjMap;
 
@@ -104,7 +107,10 @@ public:
     void notifyObservers() override;
 
     void setIsClipStoreBusState(bool on);
-    void setXptBus(const CSourceVideoAdjustIF* bus) { mpXptBus = bus; }
+    void setXptBus(const CSourceVideoAdjustIF* bus) {
+        mpXptBus = bus;
+        sReadingMoves.fetch_add(1, std::memory_order_release);
+    }
     void swapRGBColorCorrectorCWB(CFrFeatureRGBColorCorrector& o) { mParams.swapCWB(o.mParams); }
     void setSrcMemtoNVDirtyFlag(bool on) { mSrcMemDirty = on; }
     bool getSrcMemtoNVDirtyFlag() const { return mSrcMemDirty; }
@@ -127,6 +133,12 @@ public:
     float hcGetGreenGamma() const override { return gammaOf(1); }
     float hcGetBlueGamma() const override { return gammaOf(2); }
     void hcReadChannels(HalRGBChannels& c) const override;
+    // The correction of the bus's source now, which hcReadChannels joins.
+    const IHalRGBVideoProcObjects* hcSourceObjects() const;
+    const CSourceVideoAdjustIF* hcSourceBus() const { return mpXptBus; }
+    // Moves when any corrector's own values or bus move, or a corrector comes or
+    // goes: a reading of them kept while it stands is still right.
+    static uint32_t readingMoves() { return sReadingMoves.load(std::memory_order_acquire); }
 
     CRGBColorCorrectorParams& params() { return mParams; }
     CFiniteSets<CRegParamIRE>& white(int component) { return *mpWhite[component]; }
@@ -173,6 +185,7 @@ private:
     // a store moved one of them (the source's adjustment is read each time).
     mutable CParamChangeMark mHcMark;
     mutable HalRGBChannels mHcOwn;
+    static inline std::atomic<uint32_t> sReadingMoves{0};
     CFiniteSets<CRegParamIRE> mRedWhite;
     CFiniteSets<CRegParamIRE> mGreenWhite;
     CFiniteSets<CRegParamIRE> mBlueWhite;

@@ -170,12 +170,16 @@ CFrFeatureVideoProc::CFrFeatureVideoProc(CDeviceID did, SuiteIDType suite, ObjMa
     mpMutex = std::make_unique<CSyncMutex>(false, name);
     setCopySwapFileOpsInfo(getFeatureFileOps());
     mParams.forEach([&](auto& p) { p.setChangeMark(&mHcMark); });
+    mHcMark.alsoCount(&sReadingMoves);
+    sReadingMoves.fetch_add(1, std::memory_order_release);
     if (mpObjMap)
         mParams.forEach([&](CParam& p) { mpObjMap->registerAppObjRef(did, &p, this); });
     mPathGroup.setPathOnHold(true);
 }
 
 CFrFeatureVideoProc::~CFrFeatureVideoProc() {
+    // Another processor may come at this address.
+    sReadingMoves.fetch_add(1, std::memory_order_release);
     deleteObservers();
     if (mpObjMap)
         mParams.forEach([&](CParam& p) { mpObjMap->unregisterAppObjRef(p.getPID(), getDevice()); });
@@ -417,10 +421,12 @@ bool CFrFeatureVideoProc::recallSrcMem(const CVideoProcState& s) {
 
 // ------------------------------------------------------ per-field getters
 
+const IHalRGBVideoProcObjects* CFrFeatureVideoProc::hcSourceObjects() const {
+    return mpXptBus ? mpXptBus->getSourceVideoAdjust() : nullptr;
+}
+
 const IHalVideoProcParams* CFrFeatureVideoProc::sourceAdjust() const {
-    if (!mpXptBus)
-        return nullptr;
-    const IHalRGBVideoProcObjects* objects = mpXptBus->getSourceVideoAdjust();
+    const IHalRGBVideoProcObjects* objects = hcSourceObjects();
     return objects ? objects->hcVideoProc() : nullptr;
 }
 

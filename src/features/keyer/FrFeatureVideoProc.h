@@ -6,6 +6,8 @@
 // per-field getters fold in the video adjustment of the bus's source.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "runtime/Observer.h"
 
 class CSourceVideoAdjustIF;
+class IHalRGBVideoProcObjects;
 class CSyncMutex;
 class CVideoProcState;
 class ObjMap;
@@ -110,7 +113,10 @@ public:
 
     void setIsClipStoreBusState(bool on);
     bool isClipStoreBus() const { return mIsClipStoreBus; }
-    void setXptBus(const CSourceVideoAdjustIF* bus) { mpXptBus = bus; }
+    void setXptBus(const CSourceVideoAdjustIF* bus) {
+        mpXptBus = bus;
+        sReadingMoves.fetch_add(1, std::memory_order_release);
+    }
     CKfPathGroup& getPathGroup() { return mPathGroup; }
     void swapVideoProcCWB(CFrFeatureVideoProc& other) { mParams.swapCWB(other.mParams); }
     void setSrcMemtoNVDirtyFlag(bool on) { mSrcMemDirty = on; }
@@ -135,6 +141,12 @@ public:
     // own, before the source's adjustment (hcReadLevels gives those); the
     // RGB fields are not its own and stand at their defaults.
     const HalKeyerVideoProc& hcOwnReading() const;
+    // The adjustment of the bus's source now, which hcReadLevels joins.
+    const IHalRGBVideoProcObjects* hcSourceObjects() const;
+    const CSourceVideoAdjustIF* hcSourceBus() const { return mpXptBus; }
+    // Moves when any processor's own values or bus move, or a processor comes or
+    // goes: a reading of them kept while it stands is still right.
+    static uint32_t readingMoves() { return sReadingMoves.load(std::memory_order_acquire); }
     bool hcGetPseudoColorEnable() const override { return mParams.mPseudoColorEnable.getBoolVal(); }
     bool hcGetEnable() const { return mParams.mVideoProcEnable.getBoolVal(); }
     unsigned short hcGetColorMode() const {
@@ -183,6 +195,7 @@ private:
     VideoProcParams mParams;
     mutable CParamChangeMark mHcMark;
     mutable HalKeyerVideoProc mHcOwn;
+    static inline std::atomic<uint32_t> sReadingMoves{0};
     bool mIsClipStoreBus = false;
     std::unique_ptr<CSyncMutex> mpMutex;
     const CSourceVideoAdjustIF* mpXptBus;

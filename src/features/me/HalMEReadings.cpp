@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "config/HalVideoReadings.h"
 #include "config/SystemConfig.h"
 #include "core/ServiceRegistry.h"
 #include "features/keyer/FrFeatureKeyStore.h"
@@ -61,18 +60,18 @@ void readSend(const CFrFEffectsSend& send, bool transformed, int logicalME, HalE
     r.vvMode = send.hcEfxSendVVorVK();
 }
 
-template <typename Proc, typename Rgb>
-void readVideo(const Proc& vp, const Rgb& rgb, HalKeyerVideoProc& v) {
-    // The processor's own values as last read, then the two parts the
-    // source's adjustment joins.
-    v = vp.hcOwnReading();
-    HalVideoProcLevels levels;
-    vp.hcReadLevels(levels);
-    takeLevels(levels, v);
-    HalRGBChannels channels;
-    rgb.hcReadChannels(channels);
-    takeChannels(channels, v);
+}  // namespace
+
+// Read again only when the pair's inputs moved.
+void CHalMEReadings::KeptVideo::read(const CFrFeatureVideoProc& vp,
+                                     const CFrFeatureRGBColorCorrector& rgb,
+                                     HalKeyerVideoProc& v) {
+    if (!stands.check(vp, rgb))
+        hcReadJoinedVideo(vp, rgb, reading);
+    std::memcpy(static_cast<void*>(&v), &reading, sizeof v);
 }
+
+namespace {
 
 // A complex or simple wipe's shape settings; both have the same getters.
 template <typename Wipe>
@@ -272,7 +271,7 @@ public:
         c.cursorX = ck.hcAutoSetupXVal();
         c.cursorY = ck.hcAutoSetupYVal();
         c.cursorWidth = ck.hcAutoSetupCursorWidthVal();
-        readVideo(colour.videoProc(), colour.rgbCorrector(), r.vp);
+        mVideo.read(colour.videoProc(), colour.rgbCorrector(), r.vp);
         // The send is read again only after the M/E's count of its keyers'
         // send and TE-enabled changes moved (taken first: a change landing
         // during the read moves it again).
@@ -440,6 +439,7 @@ private:
     HalKeyerWipes mWipes;
     unsigned long long mChromaTake = 0;
     HalChromaKey mChroma;
+    KeptVideo mVideo;
 };
 
 CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {
@@ -471,7 +471,7 @@ bool CHalMEReadings::bkgd(unsigned short b, HalBkgdReading& r) {
     const int partition = (r.bus == 2 || r.bus == 3 || r.bus == 5) ? 1 : 0;
     CMETransitions* transitions = mME.getTransitions();
     r.allocationNormal = !transitions || transitions->getPartition(partition).isAllocationNormal();
-    readVideo(bkgd->hcVideoProc(), bkgd->hcRGBColorCorrector(), r.vp);
+    mBkgdVideo[b].read(bkgd->hcVideoProc(), bkgd->hcRGBColorCorrector(), r.vp);
     // Taken first: a change landing during the read moves it again.
     KeptBkgdSend& kept = mBkgdSends[b];
     const std::atomic<uint32_t>& count = mME.bkgdsTEMoves();

@@ -9,12 +9,15 @@
 #include <memory>
 #include <type_traits>
 
+#include "features/keyer/KeptVideoReading.h"
 #include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "frame/api/vorquillaHAL/HalTransitionIF.h"
 #include "frame/api/vorquillaHAL/ResizerLL.h"
 #include "ids/FrameDimensions.h"
 
 class CFrFeatureBkgd;
+class CFrFeatureRGBColorCorrector;
+class CFrFeatureVideoProc;
 class CFrFeatureME;
 class CFrFeatureKeyer;
 class CFrFeatureComplexWipe;
@@ -67,6 +70,13 @@ private:
         uint32_t resizerMoves = 0;
         ResizerKeyerState state;
     };
+    // A processor's and corrector's reading, kept while its inputs stand.
+    struct KeptVideo {
+        void read(const CFrFeatureVideoProc& vp, const CFrFeatureRGBColorCorrector& rgb,
+                  HalKeyerVideoProc& v);
+        CVideoReadingStands stands;
+        HalKeyerVideoProc reading;
+    };
     const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe);
     const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe);
 
@@ -75,6 +85,7 @@ private:
     // One per wipe of the state they are read into.
     KeptBkgdSend mBkgdSends[kNumBkgdsPerME];
     KeptResizerKeyer mResizerKeyers[kNumKeyersPerME];
+    KeptVideo mBkgdVideo[kNumBkgdsPerME];
     KeptShape mComplexShapes[std::extent_v<decltype(HalTransitionState::complexWipes)>];
     KeptTransWipe mTransWipes[std::extent_v<decltype(HalTransitionState::transWipes)>]
                              [std::extent_v<decltype(HalTransitionState::transWipes), 1>];
