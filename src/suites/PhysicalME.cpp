@@ -67,9 +67,9 @@ CFrFeatureME* CPhysicalME::getLogicalME() const {
 }
 
 eLogicalMEId CPhysicalME::getLogicalMEId(SuiteIDType& suite) const {
-    suite = getAssignedSuiteId();
-    const CLogicalMEIF* me = getLogicalView();
-    return me ? me->getLogicalMEId() : kLogicalMENone;
+    eLogicalMEId logical = kLogicalMENone;
+    getLogicalME(logical, suite);
+    return logical;
 }
 
 CFrFeatureME* CPhysicalME::getLogicalME(eLogicalMEId& logical, SuiteIDType& suite) const {

@@ -24,7 +24,6 @@ public:
     // they gave when the last call answered false; false takes the inputs
     // as they are now, for the caller's reading that follows.
     bool check(const CFrFeatureVideoProc& vp, const CFrFeatureRGBColorCorrector& rgb);
-    void forget() { mValid = false; }
 
 private:
     bool mValid = false;

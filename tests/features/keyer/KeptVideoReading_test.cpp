@@ -174,8 +174,6 @@ TEST_F(KeptVideoReading, AnotherPairIsReadAgain) {
     EXPECT_FALSE(mStands.check(other, rgb));
     EXPECT_FALSE(mStands.check(other, otherRgb));
     EXPECT_TRUE(mStands.check(other, otherRgb));
-    mStands.forget();
-    EXPECT_FALSE(mStands.check(other, otherRgb));
 }
 
 }  // namespace kept_video_reading_test
