@@ -13,6 +13,7 @@ CXptBus* mpXptBusForOutput[CXptMap::kNumOutputBNCs + 1] = {};
 SourceOp mXptSourceForOutput[CXptMap::kNumOutputBNCs + 1] = {};
 InputOp mXptInputBNCForOutput[CXptMap::kNumOutputBNCs + 1] = {};
 const CSystemConfig* mpSystemConfig = nullptr;
+constexpr unsigned short kAhead = 4;
 
 bool valid(unsigned short n) {
     return n >= 1 && n <= CXptMap::kNumOutputBNCs && mpXptBusForOutput[n];
@@ -41,6 +42,10 @@ void CXptMap::configure(const CXptRoutesIF& routes, const CSystemConfig* config)
 }
 
 unsigned short CXptMap::getInputBNCMappedToOutputBNC(unsigned short n) {
+    // The field's walk asks the outputs in order and each bus is a cold
+    // object: start the load of one a few outputs on while this one is read.
+    if (n >= 1 && n + kAhead <= kNumOutputBNCs)
+        __builtin_prefetch(mpXptBusForOutput[n + kAhead]);
     return valid(n) ? (mpXptBusForOutput[n]->*mXptInputBNCForOutput[n])(mpSystemConfig) : 0;
 }
 
