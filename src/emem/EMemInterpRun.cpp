@@ -34,20 +34,29 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
     // Taken before anything is read: a store landing after it is seen by
     // the next field.
     const uint32_t outside = mOutsideStores.load(std::memory_order_acquire);
-    if (mKept && keyStands(p, outside))
+    const uint64_t allEdits = CEMemSublevelStorage::getAllEdits();
+    // The plan's lines are cold by the next field: asked for all at once,
+    // they arrive together rather than one after another.
+    if (mKept)
+        for (const CEntry& k : mPlan)
+            __builtin_prefetch(&k);
+    if (mKept && keyStands(p, outside, allEdits))
         walkKept(p);
     else
-        walkAll(p, outside);
+        walkAll(p, outside, allEdits);
 }
 
-bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside) const {
+bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits) {
     if (!interpolatesOnly(p) || outside != mWalkedOutside ||
         keptCellKey(p.mCurrentKf) != mWalkedCurrent || keptCellKey(p.mNextKf) != mWalkedNext ||
         !sKeeping.load(std::memory_order_relaxed))
         return false;
+    if (allEdits == mAllEdits)
+        return true;
     for (const CStorageEdits& s : mStorages)
         if (s.mpStorage->getEdits() != s.mEdits)
             return false;
+    mAllEdits = allEdits;
     return true;
 }
 
@@ -76,8 +85,9 @@ bool CEMemInterpRun::rides(CParamIdentity* told) {
     return true;
 }
 
-void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside) {
+void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdits) {
     mKept = false;
+    mAllEdits = allEdits;
     // Off the ticks before anything counts again: each keeps what it read.
     for (CParamIdentity* r : mRiders)
         r->leaveTicks();

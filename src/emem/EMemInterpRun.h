@@ -50,8 +50,8 @@ private:
         bool mHeld;
     };
 
-    bool keyStands(const CInterpParams& p, uint32_t outside) const;
-    void walkAll(CInterpParams& p, uint32_t outside);
+    bool keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits);
+    void walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdits);
     void walkKept(CInterpParams& p);
     bool noteStorage(const CEMemKeptVisit& k);
     bool holdStands(const CKfPathGroupDefault* g) const;
@@ -77,6 +77,9 @@ private:
     uint32_t mWalkedCurrent = 0;
     uint32_t mWalkedNext = 0;
     uint32_t mWalkedOutside = 0;
+    // Every storage's edits as they stood before the storages' counts were
+    // last found standing: while they stand, no count is read.
+    uint64_t mAllEdits = 0;
     size_t mLastWork = 0;
     std::atomic<uint32_t> mOutsideStores{0};
     static inline std::atomic<bool> sKeeping{true};

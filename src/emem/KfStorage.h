@@ -293,7 +293,12 @@ public:
     void noteEdit() const {
         if (mEdits.fetch_add(1, std::memory_order_relaxed) == UINT32_MAX) [[unlikely]]
             mEdits.fetch_add(1, std::memory_order_relaxed);
+        sAllEdits.fetch_add(1, std::memory_order_release);
     }
+    // Moves after any storage's edit count: a reader that finds it where it
+    // was when it read its storages' counts need not read them again (one
+    // hot line in place of a cold one for each storage).
+    static uint64_t getAllEdits() { return sAllEdits.load(std::memory_order_acquire); }
 
 private:
     typedef std::tuple<std::vector<std::vector<float>*>, std::vector<std::vector<CVectorQuat>*>,
@@ -305,6 +310,7 @@ private:
     // Beside the holders the field's page look-up reads, so the runs' checks
     // of it find it at hand.
     mutable std::atomic<uint32_t> mEdits{1};
+    alignas(64) static inline std::atomic<uint64_t> sAllEdits{0};
     std::vector<std::unique_ptr<CEMemPageHolder> > mHolders;
     CEMemUserDefaultPage* mpUserDefaultPage;  // owned by holder 1001
     HeaderLists mHeaderLists;
