@@ -171,7 +171,7 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         const CFrFeatureKeyerBusGrp& bus = keyer->readonlyBusGrp();
         state.source[2 * k] = bus.fillEngSource();
         state.source[2 * k + 1] = bus.cutEngSourceForTally();
-        keyer->readTEBlocking(state.blocked[2 * k], state.blocked[2 * k + 1]);
+        mBlocking[slot].read(*me, k, *keyer, state.blocked[2 * k], state.blocked[2 * k + 1]);
         for (int o = 0; o < 4; ++o) {
             for (int i : {2 * k, 2 * k + 1}) {
                 state.onAir[o][i] = answers.keyOnAir[k][o];
