@@ -68,7 +68,9 @@ constexpr int kFillWash = 0;
 constexpr int kPatternWash = 1;
 constexpr int kPresetPatternMode = 4;
 
-unsigned char keyUtility(CFrFeatureKeyer& keyer) {
+}  // namespace
+
+unsigned char tallyKeyUtility(CFrFeatureKeyer& keyer) {
     CKeyerGenerators& g = keyer.hcGenerators();
     unsigned char mask = utilityOf(g.forceMask().hcMaskGenSourceVal(), kKeyGenerator) |
                          utilityOf(g.inhibitMask().hcMaskGenSourceVal(), kKeyGenerator);
@@ -91,6 +93,8 @@ unsigned char keyUtility(CFrFeatureKeyer& keyer) {
     }
     return mask;
 }
+
+namespace {
 
 // What a running wipe transition takes; the intermediate video reads its
 // first colour whatever the border.
@@ -171,7 +175,8 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         const CFrFeatureKeyerBusGrp& bus = keyer->readonlyBusGrp();
         state.source[2 * k] = bus.fillEngSource();
         state.source[2 * k + 1] = bus.cutEngSourceForTally();
-        keyer->readTEBlocking(state.blocked[2 * k], state.blocked[2 * k + 1]);
+        CTallyKeptKeyers& kept = mKept[slot];
+        kept.readBlocking(*me, k, *keyer, state.blocked[2 * k], state.blocked[2 * k + 1]);
         for (int o = 0; o < 4; ++o) {
             for (int i : {2 * k, 2 * k + 1}) {
                 state.onAir[o][i] = answers.keyOnAir[k][o];
@@ -183,7 +188,8 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         state.keyerVisible[k] = keyer->hcKeyerOpacityVal() > 0.0f;
         state.keyerMatteFill[k] = keyer->hcKeyerMatteFillOnVal();
         state.keyerVideoKey[k] = keyer->isVideoKey();
-        state.keyUtility[k] = keyUtility(*keyer);
+        state.keyUtility[k] =
+            kept.keyUtility(k, *keyer, state.keyerMode[k], state.keyerMatteFill[k]);
         state.keyerFillID[k] = keyer->getCurrentFillID();
         state.keyerCutID[k] = keyer->getCurrentCutID();
     }

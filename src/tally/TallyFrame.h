@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tally/TallyFrameIF.h"
+#include "tally/TallyKeptKeyers.h"
 
 class CFrFeatureAuxVVKBus;
 class CFrFeatureME;
@@ -37,4 +38,6 @@ private:
     void readOutputOf(CSystemConfig* config, unsigned short connector, CTallyOutputState& state);
 
     AuxBusLookup mAuxBus;
+    // By slot: what the keyers' readings keep.
+    CTallyKeptKeyers mKept[kNumPhysicalMEs];
 };

@@ -25,6 +25,8 @@ public:
     // A count every mark also moves, shared by many owners, for a reader
     // that looks at them all at once (null: none).
     void alsoCount(std::atomic<uint32_t>* count) { mpCount = count; }
+    // That count (null: none), for another reader of the marked values.
+    const std::atomic<uint32_t>* alsoCounted() const { return mpCount; }
     // Before the values are read, by the one builder: true when a marked
     // value changed since the last take (and at first). A store landing
     // after the take marks again, so the next take sees it.

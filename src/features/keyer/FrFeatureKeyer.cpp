@@ -1598,11 +1598,19 @@ bool CFrFeatureKeyer::isTENotBlockingKey() const {
     return !key;
 }
 
+bool CFrFeatureKeyer::isResizerEnabled() const {
+    return mpResizer && mpResizer->isResizerEnabled();
+}
+
 void CFrFeatureKeyer::readTEBlocking(bool& videoBlocked, bool& keyBlocked) const {
+    readTEBlocking(isResizerEnabled(), videoBlocked, keyBlocked);
+}
+
+void CFrFeatureKeyer::readTEBlocking(bool resizerEnabled, bool& videoBlocked,
+                                     bool& keyBlocked) const {
     const bool te = static_cast<bool>(mTEAssigned.getVal()) && mpEfxSend &&
                     mpEfxSend->isTEEnabled() && mpTransform;
-    const bool resizer =
-        mpResizer && mpResizer->isResizerEnabled() && !mpResizer->isResizerVisible();
+    const bool resizer = resizerEnabled && mpResizer && !mpResizer->isResizerVisible();
     videoBlocked =
         (te && mpTransform->isTEBlockingVideo()) || resizer || mKeyStore.isFillPageInUse();
     keyBlocked = (te && mpTransform->isTEBlockingKey()) || resizer || mKeyStore.isCutPageInUse();

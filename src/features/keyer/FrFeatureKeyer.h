@@ -194,6 +194,14 @@ public:
     bool isTENotBlockingKey() const;
     // Both answers of one reading: true where the video or the key is blocked.
     void readTEBlocking(bool& videoBlocked, bool& keyBlocked) const;
+    // The same with the resizer's enable as the caller last read it, for a
+    // reader that keeps the enable while resizerMoves() stands.
+    void readTEBlocking(bool resizerEnabled, bool& videoBlocked, bool& keyBlocked) const;
+    bool isResizerEnabled() const;
+    // The count every store of the resizer's parameters moves (null: none).
+    const std::atomic<uint32_t>* resizerMoves() const {
+        return mpResizer ? mpResizerMoves : nullptr;
+    }
     CFrFeatureResizer* getResizer() { return mpResizer.get(); }
     CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
     // Every field before the resizer manager's pass.

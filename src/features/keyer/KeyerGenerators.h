@@ -52,6 +52,9 @@ public:
     // Set by a store that moves any value of the blocks; the field's one
     // reader of the blocks takes it and reads them again.
     bool takeReadingMark() { return mReadingMark.take(); }
+    // A count the reading mark also moves, for another reader of the
+    // blocks (null: none).
+    const std::atomic<uint32_t>* readingCount() const { return mReadingMark.alsoCounted(); }
     // A second reader of the force mask's opacity (the keyer's transform
     // record): the reading mark's one count moves count (null: none).
     // False, nothing done, when the opacity is not on the reading mark.

@@ -1,0 +1,42 @@
+// What the tally reads of the keyers of the M/E on one slot every field,
+// kept where a count tells that nothing it was read from moved: the
+// resizers' enables while the M/E's resizer count stands, a key's utility
+// buses while its generators' reading count stands (and its mode and
+// matte fill are as they were). On a quiet field the resizers and the
+// generator blocks are left untouched.
+#pragma once
+
+#include <cstdint>
+
+#include "ids/FrameDimensions.h"
+
+class CFrFeatureKeyer;
+class CFrFeatureME;
+
+// The utility buses (bit 0 U1, bit 1 U2) that the keyer's generators take,
+// read from them all.
+unsigned char tallyKeyUtility(CFrFeatureKeyer& keyer);
+
+class CTallyKeptKeyers {
+public:
+    // Keyer k of me (present): its video and key blocked.
+    void readBlocking(CFrFeatureME& me, int k, CFrFeatureKeyer& keyer, bool& video, bool& key);
+    // Keyer k: tallyKeyUtility, given its mode and matte fill as read now.
+    unsigned char keyUtility(int k, CFrFeatureKeyer& keyer, int mode, bool matteFill);
+
+private:
+    const CFrFeatureME* mpME = nullptr;
+    uint32_t mSeen = 0;
+    // The keyers whose enable stands as read on mSeen.
+    const CFrFeatureKeyer* mpKept[kNumKeyersPerME] = {};
+    bool mEnabled[kNumKeyersPerME] = {};
+
+    struct Utility {
+        const CFrFeatureKeyer* keyer = nullptr;  // null: nothing kept
+        uint32_t seen = 0;
+        int mode = 0;
+        bool matteFill = false;
+        unsigned char mask = 0;
+    };
+    Utility mUtility[kNumKeyersPerME];
+};

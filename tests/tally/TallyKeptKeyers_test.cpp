@@ -1,0 +1,200 @@
+// The tally's readings of the keyers: the resizers' enables kept while the
+// M/E's resizer count stands, the keys' utility buses while their
+// generators' reading count stands.
+#include "tally/TallyKeptKeyers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "emem/EMemSublevel.h"
+#include "emem/EMemSublevelKfs.h"
+#include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/KeyerGenerators.h"
+#include "features/me/FrFeatureME.h"
+#include "features/me/PanelSet.h"
+#include "features/transform/FrFeatureResizer.h"
+#include "features/transform/ResizerEMemSublevelWrapper.h"
+#include "features/wipe/KeyerState.h"
+#include "ids/SuiteID.h"
+#include "suites/PhysicalME.h"
+
+namespace tally_kept_keyers_test {
+
+struct Blocking {
+    bool video[kNumKeyersPerME] = {};
+    bool key[kNumKeyersPerME] = {};
+    bool operator==(const Blocking&) const = default;
+};
+
+// After each change below, by a panel's set, the field's visibility, an
+// E-MEM recall, a clear of the working values and its undo or a release,
+// the kept reading is the one a reading of
+// everything gives, for every keyer.
+TEST(TallyKeptKeyers, EveryChangeOfTheBlockingIsReadAtTheNextField) {
+    ObjMap map;
+    CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
+    CTallyKeptKeyers kept;
+    auto read = [&](bool keep) {
+        Blocking b;
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            CFrFeatureKeyer* keyer = me.hcGetKeyer(static_cast<unsigned short>(k));
+            if (keyer == nullptr)
+                continue;
+            if (keep)
+                kept.readBlocking(me, k, *keyer, b.video[k], b.key[k]);
+            else
+                keyer->readTEBlocking(b.video[k], b.key[k]);
+        }
+        return b;
+    };
+    CFrFeatureKeyer& k1 = *me.hcGetKeyer(1);
+    CFrFeatureKeyer& k4 = *me.hcGetKeyer(4);
+    CFrFeatureResizer& r1 = *k1.getResizer();
+    ASSERT_EQ(k1.resizerMoves(), &me.resizersMoves());
+    const CKfCellID cell(3, 0);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } rows[] = {
+        {"nothing", [] {}},
+        {"the resizer's picture off screen",
+         [&] { r1.getResizerFrills()->mResizerVisible = false; }},
+        {"the resizer on by a panel", [&] { panelSet(map, k1.getDevice(), rsz::ResizerOn, true); }},
+        {"nothing again", [] {}},
+        {"the resizer learnt and set off",
+         [&] {
+             CResizerEMemSublevelWrapper& wrapper = *k1.getResizerEMem();
+             ASSERT_EQ(wrapper.getEMemObject()->addPage(cell), 0);
+             CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false,
+                              CKfCellID::mUnspecified);
+             wrapper.learnRegister(op);
+             r1.setResizerEnabled(false);
+         }},
+        {"the register recalled", [&] { r1.recallRegister(cell); }},
+        {"a clear of the working values", [&] { r1.clearWorkBuffer(kClearWBAllLevels); }},
+        {"the clear undone", [&] { r1.undoCWB(); }},
+        {"another keyer's resizer on",
+         [&] {
+             k4.getResizer()->getResizerFrills()->mResizerVisible = false;
+             k4.getResizer()->setResizerEnabled(true);
+         }},
+        {"the picture on screen", [&] { r1.getResizerFrills()->mResizerVisible = true; }},
+        {"the M/E acquired", [&] { me.physicalAcquired(kPhysicalMEId_MEA1); }},
+        {"the M/E released", [&] { me.physicalReleased(); }},
+    };
+    EXPECT_EQ(read(true), read(false));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Blocking before = read(false);
+        row.change();
+        const Blocking want = read(false);
+        EXPECT_EQ(read(true), want);
+        // A row that moves nothing shows no fault.
+        if (std::string(row.name).rfind("nothing", 0) != 0 &&
+            std::string(row.name) != "the resizer's picture off screen" &&
+            std::string(row.name) != "the M/E acquired")
+            EXPECT_FALSE(before == want) << "the row changed nothing";
+    }
+}
+
+// After each change below of what a key's utility buses are read from, by
+// a panel's set, a source memory recall or a clear of the working values,
+// the kept answer is the one a reading of all the generators gives.
+TEST(TallyKeptKeyers, EveryChangeOfTheKeysUtilityIsReadAtTheNextField) {
+    ObjMap map;
+    CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
+    CTallyKeptKeyers kept;
+    CFrFeatureKeyer& keyer = *me.hcGetKeyer(3);
+    CKeyerGenerators& g = keyer.hcGenerators();
+    ASSERT_NE(g.readingCount(), nullptr);
+    CKeyerState saved;
+    g.saveState(saved);
+    const short u1 = 5, u2 = 6;  // a key generator's sources on the utility buses
+    auto colourSource = [&](int matte, unsigned short colour, short source) {
+        panelSet(map, g.matte(matte).hcGetMatteColor(colour).getDevice(),
+                 CFrFeatureMatteColor::kPIDFillSource, source);
+    };
+    const struct {
+        const char* name;
+        bool changes;  // the answer differs from the row before
+        std::function<void()> change;
+    } rows[] = {
+        {"nothing", false, [] {}},
+        {"the force mask's source", false,
+         [&] { panelSet(map, g.forceMask().getDevice(), kPIDMaskGenSource, u1); }},
+        {"the force mask's source on", true,
+         [&] { panelSet(map, g.forceMask().getDevice(), kPIDMaskGenSourceOn, true); }},
+        {"the force mask's source off", true,
+         [&] { panelSet(map, g.forceMask().getDevice(), kPIDMaskGenSourceOn, false); }},
+        {"the inhibit mask's source on U2", true,
+         [&] {
+             panelSet(map, g.inhibitMask().getDevice(), kPIDMaskGenSource, u2);
+             panelSet(map, g.inhibitMask().getDevice(), kPIDMaskGenSourceOn, true);
+         }},
+        {"the inhibit mask's source off", true,
+         [&] { panelSet(map, g.inhibitMask().getDevice(), kPIDMaskGenSourceOn, false); }},
+        {"nothing again", false, [] {}},
+        {"the borderline matte's colour on U1", false, [&] { colourSource(2, 0, 1); }},
+        {"the borderline's type 1", true,
+         [&] {
+             panelSet(map, g.borderline().getDevice(), kPIDBorderlineKeyBorderType,
+                      static_cast<short>(1));
+         }},
+        {"the borderline's type 0", true,
+         [&] {
+             panelSet(map, g.borderline().getDevice(), kPIDBorderlineKeyBorderType,
+                      static_cast<short>(0));
+         }},
+        {"the preset pattern's source", false,
+         [&] { panelSet(map, g.presetPattern().getDevice(), kPIDKeyerPstPttnSource, u1); }},
+        {"the mode preset pattern", true,
+         [&] {
+             panelSet(map, keyer.getDevice(), kPIDKeyerMode, static_cast<short>(kKeyerModePstPttn));
+         }},
+        {"the preset pattern's border", false,
+         [&] { panelSet(map, g.presetPattern().getDevice(), kPIDPOUBorderOn, true); }},
+        {"the pattern wash's source", false,
+         [&] { panelSet(map, g.wash(1).getDevice(), CFrFWashGen::kPIDSource, u2); }},
+        {"the pattern matte's wash", true,
+         [&] { panelSet(map, g.matte(1).getDevice(), CFrFMatteGen::kPIDWashOn, true); }},
+        {"the mode linear", true,
+         [&] {
+             panelSet(map, keyer.getDevice(), kPIDKeyerMode, static_cast<short>(kKeyerModeLinKey));
+         }},
+        {"the fill wash's source", false,
+         [&] { panelSet(map, g.wash(0).getDevice(), CFrFWashGen::kPIDSource, u1); }},
+        {"the key's matte fill", false,
+         [&] { panelSet(map, keyer.getDevice(), kPIDKeyerMatteFillOn, true); }},
+        {"the fill matte's wash", true,
+         [&] { panelSet(map, g.matte(0).getDevice(), CFrFMatteGen::kPIDWashOn, true); }},
+        {"the key's matte fill off", true,
+         [&] { panelSet(map, keyer.getDevice(), kPIDKeyerMatteFillOn, false); }},
+        {"the key's matte fill on", true,
+         [&] { panelSet(map, keyer.getDevice(), kPIDKeyerMatteFillOn, true); }},
+        {"a source memory recall", true, [&] { g.loadState(saved); }},
+        {"the force mask's source U2", true,
+         [&] {
+             panelSet(map, g.forceMask().getDevice(), kPIDMaskGenSource, u2);
+             panelSet(map, g.forceMask().getDevice(), kPIDMaskGenSourceOn, true);
+         }},
+        {"a clear of the working values", true, [&] { g.clearWorkBuffer(kClearWBAllLevels); }},
+    };
+    auto keptAnswer = [&] {
+        return kept.keyUtility(3, keyer, static_cast<int>(keyer.hcKeyerModeVal()),
+                               keyer.hcKeyerMatteFillOnVal());
+    };
+    EXPECT_EQ(keptAnswer(), tallyKeyUtility(keyer));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const unsigned char before = tallyKeyUtility(keyer);
+        row.change();
+        const unsigned char want = tallyKeyUtility(keyer);
+        EXPECT_EQ(keptAnswer(), want);
+        EXPECT_EQ(before != want, row.changes) << "before " << int(before) << ", now " << int(want);
+    }
+}
+
+}  // namespace tally_kept_keyers_test
