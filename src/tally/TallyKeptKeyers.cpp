@@ -36,9 +36,11 @@ unsigned char CTallyKeptKeyers::keyUtility(int k, CFrFeatureKeyer& keyer, int mo
     }
     // The count before the blocks: a store landing after it moves it again.
     const uint32_t moves = count->load(std::memory_order_acquire);
-    if (u.keyer != &keyer || u.seen != moves || u.mode != mode || u.matteFill != matteFill) {
+    if (u.keyer != &keyer || u.count != count || u.seen != moves || u.mode != mode ||
+        u.matteFill != matteFill) {
         u.mask = tallyKeyUtility(keyer);
         u.keyer = &keyer;
+        u.count = count;
         u.seen = moves;
         u.mode = mode;
         u.matteFill = matteFill;

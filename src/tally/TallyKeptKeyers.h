@@ -6,6 +6,7 @@
 // generator blocks are left untouched.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "ids/FrameDimensions.h"
@@ -33,6 +34,9 @@ private:
 
     struct Utility {
         const CFrFeatureKeyer* keyer = nullptr;  // null: nothing kept
+        // The count read: the generators follow another one when the
+        // keyer's transform is another.
+        const std::atomic<uint32_t>* count = nullptr;
         uint32_t seen = 0;
         int mode = 0;
         bool matteFill = false;

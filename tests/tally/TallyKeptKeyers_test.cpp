@@ -95,8 +95,9 @@ TEST(TallyKeptKeyers, EveryChangeOfTheBlockingIsReadAtTheNextField) {
         // A row that moves nothing shows no fault.
         if (std::string(row.name).rfind("nothing", 0) != 0 &&
             std::string(row.name) != "the resizer's picture off screen" &&
-            std::string(row.name) != "the M/E acquired")
+            std::string(row.name) != "the M/E acquired") {
             EXPECT_FALSE(before == want) << "the row changed nothing";
+        }
     }
 }
 
