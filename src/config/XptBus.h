@@ -3,9 +3,19 @@
 // sources answer for themselves, bound to no suite.
 #pragma once
 
+#include <cstdint>
+
 #include "ids/SuiteID.h"
 
 class CSystemConfig;
+
+// What a bus's crosspoints read of the bus itself: its near sources and
+// the switches that choose between them. The meaning is the bus kind's.
+struct XptBusReading {
+    unsigned short near[3] = {};
+    SuiteIDType suite{};
+    uint8_t flags = 0;
+};
 
 class CXptBus {
 public:
@@ -18,6 +28,21 @@ public:
     virtual unsigned short fillSourceAliasSource() const = 0;
     virtual unsigned short cutEngSource() const = 0;
     virtual unsigned short cutSourceAliasSource() const = 0;
+
+    // A bus whose crosspoints are a function of a reading of itself and of
+    // the shared tables behind it: the count that moves with every store of
+    // what the reading holds and whenever such a bus comes or goes, and the
+    // function. The map keeps a reading while the count stands and so
+    // leaves the cold bus untouched; null: the bus is asked every field.
+    using ReadingCount = uint32_t (*)();
+    using CrosspointOf = unsigned short (*)(const XptBusReading&, bool cut,
+                                            const CSystemConfig* config);
+    struct KeptReading {
+        ReadingCount count = nullptr;
+        CrosspointOf crosspoint = nullptr;
+    };
+    virtual KeptReading keptReading() const { return {}; }
+    virtual void takeReading(XptBusReading&) const {}
 
     SuiteIDType getSuiteID() const { return mSuite; }
     void setSuiteID(SuiteIDType suite) { mSuite = suite; }

@@ -15,6 +15,17 @@ InputOp mXptInputBNCForOutput[CXptMap::kNumOutputBNCs + 1] = {};
 const CSystemConfig* mpSystemConfig = nullptr;
 constexpr unsigned short kAhead = 4;
 
+// An output whose bus answers from a reading: the reading as last taken
+// and the bus's count then.
+struct KeptOutput {
+    CXptBus::KeptReading how;
+    bool cut = false;
+    bool taken = false;
+    uint32_t seen = 0;
+    XptBusReading reading;
+};
+KeptOutput mKept[CXptMap::kNumOutputBNCs + 1] = {};
+
 bool valid(unsigned short n) {
     return n >= 1 && n <= CXptMap::kNumOutputBNCs && mpXptBusForOutput[n];
 }
@@ -28,6 +39,8 @@ void CXptMap::configure(const CXptRoutesIF* routes, const CSystemConfig* config)
     }
     for (CXptBus*& bus : mpXptBusForOutput)
         bus = nullptr;
+    for (KeptOutput& kept : mKept)
+        kept = KeptOutput{};
     mpSystemConfig = config;
 }
 
@@ -38,15 +51,32 @@ void CXptMap::configure(const CXptRoutesIF& routes, const CSystemConfig* config)
         mpXptBusForOutput[n] = routes.XptBusMappedToOutput(n);
         mXptSourceForOutput[n] = cut ? &CXptBus::cutEngSource : &CXptBus::fillEngSource;
         mXptInputBNCForOutput[n] = cut ? &CXptBus::cutCrosspoint : &CXptBus::fillCrosspoint;
+        mKept[n] = KeptOutput{};
+        mKept[n].cut = cut;
+        if (mpXptBusForOutput[n])
+            mKept[n].how = mpXptBusForOutput[n]->keptReading();
     }
 }
 
 unsigned short CXptMap::getInputBNCMappedToOutputBNC(unsigned short n) {
     // The field's walk asks the outputs in order and each bus is a cold
     // object: start the load of one a few outputs on while this one is read.
-    if (n >= 1 && n + kAhead <= kNumOutputBNCs)
+    // A kept output leaves its bus alone.
+    if (n >= 1 && n + kAhead <= kNumOutputBNCs && mKept[n + kAhead].how.count == nullptr)
         __builtin_prefetch(mpXptBusForOutput[n + kAhead]);
-    return valid(n) ? (mpXptBusForOutput[n]->*mXptInputBNCForOutput[n])(mpSystemConfig) : 0;
+    if (!valid(n))
+        return 0;
+    KeptOutput& kept = mKept[n];
+    if (kept.how.count == nullptr)
+        return (mpXptBusForOutput[n]->*mXptInputBNCForOutput[n])(mpSystemConfig);
+    // The count before the reading: a store landing between moves it again.
+    const uint32_t count = kept.how.count();
+    if (!kept.taken || count != kept.seen) {
+        mpXptBusForOutput[n]->takeReading(kept.reading);
+        kept.seen = count;
+        kept.taken = true;
+    }
+    return kept.how.crosspoint(kept.reading, kept.cut, mpSystemConfig);
 }
 
 unsigned short CXptMap::getSourceMappedToOutputBNC(unsigned short n) {

@@ -2,7 +2,8 @@
 // crosspoint bus that feeds it and whether its fill or its cut side is
 // taken, so that the input BNC and the engineering source on an output are
 // one look-up and one call every field. Rebuilt only when the output map
-// changed.
+// changed. A bus that answers from a reading of itself (CXptBus::
+// keptReading) is read again only when its count moved.
 #pragma once
 
 #include "ids/FrameDimensions.h"

@@ -94,6 +94,7 @@ bool CFrFeatureAuxVVKBus::hasOwnParams() const {
 }
 
 std::atomic<uint32_t> CFrFeatureAuxVVKBus::sTallyChanges{0};
+std::atomic<uint32_t> CFrFeatureAuxVVKBus::sReadingChanges{0};
 
 CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType suite,
                                          bool videoKey, CBusLinkingIF* linking)
@@ -144,6 +145,11 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
     for (auto* p : {&mFront, &mCutFront, &mSecondFront})
         p->setChangeMark(&mTallyMark);
     mVideoKey.setChangeMark(&mTallyMark);
+    mReadingMark.alsoCount(&sReadingChanges);
+    for (auto* p : {&mBack, &mCutBack, &mSecondBack})
+        p->setChangeMark(&mReadingMark);
+    mBackSelected.setChangeMark(&mReadingMark);
+    mRecordElements.setChangeMark(&mReadingMark);
     sTallyChanges.fetch_add(1, std::memory_order_release);
     resetFillMaps();
     // Only the suites' 96 buses link; the others say why not.
@@ -1001,19 +1007,19 @@ unsigned short CFrFeatureAuxVVKBus::nearSource(const CRegParamSourceID& front,
     return static_cast<bool>(mBackSelected) ? back.getVal() : front.getVal();
 }
 
-unsigned short CFrFeatureAuxVVKBus::engSource(unsigned short logical) const {
+unsigned short CFrFeatureAuxVVKBus::engSourceIn(unsigned short logical, SuiteIDType suite) {
     CMEResourcesIF* resources = CServiceRegistry::instance().find<CMEResourcesIF>();
     const CSuiteSourceRemapping* remapping =
-        resources ? resources->getSourceRemapping(getFeatureSuiteID()) : nullptr;
+        resources ? resources->getSourceRemapping(suite) : nullptr;
     return remapping ? static_cast<unsigned short>(remapping->getEngSrcMappedToLogicalSource(
                            static_cast<eAliasID>(logical)))
                      : 0;
 }
 
-unsigned short CFrFeatureAuxVVKBus::cutEngSourceOf(unsigned short near) const {
-    const CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(getFeatureSuiteID());
+unsigned short CFrFeatureAuxVVKBus::cutEngSourceIn(unsigned short near, SuiteIDType suite) {
+    const CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(suite);
     const unsigned short key = aliases ? aliases->getKeySource(near) : 0;
-    return key != 0 ? key : engSource(near);
+    return key != 0 ? key : engSourceIn(near, suite);
 }
 
 unsigned short CFrFeatureAuxVVKBus::fillEngSource() const {
@@ -1034,26 +1040,52 @@ unsigned short CFrFeatureAuxVVKBus::cutSourceAliasSource() const {
                             : nearSource(mSecondFront, mSecondBack);
 }
 
-unsigned short CFrFeatureAuxVVKBus::fillCrosspoint(const CSystemConfig* config) const {
+namespace {
+// The reading's near sources and switches.
+enum : int { kNearFill = 0, kNearCut = 1, kNearSecond = 2 };
+enum : uint8_t { kReadVideoKey = 1, kReadKeyOnly = 2, kReadForceWhite = 4 };
+}  // namespace
+
+void CFrFeatureAuxVVKBus::takeReading(XptBusReading& reading) const {
+    reading.near[kNearFill] = nearSource(mFront, mBack);
+    reading.near[kNearCut] = nearSource(mCutFront, mCutBack);
+    reading.near[kNearSecond] = nearSource(mSecondFront, mSecondBack);
+    reading.suite = getFeatureSuiteID();
+    reading.flags = static_cast<uint8_t>((isVideoKeyMode() ? kReadVideoKey : 0) |
+                                         (mRecordElements.getVal() == kRecordKeyOnly ? kReadKeyOnly : 0) |
+                                         (mForceCutWhite ? kReadForceWhite : 0));
+}
+
+unsigned short CFrFeatureAuxVVKBus::crosspointOf(const XptBusReading& reading, bool cut,
+                                                 const CSystemConfig* config) {
     if (config == nullptr)
         return 0;
-    if (mRecordElements.getVal() == kRecordKeyOnly)
-        return cutCrosspoint(config);
-    return config->getSystemSource(fillEngSource()).fillCrosspoint(config);
+    const SuiteIDType suite = reading.suite;
+    // Key only: the fill takes the cut's crosspoint.
+    if (!cut && (reading.flags & kReadKeyOnly) == 0)
+        return config->getSystemSource(engSourceIn(reading.near[kNearFill], suite))
+            .fillCrosspoint(config);
+    if ((reading.flags & kReadVideoKey) == 0)
+        return config->getSystemSource(engSourceIn(reading.near[kNearSecond], suite))
+            .fillCrosspoint(config);
+    if ((reading.flags & kReadForceWhite) != 0)
+        return kAuxWhiteCutCrosspoint;
+    if (!config->getSystemSource(engSourceIn(reading.near[kNearFill], suite)).isSourceVideoKey())
+        return config->getSystemSource(kAuxWhiteSource).fillCrosspoint(config);
+    return config->getSystemSource(cutEngSourceIn(reading.near[kNearCut], suite))
+        .cutCrosspoint(config);
+}
+
+unsigned short CFrFeatureAuxVVKBus::fillCrosspoint(const CSystemConfig* config) const {
+    XptBusReading reading;
+    takeReading(reading);
+    return crosspointOf(reading, false, config);
 }
 
 unsigned short CFrFeatureAuxVVKBus::cutCrosspoint(const CSystemConfig* config) const {
-    if (config == nullptr)
-        return 0;
-    if (!isVideoKeyMode())
-        return config->getSystemSource(engSource(nearSource(mSecondFront, mSecondBack)))
-            .fillCrosspoint(config);
-    if (mForceCutWhite)
-        return kAuxWhiteCutCrosspoint;
-    if (!config->getSystemSource(fillEngSource()).isSourceVideoKey())
-        return config->getSystemSource(kAuxWhiteSource).fillCrosspoint(config);
-    return config->getSystemSource(cutEngSourceOf(nearSource(mCutFront, mCutBack)))
-        .cutCrosspoint(config);
+    XptBusReading reading;
+    takeReading(reading);
+    return crosspointOf(reading, true, config);
 }
 
 // ---- files

@@ -115,6 +115,20 @@ public:
     // take the fill from the cut; video only ones force the cut to white.
     unsigned short fillCrosspoint(const CSystemConfig* config) const override;
     unsigned short cutCrosspoint(const CSystemConfig* config) const override;
+    // The output map keeps a bus's reading while readingCount stands.
+    KeptReading keptReading() const override { return {&readingCount, &crosspointOf}; }
+    void takeReading(XptBusReading& reading) const override;
+    // Moves with every store of the sources, the back selection, the key
+    // mode, the record elements and the forced white cut of any aux bus, and
+    // when a bus comes or goes.
+    static uint32_t readingCount() {
+        return sTallyChanges.load(std::memory_order_acquire) +
+               sReadingChanges.load(std::memory_order_acquire);
+    }
+    // A crosspoint from a reading; the aliases, the remapping and the
+    // source table are looked up on each call.
+    static unsigned short crosspointOf(const XptBusReading& reading, bool cut,
+                                       const CSystemConfig* config);
     unsigned short fillEngSource() const override;
     unsigned short fillSourceAliasSource() const override;
     unsigned short cutEngSource() const override;
@@ -331,11 +345,23 @@ private:
     std::array<unsigned short, kLastSource + 1> mBackFillMap{};
     void resetFillMaps();
     bool mForceCutWhite = false;
-    void normalizeCut() { mForceCutWhite = false; }
-    void forceCutWhite() { mForceCutWhite = true; }
+    void setForceCutWhite(bool on) {
+        if (mForceCutWhite != on) {
+            mForceCutWhite = on;
+            sReadingChanges.fetch_add(1, std::memory_order_release);
+        }
+    }
+    void normalizeCut() { setForceCutWhite(false); }
+    void forceCutWhite() { setForceCutWhite(true); }
     unsigned short nearSource(const CRegParamSourceID& front, const CRegParamSourceID& back) const;
-    unsigned short engSource(unsigned short logical) const;
-    unsigned short cutEngSourceOf(unsigned short near) const;
+    unsigned short engSource(unsigned short logical) const {
+        return engSourceIn(logical, getFeatureSuiteID());
+    }
+    unsigned short cutEngSourceOf(unsigned short near) const {
+        return cutEngSourceIn(near, getFeatureSuiteID());
+    }
+    static unsigned short engSourceIn(unsigned short logical, SuiteIDType suite);
+    static unsigned short cutEngSourceIn(unsigned short near, SuiteIDType suite);
     std::function<bool(const CPISetData&)> mDefer;
     // Remote state: plain fields the remote threads write.
     unsigned short mRemembered = kSourceTest;
@@ -356,6 +382,9 @@ private:
     // Marked by the stores of what tallyChangeCount covers.
     CParamChangeMark mTallyMark;
     static std::atomic<uint32_t> sTallyChanges;
+    // Marked by the stores of the rest of what readingCount covers.
+    CParamChangeMark mReadingMark;
+    static std::atomic<uint32_t> sReadingChanges;
     std::atomic<bool> mIsClipStoreBus{false};
     CConfigNotice<unsigned short, SuiteIDType, bool>::CSubscription mClipStoreNotice;
     std::unique_ptr<CFrFeatureVideoProc> mpVideoProc;

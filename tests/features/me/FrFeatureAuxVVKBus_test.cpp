@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "api/cpi/ObjMap.h"
@@ -12,6 +15,7 @@
 #include "config/ConfigTestSupport.h"
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
+#include "config/XptMap.h"
 #include "config/SuiteResourceAllocator.h"
 #include "core/DelayedCplQueue.h"
 #include "emem/EMemSublevel.h"
@@ -79,6 +83,21 @@ struct QueuedAux {
 };
 
 using A = CFrFeatureAuxVVKBus;
+
+// What an aux bus's crosspoints are looked up in: the remapping and the
+// source table.
+struct CrosspointTables {
+    static bool registered() {
+        config_test::registerListRecords();
+        return true;
+    }
+    bool ready = registered();
+    mefakes::FakeMEResources resources;
+    CFileOpsFlags flags;
+    CSystemConfig config{CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)),
+                         nullptr, flags};
+    unsigned short white = config.getSystemSource(303).fillCrosspoint(&config);
+};
 
 }  // namespace
 
@@ -196,12 +215,10 @@ TEST(AuxBus, TheFillMapsComeFromItsFileAndGoBackInto) {
 }
 
 TEST(AuxBus, ItsCrosspointsFollowTheModeAndTheRecordElements) {
-    mefakes::FakeMEResources resources;
-    config_test::registerListRecords();
-    CFileOpsFlags flags;
-    CSystemConfig config(CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)),
-                         nullptr, flags);
-    const unsigned short white = config.getSystemSource(303).fillCrosspoint(&config);
+    CrosspointTables tables;
+    const mefakes::FakeMEResources& resources = tables.resources;
+    CSystemConfig& config = tables.config;
+    const unsigned short white = tables.white;
     // A source that keys with a cut crosspoint of its own.
     unsigned short keyAlias = 0;
     for (unsigned short alias = 1; alias <= A::kLastSource && keyAlias == 0; ++alias) {
@@ -259,6 +276,146 @@ TEST(AuxBus, ItsCrosspointsFollowTheModeAndTheRecordElements) {
     EXPECT_EQ(second.aux.cutSourceAliasSource(), plain);
     EXPECT_EQ(second.aux.cutCrosspoint(&config),
               config.getSystemSource(resources.eng(plain)).fillCrosspoint(&config));
+}
+
+// Outputs 1 and 2 take the video-key bus's fill and cut, 3 and 4 the
+// other bus's.
+class AuxRoutes : public CXptRoutesIF {
+public:
+    CXptBus* XptBusMappedToOutput(unsigned short output) const override {
+        auto it = bus.find(output);
+        return it == bus.end() ? nullptr : it->second;
+    }
+    unsigned short CutFillTypeMappedToOutput(unsigned short output) const override {
+        return output % 2 == 0 ? 1 : 0;
+    }
+    std::map<unsigned short, CXptBus*> bus;
+};
+
+// The output map keeps each aux bus's reading while the buses' count
+// stands. Each row is a store of one thing the reading holds and must be
+// seen in the map as the bus itself answers.
+TEST(AuxBus, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
+    ObjMap map;
+    CrosspointTables tables;
+    const mefakes::FakeMEResources& resources = tables.resources;
+    CSystemConfig& config = tables.config;
+    const unsigned short white = tables.white;
+    // Three keyed sources apart in fill and cut, three plain ones apart in
+    // fill.
+    std::vector<unsigned short> keyed, plain;
+    for (unsigned short alias = 1; alias <= A::kLastSource; ++alias) {
+        const unsigned short eng = resources.eng(alias);
+        if (eng == 0)
+            continue;
+        const CSources& s = config.getSystemSource(eng);
+        const auto apart = [&](const std::vector<unsigned short>& got) {
+            for (unsigned short g : got) {
+                const CSources& o = config.getSystemSource(resources.eng(g));
+                if (o.fillCrosspoint(&config) == s.fillCrosspoint(&config) ||
+                    (s.isSourceVideoKey() && o.cutCrosspoint(&config) == s.cutCrosspoint(&config)))
+                    return false;
+            }
+            return true;
+        };
+        if (s.isSourceVideoKey() && s.cutCrosspoint(&config) != white &&
+            s.cutCrosspoint(&config) != 0 && s.cutCrosspoint(&config) != s.fillCrosspoint(&config) &&
+            keyed.size() < 3 && apart(keyed))
+            keyed.push_back(alias);
+        else if (!s.isSourceVideoKey() && plain.size() < 3 && apart(plain) &&
+                 s.fillCrosspoint(&config) != white)
+            plain.push_back(alias);
+    }
+    ASSERT_EQ(keyed.size(), 3u);
+    ASSERT_EQ(plain.size(), 3u);
+    const unsigned short ka = keyed[0], kb = keyed[1], kc = keyed[2];
+    const unsigned short pa = plain[0], pb = plain[1], pc = plain[2];
+
+    std::optional<QueuedAux> vk;
+    vk.emplace(true);
+    QueuedAux second(false);
+    vk->aux.setAuxBus(ka, ka, ka, ka, false);
+    second.aux.setAuxBus(ka, ka, pa, pa, false);
+    AuxRoutes routes;
+    routes.bus = {{1, &vk->aux}, {2, &vk->aux}, {3, &second.aux}, {4, &second.aux}};
+    CXptMap::configure(routes, &config);
+
+    const auto fresh = [&](unsigned short n) {
+        CXptBus* bus = routes.XptBusMappedToOutput(n);
+        return n % 2 == 0 ? bus->cutCrosspoint(&config) : bus->fillCrosspoint(&config);
+    };
+    const auto answers = [&] {
+        std::vector<unsigned short> got;
+        for (unsigned short n = 1; n <= 4; ++n)
+            got.push_back(fresh(n));
+        return got;
+    };
+    const auto records = [&](short value) {
+        CPISetData s(static_cast<PIDType>(A::kPIDBusRecordElements), vk->aux.getDevice().getID(),
+                     kCpl2Absolute, false);
+        s.setVal(value);
+        s.setControlPointID(12);
+        s.setFieldAccurate(true);
+        vk->aux.setAbs(s);
+    };
+    // The register holds the first sources.
+    const CKfCellID cell(5, 0);
+    ASSERT_EQ(vk->aux.getEMemObject()->addPage(cell), 0);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    vk->aux.learnRegister(op);
+    unsigned short keyedCut = 0;
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+    } rows[] = {
+        {"fill front", [&] { vk->set(A::kFillBus, A::kPIDBusSourceFront, kb); vk->field(); }},
+        // A fill set in video-key mode takes the cut along; the cut's own set
+        // comes back from it.
+        {"cut front", [&] { vk->set(A::kCutBus, A::kPIDBusSourceFront, ka); vk->field(); }},
+        {"E-MEM recall", [&] { vk->aux.recallRegister(cell); }},
+        {"fill front again", [&] { vk->set(A::kFillBus, A::kPIDBusSourceFront, kb); vk->field(); }},
+        {"back selected", [&] { vk->setFlag(A::kFillBus, A::kPIDBackSourceSelected, true); vk->field(); }},
+        {"fill back", [&] { vk->set(A::kFillBus, A::kPIDBusSourceBack, kc); vk->field(); }},
+        {"cut back", [&] { vk->set(A::kCutBus, A::kPIDBusSourceBack, ka); vk->field(); }},
+        {"second front", [&] { second.set(A::kSecondVideoBus, A::kPIDBusSourceFront, pb); second.field(); }},
+        {"second back selected",
+         [&] { second.setFlag(A::kFillBus, A::kPIDBackSourceSelected, true); second.field(); }},
+        {"second back", [&] { second.set(A::kSecondVideoBus, A::kPIDBusSourceBack, pc); second.field(); }},
+        {"record key only", [&] { records(2); }},
+        {"record video only", [&] { records(1); }},
+        {"record both", [&] { records(3); }},
+        {"video key off", [&] { vk->setAux(A::kPIDAuxBusIsVideoKey, false); vk->field(); }},
+        {"video key on", [&] { vk->setAux(A::kPIDAuxBusIsVideoKey, true); vk->field(); }},
+        {"direct assignment", [&] { vk->aux.setAuxBus(ka, ka, ka, ka, false); }},
+        {"source table's key crosspoint",
+         [&] {
+             const unsigned short eng = resources.eng(ka);
+             keyedCut = config.getSystemSource(eng).cutCrosspoint(&config);
+             config.setVideoKeySourceConfig(eng, static_cast<unsigned short>(keyedCut + 1), true);
+         }},
+        {"bus made again in its place",
+         [&] {
+             vk.reset();
+             vk.emplace(true);
+         }},
+        {"routes swapped",
+         [&] {
+             routes.bus = {{1, &second.aux}, {2, &second.aux}, {3, &vk->aux}, {4, &vk->aux}};
+             CXptMap::configure(routes, &config);
+         }},
+    };
+    for (unsigned short n = 1; n <= 4; ++n)
+        EXPECT_EQ(CXptMap::getInputBNCMappedToOutputBNC(n), fresh(n)) << n;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<unsigned short> before = answers();
+        row.change();
+        ASSERT_NE(answers(), before) << "the row changes nothing";
+        for (unsigned short n = 1; n <= 4; ++n)
+            EXPECT_EQ(CXptMap::getInputBNCMappedToOutputBNC(n), fresh(n)) << n;
+    }
+    config.setVideoKeySourceConfig(resources.eng(ka), keyedCut, true);
+    CXptMap::configure(nullptr, nullptr);
 }
 
 TEST(AuxBus, StepsAddUpAndStayInRange) {
