@@ -103,8 +103,14 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mKept = false;
     mAllEdits = allEdits;
     // Off the ticks before anything counts again: each keeps what it read.
-    for (CParamIdentity* r : mRiders)
-        r->leaveTicks();
+    // Each leaves by an exchange on a cold line: asked for ahead, they
+    // overlap.
+    const size_t riders = mRiders.size();
+    for (size_t i = 0; i < riders; ++i) {
+        if (i + kWalkAhead < riders)
+            mRiders[i + kWalkAhead]->prefetchCount();
+        mRiders[i]->leaveTicks();
+    }
     mRiders.clear();
     mPlan.clear();
     mStood.clear();
