@@ -1,5 +1,6 @@
 #include "emem/EMemInterpRun.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "emem/KfPathGroup.h"
@@ -10,6 +11,19 @@ namespace {
 // Room for the storages a run's values live in (one, in practice); a run
 // over more is walked whole, so the field never allocates.
 constexpr size_t kStorageRoom = 4;
+
+// How far ahead a whole walk asks for a value's lines, and which: a value
+// reached through its register interface sits at the end of its object, the
+// parameter it models before it.
+constexpr size_t kWalkAhead = 8;
+constexpr long kValueLinesBefore = 3;
+constexpr long kValueLinesAfter = 1;
+
+inline void prefetchValue(const CEMemRegOpsIF* o) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(o);
+    for (long l = -kValueLinesBefore; l <= kValueLinesAfter; ++l)
+        __builtin_prefetch(reinterpret_cast<const void*>(at + static_cast<uintptr_t>(l * 64)));
+}
 
 bool interpolatesOnly(const CInterpParams& p) {
     return !p.mNoInterp && !p.mEffDis;
@@ -89,8 +103,14 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mKept = false;
     mAllEdits = allEdits;
     // Off the ticks before anything counts again: each keeps what it read.
-    for (CParamIdentity* r : mRiders)
-        r->leaveTicks();
+    // Each leaves by an exchange on a cold line: asked for ahead, they
+    // overlap.
+    const size_t riders = mRiders.size();
+    for (size_t i = 0; i < riders; ++i) {
+        if (i + kWalkAhead < riders)
+            mRiders[i + kWalkAhead]->prefetchCount();
+        mRiders[i]->leaveTicks();
+    }
     mRiders.clear();
     mPlan.clear();
     mStood.clear();
@@ -107,7 +127,13 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     const bool keep =
         settled && interpolatesOnly(p) && sKeeping.load(std::memory_order_relaxed);
     bool keyable = true;
-    for (CEMemRegOpsIF* o : mOps) {
+    const size_t n = mOps.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Each value's lines are cold on such a field: asked for a few
+        // values ahead, their misses overlap rather than queue.
+        if (i + kWalkAhead < n)
+            prefetchValue(mOps[i + kWalkAhead]);
+        CEMemRegOpsIF* o = mOps[i];
         o->interpolate(p);
         if (!keep)
             continue;

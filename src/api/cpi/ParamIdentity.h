@@ -41,6 +41,8 @@ public:
     static constexpr uint16_t kNoTicks = 0;
     void getOnTicks(uint16_t ticks);
     void leaveTicks();
+    // The count's line asked for ahead of a leaveTicks over many values.
+    void prefetchCount() const { __builtin_prefetch(&mChangeCount, 1); }
 
 protected:
     CParamIdentity() = default;
