@@ -197,7 +197,7 @@ CEMemPage& CEMemPageHolder::missingPage(CEMemPageFactory& factory, const CKfCell
 CEMemSublevelStorage::CEMemSublevelStorage() : mpUserDefaultPage(nullptr) {
     mHolders.reserve(CEMemRegisterID::kLastEntry);
     for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
-        mHolders.emplace_back(mFactory);
+        mHolders.emplace_back(new CEMemPageHolder(mFactory));
 }
 
 CEMemSublevelStorage::~CEMemSublevelStorage() = default;
@@ -208,7 +208,7 @@ int CEMemSublevelStorage::allocUserDefaultPage() {
         return -1;
     mpUserDefaultPage = page;
     noteEdit();
-    mHolders[CEMemRegisterID::kUserDefault].addPage(page);
+    mHolders[CEMemRegisterID::kUserDefault]->addPage(page);
     return 0;
 }
 
@@ -219,7 +219,7 @@ void CEMemSublevelStorage::createBadPage() {
 CEMemPageHolder* CEMemSublevelStorage::getKfRegister(const CKfCellID& cell) const {
     noteEdit();
     const CEMemRegisterID& reg = cell.getRegister();
-    return reg.hasSlot() ? &mHolders[reg.getRegister()] : nullptr;
+    return reg.hasSlot() ? mHolders[reg.getRegister()].get() : nullptr;
 }
 
 uint32_t CEMemSublevelStorage::getNumberOfPages(const CEMemRegisterID& reg) const {

@@ -198,10 +198,6 @@ public:
     explicit CEMemPageHolder(CEMemPageFactory& factory) : mFactory(factory) {}
     CEMemPageHolder(const CEMemPageHolder&) = delete;
     CEMemPageHolder& operator=(const CEMemPageHolder&) = delete;
-    // Only for building a storage's block of holders, which never grows
-    // after: a holder's address stands for its storage's life.
-    CEMemPageHolder(CEMemPageHolder&& o) noexcept
-        : mFactory(o.mFactory), mPages(std::move(o.mPages)) {}
 
     // 0, or -1 when the keyframe lies beyond the end or no page was made.
     int addPage(const CKfCellID& cell);
@@ -277,13 +273,13 @@ public:
     uint32_t getNumberOfPages(const CEMemRegisterID& reg) const;
     CEMemPage* findPage(const CKfCellID& cell) const {
         const CEMemRegisterID& reg = cell.getRegister();
-        return reg.hasSlot() ? mHolders[reg.getRegister()].findPage(cell) : nullptr;
+        return reg.hasSlot() ? mHolders[reg.getRegister()]->findPage(cell) : nullptr;
     }
     // The cell's page, or the bad page for a missing one.
     CEMemPage& getPage(const CKfCellID& cell) {
         const CEMemRegisterID& reg = cell.getRegister();
         if (reg.hasSlot()) [[likely]]
-            return mHolders[reg.getRegister()].getPage(cell);
+            return mHolders[reg.getRegister()]->getPage(cell);
         return CEMemPageHolder::missingPage(mFactory, cell);
     }
     CEMemPageFactory& getFactory() { return mFactory; }
@@ -315,9 +311,7 @@ private:
     // of it find it at hand.
     mutable std::atomic<uint32_t> mEdits{1};
     alignas(64) static inline std::atomic<uint64_t> sAllEdits{0};
-    // One holder per register slot, in one block made once. Mutable as the
-    // owning pointers were: getKfRegister hands a holder out for writing.
-    mutable std::vector<CEMemPageHolder> mHolders;
+    std::vector<std::unique_ptr<CEMemPageHolder> > mHolders;
     CEMemUserDefaultPage* mpUserDefaultPage;  // owned by holder 1001
     HeaderLists mHeaderLists;
     CEMemPageFactory mFactory;
