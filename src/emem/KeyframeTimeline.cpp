@@ -61,11 +61,11 @@ CKeyframeTimeline::CKeyframeTimeline(CEMemSublevel& sublevel, CDeviceID did, CAg
                                      ObjMap* map)
     : CFeatureBase(did),
       mPublished(did, agent, map),
-      mpLists(new CKeyframes[kRegisterLists]),
+      mpLists(new std::unique_ptr<CKeyframes>[kRegisterLists]),
       mSublevel(sublevel),
       mpMap(map) {
     mClassName = "CKeyframeTimeline";
-    mPublished = &mpLists[0];
+    mPublished = &list(CEMemRegisterID(0));
 }
 
 CKeyframeTimeline::~CKeyframeTimeline() = default;
@@ -84,14 +84,21 @@ eIOCReturnType CKeyframeTimeline::processMsg(CFrameMsg& msg) {
 }
 
 CKeyframes& CKeyframeTimeline::list(const CEMemRegisterID& r) {
-    if (r.getRegister() < kRegisterLists)
-        return mpLists[r.getRegister()];
+    if (r.getRegister() < kRegisterLists) {
+        std::unique_ptr<CKeyframes>& l = mpLists[r.getRegister()];
+        if (!l)
+            l = std::make_unique<CKeyframes>();
+        return *l;
+    }
     mNoList.deleteAll();
     return mNoList;
 }
 
 const CKeyframes& CKeyframeTimeline::list(const CEMemRegisterID& r) const {
-    return r.getRegister() < kRegisterLists ? mpLists[r.getRegister()] : mNoList;
+    if (r.getRegister() >= kRegisterLists)
+        return mNoList;
+    const CKeyframes* l = mpLists[r.getRegister()].get();
+    return l ? *l : mUnmade;
 }
 
 float CKeyframeTimeline::getScaler() const {

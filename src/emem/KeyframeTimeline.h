@@ -117,9 +117,13 @@ private:
 
     CKeyframesList mPublished;
     mutable CKeptSegment mKept;
-    std::unique_ptr<CKeyframes[]> mpLists;
+    // A register's list is made when first asked for to change: most
+    // registers of most sublevels never hold a keyframe.
+    std::unique_ptr<std::unique_ptr<CKeyframes>[]> mpLists;
     // What registers without a slot read: always empty.
     CKeyframes mNoList;
+    // What a register whose list was never made reads.
+    const CKeyframes mUnmade;
     CEMemSublevel& mSublevel;
     ObjMap* mpMap;
 };
