@@ -37,9 +37,12 @@ void CEMemRegOpsIF::addInterpolatedTo(CEMemInterpRun& run) {
 
 void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mOps.push_back(&o);
-    mPlan.reserve(mOps.size());
-    mStood.reserve(mOps.size());
-    mRiders.reserve(mOps.size());
+    // Room for every value, so the field never allocates; grown as the
+    // values' own list grows, not one more at each add.
+    const size_t room = mOps.capacity();
+    mPlan.reserve(room);
+    mStood.reserve(room);
+    mRiders.reserve(room);
     mStorages.reserve(kStorageRoom);
     mKept = false;
 }
