@@ -709,6 +709,7 @@ bool CFPGA_IOServices::openImageWords(int service, uint16_t key, CImageWords& im
         return false;
     image.base = static_cast<uint8_t*>(window);
     image.size = size;
+    image.mark = writeMark();
     return true;
 }
 

@@ -89,7 +89,9 @@ bool CFiVorqMeVP::createImage(ePhysicalMEId me, int vp) {
     char suffixes[kNumImages][24];
     for (int i = 0; i < kNumImages; ++i) {
         std::snprintf(suffixes[i], sizeof suffixes[i], kImages[i].format, digit);
-        specs[i] = {suffixes[i], kImages[i].size, true, kImages[i].firstService + vp};
+        // Written by the defaults and the keyer, background, wipe and resizer
+        // services, all through marking words.
+        specs[i] = {suffixes[i], kImages[i].size, true, kImages[i].firstService + vp, true};
     }
     if (vp < 0 || vp > 2)
         return false;
@@ -155,7 +157,7 @@ void CFiVorqMeVP::setDefaults() {
                                                                resizerDefaults, keyStoreDefaults};
     for (int i = 0; i < kNumImages; ++i)
         if (mpImages[i])
-            kDefaults[i]({mpImages[i], mSizes[i]});
+            kDefaults[i]({mpImages[i], mSizes[i], mHandles[i].writeMark()});
 }
 
 void CFiVorqMeVP::enableUpdates(bool on) {

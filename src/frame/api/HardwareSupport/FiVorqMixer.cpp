@@ -73,8 +73,10 @@ void wipeDefaults(const CImageWords& image, bool aux) {
 
 bool CFiVorqMixer::createImage(ePhysicalMEId me) {
     static const ImageSpec kImages[] = {
-        {"_VorqMixer", kMixerImageSize, true, kFPGAServiceMeMixer},
-        {"_VorqMxrWipe", kWipeImageSize, true, kFPGAServiceMeMixerWipe},
+        // Written by the defaults and the mixer and wipe services, through
+        // marking words; the viewer text is copied in raw.
+        {"_VorqMixer", kMixerImageSize, true, kFPGAServiceMeMixer, true},
+        {"_VorqMxrWipe", kWipeImageSize, true, kFPGAServiceMeMixerWipe, true},
         {"_VorqMuView", 240, false, kFPGAServiceMeViewerText},
     };
     return createBoundImages(meSlotName(me), kImages, 3, static_cast<uint16_t>(me));
@@ -243,9 +245,9 @@ void CFiVorqMixer::setDefaults() {
     // The aux mixer also sets bit 21.
     mpRegBase[kControl / 2 + 1] = mAux ? 0x20 : 0;
     if (mpMixerImage)
-        mixerDefaults({mpMixerImage, kMixerImageSize}, mAux);
+        mixerDefaults({mpMixerImage, kMixerImageSize, mMixerHandle.writeMark()}, mAux);
     if (mpWipeImage)
-        wipeDefaults({mpWipeImage, kWipeImageSize}, mAux);
+        wipeDefaults({mpWipeImage, kWipeImageSize, mWipeHandle.writeMark()}, mAux);
     setMeViewerTileText();
     setMuViewerCommand(mMuViewerCommand);
     enableMuViewer(mAux);

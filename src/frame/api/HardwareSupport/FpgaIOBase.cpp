@@ -27,6 +27,8 @@ bool CFpgaIOBase::createBoundImages(const char* prefix, const ImageSpec* specs, 
         char name[64];
         std::snprintf(name, sizeof name, "%s%s", prefix, specs[i].suffix);
         ok = createBoundImage(name, specs[i].size, specs[i].dma, specs[i].service, key) && ok;
+        if (specs[i].marksWrites)
+            CFPGA_IOServices::setTransferImageMarksWrites(name);
     }
     return ok;
 }

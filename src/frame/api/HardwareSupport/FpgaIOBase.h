@@ -33,6 +33,9 @@ protected:
         unsigned size;
         bool dma;
         int service;
+        // Every writer of the image marks its writes (CImageWords with the
+        // handle's mark, or writeMark after a raw copy).
+        bool marksWrites = false;
     };
     // Creates every image of the table for one instance; false when any fails.
     static bool createBoundImages(const char* prefix, const ImageSpec* specs, int count,

@@ -1,20 +1,25 @@
 // 32-bit little-endian words and 16-bit registers of a register image, by
 // byte offset, written byte by byte; a null image or an offset past its
-// size is skipped.
+// size is skipped. A put that changes a word sets the image's write mark
+// when there is one, so the transfer compares the image only after a change
+// (most writers put every word again each field).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct CImageWords {
     uint8_t* base = nullptr;
     unsigned size = 0;
+    std::atomic<bool>* mark = nullptr;
 
     bool has(unsigned at, unsigned width) const { return base && at + width <= size; }
     void put32(unsigned at, uint32_t v) const {
-        if (!has(at, 4))
+        if (!has(at, 4) || (mark && get32(at) == v))
             return;
         for (unsigned i = 0; i < 4; ++i)
             base[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        marked();
     }
     uint32_t get32(unsigned at) const {
         if (!has(at, 4))
@@ -25,10 +30,11 @@ struct CImageWords {
         return v;
     }
     void put16(unsigned at, uint16_t v) const {
-        if (!has(at, 2))
+        if (!has(at, 2) || (mark && get16(at) == v))
             return;
         base[at] = static_cast<uint8_t>(v);
         base[at + 1] = static_cast<uint8_t>(v >> 8);
+        marked();
     }
     uint16_t get16(unsigned at) const {
         return has(at, 2) ? static_cast<uint16_t>(base[at] | (base[at + 1] << 8)) : 0;
@@ -38,4 +44,9 @@ struct CImageWords {
         put32(at, (get32(at) & ~mask) | (value & mask));
     }
     void bit32(unsigned at, uint32_t mask, bool on) const { merge32(at, mask, on ? mask : 0); }
+    // After the words: a pass that took the mark before them sees it again.
+    void marked() const {
+        if (mark)
+            mark->store(true, std::memory_order_release);
+    }
 };

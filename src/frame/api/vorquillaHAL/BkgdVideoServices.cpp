@@ -26,6 +26,7 @@ CBkgdVideoServices::CBkgdVideoServices(ePhysicalMEId me, unsigned short bkgd) {
     if (size >= start + kBlockSize) {
         mBlock.base = static_cast<uint8_t*>(window) + start;
         mBlock.size = kBlockSize;
+        mBlock.mark = mHandle.writeMark();
     }
 }
 

@@ -44,6 +44,7 @@ CKeyerServices::CKeyerServices(ePhysicalMEId me, unsigned short keyer) : mKeyer(
         if (size > start) {
             mBlock.base = static_cast<uint8_t*>(window) + start;
             mBlock.size = size - start;
+            mBlock.mark = mVPHandle.writeMark();
         }
     }
     window = nullptr;
@@ -52,6 +53,7 @@ CKeyerServices::CKeyerServices(ePhysicalMEId me, unsigned short keyer) : mKeyer(
                                      static_cast<uint16_t>(me), &window, &size)) {
         mKeyStore.base = static_cast<uint8_t*>(window);
         mKeyStore.size = size;
+        mKeyStore.mark = mKeyStoreHandle.writeMark();
     }
     mFillStore = keyer % 2 ? 16u : 0u;
     mCutStore = mFillStore + 8u;

@@ -69,8 +69,12 @@ void CResizerServices::updateResizerPipeline(int delay) {
 }
 
 void CResizerServices::setResizerImageFromPipeline() {
-    if (mpBlock)
-        std::memcpy(mpBlock, mpSlot[0], kBlockSize);
+    // Copied every field, mostly the same block: marked only when it moves.
+    if (!mpBlock || std::memcmp(mpBlock, mpSlot[0], kBlockSize) == 0)
+        return;
+    std::memcpy(mpBlock, mpSlot[0], kBlockSize);
+    if (std::atomic<bool>* mark = mServices.writeMark())
+        mark->store(true, std::memory_order_release);
 }
 
 void CResizerServices::setResizerState(bool on) {

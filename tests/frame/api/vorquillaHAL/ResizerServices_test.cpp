@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -193,6 +194,51 @@ TEST_F(ResizerServicesTest, ThePipelineDelaysOnAndNotOff) {
     EXPECT_EQ(at32(r.block(), CResizerServices::kRegXSize), 0x8000u);
     field(false);
     EXPECT_EQ(at16(r.block(), CResizerServices::kRegOn), 0);
+}
+
+// The image is marked for the transfer exactly when a field's copy changes
+// its block; each row is one field, the block before and after the copy the
+// reference.
+TEST_F(ResizerServicesTest, TheImageIsMarkedExactlyWhenACopyChangesTheBlock) {
+    CResizerServices r(kPhysicalMEId_MEB1, 0, 1);
+    r.setLineRateCode(k1080i);
+    CFPGA_IOServices handle;
+    void* window = nullptr;
+    ASSERT_TRUE(handle.openImagePtr(kFPGAServiceVPResizer1, kPhysicalMEId_MEB1, &window, nullptr));
+    std::atomic<bool>* mark = handle.writeMark();
+    ASSERT_NE(mark, nullptr);
+    const struct {
+        const char* field;
+        void (*change)(CResizerServices&);
+    } fields[] = {
+        {"nothing set", [](CResizerServices&) {}},
+        {"on", [](CResizerServices& s) { s.setResizerState(true); }},
+        {"on again", [](CResizerServices& s) { s.setResizerState(true); }},
+        {"on, delayed on reaches the block", [](CResizerServices& s) { s.setResizerState(true); }},
+        {"a size", [](CResizerServices& s) { s.setResizerTransform(0.5, 0.5, 0, 0, true); }},
+        {"the same size", [](CResizerServices& s) { s.setResizerTransform(0.5, 0.5, 0, 0, true); }},
+        {"the same size again",
+         [](CResizerServices& s) { s.setResizerTransform(0.5, 0.5, 0, 0, true); }},
+        {"the same size, all slots alike",
+         [](CResizerServices& s) { s.setResizerTransform(0.5, 0.5, 0, 0, true); }},
+        {"off", [](CResizerServices& s) { s.setResizerState(false); }},
+        {"off again", [](CResizerServices& s) { s.setResizerState(false); }},
+    };
+    int moves = 0;
+    for (const auto& f : fields) {
+        uint8_t before[CResizerServices::kBlockSize];
+        std::memcpy(before, r.block(), sizeof before);
+        mark->store(false);
+        r.updateResizerPipeline(2);
+        f.change(r);
+        r.setResizerImageFromPipeline();
+        const bool moved = std::memcmp(before, r.block(), sizeof before) != 0;
+        EXPECT_EQ(mark->load(), moved) << f.field;
+        moves += moved;
+    }
+    // Both kinds of field are in the table.
+    EXPECT_GT(moves, 0);
+    EXPECT_LT(moves, static_cast<int>(sizeof fields / sizeof fields[0]));
 }
 
 }  // namespace

@@ -26,9 +26,8 @@
 #include <vector>
 
 #include "BusyFieldScript.h"
+#include "InProcessFrame.h"
 #include "OwnNetwork.h"
-#include "frame/mainframe/vorquilla/FrameStartUp.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "panellink/TestPanel.h"
 #include "runtime/FieldTimer.h"
 #include "system/SysResourceMgr.h"
@@ -130,17 +129,6 @@ namespace frame_field_allocations_test {
 
 namespace {
 
-// An application started in the test process runs on in its threads until
-// the process ends: nothing stops them. The process then ends without
-// running the static destructors under those threads, which would free
-// what they still use.
-class EndWithoutStaticDestructors : public testing::EmptyTestEventListener {
-    void OnTestProgramEnd(const testing::UnitTest& unit) override {
-        std::fflush(nullptr);
-        std::_Exit(unit.Passed() ? 0 : 1);
-    }
-};
-
 // Fires every field on the field-rate thread and adds up what that thread
 // allocated since the field before.
 class FieldProbe {
@@ -201,22 +189,7 @@ private:
 
 }  // namespace
 
-// Starts the frame in this process; false when it did not become fully
-// operational.
-bool startFrame() {
-    makeMissingFpgaFiles();
-    readSimVideoModeSettings();
-    CVirtualFrame* frame = CVirtualFrame::create();
-    if (frame == nullptr || !frame->startControlProc())
-        return false;
-    frame->startTheApplication(false);
-    testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutStaticDestructors);
-    // The bound only ends a hang.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (!frame->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return frame->isFullyOperational();
-}
+using inprocessframe::startFrame;
 
 // The busy frame's peers, each on a thread of its own that takes what the
 // frame sends until stopped: an Ethernet tally client of both suites on

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "frame/api/HardwareSupport/ImageWords.h"
+
+// Every kind of write that changes a word sets the mark the transfer reads;
+// a read, a write of the word already there or one past the end leaves it
+// clear, and words without a mark write the same bytes.
+TEST(ImageWords, EveryChangingWriteSetsTheMarkAnyOtherDoesNot) {
+    struct Row {
+        const char* what;
+        void (*op)(const CImageWords&);
+        bool marks;
+    };
+    const Row rows[] = {
+        {"put32", [](const CImageWords& w) { w.put32(4, 0x12345678); }, true},
+        {"put16", [](const CImageWords& w) { w.put16(2, 0xBEEF); }, true},
+        {"merge32", [](const CImageWords& w) { w.merge32(8, 0xFF00, 0x1200); }, true},
+        {"bit32", [](const CImageWords& w) { w.bit32(12, 0x4, true); }, true},
+        {"put32 of the word there", [](const CImageWords& w) { w.put32(4, 0); }, false},
+        {"put16 of the word there", [](const CImageWords& w) { w.put16(2, 0); }, false},
+        {"merge32 outside the mask", [](const CImageWords& w) { w.merge32(8, 0xFF00, 0x12); },
+         false},
+        {"bit32 off, already off", [](const CImageWords& w) { w.bit32(12, 0x4, false); }, false},
+        {"get32", [](const CImageWords& w) { (void)w.get32(4); }, false},
+        {"get16", [](const CImageWords& w) { (void)w.get16(2); }, false},
+        {"put32 past the end", [](const CImageWords& w) { w.put32(14, 1); }, false},
+    };
+    for (const Row& r : rows) {
+        uint8_t bytes[16] = {};
+        std::atomic<bool> mark{false};
+        r.op(CImageWords{bytes, sizeof bytes, &mark});
+        EXPECT_EQ(mark.load(), r.marks) << r.what;
+        uint8_t plain[16] = {};
+        r.op(CImageWords{plain, sizeof plain});
+        for (unsigned i = 0; i < sizeof bytes; ++i)
+            EXPECT_EQ(bytes[i], plain[i]) << r.what << " byte " << i;
+    }
+}
