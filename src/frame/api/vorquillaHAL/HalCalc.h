@@ -18,6 +18,7 @@
 #include "frame/api/vorquillaHAL/Matte.h"
 #include "frame/api/vorquillaHAL/ResizerLL.h"
 #include "frame/api/vorquillaHAL/ScalerControl.h"
+#include "frame/api/vorquillaHAL/TransitionCalc.h"
 #include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "ids/PhysicalMEId.h"
@@ -144,6 +145,8 @@ public:
     // outputs it kept the words of.
     int bkgdsWritten() const { return mBkgdsWritten; }
     int outputsKept() const { return mOutputsKept; }
+    // How many M/Es the last pass kept the transition outputs' words of.
+    int transOutputsKept() const { return mTransOutputsKept; }
     eVideoFrameRate getFrameRate() const { return mFrameRate.load(); }
 
     // The two scratch mattes of the colorimetry the pass started with.
@@ -263,6 +266,8 @@ private:
     };
     KeptOutput mKeptOutput[CBusServices::kNumOutputs];
     int mOutputsKept = 0;
+    haltrans::KeptOutputs mKeptOutputs[kNumPhysicalMEIds];
+    int mTransOutputsKept = 0;
 
     // Both colorimetries are kept; a new reference switches which pair the
     // next pass uses, so a pass never reads a matte that went away.

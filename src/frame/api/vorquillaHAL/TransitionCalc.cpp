@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
@@ -104,6 +105,81 @@ void outputs(const HalTransitionState& t, CMixerServices& mixer, CWipeServices* 
         if (wipe)
             mainRamp(t, ramp, partition, o, *wipe);
     }
+}
+
+void KeptOutputs::fill(Key& k, const HalTransitionState& t, const CMixerServices& mixer,
+                       const CWipeServices* wipe, unsigned generation) {
+    std::memset(static_cast<void*>(&k), 0, sizeof k);
+    k.mixer = &mixer;
+    k.wipe = wipe;
+    k.generation = generation;
+    k.meMode = t.meMode;
+    k.layered[0] = t.layered[0];
+    k.layered[1] = t.layered[1];
+    k.edpm = t.edpm;
+    for (int i = 0; i < kNumKeyersPerME; ++i)
+        k.showKey[i] = t.keyRamps[i].showKey;
+    for (int p = 0; p < 2; ++p) {
+        const HalMainRamp& from = t.ramps[p];
+        HalMainRamp& r = k.ramps[p];
+        r.ramp = from.ramp;
+        r.type = from.type;
+        r.ftm1 = from.ftm1;
+        r.ftm2 = from.ftm2;
+        r.fam1 = from.fam1;
+        r.fam2 = from.fam2;
+        // The NAM controls write no word.
+        r.ftmFullBkgd = from.ftmFullBkgd;
+        for (int w = 0; w < 2; ++w) {
+            const HalTransWipe& fw = t.transWipes[p][w];
+            HalTransWipe& tw = k.transWipes[p][w];
+            tw.present = fw.present;
+            tw.source = fw.source;
+            tw.direction = fw.direction;
+            tw.borderOn = fw.borderOn;
+            tw.softnessOn = fw.softnessOn;
+            tw.borderWidth = fw.borderWidth;
+            tw.borderOffset = fw.borderOffset;
+            tw.symmetry = fw.symmetry;
+            tw.softness = fw.softness;
+            tw.wash.source = fw.wash.source;
+            tw.wash.clip = fw.wash.clip;
+            tw.wash.gain = fw.wash.gain;
+        }
+    }
+    for (int o = 0; o < 4; ++o) {
+        const HalPGMOutput& from = t.outputs[o];
+        HalPGMOutput& out = k.outputs[o];
+        for (int s = 0; s < 2; ++s) {
+            for (int i = 0; i < kNumKeyersPerME; ++i) {
+                out.key[s][i] = from.key[s][i];
+                out.active[s][i] = from.active[s][i];
+            }
+            out.bkgd[s] = from.bkgd[s];
+        }
+        out.useRamp = from.useRamp;
+        out.pvwTrans = from.pvwTrans;
+    }
+    for (int g = 0; g < 4; ++g)
+        k.complexPatterns[g] = t.complexWipes[g].pattern;
+}
+
+bool KeptOutputs::run(const HalTransitionState& t, CMixerServices& mixer, CWipeServices* wipe,
+                      unsigned generation) {
+    Key key;
+    fill(key, t, mixer, wipe, generation);
+    // The ramp's debugging switches take the full path every field.
+    const bool debugging = gEnableRampBypass || gOutputRampData;
+    if (mValid && !debugging && std::memcmp(&key, &mKey, sizeof key) == 0) {
+        // What the last output's main ramp leaves it at.
+        if (wipe)
+            gDebugBaseRamp = t.ramps[t.outputs[3].useRamp == 1 ? 1 : 0].ramp;
+        return true;
+    }
+    outputs(t, mixer, wipe);
+    std::memcpy(static_cast<void*>(&mKey), &key, sizeof key);
+    mValid = true;
+    return false;
 }
 
 void mainRamp(const HalTransitionState& t, const HalMainRamp& ramp, int partition, int output,

@@ -34,6 +34,37 @@ void stacks(const HalTransitionState& t, const HalMainRamp& ramp, int output,
 // Every output of the M/E: lap transitions and stacks, and with wipe
 // services the main-ramp transition of each.
 void outputs(const HalTransitionState& t, CMixerServices& mixer, CWipeServices* wipe = nullptr);
+
+// The outputs' words of one M/E as last written: outputs() again only when
+// a value they are made from moved, for other services, or after
+// generation moved (a board or a reference that may have lost them).
+class KeptOutputs {
+public:
+    // True when the words of the last call stand and nothing was written.
+    bool run(const HalTransitionState& t, CMixerServices& mixer, CWipeServices* wipe,
+             unsigned generation);
+
+private:
+    // Zeroed first and filled value by value, so equal inputs compare
+    // equal bytes.
+    struct Key {
+        const CMixerServices* mixer;
+        const CWipeServices* wipe;
+        unsigned generation;
+        int meMode;
+        bool layered[2];
+        bool edpm;
+        bool showKey[kNumKeyersPerME];
+        HalMainRamp ramps[2];
+        HalPGMOutput outputs[4];
+        HalTransWipe transWipes[2][2];
+        int complexPatterns[4];
+    };
+    static void fill(Key& k, const HalTransitionState& t, const CMixerServices& mixer,
+                     const CWipeServices* wipe, unsigned generation);
+    bool mValid = false;
+    Key mKey;
+};
 // One output's main-ramp transition (its ramp, and the partition whose
 // transition wipes it runs) into the transition blocks.
 void mainRamp(const HalTransitionState& t, const HalMainRamp& ramp, int partition, int output,

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 #include "frame/api/vorquillaHAL/HalImages.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
+#include "frame/api/vorquillaHAL/WipeServices.h"
 
 namespace transition_calc_test {
 
@@ -247,6 +251,120 @@ TEST(TransitionCalc, SplitWashSources) {
         EXPECT_EQ(wash, c.wash) << c.source << " on " << c.output;
         EXPECT_EQ(haltrans::patternWipe(wash), c.wipe) << c.source << " on " << c.output;
     }
+}
+
+
+// One M/E keeps its outputs' words, a twin's are written every time: after
+// each change of the walk both M/Es' images hold the same words.
+TEST(TransitionCalc, KeptOutputsWalk) {
+    constexpr ePhysicalMEId kKept = kPhysicalMEId_ME91, kFresh = kPhysicalMEId_MEA1;
+    haltest::makeImages(kKept);
+    haltest::makeImages(kFresh);
+    CMixerServices keptMixer(kKept), freshMixer(kFresh);
+    CWipeServices keptWipe(kKept), freshWipe(kFresh);
+    ASSERT_NE(keptMixer.mixerImage().base, nullptr);
+    ASSERT_NE(keptWipe.mixerWipeImage().base, nullptr);
+    auto same = [](const CImageWords& a, const CImageWords& b) {
+        return a.size == b.size && std::memcmp(a.base, b.base, a.size) == 0;
+    };
+    auto images = [](CMixerServices& m, CWipeServices& w) {
+        return std::array<const CImageWords*, 3>{&m.mixerImage(), &m.wipeImage(),
+                                                 &w.mixerWipeImage()};
+    };
+    // Other tests of the process may have written either M/E's images.
+    auto clear = [&] {
+        for (CMixerServices* m : {&keptMixer, &freshMixer})
+            for (CWipeServices* w : {&keptWipe, &freshWipe})
+                for (const CImageWords* i : images(*m, *w))
+                    std::memset(i->base, 0, i->size);
+    };
+    clear();
+    HalTransitionState t;
+    for (int k = 0; k < kNumKeyersPerME; ++k) {
+        t.outputs[0].key[0][k] = t.outputs[0].key[1][k] = k;
+        t.outputs[2].key[0][k] = t.outputs[2].key[1][k] = k;
+    }
+    t.outputs[2].useRamp = 1;
+    for (int p = 0; p < 2; ++p)
+        for (int w = 0; w < 2; ++w) {
+            t.transWipes[p][w].present = true;
+            t.transWipes[p][w].source = 1 + w;
+            t.transWipes[p][w].wash.source = 1;
+        }
+    // Every value of the first wipe shows in its words.
+    HalTransWipe& wipe = t.transWipes[0][0];
+    wipe.borderOn = wipe.softnessOn = true;
+    wipe.borderWidth = wipe.borderOffset = 0.1f;
+    wipe.symmetry = 0.2f;
+    wipe.softness = 0.3f;
+    // The split's second wash sources take another solid.
+    t.complexWipes[2].pattern = 6;
+    haltrans::KeptOutputs kept;
+    unsigned generation = 1;
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Row rows[] = {
+        {"a layer's next key", [&] { t.outputs[0].key[1][2] = 4; }},
+        {"a layer's activity", [&] { t.outputs[0].active[1][3] = true; }},
+        {"a next background", [&] { t.outputs[2].bkgd[1] = 3; }},
+        {"a lap transition", [&] { t.outputs[1].pvwTrans = true; }},
+        {"a layered partition", [&] { t.layered[0] = true; }},
+        {"the other layered partition", [&] { t.layered[1] = true; }},
+        {"a key's show-key", [&] { t.keyRamps[4].showKey = true; }},
+        {"the ramp's value", [&] { t.ramps[0].ramp = 0.25f; }},
+        {"the ramp's type", [&] { t.ramps[0].type = 1; }},
+        {"the other ramp's value", [&] { t.ramps[1].ramp = 0.5f; }},
+        {"the other ramp's type", [&] { t.ramps[1].type = 2; }},
+        {"a wipe's border width", [&] { wipe.borderWidth = 0.3f; }},
+        {"a wipe's border offset", [&] { wipe.borderOffset = 0.2f; }},
+        {"a wipe's symmetry", [&] { wipe.symmetry = -0.4f; }},
+        {"a wipe's softness", [&] { wipe.softness = 0.6f; }},
+        {"a wipe's softness off", [&] { wipe.softnessOn = false; }},
+        {"a wipe's border off", [&] { wipe.borderOn = false; }},
+        {"a wipe's direction", [&] { wipe.direction = 1; }},
+        {"a wipe's wash source", [&] { wipe.wash.source = 2; }},
+        {"a wipe's wash gain", [&] { wipe.wash.gain = 0.7f; }},
+        {"a wipe's wash clip", [&] { wipe.wash.clip = 0.3f; }},
+        {"a wipe's source", [&] { wipe.source = 2; }},
+        {"a complex wipe's pattern", [&] { t.complexWipes[1].pattern = 6; }},
+        {"a split M/E", [&] { t.meMode = 3; }},
+        {"an absent wipe", [&] { t.transWipes[1][1].present = false; }},
+        {"its wash gain while absent", [&] { t.transWipes[1][1].wash.gain = 0.2f; }},
+        {"the wipe back", [&] { t.transWipes[1][1].present = true; }},
+        {"the ramp an output uses", [&] { t.outputs[2].useRamp = 0; }},
+        {"the ramp's value again", [&] { t.ramps[0].ramp = 0.6f; }},
+        {"fade through matte", [&] { t.ramps[0].type = haltrans::kTypeFadeThruMatte; }},
+        {"its full background", [&] { t.ramps[0].ftmFullBkgd = true; }},
+        {"its second point", [&] { t.ramps[0].ftm2 = 0.4f; }},
+        {"its first point", [&] { t.ramps[0].ftm1 = 0.7f; }},
+        {"FAM", [&] { t.ramps[0].type = haltrans::kTypeFAM; }},
+        {"its second point", [&] { t.ramps[0].fam2 = 0.4f; }},
+        {"its first point", [&] { t.ramps[0].fam1 = 0.7f; }},
+        {"an external DPM", [&] { t.edpm = true; }},
+        {"words lost with a moved generation",
+         [&] {
+             clear();
+             ++generation;
+         }},
+    };
+    EXPECT_FALSE(kept.run(t, keptMixer, &keptWipe, generation));
+    haltrans::outputs(t, freshMixer, &freshWipe);
+    EXPECT_TRUE(kept.run(t, keptMixer, &keptWipe, generation)) << "nothing moved";
+    for (const Row& row : rows) {
+        row.change();
+        EXPECT_FALSE(kept.run(t, keptMixer, &keptWipe, generation)) << row.what;
+        haltrans::outputs(t, freshMixer, &freshWipe);
+        const auto a = images(keptMixer, keptWipe), b = images(freshMixer, freshWipe);
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_TRUE(same(*a[i], *b[i])) << row.what << ", image " << i;
+        EXPECT_TRUE(kept.run(t, keptMixer, &keptWipe, generation)) << "after " << row.what;
+    }
+    // Other services are written, whatever stands.
+    EXPECT_FALSE(kept.run(t, freshMixer, &keptWipe, generation));
+    EXPECT_TRUE(kept.run(t, freshMixer, &keptWipe, generation));
+    EXPECT_FALSE(kept.run(t, freshMixer, nullptr, generation));
 }
 
 }  // namespace
