@@ -21,10 +21,15 @@ public:
         mChanged.store(true, std::memory_order_release);
         if (mpCount != nullptr)
             mpCount->fetch_add(1, std::memory_order_release);
+        if (mpWalkCount != nullptr)
+            mpWalkCount->fetch_add(1, std::memory_order_release);
     }
     // A count every mark also moves, shared by many owners, for a reader
     // that looks at them all at once (null: none).
     void alsoCount(std::atomic<uint32_t>* count) { mpCount = count; }
+    // A second such count, for a reader that leaves out a whole walk over
+    // the marks' readers; apart from the first (null: none).
+    void alsoCountWalk(std::atomic<uint32_t>* count) { mpWalkCount = count; }
     // That count (null: none), for another reader of the marked values.
     const std::atomic<uint32_t>* alsoCounted() const { return mpCount; }
     // Before the values are read, by the one builder: true when a marked
@@ -47,4 +52,5 @@ private:
     static inline std::atomic<uint32_t> sReplaced{0};
     std::atomic<bool> mChanged{true};
     std::atomic<uint32_t>* mpCount = nullptr;
+    std::atomic<uint32_t>* mpWalkCount = nullptr;
 };

@@ -940,6 +940,19 @@ void CFrFeatureKeyer::countTEMoves(std::atomic<uint32_t>* count) {
     mpSendMoves = enabledCounted ? count : nullptr;
 }
 
+void CFrFeatureKeyer::countTEWalk(std::atomic<uint32_t>* count) {
+    mpEfxSend->getEffectsSend().fieldMark().alsoCountWalk(count);
+    if (!mpTransform)
+        return;
+    mpTransform->countFieldWalk(count);
+    // The force mask's opacity reaches the record through the owner's
+    // count, moved by the generators' reading mark.
+    const bool counted = mOwnerMarksWired && mpTransform->ownerCounted();
+    if (counted)
+        mpGenerators->countForceMaskOpacityWalk(count);
+    mpTransform->ownerCountWalked(counted);
+}
+
 void CFrFeatureKeyer::resizerFeatureFieldCalc() {
     if (mpResizer && mPhysicalME >= 0)
         mpResizer->writeValsToFrills();

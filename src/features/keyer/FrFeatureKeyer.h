@@ -219,6 +219,10 @@ public:
     // (its send's channel and on flag, its TE-enabled flag, its transform's
     // options) also moves count.
     void countTEMoves(std::atomic<uint32_t>* count);
+    // Every input of the TE step's first pass over this keyer (the send,
+    // the transform's options and record) moves count: while it stands
+    // and the pass found nothing to do, the M/E leaves the keyer out.
+    void countTEWalk(std::atomic<uint32_t>* count);
     // That count while it also follows the send's video/key mode and the
     // TE-enabled flag, so the send's reading may be kept while it stands;
     // null: it does not.

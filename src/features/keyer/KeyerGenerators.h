@@ -64,6 +64,10 @@ public:
         mReadingMark.alsoCount(count);
         return true;
     }
+    // The walk count of that reader's owner: the reading mark moves it too.
+    void countForceMaskOpacityWalk(std::atomic<uint32_t>* count) {
+        mReadingMark.alsoCountWalk(count);
+    }
 
     // A suite keyer's wipe sublevel: from now on the two simple wipes meet
     // E-MEM through it (it goes where the keyer's sublevel goes) and no

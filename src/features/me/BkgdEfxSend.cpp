@@ -136,6 +136,13 @@ void CBkgdEfxSend::countTEMoves(std::atomic<uint32_t>* count) {
         mpKeyerTransform->enabledMark()->alsoCount(count);
 }
 
+void CBkgdEfxSend::countTEWalk(std::atomic<uint32_t>* count) {
+    mpTEWalk = count;
+    mSend.fieldMark().alsoCountWalk(count);
+    if (mpKeyerTransform)
+        mpKeyerTransform->countFieldWalk(count);
+}
+
 bool CBkgdEfxSend::movesCount(const std::atomic<uint32_t>* count) {
     return count != nullptr && mpTEMoves == count && mpKeyerTransform &&
            mKeyerInternalTransform.changeMark() == mpKeyerTransform->enabledMark();
@@ -344,6 +351,7 @@ void CBkgdEfxSend::attachSublevel(CSublevelAssign& assign) {
                                            &assign);
         mKeyerInternalTransform.setChangeMark(mpKeyerTransform->enabledMark());
         mpKeyerTransform->enabledMark()->alsoCount(mpTEMoves);
+        mpKeyerTransform->countFieldWalk(mpTEWalk);
         markOwnerInputs();
         // The field's step and the send's readers look at the new transform.
         mSend.fieldMark().mark();
@@ -431,11 +439,12 @@ bool CBkgdEfxSend::takesTESteps(BkgdIDType bkgd, eLogicalMEId me) {
     return static_cast<int>(bkgd) <= kLastSendingBkgd && me != kLogicalMEeDPM;
 }
 
-void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
+bool CBkgdEfxSend::TEFeatureFieldCalc(int action) {
     // A background that can never send (fixed at construction) takes no
     // lock.
     if (!takesTESteps(mBkgd, mLogical) || mpKeyerTransform == nullptr)
-        return;
+        return true;
+    const bool counted = mpTEWalk != nullptr;
     // While nothing the step reads moved (the send's channel, the slot, the
     // transform), the registration stands and no lock is taken; the
     // transform still refreshes its options and record, which keep
@@ -445,21 +454,23 @@ void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
         // A moved TE-enabled flag is read under the lock it is set under.
         if (!moved && mFieldKnown &&
             !(mFieldSending && mpKeyerTransform->enabledMovePending())) {
-            if (mFieldSending) {
-                mpKeyerTransform->updateTEOptions();
-                mpKeyerTransform->writeValsToFrills();
-            }
-            return;
+            if (!mFieldSending)
+                return counted;
+            const bool options = mpKeyerTransform->updateTEOptions();
+            const bool record = mpKeyerTransform->writeValsToFrills();
+            return counted && options && record;
         }
     } else if (action == kTEFieldSourceTarget && mFieldKnown && !mSend.fieldMark().isMarked()) {
         if (!mFieldSending)
-            return;
+            return counted;
         // The TE-enabled flag as the options last read it, while no store
-        // moved it since: no lock is taken.
+        // moved it since: no lock is taken. A read-back follows the TE's
+        // reference every field.
         if (mpKeyerTransform->optionsFollowMarks() && !mpKeyerTransform->enabledMovePending()) {
-            if (mpKeyerTransform->enabledAsRead())
-                mpKeyerTransform->updateSourceTargetParameters();
-            return;
+            if (!mpKeyerTransform->enabledAsRead())
+                return counted;
+            mpKeyerTransform->updateSourceTargetParameters();
+            return false;
         }
     }
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
@@ -468,7 +479,7 @@ void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
         mFieldSending = hasEfxSend();
     }
     if (!hasEfxSend() || mpKeyerTransform == nullptr)
-        return;
+        return false;
     switch (action) {
         case kTEFieldRegister: {
             const eTEHalChanID channel = mSend.getCurrentTEChanId();
@@ -504,6 +515,7 @@ void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
                        "Unsupported actions sent to the CFrFeatureBkgd::TEFeatureFieldCalc\n");
             break;
     }
+    return false;
 }
 
 void CBkgdEfxSend::resizerFeatureFieldCalc() {

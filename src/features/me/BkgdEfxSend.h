@@ -84,8 +84,10 @@ public:
     bool takeProductionCrop(CFrameMsg& msg);
     CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
     void registerResizerPayload();
-    // Every field, from the M/E's TE and resizer field calculations.
-    void TEFeatureFieldCalc(int action);
+    // Every field, from the M/E's TE and resizer field calculations. True
+    // when the step found nothing to do with every input it reads on the
+    // walk count (countTEWalk): while that stands, the next would too.
+    bool TEFeatureFieldCalc(int action);
     // Whether the background's TE step can ever do anything: it has a
     // transform (A to D) on an M/E other than the eDPM. Fixed at build.
     static bool takesTESteps(BkgdIDType bkgd, eLogicalMEId me);
@@ -117,6 +119,9 @@ public:
     // Whether every such store moves count now; a background without a
     // transform stores its TE-enabled flag unmarked.
     bool movesCount(const std::atomic<uint32_t>* count);
+    // Every input of the TE step's passes (the send, the transform's
+    // options and record, a new transform) moves count.
+    void countTEWalk(std::atomic<uint32_t>* count);
     bool isTEEnabled() const { return static_cast<bool>(mKeyerInternalTransform.getVal()); }
     bool isRequested() const { return mInternalEfxSendOn.getBoolVal(); }
     bool isDPMLockOn() const { return static_cast<bool>(mInternaDPMLockOn.getVal()); }
@@ -180,6 +185,7 @@ private:
     std::unique_ptr<CKeyerTEenabledIF> mpTEEnabled;
     CFrFeatureTEKeyerTransform* mpKeyerTransform = nullptr;
     std::atomic<uint32_t>* mpTEMoves = nullptr;
+    std::atomic<uint32_t>* mpTEWalk = nullptr;
     CFrFeatureResizer mResizer;
     std::unique_ptr<CResizerEMemSublevelWrapper> mpResizerEMem;
 };

@@ -113,7 +113,7 @@ public:
     void forwardNotificationTEReleased() { mEfxSend.forwardNotificationTEReleased(); }
     bool activateEfxSend() { return mEfxSend.activateEfxSend(); }
     bool TEEffectsSendPending() { return mEfxSend.TEEffectsSendPending(); }
-    void TEFeatureFieldCalc(int action) { mEfxSend.TEFeatureFieldCalc(action); }
+    bool TEFeatureFieldCalc(int action) { return mEfxSend.TEFeatureFieldCalc(action); }
     void resizerFeatureFieldCalc() { mEfxSend.resizerFeatureFieldCalc(); }
 
     bool isEventEnjoyable(EIDType eid) override;

@@ -593,6 +593,7 @@ void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
             CDeviceID(mLogical, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)), suite,
             mpObjMap, mLogical, static_cast<KeyerIDType>(k), this);
         mKeyers[k]->countTEMoves(&mKeyersTEMoves);
+        mKeyers[k]->countTEWalk(&mTEWalkMoves);
         if (!mKeyers[k]->countResizerMoves(&mResizersMoves))
             mResizersCounted = false;
         mKeyers[k]->countResizerStateMoves(&mResizerKeyersMoves);
@@ -605,6 +606,7 @@ void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
             suite, mSourceRules, mpObjMap));
         mBkgds[b]->getEfxSend().getResizer().countMoves(&mResizersMoves);
         mBkgds[b]->getEfxSend().countTEMoves(&mBkgdsTEMoves);
+        mBkgds[b]->getEfxSend().countTEWalk(&mTEWalkMoves);
     }
     for (int p = 0; p < 2; ++p)
         mBusPairs[p].reset(new CFrFeatureBkgdBusPair(
@@ -720,6 +722,8 @@ void CFrFeatureME::incarnateKeyers() {
     for (unsigned short k = 0; k < kNumKeyers; ++k)
         if (mKeyers[k])
             mKeyers[k]->setKeyerIncarnation(mKeyerIncarnation[k]);
+    // The TE step's pass takes each keyer by its incarnation.
+    mTEWalkMoves.fetch_add(1, std::memory_order_release);
 }
 
 void CFrFeatureME::updateAcquiredListItem(CListItemSuiteAcquiredMEs* item) const {
@@ -1217,15 +1221,43 @@ void CFrFeatureME::TEFeatureFieldCalc(int action) {
     // keyer, so the keyer itself is not looked at.
     CTEFieldStep& step = CTEFieldStep::instance();
     const SuiteIDType suite = getFeatureSuiteID();
-    for (unsigned short k = 0; k < kNumKeyers; ++k) {
-        const eKeyerIncarnation incarnation = mKeyerIncarnation[k];
-        if (mKeyers[k] && incarnation != kSimpleKeyer && incarnation != kNoESKeyer)
-            step.keyerFieldCalc(suite, mLogical, k, action);
+    // The walk count is read before the keyers and backgrounds: a store
+    // landing meanwhile moves it for the next field. The first pass is left
+    // out while nothing it reads moved since one that found nothing to do
+    // (and the TE step left the keyers' channels as they were); the second
+    // pass's keyers always run, as a registered keyer follows the TE's
+    // reference, its backgrounds likewise after a first pass that stood.
+    const bool walked = action == 0 || action == 1;
+    TEWalk& walk = mTEWalk[action == 1 ? 1 : 0];
+    const uint32_t moves = mTEWalkMoves.load(std::memory_order_acquire);
+    const int32_t dominance =
+        action == 0 ? CFrFeatureTEKeyerTransform::fieldDominanceNow() : walk.dominance;
+    const bool kept = walked && walk.stood && moves == walk.on && mPhysicalME == walk.slot &&
+                      dominance == walk.dominance &&
+                      (action == 0 ? step.keptAtBegin(suite, mLogical) : mTEWalk[0].stood);
+    bool stood = true;
+    if (!kept || action == 1)
+        for (unsigned short k = 0; k < kNumKeyers; ++k) {
+            const eKeyerIncarnation incarnation = mKeyerIncarnation[k];
+            if (mKeyers[k] && incarnation != kSimpleKeyer && incarnation != kNoESKeyer)
+                stood = step.keyerFieldCalc(suite, mLogical, k, action) && stood;
+        }
+    if (kept) {
+        ++mTEWalksLeftOut;
+        return;
     }
+    if (action == 1)
+        stood = true;
     // Nor is a background that can never send.
     for (unsigned short b = 0; b < kNumBkgds; ++b)
         if (mBkgds[b] && CBkgdEfxSend::takesTESteps(static_cast<BkgdIDType>(b), mLogical))
-            mBkgds[b]->TEFeatureFieldCalc(action);
+            stood = mBkgds[b]->TEFeatureFieldCalc(action) && stood;
+    if (!walked)
+        return;
+    walk.stood = stood;
+    walk.on = moves;
+    walk.slot = mPhysicalME;
+    walk.dominance = dominance;
 }
 
 void CFrFeatureME::forwardNotificationTEReleased(KeyerIDType keyer) {

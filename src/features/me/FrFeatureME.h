@@ -379,6 +379,9 @@ public:
     // the resizer's enable, which moves resizersMoves.
     const std::atomic<uint32_t>& resizerKeyersMoves() const { return mResizerKeyersMoves; }
     const std::atomic<uint32_t>& resizersMoves() const { return mResizersMoves; }
+    // For the tests: the TE step's passes over the keyers and backgrounds
+    // left out whole.
+    unsigned teWalksLeftOut() const { return mTEWalksLeftOut; }
     // The frame's aspect and the DPM and resizer sublevel visibility, as the
     // system options last announced them.
     bool is4x3Aspect() const { return mIs4x3; }
@@ -476,6 +479,20 @@ private:
     std::array<eKeyerIncarnation, kNumKeyersPerME> mKeyerIncarnation{};
     CSourceRulesPolicy mSourceRules;
     std::unique_ptr<CSourceRulesMEIF> mpRulesAnswers;
+    // Moved by every input of the TE step's passes over the keyers and
+    // backgrounds (their sends, options, records, the owners' values they
+    // read, a keyer's incarnation); before them, so it outlives their last
+    // stores. While it, the slot and the field dominance stand since a pass
+    // in which none had anything to do, the pass is left out.
+    std::atomic<uint32_t> mTEWalkMoves{0};
+    struct TEWalk {
+        bool stood = false;
+        uint32_t on = 0;
+        int slot = -1;
+        int32_t dominance = 0;
+    };
+    TEWalk mTEWalk[2];  // by action
+    unsigned mTEWalksLeftOut = 0;
     std::array<std::unique_ptr<CFrFeatureBkgd>, kNumBkgdsPerME> mBkgds;
     // Counts every change the transform engine's field step reads of the
     // keyers (their sends' channels, TE-enabled flags and options); before

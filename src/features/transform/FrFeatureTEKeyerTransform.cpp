@@ -699,7 +699,7 @@ bool CFrFeatureTEKeyerTransform::featureTests(CMenuCallbacks* menu) {
     }
 }
 
-void CFrFeatureTEKeyerTransform::updateTEOptions() {
+bool CFrFeatureTEKeyerTransform::updateTEOptions() {
     // The mark is taken before the answer is read, as a record's is.
     const bool enabledMoved = !mEnabledMarked || mEnabledMark.take();
     const bool on = enabledMoved || mOptionsRecheck ? mpTEEnabledIF && mpTEEnabledIF->isTEEnabled()
@@ -709,13 +709,18 @@ void CFrFeatureTEKeyerTransform::updateTEOptions() {
     // The mark is only looked at: it stays for the record's builder.
     const bool marked = recordMark().isMarked();
     if (!mOptionsRecheck && !marked && on == mOptionsOn)
-        return;
+        return walkInputsCounted();
     mOptionsRecheck = false;
     mOptionsOn = on;
     // Stored only when it differs, as every set of the options is.
     for (CRegParamBool* option : mpTEOptions)
         if (option && option->getBoolVal() != on)
             *option = on;
+    return false;
+}
+
+int32_t CFrFeatureTEKeyerTransform::fieldDominanceNow() {
+    return fieldDominance();
 }
 
 void CFrFeatureTEKeyerTransform::holdFieldDominance(bool hold) {
@@ -726,10 +731,12 @@ void CFrFeatureTEKeyerTransform::holdFieldDominance(bool hold) {
 
 void CFrFeatureTEKeyerTransform::setRecursionTriggers(bool strobe, bool reset, bool interpolated,
                                                       bool atKeyframeStart) {
+    const unsigned before = triggerBits();
     mRecursionStrobeTrigger = strobe;
     mRecursionResetTrigger = reset;
     mInterpolatedThisField = interpolated;
     mInterpAtKeyframeStart = atKeyframeStart;
+    noteTriggers(before);
 }
 
 void CFrFeatureTEKeyerTransform::writeGeometry(bool te) {
@@ -1102,7 +1109,7 @@ CFrFeatureTEKeyerTransform::RecordInputs CFrFeatureTEKeyerTransform::recordInput
     return in;
 }
 
-void CFrFeatureTEKeyerTransform::writeValsToFrills() {
+bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
     // The record stands while nothing it is built from moved: the mark is
     // taken before the values are read, so a store landing meanwhile
     // builds it again next field.
@@ -1117,12 +1124,13 @@ void CFrFeatureTEKeyerTransform::writeValsToFrills() {
     const bool lights =
         lightsMoved || !mLightingBuilt || (moved && lightingInputs() != mLightingInputs);
     if (!rest && !lights)
-        return;
+        return walkInputsCounted();
     buildRecord(rest, lights);
     // What the build read: it spends the one-field recursion triggers, so
     // the next field builds once more and shows them spent.
     if (rest)
         mRecordInputs = inputs;
+    return false;
 }
 
 void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights) {

@@ -295,8 +295,13 @@ public:
     // The TE step's first pass reads the system's field dominance once for
     // every record it writes (true), until its second pass (false).
     static void holdFieldDominance(bool hold);
-    // Every field, in this order, from the owner's TE step.
-    void updateTEOptions();
+    // The dominance a record written now takes.
+    static int32_t fieldDominanceNow();
+    // Every field, in this order, from the owner's TE step. Each answers
+    // whether it found everything standing (nothing read again, stored or
+    // built) with every input it reads counted on the walk count, so that
+    // while that count stands the next call would find the same.
+    bool updateTEOptions();
     // For an owner whose TE-enabled answer is one parameter: marked with
     // this, the options read the answer again only after it moved.
     CParamChangeMark* enabledMark() {
@@ -329,7 +334,18 @@ public:
         mEnabledMark.alsoCount(count);
         recordMark().alsoCount(count);
     }
-    void writeValsToFrills();
+    // Every input of the options and the record moves count: the marks,
+    // the recursion triggers and a panel value that waits. The owner's
+    // count (ownerCount) is on it once the owner says so.
+    void countFieldWalk(std::atomic<uint32_t>* count) {
+        countWalkMoves(count);
+        mEnabledMark.alsoCountWalk(count);
+        mOwnerMark.alsoCountWalk(count);
+        mLightingMark.alsoCountWalk(count);
+    }
+    bool ownerCounted() const { return mOwnerCounted; }
+    void ownerCountWalked(bool on) { mOwnerCountWalked = on; }
+    bool writeValsToFrills();
     void TransferLightData(CTELighting* entry, const CFrFeatureTELight* light);
     void TransferCornerPinData(CTECornerPinning* entry, const CFrFeatureTECornerPinning* pin);
 
@@ -434,6 +450,19 @@ private:
     };
     void markRecordInputs();
     RecordInputs recordInputs();
+    bool walkInputsCounted() const {
+        return walkCounted() && mEnabledMarked && mOwnerMarked &&
+               (!mOwnerCounted || mOwnerCountWalked);
+    }
+    // The recursion triggers as bits: a change moves the walk count.
+    unsigned triggerBits() const {
+        return (mRecursionStrobeTrigger ? 1u : 0u) | (mRecursionResetTrigger ? 2u : 0u) |
+               (mInterpolatedThisField ? 4u : 0u) | (mInterpAtKeyframeStart ? 8u : 0u);
+    }
+    void noteTriggers(unsigned before) {
+        if (triggerBits() != before)
+            walkMoved();
+    }
     LightingInputs lightingInputs() const;
     // rest: everything but the lighting part; lights: the lighting part.
     void buildRecord(bool rest, bool lights);
@@ -459,6 +488,7 @@ private:
     void saveMatte(XMLNode& node);
     void loadMatte(XMLNode& node);
     void updateRecursionTriggers(const CInterpParams& p);
+    void updateRecursionTriggerBits(const CInterpParams& p);
     // The interpolation walk in runs, each run's operations looked up once
     // when the parameters are built, not by PID every field.
     enum InterpRun {
@@ -504,6 +534,7 @@ private:
     std::atomic<uint32_t> mOwnerCount{0};
     uint32_t mOwnerCountSeen = 0;
     bool mOwnerCounted = false;
+    bool mOwnerCountWalked = false;
     bool mOwnerLevelIsZero = false;
     uint32_t mOwnerMaskOpacity = 0;
     std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;

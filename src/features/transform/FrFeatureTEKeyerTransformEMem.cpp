@@ -471,8 +471,11 @@ void CFrFeatureTEKeyerTransform::learnRegister(CKfLearnSubOp& learn) {
     // The recursion mode the effects record carries now.
     const short mode = mParams.b(TEOption1) ? mParams.s(TEOutputRecursiveMode) : 0;
     if (learn.getOp() == CKfLearnSubOp::kSubOpLearn && mode != 0 &&
-        mParams.s(TEOutputRecursiveStrobeType) == 2)
+        mParams.s(TEOutputRecursiveStrobeType) == 2) {
+        const unsigned before = triggerBits();
         mRecursionStrobeTrigger = true;
+        noteTriggers(before);
+    }
     eachPid(kBorder, op);
     op(*mGroups[19]);
 }
@@ -566,6 +569,12 @@ size_t CFrFeatureTEKeyerTransform::interpolatedLastField() const {
 #undef TE_LIGHTING
 
 void CFrFeatureTEKeyerTransform::updateRecursionTriggers(const CInterpParams& p) {
+    const unsigned before = triggerBits();
+    updateRecursionTriggerBits(p);
+    noteTriggers(before);
+}
+
+void CFrFeatureTEKeyerTransform::updateRecursionTriggerBits(const CInterpParams& p) {
     mInterpolatedThisField = true;
     mInterpAtKeyframeStart = p.mFraction == 0.0f;
     mRecursionStrobeTrigger = false;

@@ -184,6 +184,14 @@ public:
     // A panel's locate, axis or rotation still waits to be folded into the
     // work buffer.
     bool panelValuesPending();
+    // Moved by every store into the record's inputs and every panel value
+    // that comes to wait, for an owner that leaves the record's builder out
+    // while it stands (null: none).
+    void countWalkMoves(std::atomic<uint32_t>* count) {
+        mpWalkMoves = count;
+        mRecordMark.alsoCountWalk(count);
+    }
+    bool walkCounted() const { return mpWalkMoves != nullptr; }
 
     bool rotateEulerIsChanged() const { return mRotateEulerChanged; }
     void setRotateEulerIsChanged() {
@@ -211,6 +219,10 @@ public:
 
 protected:
     const Owner& owner() const { return mOwner; }
+    void walkMoved() {
+        if (mpWalkMoves != nullptr)
+            mpWalkMoves->fetch_add(1, std::memory_order_release);
+    }
 
 private:
     template <class F>
@@ -247,6 +259,7 @@ private:
     // every store into a panel value the read-back shows.
     CParamChangeMark mRecordMark;
     CParamChangeMark mShownMark;
+    std::atomic<uint32_t>* mpWalkMoves = nullptr;
     // The groups, then the parameters, as the field interpolates them.
     CEMemInterpRun mInterpRun;
     bool mTransInfoBuilt = false;
@@ -294,7 +307,10 @@ private:
     // Set with a panel's locate, axis or rotation flag (under mLock): while
     // it is clear, nothing waits and the field takes no lock to know it.
     std::atomic<bool> mPanelPending{false};
-    void panelValueWaits() { mPanelPending.store(true, std::memory_order_release); }
+    void panelValueWaits() {
+        mPanelPending.store(true, std::memory_order_release);
+        walkMoved();
+    }
     CMatrixF3x3 mInverseOrientation;
     // The builder's takes that found a store, and how many there were when
     // the read-back last showed a steady state (nothing changed).

@@ -15,6 +15,7 @@ void CTEFieldStep::setFrame(FrameIF* frame) {
     for (auto& suite : mMEs)
         for (ME& m : suite) {
             m.looked = false;
+            m.keptAtBegin = false;
             m.moves = nullptr;
             for (Keyer& keyer : m.keyers) {
                 keyer.send = nullptr;
@@ -107,12 +108,14 @@ void CTEFieldStep::keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& 
     }
 }
 
-void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer,
+bool CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer,
                                  int slot) {
     CFrFeatureTEKeyerTransform* transform = keyer.transform;
     const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
     const eTEHalChanID channel = keyer.wanted;
-    if (CFrFEffectsSend::isTEChanValid(channel) && keyer.registered == kTEHalChanNone) {
+    // A refused registration is tried again next field.
+    const bool tries = CFrFEffectsSend::isTEChanValid(channel) && keyer.registered == kTEHalChanNone;
+    if (tries) {
         CTEPayload payload;
         payload.mSlot = static_cast<ePhysicalMEId>(slot);
         payload.mBus = bus;
@@ -127,8 +130,8 @@ void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keye
             mpFrame->keyerTEAssigned(suite, me, k, true);
         }
     }
-    if (transform)
-        transform->writeValsToFrills();
+    const bool stood = transform == nullptr || transform->writeValsToFrills();
+    return stood && !tries;
 }
 
 void CTEFieldStep::keyerReadBack(SuiteIDType suite, eLogicalMEId me, int k, const Keyer& keyer) {
@@ -161,7 +164,8 @@ void CTEFieldStep::beginField(int action) {
             // Read before the keyers: a change landing meanwhile moves it
             // again for the next field.
             const uint32_t moves = m.moves ? m.moves->load(std::memory_order_acquire) : 0;
-            if (m.looked && moves == m.lookedMoves && m.fieldSlot == m.lookedSlot)
+            m.keptAtBegin = m.looked && moves == m.lookedMoves && m.fieldSlot == m.lookedSlot;
+            if (m.keptAtBegin)
                 continue;
             bool all = m.moves != nullptr;
             for (int k = 0; k < kNumKeyers; ++k) {
@@ -177,18 +181,19 @@ void CTEFieldStep::beginField(int action) {
         }
 }
 
-void CTEFieldStep::keyerFieldCalc(SuiteIDType suite, eLogicalMEId me, int keyer, int action) {
+bool CTEFieldStep::keyerFieldCalc(SuiteIDType suite, eLogicalMEId me, int keyer, int action) {
     if (action != 0 && action != 1) {
         reportLine(kReportError, "Unsupported actions sent to the CFrFeatureKeyer::TEFeatureFieldCalc\n");
-        return;
+        return false;
     }
     ME* m = find(suite, me);
     if (m == nullptr || keyer < 0 || keyer >= kNumKeyers)
-        return;
+        return true;
     if (action == 0)
-        keyerRegister(suite, me, keyer, m->keyers[keyer], m->fieldSlot);
-    else if (m->fieldSlot >= 0)
+        return keyerRegister(suite, me, keyer, m->keyers[keyer], m->fieldSlot);
+    if (m->fieldSlot >= 0)
         keyerReadBack(suite, me, keyer, m->keyers[keyer]);
+    return false;
 }
 
 void CTEFieldStep::reset() {
@@ -210,6 +215,7 @@ void CTEFieldStep::reset() {
                 g.reset();
             m.fieldSlot = -1;
             m.looked = false;
+            m.keptAtBegin = false;
             m.moves = nullptr;
         }
     CTEManager::getInstance().clearGlobalPayloads();

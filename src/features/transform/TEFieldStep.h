@@ -81,7 +81,15 @@ public:
     void beginField(int action);
     // One keyer's step (its TEFeatureFieldCalc): action 0 before the TE
     // manager's calculation, 1 after it; any other is refused with a line.
-    void keyerFieldCalc(SuiteIDType suite, eLogicalMEId me, int keyer, int action);
+    // True when action 0 found nothing to do (no registration tried, the
+    // record stood with every input counted on the M/E's walk count).
+    bool keyerFieldCalc(SuiteIDType suite, eLogicalMEId me, int keyer, int action);
+    // This field's beginField left the M/E's keyers as they were, with the
+    // same slot: no channel or registration of theirs moved in it.
+    bool keptAtBegin(SuiteIDType suite, eLogicalMEId me) const {
+        const ME* m = find(suite, me);
+        return m != nullptr && m->keptAtBegin;
+    }
     // Drops every registration and transform (a frame built again).
     void reset();
 
@@ -111,12 +119,13 @@ private:
         uint32_t lookedMoves = 0;
         int lookedSlot = -1;
         bool looked = false;
+        bool keptAtBegin = false;
     };
     static int index(eLogicalMEId me);
     ME* find(SuiteIDType suite, eLogicalMEId me);
     const ME* find(SuiteIDType suite, eLogicalMEId me) const;
     void keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer, int slot);
-    void keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer, int slot);
+    bool keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer, int slot);
     void keyerReadBack(SuiteIDType suite, eLogicalMEId me, int k, const Keyer& keyer);
 
     FrameIF* mpFrame = nullptr;

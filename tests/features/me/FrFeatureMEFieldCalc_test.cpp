@@ -564,6 +564,111 @@ TEST(FrFeatureMEFieldCalc, ABackgroundsRecordFollowsItsMaskOpacityAndShowsItsPar
     f.field();
 }
 
+// The M/E leaves its keyers' and backgrounds' TE passes out whole while
+// nothing they read moved since a pass that found nothing to do: a record
+// poked by hand survives only while nothing moved, and after each kind of
+// store the transform it moved holds what a build from its parameters
+// gives (the part the store feeds), every other still holding the poke.
+TEST(FrFeatureMEFieldCalc, TheTEPassesAreLeftOutWhileTheirWalkCountStands) {
+    TEStepME f;
+    f.me.physicalAcquired(kPhysicalMEId_MEA1);
+    constexpr int kKeyer = 2;
+    constexpr int kBkgds = 4;  // A to D send
+    // 0 the keyer's transform, 1 to 4 the backgrounds'.
+    auto transform = [&](int i) -> CFrFeatureTEKeyerTransform& {
+        return i == 0 ? *f.me.hcGetKeyer(kKeyer)->getKeyerTransform()
+                      : *f.me.hcGetBkgd(static_cast<unsigned short>(i - 1))
+                             ->getEfxSend()
+                             .getKeyerTransform();
+    };
+    auto both = [&](int action) {
+        CTEFieldStep::instance().beginField(action);
+        f.me.TEFeatureFieldCalc(action);
+    };
+    auto field = [&] {
+        both(0);
+        both(1);
+    };
+    CFrFeatureKeyer& keyer = *f.me.hcGetKeyer(kKeyer);
+    auto opacity = [](CFrFeatureMaskGen& mask, float v) {
+        CMaskState state;
+        mask.saveMaskState(state);
+        state.mOpacity = v;
+        mask.loadMaskState(state);
+    };
+    using Pin = CFrFeatureTECornerPinning;
+    enum Part { kNone, kRest, kLights };
+    const struct {
+        const char* store;
+        int moved;  // the transform the store moves; -1 none
+        Part part;  // which part of its record
+        std::function<void()> run;
+    } stores[] = {
+        {"nothing", -1, kNone, [] {}},
+        {"a keyer transform's crop", 0, kRest,
+         [&] { transform(0).params().setF(tekt::TECropLeftPos, 0.25f); }},
+        {"a keyer transform's corner pin", 0, kLights,
+         [&] { transform(0).cornerPin().params().setF(Pin::kPIDTLX, 0.5f); }},
+        {"the keyer's level assignment", 0, kRest, [&] { keyer.setSplitAssign(1); }},
+        {"the keyer's force mask opacity", 0, kRest,
+         [&] { opacity(keyer.hcGenerators().forceMask(), 0.5f); }},
+        {"the keyer transform's recursion triggers", 0, kRest,
+         [&] { transform(0).setRecursionTriggers(true, false, true, false); }},
+        {"a panel's locate waiting", 0, kRest,
+         [&] {
+             CFrFeatureTEKeyerTransform& t = transform(0);
+             CPISetData msg(static_cast<PIDType>(CFrFeatureTETransform::kPIDLocateXSource),
+                            t.getDevice().getID(), kCpl2Absolute, false);
+             msg.setVal(0.125f);
+             t.setAbs(msg);
+         }},
+        {"a background transform's crop", 3, kRest,
+         [&] { transform(3).params().setF(tekt::TECropLeftPos, 0.375f); }},
+        {"a background's mask opacity", 1, kRest,
+         [&] { opacity(f.me.hcGetBkgd(0)->maskGen(), 0.75f); }},
+        {"a background transform's corner pin", 2, kLights,
+         [&] { transform(2).cornerPin().params().setF(Pin::kPIDTLX, 0.25f); }},
+        {"the keyer's level back", 0, kRest, [&] { keyer.setSplitAssign(0); }},
+    };
+    field();
+    field();
+    field();
+    for (const auto& st : stores) {
+        SCOPED_TRACE(st.store);
+        for (int i = 0; i <= kBkgds; ++i) {
+            CTEFrills& r = *transform(i).getTEFrillsPtr();
+            r.mCropLeft = 42.0f;
+            r.mCornerPinData.mTLX = 42.0f;
+        }
+        const unsigned before = f.me.teWalksLeftOut();
+        field();
+        EXPECT_EQ(f.me.teWalksLeftOut(), before + 2) << "nothing moved, yet a pass ran";
+        st.run();
+        // A build may store (an option, a locate taken into the work
+        // buffer): the passes run again until one finds nothing to do.
+        for (int n = 0; n < 3; ++n)
+            field();
+        for (int i = 0; i <= kBkgds; ++i) {
+            const CFrFeatureTEKeyerTransform& t = transform(i);
+            const CTEFrills& r = *t.getTEFrillsPtr();
+            const bool rest = i == st.moved && st.part == kRest;
+            const bool lights = i == st.moved && st.part == kLights;
+            EXPECT_FLOAT_EQ(r.mCropLeft, rest ? t.params().f(tekt::TECropLeftPos) : 42.0f)
+                << "transform " << i;
+            EXPECT_FLOAT_EQ(r.mCornerPinData.mTLX,
+                            lights ? t.hcGetCornerPin()->params().f(Pin::kPIDTLX) : 42.0f)
+                << "transform " << i;
+            if (i == 0 && rest) {
+                EXPECT_EQ(r.mLevelAssignIsZero, keyer.levelAssignVal() == 0);
+                EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity,
+                                keyer.hcGenerators().forceMask().hcMaskGenOpacityVal());
+            }
+        }
+    }
+    f.me.physicalReleased();
+    field();
+}
+
 TEST(FrFeatureMEFieldCalc, TheTEStepRefusesAnUnsupportedAction) {
     TEStepME f;
     f.me.physicalAcquired(kPhysicalMEId_MEA1);
