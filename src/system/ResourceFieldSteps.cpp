@@ -103,6 +103,10 @@ void CResourceFieldSteps::doTransition() {
             if (CFrFeatureME* me = container->getMePtr(id); me && me->getTransitions())
                 mes[n++] = me->getTransitions();
     }
+    // Each M/E's objects are cold by now: asked for all at once, their
+    // misses overlap rather than wait one by one in the steps below.
+    for (size_t i = 0; i < n; ++i)
+        mes[i]->prefetchField();
     if (transitionDominantField(suPipelineLength)) {
         for (CSuiteComm* comm : mpSuiteComm) {
             if (comm)

@@ -5,6 +5,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemConsoleIO.h"
+#include "features/transition/FieldPrefetch.h"
 #include "features/transition/KeyChainCtrl.h"
 #include "features/transition/MainRamp.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
@@ -265,6 +266,13 @@ void CKeyRamp::updateTally(int tally) {
         storeIfMoved(mKeyAirState, static_cast<short>(0));
     else if (tally == 1 || tally == 2)
         storeIfMoved(mKeyAirState, static_cast<short>(mRamp.getVal() <= 0.0f ? 0 : tally));
+}
+
+void CKeyRamp::prefetchField() const {
+    // All but the alternate key-on, which the field does not read.
+    prefetchRange(&mRamp, &mAltKeyOn);
+    prefetchRange(&mEffectiveRate, reinterpret_cast<const char*>(this) + sizeof *this);
+    prefetchLines(mKeyMix.statePtr(), 64);
 }
 
 // ---- Debug records and menu

@@ -116,6 +116,8 @@ public:
     void eotProcessed() { mKeyMix.done(); }
     void allstop();
     void updateTally(int tally);
+    // Asks for the lines the field's steps read (a hint, no value moves).
+    void prefetchField() const;
 
 private:
     bool refused(int action) const;

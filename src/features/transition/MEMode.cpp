@@ -5,6 +5,7 @@
 
 #include "emem/EMemConsoleIO.h"
 
+#include "features/transition/FieldPrefetch.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/MainRamp.h"
@@ -65,6 +66,15 @@ bool CMEMode::featureTests(CMenuCallbacks* menu) {
             mpMainRamp->setDebugMonitoring(!mpMainRamp->isDebugMonitoringOn());
         }
     }
+}
+
+void CMEMode::prefetchField() const {
+    prefetchLines(&mpPartitions[0]->mEMemInterpolating, 8);
+    mpMainRamp->prefetchField();
+    for (int k = 0; k < kNumKeyersPerME; ++k)
+        if (const CKeyRamp* key = getKeyRamp(k))
+            key->prefetchField();
+    prefetchLines(mpOutputs, kNumPGMOutputsPerME * sizeof *mpOutputs);
 }
 
 bool CMEMode::isInterpolating() const {

@@ -84,6 +84,9 @@ public:
     void setDebugMonitoring(bool on) { mDebugMonitoring = on; }
 
     bool isInterpolating() const;
+    // Asks for the lines of the objects the field's steps visit: the first
+    // partition, its ramp, the key ramps and the outputs.
+    void prefetchField() const;
     CKeyRamp* getKeyRamp(int keyer) const;
     CMainRamp& mainRamp() const { return *mpMainRamp; }
     bool isKeyOn(int key) const;

@@ -68,6 +68,8 @@ public:
     }
     void doTransitions() { mode().doTransitions(); }
     void doOutputStacks() { mode().doOutputStacks(); }
+    // Before the M/Es' steps: their objects' lines, asked for together.
+    void prefetchField() const { mode().prefetchField(); }
 
     CFrFeaturePartition& getPartition(int p) { return *mPartitions[p]; }
     // The partitions' transition sublevels and the complex wipes'

@@ -232,6 +232,8 @@ public:
     }
     bool isChainedCutPending() const { return mChainedCutPending; }
     bool isChainedEOTPending() const { return mChainedEOTPending; }
+    // Asks for the lines the field's steps read (a hint, no value moves).
+    void prefetchField() const;
 
 private:
     bool keyPreviewAllowed(int key) const;

@@ -18,6 +18,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/transition/FieldPrefetch.h"
 #include "features/transition/TransLeverArm.h"
 #include "features/transition/TransitionTypes.h"
 #include "ids/DeviceID.h"
@@ -125,6 +126,15 @@ public:
     void setForced(bool on) { mForce = on; }
     void setAuxBusTransMode(bool on) { mAuxBusTransMode = on; }
     bool inAuxBusTransMode() const { return mAuxBusTransMode; }
+    // The field step's lines: the flags, the rate and the ramp (the path
+    // group and most of the lever arm stay out of it).
+    void prefetchField() const {
+        prefetchRange(&mTransInProcess, &mPathGroup);
+        prefetchRange(&mRamp, &mLeverArm);
+        prefetchLines(&mLeverArm, 64);
+        prefetchRange(reinterpret_cast<const char*>(&mLeverArm) + sizeof mLeverArm - 64,
+                      reinterpret_cast<const char*>(this) + sizeof *this);
+    }
 
 private:
     CDeviceID mDevice;
@@ -183,6 +193,11 @@ public:
 
     void setDebugMonitoring(bool on) { mDebug = on; }
     bool isDebugMonitoringOn() const { return mDebug; }
+    void prefetchField() const {
+        prefetchLines(this, 64);
+        mShared.prefetchField();
+        prefetchLines(mpState, 64);
+    }
 
 private:
     void store(CStateMainAuto* next, const char* event);
@@ -275,6 +290,8 @@ public:
     bool isTransInProcess() const { return mShared.isTransInProcess(); }
     void setDebugMonitoring(bool on) { mDebug = on; }
     bool isDebugMonitoringOn() const { return mDebug; }
+    // The state object the field's questions go to.
+    const void* statePtr() const { return mpState; }
 
 private:
     void store(CStateKeyMix* next, const char* event);
