@@ -5,13 +5,13 @@
 
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemConsoleIO.h"
-#include "features/transition/FieldPrefetch.h"
 #include "features/transition/KeyChainCtrl.h"
 #include "features/transition/MainRamp.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "runtime/Fieldinterrupt.h"
+#include "runtime/Prefetch.h"
 #include "runtime/ReportLine.h"
 
 CKeyRamp::CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,

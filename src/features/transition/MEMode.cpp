@@ -5,13 +5,13 @@
 
 #include "emem/EMemConsoleIO.h"
 
-#include "features/transition/FieldPrefetch.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/PGMOutput.h"
 #include "features/transition/TransitionIF.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/Prefetch.h"
 #include "runtime/ReportLine.h"
 
 CMEMode::CMEMode(CPGMOutput* outputs, CFrFeaturePartition* const* partitions, CTransitionMEIF& me)

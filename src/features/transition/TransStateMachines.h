@@ -18,10 +18,10 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
-#include "features/transition/FieldPrefetch.h"
 #include "features/transition/TransLeverArm.h"
 #include "features/transition/TransitionTypes.h"
 #include "ids/DeviceID.h"
+#include "runtime/Prefetch.h"
 
 class ObjMap;
 class CCPIDMgrIF;

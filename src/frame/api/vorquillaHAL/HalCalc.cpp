@@ -156,7 +156,6 @@ void CHalCalc::halCalcEveryField() {
     // moves it for the next pass.
     mPassGeneration = mKeptGeneration.load();
     mBkgdsWritten = 0;
-    mTransOutputsKept = 0;
     // One colorimetry for the whole pass, whatever a new reference does.
     mPassSD = mSD.load();
     mPassRefType = getVideoReference().refType;
@@ -649,6 +648,5 @@ void CHalCalc::halCalcTransitions(ePhysicalMEId me) {
     // An external DPM previews its second output.
     const unsigned short second = mpLogicalME[me] ? mpLogicalME[me]->get2ndPvwSource() : 0;
     mpMiscME[me]->set2ndaryPvw(static_cast<eMEPGMOutputType>(mTransState.edpm ? 1 : second));
-    if (mKeptOutputs[me].run(mTransState, *mpMixer[me], mpWipe[me].get(), mPassGeneration))
-        ++mTransOutputsKept;
+    mKeptOutputs[me].run(mTransState, *mpMixer[me], mpWipe[me].get(), mPassGeneration);
 }

@@ -145,8 +145,6 @@ public:
     // outputs it kept the words of.
     int bkgdsWritten() const { return mBkgdsWritten; }
     int outputsKept() const { return mOutputsKept; }
-    // How many M/Es the last pass kept the transition outputs' words of.
-    int transOutputsKept() const { return mTransOutputsKept; }
     eVideoFrameRate getFrameRate() const { return mFrameRate.load(); }
 
     // The two scratch mattes of the colorimetry the pass started with.
@@ -267,7 +265,6 @@ private:
     KeptOutput mKeptOutput[CBusServices::kNumOutputs];
     int mOutputsKept = 0;
     haltrans::KeptOutputs mKeptOutputs[kNumPhysicalMEIds];
-    int mTransOutputsKept = 0;
 
     // Both colorimetries are kept; a new reference switches which pair the
     // next pass uses, so a pass never reads a matte that went away.
