@@ -65,6 +65,8 @@ CFrameTallyRelayBlk::CFrameTallyRelayBlk(CDeviceID did, ObjMap* map, int block, 
       mFirstRelay(static_cast<unsigned short>(24 * block + 1)) {
     mClassName = "CFrameTallyRelayBlk";
     getFeatureFileOps().setTag("");
+    for (CParamUInt16& p : mRelayNum)
+        p.setChangeMark(&mRelayNumMark);
     mMgr.getFrame().clearRelays(static_cast<unsigned>(block + 1));
     if (mpMap == nullptr)
         return;
@@ -95,9 +97,15 @@ void CFrameTallyRelayBlk::tallyRelays() {
     for (int n = 0; n < kNumContribs; ++n)
         follows[n] = static_cast<bool>(mContrib[n].getVal());
     mMgr.populateContributorList(mList, follows, mListFrom);
-    CTallyFrameIF& frame = mMgr.getFrame();
-    for (int n = 0; n < kNumRelays; ++n)
-        frame.setRelay(mFirstRelay + n, mList.has(mRelayNum[n].getVal()));
+    // The mark is taken first: a source stored after it marks again.
+    if (mRelayNumMark.take() || !(mClosedFrom == mListFrom)) {
+        mClosed = 0;
+        for (int n = 0; n < kNumRelays; ++n)
+            if (mList.has(mRelayNum[n].getVal()))
+                mClosed |= 1u << n;
+        mClosedFrom = mListFrom;
+    }
+    mMgr.getFrame().setRelays(mFirstRelay, kNumRelays, mClosed);
     if (mTestRelay < 0) {
         mTestToggle = 0;
         return;

@@ -5,6 +5,9 @@
 // still-store block.
 #pragma once
 
+#include <cstdint>
+
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "runtime/SecFrames.h"
@@ -49,6 +52,11 @@ private:
     CContributorList mList;
     CContributorSource mListFrom;
     unsigned short mFirstRelay;
+    // The relays closed (bit n relay n), taken while the union stands as
+    // read on mClosedFrom and no relay's source moved.
+    CParamChangeMark mRelayNumMark;
+    CContributorSource mClosedFrom;
+    uint32_t mClosed = 0;
 };
 
 class CFrameTallyOutput {

@@ -349,6 +349,11 @@ void CTallyFrame::setRelay(unsigned relay, bool closed) {
         relays.openRelay(relay);
 }
 
+// A block's relays lie on one input board: it is looked up once for them.
+void CTallyFrame::setRelays(unsigned first, int count, uint32_t closed) {
+    CTallyServices().setRelays(first, count, closed);
+}
+
 void CTallyFrame::clearRelays(unsigned board) {
     CTallyServices().clearRelays(board);
 }

@@ -30,6 +30,7 @@ public:
     bool isBusOnAir(int slot, int bus) override;
     void setBusesOnAir(int slot, const bool (&onAir)[kNumTallyInputBusTypes], bool force) override;
     void setRelay(unsigned relay, bool closed) override;
+    void setRelays(unsigned first, int count, uint32_t closed) override;
     void clearRelays(unsigned board) override;
     void readSourceNames(unsigned short n, char (&name)[13], char (&shortName)[7]) override;
 

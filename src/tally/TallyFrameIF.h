@@ -3,6 +3,8 @@
 // the real one (CTallyFrame).
 #pragma once
 
+#include <cstdint>
+
 #include "ids/IdTypes.h"
 #include "tally/TallyGraph.h"
 #include "ids/FrameDimensions.h"
@@ -92,6 +94,12 @@ public:
     }
     // Tally relays 1 to 120.
     virtual void setRelay(unsigned relay, bool closed) = 0;
+    // Relays first to first + count - 1 (count up to 32) in turn, relay
+    // first + k closed where bit k of closed is set.
+    virtual void setRelays(unsigned first, int count, uint32_t closed) {
+        for (int k = 0; k < count; ++k)
+            setRelay(first + static_cast<unsigned>(k), (closed >> k & 1u) != 0);
+    }
     virtual void clearRelays(unsigned board) = 0;
     // The serial tally's names of engineering source n: its name (the
     // current one, else its default) and its default short name, each

@@ -388,9 +388,10 @@ TEST(FrameTallyKeptTest, EveryInputMovesTheTallyAndNothingMovedKeepsIt) {
     }
 }
 
-// A relay block's union of the calculators' lists stands while no list was
-// calculated again and it takes the same calculators; each change below
-// must leave every relay as the union taken afresh gives it.
+// A relay block's union of the calculators' lists, and the relays it
+// closes, stand while no list was calculated again, it takes the same
+// calculators and no relay's source moved; each change below must leave
+// every relay as the union taken afresh gives it.
 TEST(FrameTallyKeptTest, ARelayBlockTakesTheListsAgainOnlyWhenOneOfItsInputsMoved) {
     using Frame = FakeTallyFrame;
     using Mgr = CFrameTallyMgr;
@@ -425,6 +426,9 @@ TEST(FrameTallyKeptTest, ARelayBlockTakesTheListsAgainOnlyWhenOneOfItsInputsMove
         {"and on", [](Frame&, Mgr& m) { m.getCalc(1)->setCalcOn(true); }},
         {"the other block follows", [&](Frame&, Mgr&) { other.contrib(1) = CBoolean(true); }},
         {"a relay's source", [&](Frame&, Mgr&) { block.relayNum(3) = 31; }},
+        {"another block's relay's source", [&](Frame&, Mgr&) { other.relayNum(0) = 31; }},
+        {"a relay's source set through its value",
+         [&](Frame&, Mgr&) { block.relayNum(5).setVal(static_cast<unsigned short>(12)); }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);

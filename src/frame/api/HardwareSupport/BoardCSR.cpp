@@ -43,6 +43,13 @@ void CVideoInputBoardCSR::clrRelays(ePrimaryInputBoard board, unsigned long bits
         had->clrRelayCtrl(bits);
 }
 
+void CVideoInputBoardCSR::setRelays(ePrimaryInputBoard board, uint32_t bits, uint32_t closed) {
+    if (CFiInputHAD* had = presentInput(board)) {
+        had->clrRelayCtrl(bits & ~closed);
+        had->setRelayCtrl(bits & closed);
+    }
+}
+
 void CVideoInputBoardCSR::transferRelayCtrl() {
     for (int b = 0; b < kNumPrimaryInputBoards; ++b)
         if (CFiInputHAD* had = presentInput(b))

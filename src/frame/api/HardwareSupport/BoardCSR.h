@@ -15,6 +15,10 @@ public:
     static void setRelay(ePrimaryInputBoard board, int relay);
     static void clrRelay(ePrimaryInputBoard board, int relay);
     static void clrRelays(ePrimaryInputBoard board, unsigned long bits);
+    // The relays of bits closed where closed holds their bit, open where it
+    // does not: what setRelay and clrRelay give relay by relay, with the
+    // board looked up once.
+    static void setRelays(ePrimaryInputBoard board, uint32_t bits, uint32_t closed);
     // The relay words of every present input board to their registers.
     static void transferRelayCtrl();
     // Opens relays 1 to 8 of every present input board and transfers.

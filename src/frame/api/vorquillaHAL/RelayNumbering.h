@@ -2,6 +2,8 @@
 // five input boards: one row per service.
 #pragma once
 
+#include <cstdint>
+
 struct RelayBank {
     unsigned long count;      // numbered 1 to count
     unsigned long perBoard;   // consecutive numbers on one board
@@ -27,3 +29,7 @@ inline int bankRelay(const RelayBank& bank, unsigned long n) {
 void bankOpenRelay(const RelayBank& bank, unsigned long n);
 void bankCloseRelay(const RelayBank& bank, unsigned long n);
 void bankClearRelays(const RelayBank& bank);
+// Relays first to first + count - 1 (count up to 32), relay first + k
+// closed where bit k of closed is set: as bankCloseRelay and bankOpenRelay
+// give them one by one.
+void bankSetRelays(const RelayBank& bank, unsigned long first, int count, uint32_t closed);

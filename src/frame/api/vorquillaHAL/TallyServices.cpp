@@ -19,6 +19,10 @@ void CTallyServices::closeRelay(unsigned long n) {
     bankCloseRelay(kTallyRelays, n);
 }
 
+void CTallyServices::setRelays(unsigned long first, int count, uint32_t closed) {
+    bankSetRelays(kTallyRelays, first, count, closed);
+}
+
 void CTallyServices::clearRelays() {
     bankClearRelays(kTallyRelays);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "frame/api/HardwareSupport/BoardCSR.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaHAL/GPIOutServices.h"
@@ -74,6 +76,58 @@ TEST(TallyServices, RelaysShareTheBoardWordAndMoveWithTheTransfer) {
     tally.closeRelay(3);
     tally.openRelay(3);
     EXPECT_EQ(word(0), 0xFFFFFFFFu);
+}
+
+// A range of relays set at once leaves every board's word as setting them
+// one by one does: on one board, across two, partly or wholly out of range,
+// with the GPI relays and other tally relays of the word as they were.
+TEST(TallyServices, ARangeSetAtOnceIsWhatSettingItRelayByRelayGives) {
+    struct Case {
+        const char* name;
+        unsigned long first;
+        int count;
+        uint32_t closed;
+    };
+    const Case cases[] = {
+        {"a block", 25, 24, 0x00A5F00Fu},   {"a block all closed", 97, 24, 0x00FFFFFFu},
+        {"a block all open", 1, 24, 0},     {"inside a board", 30, 5, 0x15u},
+        {"across two boards", 20, 10, 0x2F1u}, {"up to the last", 110, 11, 0x7FFu},
+        {"past the last", 118, 6, 0x3Fu},   {"from number 0", 0, 3, 0x7u},
+        {"nothing", 5, 0, 0xFFu},
+    };
+    CTallyServices tally;
+    CGPIOutServices gpi;
+    auto words = [] {
+        std::array<uint32_t, 5> w{};
+        for (int b = 0; b < 5; ++b)
+            w[static_cast<size_t>(b)] = word(b);
+        return w;
+    };
+    // The same start for both: a mix of closed tally and GPI relays.
+    auto start = [&] {
+        tally.clearRelays();
+        gpi.clearRelays();
+        for (unsigned long n : {2ul, 26ul, 29ul, 31ul, 100ul, 119ul})
+            tally.closeRelay(n);
+        for (unsigned long n : {1ul, 10ul, 40ul})
+            gpi.closeRelay(n);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        for (int k = 0; k < c.count; ++k) {
+            if (c.closed >> k & 1u)
+                tally.closeRelay(c.first + static_cast<unsigned long>(k));
+            else
+                tally.openRelay(c.first + static_cast<unsigned long>(k));
+        }
+        const std::array<uint32_t, 5> oneByOne = words();
+        start();
+        tally.setRelays(c.first, c.count, c.closed);
+        EXPECT_EQ(words(), oneByOne);
+    }
+    tally.clearRelays();
+    gpi.clearRelays();
 }
 
 }  // namespace
