@@ -56,6 +56,14 @@ CFrameTallyCalc::CFrameTallyCalc(CDeviceID did, ObjMap* map)
              CParamState(kPIDCalcLevel, kCPLWritable, 3, 0, 5, "CalcLevel_3")} {
     mClassName = "CFrameTallyCalc";
     getFeatureFileOps().setTag("");
+    mOn.setChangeMark(&mInputsMark);
+    mSuite.setChangeMark(&mInputsMark);
+    for (CParamState& level : mLevel)
+        level.setChangeMark(&mInputsMark);
+    for (int n = 0; n < kNumTribs; ++n)
+        for (CParamState* p :
+             {&mMETrib[n], &mAuxTrib[n], &mLapTrib[n], &mBusIsoTrib[n], &mBusIsoAuxTrib[n]})
+            p->setChangeMark(&mInputsMark);
     if (mpMap == nullptr)
         return;
     eTallyCalcID calc{};
@@ -150,19 +158,23 @@ void CFrameTallyCalc::publishKeptList(CFrameTallyMgr& mgr) {
         mgr.setBusViews(mList, getSuiteAssignment());
 }
 
-void CFrameTallyCalc::readInputs(Inputs& in) const {
-    in.on = isOn();
-    in.current = static_cast<int>(mCurrent);
-    in.suite = mSuite.getVal();
-    for (int l = 0; l < 3; ++l)
-        in.level[l] = mLevel[l].getVal();
-    for (int t = 0; t < kNumTribs; ++t) {
-        in.tribs[0][t] = mMETrib[t].getVal();
-        in.tribs[1][t] = mAuxTrib[t].getVal();
-        in.tribs[2][t] = mLapTrib[t].getVal();
-        in.tribs[3][t] = mBusIsoTrib[t].getVal();
-        in.tribs[4][t] = mBusIsoAuxTrib[t].getVal();
+void CFrameTallyCalc::readInputs(Inputs& in) {
+    // The mark is taken first: a store landing after it marks again.
+    if (mInputsMark.take()) {
+        mInputs.on = isOn();
+        mInputs.suite = mSuite.getVal();
+        for (int l = 0; l < 3; ++l)
+            mInputs.level[l] = mLevel[l].getVal();
+        for (int t = 0; t < kNumTribs; ++t) {
+            mInputs.tribs[0][t] = mMETrib[t].getVal();
+            mInputs.tribs[1][t] = mAuxTrib[t].getVal();
+            mInputs.tribs[2][t] = mLapTrib[t].getVal();
+            mInputs.tribs[3][t] = mBusIsoTrib[t].getVal();
+            mInputs.tribs[4][t] = mBusIsoAuxTrib[t].getVal();
+        }
     }
+    in = mInputs;
+    in.current = static_cast<int>(mCurrent);
 }
 
 CContributorList CFrameTallyCalc::calculate(CFrameTallyMgr& mgr) const {

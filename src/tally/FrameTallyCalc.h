@@ -3,6 +3,7 @@
 // outputs). Calculators 1 and 6 are the on-air calculators of the suites.
 #pragma once
 
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "tally/TallyGraph.h"
@@ -42,7 +43,8 @@ public:
     // The on-air calculator publishes its list again, as computeTallySourceList
     // does, when its inputs and the graph stood since the last calculation.
     void publishKeptList(CFrameTallyMgr& mgr);
-    void readInputs(Inputs& in) const;
+    // The parameters are read again only after a store moved one of them.
+    void readInputs(Inputs& in);
     const CContributorList& getContributorList() const { return mList; }
     void setCurrentCalculator(int type);
     eTallyCalcType getCurrentCalculator() const { return mCurrent; }
@@ -86,4 +88,7 @@ private:
     CParamState mBusIsoAuxTrib[kNumTribs];
     CParamState mLevel[3];
     CContributorList mList;
+    // The parameters of Inputs as last read; the strategy is read each time.
+    CParamChangeMark mInputsMark;
+    Inputs mInputs;
 };
