@@ -194,13 +194,25 @@ CEMemPage& CEMemPageHolder::missingPage(CEMemPageFactory& factory, const CKfCell
 
 // ------------------------------------------------------ sublevel storage
 
-CEMemSublevelStorage::CEMemSublevelStorage() : mpUserDefaultPage(nullptr) {
-    mHolders.reserve(CEMemRegisterID::kLastEntry);
+CEMemSublevelStorage::CEMemSublevelStorage()
+    : mHolders(new std::atomic<CEMemPageHolder*>[CEMemRegisterID::kLastEntry]()),
+      mpUserDefaultPage(nullptr) {}
+
+CEMemSublevelStorage::~CEMemSublevelStorage() {
     for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
-        mHolders.emplace_back(new CEMemPageHolder(mFactory));
+        delete mHolders[r].load(std::memory_order_relaxed);
 }
 
-CEMemSublevelStorage::~CEMemSublevelStorage() = default;
+CEMemPageHolder* CEMemSublevelStorage::holderFor(uint32_t reg) {
+    CEMemPageHolder* holder = holderIfMade(reg);
+    if (holder)
+        return holder;
+    auto made = std::make_unique<CEMemPageHolder>(mFactory);
+    if (mHolders[reg].compare_exchange_strong(holder, made.get(), std::memory_order_acq_rel,
+                                              std::memory_order_acquire))
+        return made.release();
+    return holder;  // another writer made it first
+}
 
 int CEMemSublevelStorage::allocUserDefaultPage() {
     CEMemUserDefaultPage* page = mFactory.createUserDefaultPage();
@@ -208,7 +220,7 @@ int CEMemSublevelStorage::allocUserDefaultPage() {
         return -1;
     mpUserDefaultPage = page;
     noteEdit();
-    mHolders[CEMemRegisterID::kUserDefault]->addPage(page);
+    holderFor(CEMemRegisterID::kUserDefault)->addPage(page);
     return 0;
 }
 
@@ -216,14 +228,15 @@ void CEMemSublevelStorage::createBadPage() {
     mFactory.createBadPage(getPage(CKfCellID::mUserDefaultReg));
 }
 
-CEMemPageHolder* CEMemSublevelStorage::getKfRegister(const CKfCellID& cell) const {
+CEMemPageHolder* CEMemSublevelStorage::getKfRegister(const CKfCellID& cell) {
     noteEdit();
     const CEMemRegisterID& reg = cell.getRegister();
-    return reg.hasSlot() ? mHolders[reg.getRegister()].get() : nullptr;
+    return reg.hasSlot() ? holderFor(reg.getRegister()) : nullptr;
 }
 
 uint32_t CEMemSublevelStorage::getNumberOfPages(const CEMemRegisterID& reg) const {
-    CEMemPageHolder* holder = getKfRegister(CKfCellID(reg));
+    noteEdit();
+    CEMemPageHolder* holder = reg.hasSlot() ? holderIfMade(reg.getRegister()) : nullptr;
     return holder ? holder->getNumberOfPages() : 0;
 }
 

@@ -269,17 +269,20 @@ public:
     void copyPages(const CEMemRegisterID& from, const CEMemRegisterID& to);
     // Null for a register without a slot. Counted as an edit: the caller
     // may add, remove or write pages through it.
-    CEMemPageHolder* getKfRegister(const CKfCellID& cell) const;
+    CEMemPageHolder* getKfRegister(const CKfCellID& cell);
     uint32_t getNumberOfPages(const CEMemRegisterID& reg) const;
     CEMemPage* findPage(const CKfCellID& cell) const {
         const CEMemRegisterID& reg = cell.getRegister();
-        return reg.hasSlot() ? mHolders[reg.getRegister()]->findPage(cell) : nullptr;
+        CEMemPageHolder* holder = reg.hasSlot() ? holderIfMade(reg.getRegister()) : nullptr;
+        return holder ? holder->findPage(cell) : nullptr;
     }
     // The cell's page, or the bad page for a missing one.
     CEMemPage& getPage(const CKfCellID& cell) {
         const CEMemRegisterID& reg = cell.getRegister();
-        if (reg.hasSlot()) [[likely]]
-            return mHolders[reg.getRegister()]->getPage(cell);
+        if (reg.hasSlot()) [[likely]] {
+            if (CEMemPageHolder* holder = holderIfMade(reg.getRegister())) [[likely]]
+                return holder->getPage(cell);
+        }
         return CEMemPageHolder::missingPage(mFactory, cell);
     }
     CEMemPageFactory& getFactory() { return mFactory; }
@@ -301,6 +304,13 @@ public:
     static uint64_t getAllEdits() { return sAllEdits.load(std::memory_order_acquire); }
 
 private:
+    // A register that was never edited has no holder: it reads as one
+    // without pages.
+    CEMemPageHolder* holderIfMade(uint32_t reg) const {
+        return mHolders[reg].load(std::memory_order_acquire);
+    }
+    CEMemPageHolder* holderFor(uint32_t reg);
+
     typedef std::tuple<std::vector<std::vector<float>*>, std::vector<std::vector<CVectorQuat>*>,
                        std::vector<std::vector<short>*>, std::vector<std::vector<unsigned short>*>,
                        std::vector<std::vector<long>*>, std::vector<std::vector<unsigned long>*>,
@@ -311,7 +321,11 @@ private:
     // of it find it at hand.
     mutable std::atomic<uint32_t> mEdits{1};
     alignas(64) static inline std::atomic<uint64_t> sAllEdits{0};
-    std::vector<std::unique_ptr<CEMemPageHolder> > mHolders;
+    // A slot for each register, its holder made on the register's first
+    // edit: most registers of most sublevels never hold a page, and a
+    // start-up makes over a thousand storages. Owned; published with a
+    // release for the readers that do not hold the writers' gate.
+    std::unique_ptr<std::atomic<CEMemPageHolder*>[]> mHolders;
     CEMemUserDefaultPage* mpUserDefaultPage;  // owned by holder 1001
     HeaderLists mHeaderLists;
     CEMemPageFactory mFactory;

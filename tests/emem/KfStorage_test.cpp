@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "FakeSublevel.h"
 
@@ -362,6 +364,50 @@ TEST(EMemUserDefaultPage, CopiesBothUserDefaults) {
     factory.copyPage(*from, *plain);
     EXPECT_EQ(plain->getDualValueRef(CKfCell<short>(), 0, false), 3);
     EXPECT_EQ(plain->getDualValueRef(CKfCell<short>(), 0, true), 0);
+}
+
+// A register gets its holder on its first edit: until then it reads as one
+// without pages, and the holder it gets answers every later call. A reader
+// that looks while the first page goes in sees no page or that page.
+TEST(EMemSublevelStorage, ARegisterReadsEmptyUntilItsFirstEdit) {
+    CEMemSublevelStorage s;
+    s.registerParam(CKfCell<float>(), false);
+    const CKfCellID cell(17, 0);
+    EXPECT_EQ(s.findPage(cell), nullptr);
+    const uint32_t edits = s.getEdits();
+    EXPECT_EQ(s.getNumberOfPages(CEMemRegisterID(17)), 0u);
+    EXPECT_NE(s.getEdits(), edits);  // a count asked for is an edit, as it always was
+
+    std::atomic<bool> added{false};
+    std::atomic<CEMemPage*> seen{nullptr};
+    std::atomic<bool> other{false};  // a page other than the one added
+    std::thread reader([&] {
+        for (bool last = false; !last;) {
+            last = added.load();
+            if (CEMemPage* page = s.findPage(cell)) {
+                CEMemPage* before = nullptr;
+                if (!seen.compare_exchange_strong(before, page) && before != page)
+                    other = true;
+            }
+        }
+    });
+    CEMemPageHolder* holder = s.getKfRegister(cell);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->getNumberOfPages(), 0u);
+    const int made = s.addPage(cell);
+    added = true;
+    reader.join();
+    ASSERT_EQ(made, 0);
+    EXPECT_EQ(s.getKfRegister(cell), holder);
+    ASSERT_NE(s.findPage(cell), nullptr);
+    EXPECT_EQ(seen.load(), s.findPage(cell));  // its last look came after the add
+    EXPECT_FALSE(other.load());
+    EXPECT_EQ(&s.getPage(cell), s.findPage(cell));
+    EXPECT_EQ(s.getNumberOfPages(CEMemRegisterID(17)), 1u);
+    // Its neighbours are still without holders and pages.
+    EXPECT_EQ(s.findPage(CKfCellID(16, 0)), nullptr);
+    EXPECT_EQ(s.findPage(CKfCellID(18, 0)), nullptr);
+    EXPECT_EQ(s.getNumberOfPages(CEMemRegisterID(18)), 0u);
 }
 
 }  // namespace kf_storage_test
