@@ -115,6 +115,7 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
         mRiders[i]->leaveTicks();
     }
     mRiders.clear();
+    mRiding = false;
     mPlan.clear();
     mStood.clear();
     mStorages.clear();
@@ -160,6 +161,7 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mKept = keep && keyable;
     if (!mKept)
         mRiders.clear();
+    mRiding = !mRiders.empty();
     for (CParamIdentity* r : mRiders)
         r->getOnTicks(mTicks);
 }
@@ -184,7 +186,7 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
     size_t work = 0;
     const CKfPathGroupDefault* group = nullptr;
     bool held = false;
-    if (!mRiders.empty()) {
+    if (mRiding) {
         std::atomic<uint16_t>& ticks = panelTicks(mTicks);
         ticks.store(static_cast<uint16_t>(ticks.load(std::memory_order_relaxed) + 1),
                     std::memory_order_release);

@@ -13,7 +13,7 @@
 
 #include "emem/EMemParams.h"
 
-class CEMemInterpRun {
+class alignas(64) CEMemInterpRun {
 public:
     CEMemInterpRun() = default;
     CEMemInterpRun(const CEMemInterpRun&) = delete;
@@ -25,6 +25,8 @@ public:
     size_t size() const { return mOps.size(); }
 
     void interpolate(CInterpParams& p);
+    // The one line a kept field reads of the run itself, asked for ahead.
+    void prefetchKeptLine() const { __builtin_prefetch(this); }
 
     // How many values the last field visited or blended (the rest stood).
     size_t lastFieldWork() const { return mLastWork; }
@@ -57,30 +59,35 @@ private:
     bool holdStands(const CKfPathGroupDefault* g) const;
     bool rides(CParamIdentity* told);
 
-    std::vector<CEMemRegOpsIF*> mOps;
+    // What a kept field reads, first and on one line: a run is cold by
+    // the next field, and each line more is a miss more.
     // What the kept fields do, in the run's order; values that only stand
     // are left out.
     std::vector<CEntry> mPlan;
+    size_t mLastWork = 0;
+    // Every storage's edits as they stood before the storages' counts were
+    // last found standing: while they stand, no count is read.
+    uint64_t mAllEdits = 0;
+    // The last whole walk's segment and outside count, the key of a kept
+    // plan: a run is asked what it keeps only on a field that moved
+    // neither, so a segment's first field costs no more than a plain walk.
+    uint32_t mWalkedCurrent = 0;
+    uint32_t mWalkedNext = 0;
+    uint32_t mWalkedOutside = 0;
+    std::atomic<uint32_t> mOutsideStores{0};
+    uint16_t mTicks = CParamIdentity::kNoTicks;
+    bool mKept = false;
+    // mRiders is not empty.
+    bool mRiding = false;
+    bool mWalked = false;
+    bool mTicksAsked = false;
+
+    std::vector<CEMemRegOpsIF*> mOps;
     // The values the plan's walk found standing through the segment.
     std::vector<const CEMemRegOpsIF*> mStood;
     std::vector<CStorageEdits> mStorages;
     // The values that only move their panels' count ride this run's ticks,
     // moved once a kept field (number taken at the first such value).
     std::vector<CParamIdentity*> mRiders;
-    uint16_t mTicks = CParamIdentity::kNoTicks;
-    bool mTicksAsked = false;
-    bool mKept = false;
-    // The last whole walk's segment and outside count, the key of a kept
-    // plan: a run is asked what it keeps only on a field that moved
-    // neither, so a segment's first field costs no more than a plain walk.
-    bool mWalked = false;
-    uint32_t mWalkedCurrent = 0;
-    uint32_t mWalkedNext = 0;
-    uint32_t mWalkedOutside = 0;
-    // Every storage's edits as they stood before the storages' counts were
-    // last found standing: while they stand, no count is read.
-    uint64_t mAllEdits = 0;
-    size_t mLastWork = 0;
-    std::atomic<uint32_t> mOutsideStores{0};
     static inline std::atomic<bool> sKeeping{true};
 };

@@ -180,6 +180,9 @@ public:
     // nothing, while another thread holds the sublevels mutex.
     template <class Fn>
     bool tryForEachSublevel(Fn&& fn);
+    // The field's walk: each sublevel's lines asked for ahead of its visit.
+    template <class Fn>
+    bool tryForEachSublevelAhead(Fn&& fn);
     const std::string& getSublevelsMutexName() const { return mSublevels.getMutexName(); }
     const std::string& getFieldMutexName() const { return mpLevelsFieldMutex->name(); }
 
@@ -944,6 +947,17 @@ template <class Fn>
 bool CEMemLevel::tryForEachSublevel(Fn&& fn) {
     return mSublevels.tryForEach(
         [&](CEMemLevelMemberIF& m) { fn(static_cast<CSublevelMember&>(m).mSublevel); });
+}
+
+template <class Fn>
+bool CEMemLevel::tryForEachSublevelAhead(Fn&& fn) {
+    const auto sublevel = [](CEMemLevelMemberIF& m) -> CEMemSublevel& {
+        return static_cast<CSublevelMember&>(m).mSublevel;
+    };
+    return mSublevels.tryForEachAhead(
+        [&](CEMemLevelMemberIF& m) { fn(sublevel(m)); },
+        [&](CEMemLevelMemberIF& m) { sublevel(m).prefetchFieldLines(); },
+        [&](CEMemLevelMemberIF& m) { sublevel(m).prefetchFieldTargets(); });
 }
 
 template <class Fn>

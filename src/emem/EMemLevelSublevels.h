@@ -73,6 +73,36 @@ public:
             fn(*s);
         return true;
     }
+    // The same, asking for what the visits ahead read while this one runs,
+    // so a walk over cold objects overlaps their misses with the visits:
+    // the sublevel after the next two, the lines of the one after next
+    // (lines(s), no load but s), what the next one points at (targets(s),
+    // its lines in by then). The first ones are asked for before the walk.
+    template <class Fn, class Lines, class Targets>
+    bool tryForEachAhead(Fn&& fn, Lines&& lines, Targets&& targets) {
+        CSyncLock hold(*mpMutex, 0);
+        if (!hold)
+            return false;
+        const Walk walk(mSublevels);
+        CEMemLevelMemberIF* const* const at = walk.begin();
+        const size_t n = walk.size();
+        for (size_t i = 0; i < n && i < 3; ++i)
+            __builtin_prefetch(at[i]);
+        for (size_t i = 0; i < n && i < 2; ++i)
+            lines(*at[i]);
+        if (n > 0)
+            targets(*at[0]);
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 3 < n)
+                __builtin_prefetch(at[i + 3]);
+            if (i + 2 < n)
+                lines(*at[i + 2]);
+            if (i + 1 < n)
+                targets(*at[i + 1]);
+            fn(*at[i]);
+        }
+        return true;
+    }
     CSyncMutex& getMutex() { return *mpMutex; }
     const std::string& getMutexName() const { return mMutexName; }
 

@@ -7,6 +7,7 @@
 #include "emem/KeyframeTimeline.h"
 #include "emem/PortalSublevelList.h"
 #include "emem/SublevelEnables.h"
+#include "runtime/Prefetch.h"
 
 namespace {
 
@@ -174,6 +175,30 @@ bool CEMemSublevel::isSublevelEnabled() const {
     if (mpSublevelEnableParam)
         return static_cast<bool>(*mpSublevelEnableParam);
     return mpSublevelEnable != nullptr && static_cast<bool>(*mpSublevelEnable);
+}
+
+namespace {
+
+// A parameter's value and what its read goes through sit in its first lines.
+constexpr size_t kParamLines = 128;
+// A feature is entered through its table of functions.
+constexpr size_t kFeatureLines = 64;
+
+}  // namespace
+
+void CEMemSublevel::prefetchFieldLines() const {
+    __builtin_prefetch(this);
+    prefetchRange(&mFieldProcessingDisallowed, &mInterpParams + 1);
+}
+
+void CEMemSublevel::prefetchFieldTargets() const {
+    if (mpSublevelEnableParam)
+        prefetchLines(mpSublevelEnableParam, kParamLines);
+    else if (mpSublevelEnable)
+        prefetchLines(mpSublevelEnable, kParamLines);
+    prefetchLines(&mFeature, kFeatureLines);
+    if (mpTimeline)
+        mpTimeline->prefetchInterpLines();
 }
 
 void CEMemSublevel::doFieldRateEMemExecution() {

@@ -201,6 +201,11 @@ public:
 
     // Per-field and command entries.
     void doFieldRateEMemExecution();
+    // A walk over cold sublevels asks for the next ones' lines while it
+    // visits this one: first the sublevel's own (no load), then, once they
+    // are in, what they point at. A prefetch changes no value.
+    void prefetchFieldLines() const;
+    void prefetchFieldTargets() const;
     int doEnabledOperation();
     // A master command reaching an eDPM sublevel through the level proxies:
     // only a sublevel enabled on one of the two proxied levels takes it.
@@ -247,6 +252,8 @@ protected:
     // For the keyframed handlers, which fill the record and follow the
     // register themselves.
     CInterpParams& interpParams() { return mInterpParams; }
+    // The feature, read from the lines the field's walk asked for.
+    CEMemRegOpsIF& fieldFeature() { return mFeature; }
     void setCurrentRegister(const CEMemRegisterID& r) { mCurrentRegister = r; }
     // Joins `level` (or none): the assignment variants call this.
     void setLevel(CEMemSublevelLevelIF* level) { mpLevel = level; }
@@ -264,22 +271,24 @@ private:
     // fields, or the timeline's time.
     void takeInterpPoint(const CEMemSublevelInterpolateCmd& c);
 
+    // What the field's walk reads of every sublevel, together after the
+    // object's start: prefetchFieldLines asks for these lines.
+    bool mFieldProcessingDisallowed = false;
     bool mActiveIncarnation = true;
     bool mSublevelAcquired = false;
     CtrlSurfaceIndex mCmdFromSurfaceID = static_cast<CtrlSurfaceIndex>(0);
-    // PID 5912 "TimelineDelegate", on from the factory.
-    CDelegateSublevelParamBool mDelegateParam{*this, 5912, true};
+    unsigned mTickCmdTaken = 0;
     CParamBool* mpSublevelEnable = nullptr;
     CEnableSublevelParamBool* mpSublevelEnableParam = nullptr;
     CEMemRegOpsIF& mFeature;
     CEMemFeatureIF* mpFeatureIF = nullptr;
-    std::bitset<CEMemRegisterID::kLastEntry> mEmptyBits;
-    CInterpParams mInterpParams;
     CEMemSublevelLevelIF* mpLevel = nullptr;
     CKeyframeTimeline* mpTimeline = nullptr;
+    CInterpParams mInterpParams;
+    // PID 5912 "TimelineDelegate", on from the factory.
+    CDelegateSublevelParamBool mDelegateParam{*this, 5912, true};
+    std::bitset<CEMemRegisterID::kLastEntry> mEmptyBits;
     CEMemSublevelStorage mStorage;
-    bool mFieldProcessingDisallowed = false;
-    unsigned mTickCmdTaken = 0;
     CEMemRegisterID mCurrentRegister = CEMemRegisterID::mUnspecified;
     float mForcedDurationScaler = 1.0f;
     CEMemRegisterID mRegNum = CEMemRegisterID::mUnspecified;

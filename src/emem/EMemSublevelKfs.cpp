@@ -241,7 +241,7 @@ void CEMemSublevelKfs::interpolateTick(CEMemSublevelInterpolateCmd& c) {
         ip.mEffDisStart = c.mFirstField;
         ip.mEffDisEnd = c.mLastField;
         ip.computeCoefs(c.mRatio);
-        mFeature.interpolate(ip);
+        fieldFeature().interpolate(ip);
         return;
     }
     ip.mTime = c.mTime.getTime();
@@ -252,7 +252,7 @@ void CEMemSublevelKfs::interpolateTick(CEMemSublevelInterpolateCmd& c) {
     // level's field gate, so pages held across the feature's whole call
     // could be read after they were freed.
     if (ip.areCurrentKfNextKfSameReg())
-        mFeature.interpolate(ip);
+        fieldFeature().interpolate(ip);
 }
 
 // Learning replaces the register's whole timeline by one keyframe at time 0

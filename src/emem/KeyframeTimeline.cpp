@@ -8,6 +8,7 @@
 #include "emem/KfClipboard.h"
 #include "emem/MemoryCheck.h"
 #include "runtime/DeltaTime.h"
+#include "runtime/Prefetch.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
@@ -601,6 +602,10 @@ void CKeyframeTimeline::getDerivKfs(float t, CKfLearnSubOp& op) const {
     op.setPrevOutgoingAdjust(2.0f * (tc - tp) / (tc - tpp));
     op.setNextIncomingAdjust(2.0f * (tn - tc) / (tnn - tc));
     op.setNextOutgoingAdjust(2.0f * (tnn - tn) / (tnn - tc));
+}
+
+void CKeyframeTimeline::prefetchInterpLines() const {
+    prefetchRange(&mPublished, &mKept + 1);
 }
 
 void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {

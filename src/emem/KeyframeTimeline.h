@@ -74,6 +74,8 @@ public:
     CKeyframes& getProjections() const { return *mPublished.getKeyframes(); }
     void getDerivKfs(float t, CKfLearnSubOp& op) const;
     void calcInterpParams(CInterpParams& ip) const;
+    // Asks for the lines calcInterpParams starts from; changes no value.
+    void prefetchInterpLines() const;
     bool isEnoughHeap() const;
     bool isDelegated() const { return true; }
     void getTimelineStr(const CEMemRegisterID& r, std::string& out) const;

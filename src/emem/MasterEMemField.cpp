@@ -169,7 +169,8 @@ void CFrFeatureMasterEMem::doEMemOperation() {
             return;
         }
         const bool ran =
-            level->tryForEachSublevel([](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
+            level->tryForEachSublevelAhead(
+                [](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
         if (!ran) {
             // Their command waits for them instead of being retired unseen.
             level->keepTickCmd();

@@ -91,4 +91,44 @@ TEST(EMemLevelSublevelsTest, AWalkMayUnregisterWhatItVisits) {
     EXPECT_EQ(reg.size(), 0u);
 }
 
+// The field's walk hands each sublevel to its two look-aheads before its
+// visit (lines first), visits each once in order, and may release the one
+// it is on, for every length about the look-ahead's distance.
+TEST(EMemLevelSublevelsTest, AWalkThatLooksAheadVisitsEachOnceInOrderAfterItsLookAheads) {
+    for (int n = 0; n <= 5; ++n) {
+        CEMemLevelSublevels reg(kSuite, static_cast<eEMemLevels>(0));
+        std::vector<FakeMember> fakes;
+        fakes.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            fakes.emplace_back(1, static_cast<unsigned short>(i));
+        for (FakeMember& m : fakes)
+            reg.registerSublevel(m, false, 1.0f);
+        std::vector<std::string> events;
+        const auto id = [](CEMemLevelMemberIF& s) { return std::to_string(s.getSublevelID()); };
+        EXPECT_TRUE(reg.tryForEachAhead(
+            [&](CEMemLevelMemberIF& s) {
+                events.push_back("visit " + id(s));
+                reg.unregisterSublevel(s);
+            },
+            [&](CEMemLevelMemberIF& s) { events.push_back("lines " + id(s)); },
+            [&](CEMemLevelMemberIF& s) { events.push_back("targets " + id(s)); }));
+        std::vector<std::string> expected;
+        for (int i = 0; i < n; ++i) {
+            if (i == 0) {
+                for (int j : {0, 1})
+                    if (j < n)
+                        expected.push_back("lines " + std::to_string(j));
+                expected.push_back("targets 0");
+            }
+            if (i + 2 < n)
+                expected.push_back("lines " + std::to_string(i + 2));
+            if (i + 1 < n)
+                expected.push_back("targets " + std::to_string(i + 1));
+            expected.push_back("visit " + std::to_string(i));
+        }
+        EXPECT_EQ(events, expected) << n << " sublevels";
+        EXPECT_EQ(reg.size(), 0u);
+    }
+}
+
 }  // namespace e_mem_level_sublevels_test

@@ -532,6 +532,12 @@ void CFrFeatureTEKeyerTransform::buildInterpRuns() {
 }
 
 void CFrFeatureTEKeyerTransform::interpolate(CInterpParams& p) {
+    // The runs and the lights are cold by the next field: asked for
+    // together here, they arrive while the transform's own run walks.
+    for (const CEMemInterpRun& r : mInterpRuns)
+        r.prefetchKeptLine();
+    for (const auto& l : mLights)
+        l->prefetchFieldLines();
     CFrFeatureTETransform::interpolate(p);
     const auto run = [&](InterpRun r) { mInterpRuns[r].interpolate(p); };
     // The front run ends with the shadow's on flag: a shadow that is off

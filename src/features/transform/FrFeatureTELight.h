@@ -53,6 +53,12 @@ public:
     // Driven by the keyer transform only: the seven register operations,
     // the register-file section and the copy/swap section.
     void interpolate(CInterpParams& p) override;
+    // What interpolate first reads, asked for ahead; changes no value.
+    void prefetchFieldLines() const {
+        __builtin_prefetch(static_cast<const CEMemRegDiskOpsIF*>(this));
+        __builtin_prefetch(&mType);
+        __builtin_prefetch(&mTypeValue);
+    }
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
