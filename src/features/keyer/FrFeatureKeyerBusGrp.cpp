@@ -409,14 +409,6 @@ void CFrFeatureKeyerBusGrp::doCopySwapLoad(XMLNode& node) {
 
 // ---- getters
 
-bool CFrFeatureKeyerBusGrp::isAutoSetup(unsigned short nearFill, unsigned short nearCut) const {
-    if (mpKeyer == nullptr || nearFill == nearCut || !mpKeyer->hcAutoSetupCursorOn() ||
-        mpKeyer->hcKeyerModeVal() != kKeyerModeChromaKey || mpKeyer->isVideoKey())
-        return false;
-    const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
-    return config && config->getKeyType(nearCut) != kSourceNone;
-}
-
 unsigned short CFrFeatureKeyerBusGrp::fillEngSource() const {
     const unsigned short nf = getEngSource(hcGetNearFillSourceID());
     const unsigned short nc = getEngSource(hcGetNearCutSourceID());
@@ -467,18 +459,30 @@ unsigned short cutEngSourceOf(const XptBusReading& reading) {
 }
 }  // namespace
 
-void CFrFeatureKeyerBusGrp::takeReading(XptBusReading& reading) const {
+void CFrFeatureKeyerBusGrp::takeSources(XptBusReading& reading) const {
     reading.near[kNearFill] = hcGetNearFillSourceID();
     reading.near[kNearCut] = hcGetNearCutSourceID();
     reading.suite = getSuiteID();
     reading.remapping = mpRemapping;
     reading.flags = 0;
+}
+
+void CFrFeatureKeyerBusGrp::takeReading(XptBusReading& reading) const {
+    takeSources(reading);
     if (mpKeyer)
         reading.flags = static_cast<uint8_t>(
             (mpKeyer->hcKeyerSuperAddOn() ? kReadSuperAdd : 0) |
             (mpKeyer->isVideoKey() ? kReadVideoKey : 0) |
             (mpKeyer->hcKeyerModeVal() == kKeyerModeChromaKey ? kReadChromaMode : 0) |
             (mpKeyer->hcAutoSetupCursorOn() ? kReadCursorOn : 0));
+}
+
+bool CFrFeatureKeyerBusGrp::isAutoSetup(unsigned short nearFill, unsigned short nearCut) const {
+    if (mpKeyer == nullptr || nearFill == nearCut)
+        return false;
+    XptBusReading reading;
+    takeReading(reading);
+    return isAutoSetupOf(reading, nearFill, nearCut);
 }
 
 CXptBus::KeptReading CFrFeatureKeyerBusGrp::keptReading() const {
@@ -513,26 +517,24 @@ unsigned short CFrFeatureKeyerBusGrp::crosspointOf(const XptBusReading& reading,
     return source.fillCrosspoint(config);
 }
 
-unsigned short CFrFeatureKeyerBusGrp::fillCrosspoint(const CSystemConfig* config) const {
+unsigned short CFrFeatureKeyerBusGrp::crosspointNow(bool cut, const CSystemConfig* config) const {
     XptBusReading reading;
     takeReading(reading);
-    return crosspointOf(reading, false, config);
+    return crosspointOf(reading, cut, config);
+}
+
+unsigned short CFrFeatureKeyerBusGrp::fillCrosspoint(const CSystemConfig* config) const {
+    return crosspointNow(false, config);
 }
 
 unsigned short CFrFeatureKeyerBusGrp::cutEngSource() const {
-    const unsigned short nfl = hcGetNearFillSourceID();
-    const unsigned short ncl = hcGetNearCutSourceID();
-    if (ncl != nfl)
-        return getEngSource(ncl);
-    const CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(getSuiteID());
-    const unsigned short key = aliases ? aliases->getKeySource(nfl) : 0;
-    return key != 0 ? key : getEngSource(nfl);
+    XptBusReading reading;
+    takeSources(reading);
+    return cutEngSourceOf(reading);
 }
 
 unsigned short CFrFeatureKeyerBusGrp::cutCrosspoint(const CSystemConfig* config) const {
-    XptBusReading reading;
-    takeReading(reading);
-    return crosspointOf(reading, true, config);
+    return crosspointNow(true, config);
 }
 
 unsigned short CFrFeatureKeyerBusGrp::cutEngSourceForTally() const {

@@ -181,6 +181,10 @@ private:
     short setCut(CPISetData& set, bool front);
     CRegParamSourceID& sourceParam(unsigned short pid);
     unsigned short adjustForReentry(unsigned short source, short delta) const;
+    // The reading's sources alone, its keyer's switches left clear.
+    void takeSources(XptBusReading& reading) const;
+    // The crosspoint of a reading taken now.
+    unsigned short crosspointNow(bool cut, const CSystemConfig* config) const;
     // The automatic chroma setup shows the cut as fill.
     bool isAutoSetup(unsigned short nearFill, unsigned short nearCut) const;
 

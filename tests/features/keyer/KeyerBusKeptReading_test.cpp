@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -35,19 +34,6 @@ using K = CFrFeatureKeyer;
 CDeviceID keyerDid(int keyer) {
     return CDeviceID(kLogicalME2, static_cast<KeyerIDType>(keyer), static_cast<eEMemLevel>(0));
 }
-
-// Odd outputs take a group's fill, even ones its cut.
-class Routes : public CXptRoutesIF {
-public:
-    CXptBus* XptBusMappedToOutput(unsigned short output) const override {
-        auto it = bus.find(output);
-        return it == bus.end() ? nullptr : it->second;
-    }
-    unsigned short CutFillTypeMappedToOutput(unsigned short output) const override {
-        return output % 2 == 0 ? 1 : 0;
-    }
-    std::map<unsigned short, CXptBus*> bus;
-};
 
 // The remapping and the source table the crosspoints are looked up in.
 struct Tables {
@@ -127,20 +113,10 @@ TEST(KeyerBusKeptReading, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
     a.emplace(1);
     AcquiredKeyer b(2);
     ASSERT_EQ(b.source(G::kPIDBusSourceFillFront, plain[0]), kCPLSetSuccess);
-    Routes routes;
+    mefakes::FillCutRoutes routes;
     routes.bus = {{1, &a->grp()}, {2, &a->grp()}, {3, &b.grp()}, {4, &b.grp()}};
     CXptMap::configure(routes, &config);
 
-    const auto fresh = [&](unsigned short n) {
-        CXptBus* bus = routes.XptBusMappedToOutput(n);
-        return n % 2 == 0 ? bus->cutCrosspoint(&config) : bus->fillCrosspoint(&config);
-    };
-    const auto answers = [&] {
-        std::vector<unsigned short> got;
-        for (unsigned short n = 1; n <= 4; ++n)
-            got.push_back(fresh(n));
-        return got;
-    };
     // The copy/swap document holds the fresh group's sources.
     CKeyerTestDoc out;
     out.doc.getRegisterParamInfo().setUseCWB(true);
@@ -192,16 +168,14 @@ TEST(KeyerBusKeptReading, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
              a.emplace(1);
          }},
     };
-    for (unsigned short n = 1; n <= 4; ++n)
-        EXPECT_EQ(CXptMap::getInputBNCMappedToOutputBNC(n), fresh(n)) << n;
+    EXPECT_EQ(routes.mapped(), routes.asked(&config));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::vector<unsigned short> before = answers();
+        const std::vector<unsigned short> before = routes.asked(&config);
         row.change();
         if (row.shows)
-            EXPECT_NE(answers(), before) << "the row changes nothing";
-        for (unsigned short n = 1; n <= 4; ++n)
-            EXPECT_EQ(CXptMap::getInputBNCMappedToOutputBNC(n), fresh(n)) << n;
+            EXPECT_NE(routes.asked(&config), before) << "the row changes nothing";
+        EXPECT_EQ(routes.mapped(), routes.asked(&config));
     }
     CXptMap::configure(nullptr, nullptr);
 }
