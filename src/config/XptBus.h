@@ -8,6 +8,7 @@
 #include "ids/SuiteID.h"
 
 class CSystemConfig;
+class CSuiteSourceRemapping;
 
 // What a bus's crosspoints read of the bus itself: its near sources and
 // the switches that choose between them. The meaning is the bus kind's.
@@ -15,6 +16,9 @@ struct XptBusReading {
     unsigned short near[3] = {};
     SuiteIDType suite{};
     uint8_t flags = 0;
+    // The logical to engineering table the bus is bound to, where it keeps
+    // one of its own.
+    const CSuiteSourceRemapping* remapping = nullptr;
 };
 
 class CXptBus {

@@ -3,7 +3,8 @@
 // taken, so that the input BNC and the engineering source on an output are
 // one look-up and one call every field. Rebuilt only when the output map
 // changed. A bus that answers from a reading of itself (CXptBus::
-// keptReading) is read again only when its count moved.
+// keptReading: the aux buses and the keyers' bus groups) is read again only
+// when its count moved.
 #pragma once
 
 #include "ids/FrameDimensions.h"

@@ -93,6 +93,11 @@ public:
     float hcFgndFlareSuppressionVal() const { return mFlareSuppress.getVal(); }
     bool hcFgndFlareSuppressionOnVal() const { return mFlareSuppressOn.getBoolVal(); }
     bool hcAutoSetupCursorOnVal() const { return mCursorOn; }
+    // Every store of the cursor's switch also moves count.
+    void countCursorMoves(std::atomic<uint32_t>* count) {
+        mCursorOn.setChangeMark(&mCursorMark);
+        mCursorMark.alsoCount(count);
+    }
     bool hcAutoSetupColorPickerOnVal() const { return mColorPickerOn; }
     void hcSetAutoSetupColorPickerOnVal(bool on) { mColorPickerOn = on; }
     float hcAutoSetupXVal() const { return mAutoSetupX.getVal(); }
@@ -121,6 +126,7 @@ private:
     void forEachChroma(F&& f);
 
     CParamChangeMark mReadingMark;
+    CParamChangeMark mCursorMark;
     CFrFeatureCKPriSec mPrimary;
     CFrFeatureCKPriSec mSecondary;
     int mPhysicalME = -1;

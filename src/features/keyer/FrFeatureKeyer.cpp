@@ -169,6 +169,14 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mBusGrp.markSources(&mResizerStateMark);
     mKeyStore.markCutSelect(&mResizerStateMark);
     mpKeyRamp->markAirState(&mResizerStateMark);
+    // The output map's reading of the bus group: its sources, the mode and
+    // video key, super add and the chroma setup's cursor.
+    std::atomic<uint32_t>* xpt = CFrFeatureKeyerBusGrp::readingChanges();
+    mReadingMark.alsoCountWalk(xpt);
+    mResizerStateMark.alsoCountWalk(xpt);
+    mSuperAdd.setChangeMark(&mXptMark);
+    mXptMark.alsoCount(xpt);
+    mpColour->chromaKeyer().countCursorMoves(xpt);
     registerSrcMemListPrototype();
     setEffectRunningCheck([this] { return isMEEffectRunning(); });
     mpUpdater = std::make_unique<CKeyerUpdater>(*this);

@@ -646,4 +646,6 @@ private:
     const std::atomic<uint32_t>* mpSendMoves = nullptr;
     // Taken by none: only its count is read.
     CParamChangeMark mResizerStateMark;
+    // Super add, for the bus group's reading only: moves its count.
+    CParamChangeMark mXptMark;
 };

@@ -68,6 +68,7 @@ CFrFeatureKeyerBusGrp::CFrFeatureKeyerBusGrp(CDeviceID did, SuiteIDType suite, O
 }
 
 CFrFeatureKeyerBusGrp::~CFrFeatureKeyerBusGrp() {
+    sReadingChanges.fetch_add(1, std::memory_order_release);
     releaseArcChannel(true);
     releaseArcChannel(false);
     if (mpObjMap) {
@@ -87,6 +88,7 @@ void CFrFeatureKeyerBusGrp::setKeyerPtr(CFrFeatureKeyer* keyer) {
         return;
     }
     mpKeyer = keyer;
+    sReadingChanges.fetch_add(1, std::memory_order_release);
     if (mpObjMap == nullptr)
         return;
     const CDeviceID did = getDevice();
@@ -101,6 +103,7 @@ void CFrFeatureKeyerBusGrp::setKeyerPtr(CFrFeatureKeyer* keyer) {
 void CFrFeatureKeyerBusGrp::setSourceAliasSuite(SuiteIDType suite) {
     setSuiteID(suite);
     bindRemapping(suite);
+    sReadingChanges.fetch_add(1, std::memory_order_release);
 }
 
 void CFrFeatureKeyerBusGrp::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* profile) {
@@ -406,14 +409,6 @@ void CFrFeatureKeyerBusGrp::doCopySwapLoad(XMLNode& node) {
 
 // ---- getters
 
-bool CFrFeatureKeyerBusGrp::isAutoSetup(unsigned short nearFill, unsigned short nearCut) const {
-    if (mpKeyer == nullptr || nearFill == nearCut || !mpKeyer->hcAutoSetupCursorOn() ||
-        mpKeyer->hcKeyerModeVal() != kKeyerModeChromaKey || mpKeyer->isVideoKey())
-        return false;
-    const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
-    return config && config->getKeyType(nearCut) != kSourceNone;
-}
-
 unsigned short CFrFeatureKeyerBusGrp::fillEngSource() const {
     const unsigned short nf = getEngSource(hcGetNearFillSourceID());
     const unsigned short nc = getEngSource(hcGetNearCutSourceID());
@@ -426,42 +421,120 @@ unsigned short CFrFeatureKeyerBusGrp::fillSourceAliasSource() const {
     return nf != nc && isAutoSetup(getEngSource(nf), getEngSource(nc)) ? nc : nf;
 }
 
-unsigned short CFrFeatureKeyerBusGrp::fillCrosspoint(const CSystemConfig* config) const {
-    if (config == nullptr)
-        return 0;
-    const unsigned short nf = getEngSource(hcGetNearFillSourceID());
-    const unsigned short nc = getEngSource(hcGetNearCutSourceID());
-    if (isAutoSetup(nf, nc))
-        return config->getSystemSource(nc).cutCrosspoint(config);
-    return config->getSystemSource(nf).fillCrosspoint(config);
+namespace {
+// The reading's near sources and its keyer's switches; none without a
+// keyer.
+enum : int { kNearFill = 0, kNearCut = 1 };
+enum : uint8_t {
+    kReadSuperAdd = 1,
+    kReadVideoKey = 2,
+    kReadChromaMode = 4,
+    kReadCursorOn = 8,
+};
+
+unsigned short engSourceOf(const XptBusReading& reading, unsigned short logical) {
+    return reading.remapping ? static_cast<unsigned short>(
+                                   reading.remapping->getEngSrcMappedToLogicalSource(
+                                       static_cast<eAliasID>(logical)))
+                             : 0;
 }
 
-unsigned short CFrFeatureKeyerBusGrp::cutEngSource() const {
-    const unsigned short nfl = hcGetNearFillSourceID();
-    const unsigned short ncl = hcGetNearCutSourceID();
+// The automatic chroma setup shows the cut as fill.
+bool isAutoSetupOf(const XptBusReading& reading, unsigned short nearFill, unsigned short nearCut) {
+    if (nearFill == nearCut || (reading.flags & kReadCursorOn) == 0 ||
+        (reading.flags & kReadChromaMode) == 0 || (reading.flags & kReadVideoKey) != 0)
+        return false;
+    const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+    return config && config->getKeyType(nearCut) != kSourceNone;
+}
+
+unsigned short cutEngSourceOf(const XptBusReading& reading) {
+    const unsigned short nfl = reading.near[kNearFill];
+    const unsigned short ncl = reading.near[kNearCut];
     if (ncl != nfl)
-        return getEngSource(ncl);
-    const CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(getSuiteID());
+        return engSourceOf(reading, ncl);
+    const CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(reading.suite);
     const unsigned short key = aliases ? aliases->getKeySource(nfl) : 0;
-    return key != 0 ? key : getEngSource(nfl);
+    return key != 0 ? key : engSourceOf(reading, nfl);
+}
+}  // namespace
+
+void CFrFeatureKeyerBusGrp::takeSources(XptBusReading& reading) const {
+    reading.near[kNearFill] = hcGetNearFillSourceID();
+    reading.near[kNearCut] = hcGetNearCutSourceID();
+    reading.suite = getSuiteID();
+    reading.remapping = mpRemapping;
+    reading.flags = 0;
 }
 
-unsigned short CFrFeatureKeyerBusGrp::cutCrosspoint(const CSystemConfig* config) const {
+void CFrFeatureKeyerBusGrp::takeReading(XptBusReading& reading) const {
+    takeSources(reading);
+    if (mpKeyer)
+        reading.flags = static_cast<uint8_t>(
+            (mpKeyer->hcKeyerSuperAddOn() ? kReadSuperAdd : 0) |
+            (mpKeyer->isVideoKey() ? kReadVideoKey : 0) |
+            (mpKeyer->hcKeyerModeVal() == kKeyerModeChromaKey ? kReadChromaMode : 0) |
+            (mpKeyer->hcAutoSetupCursorOn() ? kReadCursorOn : 0));
+}
+
+bool CFrFeatureKeyerBusGrp::isAutoSetup(unsigned short nearFill, unsigned short nearCut) const {
+    if (mpKeyer == nullptr || nearFill == nearCut)
+        return false;
+    XptBusReading reading;
+    takeReading(reading);
+    return isAutoSetupOf(reading, nearFill, nearCut);
+}
+
+CXptBus::KeptReading CFrFeatureKeyerBusGrp::keptReading() const {
+    if (mpKeyer == nullptr)
+        return {};
+    return {&readingCount, &crosspointOf};
+}
+
+unsigned short CFrFeatureKeyerBusGrp::crosspointOf(const XptBusReading& reading, bool cut,
+                                                   const CSystemConfig* config) {
     if (config == nullptr)
         return 0;
-    const bool superAdd = mpKeyer && mpKeyer->hcKeyerSuperAddOn();
-    const unsigned short s = superAdd ? kEngBlackKey : cutEngSource();
+    if (!cut) {
+        const unsigned short nf = engSourceOf(reading, reading.near[kNearFill]);
+        const unsigned short nc = engSourceOf(reading, reading.near[kNearCut]);
+        if (isAutoSetupOf(reading, nf, nc))
+            return config->getSystemSource(nc).cutCrosspoint(config);
+        return config->getSystemSource(nf).fillCrosspoint(config);
+    }
+    const unsigned short s =
+        (reading.flags & kReadSuperAdd) != 0 ? kEngBlackKey : cutEngSourceOf(reading);
     const eSourceKeyType t = config->getKeyType(s);
     const CSources& source = config->getSystemSource(s);
-    if (mpKeyer && mpKeyer->isVideoKey())
+    if ((reading.flags & kReadVideoKey) != 0)
         return source.fillCrosspoint(config);
-    if (mpKeyer && mpKeyer->hcKeyerModeVal() == kKeyerModeChromaKey)
+    if ((reading.flags & kReadChromaMode) != 0)
         return t == kSourceChroma ? source.cutCrosspoint(config) : source.fillCrosspoint(config);
     if (t == kSourceLum)
         return source.cutCrosspoint(config);
-    if (t == kSourceNone && source.fillCrosspoint(config) == fillCrosspoint(config))
+    if (t == kSourceNone && source.fillCrosspoint(config) == crosspointOf(reading, false, config))
         return config->getSystemSource(kEngWhite).fillCrosspoint(config);
     return source.fillCrosspoint(config);
+}
+
+unsigned short CFrFeatureKeyerBusGrp::crosspointNow(bool cut, const CSystemConfig* config) const {
+    XptBusReading reading;
+    takeReading(reading);
+    return crosspointOf(reading, cut, config);
+}
+
+unsigned short CFrFeatureKeyerBusGrp::fillCrosspoint(const CSystemConfig* config) const {
+    return crosspointNow(false, config);
+}
+
+unsigned short CFrFeatureKeyerBusGrp::cutEngSource() const {
+    XptBusReading reading;
+    takeSources(reading);
+    return cutEngSourceOf(reading);
+}
+
+unsigned short CFrFeatureKeyerBusGrp::cutCrosspoint(const CSystemConfig* config) const {
+    return crosspointNow(true, config);
 }
 
 unsigned short CFrFeatureKeyerBusGrp::cutEngSourceForTally() const {

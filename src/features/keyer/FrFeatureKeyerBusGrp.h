@@ -9,6 +9,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 #include "api/cpi/ParamTypes.h"
 #include "config/XptBus.h"
@@ -136,6 +138,21 @@ public:
     unsigned short getCutID() const { return hcGetNearCutSourceID(); }
     unsigned short fillCrosspoint(const CSystemConfig* config) const override;
     unsigned short cutCrosspoint(const CSystemConfig* config) const override;
+    // The output map keeps a keyer's group's reading while readingCount
+    // stands; a group without its keyer has no marks and is asked each
+    // field.
+    KeptReading keptReading() const override;
+    void takeReading(XptBusReading& reading) const override;
+    // Moves with every store of any keyed group's sources and back
+    // selection, of its keyer's mode, video key and super add and of the
+    // automatic chroma setup's cursor, and when a group's suite or keyer is
+    // bound or a group goes.
+    static uint32_t readingCount() { return sReadingChanges.load(std::memory_order_acquire); }
+    static std::atomic<uint32_t>* readingChanges() { return &sReadingChanges; }
+    // A crosspoint from a reading; the aliases, the remapping's table and
+    // the source table are looked up on each call.
+    static unsigned short crosspointOf(const XptBusReading& reading, bool cut,
+                                       const CSystemConfig* config);
     unsigned short fillEngSource() const override;
     unsigned short fillSourceAliasSource() const override;
     unsigned short cutEngSource() const override;
@@ -164,6 +181,10 @@ private:
     short setCut(CPISetData& set, bool front);
     CRegParamSourceID& sourceParam(unsigned short pid);
     unsigned short adjustForReentry(unsigned short source, short delta) const;
+    // The reading's sources alone, its keyer's switches left clear.
+    void takeSources(XptBusReading& reading) const;
+    // The crosspoint of a reading taken now.
+    unsigned short crosspointNow(bool cut, const CSystemConfig* config) const;
     // The automatic chroma setup shows the cut as fill.
     bool isAutoSetup(unsigned short nearFill, unsigned short nearCut) const;
 
@@ -180,4 +201,5 @@ private:
     std::array<unsigned short, kTableSize> mFrontCuts{};
     std::array<unsigned short, kTableSize> mBackCuts{};
     CFrFeatureKeyer* mpKeyer = nullptr;
+    static inline std::atomic<uint32_t> sReadingChanges{0};
 };

@@ -278,20 +278,6 @@ TEST(AuxBus, ItsCrosspointsFollowTheModeAndTheRecordElements) {
               config.getSystemSource(resources.eng(plain)).fillCrosspoint(&config));
 }
 
-// Outputs 1 and 2 take the video-key bus's fill and cut, 3 and 4 the
-// other bus's.
-class AuxRoutes : public CXptRoutesIF {
-public:
-    CXptBus* XptBusMappedToOutput(unsigned short output) const override {
-        auto it = bus.find(output);
-        return it == bus.end() ? nullptr : it->second;
-    }
-    unsigned short CutFillTypeMappedToOutput(unsigned short output) const override {
-        return output % 2 == 0 ? 1 : 0;
-    }
-    std::map<unsigned short, CXptBus*> bus;
-};
-
 // The output map keeps each aux bus's reading while the buses' count
 // stands. Each row is a store of one thing the reading holds and must be
 // seen in the map as the bus itself answers.
@@ -336,20 +322,12 @@ TEST(AuxBus, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
     QueuedAux second(false);
     vk->aux.setAuxBus(ka, ka, ka, ka, false);
     second.aux.setAuxBus(ka, ka, pa, pa, false);
-    AuxRoutes routes;
+    // Outputs 1 and 2 take the video-key bus's fill and cut, 3 and 4 the
+    // other bus's.
+    mefakes::FillCutRoutes routes;
     routes.bus = {{1, &vk->aux}, {2, &vk->aux}, {3, &second.aux}, {4, &second.aux}};
     CXptMap::configure(routes, &config);
 
-    const auto fresh = [&](unsigned short n) {
-        CXptBus* bus = routes.XptBusMappedToOutput(n);
-        return n % 2 == 0 ? bus->cutCrosspoint(&config) : bus->fillCrosspoint(&config);
-    };
-    const auto answers = [&] {
-        std::vector<unsigned short> got;
-        for (unsigned short n = 1; n <= 4; ++n)
-            got.push_back(fresh(n));
-        return got;
-    };
     const auto records = [&](short value) {
         CPISetData s(static_cast<PIDType>(A::kPIDBusRecordElements), vk->aux.getDevice().getID(),
                      kCpl2Absolute, false);
@@ -404,15 +382,13 @@ TEST(AuxBus, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
              CXptMap::configure(routes, &config);
          }},
     };
-    for (unsigned short n = 1; n <= 4; ++n)
-        EXPECT_EQ(CXptMap::getInputBNCMappedToOutputBNC(n), fresh(n)) << n;
+    EXPECT_EQ(routes.mapped(), routes.asked(&config));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::vector<unsigned short> before = answers();
+        const std::vector<unsigned short> before = routes.asked(&config);
         row.change();
-        ASSERT_NE(answers(), before) << "the row changes nothing";
-        for (unsigned short n = 1; n <= 4; ++n)
-            EXPECT_EQ(CXptMap::getInputBNCMappedToOutputBNC(n), fresh(n)) << n;
+        ASSERT_NE(routes.asked(&config), before) << "the row changes nothing";
+        EXPECT_EQ(routes.mapped(), routes.asked(&config));
     }
     config.setVideoKeySourceConfig(resources.eng(ka), keyedCut, true);
     CXptMap::configure(nullptr, nullptr);

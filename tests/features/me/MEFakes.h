@@ -4,11 +4,14 @@
 // one substitution table.
 #pragma once
 
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "api/cpi/SysCPLIF.h"
+#include "config/XptBus.h"
+#include "config/XptMap.h"
 #include "core/ServiceRegistry.h"
 #include "features/me/LinkableBus.h"
 #include "features/me/MEResourcesIF.h"
@@ -98,6 +101,32 @@ public:
 
 private:
     Feature& mFeature;
+};
+
+// Odd outputs take their bus's fill, even ones its cut: what the output map
+// answers for them beside what their buses answer when asked.
+class FillCutRoutes : public CXptRoutesIF {
+public:
+    CXptBus* XptBusMappedToOutput(unsigned short output) const override {
+        auto it = bus.find(output);
+        return it == bus.end() ? nullptr : it->second;
+    }
+    unsigned short CutFillTypeMappedToOutput(unsigned short output) const override {
+        return output % 2 == 0 ? 1 : 0;
+    }
+    std::vector<unsigned short> asked(const CSystemConfig* config) const {
+        std::vector<unsigned short> got;
+        for (const auto& [output, b] : bus)
+            got.push_back(output % 2 == 0 ? b->cutCrosspoint(config) : b->fillCrosspoint(config));
+        return got;
+    }
+    std::vector<unsigned short> mapped() const {
+        std::vector<unsigned short> got;
+        for (const auto& entry : bus)
+            got.push_back(CXptMap::getInputBNCMappedToOutputBNC(entry.first));
+        return got;
+    }
+    std::map<unsigned short, CXptBus*> bus;
 };
 
 }  // namespace mefakes
