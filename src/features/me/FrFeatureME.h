@@ -379,6 +379,9 @@ public:
     // the resizer's enable, which moves resizersMoves.
     const std::atomic<uint32_t>& resizerKeyersMoves() const { return mResizerKeyersMoves; }
     const std::atomic<uint32_t>& resizersMoves() const { return mResizersMoves; }
+    // Moved by every store into what the TE step's first pass reads of the
+    // keyers and backgrounds (their transforms' corner pinning among it).
+    const std::atomic<uint32_t>& teWalkMoves() const { return mTEWalkMoves; }
     // For the tests: the TE step's passes over the keyers and backgrounds
     // left out whole.
     unsigned teWalksLeftOut() const { return mTEWalksLeftOut; }

@@ -77,6 +77,19 @@ private:
         CVideoReadingStands stands;
         HalKeyerVideoProc reading;
     };
+    // A keyer's key mix opacity and partition as last read, while the M/E's
+    // counts of its keyers' own values and of its TE walk (the corner
+    // pinning's values move it) stand.
+    struct KeptKeyMix {
+        const CFrFeatureKeyer* keyer = nullptr;
+        bool read = false;
+        uint32_t keyerMoves = 0;
+        uint32_t walkMoves = 0;
+        float opacity = 0.0f;
+        int partition = 0;
+    };
+    const KeptKeyMix& keyMix(int k, CFrFeatureKeyer& keyer, uint32_t keyerMoves,
+                             uint32_t walkMoves);
     const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe);
     const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe);
 
@@ -86,6 +99,7 @@ private:
     KeptBkgdSend mBkgdSends[kNumBkgdsPerME];
     KeptResizerKeyer mResizerKeyers[kNumKeyersPerME];
     KeptVideo mBkgdVideo[kNumBkgdsPerME];
+    KeptKeyMix mKeyMixes[kNumKeyersPerME];
     KeptShape mComplexShapes[std::extent_v<decltype(HalTransitionState::complexWipes)>];
     KeptTransWipe mTransWipes[std::extent_v<decltype(HalTransitionState::transWipes)>]
                              [std::extent_v<decltype(HalTransitionState::transWipes), 1>];
