@@ -579,9 +579,13 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         h.useRamp = out.hcUseRamp();
         h.pvwTrans = out.hcIsPvwTransOn();
     }
+    // Loaded before the wipes are looked at: a store landing meanwhile moves
+    // it again for the next field.
+    const uint32_t shapes = mME.complexShapesMoves().load(std::memory_order_acquire);
     for (int g = 0; g < 4; ++g)
         std::memcpy(static_cast<void*>(&t.complexWipes[g]),
-                    &complexShape(g, transitions->getComplexWipe(g)), sizeof(HalWipeShape));
+                    &complexShape(g, transitions->getComplexWipe(g), shapes),
+                    sizeof(HalWipeShape));
     t.meMode = static_cast<int>(mME.getMeMode());
     t.edpm = mME.getMEincarnation() == kEDPM;
     return true;
@@ -603,14 +607,20 @@ const CHalMEReadings::KeptKeyMix& CHalMEReadings::keyMix(int k, CFrFeatureKeyer&
     return kept;
 }
 
-const HalWipeShape& CHalMEReadings::complexShape(int g, CFrFeatureComplexWipe& wipe) {
+const HalWipeShape& CHalMEReadings::complexShape(int g, CFrFeatureComplexWipe& wipe,
+                                                 uint32_t moves) {
     KeptShape& k = mComplexShapes[g];
+    if (k.counted && k.wipe == &wipe && k.moves == moves)
+        return k.shape;
     // Taken before the values are read: a store landing during the read
     // marks again for the next field.
-    if (wipe.hcShapeMark().take() || k.wipe != &wipe) {
+    CParamChangeMark& mark = wipe.hcShapeMark();
+    if (mark.take() || k.wipe != &wipe) {
         readShape(wipe, k.shape);
         k.wipe = &wipe;
     }
+    k.counted = mark.alsoCounted() == &mME.complexShapesMoves();
+    k.moves = moves;
     return k.shape;
 }
 

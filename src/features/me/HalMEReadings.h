@@ -44,9 +44,12 @@ public:
 private:
     class KeyerReader;
     // A wipe's values as last read; read again after its mark moved or for
-    // another wipe. Zeroed bytes first, so a copy is the same bytes.
+    // another wipe. Zeroed bytes first, so a copy is the same bytes. While
+    // the M/E's count the mark also moves stands, the mark is not looked at.
     struct KeptShape {
         const CFrFeatureComplexWipe* wipe = nullptr;
+        bool counted = false;
+        uint32_t moves = 0;
         HalWipeShape shape;
     };
     struct KeptTransWipe {
@@ -90,7 +93,7 @@ private:
     };
     const KeptKeyMix& keyMix(int k, CFrFeatureKeyer& keyer, uint32_t keyerMoves,
                              uint32_t walkMoves);
-    const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe);
+    const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe, uint32_t moves);
     const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe);
 
     CFrFeatureME& mME;
