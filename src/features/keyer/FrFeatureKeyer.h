@@ -383,6 +383,9 @@ public:
     // invert, fore/background mode, clip, gain, key size, position, opacity
     // or partition since the last take (and at first).
     bool takeReadingMark() { return mReadingMark.take(); }
+    // The count the reading mark also moves (null: none): while it stands
+    // the mark need not be looked at.
+    const std::atomic<uint32_t>* readingCount() const { return mReadingMark.alsoCounted(); }
     // Every change of what the resizer's flash prevention reads of the
     // keyer (its mode, cut and fill sources, key-store cut page, key air
     // state) also moves count; the resizer's enable is on its own count.

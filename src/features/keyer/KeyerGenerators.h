@@ -67,7 +67,11 @@ public:
     // The walk count of that reader's owner: the reading mark moves it too.
     void countForceMaskOpacityWalk(std::atomic<uint32_t>* count) {
         mReadingMark.alsoCountWalk(count);
+        mpReadingWalk = count;
     }
+    // That walk count (null: none): while it stands, no store moved the
+    // reading mark, so its reader need not look at the mark.
+    const std::atomic<uint32_t>* readingWalkCount() const { return mpReadingWalk; }
 
     // A suite keyer's wipe sublevel: from now on the two simple wipes meet
     // E-MEM through it (it goes where the keyer's sublevel goes) and no
@@ -112,6 +116,7 @@ private:
     bool isCopySwapGroup(const CEMemRegOpsIF& block) const;
 
     CParamChangeMark mReadingMark;
+    const std::atomic<uint32_t>* mpReadingWalk = nullptr;
     CFrFeatureMaskGen mForceMask;
     CFrFeatureMaskGen mInhibitMask;
     CFrFeatureSimpleWipe mWipe1;

@@ -505,9 +505,11 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
         mpPartitionBoundary = std::make_unique<CMEPartitionBoundary>(*this, device, suite, map);
         // An effect on the boundary holds the wipes' assignments, as the
         // keyers' and backgrounds'.
-        for (int n = 0; n < 4; ++n)
+        for (int n = 0; n < 4; ++n) {
             mpTransitions->getComplexWipe(n).setEffectRunningCheck(
                 [this] { return mModeParam.isEffectRunning(); });
+            mpTransitions->getComplexWipe(n).hcShapeMark().alsoCount(&mComplexShapesMoves);
+        }
     }
     registerEventObjects();
 }

@@ -379,6 +379,11 @@ public:
     // the resizer's enable, which moves resizersMoves.
     const std::atomic<uint32_t>& resizerKeyersMoves() const { return mResizerKeyersMoves; }
     const std::atomic<uint32_t>& resizersMoves() const { return mResizersMoves; }
+    // Moved by every store into what the TE step's first pass reads of the
+    // keyers and backgrounds (their transforms' corner pinning among it).
+    const std::atomic<uint32_t>& teWalkMoves() const { return mTEWalkMoves; }
+    // Moved by every store into the complex wipes' shapes (their marks').
+    const std::atomic<uint32_t>& complexShapesMoves() const { return mComplexShapesMoves; }
     // For the tests: the TE step's passes over the keyers and backgrounds
     // left out whole.
     unsigned teWalksLeftOut() const { return mTEWalksLeftOut; }
@@ -485,6 +490,7 @@ private:
     // stores. While it, the slot and the field dominance stand since a pass
     // in which none had anything to do, the pass is left out.
     std::atomic<uint32_t> mTEWalkMoves{0};
+    std::atomic<uint32_t> mComplexShapesMoves{0};
     struct TEWalk {
         bool stood = false;
         uint32_t on = 0;

@@ -216,10 +216,16 @@ public:
     bool hcRead(HalKeyerReading& r) override {
         CFrFeatureKeyer& k = mKeyer;
         // The keyer's own values are read again only after a store moved
-        // one (the first read takes the mark too).
-        if (k.takeReadingMark() || !mOwnRead) {
-            readOwn(k, mOwn);
-            mOwnRead = true;
+        // one (the first read takes the mark too); the mark is looked at
+        // only after the count it also moves moved.
+        if (!mOwnRead || !mpOwnCount ||
+            mpOwnCount->load(std::memory_order_acquire) != mOwnCountMoves) {
+            mpOwnCount = k.readingCount();
+            mOwnCountMoves = mpOwnCount ? mpOwnCount->load(std::memory_order_acquire) : 0;
+            if (k.takeReadingMark() || !mOwnRead) {
+                readOwn(k, mOwn);
+                mOwnRead = true;
+            }
         }
         r.mode = mOwn.mode;
         r.shapingControl = mOwn.shapingControl;
@@ -240,13 +246,23 @@ public:
         // The generator blocks are read again only after a store moved one
         // of their values.
         CKeyerGenerators& g = k.hcGenerators();
-        // The first read takes the mark too: it reads every value.
-        if (g.takeReadingMark() || mGeneratorsTake == 0) {
-            mGenerators.forceOpacity = g.forceMask().hcMaskGenOpacityVal();
-            mGenerators.inhibitOpacity = g.inhibitMask().hcMaskGenOpacityVal();
-            mGenerators.patternBorderOpacity = g.presetPattern().hcBorderOpacityVal();
-            readKeyerWipes(g, mWipes);
-            mGeneratorsTake = nextTake();
+        // While the M/E's walk count the mark also moves stands, the mark is
+        // not looked at (the count is loaded before the take; the pointer is
+        // the keyer's for its life).
+        const uint32_t walk =
+            mpGeneratorsWalk ? mpGeneratorsWalk->load(std::memory_order_acquire) : 0;
+        if (!mpGeneratorsWalk || walk != mGeneratorsWalkMoves || mGeneratorsTake == 0) {
+            mpGeneratorsWalk = g.readingWalkCount();
+            mGeneratorsWalkMoves =
+                mpGeneratorsWalk ? mpGeneratorsWalk->load(std::memory_order_acquire) : 0;
+            // The first read takes the mark too: it reads every value.
+            if (g.takeReadingMark() || mGeneratorsTake == 0) {
+                mGenerators.forceOpacity = g.forceMask().hcMaskGenOpacityVal();
+                mGenerators.inhibitOpacity = g.inhibitMask().hcMaskGenOpacityVal();
+                mGenerators.patternBorderOpacity = g.presetPattern().hcBorderOpacityVal();
+                readKeyerWipes(g, mWipes);
+                mGeneratorsTake = nextTake();
+            }
         }
         if (r.generatorsTake != mGeneratorsTake) {
             std::memcpy(static_cast<void*>(&r.generators), &mGenerators, sizeof mGenerators);
@@ -429,10 +445,17 @@ private:
     CFrFeatureKeyer& mKeyer;
     int mIndex;
     bool mOwnRead = false;
+    // The count the keyer's mark moves (null: none), as at the last look.
+    const std::atomic<uint32_t>* mpOwnCount = nullptr;
+    uint32_t mOwnCountMoves = 0;
     Own mOwn;
     bool mSendRead = false;
     uint32_t mSendMoves = 0;
     HalEfxSendReading mSend;
+    // The walk count the generators' mark moves (null: none) and its value
+    // at the last look at the mark.
+    const std::atomic<uint32_t>* mpGeneratorsWalk = nullptr;
+    uint32_t mGeneratorsWalkMoves = 0;
     // The take numbers of the kept blocks; 0 until the first read.
     unsigned long long mGeneratorsTake = 0;
     HalKeyerGenerators mGenerators;
@@ -524,14 +547,24 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
                         sizeof kept.wipeValues);
         }
     }
+    // Loaded before the keyers are read: a store landing meanwhile moves
+    // them again for the next field.
+    const uint32_t keyerMoves = mME.resizerKeyersMoves().load(std::memory_order_acquire);
+    const uint32_t walkMoves = mME.teWalkMoves().load(std::memory_order_acquire);
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         CKeyRamp* ramp = transitions->getKeyRamp(static_cast<KeyerIDType>(k));
         CFrFeatureKeyer* keyer = mME.hcGetKeyer(static_cast<unsigned short>(k));
         t.hasKeyer[k] = ramp && keyer;
         t.keyRamps[k].ramp = ramp ? ramp->hcRamp() : 0.0f;
         t.keyRamps[k].showKey = ramp && ramp->hcIsShowKeyOn();
-        t.keyOpacity[k] = keyer ? keyMixOpacity(*keyer) : 0.0f;
-        t.keyPartition[k] = keyer ? keyer->splitAssignVal() : 0;
+        if (keyer) {
+            const KeptKeyMix& mix = keyMix(k, *keyer, keyerMoves, walkMoves);
+            t.keyOpacity[k] = mix.opacity;
+            t.keyPartition[k] = mix.partition;
+        } else {
+            t.keyOpacity[k] = 0.0f;
+            t.keyPartition[k] = 0;
+        }
     }
     for (int o = 0; o < 4; ++o) {
         const CPGMOutput& out = transitions->getPGMOutput(o);
@@ -546,22 +579,48 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         h.useRamp = out.hcUseRamp();
         h.pvwTrans = out.hcIsPvwTransOn();
     }
+    // Loaded before the wipes are looked at: a store landing meanwhile moves
+    // it again for the next field.
+    const uint32_t shapes = mME.complexShapesMoves().load(std::memory_order_acquire);
     for (int g = 0; g < 4; ++g)
         std::memcpy(static_cast<void*>(&t.complexWipes[g]),
-                    &complexShape(g, transitions->getComplexWipe(g)), sizeof(HalWipeShape));
+                    &complexShape(g, transitions->getComplexWipe(g), shapes),
+                    sizeof(HalWipeShape));
     t.meMode = static_cast<int>(mME.getMeMode());
     t.edpm = mME.getMEincarnation() == kEDPM;
     return true;
 }
 
-const HalWipeShape& CHalMEReadings::complexShape(int g, CFrFeatureComplexWipe& wipe) {
+const CHalMEReadings::KeptKeyMix& CHalMEReadings::keyMix(int k, CFrFeatureKeyer& keyer,
+                                                         uint32_t keyerMoves,
+                                                         uint32_t walkMoves) {
+    KeptKeyMix& kept = mKeyMixes[k];
+    if (!kept.read || kept.keyer != &keyer || kept.keyerMoves != keyerMoves ||
+        kept.walkMoves != walkMoves) {
+        kept.opacity = keyMixOpacity(keyer);
+        kept.partition = keyer.splitAssignVal();
+        kept.keyer = &keyer;
+        kept.keyerMoves = keyerMoves;
+        kept.walkMoves = walkMoves;
+        kept.read = true;
+    }
+    return kept;
+}
+
+const HalWipeShape& CHalMEReadings::complexShape(int g, CFrFeatureComplexWipe& wipe,
+                                                 uint32_t moves) {
     KeptShape& k = mComplexShapes[g];
+    if (k.counted && k.wipe == &wipe && k.moves == moves)
+        return k.shape;
     // Taken before the values are read: a store landing during the read
     // marks again for the next field.
-    if (wipe.hcShapeMark().take() || k.wipe != &wipe) {
+    CParamChangeMark& mark = wipe.hcShapeMark();
+    if (mark.take() || k.wipe != &wipe) {
         readShape(wipe, k.shape);
         k.wipe = &wipe;
     }
+    k.counted = mark.alsoCounted() == &mME.complexShapesMoves();
+    k.moves = moves;
     return k.shape;
 }
 

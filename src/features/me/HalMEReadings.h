@@ -44,9 +44,12 @@ public:
 private:
     class KeyerReader;
     // A wipe's values as last read; read again after its mark moved or for
-    // another wipe. Zeroed bytes first, so a copy is the same bytes.
+    // another wipe. Zeroed bytes first, so a copy is the same bytes. While
+    // the M/E's count the mark also moves stands, the mark is not looked at.
     struct KeptShape {
         const CFrFeatureComplexWipe* wipe = nullptr;
+        bool counted = false;
+        uint32_t moves = 0;
         HalWipeShape shape;
     };
     struct KeptTransWipe {
@@ -77,7 +80,20 @@ private:
         CVideoReadingStands stands;
         HalKeyerVideoProc reading;
     };
-    const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe);
+    // A keyer's key mix opacity and partition as last read, while the M/E's
+    // counts of its keyers' own values and of its TE walk (the corner
+    // pinning's values move it) stand.
+    struct KeptKeyMix {
+        const CFrFeatureKeyer* keyer = nullptr;
+        bool read = false;
+        uint32_t keyerMoves = 0;
+        uint32_t walkMoves = 0;
+        float opacity = 0.0f;
+        int partition = 0;
+    };
+    const KeptKeyMix& keyMix(int k, CFrFeatureKeyer& keyer, uint32_t keyerMoves,
+                             uint32_t walkMoves);
+    const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe, uint32_t moves);
     const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe);
 
     CFrFeatureME& mME;
@@ -86,6 +102,7 @@ private:
     KeptBkgdSend mBkgdSends[kNumBkgdsPerME];
     KeptResizerKeyer mResizerKeyers[kNumKeyersPerME];
     KeptVideo mBkgdVideo[kNumBkgdsPerME];
+    KeptKeyMix mKeyMixes[kNumKeyersPerME];
     KeptShape mComplexShapes[std::extent_v<decltype(HalTransitionState::complexWipes)>];
     KeptTransWipe mTransWipes[std::extent_v<decltype(HalTransitionState::transWipes)>]
                              [std::extent_v<decltype(HalTransitionState::transWipes), 1>];

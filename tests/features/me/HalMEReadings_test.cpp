@@ -22,6 +22,8 @@
 #include "features/me/FrFeatureME.h"
 #include "features/me/PanelSet.h"
 #include "features/transform/FrFeatureResizer.h"
+#include "features/transform/FrFeatureTECornerPinning.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/KeyRamp.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
@@ -413,6 +415,84 @@ TEST(KeptResizerKeyerState, EveryStoreOfWhatItReadsIsReadAtTheNextField) {
     }
     for (int k : {-1, kNumKeyersPerME})
         EXPECT_FALSE(me.hcResizerKeyerState(k).hasKeyer);
+}
+
+namespace {
+
+struct KeyMixes {
+    float opacity[kNumKeyersPerME];
+    int partition[kNumKeyersPerME];
+};
+
+KeyMixes readKeyMixes(CHalMEReadings& readings) {
+    HalTransitionState t;
+    std::memset(static_cast<void*>(&t), 0, sizeof t);
+    EXPECT_TRUE(readings.transitionState(t));
+    KeyMixes m;
+    std::memcpy(m.opacity, t.keyOpacity, sizeof m.opacity);
+    std::memcpy(m.partition, t.keyPartition, sizeof m.partition);
+    return m;
+}
+
+}  // namespace
+
+// The transition state keeps each keyer's key mix opacity (the keyer's,
+// dimmed by its corner pinning's see-through) and partition while the M/E's
+// counts of its keyers' values and TE walk stand: after each store below, by
+// a panel's set, the calculation's write back, a direct store into the
+// pinning, a recall or a clear, every keyer's kept values are those a reader
+// that never kept anything reads.
+TEST(KeptKeyMix, EveryStoreOfWhatItReadsIsReadAtTheNextField) {
+    ObjMap map;
+    CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
+    CHalMEReadings kept{me};
+    CFrFeatureKeyer& k1 = *me.hcGetKeyer(1);
+    CFrFeatureKeyer& k4 = *me.hcGetKeyer(4);
+    ASSERT_NE(k1.getKeyerTransform(), nullptr);
+    ASSERT_NE(k4.getKeyerTransform(), nullptr);
+    CTEParamSet& pin1 = k1.getKeyerTransform()->cornerPin().params();
+    CTEParamSet& pin4 = k4.getKeyerTransform()->cornerPin().params();
+    using Pin = CFrFeatureTECornerPinning;
+    CHalKeyerIF& back = *kept.keyer(1);
+    CKeyerState saved;
+    k1.learnSrcMemKeyerState(saved);
+    const struct {
+        const char* store;
+        std::function<void()> run;
+    } stores[] = {
+        {"nothing", [] {}},
+        {"the opacity", [&] { panelSet(map, k1.getDevice(), kPIDKeyerOpacity, 0.5f); }},
+        {"the pinning on", [&] { pin1.setB(Pin::kPIDOn, true); }},
+        {"the see-through on", [&] { pin1.setB(Pin::kPIDSeeThroughModeOn, true); }},
+        {"the see-through opacity", [&] { pin1.setF(Pin::kPIDSeeThroughModeOpacity, 0.25f); }},
+        {"nothing again", [] {}},
+        {"the opacity written back", [&] { back.hcSetOpacity(0.75f); }},
+        {"the partition", [&] { k1.setSplitAssign(1); }},
+        {"another keyer's pinning and see-through",
+         [&] {
+             pin4.setB(Pin::kPIDOn, true);
+             pin4.setB(Pin::kPIDSeeThroughModeOn, true);
+             pin4.setF(Pin::kPIDSeeThroughModeOpacity, 0.5f);
+         }},
+        {"another keyer's opacity", [&] { panelSet(map, k4.getDevice(), kPIDKeyerOpacity, 0.5f); }},
+        {"the see-through opacity again", [&] { pin1.setF(Pin::kPIDSeeThroughModeOpacity, 0.625f); }},
+        {"the pinning off", [&] { pin1.setB(Pin::kPIDOn, false); }},
+        {"a source memory recall", [&] { k1.recallSrcMemKeyerState(saved); }},
+        {"the transform's working values cleared",
+         [&] { k4.getKeyerTransform()->clearWorkBuffer(kClearWBAllLevels); }},
+        {"a clear of the working values", [&] { k4.clearWorkBuffer(kClearWBAllLevels); }},
+    };
+    for (const auto& st : stores) {
+        SCOPED_TRACE(st.store);
+        st.run();
+        const KeyMixes got = readKeyMixes(kept);
+        CHalMEReadings fresh(me);
+        const KeyMixes want = readKeyMixes(fresh);
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            EXPECT_EQ(got.opacity[k], want.opacity[k]) << "keyer " << k;
+            EXPECT_EQ(got.partition[k], want.partition[k]) << "keyer " << k;
+        }
+    }
 }
 
 }  // namespace hal_me_readings_test
