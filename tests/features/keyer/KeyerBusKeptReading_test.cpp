@@ -173,8 +173,9 @@ TEST(KeyerBusKeptReading, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
         SCOPED_TRACE(row.what);
         const std::vector<unsigned short> before = routes.asked(&config);
         row.change();
-        if (row.shows)
+        if (row.shows) {
             EXPECT_NE(routes.asked(&config), before) << "the row changes nothing";
+        }
         EXPECT_EQ(routes.mapped(), routes.asked(&config));
     }
     CXptMap::configure(nullptr, nullptr);
