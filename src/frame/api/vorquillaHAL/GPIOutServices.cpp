@@ -19,6 +19,10 @@ void CGPIOutServices::closeRelay(unsigned long n) {
     bankCloseRelay(kGPIOutRelays, n);
 }
 
+void CGPIOutServices::setRelays(unsigned long first, int count, uint32_t closed) {
+    bankSetRelays(kGPIOutRelays, first, count, closed);
+}
+
 void CGPIOutServices::clearRelays() {
     bankClearRelays(kGPIOutRelays);
 }

@@ -1,5 +1,6 @@
 #include "frame/api/vorquillaHAL/MainHal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -309,11 +310,15 @@ void CMainHal::gpiTrigger(eGPIOutType out, unsigned short fields) {
 }
 
 void CMainHal::gpiOutput() {
-    for (int i = 0; i < kNumGPIOutRelays; ++i) {
-        if (mGPIRelayState[i] == 1)
-            pGPIOutServices->closeRelay(static_cast<unsigned long>(i + 1));
-        else
-            pGPIOutServices->openRelay(static_cast<unsigned long>(i + 1));
+    // A board's eight relays as one word write, not eight look-ups of it.
+    constexpr int kPerBoard = 8;
+    for (int first = 0; first < kNumGPIOutRelays; first += kPerBoard) {
+        uint32_t closed = 0;
+        for (int k = 0; k < kPerBoard && first + k < kNumGPIOutRelays; ++k)
+            if (mGPIRelayState[first + k] == 1)
+                closed |= 1u << k;
+        pGPIOutServices->setRelays(static_cast<unsigned long>(first + 1),
+                                   std::min(kPerBoard, kNumGPIOutRelays - first), closed);
     }
     for (int i = 0; i < kNumGPIOutRelays; ++i) {
         if (mGPITriggerCount[i] != 0) {

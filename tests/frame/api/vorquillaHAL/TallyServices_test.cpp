@@ -112,20 +112,30 @@ TEST(TallyServices, ARangeSetAtOnceIsWhatSettingItRelayByRelayGives) {
         for (unsigned long n : {1ul, 10ul, 40ul})
             gpi.closeRelay(n);
     };
-    for (const Case& c : cases) {
+    // Either bank, with the other's relays in the same words as they were.
+    auto check = [&](auto& bank, const Case& c) {
         SCOPED_TRACE(c.name);
         start();
         for (int k = 0; k < c.count; ++k) {
             if (c.closed >> k & 1u)
-                tally.closeRelay(c.first + static_cast<unsigned long>(k));
+                bank.closeRelay(c.first + static_cast<unsigned long>(k));
             else
-                tally.openRelay(c.first + static_cast<unsigned long>(k));
+                bank.openRelay(c.first + static_cast<unsigned long>(k));
         }
         const std::array<uint32_t, 5> oneByOne = words();
         start();
-        tally.setRelays(c.first, c.count, c.closed);
+        bank.setRelays(c.first, c.count, c.closed);
         EXPECT_EQ(words(), oneByOne);
-    }
+    };
+    for (const Case& c : cases)
+        check(tally, c);
+    const Case gpiCases[] = {
+        {"a GPI board", 9, 8, 0xA5u},         {"the last GPI board", 33, 8, 0xFFu},
+        {"a GPI board all open", 1, 8, 0},    {"GPI across two boards", 5, 8, 0x3Cu},
+        {"GPI past the last", 38, 5, 0x1Fu},  {"GPI from number 0", 0, 3, 0x7u},
+    };
+    for (const Case& c : gpiCases)
+        check(gpi, c);
     tally.clearRelays();
     gpi.clearRelays();
 }
