@@ -29,12 +29,22 @@ void CTallyKeptKeyers::readBlocking(CFrFeatureME& me, int k, CFrFeatureKeyer& ke
 unsigned char CTallyKeptKeyers::keyUtility(int k, CFrFeatureKeyer& keyer, int mode,
                                            bool matteFill) {
     Utility& u = mUtility[k];
-    const std::atomic<uint32_t>* count = keyer.hcGenerators().readingCount();
+    // While the walk count the generators' mark also moves stands (one count of
+    // the M/E for all its keyers, the keyer's for its life), the generators and
+    // their own count are not looked at.
+    if (u.walk != nullptr && u.keyer == &keyer && u.mode == mode && u.matteFill == matteFill &&
+        u.walk->load(std::memory_order_acquire) == u.walkSeen)
+        return u.mask;
+    CKeyerGenerators& g = keyer.hcGenerators();
+    const std::atomic<uint32_t>* count = g.readingCount();
     if (count == nullptr) {
         u.keyer = nullptr;
+        u.walk = nullptr;
         return tallyKeyUtility(keyer);
     }
-    // The count before the blocks: a store landing after it moves it again.
+    // The counts before the blocks: a store landing after them moves them again.
+    const std::atomic<uint32_t>* walk = g.readingWalkCount();
+    const uint32_t walkMoves = walk ? walk->load(std::memory_order_acquire) : 0;
     const uint32_t moves = count->load(std::memory_order_acquire);
     if (u.keyer != &keyer || u.count != count || u.seen != moves || u.mode != mode ||
         u.matteFill != matteFill) {
@@ -45,5 +55,7 @@ unsigned char CTallyKeptKeyers::keyUtility(int k, CFrFeatureKeyer& keyer, int mo
         u.mode = mode;
         u.matteFill = matteFill;
     }
+    u.walk = walk;
+    u.walkSeen = walkMoves;
     return u.mask;
 }

@@ -2,8 +2,9 @@
 // kept where a count tells that nothing it was read from moved: the
 // resizers' enables while the M/E's resizer count stands, a key's utility
 // buses while its generators' reading count stands (and its mode and
-// matte fill are as they were). On a quiet field the resizers and the
-// generator blocks are left untouched.
+// matte fill are as they were), and while the M/E's walk count that the
+// generators' mark also moves stands without looking at the generators.
+// On a quiet field the resizers and the generator blocks are left untouched.
 #pragma once
 
 #include <atomic>
@@ -38,6 +39,9 @@ private:
         // keyer's transform is another.
         const std::atomic<uint32_t>* count = nullptr;
         uint32_t seen = 0;
+        // The generators' walk count and its value at the last reading (null: none).
+        const std::atomic<uint32_t>* walk = nullptr;
+        uint32_t walkSeen = 0;
         int mode = 0;
         bool matteFill = false;
         unsigned char mask = 0;

@@ -1,6 +1,6 @@
 // The tally's readings of the keyers: the resizers' enables kept while the
 // M/E's resizer count stands, the keys' utility buses while their
-// generators' reading count stands.
+// generators' reading count (or their M/E's walk count) stands.
 #include "tally/TallyKeptKeyers.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +111,9 @@ TEST(TallyKeptKeyers, EveryChangeOfTheKeysUtilityIsReadAtTheNextField) {
     CFrFeatureKeyer& keyer = *me.hcGetKeyer(3);
     CKeyerGenerators& g = keyer.hcGenerators();
     ASSERT_NE(g.readingCount(), nullptr);
+    // The M/E's one walk count, moved by every keyer's generators.
+    ASSERT_EQ(g.readingWalkCount(), &me.teWalkMoves());
+    CKeyerGenerators& other = me.hcGetKeyer(0)->hcGenerators();
     CKeyerState saved;
     g.saveState(saved);
     const short u1 = 5, u2 = 6;  // a key generator's sources on the utility buses
@@ -138,6 +141,11 @@ TEST(TallyKeptKeyers, EveryChangeOfTheKeysUtilityIsReadAtTheNextField) {
         {"the inhibit mask's source off", true,
          [&] { panelSet(map, g.inhibitMask().getDevice(), kPIDMaskGenSourceOn, false); }},
         {"nothing again", false, [] {}},
+        {"another keyer's force mask's source on U1", false,
+         [&] {
+             panelSet(map, other.forceMask().getDevice(), kPIDMaskGenSource, u1);
+             panelSet(map, other.forceMask().getDevice(), kPIDMaskGenSourceOn, true);
+         }},
         {"the borderline matte's colour on U1", false, [&] { colourSource(2, 0, 1); }},
         {"the borderline's type 1", true,
          [&] {
