@@ -1151,9 +1151,9 @@ bool CFrFeatureKeyer::hcAutoSetupCursorOn() const {
 }
 
 void CFrFeatureKeyer::update() {
-    mIsBusUncalibrated = mpColour->videoProc().hcGetVideoProcessingOn() ||
-                         mpColour->rgbCorrector().hcGetIsRGBColorCorrectorOn() ||
-                         CFrFeatureBus::isAdjustOn(mBusGrp.getSourceVideoAdjust());
+    mIsBusUncalibrated =
+        mProcessingOn.isOn(mpColour->videoProc(), mpColour->rgbCorrector()) ||
+        CFrFeatureBus::isAdjustOn(mBusGrp.getSourceVideoAdjust());
     // The frame carries no asynchronous video: an acquired keyer's bus is
     // in time.
     mIsBusAsynchronized = mPhysicalME < 0;

@@ -22,6 +22,7 @@
 #include "emem/EMemInterpRun.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
+#include "features/keyer/KeptProcessingOn.h"
 #include "emem/RegParamInterp.h"
 #include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyerBusGrp.h"
@@ -587,6 +588,8 @@ private:
     CRegParamState mFrgdBkgdMode;
     CRegParamBool mSourceHold;
     CParamBool mSrcMemoryEnabled;
+    // The field's answer of the colour units' amplifier and corrector.
+    CKeptProcessingOn mProcessingOn;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
     CRegParamBool mEfxSendOn;

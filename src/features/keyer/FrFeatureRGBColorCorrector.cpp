@@ -153,6 +153,9 @@ CFrFeatureRGBColorCorrector::CFrFeatureRGBColorCorrector(CDeviceID did, SuiteIDT
     forEachSaved([&](auto& p) { p.setChangeMark(&mHcMark); });
     mHcMark.alsoCount(&sReadingMoves);
     sReadingMoves.fetch_add(1, std::memory_order_release);
+    for (CFiniteSets<CRegParamIRE>* w : mpWhite)
+        w->setChangeMark(&mWhiteMark);
+    mWhiteMark.alsoCount(&sWhiteMoves);
     if (mpObjMap) {
         forEachSaved([&](CParam& p) { mpObjMap->registerAppObjRef(did, &p, this); });
         for (CFiniteSets<CRegParamIRE>* w : mpWhite)

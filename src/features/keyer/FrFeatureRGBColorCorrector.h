@@ -139,6 +139,9 @@ public:
     // Moves when any corrector's own values or bus move, or a corrector comes or
     // goes: a reading of them kept while it stands is still right.
     static uint32_t readingMoves() { return sReadingMoves.load(std::memory_order_acquire); }
+    // Moves when any corrector's white value moves: with readingMoves it
+    // covers all that hcGetIsRGBColorCorrectorOn reads.
+    static uint32_t whiteMoves() { return sWhiteMoves.load(std::memory_order_acquire); }
 
     CRGBColorCorrectorParams& params() { return mParams; }
     CFiniteSets<CRegParamIRE>& white(int component) { return *mpWhite[component]; }
@@ -186,6 +189,9 @@ private:
     mutable CParamChangeMark mHcMark;
     mutable HalRGBChannels mHcOwn;
     static inline std::atomic<uint32_t> sReadingMoves{0};
+    // Set by the whites; read through its count only, never taken.
+    CParamChangeMark mWhiteMark;
+    static inline std::atomic<uint32_t> sWhiteMoves{0};
     CFiniteSets<CRegParamIRE> mRedWhite;
     CFiniteSets<CRegParamIRE> mGreenWhite;
     CFiniteSets<CRegParamIRE> mBlueWhite;

@@ -403,8 +403,7 @@ void CFrFeatureBkgd::physicalReleased() {
 }
 
 void CFrFeatureBkgd::update() {
-    mIsBusUncalibrated = mVideoProc.hcGetVideoProcessingOn() ||
-                         mRGBCorrector.hcGetIsRGBColorCorrectorOn() ||
+    mIsBusUncalibrated = mProcessingOn.isOn(mVideoProc, mRGBCorrector) ||
                          CFrFeatureBus::isAdjustOn(mBus.getSourceVideoAdjust());
     // The frame carries no asynchronous video: an acquired background's
     // bus is in time.

@@ -17,6 +17,7 @@
 #include "emem/KfPathGroup.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
+#include "features/keyer/KeptProcessingOn.h"
 #include "features/keyer/KeyerResourceAssign.h"
 #include "features/keyer/SourceVideoAdjustIF.h"
 #include "features/me/BkgdEfxSend.h"
@@ -244,6 +245,8 @@ private:
     CEMemInterpRun mVideoProcRun;
     CKeyerResourceAssign mSplitAssign;
     CKeyerResourceAssign mSplitLayeredAssign;
+    // The field's answer of the processing amplifier and corrector.
+    CKeptProcessingOn mProcessingOn;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
     CParamReferenceVerticalOffset mRefVOffset;
