@@ -283,6 +283,9 @@ private:
         const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override {
             return mBus.getSourceVideoAdjust();
         }
+        const std::atomic<uint32_t>* adjustLookupMoves() const override {
+            return CFrFeatureBus::nearSourceMoves();
+        }
 
     private:
         const CFrFeatureBus& mBus;
