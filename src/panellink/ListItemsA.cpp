@@ -373,9 +373,11 @@ void CListItemSourceVideoAdjust::clearItem() {
     mRedGamma = mGrnGamma = mBluGamma = 0.0f;
     mLumaGain = mCbGain = mCrGain = 1.0f;
     mLumaOffset = mCbOffset = mCrOffset = 0.0f;
+    sValueMoves.fetch_add(1, std::memory_order_release);
 }
 
 void CListItemSourceVideoAdjust::setUncalibrated() {
+    sValueMoves.fetch_add(1, std::memory_order_release);
     if (!mEnabled) {
         mUncalibrated = false;
         return;
@@ -397,6 +399,7 @@ void CListItemSourceVideoAdjust::setUncalibrated() {
     void CListItemSourceVideoAdjust::Setter(Type v) { \
         Member = v;                                   \
         itemHasChanged(false);                        \
+        sValueMoves.fetch_add(1, std::memory_order_release); \
     }
 VFRAME_ADJUST_SETTER(setSourceAliasID, eAliasID, mSourceAliasID)
 VFRAME_ADJUST_SETTER(setEnabled, bool, mEnabled)

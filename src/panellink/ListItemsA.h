@@ -4,6 +4,8 @@
 // saved, an XML form (the stream operators at the end).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "ids/IdTypes.h"
@@ -278,6 +280,10 @@ public:
     bool isUncalibrated() const { return mUncalibrated; }
     bool hasOnlyDefaultValues() const { return !mUncalibrated && !mEnabled; }
     void updateItemInList() { itemHasChanged(false); }
+    // Moves after every store of any item's values (a setter, a clear, a
+    // copy, a wire or file read: each ends in setUncalibrated), so a
+    // reader of many items compares one count.
+    static const std::atomic<uint32_t>& valueMoves() { return sValueMoves; }
 
     eAliasID getSourceAliasID() const { return mSourceAliasID; }
     void setSourceAliasID(eAliasID v);
@@ -338,6 +344,17 @@ private:
     float mLumaGain, mLumaOffset;
     float mCbGain, mCbOffset;
     float mCrGain, mCrOffset;
+    static inline std::atomic<uint32_t> sValueMoves{0};
+    // Last, so a copy of the whole item moves the count after its values.
+    struct MovesOnCopy {
+        MovesOnCopy() = default;
+        MovesOnCopy(const MovesOnCopy&) = default;
+        MovesOnCopy& operator=(const MovesOnCopy&) {
+            sValueMoves.fetch_add(1, std::memory_order_release);
+            return *this;
+        }
+    };
+    [[no_unique_address]] MovesOnCopy mMovesOnCopy;
 };
 
 // ---- cameras, source rules and source memory

@@ -115,6 +115,10 @@ public:
     // Set by a store that moves a chroma value or a suppression's (not the
     // auto-setup's cursor and picker); the field's one reader takes it.
     bool takeReadingMark() { return mReadingMark.take(); }
+    // Every move of that mark also moves count, so a reader need not look at
+    // the mark while it stands.
+    void countReadingMoves(std::atomic<uint32_t>* count) { mReadingMark.alsoCount(count); }
+    const std::atomic<uint32_t>* readingCount() const { return mReadingMark.alsoCounted(); }
 
 private:
     friend class CBlockRegOps<CFrFeatureChromaKeyer>;

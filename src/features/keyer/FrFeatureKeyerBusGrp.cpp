@@ -110,10 +110,13 @@ void CFrFeatureKeyerBusGrp::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* 
     setSourceAliasSuite(getFeatureSuiteID());
     mpSuiteProfile = profile;
     mPhysicalME = static_cast<int>(slot);
+    // The profile names the aliases whose adjustment the group answers.
+    sReadingChanges.fetch_add(1, std::memory_order_release);
 }
 
 void CFrFeatureKeyerBusGrp::physicalReleased() {
     releasePhysical();
+    sReadingChanges.fetch_add(1, std::memory_order_release);
 }
 
 const IHalRGBVideoProcObjects* CFrFeatureKeyerBusGrp::getSourceVideoAdjust() const {

@@ -167,6 +167,10 @@ public:
     const CArcChannel* getArcChannel(bool front) const { return mpArc[front ? 0 : 1]; }
     // The video adjustment of the near fill source; none while unacquired.
     const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override;
+    // The near fill source, its back selection and the profile move it.
+    const std::atomic<uint32_t>* adjustLookupMoves() const override {
+        return mpKeyer ? &sReadingChanges : nullptr;
+    }
 
     void notifyMachineControl(unsigned short oldLogical, unsigned short newLogical,
                               CtrlSurfaceIndex surface);

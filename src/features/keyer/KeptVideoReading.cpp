@@ -7,6 +7,7 @@
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
 #include "features/keyer/SourceVideoAdjustIF.h"
+#include "panellink/ListItemsA.h"
 
 namespace {
 
@@ -41,12 +42,22 @@ bool CVideoReadingStands::check(const CFrFeatureVideoProc& vp,
     // The counts first: a store landing after them moves them again.
     const uint32_t vpMoves = CFrFeatureVideoProc::readingMoves();
     const uint32_t rgbMoves = CFrFeatureRGBColorCorrector::readingMoves();
+    const uint32_t adjustMoves =
+        CListItemSourceVideoAdjust::valueMoves().load(std::memory_order_acquire);
     // While the counts stand the buses are the ones taken last (a new bus
     // moves them), and neither object need be looked at.
     const bool same = mValid && vpMoves == mVpMoves && rgbMoves == mRgbMoves && &vp == mpVp &&
                       &rgb == mpRgb;
     const CSourceVideoAdjustIF* vpBus = same ? mpVpBus : vp.hcSourceBus();
     const CSourceVideoAdjustIF* rgbBus = same ? mpRgbBus : rgb.hcSourceBus();
+    // Where both follow one bus that counts its look-ups, the adjustment
+    // stands with the two counts.
+    const std::atomic<uint32_t>* lookup = mpLookup;
+    if (!same)
+        lookup = vpBus && vpBus == rgbBus ? vpBus->adjustLookupMoves() : nullptr;
+    const uint32_t lookupMoves = lookup ? lookup->load(std::memory_order_acquire) : 0;
+    if (same && lookup && lookupMoves == mLookupMoves && adjustMoves == mAdjustMoves)
+        return true;
     // One look-up where both follow the same bus, as they do.
     const IHalRGBVideoProcObjects* vpObjects = vpBus ? vpBus->getSourceVideoAdjust() : nullptr;
     const IHalRGBVideoProcObjects* rgbObjects =
@@ -58,6 +69,9 @@ bool CVideoReadingStands::check(const CFrFeatureVideoProc& vp,
     readSource(levelsSource, levels);
     HalRGBChannels channels;
     readSource(channelsSource, channels);
+    mpLookup = lookup;
+    mLookupMoves = lookupMoves;
+    mAdjustMoves = adjustMoves;
     // A source read as all zeros is no adjustment, as none is.
     const bool stands = same && std::memcmp(&levels, &mLevels, sizeof levels) == 0 &&
                         std::memcmp(&channels, &mChannels, sizeof channels) == 0;

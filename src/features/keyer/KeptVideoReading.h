@@ -1,9 +1,11 @@
 // Whether a processor's and a corrector's joined reading still stands: the
-// own values and the bus of both are covered by their classes' counts, the
-// source's adjustment they join is read again (it has no count) and
-// compared.
+// own values and the bus of both are covered by their classes' counts; the
+// source's adjustment they join stands while the bus's count of what it
+// looks up and the adjustments' count of their values stand, and is read
+// again and compared otherwise (or where the bus has no count).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "config/HalColorParams.h"
@@ -33,6 +35,11 @@ private:
     const CFrFeatureRGBColorCorrector* mpRgb = nullptr;
     const CSourceVideoAdjustIF* mpVpBus = nullptr;
     const CSourceVideoAdjustIF* mpRgbBus = nullptr;
+    // The buses' one look-up count (null: none) and both counts as they
+    // were when the adjustment was last read.
+    const std::atomic<uint32_t>* mpLookup = nullptr;
+    uint32_t mLookupMoves = 0;
+    uint32_t mAdjustMoves = 0;
     HalVideoProcLevels mLevels;
     HalRGBChannels mChannels;
 };

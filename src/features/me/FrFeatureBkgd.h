@@ -286,6 +286,9 @@ private:
         const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override {
             return mBus.getSourceVideoAdjust();
         }
+        const std::atomic<uint32_t>* adjustLookupMoves() const override {
+            return CFrFeatureBus::nearSourceMoves();
+        }
 
     private:
         const CFrFeatureBus& mBus;

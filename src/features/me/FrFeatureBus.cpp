@@ -55,6 +55,10 @@ CFrFeatureBus::CFrFeatureBus(CDeviceID did, SuiteIDType suite, ObjMap* map, CFrF
       mpObjMap(map),
       mpOwner(owner) {
     mClassName = "CFrFeatureBus";
+    mFront.setChangeMark(&mNearMark);
+    mBack.setChangeMark(&mNearMark);
+    mBackSourceSelected.setChangeMark(&mNearMark);
+    mNearMark.alsoCount(&sNearMoves);
     if (suite != kBothSuites)
         setSourceAliasSuite(suite);
     if (mpObjMap) {
@@ -209,10 +213,12 @@ void CFrFeatureBus::notifyMachineControl(unsigned short oldLogical, unsigned sho
 void CFrFeatureBus::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* profile) {
     mPhysicalME = static_cast<int>(slot);
     mpSuiteProfile = profile;
+    sNearMoves.fetch_add(1, std::memory_order_release);
 }
 
 void CFrFeatureBus::physicalReleased() {
     releasePhysical();
+    sNearMoves.fetch_add(1, std::memory_order_release);
 }
 
 // ---- events and messages

@@ -11,6 +11,10 @@
 // a change.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/XptBus.h"
 #include "core/FeatureBase.h"
@@ -122,6 +126,10 @@ public:
     // The near source's own video adjustment in the bound suite (null when
     // none), and whether an adjustment is on.
     const IHalRGBVideoProcObjects* getSourceVideoAdjust() const;
+    // Moves after every store of any bus's sources or back selection and
+    // when a bus's profile is bound or let go: what getSourceVideoAdjust
+    // looks up.
+    static const std::atomic<uint32_t>* nearSourceMoves() { return &sNearMoves; }
     static bool isAdjustOn(const IHalRGBVideoProcObjects* adjust);
     void setBackSourceSelected(bool on) { mBackSourceSelected = on; }
     void setIsXptOverride(bool on) { mIsXptOverride = on; }
@@ -170,6 +178,9 @@ private:
     unsigned short mHoldBack = 0;
     ObjMap* mpObjMap;
     CFrFeatureBkgd* mpOwner;
+    // Only its count is read.
+    CParamChangeMark mNearMark;
+    static inline std::atomic<uint32_t> sNearMoves{0};
 };
 
 class CFrFeatureSourceRulesBus : public CFrFeatureBus {

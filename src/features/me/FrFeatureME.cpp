@@ -13,6 +13,7 @@
 #include "emem/MEGroup.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/KeyerColourUnits.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureBkgdBusPair.h"
 #include "features/me/HalMEReadings.h"
@@ -599,6 +600,7 @@ void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
         if (!mKeyers[k]->countResizerMoves(&mResizersMoves))
             mResizersCounted = false;
         mKeyers[k]->countResizerStateMoves(&mResizerKeyersMoves);
+        mKeyers[k]->getColourUnits().chromaKeyer().countReadingMoves(&mKeyersChromaMoves);
     }
     // New keyers: nothing kept of the last ones stands.
     mResizerKeyersMoves.fetch_add(1, std::memory_order_release);

@@ -378,6 +378,9 @@ public:
     // Moved by every change of what the resizer state reads of a keyer but
     // the resizer's enable, which moves resizersMoves.
     const std::atomic<uint32_t>& resizerKeyersMoves() const { return mResizerKeyersMoves; }
+    // Moved by every store of a chroma or suppression value of any of its
+    // keyers' chroma keyers.
+    const std::atomic<uint32_t>& keyersChromaMoves() const { return mKeyersChromaMoves; }
     const std::atomic<uint32_t>& resizersMoves() const { return mResizersMoves; }
     // Moved by every store into what the TE step's first pass reads of the
     // keyers and backgrounds (their transforms' corner pinning among it).
@@ -512,6 +515,7 @@ private:
     uint32_t mResizersRanOn = 0;
     std::atomic<uint32_t> mBkgdsTEMoves{0};
     std::atomic<uint32_t> mResizerKeyersMoves{0};
+    std::atomic<uint32_t> mKeyersChromaMoves{0};
     std::array<std::unique_ptr<CFrFeatureKeyer>, kNumKeyersPerME> mKeyers;
     CMEKeyDropPolicy mKeyDrop;
     CRegParamMEMode mModeParam;

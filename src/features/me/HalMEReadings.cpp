@@ -195,6 +195,20 @@ void readChroma(CFrFeatureChromaKeyer& ck, HalChromaKey& c) {
     c.secondary = readSuppression(ck.hcGetSecondarySuppression());
 }
 
+// A count a mark also moves, as at the last look at the mark: while it
+// stands the mark need not be looked at. Without a count the mark is
+// looked at every time.
+struct MarkCount {
+    const std::atomic<uint32_t>* count = nullptr;
+    uint32_t moves = 0;
+    bool stands() const { return count && count->load(std::memory_order_acquire) == moves; }
+    // Before the mark is taken: a store landing after it moves it again.
+    void look(const std::atomic<uint32_t>* c) {
+        count = c;
+        moves = c ? c->load(std::memory_order_acquire) : 0;
+    }
+};
+
 // A number no other take of any reader has had; never 0.
 unsigned long long nextTake() {
     static std::atomic<unsigned long long> takes{0};
@@ -218,10 +232,8 @@ public:
         // The keyer's own values are read again only after a store moved
         // one (the first read takes the mark too); the mark is looked at
         // only after the count it also moves moved.
-        if (!mOwnRead || !mpOwnCount ||
-            mpOwnCount->load(std::memory_order_acquire) != mOwnCountMoves) {
-            mpOwnCount = k.readingCount();
-            mOwnCountMoves = mpOwnCount ? mpOwnCount->load(std::memory_order_acquire) : 0;
+        if (!mOwnRead || !mOwnCount.stands()) {
+            mOwnCount.look(k.readingCount());
             if (k.takeReadingMark() || !mOwnRead) {
                 readOwn(k, mOwn);
                 mOwnRead = true;
@@ -249,12 +261,8 @@ public:
         // While the M/E's walk count the mark also moves stands, the mark is
         // not looked at (the count is loaded before the take; the pointer is
         // the keyer's for its life).
-        const uint32_t walk =
-            mpGeneratorsWalk ? mpGeneratorsWalk->load(std::memory_order_acquire) : 0;
-        if (!mpGeneratorsWalk || walk != mGeneratorsWalkMoves || mGeneratorsTake == 0) {
-            mpGeneratorsWalk = g.readingWalkCount();
-            mGeneratorsWalkMoves =
-                mpGeneratorsWalk ? mpGeneratorsWalk->load(std::memory_order_acquire) : 0;
+        if (!mGeneratorsWalk.stands() || mGeneratorsTake == 0) {
+            mGeneratorsWalk.look(g.readingWalkCount());
             // The first read takes the mark too: it reads every value.
             if (g.takeReadingMark() || mGeneratorsTake == 0) {
                 mGenerators.forceOpacity = g.forceMask().hcMaskGenOpacityVal();
@@ -273,9 +281,15 @@ public:
         CFrFeatureChromaKeyer& ck = colour.chromaKeyer();
         // The chroma and suppression values are read again only after a
         // store moved one; the auto-setup's cursor and picker every field.
-        if (ck.takeReadingMark() || mChromaTake == 0) {
-            readChroma(ck, mChroma);
-            mChromaTake = nextTake();
+        // The mark is looked at only after the count it also moves moved
+        // (loaded before the take; the count is the M/E's for the keyer's
+        // life).
+        if (!mChromaCount.stands() || mChromaTake == 0) {
+            mChromaCount.look(ck.readingCount());
+            if (ck.takeReadingMark() || mChromaTake == 0) {
+                readChroma(ck, mChroma);
+                mChromaTake = nextTake();
+            }
         }
         if (r.chromaTake != mChromaTake) {
             std::memcpy(static_cast<void*>(&r.chroma), &mChroma, sizeof mChroma);
@@ -445,22 +459,21 @@ private:
     CFrFeatureKeyer& mKeyer;
     int mIndex;
     bool mOwnRead = false;
-    // The count the keyer's mark moves (null: none), as at the last look.
-    const std::atomic<uint32_t>* mpOwnCount = nullptr;
-    uint32_t mOwnCountMoves = 0;
+    // The count the keyer's mark moves.
+    MarkCount mOwnCount;
     Own mOwn;
     bool mSendRead = false;
     uint32_t mSendMoves = 0;
     HalEfxSendReading mSend;
-    // The walk count the generators' mark moves (null: none) and its value
-    // at the last look at the mark.
-    const std::atomic<uint32_t>* mpGeneratorsWalk = nullptr;
-    uint32_t mGeneratorsWalkMoves = 0;
+    // The walk count the generators' mark moves.
+    MarkCount mGeneratorsWalk;
     // The take numbers of the kept blocks; 0 until the first read.
     unsigned long long mGeneratorsTake = 0;
     HalKeyerGenerators mGenerators;
     HalKeyerWipes mWipes;
     unsigned long long mChromaTake = 0;
+    // The count the chroma keyer's mark moves.
+    MarkCount mChromaCount;
     HalChromaKey mChroma;
     KeptVideo mVideo;
 };
@@ -489,7 +502,13 @@ bool CHalMEReadings::bkgd(unsigned short b, HalBkgdReading& r) {
     CFrFeatureBkgd* bkgd = b < kNumBkgdsPerME ? mME.hcGetBkgd(b) : nullptr;
     if (!bkgd)
         return false;
-    r.bus = static_cast<int>(bkgd->getBusId());
+    // A background's bus is its own for its life: read once.
+    KeptBkgdBus& id = mBkgdBuses[b];
+    if (id.bkgd != bkgd) {
+        id.bus = static_cast<int>(bkgd->getBusId());
+        id.bkgd = bkgd;
+    }
+    r.bus = id.bus;
     // A, B and U1 are partition 0's; C, D and U2 partition 1's.
     const int partition = (r.bus == 2 || r.bus == 3 || r.bus == 5) ? 1 : 0;
     CMETransitions* transitions = mME.getTransitions();

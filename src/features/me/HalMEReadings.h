@@ -65,6 +65,10 @@ private:
         uint32_t moves = 0;
         HalEfxSendReading send;
     };
+    struct KeptBkgdBus {
+        const CFrFeatureBkgd* bkgd = nullptr;
+        int bus = 0;
+    };
     struct KeptResizerKeyer {
         const CFrFeatureKeyer* keyer = nullptr;
         const void* transitions = nullptr;
@@ -100,6 +104,7 @@ private:
     std::array<std::unique_ptr<KeyerReader>, kNumKeyersPerME> mKeyers;
     // One per wipe of the state they are read into.
     KeptBkgdSend mBkgdSends[kNumBkgdsPerME];
+    KeptBkgdBus mBkgdBuses[kNumBkgdsPerME];
     KeptResizerKeyer mResizerKeyers[kNumKeyersPerME];
     KeptVideo mBkgdVideo[kNumBkgdsPerME];
     KeptKeyMix mKeyMixes[kNumKeyersPerME];

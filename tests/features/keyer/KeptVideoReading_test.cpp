@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -20,10 +22,18 @@ namespace kept_video_reading_test {
 
 namespace {
 
-// A bus whose source's adjustment is an alias's item, as the frame's are.
+// A bus whose source's adjustment is an alias's item, as the frame's are;
+// a counted one moves its count with each new source, as the frame's do.
 struct CItemBus : CSourceVideoAdjustIF {
     const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override { return adjust; }
+    const std::atomic<uint32_t>* adjustLookupMoves() const override { return counted ? &moves : nullptr; }
+    void show(const IHalRGBVideoProcObjects* a) {
+        adjust = a;
+        moves.fetch_add(1);
+    }
     const IHalRGBVideoProcObjects* adjust = nullptr;
+    bool counted = false;
+    std::atomic<uint32_t> moves{0};
 };
 
 // The pair's reading as the field takes it, from zeroed bytes.
@@ -34,8 +44,9 @@ HalKeyerVideoProc readNow(const CFrFeatureVideoProc& vp, const CFrFeatureRGBColo
     return v;
 }
 
-struct KeptVideoReading : ::testing::Test {
+struct KeptVideoReading : ::testing::TestWithParam<bool> {
     KeptVideoReading() {
+        bus.counted = otherBus.counted = GetParam();
         vp.emplace(CDeviceID(0x1234), SuiteIDType(0), nullptr, nullptr, &bus);
         item.setSourceAliasID(static_cast<eAliasID>(3));
         otherItem.setEnabled(true);
@@ -43,7 +54,7 @@ struct KeptVideoReading : ::testing::Test {
         otherItem.setRedLift(0.125f);
         otherItem.setVideoProcEnabled(true);
         otherItem.setCrOffset(-0.25f);
-        otherBus.adjust = &adjust;
+        otherBus.show(&adjust);
     }
 
     // The kept reading, read again only when the inputs moved, against one
@@ -75,11 +86,12 @@ struct KeptVideoReading : ::testing::Test {
 }  // namespace
 
 // A processor's and corrector's joined reading is kept while neither's own
-// values moved and the source's adjustment reads the same: after each change
-// below, of any store on either, of the source on the bus or of its alias's
-// item by any road, the kept reading is the one a reader that keeps nothing
-// takes, and the "nothing" rows keep it.
-TEST_F(KeptVideoReading, EveryChangeOfItsInputsIsReadAtTheNextField) {
+// values moved and the source's adjustment reads the same (with a counted
+// bus: while its count and the items' count stand, unread): after each
+// change below, of any store on either, of the source on the bus or of its
+// alias's item by any road, the kept reading is the one a reader that keeps
+// nothing takes, and the "nothing" rows keep it.
+TEST_P(KeptVideoReading, EveryChangeOfItsInputsIsReadAtTheNextField) {
     CFrFeatureVideoProc other(CDeviceID(0x1236), SuiteIDType(0), nullptr, nullptr, &bus);
     other.params().mVideoProcEnable = true;
     other.params().mLumaOffset = 0.2f;
@@ -125,7 +137,7 @@ TEST_F(KeptVideoReading, EveryChangeOfItsInputsIsReadAtTheNextField) {
         {"a corrector's source memory recall", [&] { rgb.recallSrcMem(rgbState); }},
         {"a swap of the correctors' working values", [&] { rgb.swapRGBColorCorrectorCWB(otherRgb); }},
         {"nothing once more", [] {}},
-        {"the source's item on the bus", [&] { bus.adjust = &adjust; }},
+        {"the source's item on the bus", [&] { bus.show(&adjust); }},
         {"the item enabled", [&] { item.setEnabled(true); }},
         {"the item's processing on", [&] { item.setVideoProcEnabled(true); }},
         {"the item's luma gain", [&] { item.setLumaGain(1.75f); }},
@@ -135,8 +147,18 @@ TEST_F(KeptVideoReading, EveryChangeOfItsInputsIsReadAtTheNextField) {
          }},
         {"nothing with the item", [] {}},
         {"another item copied over it", [&] { item = otherItem; }},
+        {"the item's luma gain again", [&] { item.setLumaGain(0.625f); }},
+        {"another item copied over it as a list's", [&] { item = static_cast<CListItem*>(&otherItem); }},
+        {"the item's red gain again", [&] { item.setRedGain(1.25f); }},
+        {"another item's wire form read into it", [&] {
+             unsigned char wire[256];
+             const unsigned long n = otherItem.streamDataOut(wire, sizeof wire);
+             ASSERT_GT(n, 0u);
+             item.streamDataIn(wire, n);
+         }},
+        {"nothing after the reads", [] {}},
         {"the item cleared", [&] { item.clearItem(); }},
-        {"another source on the bus", [&] { bus.adjust = &otherAdjust; }},
+        {"another source on the bus", [&] { bus.show(&otherAdjust); }},
         {"the processor on another bus", [&] { vp->setXptBus(&otherBus); }},
         {"the corrector on it too", [&] { rgb.setXptBus(&otherBus); }},
         {"nothing on the other bus", [] {}},
@@ -144,7 +166,7 @@ TEST_F(KeptVideoReading, EveryChangeOfItsInputsIsReadAtTheNextField) {
              vp->setXptBus(&bus);
              rgb.setXptBus(&bus);
          }},
-        {"no adjustment on the bus", [&] { bus.adjust = nullptr; }},
+        {"no adjustment on the bus", [&] { bus.show(nullptr); }},
         {"the processor made again in its place", [&] {
              vp.reset();
              vp.emplace(CDeviceID(0x1234), SuiteIDType(0), nullptr, nullptr, &bus);
@@ -164,7 +186,7 @@ TEST_F(KeptVideoReading, EveryChangeOfItsInputsIsReadAtTheNextField) {
 
 // One check follows the pair it is given: another processor or corrector
 // is read again, whatever the counts.
-TEST_F(KeptVideoReading, AnotherPairIsReadAgain) {
+TEST_P(KeptVideoReading, AnotherPairIsReadAgain) {
     CFrFeatureVideoProc other(CDeviceID(0x1236), SuiteIDType(0), nullptr, nullptr, &bus);
     other.params().mVideoProcEnable = true;
     other.params().mLumaGain = 0.5f;
@@ -175,5 +197,9 @@ TEST_F(KeptVideoReading, AnotherPairIsReadAgain) {
     EXPECT_FALSE(mStands.check(other, otherRgb));
     EXPECT_TRUE(mStands.check(other, otherRgb));
 }
+
+// Without a bus count the source's adjustment is read and compared each
+// time; with one it stands with the count and the items' count.
+INSTANTIATE_TEST_SUITE_P(BusCounted, KeptVideoReading, ::testing::Bool());
 
 }  // namespace kept_video_reading_test

@@ -9,9 +9,12 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ObjMap.h"
+#include "config/SourceAliases.h"
+#include "config/SourceVideoAdjust.h"
 #include "config/SuiteProfile.h"
 #include "core/FeatureBase.h"
 #include "features/keyer/FrFeatureKeyStore.h"
+#include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/EfxSendFakes.h"
@@ -28,6 +31,7 @@
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
+#include "panellink/ListItemsA.h"
 #include "suites/PhysicalME.h"
 
 namespace hal_me_readings_test {
@@ -493,6 +497,124 @@ TEST(KeptKeyMix, EveryStoreOfWhatItReadsIsReadAtTheNextField) {
             EXPECT_EQ(got.partition[k], want.partition[k]) << "keyer " << k;
         }
     }
+}
+
+// The video adjust reading of a keyer and of a background keeps the near
+// source's own adjustment unread while the bus's count of what it looks up
+// and the alias items' count stand: after each store below, of a bus's
+// source or back selection, of its profile, of an item by a setter, a copy,
+// a list's copy or a wire read, the kept reader's processing of keyer 1 and
+// every background's reading are what a reader that never kept anything
+// takes.
+TEST(KeptSourceAdjust, EveryStoreOfTheNearSourcesAdjustmentIsReadAtTheNextField) {
+    ObjMap map;
+    CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
+    CSuiteProfile profile(nullptr, nullptr, CDeviceID(), kSuite1);
+    CSourceAliases* aliases = profile.getSourceAliases();
+    ASSERT_NE(aliases, nullptr);
+    CListItemSourceVideoAdjust& five = *aliases->getSourceVideoAdjust(5)->getSourceVideoAdjustItem();
+    CListItemSourceVideoAdjust& six = *aliases->getSourceVideoAdjust(6)->getSourceVideoAdjustItem();
+    CListItemSourceVideoAdjust spare;
+    spare.setEnabled(true);
+    spare.setVideoProcEnabled(true);
+    spare.setCbOffset(0.125f);
+    spare.setGrnCorrectionEnabled(true);
+    spare.setGrnLift(-0.25f);
+    CFrFeatureKeyer& keyer = *me.hcGetKeyer(0);
+    CFrFeatureKeyerBusGrp& group = *keyer.hcCurrentBus();
+    CFrFeatureBus& bus = *me.hcGetBkgd(0)->hcBus();
+    auto sourceSet = [&](unsigned short pid, unsigned short source) {
+        CPISetData set(static_cast<PIDType>(pid), keyer.getDevice().getID(), kCpl2Absolute, false);
+        set.setVal(source);
+        set.setFieldAccurate(true);
+        EXPECT_EQ(group.setAbs(set), kCPLSetSuccess) << pid;
+    };
+    CHalMEReadings kept(me);
+    HalKeyerReading field;
+    std::memset(static_cast<void*>(&field), 0, sizeof field);
+    const auto expectAsNeverKept = [&] {
+        CHalKeyerIF* k = kept.keyer(0);
+        ASSERT_NE(k, nullptr);
+        k->hcRead(field);
+        CHalMEReadings fresh(me);
+        HalKeyerReading want;
+        std::memset(static_cast<void*>(&want), 0, sizeof want);
+        fresh.keyer(0)->hcRead(want);
+        EXPECT_EQ(std::memcmp(&field.vp, &want.vp, sizeof want.vp), 0)
+            << "keyer: luma gain " << field.vp.lumaGain << "/" << want.vp.lumaGain << ", red gain "
+            << field.vp.rgbGain[0] << "/" << want.vp.rgbGain[0];
+        // Every background's whole reading, its bus number too.
+        for (unsigned short b = 0; b < kNumBkgdsPerME; ++b) {
+            const HalBkgdReading got = readBkgd(kept, b);
+            const HalBkgdReading bkgd = readBkgd(fresh, b);
+            EXPECT_EQ(std::memcmp(&got, &bkgd, sizeof got), 0)
+                << "background " << b << ": bus " << got.bus << "/" << bkgd.bus << ", luma gain "
+                << got.vp.lumaGain << "/" << bkgd.vp.lumaGain << ", red gain " << got.vp.rgbGain[0]
+                << "/" << bkgd.vp.rgbGain[0];
+        }
+    };
+    using Step = KeptKeyerReading::Step;
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"five's adjustment on", [&] {
+             five.setEnabled(true);
+             five.setVideoProcEnabled(true);
+             five.setLumaGain(0.5f);
+         }},
+        {"the group bound to the profile", [&] { group.physicalAcquired(kPhysicalMEId_MEA1, &profile); }},
+        {"the background's bus bound to it", [&] { bus.physicalAcquired(kPhysicalMEId_MEA1, &profile); }},
+        {"the group's front fill on five", [&] { sourceSet(kPIDBusSourceFillFront, 5); }},
+        {"the bus's front on five", [&] { bus.refBusSourceFront() = 5; }},
+        {"the group's front fill on six", [&] { sourceSet(kPIDBusSourceFillFront, 6); }},
+        {"the bus's front on six", [&] { bus.refBusSourceFront() = 6; }},
+        {"the group's front fill back on five", [&] { sourceSet(kPIDBusSourceFillFront, 5); }},
+        {"the bus's front back on five", [&] { bus.refBusSourceFront() = 5; }},
+        {"nothing again", [] {}},
+        {"five's luma gain", [&] { five.setLumaGain(0.75f); }},
+        {"five's red correction", [&] {
+             five.setRedCorrectionEnabled(true);
+             five.setRedGain(1.5f);
+         }},
+        {"another item copied over five", [&] { five = spare; }},
+        {"five's Cr offset", [&] { five.setCrOffset(-0.125f); }},
+        {"another item copied over five as a list's", [&] { five = static_cast<CListItem*>(&spare); }},
+        {"five cleared", [&] { five.clearItem(); }},
+        {"another item's wire form read into five", [&] {
+             unsigned char wire[256];
+             const unsigned long n = spare.streamDataOut(wire, sizeof wire);
+             ASSERT_GT(n, 0u);
+             five.streamDataIn(wire, n);
+         }},
+        {"six's adjustment on", [&] {
+             six.setEnabled(true);
+             six.setBluCorrectionEnabled(true);
+             six.setBluLift(0.25f);
+         }},
+        {"the group's back fill on six", [&] { sourceSet(kPIDBusSourceFillBack, 6); }},
+        {"the group's back side near", [&] { group.setBackVisible(true); }},
+        {"the bus's back on six", [&] { bus.refBusSourceBack() = 6; }},
+        {"the bus's back side near", [&] { bus.setBackSourceSelected(true); }},
+        {"nothing with six", [] {}},
+        {"the group's back fill back on five", [&] { sourceSet(kPIDBusSourceFillBack, 5); }},
+        {"the bus's back on five by a panel", [&] {
+             panelSet(map, me.hcGetBkgd(0)->getDevice(), CFrFeatureBus::kPIDBusSourceBack, static_cast<unsigned short>(5));
+         }},
+        {"the group let go", [&] { group.physicalReleased(); }},
+        {"the bus let go", [&] { bus.physicalReleased(); }},
+        {"nothing let go", [] {}},
+        {"the group bound again", [&] { group.physicalAcquired(kPhysicalMEId_MEA1, &profile); }},
+        {"the bus bound again", [&] { bus.physicalAcquired(kPhysicalMEId_MEA1, &profile); }},
+        {"nothing at the end", [] {}},
+    };
+    expectAsNeverKept();
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        st.change();
+        expectAsNeverKept();
+    }
+    // The table reached what it names.
+    EXPECT_EQ(bus.hcGetNearSourceID(), 5);
+    EXPECT_EQ(group.hcGetNearFillSourceID(), 5);
 }
 
 }  // namespace hal_me_readings_test
