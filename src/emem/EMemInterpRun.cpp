@@ -1,5 +1,6 @@
 #include "emem/EMemInterpRun.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +28,33 @@ inline void prefetchValue(const CEMemRegOpsIF* o) {
 
 bool interpolatesOnly(const CInterpParams& p) {
     return !p.mNoInterp && !p.mEffDis;
+}
+
+uint32_t bitsOf(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// A float the kept fields would find where it is every field, as walkKept
+// reads it: held at its start value by a hold that stands, or with both
+// cells and slopes +0 and left at +0 inside its range (a blend of +0 cells
+// by finite weights is +0, held or not).
+bool staysPut(const CEMemKeptVisit& k, bool stands, bool held, bool& flat) {
+    flat = false;
+    if (stands && held)
+        return bitsOf(k.mValue) == bitsOf(k.mA);
+    if ((bitsOf(k.mA) | bitsOf(k.mOutgoing) | bitsOf(k.mB) | bitsOf(k.mIncoming) |
+         bitsOf(k.mValue)) != 0)
+        return false;
+    const float r = 0.0f;
+    flat = !(k.mLo > r) && !(r > k.mHi);
+    return flat;
+}
+
+bool finiteWeights(const CInterpParams& p) {
+    return std::isfinite(p.mH00) && std::isfinite(p.mH10) && std::isfinite(p.mH01) &&
+           std::isfinite(p.mH11);
 }
 
 }  // namespace
@@ -66,7 +94,7 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
 bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits) {
     if (!interpolatesOnly(p) || outside != mWalkedOutside ||
         keptCellKey(p.mCurrentKf) != mWalkedCurrent || keptCellKey(p.mNextKf) != mWalkedNext ||
-        !sKeeping.load(std::memory_order_relaxed))
+        !sKeeping.load(std::memory_order_relaxed) || (mFlatLeftOut && !finiteWeights(p)))
         return false;
     if (allEdits == mAllEdits)
         return true;
@@ -117,6 +145,7 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mRiders.clear();
     mRiding = false;
     mPlan.clear();
+    mFlatLeftOut = false;
     mStood.clear();
     mStorages.clear();
     mLastWork = mOps.size();
@@ -154,8 +183,16 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
             k.mKind = CEMemKeptVisit::kVisit;
         }
         const bool stands = k.mKind == CEMemKeptVisit::kPath && holdStands(k.mpGroup);
+        const bool held = stands && k.mpGroup->isHoldOn();
+        // Most floats of an effect stand at +0 or on a hold: the kept
+        // fields would visit them only to find them where they are.
+        bool flat = false;
+        if (k.mKind == CEMemKeptVisit::kPath && staysPut(k, stands, held, flat)) {
+            mFlatLeftOut = mFlatLeftOut || flat;
+            continue;
+        }
         mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
-                         k.mLo, k.mHi, k.mValue, k.mKind, stands, stands && k.mpGroup->isHoldOn()});
+                         k.mLo, k.mHi, k.mValue, k.mKind, stands, held});
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;

@@ -30,6 +30,8 @@ public:
 
     // How many values the last field visited or blended (the rest stood).
     size_t lastFieldWork() const { return mLastWork; }
+    // How many values a kept field steps through, for tests.
+    size_t keptSteps() const { return mKept ? mPlan.size() : 0; }
     // Off: every field walks everything (a comparison keeps nothing).
     static void setKeeping(bool on) { sKeeping.store(on, std::memory_order_relaxed); }
 
@@ -81,6 +83,9 @@ private:
     bool mRiding = false;
     bool mWalked = false;
     bool mTicksAsked = false;
+    // The plan left out a float standing at +0, which stays there only
+    // under finite weights: a field with others walks everything.
+    bool mFlatLeftOut = false;
 
     std::vector<CEMemRegOpsIF*> mOps;
     // The values the plan's walk found standing through the segment.

@@ -861,4 +861,131 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
     }
 }
 
+// Floats that stand at +0 (both cells and slopes, inside their range) or on
+// a hold of their own run are left out of the kept fields; a float at +0
+// between cells whose slopes are not, one held at +0 below its range by a
+// hold of another run, and weights that are no number are not. After each change mid-segment every value and change count must
+// agree with a twin that walks everything, field by field.
+TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
+    struct Rig {
+        enum eLayout { kTogether, kBefore, kAfter };
+        explicit Rig(eLayout layout) : layout(layout), sublevel(feature) {
+            feature.add(held);
+            feature.add(w);
+            feature.add(z);
+            sublevel.registerParams();
+            held.setPathOnHold(true);
+            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+            const float xs[] = {0.0f, 0.0f, 3.0f};
+            const float ws[] = {1.0f, 2.0f, -1.0f};
+            for (int k = 0; k < 3; ++k) {
+                feature.mX = xs[k];
+                feature.mY = 0.0f;
+                w = ws[k];
+                z = 0.0f;
+                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
+                CKfLearnSubOp op =
+                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+                sublevel.learnRegister(op);
+            }
+            // Held at +0 below its range: let go, it is put inside.
+            z.setMin(0.5f);
+            (layout == kTogether ? floats : groups).add(held);
+            floats.add(feature.mGroup);
+            floats.addOne(feature.mX);
+            floats.addOne(feature.mY);
+            floats.addOne(w);
+            floats.addOne(z);
+        }
+        static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+        void field(float s, bool keep) {
+            CInterpParams p = runAt(cell(0), cell(1), s);
+            CEMemInterpRun::setKeeping(keep);
+            if (layout != kAfter)
+                groups.interpolate(p);
+            floats.interpolate(p);
+            if (layout == kAfter)
+                groups.interpolate(p);
+            CEMemInterpRun::setKeeping(true);
+        }
+        eLayout layout;
+        InterpFeature feature;
+        CKfPathGroup held{CDeviceID(0x1b02), SuiteIDType(0), nullptr, 0, -32768, 32767};
+        CRegParamInterpScreenUnit w{held, 4105, 0.0f, -16.0f, 16.0f, 0.25f};
+        CRegParamInterpScreenUnit z{held, 4106, 0.0f, -16.0f, 16.0f, 0.25f};
+        CEMemSublevel sublevel;
+        CEMemInterpRun groups;
+        CEMemInterpRun floats;
+    };
+    const auto difference = [](Rig& a, Rig& b) -> std::string {
+        const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+        const struct {
+            const char* name;
+            CRegParamInterpScreenUnit& a;
+            CRegParamInterpScreenUnit& b;
+        } floats[] = {{"x", a.feature.mX, b.feature.mX},
+                      {"y", a.feature.mY, b.feature.mY},
+                      {"w", a.w, b.w},
+                      {"z", a.z, b.z}};
+        for (const auto& f : floats) {
+            if (!same(f.a.getVal(), f.b.getVal()))
+                return std::string(f.name) + " " + std::to_string(f.a.getVal()) + " against " +
+                       std::to_string(f.b.getVal());
+            if (f.a.getCPLChangeCount() != f.b.getCPLChangeCount())
+                return std::string(f.name) + "'s change count";
+        }
+        return "";
+    };
+    const float kNoNumber = std::nanf("");
+    const struct {
+        const char* change;
+        std::function<void(Rig&)> apply;
+        float at;  // the fraction of the changed field, or below 0: its own
+    } changes[] = {
+        {"nothing", [](Rig&) {}, -1.0f},
+        {"weights that are no number", [](Rig&) {}, kNoNumber},
+        {"the hold let go", [](Rig& r) { r.held.setPathOnHold(false); }, -1.0f},
+        {"y set off 0", [](Rig& r) { r.feature.mY = 2.0f; }, -1.0f},
+        {"y's range raised above 0", [](Rig& r) { r.feature.mY.setMin(0.5f); }, -1.0f},
+        {"y learned off 0 into keyframe 1",
+         [](Rig& r) {
+             r.feature.mY = 1.0f;
+             CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, Rig::cell(1), true, false,
+                              CKfCellID::mUnspecified);
+             r.sublevel.learnRegister(op);
+         },
+         -1.0f},
+    };
+    const char* const layouts[] = {"with its floats", "in the run before", "in the run after"};
+    for (int layout = Rig::kTogether; layout <= Rig::kAfter; ++layout) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.change) + ", the hold " + layouts[layout]);
+            Rig whole(static_cast<Rig::eLayout>(layout));
+            Rig kept(static_cast<Rig::eLayout>(layout));
+            std::string first;
+            size_t steps = 0;
+            for (int f = 0; f <= 18 && first.empty(); ++f) {
+                // The segment's first fields stand at its start (x is
+                // there at +0 as the plan is made, at the third field).
+                float s = static_cast<float>(f < 2 ? 0 : f - 2) / 16;
+                if (f == 6) {
+                    steps = kept.floats.keptSteps();
+                    c.apply(whole);
+                    c.apply(kept);
+                    if (!(c.at < 0.0f))
+                        s = c.at;
+                }
+                whole.field(s, false);
+                kept.field(s, true);
+                first = difference(whole, kept);
+                if (!first.empty())
+                    first = "field " + std::to_string(f) + ": " + first;
+            }
+            EXPECT_EQ(first, "");
+            // x always, w and z unless their hold stands with them.
+            EXPECT_EQ(steps, layout == Rig::kTogether ? 1u : 3u) << "what stands was not left out";
+        }
+    }
+}
+
 }  // namespace reg_param_interp_test
