@@ -754,6 +754,49 @@ TEST(PathGroup, ObjectMapEntriesLiveWithTheGroup) {
         EXPECT_EQ(map.getAppParamObject(pid, did, 0), nullptr) << pid;
 }
 
+// Two runs over register 5's first segment: a group alone, walked before
+// or after the floats' run, or in it with them.
+struct CTwoRuns {
+    enum eLayout { kTogether, kBefore, kAfter };
+    explicit CTwoRuns(eLayout l) : layout(l) {}
+    static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+    void field(float s, bool keep) {
+        CInterpParams p = runAt(cell(0), cell(1), s);
+        CEMemInterpRun::setKeeping(keep);
+        if (layout != kAfter)
+            groups.interpolate(p);
+        floats.interpolate(p);
+        if (layout == kAfter)
+            groups.interpolate(p);
+        CEMemInterpRun::setKeeping(true);
+    }
+    CEMemInterpRun& runOf(bool together) { return together ? floats : groups; }
+    eLayout layout;
+    CEMemInterpRun groups;
+    CEMemInterpRun floats;
+};
+
+// Fields 0 to last of a twin that walks everything and one that keeps,
+// change applied to both before field `at`: the first field at which
+// `difference` tells them apart, or "".
+template <class Rig, class Change, class Fraction, class Difference>
+std::string firstFieldApart(Rig& whole, Rig& kept, int last, int at, Change&& change,
+                            Fraction&& fraction, Difference&& difference) {
+    for (int f = 0; f <= last; ++f) {
+        if (f == at) {
+            change(whole);
+            change(kept);
+        }
+        const float s = fraction(f);
+        whole.field(s, false);
+        kept.field(s, true);
+        const std::string first = difference(whole, kept);
+        if (!first.empty())
+            return "field " + std::to_string(f) + ": " + first;
+    }
+    return "";
+}
+
 // Runs that keep what stands against twins that walk everything: a group's
 // hold in the same run as its floats, or in a run before or after theirs
 // (its floats then ask it each field: a panel's hold stands until the
@@ -762,9 +805,8 @@ TEST(PathGroup, ObjectMapEntriesLiveWithTheGroup) {
 // After each change mid-segment every value and change count must agree,
 // field by field.
 TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryChange) {
-    struct Rig {
-        enum eLayout { kTogether, kBefore, kAfter };
-        explicit Rig(eLayout layout) : layout(layout), sublevel(feature) {
+    struct Rig : CTwoRuns {
+        explicit Rig(eLayout layout) : CTwoRuns(layout), sublevel(feature) {
             feature.add(on);
             sublevel.registerParams();
             const std::vector<float> times = {0.0f, 0.5f, 1.5f};
@@ -778,28 +820,14 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
                     learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
                 sublevel.learnRegister(op);
             }
-            (layout == kTogether ? floats : groups).add(feature.mGroup);
+            runOf(layout == kTogether).add(feature.mGroup);
             floats.addOne(feature.mX);
             floats.addOne(feature.mY);
             floats.addOne(on);
         }
-        static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
-        void field(float s, bool keep) {
-            CInterpParams p = runAt(cell(0), cell(1), s);
-            CEMemInterpRun::setKeeping(keep);
-            if (layout != kAfter)
-                groups.interpolate(p);
-            floats.interpolate(p);
-            if (layout == kAfter)
-                groups.interpolate(p);
-            CEMemInterpRun::setKeeping(true);
-        }
-        eLayout layout;
         InterpFeature feature;
         CRegParamBool on{4104, false};
         CEMemSublevel sublevel;
-        CEMemInterpRun groups;
-        CEMemInterpRun floats;
     };
     const auto difference = [](Rig& a, Rig& b) -> std::string {
         const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
@@ -841,21 +869,11 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
             SCOPED_TRACE(std::string(c.change) + ", the hold " + layouts[layout]);
             Rig whole(static_cast<Rig::eLayout>(layout));
             Rig kept(static_cast<Rig::eLayout>(layout));
-            std::string first;
-            for (int f = 0; f <= 16 && first.empty(); ++f) {
-                // The plan is made at the third field.
-                if (f == 6) {
-                    c.apply(whole);
-                    c.apply(kept);
-                }
-                const float s = static_cast<float>(f) / 16;
-                whole.field(s, false);
-                kept.field(s, true);
-                first = difference(whole, kept);
-                if (!first.empty())
-                    first = "field " + std::to_string(f) + ": " + first;
-            }
-            EXPECT_EQ(first, "");
+            // The plan is made at the third field.
+            EXPECT_EQ(firstFieldApart(
+                          whole, kept, 16, 6, c.apply,
+                          [](int f) { return static_cast<float>(f) / 16; }, difference),
+                      "");
             EXPECT_LT(kept.floats.lastFieldWork(), kept.floats.size()) << "nothing was kept";
         }
     }
@@ -867,9 +885,8 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
 // hold of another run, and weights that are no number are not. After each change mid-segment every value and change count must
 // agree with a twin that walks everything, field by field.
 TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
-    struct Rig {
-        enum eLayout { kTogether, kBefore, kAfter };
-        explicit Rig(eLayout layout) : layout(layout), sublevel(feature) {
+    struct Rig : CTwoRuns {
+        explicit Rig(eLayout layout) : CTwoRuns(layout), sublevel(feature) {
             feature.add(held);
             feature.add(w);
             feature.add(z);
@@ -890,32 +907,18 @@ TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
             }
             // Held at +0 below its range: let go, it is put inside.
             z.setMin(0.5f);
-            (layout == kTogether ? floats : groups).add(held);
+            runOf(layout == kTogether).add(held);
             floats.add(feature.mGroup);
             floats.addOne(feature.mX);
             floats.addOne(feature.mY);
             floats.addOne(w);
             floats.addOne(z);
         }
-        static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
-        void field(float s, bool keep) {
-            CInterpParams p = runAt(cell(0), cell(1), s);
-            CEMemInterpRun::setKeeping(keep);
-            if (layout != kAfter)
-                groups.interpolate(p);
-            floats.interpolate(p);
-            if (layout == kAfter)
-                groups.interpolate(p);
-            CEMemInterpRun::setKeeping(true);
-        }
-        eLayout layout;
         InterpFeature feature;
         CKfPathGroup held{CDeviceID(0x1b02), SuiteIDType(0), nullptr, 0, -32768, 32767};
         CRegParamInterpScreenUnit w{held, 4105, 0.0f, -16.0f, 16.0f, 0.25f};
         CRegParamInterpScreenUnit z{held, 4106, 0.0f, -16.0f, 16.0f, 0.25f};
         CEMemSublevel sublevel;
-        CEMemInterpRun groups;
-        CEMemInterpRun floats;
     };
     const auto difference = [](Rig& a, Rig& b) -> std::string {
         const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
@@ -962,26 +965,18 @@ TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
             SCOPED_TRACE(std::string(c.change) + ", the hold " + layouts[layout]);
             Rig whole(static_cast<Rig::eLayout>(layout));
             Rig kept(static_cast<Rig::eLayout>(layout));
-            std::string first;
             size_t steps = 0;
-            for (int f = 0; f <= 18 && first.empty(); ++f) {
-                // The segment's first fields stand at its start (x is
-                // there at +0 as the plan is made, at the third field).
-                float s = static_cast<float>(f < 2 ? 0 : f - 2) / 16;
-                if (f == 6) {
+            const auto change = [&](Rig& r) {
+                if (&r == &kept)
                     steps = kept.floats.keptSteps();
-                    c.apply(whole);
-                    c.apply(kept);
-                    if (!(c.at < 0.0f))
-                        s = c.at;
-                }
-                whole.field(s, false);
-                kept.field(s, true);
-                first = difference(whole, kept);
-                if (!first.empty())
-                    first = "field " + std::to_string(f) + ": " + first;
-            }
-            EXPECT_EQ(first, "");
+                c.apply(r);
+            };
+            // The segment's first fields stand at its start (x is there at
+            // +0 as the plan is made, at the third field).
+            const auto fraction = [&](int f) {
+                return f == 6 && !(c.at < 0.0f) ? c.at : static_cast<float>(f < 2 ? 0 : f - 2) / 16;
+            };
+            EXPECT_EQ(firstFieldApart(whole, kept, 18, 6, change, fraction, difference), "");
             // x always, w and z unless their hold stands with them.
             EXPECT_EQ(steps, layout == Rig::kTogether ? 1u : 3u) << "what stands was not left out";
         }
