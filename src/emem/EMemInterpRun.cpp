@@ -1,6 +1,7 @@
 #include "emem/EMemInterpRun.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -52,6 +53,16 @@ bool staysPut(const CEMemKeptVisit& k, bool stands, bool held, bool& flat) {
     return flat;
 }
 
+// A float of the plan whose blend is of two equal cells with flat slopes,
+// left at that value inside its range under a hold that stands unheld:
+// whichever float holds the value, the blend gives the same bits.
+bool isFlat(const CEMemKeptVisit::eKind kind, bool stands, bool held, float a, float outgoing,
+            float b, float incoming, float value, float lo, float hi) {
+    return kind == CEMemKeptVisit::kPath && stands && !held && bitsOf(a) == bitsOf(b) &&
+           bitsOf(outgoing) == 0 && bitsOf(incoming) == 0 && bitsOf(value) == bitsOf(a) &&
+           a == a && !(lo > a) && !(a > hi);
+}
+
 bool finiteWeights(const CInterpParams& p) {
     return std::isfinite(p.mH00) && std::isfinite(p.mH10) && std::isfinite(p.mH01) &&
            std::isfinite(p.mH11);
@@ -69,6 +80,7 @@ void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     // values' own list grows, not one more at each add.
     const size_t room = mOps.capacity();
     mPlan.reserve(room);
+    mFlat.reserve(room);
     mStood.reserve(room);
     mRiders.reserve(room);
     mStorages.reserve(kStorageRoom);
@@ -145,6 +157,9 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mRiders.clear();
     mRiding = false;
     mPlan.clear();
+    mFlat.clear();
+    mFlatCount = 0;
+    mFlatOff = false;
     mFlatLeftOut = false;
     mStood.clear();
     mStorages.clear();
@@ -196,11 +211,66 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
+    if (mKept)
+        setFlatAside();
     if (!mKept)
         mRiders.clear();
     mRiding = !mRiders.empty();
     for (CParamIdentity* r : mRiders)
         r->getOnTicks(mTicks);
+}
+
+// With nothing in the plan that visits, its floats only store their own
+// values: those set aside are walked after the rest, in their order.
+void CEMemInterpRun::setFlatAside() {
+    for (const CEntry& k : mPlan)
+        if (k.mKind == CEMemKeptVisit::kVisit)
+            return;
+    size_t kept = 0;
+    for (const CEntry& k : mPlan) {
+        bool aside = isFlat(k.mKind, k.mHoldStands, k.mHeld, k.mA, k.mOutgoing, k.mB,
+                            k.mIncoming, k.mValue, k.mLo, k.mHi);
+        if (aside) {
+            size_t v = 0;
+            while (v < mFlatCount && bitsOf(mFlatValues[v]) != bitsOf(k.mA))
+                ++v;
+            if (v == mFlatCount && v < kFlatValues)
+                mFlatValues[mFlatCount++] = k.mA;
+            aside = v < mFlatCount;
+        }
+        if (aside)
+            mFlat.push_back(k);
+        else
+            mPlan[kept++] = k;
+    }
+    mPlan.erase(mPlan.begin() + static_cast<std::ptrdiff_t>(kept), mPlan.end());
+}
+
+// The same operations on the same operands as a flat float's blend.
+bool CEMemInterpRun::flatValuesMove(const CInterpParams& p) const {
+    for (size_t v = 0; v < mFlatCount; ++v) {
+        const float a = mFlatValues[v];
+        const float r = keptBlend(p, a, 0.0f, a, 0.0f);
+        if (bitsOf(r) != bitsOf(a))
+            return true;
+    }
+    return false;
+}
+
+size_t CEMemInterpRun::walkFlat(const CInterpParams& p) {
+    size_t work = 0;
+    bool off = false;
+    for (CEntry& k : mFlat) {
+        const float r = keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
+        if (!(std::memcmp(&r, &k.mValue, sizeof r) == 0 && r == k.mValue && !(k.mLo > r) &&
+              !(r > k.mHi))) {
+            k.mValue = k.mpStore(*k.mpOps, r, false);
+            ++work;
+        }
+        off = off || bitsOf(k.mValue) != bitsOf(k.mA);
+    }
+    mFlatOff = off;
+    return work;
 }
 
 // A hold found standing by this walk is bound to this run's count and
@@ -256,5 +326,7 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                 break;
         }
     }
+    if (!mFlat.empty() && (mFlatOff || flatValuesMove(p)))
+        work += walkFlat(p);
     mLastWork = work;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -980,6 +981,91 @@ TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
             // x always, w and z unless their hold stands with them.
             EXPECT_EQ(steps, layout == Rig::kTogether ? 1u : 3u) << "what stands was not left out";
         }
+    }
+}
+
+// Floats whose two cells are equal and whose slopes are flat are set aside
+// from the plan: a kept field blends each of their values once and walks
+// them only when a blend moves one (an ulp off, as a walk of everything
+// stores it) or the last walk of them left one off its value. Against a
+// twin that walks everything, field by field, through many weights.
+TEST(KeptWalkRuns, FloatsOfTwoEqualCellsFollowEveryBlendThatMovesThem) {
+    static constexpr float kValues[] = {0.7f, 1.0f / 3.0f, 1.25f, 2.2f, -0.3f, 5.1f, 0.7f};
+    static constexpr size_t kFlat = std::size(kValues);
+    struct Rig : CTwoRuns {
+        Rig() : CTwoRuns(kTogether), sublevel(feature) {
+            for (size_t i = 0; i < kFlat; ++i)
+                feature.add(flat[i]);
+            sublevel.registerParams();
+            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+            const float xs[] = {0.0f, 4.0f, -2.0f};
+            for (int k = 0; k < 3; ++k) {
+                feature.mX = xs[k];
+                for (size_t i = 0; i < kFlat; ++i)
+                    flat[i] = kValues[i];
+                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
+                CKfLearnSubOp op =
+                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+                sublevel.learnRegister(op);
+            }
+            floats.add(feature.mGroup);
+            floats.addOne(feature.mX);
+            for (size_t i = 0; i < kFlat; ++i)
+                floats.addOne(flat[i]);
+        }
+        InterpFeature feature;
+        CRegParamInterpScreenUnit flat[kFlat] = {
+            {feature.mGroup, 4110, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4111, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4112, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4113, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4114, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4115, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4116, 0.0f, -16.0f, 16.0f, 0.25f}};
+        CEMemSublevel sublevel;
+    };
+    int moved = 0;
+    const auto difference = [&](Rig& a, Rig& b) -> std::string {
+        bool off = false;
+        for (size_t i = 0; i < kFlat; ++i) {
+            const float x = a.flat[i].getVal(), y = b.flat[i].getVal();
+            if (std::memcmp(&x, &y, sizeof x) != 0)
+                return "float " + std::to_string(i) + " " + std::to_string(x) + " against " +
+                       std::to_string(y);
+            if (a.flat[i].getCPLChangeCount() != b.flat[i].getCPLChangeCount())
+                return "float " + std::to_string(i) + "'s change count";
+            off = off || std::memcmp(&x, &kValues[i], sizeof x) != 0;
+        }
+        moved += off;
+        const float x = a.feature.mX.getVal(), y = b.feature.mX.getVal();
+        return std::memcmp(&x, &y, sizeof x) == 0 ? "" : "x";
+    };
+    const struct {
+        const char* change;
+        std::function<void(Rig&)> apply;
+    } changes[] = {
+        {"nothing", [](Rig&) {}},
+        {"a float set off its value", [](Rig& r) { r.flat[2] = 3.0f; }},
+        {"the hold set", [](Rig& r) { r.feature.mGroup.setPathOnHold(true); }},
+    };
+    constexpr int kFields = 400;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        Rig whole;
+        Rig kept;
+        moved = 0;
+        size_t steps = 0;
+        const auto change = [&](Rig& r) {
+            if (&r == &kept)
+                steps = kept.floats.keptSteps();
+            c.apply(r);
+        };
+        EXPECT_EQ(firstFieldApart(
+                      whole, kept, kFields, kFields / 2, change,
+                      [](int f) { return static_cast<float>(f) / kFields; }, difference),
+                  "");
+        EXPECT_EQ(steps, 1u) << "the flat floats were not set aside";
+        EXPECT_GT(moved, 0) << "no blend moved a flat float";
     }
 }
 
