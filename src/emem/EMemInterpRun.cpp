@@ -1,5 +1,7 @@
 #include "emem/EMemInterpRun.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +31,43 @@ bool interpolatesOnly(const CInterpParams& p) {
     return !p.mNoInterp && !p.mEffDis;
 }
 
+uint32_t bitsOf(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// A float the kept fields would find where it is every field, as walkKept
+// reads it: held at its start value by a hold that stands, or with both
+// cells and slopes +0 and left at +0 inside its range (a blend of +0 cells
+// by finite weights is +0, held or not).
+bool staysPut(const CEMemKeptVisit& k, bool stands, bool held, bool& flat) {
+    flat = false;
+    if (stands && held)
+        return bitsOf(k.mValue) == bitsOf(k.mA);
+    if ((bitsOf(k.mA) | bitsOf(k.mOutgoing) | bitsOf(k.mB) | bitsOf(k.mIncoming) |
+         bitsOf(k.mValue)) != 0)
+        return false;
+    const float r = 0.0f;
+    flat = !(k.mLo > r) && !(r > k.mHi);
+    return flat;
+}
+
+// A float of the plan whose blend is of two equal cells with flat slopes,
+// left at that value inside its range under a hold that stands unheld:
+// whichever float holds the value, the blend gives the same bits.
+bool isFlat(const CEMemKeptVisit::eKind kind, bool stands, bool held, float a, float outgoing,
+            float b, float incoming, float value, float lo, float hi) {
+    return kind == CEMemKeptVisit::kPath && stands && !held && bitsOf(a) == bitsOf(b) &&
+           bitsOf(outgoing) == 0 && bitsOf(incoming) == 0 && bitsOf(value) == bitsOf(a) &&
+           a == a && !(lo > a) && !(a > hi);
+}
+
+bool finiteWeights(const CInterpParams& p) {
+    return std::isfinite(p.mH00) && std::isfinite(p.mH10) && std::isfinite(p.mH01) &&
+           std::isfinite(p.mH11);
+}
+
 }  // namespace
 
 void CEMemRegOpsIF::addInterpolatedTo(CEMemInterpRun& run) {
@@ -41,6 +80,7 @@ void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     // values' own list grows, not one more at each add.
     const size_t room = mOps.capacity();
     mPlan.reserve(room);
+    mFlat.reserve(room);
     mStood.reserve(room);
     mRiders.reserve(room);
     mStorages.reserve(kStorageRoom);
@@ -66,7 +106,7 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
 bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits) {
     if (!interpolatesOnly(p) || outside != mWalkedOutside ||
         keptCellKey(p.mCurrentKf) != mWalkedCurrent || keptCellKey(p.mNextKf) != mWalkedNext ||
-        !sKeeping.load(std::memory_order_relaxed))
+        !sKeeping.load(std::memory_order_relaxed) || (mFlatLeftOut && !finiteWeights(p)))
         return false;
     if (allEdits == mAllEdits)
         return true;
@@ -117,6 +157,10 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mRiders.clear();
     mRiding = false;
     mPlan.clear();
+    mFlat.clear();
+    mFlatCount = 0;
+    mFlatOff = false;
+    mFlatLeftOut = false;
     mStood.clear();
     mStorages.clear();
     mLastWork = mOps.size();
@@ -154,16 +198,79 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
             k.mKind = CEMemKeptVisit::kVisit;
         }
         const bool stands = k.mKind == CEMemKeptVisit::kPath && holdStands(k.mpGroup);
+        const bool held = stands && k.mpGroup->isHoldOn();
+        // Most floats of an effect stand at +0 or on a hold: the kept
+        // fields would visit them only to find them where they are.
+        bool flat = false;
+        if (k.mKind == CEMemKeptVisit::kPath && staysPut(k, stands, held, flat)) {
+            mFlatLeftOut = mFlatLeftOut || flat;
+            continue;
+        }
         mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
-                         k.mLo, k.mHi, k.mValue, k.mKind, stands, stands && k.mpGroup->isHoldOn()});
+                         k.mLo, k.mHi, k.mValue, k.mKind, stands, held});
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
+    if (mKept)
+        setFlatAside();
     if (!mKept)
         mRiders.clear();
     mRiding = !mRiders.empty();
     for (CParamIdentity* r : mRiders)
         r->getOnTicks(mTicks);
+}
+
+// With nothing in the plan that visits, its floats only store their own
+// values: those set aside are walked after the rest, in their order.
+void CEMemInterpRun::setFlatAside() {
+    for (const CEntry& k : mPlan)
+        if (k.mKind == CEMemKeptVisit::kVisit)
+            return;
+    size_t kept = 0;
+    for (const CEntry& k : mPlan) {
+        bool aside = isFlat(k.mKind, k.mHoldStands, k.mHeld, k.mA, k.mOutgoing, k.mB,
+                            k.mIncoming, k.mValue, k.mLo, k.mHi);
+        if (aside) {
+            size_t v = 0;
+            while (v < mFlatCount && bitsOf(mFlatValues[v]) != bitsOf(k.mA))
+                ++v;
+            if (v == mFlatCount && v < kFlatValues)
+                mFlatValues[mFlatCount++] = k.mA;
+            aside = v < mFlatCount;
+        }
+        if (aside)
+            mFlat.push_back(k);
+        else
+            mPlan[kept++] = k;
+    }
+    mPlan.erase(mPlan.begin() + static_cast<std::ptrdiff_t>(kept), mPlan.end());
+}
+
+// The same operations on the same operands as a flat float's blend.
+bool CEMemInterpRun::flatValuesMove(const CInterpParams& p) const {
+    for (size_t v = 0; v < mFlatCount; ++v) {
+        const float a = mFlatValues[v];
+        const float r = keptBlend(p, a, 0.0f, a, 0.0f);
+        if (bitsOf(r) != bitsOf(a))
+            return true;
+    }
+    return false;
+}
+
+size_t CEMemInterpRun::walkFlat(const CInterpParams& p) {
+    size_t work = 0;
+    bool off = false;
+    for (CEntry& k : mFlat) {
+        const float r = keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
+        if (!(std::memcmp(&r, &k.mValue, sizeof r) == 0 && r == k.mValue && !(k.mLo > r) &&
+              !(r > k.mHi))) {
+            k.mValue = k.mpStore(*k.mpOps, r, false);
+            ++work;
+        }
+        off = off || bitsOf(k.mValue) != bitsOf(k.mA);
+    }
+    mFlatOff = off;
+    return work;
 }
 
 // A hold found standing by this walk is bound to this run's count and
@@ -219,5 +326,7 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                 break;
         }
     }
+    if (!mFlat.empty() && (mFlatOff || flatValuesMove(p)))
+        work += walkFlat(p);
     mLastWork = work;
 }

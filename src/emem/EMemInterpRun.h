@@ -26,10 +26,15 @@ public:
 
     void interpolate(CInterpParams& p);
     // The one line a kept field reads of the run itself, asked for ahead.
-    void prefetchKeptLine() const { __builtin_prefetch(this); }
+    void prefetchKeptLine() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+    }
 
     // How many values the last field visited or blended (the rest stood).
     size_t lastFieldWork() const { return mLastWork; }
+    // How many values a kept field steps through, for tests.
+    size_t keptSteps() const { return mKept ? mPlan.size() : 0; }
     // Off: every field walks everything (a comparison keeps nothing).
     static void setKeeping(bool on) { sKeeping.store(on, std::memory_order_relaxed); }
 
@@ -58,12 +63,17 @@ private:
     bool noteStorage(const CEMemKeptVisit& k);
     bool holdStands(const CKfPathGroupDefault* g) const;
     bool rides(CParamIdentity* told);
+    void setFlatAside();
+    bool flatValuesMove(const CInterpParams& p) const;
+    size_t walkFlat(const CInterpParams& p);
 
     // What a kept field reads, first and on one line: a run is cold by
     // the next field, and each line more is a miss more.
     // What the kept fields do, in the run's order; values that only stand
     // are left out.
     std::vector<CEntry> mPlan;
+    // The plan's floats with two equal cells and flat slopes, set aside.
+    std::vector<CEntry> mFlat;
     size_t mLastWork = 0;
     // Every storage's edits as they stood before the storages' counts were
     // last found standing: while they stand, no count is read.
@@ -81,6 +91,17 @@ private:
     bool mRiding = false;
     bool mWalked = false;
     bool mTicksAsked = false;
+    // The plan left out a float standing at +0, which stays there only
+    // under finite weights: a field with others walks everything.
+    bool mFlatLeftOut = false;
+    // A flat float left at its value stays there while a blend of that
+    // value by this field's weights gives its bits: a kept field blends each
+    // value once and walks the floats only when one moves, or when the
+    // last walk of them left one off its value.
+    static constexpr size_t kFlatValues = 8;
+    uint8_t mFlatCount = 0;
+    bool mFlatOff = false;
+    float mFlatValues[kFlatValues] = {};
 
     std::vector<CEMemRegOpsIF*> mOps;
     // The values the plan's walk found standing through the segment.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -754,6 +755,49 @@ TEST(PathGroup, ObjectMapEntriesLiveWithTheGroup) {
         EXPECT_EQ(map.getAppParamObject(pid, did, 0), nullptr) << pid;
 }
 
+// Two runs over register 5's first segment: a group alone, walked before
+// or after the floats' run, or in it with them.
+struct CTwoRuns {
+    enum eLayout { kTogether, kBefore, kAfter };
+    explicit CTwoRuns(eLayout l) : layout(l) {}
+    static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+    void field(float s, bool keep) {
+        CInterpParams p = runAt(cell(0), cell(1), s);
+        CEMemInterpRun::setKeeping(keep);
+        if (layout != kAfter)
+            groups.interpolate(p);
+        floats.interpolate(p);
+        if (layout == kAfter)
+            groups.interpolate(p);
+        CEMemInterpRun::setKeeping(true);
+    }
+    CEMemInterpRun& runOf(bool together) { return together ? floats : groups; }
+    eLayout layout;
+    CEMemInterpRun groups;
+    CEMemInterpRun floats;
+};
+
+// Fields 0 to last of a twin that walks everything and one that keeps,
+// change applied to both before field `at`: the first field at which
+// `difference` tells them apart, or "".
+template <class Rig, class Change, class Fraction, class Difference>
+std::string firstFieldApart(Rig& whole, Rig& kept, int last, int at, Change&& change,
+                            Fraction&& fraction, Difference&& difference) {
+    for (int f = 0; f <= last; ++f) {
+        if (f == at) {
+            change(whole);
+            change(kept);
+        }
+        const float s = fraction(f);
+        whole.field(s, false);
+        kept.field(s, true);
+        const std::string first = difference(whole, kept);
+        if (!first.empty())
+            return "field " + std::to_string(f) + ": " + first;
+    }
+    return "";
+}
+
 // Runs that keep what stands against twins that walk everything: a group's
 // hold in the same run as its floats, or in a run before or after theirs
 // (its floats then ask it each field: a panel's hold stands until the
@@ -762,9 +806,8 @@ TEST(PathGroup, ObjectMapEntriesLiveWithTheGroup) {
 // After each change mid-segment every value and change count must agree,
 // field by field.
 TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryChange) {
-    struct Rig {
-        enum eLayout { kTogether, kBefore, kAfter };
-        explicit Rig(eLayout layout) : layout(layout), sublevel(feature) {
+    struct Rig : CTwoRuns {
+        explicit Rig(eLayout layout) : CTwoRuns(layout), sublevel(feature) {
             feature.add(on);
             sublevel.registerParams();
             const std::vector<float> times = {0.0f, 0.5f, 1.5f};
@@ -778,28 +821,14 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
                     learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
                 sublevel.learnRegister(op);
             }
-            (layout == kTogether ? floats : groups).add(feature.mGroup);
+            runOf(layout == kTogether).add(feature.mGroup);
             floats.addOne(feature.mX);
             floats.addOne(feature.mY);
             floats.addOne(on);
         }
-        static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
-        void field(float s, bool keep) {
-            CInterpParams p = runAt(cell(0), cell(1), s);
-            CEMemInterpRun::setKeeping(keep);
-            if (layout != kAfter)
-                groups.interpolate(p);
-            floats.interpolate(p);
-            if (layout == kAfter)
-                groups.interpolate(p);
-            CEMemInterpRun::setKeeping(true);
-        }
-        eLayout layout;
         InterpFeature feature;
         CRegParamBool on{4104, false};
         CEMemSublevel sublevel;
-        CEMemInterpRun groups;
-        CEMemInterpRun floats;
     };
     const auto difference = [](Rig& a, Rig& b) -> std::string {
         const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
@@ -841,23 +870,202 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
             SCOPED_TRACE(std::string(c.change) + ", the hold " + layouts[layout]);
             Rig whole(static_cast<Rig::eLayout>(layout));
             Rig kept(static_cast<Rig::eLayout>(layout));
-            std::string first;
-            for (int f = 0; f <= 16 && first.empty(); ++f) {
-                // The plan is made at the third field.
-                if (f == 6) {
-                    c.apply(whole);
-                    c.apply(kept);
-                }
-                const float s = static_cast<float>(f) / 16;
-                whole.field(s, false);
-                kept.field(s, true);
-                first = difference(whole, kept);
-                if (!first.empty())
-                    first = "field " + std::to_string(f) + ": " + first;
-            }
-            EXPECT_EQ(first, "");
+            // The plan is made at the third field.
+            EXPECT_EQ(firstFieldApart(
+                          whole, kept, 16, 6, c.apply,
+                          [](int f) { return static_cast<float>(f) / 16; }, difference),
+                      "");
             EXPECT_LT(kept.floats.lastFieldWork(), kept.floats.size()) << "nothing was kept";
         }
+    }
+}
+
+// Floats that stand at +0 (both cells and slopes, inside their range) or on
+// a hold of their own run are left out of the kept fields; a float at +0
+// between cells whose slopes are not, one held at +0 below its range by a
+// hold of another run, and weights that are no number are not. After each change mid-segment every value and change count must
+// agree with a twin that walks everything, field by field.
+TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
+    struct Rig : CTwoRuns {
+        explicit Rig(eLayout layout) : CTwoRuns(layout), sublevel(feature) {
+            feature.add(held);
+            feature.add(w);
+            feature.add(z);
+            sublevel.registerParams();
+            held.setPathOnHold(true);
+            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+            const float xs[] = {0.0f, 0.0f, 3.0f};
+            const float ws[] = {1.0f, 2.0f, -1.0f};
+            for (int k = 0; k < 3; ++k) {
+                feature.mX = xs[k];
+                feature.mY = 0.0f;
+                w = ws[k];
+                z = 0.0f;
+                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
+                CKfLearnSubOp op =
+                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+                sublevel.learnRegister(op);
+            }
+            // Held at +0 below its range: let go, it is put inside.
+            z.setMin(0.5f);
+            runOf(layout == kTogether).add(held);
+            floats.add(feature.mGroup);
+            floats.addOne(feature.mX);
+            floats.addOne(feature.mY);
+            floats.addOne(w);
+            floats.addOne(z);
+        }
+        InterpFeature feature;
+        CKfPathGroup held{CDeviceID(0x1b02), SuiteIDType(0), nullptr, 0, -32768, 32767};
+        CRegParamInterpScreenUnit w{held, 4105, 0.0f, -16.0f, 16.0f, 0.25f};
+        CRegParamInterpScreenUnit z{held, 4106, 0.0f, -16.0f, 16.0f, 0.25f};
+        CEMemSublevel sublevel;
+    };
+    const auto difference = [](Rig& a, Rig& b) -> std::string {
+        const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+        const struct {
+            const char* name;
+            CRegParamInterpScreenUnit& a;
+            CRegParamInterpScreenUnit& b;
+        } floats[] = {{"x", a.feature.mX, b.feature.mX},
+                      {"y", a.feature.mY, b.feature.mY},
+                      {"w", a.w, b.w},
+                      {"z", a.z, b.z}};
+        for (const auto& f : floats) {
+            if (!same(f.a.getVal(), f.b.getVal()))
+                return std::string(f.name) + " " + std::to_string(f.a.getVal()) + " against " +
+                       std::to_string(f.b.getVal());
+            if (f.a.getCPLChangeCount() != f.b.getCPLChangeCount())
+                return std::string(f.name) + "'s change count";
+        }
+        return "";
+    };
+    const float kNoNumber = std::nanf("");
+    const struct {
+        const char* change;
+        std::function<void(Rig&)> apply;
+        float at;  // the fraction of the changed field, or below 0: its own
+    } changes[] = {
+        {"nothing", [](Rig&) {}, -1.0f},
+        {"weights that are no number", [](Rig&) {}, kNoNumber},
+        {"the hold let go", [](Rig& r) { r.held.setPathOnHold(false); }, -1.0f},
+        {"y set off 0", [](Rig& r) { r.feature.mY = 2.0f; }, -1.0f},
+        {"y's range raised above 0", [](Rig& r) { r.feature.mY.setMin(0.5f); }, -1.0f},
+        {"y learned off 0 into keyframe 1",
+         [](Rig& r) {
+             r.feature.mY = 1.0f;
+             CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, Rig::cell(1), true, false,
+                              CKfCellID::mUnspecified);
+             r.sublevel.learnRegister(op);
+         },
+         -1.0f},
+    };
+    const char* const layouts[] = {"with its floats", "in the run before", "in the run after"};
+    for (int layout = Rig::kTogether; layout <= Rig::kAfter; ++layout) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.change) + ", the hold " + layouts[layout]);
+            Rig whole(static_cast<Rig::eLayout>(layout));
+            Rig kept(static_cast<Rig::eLayout>(layout));
+            size_t steps = 0;
+            const auto change = [&](Rig& r) {
+                if (&r == &kept)
+                    steps = kept.floats.keptSteps();
+                c.apply(r);
+            };
+            // The segment's first fields stand at its start (x is there at
+            // +0 as the plan is made, at the third field).
+            const auto fraction = [&](int f) {
+                return f == 6 && !(c.at < 0.0f) ? c.at : static_cast<float>(f < 2 ? 0 : f - 2) / 16;
+            };
+            EXPECT_EQ(firstFieldApart(whole, kept, 18, 6, change, fraction, difference), "");
+            // x always, w and z unless their hold stands with them.
+            EXPECT_EQ(steps, layout == Rig::kTogether ? 1u : 3u) << "what stands was not left out";
+        }
+    }
+}
+
+// Floats whose two cells are equal and whose slopes are flat are set aside
+// from the plan: a kept field blends each of their values once and walks
+// them only when a blend moves one (an ulp off, as a walk of everything
+// stores it) or the last walk of them left one off its value. Against a
+// twin that walks everything, field by field, through many weights.
+TEST(KeptWalkRuns, FloatsOfTwoEqualCellsFollowEveryBlendThatMovesThem) {
+    static constexpr float kValues[] = {0.7f, 1.0f / 3.0f, 1.25f, 2.2f, -0.3f, 5.1f, 0.7f};
+    static constexpr size_t kFlat = std::size(kValues);
+    struct Rig : CTwoRuns {
+        Rig() : CTwoRuns(kTogether), sublevel(feature) {
+            for (size_t i = 0; i < kFlat; ++i)
+                feature.add(flat[i]);
+            sublevel.registerParams();
+            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+            const float xs[] = {0.0f, 4.0f, -2.0f};
+            for (int k = 0; k < 3; ++k) {
+                feature.mX = xs[k];
+                for (size_t i = 0; i < kFlat; ++i)
+                    flat[i] = kValues[i];
+                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
+                CKfLearnSubOp op =
+                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+                sublevel.learnRegister(op);
+            }
+            floats.add(feature.mGroup);
+            floats.addOne(feature.mX);
+            for (size_t i = 0; i < kFlat; ++i)
+                floats.addOne(flat[i]);
+        }
+        InterpFeature feature;
+        CRegParamInterpScreenUnit flat[kFlat] = {
+            {feature.mGroup, 4110, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4111, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4112, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4113, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4114, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4115, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4116, 0.0f, -16.0f, 16.0f, 0.25f}};
+        CEMemSublevel sublevel;
+    };
+    int moved = 0;
+    const auto difference = [&](Rig& a, Rig& b) -> std::string {
+        bool off = false;
+        for (size_t i = 0; i < kFlat; ++i) {
+            const float x = a.flat[i].getVal(), y = b.flat[i].getVal();
+            if (std::memcmp(&x, &y, sizeof x) != 0)
+                return "float " + std::to_string(i) + " " + std::to_string(x) + " against " +
+                       std::to_string(y);
+            if (a.flat[i].getCPLChangeCount() != b.flat[i].getCPLChangeCount())
+                return "float " + std::to_string(i) + "'s change count";
+            off = off || std::memcmp(&x, &kValues[i], sizeof x) != 0;
+        }
+        moved += off;
+        const float x = a.feature.mX.getVal(), y = b.feature.mX.getVal();
+        return std::memcmp(&x, &y, sizeof x) == 0 ? "" : "x";
+    };
+    const struct {
+        const char* change;
+        std::function<void(Rig&)> apply;
+    } changes[] = {
+        {"nothing", [](Rig&) {}},
+        {"a float set off its value", [](Rig& r) { r.flat[2] = 3.0f; }},
+        {"the hold set", [](Rig& r) { r.feature.mGroup.setPathOnHold(true); }},
+    };
+    constexpr int kFields = 400;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        Rig whole;
+        Rig kept;
+        moved = 0;
+        size_t steps = 0;
+        const auto change = [&](Rig& r) {
+            if (&r == &kept)
+                steps = kept.floats.keptSteps();
+            c.apply(r);
+        };
+        EXPECT_EQ(firstFieldApart(
+                      whole, kept, kFields, kFields / 2, change,
+                      [](int f) { return static_cast<float>(f) / kFields; }, difference),
+                  "");
+        EXPECT_EQ(steps, 1u) << "the flat floats were not set aside";
+        EXPECT_GT(moved, 0) << "no blend moved a flat float";
     }
 }
 
