@@ -33,6 +33,25 @@ bool CHalResizerCalc::sameRecord(const CResizerLL& a, const CResizerLL& b) {
            std::memcmp(a.mBorderColour, b.mBorderColour, sizeof a.mBorderColour) == 0;
 }
 
+void CHalResizerCalc::writeRecord(CResizerServices& s, const CResizerLL& r) {
+    s.updateResizerPipeline(2);
+    if (!r.mOn) {
+        s.setResizerState(false);
+    } else {
+        s.setResizerState(true);
+        s.setResizerTransform(r.mTransform[0], r.mTransform[2], r.mTransform[1], r.mTransform[3],
+                              r.mTransformValid);
+        s.setResizerFiltering(r.mTransform[0], r.mTransform[2], 0);
+        s.setResizerCrop(r.mCrop[0], r.mCrop[1], r.mCrop[2], r.mCrop[3], r.mCrop[4], r.mCrop[5],
+                         r.mCrop[6], r.mCrop[7]);
+        s.setResizerBorders(r.mBorderType, r.mBorder[0], r.mBorder[1], r.mBorder[2], r.mBorder[3],
+                            r.mBorder[4], r.mBorder[5], r.mBorder[6], r.mBorder[7]);
+        s.setResizerBordersColor(r.mBorderColour[0], r.mBorderColour[1], r.mBorderColour[2],
+                                 r.mBorderColour[3]);
+    }
+    s.setResizerImageFromPipeline();
+}
+
 void CHalResizerCalc::halCalcResizers(SourceIF& source) {
     mKeptLastPass = 0;
     // Once for the pass: each resizer's setters read it again when they run.
@@ -55,23 +74,7 @@ void CHalResizerCalc::halCalcResizers(SourceIF& source) {
             ++mKeptLastPass;
             continue;
         }
-        s.updateResizerPipeline(2);
-        if (!r.mOn) {
-            s.setResizerState(false);
-        } else {
-            s.setResizerState(true);
-            s.setResizerTransform(r.mTransform[0], r.mTransform[2], r.mTransform[1],
-                                  r.mTransform[3], r.mTransformValid);
-            s.setResizerFiltering(r.mTransform[0], r.mTransform[2], 0);
-            s.setResizerCrop(r.mCrop[0], r.mCrop[1], r.mCrop[2], r.mCrop[3], r.mCrop[4], r.mCrop[5],
-                             r.mCrop[6], r.mCrop[7]);
-            s.setResizerBorders(r.mBorderType, r.mBorder[0], r.mBorder[1], r.mBorder[2],
-                                r.mBorder[3], r.mBorder[4], r.mBorder[5], r.mBorder[6],
-                                r.mBorder[7]);
-            s.setResizerBordersColor(r.mBorderColour[0], r.mBorderColour[1], r.mBorderColour[2],
-                                     r.mBorderColour[3]);
-        }
-        s.setResizerImageFromPipeline();
+        writeRecord(s, r);
         kept.valid = true;
         kept.lineRate = lineRate;
         kept.record = r;

@@ -29,6 +29,9 @@ public:
     CHalResizerCalc();
     void halCalcInitResizers();
     void halCalcResizers(SourceIF& source);
+    // One field of a record on its resizer: the pipeline moved on, the
+    // record's words into the newest slot, the oldest to the block.
+    static void writeRecord(CResizerServices& services, const CResizerLL& record);
     // Resizers whose services the last pass left as they were.
     int keptLastPass() const { return mKeptLastPass; }
     // Returns whether the keyer's resizer may be shown this field. The pass

@@ -125,8 +125,8 @@ TEST_F(HalCalcResizersTest, RecordsReachTheirResizers) {
     EXPECT_EQ(word(k->block(), CResizerServices::kRegOn) & 0xFFFF, 0u);
 }
 
-// The pass against services driven as a pass that keeps nothing drives
-// them, on another M/E's images: after every field of every row the block
+// The pass against services given every record every field, as a pass
+// that keeps nothing gives them, on another M/E's images: after every field of every row the block
 // and the three slots hold the same bytes.
 TEST(HalCalcResizersKeptWalk, EveryChangeAfterASettledPipelineLeavesWhatAFullPassLeaves) {
     constexpr ePhysicalMEId kKept = kPhysicalMEId_MEC1;
@@ -184,23 +184,7 @@ TEST(HalCalcResizersKeptWalk, EveryChangeAfterASettledPipelineLeavesWhatAFullPas
             full.setLineRateCode(lineRate);
             source.mRecords = {r};
             calc.halCalcResizers(source);
-            full.updateResizerPipeline(2);
-            if (!r.mOn) {
-                full.setResizerState(false);
-            } else {
-                full.setResizerState(true);
-                full.setResizerTransform(r.mTransform[0], r.mTransform[2], r.mTransform[1],
-                                         r.mTransform[3], r.mTransformValid);
-                full.setResizerFiltering(r.mTransform[0], r.mTransform[2], 0);
-                full.setResizerCrop(r.mCrop[0], r.mCrop[1], r.mCrop[2], r.mCrop[3], r.mCrop[4],
-                                    r.mCrop[5], r.mCrop[6], r.mCrop[7]);
-                full.setResizerBorders(r.mBorderType, r.mBorder[0], r.mBorder[1], r.mBorder[2],
-                                       r.mBorder[3], r.mBorder[4], r.mBorder[5], r.mBorder[6],
-                                       r.mBorder[7]);
-                full.setResizerBordersColor(r.mBorderColour[0], r.mBorderColour[1],
-                                            r.mBorderColour[2], r.mBorderColour[3]);
-            }
-            full.setResizerImageFromPipeline();
+            CHalResizerCalc::writeRecord(full, r);
             ASSERT_TRUE(kept.hasBlock() && full.hasBlock());
             EXPECT_EQ(std::memcmp(kept.block(), full.block(), CResizerServices::kBlockSize), 0);
             for (int i = 0; i < CResizerServices::kPipelineDepth; ++i)
