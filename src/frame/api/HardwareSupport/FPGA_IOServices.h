@@ -68,31 +68,32 @@ typedef void (*ImageTransferCompletionCallback)(void* context);
 
 class CFPGA_IOServices {
 public:
-    // One named image, owned by the registry.
-    struct FPGAImageType {
-        std::string name;
-        uint16_t allocatedSize = 0;
-        uint16_t transferSize = 0;
-        uint16_t* memory = nullptr;
-        CDMADesc* desc = nullptr;
-        CDMADesc* desc2 = nullptr;
-        uint16_t useCount = 0;
-        volatile uint16_t* hardwareAddress = nullptr;
-        volatile uint16_t* hardwareAddress2 = nullptr;
+    // One named image, owned by the registry. What a pass reads of an
+    // image it need not compare comes first, in the object's first line.
+    struct alignas(64) FPGAImageType {
         bool enabled = false;
         bool enabled2 = false;
-        ImageTransferPhase phase = kAfterVerticalBlanking;
-        uint32_t transferCount = 0;
         bool dma = false;
-        // What each destination last received, so a pass writes only the
-        // words that changed; a new destination first gets the whole image.
-        std::vector<uint16_t> words;
-        std::vector<uint16_t> sent[2];
-        bool resend[2] = {true, true};
         // An image whose every writer marks its writes (the maker says so)
         // is compared with what its destinations hold only after a write.
         bool marksWrites = false;
         std::atomic<bool> written{true};
+        bool resend[2] = {true, true};
+        uint16_t transferSize = 0;
+        uint16_t allocatedSize = 0;
+        uint16_t useCount = 0;
+        ImageTransferPhase phase = kAfterVerticalBlanking;
+        uint32_t transferCount = 0;
+        uint16_t* memory = nullptr;
+        volatile uint16_t* hardwareAddress = nullptr;
+        volatile uint16_t* hardwareAddress2 = nullptr;
+        CDMADesc* desc = nullptr;
+        CDMADesc* desc2 = nullptr;
+        std::string name;
+        // What each destination last received, so a pass writes only the
+        // words that changed; a new destination first gets the whole image.
+        std::vector<uint16_t> words;
+        std::vector<uint16_t> sent[2];
     };
 
     // One binding of (service, instance key) to a window of an image.

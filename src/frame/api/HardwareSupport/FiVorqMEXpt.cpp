@@ -43,9 +43,13 @@ bool CFiVorqMEXpt::setInputToOutput(unsigned source, unsigned destination) {
     return setXpoint(kInputXpts[source], kOutputXpts[destination]);
 }
 
+// Its writers are setXpoint and setDefaults, which mark what they change.
 bool CFiVorqMEXpt::createImage(ePhysicalMEId me) {
-    return createBoundImage(getMEXptName(me).c_str(), kImageSize, true, kFPGAServiceMeXpt,
-                            static_cast<uint16_t>(me));
+    const std::string name = getMEXptName(me);
+    if (!createBoundImage(name.c_str(), kImageSize, true, kFPGAServiceMeXpt,
+                          static_cast<uint16_t>(me)))
+        return false;
+    return CFPGA_IOServices::setTransferImageMarksWrites(name.c_str());
 }
 
 std::string CFiVorqMEXpt::getMEXptName(ePhysicalMEId me) {
@@ -107,6 +111,12 @@ void CFiVorqMEXpt::setDefaults() {
         mpImage[k] = words[k];
         mpWindow[k] = words[k];
     }
+    markWritten();
+}
+
+void CFiVorqMEXpt::markWritten() {
+    if (std::atomic<bool>* mark = mHandle.writeMark())
+        mark->store(true, std::memory_order_release);
 }
 
 void CFiVorqMEXpt::enableUpdates(bool on) {
@@ -119,7 +129,11 @@ void CFiVorqMEXpt::enableUpdates(bool on) {
 bool CFiVorqMEXpt::setXpoint(uint16_t input, uint16_t output) {
     if (!mpImage || output >= mImageSize / 2)
         return false;
+    // Most routes are written again unchanged each field.
+    if (mpImage[output] == input)
+        return true;
     mpImage[output] = input;
+    markWritten();
     return true;
 }
 

@@ -58,6 +58,8 @@ public:
     void setTempThreshold(unsigned short threshold);
 
 private:
+    // After the words: a pass that took the mark before them sees it again.
+    void markWritten();
     explicit CFiVorqMEXpt(ePhysicalMEId me) : mME(me), mImageName(getMEXptName(me)) {}
 
     bool mUpdatesEnabled = false;

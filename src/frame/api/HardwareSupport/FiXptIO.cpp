@@ -11,9 +11,13 @@ constexpr uint16_t kParkSmall = 99;
 constexpr uint16_t kParkLarge = 169;
 }  // namespace
 
+// Its writers (park, the HAL's crosspoint services, the console's poke)
+// mark what they write.
 bool CFiXptIO::createImage() {
     unsigned size = ControllerBoardMiscStatus::frameSizeIsLarge() ? 576 : 288;
-    return createBoundImage("XptImage", size, false, kFPGAServiceXptIO, 0);
+    if (!createBoundImage("XptImage", size, false, kFPGAServiceXptIO, 0))
+        return false;
+    return CFPGA_IOServices::setTransferImageMarksWrites("XptImage");
 }
 
 CFiXptIO* CFiXptIO::instance() {
@@ -72,6 +76,12 @@ void CFiXptIO::park(uint16_t input, unsigned chipTableWord) {
         mpImage[k] = input;
         mpWindow[chipTableWord + k] = input;
     }
+    markWritten();
+}
+
+void CFiXptIO::markWritten() {
+    if (std::atomic<bool>* mark = mHandle.writeMark())
+        mark->store(true, std::memory_order_release);
 }
 
 void CFiXptIO::enableUpdates(bool on) {

@@ -37,6 +37,8 @@ public:
     bool updatesEnabled() const { return mUpdatesEnabled; }
     uint16_t outputs() const { return mOutputs; }
     uint16_t* image() const { return mpImage; }
+    // After a write through image(): the next transfer compares the image.
+    void markWritten();
 
 protected:
     CFiXptIO(uint16_t outputs, uint16_t size);

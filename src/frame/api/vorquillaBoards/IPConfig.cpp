@@ -475,8 +475,10 @@ bool CControllerBoardMenuImpl::xptMap(CMenuCallbacks& io, void*) {
         const char choice = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
         if (choice == '1' && answer[1] == 0)
             CBoardMemoryTools::wordPeek(io, window);
-        else if (choice == '2' && answer[1] == 0)
+        else if (choice == '2' && answer[1] == 0) {
             CBoardMemoryTools::wordPoke(io, window);
+            xpt->markWritten();
+        }
         else if (choice == '3' && answer[1] == 0)
             CBoardMemoryTools::blockWordPeek(io, window);
         else if (choice == 'D' && answer[1] == 0)

@@ -1,5 +1,9 @@
 #include "frame/api/vorquillaHAL/HalCalcResizers.h"
 
+#include <cstring>
+
+#include "frame/api/vorquillaBoards/VideoReference.h"
+
 std::atomic<bool> CHalResizerCalc::mDebugResizerDelayEnabled{true};
 
 CHalResizerCalc::CHalResizerCalc() {
@@ -18,7 +22,40 @@ void CHalResizerCalc::halCalcInitResizers() {
             f = Flash();
 }
 
+// Member by member: the record's padding is not its value. Floats by
+// their bits, so only a record that writes the same words compares equal.
+bool CHalResizerCalc::sameRecord(const CResizerLL& a, const CResizerLL& b) {
+    return a.mOn == b.mOn && a.mTransformValid == b.mTransformValid &&
+           a.mBorderType == b.mBorderType &&
+           std::memcmp(a.mTransform, b.mTransform, sizeof a.mTransform) == 0 &&
+           std::memcmp(a.mCrop, b.mCrop, sizeof a.mCrop) == 0 &&
+           std::memcmp(a.mBorder, b.mBorder, sizeof a.mBorder) == 0 &&
+           std::memcmp(a.mBorderColour, b.mBorderColour, sizeof a.mBorderColour) == 0;
+}
+
+void CHalResizerCalc::writeRecord(CResizerServices& s, const CResizerLL& r) {
+    s.updateResizerPipeline(2);
+    if (!r.mOn) {
+        s.setResizerState(false);
+    } else {
+        s.setResizerState(true);
+        s.setResizerTransform(r.mTransform[0], r.mTransform[2], r.mTransform[1], r.mTransform[3],
+                              r.mTransformValid);
+        s.setResizerFiltering(r.mTransform[0], r.mTransform[2], 0);
+        s.setResizerCrop(r.mCrop[0], r.mCrop[1], r.mCrop[2], r.mCrop[3], r.mCrop[4], r.mCrop[5],
+                         r.mCrop[6], r.mCrop[7]);
+        s.setResizerBorders(r.mBorderType, r.mBorder[0], r.mBorder[1], r.mBorder[2], r.mBorder[3],
+                            r.mBorder[4], r.mBorder[5], r.mBorder[6], r.mBorder[7]);
+        s.setResizerBordersColor(r.mBorderColour[0], r.mBorderColour[1], r.mBorderColour[2],
+                                 r.mBorderColour[3]);
+    }
+    s.setResizerImageFromPipeline();
+}
+
 void CHalResizerCalc::halCalcResizers(SourceIF& source) {
+    mKeptLastPass = 0;
+    // Once for the pass: each resizer's setters read it again when they run.
+    const auto detected = static_cast<unsigned>(CVideoReference().getLineRateDetected());
     const int count = source.resizerRecords(mRecords, kMaxRecords);
     for (int i = 0; i < count && i < kMaxRecords; ++i) {
         const CResizerLL& r = mRecords[i];
@@ -30,23 +67,23 @@ void CHalResizerCalc::halCalcResizers(SourceIF& source) {
         if (r.mKind == CResizerLL::kKeyer)
             halCalcResizerFlashPrevent(r.mME, n, source.keyerState(r.mME, n));
         CResizerServices& s = r.mKind == CResizerLL::kKeyer ? *mKeyer[me][n] : *mBkgd[me][n];
-        s.updateResizerPipeline(2);
-        if (!r.mOn) {
-            s.setResizerState(false);
-        } else {
-            s.setResizerState(true);
-            s.setResizerTransform(r.mTransform[0], r.mTransform[2], r.mTransform[1],
-                                  r.mTransform[3], r.mTransformValid);
-            s.setResizerFiltering(r.mTransform[0], r.mTransform[2], 0);
-            s.setResizerCrop(r.mCrop[0], r.mCrop[1], r.mCrop[2], r.mCrop[3], r.mCrop[4], r.mCrop[5],
-                             r.mCrop[6], r.mCrop[7]);
-            s.setResizerBorders(r.mBorderType, r.mBorder[0], r.mBorder[1], r.mBorder[2],
-                                r.mBorder[3], r.mBorder[4], r.mBorder[5], r.mBorder[6],
-                                r.mBorder[7]);
-            s.setResizerBordersColor(r.mBorderColour[0], r.mBorderColour[1], r.mBorderColour[2],
-                                     r.mBorderColour[3]);
+        Kept& kept = r.mKind == CResizerLL::kKeyer ? mKeptKeyer[me][n] : mKeptBkgd[me][n];
+        const unsigned lineRate = s.lineRateCode(detected);
+        const bool same = kept.valid && kept.lineRate == lineRate && sameRecord(kept.record, r);
+        if (same && kept.settled) {
+            ++mKeptLastPass;
+            continue;
         }
-        s.setResizerImageFromPipeline();
+        writeRecord(s, r);
+        kept.valid = true;
+        kept.lineRate = lineRate;
+        kept.record = r;
+        kept.sameFields = same ? kept.sameFields + 1 : 0;
+        // Once the same words have gone round the whole pipeline; slots that
+        // still differ then go on differing in turn until the record moves.
+        kept.settled = kept.sameFields == CResizerServices::kPipelineDepth && s.pipelineSettled();
+        if (kept.sameFields > CResizerServices::kPipelineDepth)
+            kept.sameFields = CResizerServices::kPipelineDepth + 1;
     }
 }
 

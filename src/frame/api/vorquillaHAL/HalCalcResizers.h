@@ -29,6 +29,11 @@ public:
     CHalResizerCalc();
     void halCalcInitResizers();
     void halCalcResizers(SourceIF& source);
+    // One field of a record on its resizer: the pipeline moved on, the
+    // record's words into the newest slot, the oldest to the block.
+    static void writeRecord(CResizerServices& services, const CResizerLL& record);
+    // Resizers whose services the last pass left as they were.
+    int keptLastPass() const { return mKeptLastPass; }
     // Returns whether the keyer's resizer may be shown this field. The pass
     // does not hold the picture back on it: the key-mix block is the guard.
     bool halCalcResizerFlashPrevent(ePhysicalMEId me, int keyer, const ResizerKeyerState& state);
@@ -59,6 +64,19 @@ private:
     };
     std::unique_ptr<CResizerServices> mKeyer[kNumPhysicalMEIds][kNumKeyers];
     std::unique_ptr<CResizerServices> mBkgd[kNumPhysicalMEIds][kNumKeyers];
+    // A resizer's last record and standard: while both stand and its
+    // pipeline has settled, the services' words would come out as they are.
+    struct Kept {
+        bool valid = false;
+        bool settled = false;
+        int sameFields = 0;
+        unsigned lineRate = 0;
+        CResizerLL record;
+    };
+    static bool sameRecord(const CResizerLL& a, const CResizerLL& b);
     Flash mFlash[kNumPhysicalMEIds][kNumKeyers];
+    Kept mKeptKeyer[kNumPhysicalMEIds][kNumKeyers];
+    Kept mKeptBkgd[kNumPhysicalMEIds][kNumKeyers];
     CResizerLL mRecords[kMaxRecords];
+    int mKeptLastPass = 0;
 };

@@ -92,7 +92,12 @@ CXptServices::~CXptServices() {
 bool CXptServices::setXpoint(unsigned input, unsigned output) {
     if (!open() || output >= mWords)
         return false;
+    // Every route is written again each field, nearly always unchanged.
+    if (mpImage[output] == static_cast<uint16_t>(input))
+        return true;
     mpImage[output] = static_cast<uint16_t>(input);
+    if (std::atomic<bool>* mark = mpHandle->writeMark())
+        mark->store(true, std::memory_order_release);
     return true;
 }
 

@@ -77,6 +77,13 @@ void CResizerServices::setResizerImageFromPipeline() {
         mark->store(true, std::memory_order_release);
 }
 
+bool CResizerServices::pipelineSettled() const {
+    for (int i = 1; i < kPipelineDepth; ++i)
+        if (std::memcmp(mpSlot[0], mpSlot[i], kBlockSize) != 0)
+            return false;
+    return !mpBlock || std::memcmp(mpBlock, mpSlot[0], kBlockSize) == 0;
+}
+
 void CResizerServices::setResizerState(bool on) {
     if (!mpBlock)
         return;

@@ -84,6 +84,14 @@ public:
     void setLineRateCode(int code) { mLineRateCode = code; }
 
     bool hasBlock() const { return mpBlock != nullptr; }
+    // Every slot holds what the block holds: rotating and writing the same
+    // words again would leave all of them as they are.
+    bool pipelineSettled() const;
+    unsigned lineRateCode() const;
+    // The same, with the detected code already read.
+    unsigned lineRateCode(unsigned detected) const {
+        return mLineRateCode >= 0 ? static_cast<unsigned>(mLineRateCode) : detected;
+    }
     const uint8_t* block() const { return mpBlock; }
     const uint8_t* slot(int i) const { return mpSlot[i]; }
     int currentDelay() const { return mDelay; }
@@ -92,7 +100,6 @@ public:
     uint32_t word32(unsigned offset) const;
 
 private:
-    unsigned lineRateCode() const;
     void put16(unsigned offset, uint16_t value);
     void put32(unsigned offset, uint32_t value);
     void putOffscreen();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace fi_vorq_me_xpt_test {
@@ -86,6 +87,43 @@ TEST(FiVorqMEXpt, PostInitializationPutsEveryBusBackOnItsOwnSource) {
     EXPECT_EQ(image->memory[CFiVorqMEXpt::outputXpt(0)], CFiVorqMEXpt::inputXpt(0));
     // The control registers beyond the table keep what the start wrote.
     EXPECT_EQ(chip[372 / 2], 35);
+    EXPECT_TRUE(xpt->close());
+}
+
+// The image is compared only after a marked write: after every change and
+// a pass the chip holds the image, a route put back after the defaults
+// included.
+TEST(FiVorqMEXptMarks, EveryWriteOfTheImageReachesTheChipThroughThePass) {
+    if (!CFPGA_IOServices::imageGet("MEXptImage_8")) {
+        ASSERT_TRUE(CFiVorqMEXpt::createImage(kMESlotAD2));
+    }
+    CFiVorqMEXpt* xpt = CFiVorqMEXpt::instance(kMESlotAD2);
+    std::vector<uint16_t> chip(1024, 0);
+    ASSERT_TRUE(xpt->open(chip.data()));
+    ASSERT_TRUE(xpt->postInitialization());
+    xpt->enableUpdates(true);
+    const CFPGA_IOServices::FPGAImageType* image = CFPGA_IOServices::imageGet("MEXptImage_8");
+    ASSERT_NE(image, nullptr);
+    const struct {
+        const char* change;
+        std::function<void()> run;
+    } rows[] = {
+        {"a route", [&] { xpt->setXpoint(12, 7); }},
+        {"the same route again", [&] { xpt->setXpoint(12, 7); }},
+        {"the defaults", [&] { xpt->setDefaults(); }},
+        {"the route from before the defaults", [&] { xpt->setXpoint(12, 7); }},
+        {"a source to a destination", [&] { xpt->setInputToOutput(3, 20); }},
+    };
+    // The setup's marks taken, so each row stands on its own.
+    CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+    for (const auto& row : rows) {
+        row.run();
+        CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+        for (unsigned k = 0; k < CFiVorqMEXpt::kOutputs; ++k)
+            ASSERT_EQ(chip[k], image->memory[k]) << row.change << ", word " << k;
+    }
+    EXPECT_EQ(chip[7], 12);
+    xpt->enableUpdates(false);
     EXPECT_TRUE(xpt->close());
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/vorquillaHAL/HalXpts.h"
 
 namespace fi_xpt_io_test {
 
@@ -89,6 +92,46 @@ TEST(FiXptIO, TemperatureIsReadOnlyWhileTheTransferIsOff) {
     EXPECT_EQ(window[0], 0);
     xpt.enableUpdates(false);
     EXPECT_EQ(xpt.getTempRaw(), 5);
+}
+
+// The image is compared only after a marked write: after every writer's
+// change and a pass the chip holds the image, as a pass comparing all
+// would leave it, a route put back after a park included.
+TEST(FiXptIOMarks, EveryWriterOfTheImageReachesTheChipThroughThePass) {
+    if (!CFPGA_IOServices::imageGet("XptImage")) {
+        ASSERT_TRUE(CFiXptIO::createImage());
+    }
+    std::vector<uint16_t> chip(1024 / 2, 0);
+    CFiXpt_M21170 xpt;
+    ASSERT_TRUE(xpt.open(chip.data()));
+    ASSERT_TRUE(xpt.postInitialization());
+    CXptServices services;
+    const unsigned words = std::min<unsigned>(xpt.outputs(), services.words());
+    const struct {
+        const char* change;
+        std::function<void()> run;
+    } rows[] = {
+        {"a route", [&] { services.setXpoint(17, 5); }},
+        {"the same route again", [&] { services.setXpoint(17, 5); }},
+        {"parked", [&] { xpt.setDefaults(2); }},
+        {"the route from before the park", [&] { services.setXpoint(17, 5); }},
+        {"a poke through the image", [&] {
+             xpt.image()[9] = 0x77;
+             xpt.markWritten();
+         }},
+        {"a route over the poke", [&] { services.setXpoint(3, 9); }},
+    };
+    // The setup's marks taken, so each row stands on its own.
+    CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+    for (const auto& row : rows) {
+        row.run();
+        CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+        for (unsigned k = 0; k < words; ++k)
+            ASSERT_EQ(chip[k], xpt.image()[k]) << row.change << ", word " << k;
+    }
+    EXPECT_EQ(chip[5], 17);
+    xpt.enableUpdates(false);
+    EXPECT_TRUE(xpt.close());
 }
 
 }  // namespace

@@ -125,6 +125,102 @@ TEST_F(HalCalcResizersTest, RecordsReachTheirResizers) {
     EXPECT_EQ(word(k->block(), CResizerServices::kRegOn) & 0xFFFF, 0u);
 }
 
+// The pass against services given every record every field, as a pass
+// that keeps nothing gives them, on another M/E's images: after every field of every row the block
+// and the three slots hold the same bytes.
+TEST(HalCalcResizersKeptWalk, EveryChangeAfterASettledPipelineLeavesWhatAFullPassLeaves) {
+    constexpr ePhysicalMEId kKept = kPhysicalMEId_MEC1;
+    constexpr ePhysicalMEId kFull = kPhysicalMEId_MEC2;
+    for (int vp = 0; vp < 3; ++vp) {
+        CFiVorqMeVP::createImage(kKept, vp);
+        CFiVorqMeVP::createImage(kFull, vp);
+    }
+    constexpr int k1080i = 0x400, k625 = 0x002;
+    struct Row {
+        const char* what;
+        void (*change)(CResizerLL& r, int& lineRate);
+    };
+    const Row rows[] = {
+        {"switched off", [](CResizerLL& r, int&) { r.mOn = false; }},
+        {"moved", [](CResizerLL& r, int&) { r.mTransform[1] = 0.25f; }},
+        {"resized", [](CResizerLL& r, int&) { r.mTransform[2] = 0.75f; }},
+        {"hidden", [](CResizerLL& r, int&) { r.mTransformValid = false; }},
+        {"cropped", [](CResizerLL& r, int&) { r.mCrop[2] = 1.5f; }},
+        {"crop softened", [](CResizerLL& r, int&) { r.mCrop[6] = 0.1f; }},
+        {"border widened", [](CResizerLL& r, int&) { r.mBorder[1] = 0.5f; }},
+        {"border coloured", [](CResizerLL& r, int&) { r.mBorderColour[0] = 300; }},
+        {"border mode", [](CResizerLL& r, int&) { r.mBorderType = 2; }},
+        {"another standard", [](CResizerLL&, int& lineRate) { lineRate = k625; }},
+    };
+    CResizerLL start;
+    start.mME = kKept;
+    start.mKind = CResizerLL::kKeyer;
+    start.mKeyer = 4;
+    start.mOn = true;
+    start.mTransform[0] = start.mTransform[2] = 0.5f;
+    start.mBorderType = 1;
+    start.mBorder[0] = 0.25f;
+    start.mBorderColour[3] = 512;
+    // Keyer 4's block: the first of the third resizer image.
+    auto clearBlock = [](ePhysicalMEId me) {
+        CFPGA_IOServices handle;
+        void* image = nullptr;
+        unsigned size = 0;
+        ASSERT_TRUE(handle.openImagePtr(kFPGAServiceVPResizer1 + 2, static_cast<uint16_t>(me),
+                                        &image, &size));
+        std::memset(image, 0, CResizerServices::kBlockSize);
+        handle.close();
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        clearBlock(kKept);
+        clearBlock(kFull);
+        CHalResizerCalc calc;
+        CResizerServices full(kFull, 0, 4);
+        CResizerServices& kept = *calc.keyerResizer(kKept, 4);
+        Source source;
+        auto field = [&](const CResizerLL& r, int lineRate) {
+            kept.setLineRateCode(lineRate);
+            full.setLineRateCode(lineRate);
+            source.mRecords = {r};
+            calc.halCalcResizers(source);
+            CHalResizerCalc::writeRecord(full, r);
+            ASSERT_TRUE(kept.hasBlock() && full.hasBlock());
+            EXPECT_EQ(std::memcmp(kept.block(), full.block(), CResizerServices::kBlockSize), 0);
+            for (int i = 0; i < CResizerServices::kPipelineDepth; ++i)
+                EXPECT_EQ(std::memcmp(kept.slot(i), full.slot(i), CResizerServices::kBlockSize),
+                          0);
+        };
+        // Settled, changed, settled again; then the old values back, and a
+        // border that leaves differing slots behind it when it goes off.
+        CResizerLL r = start;
+        int lineRate = k1080i;
+        for (int f = 0; f < 5; ++f)
+            field(r, lineRate);
+        EXPECT_EQ(calc.keptLastPass(), 1);
+        CResizerLL changed = r;
+        int changedRate = lineRate;
+        row.change(changed, changedRate);
+        for (int f = 0; f < 5; ++f)
+            field(changed, changedRate);
+        EXPECT_EQ(calc.keptLastPass(), 1);
+        for (int f = 0; f < 2; ++f)
+            field(r, lineRate);
+        for (int f = 0; f < 5; ++f)
+            field(changed, changedRate);
+        CResizerLL wide = changed;
+        wide.mBorderType = 1;
+        for (int f = 0; f < 2; ++f) {
+            wide.mBorder[2] = 0.1f * static_cast<float>(f + 1);
+            field(wide, changedRate);
+        }
+        CResizerLL off = changed;
+        off.mBorderType = 0;
+        for (int f = 0; f < 6; ++f)
+            field(off, changedRate);
+    }
+}
+
 }  // namespace
 
 }  // namespace hal_calc_resizers_test
