@@ -12,6 +12,7 @@
 #include "frame/api/vorquillaHAL/GPIOutServices.h"
 #include "frame/api/vorquillaHAL/LEDServices.h"
 #include "frame/api/vorquillaHAL/MiscMEServices.h"
+#include "frame/api/vorquillaHAL/RelayNumbering.h"
 #include "frame/api/vorquillaHAL/SwitchServices.h"
 #include "platform/MemoryStatus.h"
 #include "runtime/DeltaTime.h"
@@ -310,8 +311,8 @@ void CMainHal::gpiTrigger(eGPIOutType out, unsigned short fields) {
 }
 
 void CMainHal::gpiOutput() {
-    // A board's eight relays as one word write, not eight look-ups of it.
-    constexpr int kPerBoard = 8;
+    // A board's relays as one word write, not a look-up of it for each.
+    constexpr int kPerBoard = static_cast<int>(kGPIOutRelays.perBoard);
     for (int first = 0; first < kNumGPIOutRelays; first += kPerBoard) {
         uint32_t closed = 0;
         for (int k = 0; k < kPerBoard && first + k < kNumGPIOutRelays; ++k)
