@@ -150,7 +150,10 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
         p->setChangeMark(&mReadingMark);
     mBackSelected.setChangeMark(&mReadingMark);
     mRecordElements.setChangeMark(&mReadingMark);
+    mTallyMark.alsoCountWalk(&sNearMoves);
+    mReadingMark.alsoCountWalk(&sNearMoves);
     sTallyChanges.fetch_add(1, std::memory_order_release);
+    sNearMoves.fetch_add(1, std::memory_order_release);
     resetFillMaps();
     // Only the suites' 96 buses link; the others say why not.
     if (did.decodeType() == static_cast<unsigned>(kDIDAuxVVK) && mAux >= ::kNumAuxBuses)
@@ -217,6 +220,7 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
 
 CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
     sTallyChanges.fetch_add(1, std::memory_order_release);
+    sNearMoves.fetch_add(1, std::memory_order_release);
     if (CBusLinkingIF* linking = getBusLinking())
         linking->nullifyLinkableBus(this);
     // A transition still running loses its bus; it cannot reach back.

@@ -228,6 +228,9 @@ public:
     const IHalRGBColorCorrectorParams* hcRGBColorCorrector() const override;
     // The adjustment of the source on the fill now (folded into both).
     const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override;
+    // Every store of any aux bus's sources or back selection, and a bus's
+    // coming or going, move it; the bus's suite and alias table are fixed.
+    const std::atomic<uint32_t>* adjustLookupMoves() const override { return &sNearMoves; }
 
     // E-MEM. Sources move only while the bus is E-MEM free.
     bool isEMemFree() const;
@@ -385,6 +388,8 @@ private:
     // Marked by the stores of the rest of what readingCount covers.
     CParamChangeMark mReadingMark;
     static std::atomic<uint32_t> sReadingChanges;
+    // Moved by both marks: what adjustLookupMoves covers.
+    static inline std::atomic<uint32_t> sNearMoves{0};
     std::atomic<bool> mIsClipStoreBus{false};
     CConfigNotice<unsigned short, SuiteIDType, bool>::CSubscription mClipStoreNotice;
     std::unique_ptr<CFrFeatureVideoProc> mpVideoProc;
