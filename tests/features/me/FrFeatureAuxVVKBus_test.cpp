@@ -25,7 +25,6 @@
 #include "emem/EMemSublevel.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
-#include "features/keyer/KeptVideoReading.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
@@ -402,10 +401,12 @@ TEST(AuxBus, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
 
 // An output's video reading of its aux bus keeps the near source's own
 // adjustment unread while the aux buses' count of what the bus looks up and
-// the alias items' count stand: after each store below, of a source or the
-// back selection by a panel, an E-MEM recall, a direct assignment, a file,
-// or of the bus made again in its place,
-// the kept reading is what a reader that never kept anything takes.
+// the alias items' count stand, and leaves the bus's correctors unlooked for
+// while it is the same bus and no aux bus came or went: after each store
+// below, of a source or the back selection by a panel, an E-MEM recall, a
+// direct assignment, a file, of the bus read, or of the bus made again in
+// its place, the kept reading is what a reader that never kept anything
+// takes.
 TEST(AuxBus, ItsOutputsVideoReadingFollowsEveryStoreOfItsNearSource) {
     CSuiteProfile profile(nullptr, nullptr, CDeviceID(), kSuite1);
     CSourceAliases* aliases = profile.getSourceAliases();
@@ -420,14 +421,18 @@ TEST(AuxBus, ItsOutputsVideoReadingFollowsEveryStoreOfItsNearSource) {
     six.setRedGain(1.5f);
     std::optional<QueuedAux> bus;
     bus.emplace(true);
+    QueuedAux other(true);
+    other.aux.setAuxBus(6, 6, 6, 6, false);
+    bool onOther = false;
     const auto read = [&](HalKeyerVideoProc& v) {
         std::memset(static_cast<void*>(&v), 0, sizeof v);
-        hcReadJoinedVideo(bus->aux.getVideoProc(), bus->aux.getRGBColorCorrector(), v);
+        CFrFeatureAuxVVKBus& aux = onOther ? other.aux : bus->aux;
+        hcReadJoinedVideo(aux.getVideoProc(), aux.getRGBColorCorrector(), v);
     };
-    CVideoReadingStands stands;
+    CKeptAuxVideo stands;
     HalKeyerVideoProc kept;
     const auto field = [&] {
-        if (!stands.check(bus->aux.getVideoProc(), bus->aux.getRGBColorCorrector()))
+        if (!stands.stands(onOther ? other.aux : bus->aux))
             read(kept);
     };
     const CKfCellID cell(5, 0);
@@ -462,6 +467,8 @@ TEST(AuxBus, ItsOutputsVideoReadingFollowsEveryStoreOfItsNearSource) {
              bus->set(A::kFillBus, A::kPIDBusSourceFront, 5);
              bus->field();
          }},
+        {"the output on another bus", [&] { onOther = true; }},
+        {"the output back on the first", [&] { onOther = false; }},
         {"bus made again in its place", [&] {
              bus.reset();
              bus.emplace(true);
