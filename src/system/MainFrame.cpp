@@ -16,7 +16,6 @@
 #include "config/SystemOptions.h"
 #include "config/XptMap.h"
 #include "core/FieldRateTask.h"
-#include "features/keyer/KeptVideoReading.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
@@ -181,7 +180,7 @@ public:
         // An aux bus's reading is kept while its inputs stand; an alias's
         // is its item's values, read as they are.
         KeptOutputVideo* kept = aux && output < kKeptOutputs ? &mKeptOutputs[output] : nullptr;
-        if (kept && kept->stands.check(aux->getVideoProc(), aux->getRGBColorCorrector())) {
+        if (kept && kept->stands.stands(*aux)) {
             std::memcpy(static_cast<void*>(&v), &kept->reading, sizeof v);
             return true;
         }
@@ -272,7 +271,7 @@ private:
     CConfigScalers mScalers;
     CFrFeatureME* mFieldME[kNumPhysicalMEIds] = {};
     struct KeptOutputVideo {
-        CVideoReadingStands stands;
+        CKeptAuxVideo stands;
         HalKeyerVideoProc reading;
     };
     static constexpr unsigned short kKeptOutputs = CBusServices::kNumOutputs + 1;

@@ -150,7 +150,11 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
         p->setChangeMark(&mReadingMark);
     mBackSelected.setChangeMark(&mReadingMark);
     mRecordElements.setChangeMark(&mReadingMark);
+    mTallyMark.alsoCountWalk(&sNearMoves);
+    mReadingMark.alsoCountWalk(&sNearMoves);
     sTallyChanges.fetch_add(1, std::memory_order_release);
+    sNearMoves.fetch_add(1, std::memory_order_release);
+    sBusesMoves.fetch_add(1, std::memory_order_release);
     resetFillMaps();
     // Only the suites' 96 buses link; the others say why not.
     if (did.decodeType() == static_cast<unsigned>(kDIDAuxVVK) && mAux >= ::kNumAuxBuses)
@@ -217,6 +221,8 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
 
 CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
     sTallyChanges.fetch_add(1, std::memory_order_release);
+    sNearMoves.fetch_add(1, std::memory_order_release);
+    sBusesMoves.fetch_add(1, std::memory_order_release);
     if (CBusLinkingIF* linking = getBusLinking())
         linking->nullifyLinkableBus(this);
     // A transition still running loses its bus; it cannot reach back.
@@ -1156,6 +1162,18 @@ void CFrFeatureAuxVVKBus::doLoad(XMLNode& node) {
                    static_cast<unsigned>(mAux), static_cast<unsigned>(video.mValue));
     if (isSource(key.mValue))
         (isVideoKeyMode() ? mCutFront : mSecondFront) = key.mValue;
+}
+
+bool CKeptAuxVideo::stands(CFrFeatureAuxVVKBus& aux) {
+    // The count before the bus: a bus made after it moves it again.
+    const uint32_t buses = CFrFeatureAuxVVKBus::busesMoves();
+    if (&aux != mpAux || buses != mBuses || !mpVp) {
+        mpAux = &aux;
+        mBuses = buses;
+        mpVp = &aux.getVideoProc();
+        mpRgb = &aux.getRGBColorCorrector();
+    }
+    return mStands.check(*mpVp, *mpRgb);
 }
 
 XMLNode& operator<<(XMLNode& node, CFrFeatureAuxVVKBus& bus) {

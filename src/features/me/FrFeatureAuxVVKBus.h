@@ -44,6 +44,7 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevelIF.h"
+#include "features/keyer/KeptVideoReading.h"
 #include "features/keyer/SourceVideoAdjustIF.h"
 #include "features/me/LinkableBus.h"
 #include "runtime/Observer.h"
@@ -228,6 +229,11 @@ public:
     const IHalRGBColorCorrectorParams* hcRGBColorCorrector() const override;
     // The adjustment of the source on the fill now (folded into both).
     const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override;
+    // Every store of any aux bus's sources or back selection, and a bus's
+    // coming or going, move it; the bus's suite and alias table are fixed.
+    const std::atomic<uint32_t>* adjustLookupMoves() const override { return &sNearMoves; }
+    // Moves whenever an aux bus is made or goes.
+    static uint32_t busesMoves() { return sBusesMoves.load(std::memory_order_acquire); }
 
     // E-MEM. Sources move only while the bus is E-MEM free.
     bool isEMemFree() const;
@@ -385,6 +391,9 @@ private:
     // Marked by the stores of the rest of what readingCount covers.
     CParamChangeMark mReadingMark;
     static std::atomic<uint32_t> sReadingChanges;
+    // Moved by both marks: what adjustLookupMoves covers.
+    static inline std::atomic<uint32_t> sNearMoves{0};
+    static inline std::atomic<uint32_t> sBusesMoves{0};
     std::atomic<bool> mIsClipStoreBus{false};
     CConfigNotice<unsigned short, SuiteIDType, bool>::CSubscription mClipStoreNotice;
     std::unique_ptr<CFrFeatureVideoProc> mpVideoProc;
@@ -393,6 +402,22 @@ private:
     CAuxTransition* mpAuxTransition = nullptr;
     TransitionRequest mRequestTransition;
     std::function<bool()> mOutputMapped;
+};
+
+// An output's reading of its aux bus's correctors: whether the reading last
+// taken stands, answered without a look at the bus's own (cold) object while
+// it is the bus asked last and no aux bus came or went.
+class CKeptAuxVideo {
+public:
+    // False: take the reading now.
+    bool stands(CFrFeatureAuxVVKBus& aux);
+
+private:
+    CVideoReadingStands mStands;
+    const CFrFeatureAuxVVKBus* mpAux = nullptr;
+    uint32_t mBuses = 0;
+    CFrFeatureVideoProc* mpVp = nullptr;
+    CFrFeatureRGBColorCorrector* mpRgb = nullptr;
 };
 
 XMLNode& operator<<(XMLNode& node, CFrFeatureAuxVVKBus& bus);

@@ -106,6 +106,13 @@ int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video) {
     // The tables change only under the mutex, and a release empties a slot
     // that this pass must not read half-way.
     std::lock_guard<std::mutex> guard(mPayloadMutex);
+    // Each resizer's frills are cold by now and the pass reads each first
+    // thing: ask for them all at once rather than one after another.
+    for (const auto* table : {&mKeyerPayloads, &mBkgdPayloads})
+        for (const auto& slots : *table)
+            for (const CResizerPayload& p : slots)
+                if (p.mpFrills)
+                    __builtin_prefetch(p.mpFrills);
     for (int me = 0; me < kNumPhysicalMEIds; ++me)
         for (int kind = CResizerPayload::kKeyer; kind <= CResizerPayload::kBkgd; ++kind)
             for (int s = 0; s < kNumSlots; ++s) {

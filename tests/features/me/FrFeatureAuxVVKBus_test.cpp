@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -12,6 +13,9 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/AuxBusConfig.h"
+#include "config/SourceAliases.h"
+#include "config/SourceVideoAdjust.h"
+#include "config/SuiteProfile.h"
 #include "config/ConfigTestSupport.h"
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
@@ -31,6 +35,7 @@
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
+#include "panellink/ListItemsA.h"
 
 namespace fr_feature_aux_vvk_bus_test {
 
@@ -392,6 +397,98 @@ TEST(AuxBus, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
     }
     config.setVideoKeySourceConfig(resources.eng(ka), keyedCut, true);
     CXptMap::configure(nullptr, nullptr);
+}
+
+// An output's video reading of its aux bus keeps the near source's own
+// adjustment unread while the aux buses' count of what the bus looks up and
+// the alias items' count stand, and leaves the bus's correctors unlooked for
+// while it is the same bus and no aux bus came or went: after each store
+// below, of a source or the back selection by a panel, an E-MEM recall, a
+// direct assignment, a file, of the bus read, or of the bus made again in
+// its place, the kept reading is what a reader that never kept anything
+// takes.
+TEST(AuxBus, ItsOutputsVideoReadingFollowsEveryStoreOfItsNearSource) {
+    CSuiteProfile profile(nullptr, nullptr, CDeviceID(), kSuite1);
+    CSourceAliases* aliases = profile.getSourceAliases();
+    ASSERT_NE(aliases, nullptr);
+    CListItemSourceVideoAdjust& five = *aliases->getSourceVideoAdjust(5)->getSourceVideoAdjustItem();
+    CListItemSourceVideoAdjust& six = *aliases->getSourceVideoAdjust(6)->getSourceVideoAdjustItem();
+    five.setEnabled(true);
+    five.setVideoProcEnabled(true);
+    five.setLumaGain(0.5f);
+    six.setEnabled(true);
+    six.setRedCorrectionEnabled(true);
+    six.setRedGain(1.5f);
+    std::optional<QueuedAux> bus;
+    bus.emplace(true);
+    QueuedAux other(true);
+    other.aux.setAuxBus(6, 6, 6, 6, false);
+    bool onOther = false;
+    const auto read = [&](HalKeyerVideoProc& v) {
+        std::memset(static_cast<void*>(&v), 0, sizeof v);
+        CFrFeatureAuxVVKBus& aux = onOther ? other.aux : bus->aux;
+        hcReadJoinedVideo(aux.getVideoProc(), aux.getRGBColorCorrector(), v);
+    };
+    CKeptAuxVideo stands;
+    HalKeyerVideoProc kept;
+    const auto field = [&] {
+        if (!stands.stands(onOther ? other.aux : bus->aux))
+            read(kept);
+    };
+    const CKfCellID cell(5, 0);
+    const auto learn = [&] {
+        ASSERT_EQ(bus->aux.getEMemObject()->addPage(cell), 0);
+        CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+        bus->aux.learnRegister(op);
+    };
+    const auto load = [&](const char* text) {
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.parseDocument(text, messages));
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        bus->aux.doLoad(root);
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+    } rows[] = {
+        {"front on five", [&] { bus->set(A::kFillBus, A::kPIDBusSourceFront, 5); bus->field(); }},
+        {"front on six", [&] { bus->set(A::kFillBus, A::kPIDBusSourceFront, 6); bus->field(); }},
+        {"learnt on six, front on five", [&] { learn(); bus->set(A::kFillBus, A::kPIDBusSourceFront, 5); bus->field(); }},
+        {"E-MEM recall", [&] { bus->aux.recallRegister(cell); }},
+        {"back selected", [&] { bus->setFlag(A::kFillBus, A::kPIDBackSourceSelected, true); bus->field(); }},
+        {"back on five", [&] { bus->set(A::kFillBus, A::kPIDBusSourceBack, 5); bus->field(); }},
+        {"front selected", [&] { bus->setFlag(A::kFillBus, A::kPIDBackSourceSelected, false); bus->field(); }},
+        {"direct assignment", [&] { bus->aux.setAuxBus(5, 5, 5, 5, false); }},
+        {"a file", [&] { load("<S><VideoSource>6</VideoSource></S>"); }},
+        {"five's luma gain, front on five", [&] {
+             five.setLumaGain(0.75f);
+             bus->set(A::kFillBus, A::kPIDBusSourceFront, 5);
+             bus->field();
+         }},
+        {"the output on another bus", [&] { onOther = true; }},
+        {"the output back on the first", [&] { onOther = false; }},
+        {"bus made again in its place", [&] {
+             bus.reset();
+             bus.emplace(true);
+         }},
+    };
+    field();
+    HalKeyerVideoProc before;
+    read(before);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.change();
+        field();
+        HalKeyerVideoProc want;
+        read(want);
+        ASSERT_NE(std::memcmp(&want, &before, sizeof want), 0) << "the row changes nothing";
+        EXPECT_EQ(std::memcmp(&kept, &want, sizeof want), 0)
+            << "luma gain " << kept.lumaGain << "/" << want.lumaGain << ", red gain "
+            << kept.rgbGain[0] << "/" << want.rgbGain[0];
+        before = want;
+    }
 }
 
 TEST(AuxBus, StepsAddUpAndStayInRange) {
