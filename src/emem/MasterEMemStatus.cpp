@@ -199,7 +199,7 @@ void CFrFeatureMasterEMem::updateMasterTimeline() {
 CFrFeatureMasterEMem::SRunStatusKey CFrFeatureMasterEMem::runStatusKey(bool follow) const {
     const CSuiteRegistry* registry = getSuiteRegistry();
     return SRunStatusKey{CEMemGroupOfLevels::runStatusInputs(),
-                         CEMemLevel::runInputChanges(),
+                         CEMemLevel::runInputChanges(getFeatureSuiteID()),
                          CEMemEnables::getChanges(),
                          registry ? registry->getLevelChanges() : 0,
                          registry,
@@ -276,7 +276,7 @@ bool CFrFeatureMasterEMem::getRunRecordsVersion(uint64_t pass, uint64_t& sum) {
     // is as the last walk read it, and so is the sum.
     if (pass != mRunRecordsPass) {
         // Read before the walk: a store meanwhile moves it past this value.
-        const uint32_t inputs = CEMemLevel::runInputChanges();
+        const uint32_t inputs = CEMemLevel::runInputChanges(getFeatureSuiteID());
         const uint64_t levels = registry->getLevelChanges();
         if (!mRunRecordsWalked || inputs != mRunRecordsInputs ||
             registry != mRunRecordsRegistry || levels != mRunRecordsLevels) {
