@@ -207,6 +207,15 @@ QuietRun runLevelChanges(int level, bool keep) {
     r.setUpRegister();
     CEMemLevel& l = r.level(level);
     const CtrlSurfaceIndex surface = static_cast<CtrlSurfaceIndex>(0);
+    // A run from the start, three fields into it.
+    auto runPartWay = [&] {
+        l.setTimeCursor(CEMemSnapTime(0.0f));
+        l.runEffCmd(surface, false);
+        for (int i = 0; i < 3; ++i) {
+            clock.advance();
+            r.mMaster.doEMemOperation();
+        }
+    };
     const struct {
         const char* what;
         std::function<void()> change;
@@ -237,22 +246,12 @@ QuietRun runLevelChanges(int level, bool keep) {
         // Through a run each field's reset pass follows the last field's
         // pass over the same inputs; these move one of them between.
         {"a run whose level's enable goes off part way", [&] {
-             l.setTimeCursor(CEMemSnapTime(0.0f));
-             l.runEffCmd(surface, false);
-             for (int i = 0; i < 3; ++i) {
-                 clock.advance();
-                 r.mMaster.doEMemOperation();
-             }
+             runPartWay();
              r.enable(level).update(false);
          }},
         {"the enable back on", [&] { r.enable(level).update(true); }},
         {"a run whose master cursor is stored part way", [&] {
-             l.setTimeCursor(CEMemSnapTime(0.0f));
-             l.runEffCmd(surface, false);
-             for (int i = 0; i < 3; ++i) {
-                 clock.advance();
-                 r.mMaster.doEMemOperation();
-             }
+             runPartWay();
              r.mMaster.getMasterTimeline().setTimeCursor(CEMemSnapTime(0.875f));
          }},
         {"nothing again", [] {}},
