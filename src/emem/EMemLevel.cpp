@@ -82,7 +82,7 @@ CEMemLevel::CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID 
           static_cast<CEMemRegOpsIF*>(&mParams.mRegComment)})
         mHeaderList.add(*p);
     mEmptyRegisters.set();
-    mRunInputsMark.alsoCount(&sRunInputChanges);
+    mRunInputsMark.alsoCount(&suiteRunInputChanges(suite));
     for (CParamBool* p : {static_cast<CParamBool*>(&mParams.mSequenceState),
                           static_cast<CParamBool*>(&mParams.mEffDisState),
                           static_cast<CParamBool*>(&mParams.mEffectRunState),

@@ -604,8 +604,11 @@ public:
     uint32_t keepRunStatus(uint64_t pass);
     void getKeptRunStatus(CEMemRunStatus& status) const;
     // Moved by every store that changes what a level's run record reads, in
-    // any level: while it stands, no level's kept record needs reading again.
-    static uint32_t runInputChanges() { return sRunInputChanges.load(std::memory_order_acquire); }
+    // any level of the suite: while it stands, no level's kept record needs
+    // reading again. One a suite: the other suite's field moves its own.
+    static uint32_t runInputChanges(SuiteIDType suite) {
+        return suiteRunInputChanges(suite).load(std::memory_order_acquire);
+    }
 
     // What the sequencer reads of, and tells, its level.
     CEMemSnapTime getTimeCursor() const override { return mTimeline.getTimeCursor(); }
@@ -911,7 +914,11 @@ private:
     // parameters, the delegation, the timeline's cursor, duration and last
     // keyframe, the empty bits.
     CParamChangeMark mRunInputsMark;
-    static inline std::atomic<uint32_t> sRunInputChanges{0};
+    static std::atomic<uint32_t>& suiteRunInputChanges(SuiteIDType suite) {
+        const int s = static_cast<int>(suite);
+        return sSuiteRunInputChanges[s >= 0 && s < kNoResourceSuite ? s : kNoResourceSuite];
+    }
+    static inline std::atomic<uint32_t> sSuiteRunInputChanges[kNoResourceSuite + 1] = {};
     void setEmptyRegisters(const CEmptyBits& empty);
 
     CEMemLevelTickMasterIF* mpTickMaster = nullptr;

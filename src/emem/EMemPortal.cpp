@@ -139,6 +139,8 @@ CEMemPortal::CEMemPortal(CEMemPortalMasterIF* master, CEMemEnables& enables, CDe
     // Panels' set lists of the names list are read with this record.
     registerListItemPrototype<CListItemEMEMNames>();
     registerParams();
+    mCursorsMark.alsoCount(&cursorMovesOf(suite));
+    mMasterTimeline.setCursorsMark(&mCursorsMark);
     const eEMemPortals enginePortal = static_cast<int>(portal) != 0 ? portal : portalOfDevice(did);
     mpEngine.reset(new CEMemEngine(enginePortal, suite));
     mpEventHistory = std::make_unique<CDebugEventHistory>();

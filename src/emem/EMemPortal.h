@@ -14,11 +14,13 @@
 // too, so the timelines need only this header.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "api/cpi/CPIDParamTypes.h"
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemEngine.h"
@@ -319,6 +321,11 @@ public:
     void updateRunStatus(bool flag) override;
     void updateRunStatus(CEMemRunStatus& status, bool flag) override;
     bool setsCursorEachRunStatus() const override { return true; }
+    // Moved by every store that moves the timeline cursors of one of the
+    // suite's portals.
+    static uint32_t cursorMoves(SuiteIDType suite) {
+        return cursorMovesOf(suite).load(std::memory_order_acquire);
+    }
     void updateKfNumber() { mMasterTimeline.updateKfNumber(); }
     bool isOnlyAssignedSublevelsEnabled() const {
         return static_cast<bool>(mOnlyAssignedSublevels.getVal());
@@ -537,6 +544,13 @@ private:
     std::unique_ptr<CEMemEngine> mpEngine;
     std::unique_ptr<CDebugEventHistory> mpEventHistory;
     CMasterTimeline mMasterTimeline;
+    CParamChangeMark mCursorsMark;
+    // A count a suite: the other suite's field moves its own cursors.
+    static std::atomic<uint32_t>& cursorMovesOf(SuiteIDType suite) {
+        const int s = static_cast<int>(suite);
+        return sCursorMoves[s >= 0 && s < kNoResourceSuite ? s : kNoResourceSuite];
+    }
+    static inline std::atomic<uint32_t> sCursorMoves[kNoResourceSuite + 1] = {};
     CParamBool mStopNextKf;
     CParamBool mOnlyAssignedSublevels;
     CParamBool mReverse;

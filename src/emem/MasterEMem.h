@@ -664,12 +664,13 @@ private:
     static inline std::atomic<bool> sKeepQuietLevels{true};
     // What a field run-status pass reads that can move what it shows: the
     // group fields' stores, the levels' run inputs, the enables, the level
-    // list, the master's register and sequencer, whether it follows a run.
+    // list, the master's register and sequencer, whether it follows a run,
+    // the portals' cursors.
     struct SRunStatusKey {
         uint32_t groups = 0, levels = 0, enables = 0;
         uint64_t list = 0;
         const void* registry = nullptr;
-        uint32_t reg = 0;
+        uint32_t reg = 0, cursors = 0;
         bool sequence = false, dissolve = false, effect = false, follow = false;
         bool operator==(const SRunStatusKey&) const = default;
     };

@@ -129,7 +129,7 @@ void CFrFeatureMasterEMem::doEMemOperation() {
     const bool external = mExternalPortal.isAssigned();
     // Read before the walks: a change meanwhile is seen by the next field.
     const uint32_t breaks = CEMemQuietBreaks::count();
-    const uint32_t inputs = CEMemLevel::runInputChanges();
+    const uint32_t inputs = CEMemLevel::runInputChanges(getFeatureSuiteID());
     const CSuiteRegistry* registry = getSuiteRegistry();
     const uint64_t list = registry ? registry->getLevelChanges() : 0;
     const bool stood =

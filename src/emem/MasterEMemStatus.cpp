@@ -199,11 +199,12 @@ void CFrFeatureMasterEMem::updateMasterTimeline() {
 CFrFeatureMasterEMem::SRunStatusKey CFrFeatureMasterEMem::runStatusKey(bool follow) const {
     const CSuiteRegistry* registry = getSuiteRegistry();
     return SRunStatusKey{CEMemGroupOfLevels::runStatusInputs(),
-                         CEMemLevel::runInputChanges(),
+                         CEMemLevel::runInputChanges(getFeatureSuiteID()),
                          CEMemEnables::getChanges(),
                          registry ? registry->getLevelChanges() : 0,
                          registry,
                          getRegNum().getRegister(),
+                         CEMemPortal::cursorMoves(getFeatureSuiteID()),
                          mSequencer.isSequenceRunning(),
                          mSequencer.isEffectsDissolveRunning(),
                          mSequencer.isEffectRunning(),
@@ -219,9 +220,12 @@ void CFrFeatureMasterEMem::updateRunStatus(bool) {
     // Read before the pass: a store meanwhile moves a count past it.
     const SRunStatusKey key = field ? runStatusKey(follow) : SRunStatusKey{};
     if (field) {
-        // The last field pass stored nothing, set no cursor and found every
-        // group standing: over the same inputs this one would too, whoever
-        // holds the command mutex.
+        // The last field pass was whole and nothing it reads moved since:
+        // each of its counted stores moves a key count, so it stored none,
+        // and over what it showed this one would store the values it finds
+        // and set the cursors where they stand (a field's reset pass after
+        // the last field's, all through a run), whoever holds the command
+        // mutex.
         if (mRunStatusStood && key == mRunStatusKey &&
             sKeepRunStatusPasses.load(std::memory_order_relaxed)) {
             ++mRunStatusPassesKept;
@@ -238,22 +242,19 @@ void CFrFeatureMasterEMem::updateRunStatus(bool) {
     CSyncLock hold(*mpCmdMutex, 0);
     if (!hold.held())
         return;
-    bool stood = true;
     for (CEMemGroupOfLevels* g : snapshot(mGroupsLock, mGroups))
-        stood = g->fieldRunStatus(follow) && stood;
+        g->fieldRunStatus(follow);
     CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor),
                           mSequencer.isSequenceRunning(), mSequencer.isEffectsDissolveRunning(),
                           mSequencer.isEffectRunning());
-    const uint64_t unwalked = getUnwalkedRunStatusFolds();
     CEMemPortal::updateRunStatus(status, false);
     if (!field)
         return;
-    // Stood: every group and the master's own fold unwalked, no cursor
-    // set, nothing followed and nothing stored.
-    mRunStatusStood = stood && getUnwalkedRunStatusFolds() != unwalked &&
-                      status.getTimeCursor() == CEMemSnapTime(kNoTimeCursor) &&
-                      !isFollowingRun() && CEMemGroupOfLevels::runStatusInputs() == key.groups;
+    mRunStatusStood = true;
     mRunStatusKey = key;
+    // The cursors as this pass left them: a command's store of one waits
+    // for the command mutex this pass holds.
+    mRunStatusKey.cursors = CEMemPortal::cursorMoves(getFeatureSuiteID());
 }
 
 bool CFrFeatureMasterEMem::getLookupVersion(const void*& source, uint64_t& changes) {
@@ -275,7 +276,7 @@ bool CFrFeatureMasterEMem::getRunRecordsVersion(uint64_t pass, uint64_t& sum) {
     // is as the last walk read it, and so is the sum.
     if (pass != mRunRecordsPass) {
         // Read before the walk: a store meanwhile moves it past this value.
-        const uint32_t inputs = CEMemLevel::runInputChanges();
+        const uint32_t inputs = CEMemLevel::runInputChanges(getFeatureSuiteID());
         const uint64_t levels = registry->getLevelChanges();
         if (!mRunRecordsWalked || inputs != mRunRecordsInputs ||
             registry != mRunRecordsRegistry || levels != mRunRecordsLevels) {

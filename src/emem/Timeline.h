@@ -115,6 +115,12 @@ public:
     void setAllTimeCursors(CEMemSnapTime t, bool interpolate);
     CEMemSnapTime getEditCursor() const { return CEMemSnapTime(mEditCursorTime.getVal()); }
     void setEditCursor(CEMemSnapTime t) { mEditCursorTime = t.getTime(); }
+    // Moved by every store that leaves the time or edit cursor (or the
+    // effect's duration) another value.
+    void setCursorsMark(CParamChangeMark* mark) {
+        setRunInputsMark(mark);
+        mEditCursorTime.setChangeMark(mark);
+    }
     bool isTimeCursorActive() const { return mActiveCursor.isTimeCursorActive(); }
     CActiveCursor& getActiveCursor() { return mActiveCursor; }
     static float constrain(float v, bool& constrained, float min = kMinTime, float max = kMaxTime);

@@ -92,6 +92,7 @@ struct Rig : MasterRig {
     tickrig::Agent mAgent;
     tickrig::Feature mFx{0x1b01};
     tickrig::Sublevel mSublevel{mFx, mMap, mAgent, 0x1b01};
+    using MasterRig::enable;
     using MasterRig::level;
     using MasterRig::mCPIDs;
     using MasterRig::mMaster;
@@ -206,6 +207,15 @@ QuietRun runLevelChanges(int level, bool keep) {
     r.setUpRegister();
     CEMemLevel& l = r.level(level);
     const CtrlSurfaceIndex surface = static_cast<CtrlSurfaceIndex>(0);
+    // A run from the start, three fields into it.
+    auto runPartWay = [&] {
+        l.setTimeCursor(CEMemSnapTime(0.0f));
+        l.runEffCmd(surface, false);
+        for (int i = 0; i < 3; ++i) {
+            clock.advance();
+            r.mMaster.doEMemOperation();
+        }
+    };
     const struct {
         const char* what;
         std::function<void()> change;
@@ -233,6 +243,17 @@ QuietRun runLevelChanges(int level, bool keep) {
         {"a restore of the work buffer", [&] { l.restoreWBCmd(); }},
         {"a clear of the work buffer", [&] { l.clearWBCmd(kClearWBME, false); }},
         {"a recall with auto run", [&] { l.recallRegCmd(R(5), false, false, true, surface, false); }},
+        // Through a run each field's reset pass follows the last field's
+        // pass over the same inputs; these move one of them between.
+        {"a run whose level's enable goes off part way", [&] {
+             runPartWay();
+             r.enable(level).update(false);
+         }},
+        {"the enable back on", [&] { r.enable(level).update(true); }},
+        {"a run whose master cursor is stored part way", [&] {
+             runPartWay();
+             r.mMaster.getMasterTimeline().setTimeCursor(CEMemSnapTime(0.875f));
+         }},
         {"nothing again", [] {}},
     };
     auto view = [&] {
@@ -264,6 +285,13 @@ QuietRun runLevelChanges(int level, bool keep) {
         // then may the master pass over the levels.
         for (int i = 0, after = 0; i < 200 && after < 4; ++i) {
             clock.advance();
+            {
+                // The field's reset pass on its own: what the levels' ticks
+                // find shown.
+                CEMemGroupOfLevels::CRunStatusPass pass;
+                r.mMaster.resetSeqMachine();
+            }
+            run.fields.emplace_back(std::string(c.what) + ", reset", view());
             r.mMaster.doEMemOperation();
             run.fields.emplace_back(c.what, view());
             after = l.isIdle() && !l.getSublevelTickCmd() ? after + 1 : 0;
@@ -278,8 +306,9 @@ QuietRun runLevelChanges(int level, bool keep) {
 }
 
 // While every level stands quiet the field visits none, and a run-status
-// pass over the same inputs as the last, which stood, is left out; every
-// change is taken up at the next field as by a walk of them all.
+// pass over the same inputs as the last whole one is left out (through a run,
+// each field's reset pass); every change is taken up at the next field, and
+// at its reset pass, as by a walk of them all.
 TEST(MasterQuietLevels, EveryChangeIsTakenUpAsByAWalkOfEveryLevelAndStatus) {
     // An M/E level numbers its keyframe at the cursor each tick; a
     // background level does not.
@@ -299,6 +328,12 @@ TEST(MasterQuietLevels, EveryChangeIsTakenUpAsByAWalkOfEveryLevelAndStatus) {
         // and its two status passes are left out.
         EXPECT_GE(kept.quietFields, static_cast<uint64_t>(kept.changes));
         EXPECT_GE(kept.keptPasses, 2u * static_cast<uint64_t>(kept.changes));
+        // Each field of a run to the end: the reset pass after the last
+        // field's and the field's own after it.
+        uint64_t runFields = 0;
+        for (const auto& f : kept.fields)
+            runFields += f.first == "a run to the end" ? 1 : 0;
+        EXPECT_GE(kept.keptPasses, 2u * runFields);
     }
 }
 
