@@ -156,7 +156,8 @@ bool CPBus2Protocol::trigger(unsigned short address, unsigned short trig) {
 }
 
 void CPBus2Protocol::signalField() {
-    if (isOpen() && mRequested.load(std::memory_order_relaxed))
+    // The request first: with none, the open state's lock is not taken.
+    if (mRequested.load(std::memory_order_relaxed) && isOpen())
         mRunEvent.setEvent();
 }
 

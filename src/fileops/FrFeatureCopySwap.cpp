@@ -144,8 +144,12 @@ void CFrFeatureCopySwap::enjoyEvent(CpiEventData& event) {
     }
     setupCopySwap(cpid);
     std::lock_guard<std::mutex> lock(mHandOver);
-    if (mCopySwapBusy.getVal() == kBusyInProgress)
+    if (mCopySwapBusy.getVal() == kBusyInProgress) {
         mPending = true;
+        // After the flag: a field that sees the count finds the flag set.
+        if (mpPendingMoves != nullptr)
+            mpPendingMoves->fetch_add(1, std::memory_order_release);
+    }
 }
 
 eIOCReturnType CFrFeatureCopySwap::processMsg(CFrameMsg& msg) {

@@ -7,6 +7,7 @@
 // setup does (CopySwapEntities.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,10 @@ public:
     bool isClipboardNotEmpty() const { return mClipboardNotEmpty; }
     int getUndoKind() const { return mUndoKind; }
     bool isPending() const;
+    // A count every request left pending for the field also moves, shared by
+    // the suite's kinds, so that the field looks at none of them while it
+    // stands (null: none).
+    void countPending(std::atomic<uint32_t>* count) { mpPendingMoves = count; }
     const std::string& getDocumentName() const { return mDocName; }
 
 protected:
@@ -125,4 +130,5 @@ private:
     // count tells the field whether a newer setup began since.
     mutable std::mutex mHandOver;
     unsigned long mRequestCount;
+    std::atomic<uint32_t>* mpPendingMoves = nullptr;
 };

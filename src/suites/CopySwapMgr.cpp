@@ -22,6 +22,8 @@ CCopySwapMgr::CCopySwapMgr(CDeviceID id, std::unique_ptr<CCopySwapHostIF> host, 
         std::make_unique<CFrFeatureWipeCopySwap>(F::deviceID(F::kObjectWipe), h, objMap, suite);
     mFeatures[5] = std::make_unique<CFrFeatureTimelineCopySwap>(F::deviceID(F::kObjectTimeline), h,
                                                                 objMap, suite);
+    for (auto& f : mFeatures)
+        f->countPending(&mPendingMoves);
 }
 
 CCopySwapMgr::~CCopySwapMgr() {
@@ -30,6 +32,15 @@ CCopySwapMgr::~CCopySwapMgr() {
 }
 
 void CCopySwapMgr::doCopySwap() {
+    // Six cold features a field: none is looked at while no request was left
+    // pending since the last walk. The count before the walk: a request
+    // counted after it is taken by the next field.
+    const uint32_t moves = mPendingMoves.load(std::memory_order_acquire);
+    if (moves == mPendingSeen) {
+        ++mWalksLeftOut;
+        return;
+    }
+    mPendingSeen = moves;
     for (auto& f : mFeatures)
         f->doCopySwap();
 }

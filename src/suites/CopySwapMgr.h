@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "core/FeatureBase.h"
@@ -25,8 +27,15 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     // 0 M/E, 1 keyer, 2 matte, 3 source memory, 4 wipe, 5 timeline.
     CFrFeatureCopySwap* getFeature(int index) const;
+    // For the tests: the fields that left the six features unvisited.
+    unsigned long walksLeftOut() const { return mWalksLeftOut; }
 
 private:
     std::unique_ptr<CCopySwapHostIF> mpHost;
     std::array<std::unique_ptr<CFrFeatureCopySwap>, kFeatures> mFeatures;
+    // Moved by each request the features leave pending; the value the last
+    // walk began from. A walk takes every request counted before it.
+    std::atomic<uint32_t> mPendingMoves{0};
+    uint32_t mPendingSeen = 0;
+    unsigned long mWalksLeftOut = 0;
 };

@@ -387,6 +387,10 @@ void CFrameTallyMgr::setBusViews(const CContributorList& list, SuiteIDType suite
     for (auto& slot : mpME)
         if (slot->isHardwarePresent())
             slot->setBusViews(list, suite, false);
+    // Flags of 0 and 1 that equal what the suite shows change nothing: one
+    // compare in place of the points' walk.
+    if (std::memcmp(list.flags() + 1, mOnAir[s] + 1, tallypt::kNumSourcePoints - 1) == 0)
+        return;
     for (int p = 1; p < tallypt::kNumSourcePoints; ++p) {
         const unsigned char flag = list[p] ? 1 : 0;
         if (flag != mOnAir[s][p])

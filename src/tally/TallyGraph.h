@@ -67,6 +67,7 @@ public:
     void clear() { std::memset(mFlags, 0, sizeof mFlags); }
     unsigned char& operator[](int p) { return mFlags[p]; }
     unsigned char operator[](int p) const { return mFlags[p]; }
+    const unsigned char* flags() const { return mFlags; }
     bool has(int p) const { return tallypt::isPoint(p) && mFlags[p] != 0; }
     // Point 0 keeps its own flag.
     CContributorList& operator|=(const CContributorList& other);

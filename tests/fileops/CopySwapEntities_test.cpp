@@ -25,6 +25,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "ids/KfCellID.h"
 #include "panellink/CpiEventData.h"
+#include "suites/CopySwapMgr.h"
 
 namespace copy_swap_entities_test {
 
@@ -552,6 +553,60 @@ TEST_F(CopySwapTest, TheHandOverToTheFieldHoldsUnderRacingRequests) {
     f->doCopySwap();
     EXPECT_EQ(f->getBusy(), 3);
     EXPECT_LE(server(1).mRecalls.load(), server(1).mLoads.load());
+    EXPECT_EQ(server(1).mLoads, kRequests);
+}
+
+// The suite's manager looks at its six kinds only after one of them was left
+// a request: each row leaves one kind a request and the next field finishes
+// it; fields with none leave the kinds unvisited.
+TEST_F(CopySwapTest, TheSuitesFieldFinishesEachKindsRequestAndLooksAtNoneWithout) {
+    CCopySwapMgr mgr(CDeviceID(0x3ul), std::make_unique<Host>(), nullptr, SuiteIDType(0));
+    unsigned long leftOut = mgr.walksLeftOut();
+    mgr.doCopySwap();
+    EXPECT_EQ(mgr.walksLeftOut(), leftOut + 1);
+    for (int k = 0; k < CCopySwapMgr::kFeatures; ++k) {
+        SCOPED_TRACE(k);
+        makeServers();
+        F& f = *mgr.getFeature(k);
+        const unsigned before = completions();
+        send(f, eventBytes(1, did(0), did(1), 5, 7));
+        ASSERT_EQ(f.getBusy(), F::kBusyInProgress);
+        leftOut = mgr.walksLeftOut();
+        mgr.doCopySwap();
+        EXPECT_EQ(f.getBusy(), F::kBusyComplete);
+        EXPECT_EQ(completions(), before + 1);
+        EXPECT_EQ(mgr.walksLeftOut(), leftOut);
+        mgr.doCopySwap();
+        EXPECT_EQ(mgr.walksLeftOut(), leftOut + 1);
+    }
+    // Two kinds left requests in one field: both finish.
+    makeServers();
+    send(*mgr.getFeature(0), eventBytes(1, did(0), did(1)));
+    send(*mgr.getFeature(4), eventBytes(1, did(2), did(3)));
+    mgr.doCopySwap();
+    EXPECT_EQ(mgr.getFeature(0)->getBusy(), F::kBusyComplete);
+    EXPECT_EQ(mgr.getFeature(4)->getBusy(), F::kBusyComplete);
+    EXPECT_EQ(server(1).mRecalls, 1);
+    EXPECT_EQ(server(3).mRecalls, 1);
+}
+
+// Requests while the field runs: the last one is finished by a field after it.
+TEST_F(CopySwapTest, TheSuitesFieldFinishesARequestLeftWhileItRan) {
+    CCopySwapMgr mgr(CDeviceID(0x3ul), std::make_unique<Host>(), nullptr, SuiteIDType(0));
+    F& f = *mgr.getFeature(1);
+    std::atomic<bool> done{false};
+    std::thread field([&] {
+        while (!done.load())
+            mgr.doCopySwap();
+    });
+    constexpr int kRequests = 300;
+    for (int i = 0; i < kRequests; ++i)
+        send(f, eventBytes(i % 2 ? 0 : 1, did(0), did(1)));
+    done = true;
+    field.join();
+    mgr.doCopySwap();
+    EXPECT_EQ(f.getBusy(), F::kBusyComplete);
+    EXPECT_FALSE(f.isPending());
     EXPECT_EQ(server(1).mLoads, kRequests);
 }
 

@@ -280,8 +280,8 @@ void CFrFeatureAuxVVKBus::unlockAuxBusMutex() {
 void CFrFeatureAuxVVKBus::update() {
     ++mUpdates;
     // No bus of this frame carries asynchronous video.
-    mIsBusUncalibrated = mpVideoProc->hcGetVideoProcessingOn() ||
-                         mpRGBCorrector->hcGetIsRGBColorCorrectorOn() || isSourceUncalibrated();
+    mIsBusUncalibrated =
+        mProcessingOn.isOn(*mpVideoProc, *mpRGBCorrector) || isSourceUncalibrated();
     mIsBusAsynchronized = false;
 }
 

@@ -44,6 +44,7 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevelIF.h"
+#include "features/keyer/KeptProcessingOn.h"
 #include "features/keyer/KeptVideoReading.h"
 #include "features/keyer/SourceVideoAdjustIF.h"
 #include "features/me/LinkableBus.h"
@@ -342,6 +343,9 @@ private:
     CParamState mRecordElements;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
+    // The processor's and corrector's part of the status, read again only
+    // after a store into one of them.
+    CKeptProcessingOn mProcessingOn;
     CParamReferenceVerticalOffset mRefVOffset;
     CParamReferenceHorizontalOffset mRefHOffset;
     // Per bus (cut, fill, second video), front then back: the last sources

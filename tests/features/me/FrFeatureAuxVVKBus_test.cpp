@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "emem/EMemSublevel.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
+#include "features/keyer/VideoProcState.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
@@ -591,6 +593,72 @@ TEST(AuxBus, ItsCorrectorsMarkItUncalibratedAndAClipStoreTurnsThemOff) {
     EXPECT_FALSE(aux.getVideoProc().hcGetEnable());
     EXPECT_FALSE(aux.getRGBColorCorrector().hcGetRedEnable());
     EXPECT_FALSE(aux.isBusUncalibrated());
+}
+
+// The field's update keeps the processor's and corrector's part of the status
+// while nothing stored into them: against the answer read from them afresh,
+// each row turns it over by one road (a value store, a recall, a swap, a
+// white, the clip store rule) with only the field's update after it. Each row
+// starts from a bus brought to the rows before it and updated once.
+TEST(AuxBus, ItsFieldUpdateFollowsEveryStoreIntoItsCorrectors) {
+    struct World {
+        World() {
+            other.params().mPseudoColorEnable = true;
+            other.learnSrcMem(procOn);
+            vp.learnSrcMem(procOff);
+        }
+        bool now() const { return vp.hcGetVideoProcessingOn() || rgb.hcGetIsRGBColorCorrectorOn(); }
+        CFrFeatureAuxVVKBus aux{auxDevice(3), nullptr, kSuite1, true, nullptr};
+        CFrFeatureVideoProc& vp = aux.getVideoProc();
+        CFrFeatureRGBColorCorrector& rgb = aux.getRGBColorCorrector();
+        CFrFeatureVideoProc other{CDeviceID(0x2236), kSuite1, nullptr, nullptr, nullptr};
+        CVideoProcState procOn;
+        CVideoProcState procOff;
+    };
+    struct Row {
+        const char* name;
+        std::function<void(World&)> change;
+    };
+    const Row rows[] = {
+        {"the processor on at a gain", [](World& w) {
+             w.vp.params().mVideoProcEnable = true;
+             w.vp.params().mLumaGain = 1.5f;
+         }},
+        {"the gain back", [](World& w) { w.vp.params().mLumaGain = 1.0f; }},
+        {"posterize", [](World& w) {
+             w.vp.params().mPosterizeEnable = true;
+             w.vp.params().mPosterizeLevels = 4.0f;
+         }},
+        {"posterize's levels back", [](World& w) { w.vp.params().mPosterizeLevels = 2.0f; }},
+        {"a recall of another processor's values", [](World& w) { w.vp.recallSrcMem(w.procOn); }},
+        {"the recall back", [](World& w) { w.vp.recallSrcMem(w.procOff); }},
+        {"a swap with the other processor", [](World& w) { w.vp.swapVideoProcCWB(w.other); }},
+        {"swapped back", [](World& w) { w.vp.swapVideoProcCWB(w.other); }},
+        {"the corrector's green on at a gamma", [](World& w) {
+             w.rgb.params().mGreenOn = true;
+             w.rgb.params().mGreenGamma = 0.3f;
+         }},
+        {"the gamma back", [](World& w) { w.rgb.params().mGreenGamma = 0.0f; }},
+        {"the green white", [](World& w) { w.rgb.white(1) = 1.3f; }},
+        {"a clip store turns the green off", [](World& w) { w.rgb.setIsClipStoreBusState(true); }},
+    };
+    const int n = static_cast<int>(std::size(rows));
+    for (int r = 0; r < n; ++r) {
+        SCOPED_TRACE(rows[r].name);
+        World w;
+        for (int before = 0; before < r; ++before)
+            rows[before].change(w);
+        w.aux.update();
+        const bool before = w.now();
+        EXPECT_EQ(w.aux.isBusUncalibrated(), before);
+        rows[r].change(w);
+        w.aux.update();
+        EXPECT_EQ(w.aux.isBusUncalibrated(), w.now());
+        EXPECT_NE(w.now(), before) << "the row turns nothing over";
+        // A field with nothing stored keeps it.
+        w.aux.update();
+        EXPECT_EQ(w.aux.isBusUncalibrated(), w.now());
+    }
 }
 
 // The sublevel "AUX n" learns the three buses, SourceHold, the mode and the
