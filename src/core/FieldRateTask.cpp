@@ -252,6 +252,7 @@ void CFieldRateTask::doField(CFieldInterrupt&) {
 
     // Lock order of the frame: aux bus, every M/E, key drop.
     Timer12.start();
+    frame.prefetchMELocks();
     frame.lockAuxBusMutex();
     for (int me = 0; me < kNumMEMutexes; ++me)
         mLockedME[me] = frame.lockME(me);

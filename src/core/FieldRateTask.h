@@ -46,6 +46,9 @@ public:
     // ascending order, then the aux bus.
     virtual void lockAuxBusMutex() {}
     virtual void unlockAuxBusMutex() {}
+    // Before the M/E mutexes are taken: their cold lines asked for at once,
+    // so the locks do not miss one after another. Takes nothing.
+    virtual void prefetchMELocks() {}
     // Locks M/E mutex n; false when the frame has no such M/E.
     virtual bool lockME(int) { return false; }
     // Only for a mutex that was taken.

@@ -22,6 +22,8 @@ public:
     virtual bool unlock() = 0;
     virtual plat::Handle getHandle() const;
     const char* getName() const { return mpName; }
+    // The host object, only to ask for its line (no reference is taken).
+    const void* kernelObject() const { return mHandle.get(); }
 
 protected:
     plat::Handle mHandle;

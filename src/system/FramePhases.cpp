@@ -13,6 +13,8 @@
 #include "ids/SuiteID.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/FieldTimer.h"
+#include "runtime/Prefetch.h"
+#include "runtime/SynchronizationObject.h"
 #include "runtime/Fieldinterrupt.h"
 #include "suites/CopySwapMgr.h"
 #include "system/SuiteContainer.h"
@@ -110,6 +112,23 @@ void CFramePhases::lockAuxBusMutex() {
 
 void CFramePhases::unlockAuxBusMutex() {
     CFrFeatureAuxVVKBus::unlockAuxBusMutex();
+}
+
+void CFramePhases::prefetchMELocks() {
+    // Each step's lines for every M/E before the next step reads one: the
+    // M/E's pointer, then the mutex object, then the host object the lock
+    // writes.
+    CFrFeatureME* mes[CFieldRateTask::kNumMEMutexes];
+    for (int n = 0; n < CFieldRateTask::kNumMEMutexes; ++n)
+        if ((mes[n] = getLogicalME(n)) != nullptr)
+            prefetchLines(mes[n]->meMutexLine(), 1);
+    for (CFrFeatureME* me : mes)
+        if (me)
+            prefetchLines(&me->meMutex(), sizeof(CSyncMutex));
+    for (CFrFeatureME* me : mes)
+        if (me)
+            if (const void* object = me->meMutex().kernelObject())
+                prefetchForWrite(object);
 }
 
 bool CFramePhases::lockME(int n) {

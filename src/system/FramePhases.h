@@ -38,6 +38,7 @@ public:
     // The mutex every aux bus of both suites shares, taken first.
     void lockAuxBusMutex() override;
     void unlockAuxBusMutex() override;
+    void prefetchMELocks() override;
     bool lockME(int n) override;
     void unlockME(int n) override;
     void lockKeyDropMutex() override { mKeyDrop.lock(); }

@@ -74,6 +74,8 @@ public:
             return nullptr;
         return reinterpret_cast<CFrFeatureME*>(&mMESlot[pos]);
     }
+    // The stand-in M/Es are not objects: nothing of them to ask for.
+    void prefetchMELocks() override {}
     void lockMEMutex(CFrFeatureME* me) override {
         std::string n = meName(me);
         rec("lock" + n);

@@ -281,6 +281,9 @@ public:
 
     void lockMEMutex();
     void unlockMEMutex();
+    // For the field's lock pass, which asks for the lines before it locks.
+    const void* meMutexLine() const { return &mpMutex; }
+    const CSyncMutex& meMutex() const { return *mpMutex; }
     bool isAcquired() const { return mPhysicalME >= 0; }
     // -1 when not acquired.
     int getPhyMEIdAcquired() const { return mPhysicalME; }
