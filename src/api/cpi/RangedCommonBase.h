@@ -111,6 +111,8 @@ public:
     T getVal() const { return hcGetVal(); }
     // The plain read of the per-field hardware calculation.
     T hcGetVal() const { return mValue; }
+    // Where the value sits, for a reader that asks for its line ahead.
+    const void* valueAddress() const { return &mValue; }
 
     void setDefault(T v) requires std::is_same_v<S, CNonDualParam<T>> { S::setDefault(v); }
 

@@ -65,6 +65,10 @@ CFrFeatureChromaKeyer::CFrFeatureChromaKeyer(CDeviceID did, SuiteIDType suite, O
     setCopySwapFileOpsInfo(getFeatureFileOps());
     changeAspectRatio(kAspect16x9, kAspectChangeReset);
     setChangeMark(&mReadingMark);
+    mColorPickerOn.setChangeMark(&mAutoSetupMark);
+    mAutoSetupX.setChangeMark(&mAutoSetupMark);
+    mAutoSetupY.setChangeMark(&mAutoSetupMark);
+    mCursorWidth.setChangeMark(&mAutoSetupMark);
     if (!mpObjMap)
         return;
     forEachChroma([&](CParam& p) { mpObjMap->registerParamRef(did, &p, this); });

@@ -98,6 +98,15 @@ public:
         mCursorOn.setChangeMark(&mCursorMark);
         mCursorMark.alsoCount(count);
     }
+    // Every store of the cursor's switch, the picker, the position or the
+    // cursor's width also moves count, so the field's reading of them keeps
+    // what it read while count stands.
+    void countAutoSetupMoves(std::atomic<uint32_t>* count) {
+        mCursorOn.setChangeMark(&mCursorMark);
+        mCursorMark.alsoCountWalk(count);
+        mAutoSetupMark.alsoCount(count);
+    }
+    const std::atomic<uint32_t>* autoSetupCount() const { return mAutoSetupMark.alsoCounted(); }
     bool hcAutoSetupColorPickerOnVal() const { return mColorPickerOn; }
     void hcSetAutoSetupColorPickerOnVal(bool on) { mColorPickerOn = on; }
     float hcAutoSetupXVal() const { return mAutoSetupX.getVal(); }
@@ -131,6 +140,8 @@ private:
 
     CParamChangeMark mReadingMark;
     CParamChangeMark mCursorMark;
+    // The picker's, position's and width's; no one takes it.
+    CParamChangeMark mAutoSetupMark;
     CFrFeatureCKPriSec mPrimary;
     CFrFeatureCKPriSec mSecondary;
     int mPhysicalME = -1;

@@ -86,6 +86,8 @@ public:
     unsigned short getEMemNextKeyStoreFillID(const CKfCellID& cell) const {
         return static_cast<unsigned short>(mLoadFill.getCellValue(cell));
     }
+    // Asks ahead for the values the field reads each field.
+    void prefetchFieldReading() const;
     bool isFillPageInUse() const { return mLoadFill.getVal() != KeyStoreLive; }
     bool isCutPageInUse() const { return mLoadCut.getVal() != KeyStoreLive; }
     // Marked by any change of the cut's page selection.

@@ -29,6 +29,7 @@
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/Prefetch.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -1134,6 +1135,13 @@ unsigned short CFrFeatureKeyer::getCurrentFillID() const {
     return mKeyStore.isFillPageInUse()
                ? static_cast<unsigned short>(kKeyStoreSourceBase + mKeyStore.hcKeyStoreSelectFill())
                : mBusGrp.hcGetNearFillSourceID();
+}
+
+void CFrFeatureKeyer::prefetchFieldReading() const {
+    __builtin_prefetch(mShowKey.valueAddress());
+    prefetchForWrite(mBeingShaped.valueAddress());
+    __builtin_prefetch(&mpSendMoves);
+    mKeyStore.prefetchFieldReading();
 }
 
 unsigned short CFrFeatureKeyer::getCurrentCutID() const {

@@ -374,6 +374,10 @@ public:
     bool isPreviewOn() const { return mPreviewHold; }
     void setPreview(bool on) { mPreviewHold = on; }
     bool isShowKeyOn() const { return mShowKey; }
+    // Asks ahead for what the field's kept reading still reads of the keyer:
+    // the show key, the key store, the send's count and the shaping flag
+    // the calculation writes back.
+    void prefetchFieldReading() const;
     // Marked by any change of the preview hold or the show key.
     void setPreviewChangeMark(CParamChangeMark* mark) {
         mShowKey.setChangeMark(mark);
@@ -394,6 +398,9 @@ public:
         mReadingMark.alsoCount(count);
         mResizerStateMark.alsoCount(count);
     }
+    // That count as its bus sources' and key-store cut page's stores move it
+    // (null: none).
+    const std::atomic<uint32_t>* sourcesCount() const { return mResizerStateMark.alsoCounted(); }
     CParamList* getSrcMemList() const { return mpSrcMemList.get(); }
     unsigned short getSourceFrontFill() const { return mBusGrp.getFrontFillSourceID(); }
     void hcSetKeyerGainVal(float v);

@@ -601,9 +601,11 @@ void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
             mResizersCounted = false;
         mKeyers[k]->countResizerStateMoves(&mResizerKeyersMoves);
         mKeyers[k]->getColourUnits().chromaKeyer().countReadingMoves(&mKeyersChromaMoves);
+        mKeyers[k]->getColourUnits().chromaKeyer().countAutoSetupMoves(&mKeyersAutoSetupMoves);
     }
     // New keyers: nothing kept of the last ones stands.
     mResizerKeyersMoves.fetch_add(1, std::memory_order_release);
+    mKeyersAutoSetupMoves.fetch_add(1, std::memory_order_release);
     for (int b = 0; b < kNumBkgds; ++b) {
         mBkgds[b].reset(new CFrFeatureBkgd(
             this, CDeviceID(mLogical, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)),

@@ -519,6 +519,9 @@ private:
     std::atomic<uint32_t> mBkgdsTEMoves{0};
     std::atomic<uint32_t> mResizerKeyersMoves{0};
     std::atomic<uint32_t> mKeyersChromaMoves{0};
+    // Moved by every store of its keyers' chroma auto-setup's cursor, picker,
+    // position and width.
+    std::atomic<uint32_t> mKeyersAutoSetupMoves{0};
     std::array<std::unique_ptr<CFrFeatureKeyer>, kNumKeyersPerME> mKeyers;
     CMEKeyDropPolicy mKeyDrop;
     CRegParamMEMode mModeParam;

@@ -219,13 +219,23 @@ unsigned long long nextTake() {
 
 class CHalMEReadings::KeyerReader : public CHalKeyerIF {
 public:
-    KeyerReader(CFrFeatureKeyer& k, int index) : mKeyer(k), mIndex(index) {
+    // The generators, colour units and M/E are the keyer's for its life:
+    // taken once, so a field that keeps their readings need not load them
+    // from the keyer.
+    KeyerReader(CFrFeatureKeyer& k, int index)
+        : mKeyer(k),
+          mGeneratorsOf(k.hcGenerators()),
+          mColour(k.getColourUnits()),
+          mpME(k.getME()),
+          mIndex(index) {
         // Padding and all, so a kept reading copied out compares equal.
         std::memset(static_cast<void*>(&mGenerators), 0, sizeof mGenerators);
         std::memset(static_cast<void*>(&mWipes), 0, sizeof mWipes);
         std::memset(static_cast<void*>(&mChroma), 0, sizeof mChroma);
         std::memset(static_cast<void*>(&mSend), 0, sizeof mSend);
     }
+
+    void hcPrefetch() override { mKeyer.prefetchFieldReading(); }
 
     bool hcRead(HalKeyerReading& r) override {
         CFrFeatureKeyer& k = mKeyer;
@@ -253,11 +263,22 @@ public:
         r.opacity = mOwn.opacity;
         r.partition = mOwn.partition;
         const CFrFeatureKeyerBusGrp& bus = k.readonlyBusGrp();
-        r.selfKey = bus.getFrontFillSourceID() == k.getCurrentCutID();
+        // The near sources and the cut the key store may put in their place
+        // are read again only after the count their stores move moved (the
+        // bus is the keyer's own for its life).
+        if (!mSourcesRead || !mSourcesCount.stands()) {
+            mSourcesCount.look(k.sourcesCount());
+            const CFrFeatureKeyerBusGrp* current = k.hcCurrentBus();
+            mSources.selfKey = bus.getFrontFillSourceID() == k.getCurrentCutID();
+            mSources.cutId = current->getCutID();
+            mSources.nearFillId = current->hcGetNearFillSourceID();
+            mSourcesRead = true;
+        }
+        r.selfKey = mSources.selfKey;
         r.showKey = k.isShowKeyOn();
         // The generator blocks are read again only after a store moved one
         // of their values.
-        CKeyerGenerators& g = k.hcGenerators();
+        CKeyerGenerators& g = mGeneratorsOf;
         // While the M/E's walk count the mark also moves stands, the mark is
         // not looked at (the count is loaded before the take; the pointer is
         // the keyer's for its life).
@@ -277,10 +298,10 @@ public:
             std::memcpy(static_cast<void*>(&r.wipes), &mWipes, sizeof mWipes);
             r.generatorsTake = mGeneratorsTake;
         }
-        CKeyerColourUnits& colour = k.getColourUnits();
+        CKeyerColourUnits& colour = mColour;
         CFrFeatureChromaKeyer& ck = colour.chromaKeyer();
         // The chroma and suppression values are read again only after a
-        // store moved one; the auto-setup's cursor and picker every field.
+        // store moved one.
         // The mark is looked at only after the count it also moves moved
         // (loaded before the take; the count is the M/E's for the keyer's
         // life).
@@ -295,12 +316,23 @@ public:
             std::memcpy(static_cast<void*>(&r.chroma), &mChroma, sizeof mChroma);
             r.chromaTake = mChromaTake;
         }
+        // The auto-setup's cursor, picker, position and width likewise, after
+        // the M/E's count their stores move moved.
+        if (!mAutoSetupRead || !mAutoSetupCount.stands()) {
+            mAutoSetupCount.look(ck.autoSetupCount());
+            mAutoSetup.cursorOn = ck.hcAutoSetupCursorOnVal();
+            mAutoSetup.pickerOn = ck.hcAutoSetupColorPickerOnVal();
+            mAutoSetup.cursorX = ck.hcAutoSetupXVal();
+            mAutoSetup.cursorY = ck.hcAutoSetupYVal();
+            mAutoSetup.cursorWidth = ck.hcAutoSetupCursorWidthVal();
+            mAutoSetupRead = true;
+        }
         HalChromaKey& c = r.chroma;
-        c.cursorOn = ck.hcAutoSetupCursorOnVal();
-        c.pickerOn = ck.hcAutoSetupColorPickerOnVal();
-        c.cursorX = ck.hcAutoSetupXVal();
-        c.cursorY = ck.hcAutoSetupYVal();
-        c.cursorWidth = ck.hcAutoSetupCursorWidthVal();
+        c.cursorOn = mAutoSetup.cursorOn;
+        c.pickerOn = mAutoSetup.pickerOn;
+        c.cursorX = mAutoSetup.cursorX;
+        c.cursorY = mAutoSetup.cursorY;
+        c.cursorWidth = mAutoSetup.cursorWidth;
         mVideo.read(colour.videoProc(), colour.rgbCorrector(), r.vp);
         // The send is read again only after the M/E's count of its keyers'
         // send and TE-enabled changes moved (taken first: a change landing
@@ -310,13 +342,12 @@ public:
         if (!sendMoves || !mSendRead || moves != mSendMoves) {
             CKeyerEfxSend& efx = k.getEfxSend();
             readSend(efx.getEffectsSend(), efx.isTEEnabled(),
-                     k.getME() ? static_cast<int>(k.getME()->getLogicalMEId()) : -1, mSend);
+                     mpME ? static_cast<int>(mpME->getLogicalMEId()) : -1, mSend);
             mSendMoves = moves;
             mSendRead = true;
         }
         std::memcpy(static_cast<void*>(&r.send), &mSend, sizeof mSend);
-        const CFrFeatureKeyerBusGrp* current = k.hcCurrentBus();
-        r.cutId = current->getCutID();
+        r.cutId = mSources.cutId;
         // The cut source's configuration: its fixed linear clips and whether
         // it is an M/E output or already shaped. Only the rules that use it
         // look it up.
@@ -350,8 +381,8 @@ public:
             const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
             r.keyStore.cutKeyTypeNone = config && config->getKeyType(r.cutId) == kSourceNone;
         }
-        r.nearFillId = current->hcGetNearFillSourceID();
-        CMETransitions* transitions = k.getME() ? k.getME()->getTransitions() : nullptr;
+        r.nearFillId = mSources.nearFillId;
+        CMETransitions* transitions = mpME ? mpME->getTransitions() : nullptr;
         r.onAir = transitions ? transitions->getMode().isKeyOnAir(mIndex) : 0;
         return true;
     }
@@ -456,8 +487,33 @@ private:
         o.partition = k.splitAssignVal();
     }
 
+    // What the reading takes of the near sources, as last read.
+    struct Sources {
+        bool selfKey = false;
+        unsigned short cutId = 0;
+        unsigned short nearFillId = 0;
+    };
+    struct AutoSetup {
+        bool cursorOn = false;
+        bool pickerOn = false;
+        float cursorX = 0.0f;
+        float cursorY = 0.0f;
+        unsigned short cursorWidth = 0;
+    };
+
     CFrFeatureKeyer& mKeyer;
+    CKeyerGenerators& mGeneratorsOf;
+    CKeyerColourUnits& mColour;
+    CFrFeatureME* mpME;
     int mIndex;
+    bool mSourcesRead = false;
+    // The count the sources' and cut page's marks move.
+    MarkCount mSourcesCount;
+    Sources mSources;
+    bool mAutoSetupRead = false;
+    // The count the auto-setup's marks move.
+    MarkCount mAutoSetupCount;
+    AutoSetup mAutoSetup;
     bool mOwnRead = false;
     // The count the keyer's mark moves.
     MarkCount mOwnCount;

@@ -9,6 +9,7 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamChangeMark.h"
 #include "config/SourceAliases.h"
 #include "config/SourceVideoAdjust.h"
 #include "config/SuiteProfile.h"
@@ -16,6 +17,7 @@
 #include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/EfxSendFakes.h"
 #include "features/me/BkgdEfxSend.h"
@@ -114,8 +116,7 @@ struct KeptKeyerReading : ::testing::Test {
 }  // namespace
 
 // A keyer's generator blocks and its chroma keyer are read again only after a
-// store moved one of their values (the auto-setup's cursor and picker are read
-// every field): after each change below, by a panel's set, a write back of the
+// store moved one of their values: after each change below, by a panel's set, a write back of the
 // calculation, an E-MEM operation, a source memory recall or the aspect, the
 // kept reader's reading is the one a reader that never kept anything takes.
 TEST_F(KeptKeyerReading, EveryBlockChangeIsReadAtTheNextField) {
@@ -231,6 +232,83 @@ TEST_F(KeptKeyerReading, EveryChangeOfTheKeyersOwnValuesIsReadAtTheNextField) {
         {"a clear of the working values", [&] { keyer->clearWorkBuffer(kClearWBAllLevels); }},
     };
     walk(steps);
+}
+
+// What the reading takes of the keyer's near sources (whether it keys
+// itself, the cut with the key store's page in its place, the near fill)
+// and of the chroma auto-setup (cursor, picker, position, width) is read
+// again only after a store moved the M/E's count of them: after each change
+// below, by a panel's set, a write back of the calculation, the aspect, a
+// source memory recall or a clear, the kept reader's reading is the one a
+// reader that never kept anything takes. Another keyer's stores move the
+// same counts and must leave this keyer's reading as it is.
+TEST_F(KeptKeyerReading, EveryChangeOfTheNearSourcesAndTheAutoSetupIsReadAtTheNextField) {
+    CFrFeatureKeyer* keyer = me.hcGetKeyer(0);
+    CFrFeatureKeyer* other = me.hcGetKeyer(1);
+    ASSERT_NE(keyer, nullptr);
+    ASSERT_NE(other, nullptr);
+    CFrFeatureKeyerBusGrp& bus = *keyer->hcCurrentBus();
+    const CDeviceID did = keyer->getDevice();
+    CHalKeyerIF& back = *kept.keyer(0);
+    CKeyerState saved;
+    keyer->learnSrcMemKeyerState(saved);
+    auto sourceSet = [&](CFrFeatureKeyer& k, unsigned short pid, unsigned short source) {
+        CPISetData set(static_cast<PIDType>(pid), k.getDevice().getID(), kCpl2Absolute, false);
+        set.setVal(source);
+        set.setFieldAccurate(true);
+        EXPECT_EQ(k.hcCurrentBus()->setAbs(set), kCPLSetSuccess) << pid;
+    };
+    CSuiteProfile profile(nullptr, nullptr, CDeviceID(), kSuite1);
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"the groups acquired",
+         [&] {
+             bus.physicalAcquired(kPhysicalMEId_MEA1, &profile);
+             other->hcCurrentBus()->physicalAcquired(kPhysicalMEId_MEA1, &profile);
+         }},
+        {"the front fill", [&] { sourceSet(*keyer, CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront, 12); }},
+        {"the front cut to the fill: a self key",
+         [&] { sourceSet(*keyer, CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront, 12); }},
+        {"the front cut", [&] { sourceSet(*keyer, CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront, 44); }},
+        {"the back fill", [&] { sourceSet(*keyer, CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack, 30); }},
+        {"the back cut", [&] { sourceSet(*keyer, CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack, 50); }},
+        {"the back side near", [&] { bus.setBackVisible(true); }},
+        {"the key store's cut page",
+         [&] {
+             panelSet(map, keyer->hcKeyStore()->getDevice(), CFrFeatureKeyStore::kPIDLoadCut,
+                      static_cast<short>(KeyStorePage1Frame));
+         }},
+        {"the key store's other cut page",
+         [&] {
+             panelSet(map, keyer->hcKeyStore()->getDevice(), CFrFeatureKeyStore::kPIDLoadCut,
+                      static_cast<short>(KeyStorePage2Frame));
+         }},
+        {"another keyer's front fill",
+         [&] { sourceSet(*other, CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront, 20); }},
+        {"the front side near", [&] { bus.setBackVisible(false); }},
+        {"the cursor on", [&] { panelSet(map, did, kPIDCKAutoSetupCursorOn, true); }},
+        {"the picker on", [&] { panelSet(map, did, kPIDCKAutoSetupColorPickerOn, true); }},
+        {"the cursor's width",
+         [&] { panelSet(map, did, kPIDCKAutoSetupCursorWidth, static_cast<unsigned short>(120)); }},
+        {"the cursor's across", [&] { panelSet(map, did, kPIDCKAutoSetupX, 1.5f); }},
+        {"the cursor's down", [&] { panelSet(map, did, kPIDCKAutoSetupY, -1.0f); }},
+        {"the position written back", [&] { back.hcSetCursorPosition(-1.25f, 0.5f); }},
+        {"the aspect, narrowed",
+         [&] { keyer->getColourUnits().changeAspectRatio(0, kAspectChangeRescale); }},
+        {"another keyer's cursor on",
+         [&] { panelSet(map, other->getDevice(), kPIDCKAutoSetupCursorOn, true); }},
+        {"the picker written off", [&] { back.hcSetAutoSetupOff(false, true); }},
+        {"the cursor written off", [&] { back.hcSetAutoSetupOff(true, false); }},
+        {"nothing again", [] {}},
+        {"a source memory recall", [&] { keyer->recallSrcMemKeyerState(saved); }},
+        {"a clear of the working values", [&] { keyer->clearWorkBuffer(kClearWBAllLevels); }},
+    };
+    walk(steps);
+    // The new marks took no parameter another mark held.
+    const uint32_t replaced = CParamChangeMark::replacedMarks();
+    ObjMap otherMap;
+    CFrFeatureME another{CPhysicalME::logicalMEDevice(kLogicalME2), kSuite1, &otherMap, kLogicalME2};
+    EXPECT_EQ(CParamChangeMark::replacedMarks(), replaced);
 }
 
 namespace {

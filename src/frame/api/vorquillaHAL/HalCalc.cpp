@@ -413,9 +413,14 @@ int CHalCalc::tranlasteToTallyBoard(ePhysicalMEId me) {
 void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
     CHalKeyerIF* keyers[kNumKeyers] = {};
     bool anyCursorOn = false;
+    // All the keyers' cold lines asked for together, so their misses overlap.
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         mpKeyerReading[k] = nullptr;
-        if (!lme.hasKeyer(k) || !(keyers[k] = lme.getHalKeyer(k)))
+        if (lme.hasKeyer(k) && (keyers[k] = lme.getHalKeyer(k)))
+            keyers[k]->hcPrefetch();
+    }
+    for (unsigned short k = 0; k < kNumKeyers; ++k) {
+        if (!keyers[k])
             continue;
         HalKeyerReading& r = mKeyerReading[me][k];
         if (!keyers[k]->hcRead(r))

@@ -136,6 +136,9 @@ public:
     // A reading the same reader filled before, written by no one since,
     // keeps the kept blocks it already holds.
     virtual bool hcRead(HalKeyerReading& reading) = 0;
+    // Asks ahead for what hcRead will touch, so the M/E's keyers' misses
+    // overlap; changes nothing.
+    virtual void hcPrefetch() {}
 
     // The chroma-key auto-setup's writes.
     virtual void hcSetOffsetGain(float offset, float gain) = 0;
