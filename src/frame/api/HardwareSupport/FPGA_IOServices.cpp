@@ -139,12 +139,6 @@ void writeChanged(Image& image, int which) {
             hw[i] = last[i] = src[i];
         return;
     }
-    // Both copies are cold by now: ask for all their lines before the
-    // compare walks them.
-    for (unsigned at = 0; at < n; at += 32) {
-        __builtin_prefetch(src + at);
-        __builtin_prefetch(last + at);
-    }
     // Most images stand from field to field: one compare of the whole.
     if (std::memcmp(src, last, n * 2) == 0)
         return;
@@ -495,10 +489,6 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
         }
     }
     liveImages(r);
-    // Each image's first line is cold by now and the pass reads it; ask for
-    // them all at once rather than one after another.
-    for (const Image* image : r.liveDMA)
-        __builtin_prefetch(image);
     for (Image* image : r.livePIO)
         transferImageViaPIO(*image, phase, words);
     LowLevelDMADesc* head = CDMADesc::CollectEnabledDesc(r.mListOfReadyDesc, r.mReadyListMutex);
