@@ -69,6 +69,7 @@ bool CResizerMgr::registerResizerPayload(const CResizerPayload* p) {
     *s = *p;
     s->mpPrimaryTransInfo = mGlobalTransInfo[me][0];
     s->mpSecondaryTransInfo = mGlobalTransInfo[me][1];
+    listInUse();
     return true;
 }
 
@@ -85,8 +86,22 @@ void CResizerMgr::unregisterResizerPayload(ePhysicalMEId me, int kind, int numbe
         }
         return;
     }
-    if (CResizerPayload* s = slot(me, kind, number))
+    if (CResizerPayload* s = slot(me, kind, number)) {
         *s = CResizerPayload();
+        listInUse();
+    }
+}
+
+void CResizerMgr::listInUse() {
+    mNumInUse = 0;
+    for (int me = 0; me < kNumPhysicalMEIds; ++me)
+        for (int kind = CResizerPayload::kKeyer; kind <= CResizerPayload::kBkgd; ++kind)
+            for (int s = 0; s < kNumSlots; ++s) {
+                const CResizerPayload& p =
+                    kind == CResizerPayload::kKeyer ? mKeyerPayloads[me][s] : mBkgdPayloads[me][s];
+                if (inUse(p))
+                    mInUse[mNumInUse++] = {&p, static_cast<ePhysicalMEId>(me), kind, s};
+            }
 }
 
 bool CResizerMgr::getPayload(ePhysicalMEId me, int kind, int number,
@@ -108,29 +123,21 @@ int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video) {
     std::lock_guard<std::mutex> guard(mPayloadMutex);
     // Each resizer's frills are cold by now and the pass reads each first
     // thing: ask for them all at once rather than one after another.
-    for (const auto* table : {&mKeyerPayloads, &mBkgdPayloads})
-        for (const auto& slots : *table)
-            for (const CResizerPayload& p : slots)
-                if (p.mpFrills)
-                    __builtin_prefetch(p.mpFrills);
-    for (int me = 0; me < kNumPhysicalMEIds; ++me)
-        for (int kind = CResizerPayload::kKeyer; kind <= CResizerPayload::kBkgd; ++kind)
-            for (int s = 0; s < kNumSlots; ++s) {
-                const CResizerPayload& p =
-                    kind == CResizerPayload::kKeyer ? mKeyerPayloads[me][s] : mBkgdPayloads[me][s];
-                if (!inUse(p) || n >= max)
-                    continue;
-                CResizerLL& r = records[n];
-                // Taken afresh: a pooled record keeps nothing of its last use.
-                r = CResizerLL();
-                if (!computeResizerLLFromPayload(p, r, v))
-                    continue;
-                r.mME = static_cast<ePhysicalMEId>(me);
-                r.mKind = kind;
-                r.mKeyer = kind == CResizerPayload::kKeyer ? s : 0;
-                r.mBkgd = kind == CResizerPayload::kBkgd ? s : 0;
-                ++n;
-            }
+    for (int i = 0; i < mNumInUse; ++i)
+        __builtin_prefetch(mInUse[i].payload->mpFrills);
+    for (int i = 0; i < mNumInUse && n < max; ++i) {
+        const InUse& u = mInUse[i];
+        CResizerLL& r = records[n];
+        // Taken afresh: a pooled record keeps nothing of its last use.
+        r = CResizerLL();
+        if (!computeResizerLLFromPayload(*u.payload, r, v))
+            continue;
+        r.mME = u.me;
+        r.mKind = u.kind;
+        r.mKeyer = u.kind == CResizerPayload::kKeyer ? u.number : 0;
+        r.mBkgd = u.kind == CResizerPayload::kBkgd ? u.number : 0;
+        ++n;
+    }
     return n;
 }
 

@@ -67,11 +67,25 @@ public:
 private:
     static bool inUse(const CResizerPayload& p) { return p.mpFrills != nullptr; }
     CResizerPayload* slot(ePhysicalMEId me, int kind, int number);
+    // Under the mutex, after any slot is written.
+    void listInUse();
+
+    // A slot in use, where the pass puts its record.
+    struct InUse {
+        const CResizerPayload* payload;
+        ePhysicalMEId me;
+        int kind;
+        int number;
+    };
 
     const CTETransformInfo* mGlobalTransInfo[kNumPhysicalMEIds][kNumPartitions] = {};
     CResizerPayload mKeyerPayloads[kNumPhysicalMEIds][kNumSlots];
     CResizerPayload mBkgdPayloads[kNumPhysicalMEIds][kNumSlots];
     mutable std::mutex mPayloadMutex;
+    // The slots in use in the pass's order (M/E, its keyers, then its
+    // backgrounds), so the pass walks only those.
+    InUse mInUse[kNumPhysicalMEIds * 2 * kNumSlots] = {};
+    int mNumInUse = 0;
     // 0 a valid reference, 1 and 2 the two invalid cases last reported.
     int mReportedReference = 0;
 };

@@ -245,4 +245,91 @@ TEST(ResizerMgr, AnInvalidReferenceIsReportedOncePerChange) {
     EXPECT_FLOAT_EQ(records[0].mCrop[2], 3 - 0.01f);
 }
 
+// The pass walks a list of the slots in use: after every registration and
+// release (keyers and backgrounds, several M/Es, a payload without frills,
+// a global record, a slot taken twice) its records are, in order and field
+// by field, those of every slot asked in turn.
+TEST(ResizerMgr, ThePassGivesEverySlotInUseInOrderAfterEveryRegistrationAndRelease) {
+    CResizerMgr m;
+    Resizer r[6];
+    for (int i = 0; i < 6; ++i)
+        r[i].info.mLocation = CVectorF3(static_cast<float>(i), 0, 1);
+    CTETransformInfo global;
+    global.mLocation = CVectorF3(0.5f, 0, 1);
+    auto payload = [&](int i, int me, int kind, int number) {
+        CResizerPayload p = r[i].payload(static_cast<ePhysicalMEId>(me), number);
+        p.mResizerKind = kind;
+        p.mBkgdId = p.mPartitionId = number;
+        return p;
+    };
+    struct Step {
+        bool release;
+        int resizer, me, kind, number;
+    };
+    const int K = CResizerPayload::kKeyer, B = CResizerPayload::kBkgd;
+    const Step steps[] = {
+        {false, 0, 4, K, 3}, {false, 1, 0, B, 5}, {false, 2, 4, B, 0}, {false, 3, 0, K, 1},
+        {false, 4, 8, K, 5}, {false, -1, 4, CResizerPayload::kGlobal, 0},
+        {true, 0, 4, K, 3},  {false, 5, 0, K, 1},  {false, -2, 0, B, 5}, {true, 0, 8, K, 5},
+        {false, 0, 8, K, 0}, {true, 0, 0, K, 1},   {true, 0, 0, K, 1},   {true, 0, 4, B, 0},
+        {true, 0, 8, K, 0},
+    };
+    auto expected = [&](CResizerLL (&out)[16]) {
+        int n = 0;
+        for (int me = 0; me < kNumPhysicalMEIds; ++me)
+            for (int kind : {K, B})
+                for (int s = 0; s < CResizerMgr::kNumSlots; ++s) {
+                    CResizerPayload p;
+                    if (!m.getPayload(static_cast<ePhysicalMEId>(me), kind, s, p))
+                        continue;
+                    CResizerLL& rec = out[n++];
+                    const CResizerMgr::Video v = kHD.read();
+                    EXPECT_TRUE(m.computeResizerLLFromPayload(p, rec, v));
+                    rec.mME = static_cast<ePhysicalMEId>(me);
+                    rec.mKind = kind;
+                    rec.mKeyer = kind == K ? s : 0;
+                    rec.mBkgd = kind == B ? s : 0;
+                }
+        return n;
+    };
+    for (const Step& step : steps) {
+        if (step.release) {
+            m.unregisterResizerPayload(static_cast<ePhysicalMEId>(step.me), step.kind, step.number);
+        } else if (step.resizer == -1) {
+            CResizerPayload g;
+            g.mPhysMEId = static_cast<ePhysicalMEId>(step.me);
+            g.mResizerKind = CResizerPayload::kGlobal;
+            g.mPartitionId = step.number;
+            g.mpPrimaryTransInfo = &global;
+            ASSERT_TRUE(m.registerResizerPayload(&g));
+        } else if (step.resizer == -2) {
+            // A payload without frills empties the slot it lands on.
+            CResizerPayload p = payload(0, step.me, step.kind, step.number);
+            p.mpFrills = nullptr;
+            ASSERT_TRUE(m.registerResizerPayload(&p));
+        } else {
+            CResizerPayload p = payload(step.resizer, step.me, step.kind, step.number);
+            ASSERT_TRUE(m.registerResizerPayload(&p));
+        }
+        CResizerLL want[16], got[16];
+        const int n = expected(want);
+        ASSERT_EQ(m.halCalc(got, 16, &kHD), n);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(got[i].mME, want[i].mME) << i;
+            EXPECT_EQ(got[i].mKind, want[i].mKind) << i;
+            EXPECT_EQ(got[i].mKeyer, want[i].mKeyer) << i;
+            EXPECT_EQ(got[i].mBkgd, want[i].mBkgd) << i;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(got[i].mTransform[k], want[i].mTransform[k]) << i << " " << k;
+        }
+        // At most max records, the first ones in order.
+        if (n > 1) {
+            CResizerLL few[16];
+            ASSERT_EQ(m.halCalc(few, n - 1, &kHD), n - 1);
+            EXPECT_EQ(few[n - 2].mME, want[n - 2].mME);
+            EXPECT_EQ(few[n - 2].mKind, want[n - 2].mKind);
+        }
+    }
+}
+
 }  // namespace resizer_mgr_test
