@@ -96,6 +96,7 @@ CLogicalImageStoreInput::~CLogicalImageStoreInput() = default;
 
 void CLogicalImageStoreInput::setBus(CImageStoreBusIF* bus) {
     mpBus = bus;
+    moveImageStoreChannelWork();
     if (mpBus)
         mpBus->setVideoKeyMode(true);
 }
@@ -229,6 +230,7 @@ bool CLogicalImageStoreInput::keep(unsigned long imageID, const std::string& des
         return false;
     mPendingDisplayImage = imageID;
     mKeepCountdown = kKeepDisplayFields;
+    moveImageStoreChannelWork();
     return true;
 }
 

@@ -1200,3 +1200,109 @@ TEST_F(ImageStoreChannelRig, TheOutputsMapTheirSourceTableRowsWhileAssigned) {
 }
 
 }  // namespace logical_image_store_channel_test
+
+namespace logical_image_store_channel_test {
+
+// A suite's manager leaves its channels alone while each was found quiet
+// and no store gave one work since. Channel 35 is walked by the manager,
+// channel 40 (its twin, fed the same) by its own pass every field; after
+// each store both must show the same, field by field.
+TEST_F(ImageStoreChannelRig, AQuietManagerSeesEveryStoreOnTheFieldItsTwinDoes) {
+    hold(40);
+    CLogicalImageStoreChannel& twin = channel(40);
+    FakeManager twinLogical;
+    FakeEngine twinEngine;
+    twin.setManagerPtr(&twinLogical);
+    twin.setEngineChannel(&twinEngine);
+    FakeBus bus, twinBus, nextBus, twinNextBus;
+    channel().setImageStoreBus(&bus);
+    twin.setImageStoreBus(&twinBus);
+    CLogicalImageStoreManager manager(nullptr, kSuite1);
+    for (unsigned short c = 1; c <= CLogicalImageStoreManager::kNumChannels; ++c)
+        if (c != 8)
+            manager.setChannelPtr(c, &channel(static_cast<unsigned short>(32 + c)));
+
+    struct Seen {
+        unsigned short mode;
+        short record;
+        unsigned long display;
+        unsigned short keep;
+        bool ee;
+        int busUpdates, nextBusUpdates;
+        size_t engineCalls;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seen = [](CLogicalImageStoreChannel& c, const FakeBus& b, const FakeBus& n,
+                   const FakeEngine& e) {
+        return Seen{c.getEMemOutput().getTransportMode(), c.getInput().getRecordStatus(),
+                    c.getEMemOutput().getDisplayImageId(), c.getInput().getKeepCountdown(),
+                    c.getEMemOutput().isEECounting(), b.mUpdates, n.mUpdates, e.mCalls.size()};
+    };
+    bool walked = true;
+    int field = 0;
+    auto run = [&](int n, const char* after) {
+        for (int i = 0; i < n; ++i, ++field) {
+            manager.doFieldProcessing();
+            if (walked)
+                twin.doFieldRateCalc();
+            const Seen k = seen(channel(), bus, nextBus, mEngine);
+            const Seen t = seen(twin, twinBus, twinNextBus, twinEngine);
+            EXPECT_TRUE(k == t) << "field " << field << " after " << after << ": mode " << k.mode
+                                << "/" << t.mode << " record " << k.record << "/" << t.record
+                                << " display " << k.display << "/" << t.display << " keep "
+                                << k.keep << "/" << t.keep << " ee " << k.ee << "/" << t.ee
+                                << " bus " << k.busUpdates << "/" << t.busUpdates << " next bus "
+                                << k.nextBusUpdates << "/" << t.nextBusUpdates << " engine "
+                                << k.engineCalls << "/" << t.engineCalls;
+        }
+    };
+    auto both = [&](const std::function<void(CLogicalImageStoreChannel&)>& store) {
+        store(channel());
+        store(twin);
+    };
+    run(3, "start");
+    // The engine's thread hands a mode over.
+    std::thread engine([&] { both([](CLogicalImageStoreChannel& c) { c.updateTransportMode(32); }); });
+    engine.join();
+    run(3, "a mode from the engine's thread");
+    both([](CLogicalImageStoreChannel& c) { c.updateTransportMode(2); });
+    run(3, "a mode");
+    // A recording kept: the display follows three fields on.
+    both([this](CLogicalImageStoreChannel& c) {
+        event(c.getInput(), CLogicalImageStoreInput::kEIDRecordImage);
+    });
+    run(2, "a record");
+    both([](CLogicalImageStoreChannel& c) { c.updateTransportMode(32); });
+    run(2, "the record mode");
+    both([](CLogicalImageStoreChannel& c) { c.updateTransportMode(2); });
+    run(2, "the record's end");
+    both([this](CLogicalImageStoreChannel& c) {
+        event(c.getInput(), CLogicalImageStoreInput::kEIDKeepImage, keepData(25, "Desk", true));
+    });
+    run(5, "a keep");
+    EXPECT_EQ(output().getDisplayImageId(), 25u);
+    // An E-E status set: its countdown is taken down by the next pass.
+    both([this](CLogicalImageStoreChannel& c) {
+        setOn(c.getEMemOutput(), kPIDImageStoreOutputStatus, static_cast<short>(1));
+    });
+    EXPECT_TRUE(output().isEECounting());
+    run(3, "an E-E status");
+    EXPECT_FALSE(output().isEECounting());
+    // Another bus for the input.
+    channel().setImageStoreBus(&nextBus);
+    twin.setImageStoreBus(&twinNextBus);
+    run(3, "another bus");
+    EXPECT_EQ(nextBus.mUpdates, 3);
+    // A channel that goes is walked no more, one that comes is walked again.
+    manager.channelGone(&channel());
+    walked = false;
+    run(2, "the channel's going");
+    manager.setChannelPtr(3, &channel());
+    walked = true;
+    run(2, "the channel's coming");
+    EXPECT_EQ(nextBus.mUpdates, 5);
+    twin.setEngineChannel(nullptr);
+    twin.setManagerPtr(nullptr);
+}
+
+}  // namespace logical_image_store_channel_test
