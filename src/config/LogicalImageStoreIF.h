@@ -3,8 +3,6 @@
 // table; these interfaces sit below both, and the frame joins them.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,18 +15,6 @@ class XMLNode;
 
 // What a suite's logical image store manager asks of each of its channels.
 class CLogicalImageStoreManagerIF;
-class CImageStoreBusIF;
-
-// Moved after every store that gives a channel's field pass work (a mode
-// queued, a keep's countdown, an E-E countdown, its input's bus): a manager
-// leaves channels it found quiet alone while the count stands.
-inline std::atomic<uint32_t>& imageStoreChannelWork() {
-    static std::atomic<uint32_t> moves{0};
-    return moves;
-}
-inline void moveImageStoreChannelWork() {
-    imageStoreChannelWork().fetch_add(1, std::memory_order_release);
-}
 
 class CLogicalImageStoreChannelIF {
 public:
@@ -42,13 +28,6 @@ public:
     virtual void insertNameIntoClipList(const std::string& name) = 0;
     virtual void removeNamefromClipList(const std::string& name) = 0;
     virtual void doFieldRateCalc() = 0;
-    // Asked right after the pass: true when the next passes would do nothing
-    // but update its input's bus (bus: that bus, or null) until the work
-    // count moves. False keeps the channel walked each field.
-    virtual bool isFieldPassQuiet(CImageStoreBusIF*& bus) const {
-        bus = nullptr;
-        return false;
-    }
     // The manager is going: the channel must not call it again.
     virtual void managerGone(const CLogicalImageStoreManagerIF* manager) = 0;
 };

@@ -109,7 +109,6 @@ CLogicalImageStoreManager::~CLogicalImageStoreManager() {
                 c->managerGone(this);
                 c = nullptr;
             }
-        mChannelsQuiet = false;
     }
     if (CImageStoreManager* m = engine())
         m->registerLogicalManager(getFeatureSuiteID(), nullptr);
@@ -131,7 +130,6 @@ void CLogicalImageStoreManager::setChannelPtr(unsigned short channel,
     std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
     if (channel >= 1 && channel <= kNumChannels)
         mpChannels[channel - 1] = c;
-    mChannelsQuiet = false;
 }
 
 void CLogicalImageStoreManager::channelGone(const CLogicalImageStoreChannelIF* c) {
@@ -139,7 +137,6 @@ void CLogicalImageStoreManager::channelGone(const CLogicalImageStoreChannelIF* c
     for (CLogicalImageStoreChannelIF*& slot : mpChannels)
         if (slot == c)
             slot = nullptr;
-    mChannelsQuiet = false;
 }
 
 void CLogicalImageStoreManager::init() {
@@ -691,25 +688,9 @@ void CLogicalImageStoreManager::updateIseOpenState(bool open) {
 void CLogicalImageStoreManager::doFieldProcessing() {
     CImageStoreTimed timed(eImageStoreTimer::kChannelPairs);
     std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
-    // The count before the channels: a store landing after it moves it again.
-    const uint32_t work = imageStoreChannelWork().load(std::memory_order_acquire);
-    if (mChannelsQuiet && work == mQuietWork) {
-        // What each quiet channel's pass would do.
-        for (CImageStoreBusIF* bus : mQuietBuses)
-            if (bus)
-                bus->update();
-        return;
-    }
-    bool quiet = true;
-    for (int i = 0; i < kNumChannels; ++i) {
-        mQuietBuses[i] = nullptr;
-        if (CLogicalImageStoreChannelIF* c = mpChannels[i]) {
+    for (CLogicalImageStoreChannelIF* c : mpChannels)
+        if (c)
             c->doFieldRateCalc();
-            quiet = c->isFieldPassQuiet(mQuietBuses[i]) && quiet;
-        }
-    }
-    mChannelsQuiet = quiet;
-    mQuietWork = work;
 }
 
 // ---- Panels -----------------------------------------------------------------------

@@ -144,11 +144,6 @@ private:
     CParamUInt16 mReservedFields;
     CParamUInt16 mMaxReserveFields;
     CLogicalImageStoreChannelIF* mpChannels[kNumChannels] = {};
-    // Every channel's pass found nothing to do but its bus's update as
-    // imageStoreChannelWork() stood at mQuietWork (under mChannelsMutex).
-    bool mChannelsQuiet = false;
-    uint32_t mQuietWork = 0;
-    CImageStoreBusIF* mQuietBuses[kNumChannels] = {};
     unsigned long mCandidate = kMaxImageID;
     unsigned long mRemaining = 0;
     unsigned long mRequestedAllocation = 0;

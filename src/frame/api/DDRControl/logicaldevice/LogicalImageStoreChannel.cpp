@@ -214,7 +214,6 @@ void CLogicalImageStoreChannel::updateTransportMode(unsigned short mode) {
         return;
     mPendingModes.push_back(mode);
     mModesQueued.store(true, std::memory_order_release);
-    moveImageStoreChannelWork();
 }
 
 // A recording ends when the engine's channel leaves record. A queued
@@ -297,13 +296,6 @@ void CLogicalImageStoreChannel::doFieldRateCalc() {
     }
     mInput.doFieldRateProcessing();
     mEMemOutput.postQueueProcessing();
-}
-
-// Asked right after the pass: the modes it took are gone, and one queued since moved the work count.
-// An E-E countdown left by a status undone within the field keeps the channel walked.
-bool CLogicalImageStoreChannel::isFieldPassQuiet(CImageStoreBusIF*& bus) const {
-    bus = mInput.fieldBus();
-    return mInput.getKeepCountdown() == 0 && !mEMemOutput.isEECounting();
 }
 
 // ---- Transport ----------------------------------------------------------------------

@@ -97,7 +97,6 @@ public:
         CLogicalSrcMachine::removeNamefromClipList(name);
     }
     void doFieldRateCalc() override;
-    bool isFieldPassQuiet(CImageStoreBusIF*& bus) const override;
     // The manager's input bus goes with it.
     void managerGone(const CLogicalImageStoreManagerIF* manager) override {
         if (mpManager != manager)

@@ -96,7 +96,6 @@ CLogicalImageStoreInput::~CLogicalImageStoreInput() = default;
 
 void CLogicalImageStoreInput::setBus(CImageStoreBusIF* bus) {
     mpBus = bus;
-    moveImageStoreChannelWork();
     if (mpBus)
         mpBus->setVideoKeyMode(true);
 }
@@ -230,7 +229,6 @@ bool CLogicalImageStoreInput::keep(unsigned long imageID, const std::string& des
         return false;
     mPendingDisplayImage = imageID;
     mKeepCountdown = kKeepDisplayFields;
-    moveImageStoreChannelWork();
     return true;
 }
 

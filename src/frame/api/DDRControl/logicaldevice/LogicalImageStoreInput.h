@@ -53,8 +53,6 @@ public:
     unsigned short getInputNumber() const { return mInputNumber; }
     const CImageMetadataItem& getRecordedImage() const { return mRecordedImage; }
     unsigned short getKeepCountdown() const { return mKeepCountdown.load(); }
-    // The bus the field pass updates.
-    CImageStoreBusIF* fieldBus() const { return mpBus; }
 
     void setRecordEnable(bool on) { mRecordEnable = on; }
     void setTimedRecordEnable(bool on) { mTimedRecordEnable = on; }

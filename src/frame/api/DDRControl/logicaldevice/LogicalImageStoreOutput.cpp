@@ -446,7 +446,6 @@ void CLogicalImageStoreEMemOutput::setStatus(CPISetData& msg) {
     const short s = mOutputStatus.hcGetVal();
     if (s == kStatusEE) {
         mEECountdown = 1;
-        moveImageStoreChannelWork();
         mChannel.stopClip(0);
         sendClipName("      ");
     } else if (s != kStatusNoImage) {

@@ -78,8 +78,6 @@ public:
     void setDisplayMode(unsigned long id, unsigned short position);
     void playEEMonitor();
     void postQueueProcessing();
-    // An E-E countdown the field pass has still to take down.
-    bool isEECounting() const { return mEECountdown.load() > 0; }
     void setMarkIn(unsigned long mark);
     void setMarkOut(unsigned long mark);
     void setLoop(bool loop, bool bounce);
