@@ -598,16 +598,15 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
             continue;
         r.ramp = ramp->hcRamp();
         r.type = ramp->hcTransitionType();
-        const KeptRampPoints& points = rampPoints(p, *ramp);
-        r.ftm1 = points.ftm1;
-        r.ftm2 = points.ftm2;
-        r.fam1 = points.fam1;
-        r.fam2 = points.fam2;
-        r.nam1 = points.nam1;
-        r.nam2 = points.nam2;
-        r.namSoftness = points.namSoftness;
+        r.ftm1 = ramp->hcGetFadeThruMatteTransitionPoint1();
+        r.ftm2 = ramp->hcGetFadeThruMatteTransitionPoint2();
+        r.fam1 = ramp->hcGetFAMTransitionPoint1();
+        r.fam2 = ramp->hcGetFAMTransitionPoint2();
+        r.nam1 = ramp->hcGetNAMTransitionPoint1();
+        r.nam2 = ramp->hcGetNAMTransitionPoint2();
+        r.namSoftness = ramp->hcGetNAMTransitionSoftness();
         r.namPlateau = ramp->hcGetNAMTransitionPlateau();
-        r.ftmFullBkgd = points.ftmFullBkgd;
+        r.ftmFullBkgd = ramp->hcIsFadeThruMatteFullBkgd();
         CFrFeaturePartition& partition = transitions->getPartition(p);
         t.layered[p] = partition.isLayeredModeOn();
         for (unsigned short w = 0; w < 2; ++w) {
@@ -712,24 +711,6 @@ const CHalMEReadings::KeptTransWipe& CHalMEReadings::transWipe(int p, int w,
         k.mattes.colour[1] = gen.colour[1];
         readTransWipe(wipe, k.wipeValues);
         k.wipe = &wipe;
-    }
-    return k;
-}
-
-const CHalMEReadings::KeptRampPoints& CHalMEReadings::rampPoints(int p, CMainRamp& ramp) {
-    KeptRampPoints& k = mRampPoints[p];
-    // Taken before the values are read: a store landing during the read
-    // marks again for the next field.
-    if (ramp.hcPointsMark().take() || k.ramp != &ramp) {
-        k.ftm1 = ramp.hcGetFadeThruMatteTransitionPoint1();
-        k.ftm2 = ramp.hcGetFadeThruMatteTransitionPoint2();
-        k.fam1 = ramp.hcGetFAMTransitionPoint1();
-        k.fam2 = ramp.hcGetFAMTransitionPoint2();
-        k.nam1 = ramp.hcGetNAMTransitionPoint1();
-        k.nam2 = ramp.hcGetNAMTransitionPoint2();
-        k.namSoftness = ramp.hcGetNAMTransitionSoftness();
-        k.ftmFullBkgd = ramp.hcIsFadeThruMatteFullBkgd();
-        k.ramp = &ramp;
     }
     return k;
 }

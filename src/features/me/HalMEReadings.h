@@ -22,7 +22,6 @@ class CFrFeatureME;
 class CFrFeatureKeyer;
 class CFrFeatureComplexWipe;
 class CFrFeatureTransWipe;
-class CMainRamp;
 
 class CHalMEReadings {
 public:
@@ -100,15 +99,6 @@ private:
                              uint32_t walkMoves);
     const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe, uint32_t moves);
     const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe);
-    // A main ramp's eight points as last read, while the ramp's points mark
-    // stays clear (every store of a point moves it).
-    struct KeptRampPoints {
-        const CMainRamp* ramp = nullptr;
-        float ftm1 = 0.0f, ftm2 = 0.0f, fam1 = 0.0f, fam2 = 0.0f;
-        float nam1 = 0.0f, nam2 = 0.0f, namSoftness = 0.0f;
-        bool ftmFullBkgd = false;
-    };
-    const KeptRampPoints& rampPoints(int partition, CMainRamp& ramp);
 
     CFrFeatureME& mME;
     std::array<std::unique_ptr<KeyerReader>, kNumKeyersPerME> mKeyers;
@@ -121,5 +111,4 @@ private:
     KeptShape mComplexShapes[std::extent_v<decltype(HalTransitionState::complexWipes)>];
     KeptTransWipe mTransWipes[std::extent_v<decltype(HalTransitionState::transWipes)>]
                              [std::extent_v<decltype(HalTransitionState::transWipes), 1>];
-    KeptRampPoints mRampPoints[std::extent_v<decltype(HalTransitionState::ramps)>];
 };

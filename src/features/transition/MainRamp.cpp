@@ -89,10 +89,6 @@ CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionM
     mAfterRamp.add(mCurrentKeyPriority.getParam());
     mAfterRamp.add(mNextKeyPriority.getParam());
     forEachPoint([this](CEMemRegOpsIF& v) { mAfterRamp.add(v); });
-    for (CRegParamFloat* pt : {&mTransPt1, &mTransPt2, &mFAMTransPt1, &mFAMTransPt2, &mNAMTransPt1,
-                               &mNAMTransPt2, &mNAMTransSoftness})
-        pt->setChangeMark(&mPointsMark);
-    mFadeThruMatteFullBkgd.setChangeMark(&mPointsMark);
 }
 
 CMainRamp::~CMainRamp() {

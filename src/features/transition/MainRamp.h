@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "api/cpi/AppObj.h"
-#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemInterpRun.h"
@@ -66,10 +65,6 @@ public:
     float hcGetNAMTransitionPoint2() const override { return mNAMTransPt2.getVal(); }
     float hcGetNAMTransitionSoftness() const override { return mNAMTransSoftness.getVal(); }
     float hcGetNAMTransitionPlateau() const override { return 0.5f; }
-    // Moved by every change of the eight points (any store: E-MEM, a user
-    // transition's recall, a file or copy/swap load); the hardware's one
-    // reader of them takes it and keeps what it read while it stays clear.
-    CParamChangeMark& hcPointsMark() { return mPointsMark; }
     bool hcIsFadeThruMatteFullBkgd() const override { return mFadeThruMatteFullBkgd.getBoolVal(); }
 
     // E-MEM. A recall places the ramp where the register's state machine
@@ -298,6 +293,4 @@ private:
     std::atomic<CMainRamp*> mpOtherPartitionRamp{nullptr};
     bool mRampProcessedEOT = false;
     bool mFlipFlopDone = false;
-    // Beside the flags the field's transitions touch.
-    CParamChangeMark mPointsMark;
 };
