@@ -33,16 +33,6 @@ CKeyRamp::CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId m
       mKeyChainParam(kPIDMEKeyChain, 0, 0, 15, "MEKeyChain") {
     if (isBeyondME4())
         mKeyOn = true;
-    // Every value the field's step reads or restores (the air state is the
-    // output stacks').
-    mRamp.setChangeMark(&mStepMark);
-    mKeyOn.setChangeMark(&mStepMark);
-    mEffectiveRate.setChangeMark(&mStepMark);
-    mKeyCutState.setChangeMark(&mStepMark);
-    mKeyMixRate.setChangeMark(&mStepMark);
-    mKeyChainParam.setChangeMark(&mStepMark);
-    mKeyMix.setStateMark(&mStepMark);
-    mActivity.setStateMark(&mStepMark);
     mRampRecord = {mRamp.getVal(), "", 0};
     mKeyOnRecord = {isKeyOn(true), isKeyOn(true), "", 0, isKeyActive()};
     if (mpMap) {
@@ -175,13 +165,9 @@ void CKeyRamp::setKeyChain(CKeyChainCtrl* chain) {
         mChainLead = false;
     }
     mpKeyChain = chain;
-    mStepMark.mark();
 }
 
 void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
-    const CMainRamp* const wasRamp = mpMainRamp;
-    const bool wasFollowing = mFollowLeadMainRamp, wasLead = mChainLead, wasSelected = mKeySelected,
-               wasChanged = mSelectionChanged;
     mpMainRamp = mainRamp;
     mFollowLeadMainRamp = false;
     CKeyChainCtrl* chain = mpKeyChain.load();
@@ -223,9 +209,6 @@ void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
     }
     mKeySelected = selected;
     mSelectionChanged = false;
-    if (wasRamp != mpMainRamp || wasFollowing != mFollowLeadMainRamp || wasLead != mChainLead ||
-        wasSelected != mKeySelected || wasChanged)
-        mStepMark.mark();
 }
 
 bool CKeyRamp::processRampEOT() {

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <string>
 
-#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "features/transition/TransStateMachines.h"
 #include "features/transition/TransitionTypes.h"
@@ -69,28 +68,13 @@ public:
     void setPreviewKeyOn(bool on) { mPreviewKeyOn = on; }
     void setLayeredModeOn(bool on) { mLayeredModeOn = on; }
     void setLayeredModeOff() { mLayeredModeOn = false; }
-    void setChromaKeyAutoSetupOn(bool on) {
-        if (on != mChromaKeyAutoSetupOn) {
-            mChromaKeyAutoSetupOn = on;
-            mStepMark.mark();
-        }
-    }
+    void setChromaKeyAutoSetupOn(bool on) { mChromaKeyAutoSetupOn = on; }
     void setPartitionID(int partition) { mPartition = partition; }
     void setKeyOn(bool on);
     // Null leaves the chain (its lead is cleared first when this key was it).
     void setKeyChain(CKeyChainCtrl* chain);
-    void selectionChanged() {
-        mSelectionChanged = true;
-        mStepMark.mark();
-    }
+    void selectionChanged() { mSelectionChanged = true; }
     void clearChainLead() { mChainLead = false; }
-    // Marked by every change of what the field's keySelected and
-    // doTransitions read or write (values, both machines' states, the
-    // chain, the selection, the main ramp, the auto setup); taken by the
-    // normal mode, which leaves a steady key's step out while it stays
-    // clear.
-    bool takeStepMark() { return mStepMark.take(); }
-    bool isStepMarked() const { return mStepMark.isMarked(); }
     void setDebugMonitoring(bool on) { mKeyMix.setDebugMonitoring(on); }
     bool isDebugMonitoringOn() const { return mKeyMix.isDebugMonitoringOn(); }
     // The last ramp and key-on changes with their notes and fields.
@@ -151,8 +135,6 @@ private:
     ObjMap* mpMap;
     eLogicalMEId mME;
     KeyerIDType mKeyer;
-    // Beside the M/E, which the field reads anyway.
-    CParamChangeMark mStepMark;
     CParamPercent mRamp;
     CRegParamBool mKeyOn;
     CRegParamBool mAltKeyOn;

@@ -476,36 +476,19 @@ void CMENormalMode::doTransitions() {
     CFrFeaturePartition& p0 = *mpPartitions[0];
     const bool interp = p0.mEMemInterpolating;
     p0.mEMemTransitionsInterpolated = interp;
-    for (int k = 0; k < kNumKeyersPerME; ++k) {
-        CKeyRamp* key = getKeyRamp(k);
-        if (key == nullptr)
-            continue;
-        const bool selected = ramp.isKeyActive(k, interp);
-        SteadyKey& s = mSteadyKeys[k];
-        // Taken before the step: its own stores mark again for the next.
-        const bool marked = key->takeStepMark();
-        s.left = sKeepSteadyKeys && !interp && !marked && s.steady && s.selected == selected;
-        s.selected = selected;
-        if (!s.left)
-            key->keySelected(selected, &ramp);
-    }
+    for (int k = 0; k < kNumKeyersPerME; ++k)
+        if (CKeyRamp* key = getKeyRamp(k))
+            key->keySelected(ramp.isKeyActive(k, interp), &ramp);
     ramp.setInterpolating(interp);
     if (ramp.doTransitions())
         passMainEOT(ramp);
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         CKeyRamp* key = getKeyRamp(k);
-        if (key == nullptr)
-            continue;
-        // The main ramp's end may have reached the key meanwhile.
-        SteadyKey& s = mSteadyKeys[k];
-        if (s.left && !key->isStepMarked())
-            continue;
-        if (key->doTransitions()) {
+        if (key && key->doTransitions()) {
             if (ramp.isRampOnLimit())
                 key->keyEOT();
             key->eotProcessed();
         }
-        s.steady = key->getChainCtrl() == nullptr && !key->getKeyMixSM().isInProcess();
     }
     // Every key ramp has stepped: the answer stands for the pass.
     const bool previewAllowed = ramp.keysPreviewAllowed();

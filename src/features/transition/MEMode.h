@@ -8,8 +8,6 @@
 // partition on its own ramp into its own two outputs.
 #pragma once
 
-#include <array>
-
 #include "features/transition/TransitionTypes.h"
 #include "ids/FrameDimensions.h"
 
@@ -163,21 +161,6 @@ public:
     void doOutputStacks() override;
     // Its outputs answer as the M/E does.
     void readTallyAnswers(CModeTallyAnswers& a) const override;
-
-    // Off: every key's step runs each field (a twin for the tests).
-    static void setKeepingSteadyKeys(bool on) { sKeepSteadyKeys = on; }
-
-private:
-    // A key whose last step left it steady (no chain, no mix in process)
-    // with this selection leaves its keySelected and doTransitions out
-    // while its step mark stays clear: run again they store nothing.
-    struct SteadyKey {
-        bool steady = false;
-        bool selected = false;
-        bool left = false;
-    };
-    std::array<SteadyKey, kNumKeyersPerME> mSteadyKeys{};
-    static inline bool sKeepSteadyKeys = true;
 };
 
 class CMEProgCFMode : public CMEMode {

@@ -582,10 +582,7 @@ CKeyMixSM::CKeyMixSM(CDeviceID did, ObjMap* map, eLogicalMEId me, KeyerIDType ke
 
 void CKeyMixSM::store(CStateKeyMix* next, const char* event) {
     const eKeyMixStates old = mpState->getState();
-    const bool moved = next != mpState;
     mpState = next;
-    if (moved && mpStateMark != nullptr)
-        mpStateMark->mark();
     const eKeyMixStates now = mpState->getState();
     if (mDebug && old != now)
         reportLine(kReportInformation, "FieldCnt: %lu %s :%s %s : %s -> %s\n",

@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "api/cpi/AppObj.h"
-#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
@@ -293,13 +292,10 @@ public:
     bool isDebugMonitoringOn() const { return mDebug; }
     // The state object the field's questions go to.
     const void* statePtr() const { return mpState; }
-    // Marked by every change of state (null: none).
-    void setStateMark(CParamChangeMark* mark) { mpStateMark = mark; }
 
 private:
     void store(CStateKeyMix* next, const char* event);
 
-    CParamChangeMark* mpStateMark = nullptr;
     eLogicalMEId mME;
     KeyerIDType mKeyer;
     eKeyMixStates mLastState;
@@ -343,7 +339,6 @@ public:
     void mainEOT() { handle(kKeyMainEOT); }
     void keyEOT() { handle(kKeyEOT); }
     eKeyActivityState getState() const { return static_cast<eKeyActivityState>(mState.getVal()); }
-    void setStateMark(CParamChangeMark* mark) { mState.setChangeMark(mark); }
 
 private:
     CDeviceID mDevice;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemParams.h"
 #include "ids/DeviceID.h"
@@ -139,37 +138,6 @@ public:
     uint32_t getFields() const;
     // Keeps the duration in step with the value.
     void syncDuration() { setDurationInSeconds(getVal()); }
-
-    // The length's setters: a length that moves alone moves the value's
-    // change mark too, for a reader that keeps what it copied of both.
-    void setDurationInSeconds(float seconds) {
-        const float was = mSeconds;
-        CSecFrames::setDurationInSeconds(seconds);
-        markLength(was);
-    }
-    void setDurationInFields(long fields) {
-        const float was = mSeconds;
-        CSecFrames::setDurationInFields(fields);
-        markLength(was);
-    }
-    void setDurationInFrames(long frames) {
-        const float was = mSeconds;
-        CSecFrames::setDurationInFrames(frames);
-        markLength(was);
-    }
-    int setCPLEncodedDuration(const unsigned char* p) {
-        const float was = mSeconds;
-        const int r = CSecFrames::setCPLEncodedDuration(p);
-        markLength(was);
-        return r;
-    }
-
-private:
-    void markLength(float was) {
-        if (std::memcmp(&was, &mSeconds, sizeof was) != 0)
-            if (CParamChangeMark* mark = changeMark())
-                mark->mark();
-    }
 };
 
 // The next-transition elements of a partition and the E-MEM run mask.
