@@ -543,6 +543,15 @@ private:
     uint64_t mKeptLookupChanges = 0;
     size_t mKeptCount = 0;
     SKeptLevel mKeptLevels[kKeptLevels] = {};
+    // The enabled entries the last walk of the list found, with their
+    // levels (null: none), kept under mKeptEnablesChanges and the lookups.
+    struct SEnabledLevel {
+        CEMemEnables::Key mKey;
+        CEMemGroupLevelIF* mpLevel;
+    };
+    bool mEnabledKept = false;
+    size_t mEnabledCount = 0;
+    SEnabledLevel mEnabled[kKeptLevels] = {};
     CEMemRunStatus mKeptIn{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),
                            false, false, false};
     CEMemRunStatus mKeptOut{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),

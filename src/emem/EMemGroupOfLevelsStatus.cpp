@@ -240,26 +240,48 @@ bool CEMemGroupOfLevels::foldKeptRunStatus(CEMemRunStatus& status,
                        lookups == mKeptLookupChanges;
     bool kept = true;
     size_t n = 0;
-    for (const auto& e : list) {
-        if (e.first >= kLevelKeysEnd)
-            break;
-        if (!(e.second && static_cast<bool>(*e.second)))
-            continue;
-        CEMemGroupLevelIF* l = found && n < mKeptCount && mKeptLevels[n].mKey == e.first
-                                   ? mKeptLevels[n].mpLevel
-                                   : mpMaster->lookup(CEMemEnables::translateKey(e.first));
+    const auto fold = [&](CEMemEnables::Key key, CEMemGroupLevelIF* l) {
         if (!l || !l->isOkToProcess(mEnables))
-            continue;
+            return true;
         if (n == kKeptLevels) {
             kept = false;
-            break;
+            return false;
         }
         uint32_t changes = 0;
         if (!l->keepsRunStatus(pass, changes))
             kept = false;
         SKeptLevel& k = mKeptLevels[n++];
-        same = same && k.mKey == e.first && k.mpLevel == l && k.mChanges == changes;
-        k = SKeptLevel{e.first, l, changes};
+        same = same && k.mKey == key && k.mpLevel == l && k.mChanges == changes;
+        k = SKeptLevel{key, l, changes};
+        return true;
+    };
+    // While no enable moved and the lookups stand, the entries the last
+    // walk found enabled, and their levels, are the ones a walk would find.
+    if (found && mEnabledKept && enables == mKeptEnablesChanges) {
+        for (size_t i = 0; i < mEnabledCount; ++i)
+            if (!fold(mEnabled[i].mKey, mEnabled[i].mpLevel))
+                break;
+    } else {
+        mEnabledCount = 0;
+        mEnabledKept = true;
+        for (const auto& e : list) {
+            if (e.first >= kLevelKeysEnd)
+                break;
+            if (!(e.second && static_cast<bool>(*e.second)))
+                continue;
+            CEMemGroupLevelIF* l = found && n < mKeptCount && mKeptLevels[n].mKey == e.first
+                                       ? mKeptLevels[n].mpLevel
+                                       : mpMaster->lookup(CEMemEnables::translateKey(e.first));
+            if (mEnabledCount < kKeptLevels)
+                mEnabled[mEnabledCount++] = SEnabledLevel{e.first, l};
+            else
+                mEnabledKept = false;
+            if (!fold(e.first, l)) {
+                mEnabledKept = false;
+                break;
+            }
+        }
+        mEnabledKept = mEnabledKept && versioned;
     }
     same = same && kept && n == mKeptCount;
     mKeptLookupSource = versioned ? source : nullptr;
