@@ -124,8 +124,10 @@ void setDestination(Image& image, int which, volatile uint16_t* address, bool en
 }
 
 // Writes to one destination the words that changed since it last received
-// them; runs on the field-rate task and allocates nothing.
-void writeChanged(Image& image, int which) {
+// them; runs on the field-rate task and allocates nothing. Aligned so its
+// word loops keep their place whatever the link puts before them (a relink
+// moved them and the dirty pass ran 1.3 times slower).
+__attribute__((aligned(64))) void writeChanged(Image& image, int which) {
     volatile uint16_t* hw = which ? image.hardwareAddress2 : image.hardwareAddress;
     std::vector<uint16_t>& sent = image.sent[which];
     if (!hw || sent.empty())
