@@ -29,6 +29,7 @@
 #include "emem/EMemSublevelCmds.h"
 #include "emem/LevelFieldGate.h"
 #include "emem/ProjectedTimeline.h"
+#include "emem/SuiteCounts.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -915,10 +916,9 @@ private:
     // keyframe, the empty bits.
     CParamChangeMark mRunInputsMark;
     static std::atomic<uint32_t>& suiteRunInputChanges(SuiteIDType suite) {
-        const int s = static_cast<int>(suite);
-        return sSuiteRunInputChanges[s >= 0 && s < kNoResourceSuite ? s : kNoResourceSuite];
+        return sSuiteRunInputChanges.of(suite);
     }
-    static inline std::atomic<uint32_t> sSuiteRunInputChanges[kNoResourceSuite + 1] = {};
+    static inline CSuiteCounts sSuiteRunInputChanges;
     void setEmptyRegisters(const CEmptyBits& empty);
 
     CEMemLevelTickMasterIF* mpTickMaster = nullptr;

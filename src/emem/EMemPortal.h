@@ -30,6 +30,7 @@
 #include "emem/EMemRegDirtyBits.h"
 #include "emem/EffectLeverArm.h"
 #include "emem/Enums_fwd.h"
+#include "emem/SuiteCounts.h"
 #include "emem/Timeline.h"
 #include "emem/TimelineEditPortalIF.h"
 #include "fileops/xml/Enums_fwd.h"
@@ -547,10 +548,9 @@ private:
     CParamChangeMark mCursorsMark;
     // A count a suite: the other suite's field moves its own cursors.
     static std::atomic<uint32_t>& cursorMovesOf(SuiteIDType suite) {
-        const int s = static_cast<int>(suite);
-        return sCursorMoves[s >= 0 && s < kNoResourceSuite ? s : kNoResourceSuite];
+        return sCursorMoves.of(suite);
     }
-    static inline std::atomic<uint32_t> sCursorMoves[kNoResourceSuite + 1] = {};
+    static inline CSuiteCounts sCursorMoves;
     CParamBool mStopNextKf;
     CParamBool mOnlyAssignedSublevels;
     CParamBool mReverse;

@@ -84,7 +84,8 @@ private:
     mutable std::mutex mPayloadMutex;
     // The slots in use in the pass's order (M/E, its keyers, then its
     // backgrounds), so the pass walks only those.
-    InUse mInUse[kNumPhysicalMEIds * 2 * kNumSlots] = {};
+    static constexpr int kNumKinds = CResizerPayload::kBkgd - CResizerPayload::kKeyer + 1;
+    InUse mInUse[kNumPhysicalMEIds * kNumKinds * kNumSlots] = {};
     int mNumInUse = 0;
     // 0 a valid reference, 1 and 2 the two invalid cases last reported.
     int mReportedReference = 0;
