@@ -163,7 +163,6 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mFlatLeftOut = false;
     mStood.clear();
     mStorages.clear();
-    mHoldsAsked = false;
     mLastWork = mOps.size();
     const uint32_t current = keptCellKey(p.mCurrentKf);
     const uint32_t next = keptCellKey(p.mNextKf);
@@ -208,7 +207,7 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
             continue;
         }
         mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
-                         k.mLo, k.mHi, k.mValue, k.mKind, stands, held, false});
+                         k.mLo, k.mHi, k.mValue, k.mKind, stands, held});
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
@@ -289,16 +288,11 @@ bool CEMemInterpRun::holdStands(const CKfPathGroupDefault* g) const {
 // What storeInterpValue does for a float: a value with the path's bits
 // inside the range is left alone, anything else is stored. A group's hold
 // that does not stand is asked once until the next visit, the only step
-// that can move it, and not at all while the holds' change count stands
-// since the last ask (most are other runs' holds, each a miss).
+// that can move it.
 void CEMemInterpRun::walkKept(CInterpParams& p) {
     size_t work = 0;
     const CKfPathGroupDefault* group = nullptr;
     bool held = false;
-    // Taken before any hold is read: a change landing after it moves the
-    // count the next field reads.
-    const uint32_t holds = CKfPathGroupDefault::holdChanges();
-    bool ask = !mHoldsAsked || holds != mHoldChanges;
     if (mRiding) {
         std::atomic<uint16_t>& ticks = panelTicks(mTicks);
         ticks.store(static_cast<uint16_t>(ticks.load(std::memory_order_relaxed) + 1),
@@ -313,14 +307,9 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                 if (k.mHoldStands) {
                     held = k.mHeld;
                     group = nullptr;
-                } else if (!ask) {
-                    held = k.mHeldAsked;
-                } else {
-                    if (k.mpGroup != group) {
-                        group = k.mpGroup;
-                        held = group->isHoldOn();
-                    }
-                    k.mHeldAsked = held;
+                } else if (k.mpGroup != group) {
+                    group = k.mpGroup;
+                    held = group->isHoldOn();
                 }
                 const float r = held ? k.mA : keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
                 if (std::memcmp(&r, &k.mValue, sizeof r) == 0 &&
@@ -333,14 +322,10 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
             default:
                 k.mpOps->interpolate(p);
                 group = nullptr;
-                // A visit may move a hold: the rest of the walk asks.
-                ask = ask || CKfPathGroupDefault::holdChanges() != holds;
                 ++work;
                 break;
         }
     }
-    mHoldChanges = holds;
-    mHoldsAsked = true;
     if (!mFlat.empty() && (mFlatOff || flatValuesMove(p)))
         work += walkFlat(p);
     mLastWork = work;

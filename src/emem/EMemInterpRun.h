@@ -55,8 +55,6 @@ private:
         // value of this run found standing), and what it answers.
         bool mHoldStands;
         bool mHeld;
-        // A hold that does not stand: what it answered when last asked.
-        bool mHeldAsked;
     };
 
     bool keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits);
@@ -88,10 +86,6 @@ private:
     uint32_t mWalkedOutside = 0;
     std::atomic<uint32_t> mOutsideStores{0};
     uint16_t mTicks = CParamIdentity::kNoTicks;
-    // The holds' change count when the kept walk last asked the holds that
-    // do not stand (mHoldsAsked): while it stands, their answers are kept.
-    uint32_t mHoldChanges = 0;
-    bool mHoldsAsked = false;
     bool mKept = false;
     // mRiders is not empty.
     bool mRiding = false;

@@ -325,7 +325,6 @@ CKfPathGroup::CKfPathGroup(CDeviceID did, SuiteIDType suite, ObjMap* map, short,
       mpObjMap(map) {
     // Its copy/swap section is its E-MEM section, as the curve path's.
     setCopySwapFileOpsInfo(CEMemRegDiskOpsIF::getFeatureFileOps());
-    mHoldOn.setChangeMark(&holds().mMark);
     if (!mpObjMap)
         return;
     if (app) {

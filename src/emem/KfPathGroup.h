@@ -5,11 +5,8 @@
 // derivatives at a keyframe and the quaternion inside a segment.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <list>
 
-#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/VectorQuat.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
@@ -87,10 +84,6 @@ public:
     // The value isHoldOn reads, for a walk that keeps it while that value
     // stands; null: never held.
     virtual const CEMemRegOpsIF* holdValue() const { return nullptr; }
-    // Moved by every store that changes a group's hold, whatever the store:
-    // a walk that keeps what the holds answered asks them again only after
-    // it moved.
-    static uint32_t holdChanges() { return holds().mChanges.load(std::memory_order_acquire); }
     virtual void calcDerivatives(CPathDerivatives<float>& d, const CKfCellID& cell, float prev,
                                  float cur, float next) const {
         mSLinearPath.calcDerivatives(d, cell, prev, cur, next);
@@ -113,17 +106,6 @@ public:
     static const CSLinearPath mSLinearPath;
 
 protected:
-    // The one mark of every hold, counting into mChanges.
-    struct CHoldMark {
-        CHoldMark() { mMark.alsoCount(&mChanges); }
-        CParamChangeMark mMark;
-        alignas(64) std::atomic<uint32_t> mChanges{0};
-    };
-    static CHoldMark& holds() {
-        static CHoldMark h;
-        return h;
-    }
-
     const CPathType* mpTypeObject;
 };
 

@@ -882,8 +882,7 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
 }
 
 // A hold of another feature's sublevel (its own storage, its own run): the
-// floats' kept fields keep what it answered while the holds' change count
-// stands, so every store that changes it must move the count: a plain or a
+// floats' kept fields must follow every store that changes it: a plain or a
 // panel's set, a recall, a clear and its undo, a copy/swap, a file read or a
 // learn into its keyframe, its own run stepping it at the next keyframe,
 // and a step of the floats' own run (a visit ahead of them) that sets it.
@@ -963,8 +962,8 @@ TEST(KeptWalkRuns, AnotherRunsHoldIsAskedAgainAfterEveryChangeOfIt) {
         CEMemInterpRun holds;
         CEMemInterpRun floats;
     };
-    // What a field leaves, to compare: the holds' change count is one for
-    // all holds, so each twin runs on its own, one after the other.
+    // What a field leaves, to compare: each twin runs on its own, one after
+    // the other, so that nothing one stores is seen by the other.
     struct Shown {
         float x, y;
         bool held;
