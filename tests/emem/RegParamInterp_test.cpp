@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KfLevelRigDoc.h"
 #include "RegParamFixture.h"
 #include "emem/EMemInterpRun.h"
 #include "api/cpi/ObjMap.h"
@@ -876,6 +877,191 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
                           [](int f) { return static_cast<float>(f) / 16; }, difference),
                       "");
             EXPECT_LT(kept.floats.lastFieldWork(), kept.floats.size()) << "nothing was kept";
+        }
+    }
+}
+
+// A hold of another feature's sublevel (its own storage, its own run): the
+// floats' kept fields must follow every store that changes it: a plain or a
+// panel's set, a recall, a clear and its undo, a copy/swap, a file read or a
+// learn into its keyframe, its own run stepping it at the next keyframe,
+// and a step of the floats' own run (a visit ahead of them) that sets it.
+// Against a twin that walks everything, field by field, over two segments,
+// the hold's run walked before the floats' and after.
+TEST(KeptWalkRuns, AnotherRunsHoldIsAskedAgainAfterEveryChangeOfIt) {
+    // Sets the hold each field once told to, as a feature's step does.
+    struct Follower : CEMemRegOpsIF {
+        explicit Follower(CKfPathGroup& g) : group(g) {}
+        void interpolate(CInterpParams&) override {
+            if (on)
+                group.setPathOnHold(true);
+        }
+        void learnRegister(CKfLearnSubOp&) override {}
+        void recallRegister(const CKfCellID&) override {}
+        void xferRegister(const CEMemRegisterID&, const CEMemRegisterID&) override {}
+        void undoRegister(const CKfCellID&) override {}
+        void undoCWB() override {}
+        void clearWorkBuffer(eClearWorkBuffer) override {}
+        CKfPathGroup& group;
+        bool on = false;
+    };
+    struct Rig {
+        static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+        explicit Rig(bool holdFirst)
+            : first(holdFirst), holdSublevel(holder), floatSublevel(floater) {
+            holder.add(group);
+            floater.add(x);
+            floater.add(y);
+            holdSublevel.registerParams();
+            floatSublevel.registerParams();
+            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+            const float xs[] = {0.0f, 4.0f, -2.0f};
+            for (int k = 0; k < 3; ++k) {
+                group.setPathOnHold(k == 1);
+                x = xs[k];
+                y = 1.25f;
+                for (CEMemSublevel* s : {&holdSublevel, &floatSublevel}) {
+                    EXPECT_EQ(s->addPage(cell(k)), 0);
+                    CKfLearnSubOp op =
+                        learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+                    s->learnRegister(op);
+                }
+            }
+            group.setPathOnHold(false);
+            holds.add(group);
+            floats.addOne(follower);
+            floats.addOne(x);
+            floats.addOne(y);
+        }
+        void field(int segment, float t, bool keep) {
+            CInterpParams p = runAt(cell(segment), cell(segment + 1), t);
+            CEMemInterpRun::setKeeping(keep);
+            if (first)
+                holds.interpolate(p);
+            floats.interpolate(p);
+            if (!first)
+                holds.interpolate(p);
+            CEMemInterpRun::setKeeping(true);
+        }
+        // A document of the group's keyframe `from`, read into keyframe `to`.
+        void readKeyframe(int from, int to) {
+            CRigDoc out(cell(from));
+            group.doEMemSave(out.root);
+            CRigDoc in(cell(to), out.doc.toString());
+            group.doEMemLoad(in.root);
+        }
+        bool first;
+        CEMemRegParamList holder;
+        CEMemRegParamList floater;
+        CKfPathGroup group{CDeviceID(0x1b03), SuiteIDType(0), nullptr, 0, -32768, 32767};
+        CRegParamInterpScreenUnit x{group, 4107, 0.0f, -16.0f, 16.0f, 0.25f};
+        CRegParamInterpScreenUnit y{group, 4108, 0.0f, -16.0f, 16.0f, 0.25f};
+        Follower follower{group};
+        CEMemSublevel holdSublevel;
+        CEMemSublevel floatSublevel;
+        CEMemInterpRun holds;
+        CEMemInterpRun floats;
+    };
+    // What a field leaves, to compare: each twin runs on its own, one after
+    // the other, so that nothing one stores is seen by the other.
+    struct Shown {
+        float x, y;
+        bool held;
+        uint32_t xCount, yCount;
+    };
+    const auto difference = [](const Shown& a, const Shown& b) -> std::string {
+        const auto same = [](float v, float w) { return std::memcmp(&v, &w, sizeof v) == 0; };
+        if (!same(a.x, b.x))
+            return "x " + std::to_string(a.x) + " against " + std::to_string(b.x);
+        if (!same(a.y, b.y))
+            return "y";
+        if (a.held != b.held)
+            return "the hold";
+        if (a.xCount != b.xCount || a.yCount != b.yCount)
+            return "a float's change count";
+        return "";
+    };
+    const auto heldCopy = [](Rig& r) {
+        CKfPathGroup donor(CDeviceID(0x1b04), SuiteIDType(0), nullptr, 0, 0, 0);
+        donor.setPathOnHold(true);
+        CRigDoc out(0, "", "Emem");
+        out.doc.getRegisterParamInfo().setUseCWB(true);
+        donor.doCopySwapSave(out.root);
+        CRigDoc in(0, out.doc.toString(), "Emem");
+        in.doc.getRegisterParamInfo().setUseCWB(true);
+        r.group.doCopySwapLoad(in.root);
+    };
+    const struct {
+        const char* change;
+        std::function<void(Rig&)> apply;
+        std::function<void(Rig&)> later;  // four fields on, when given
+    } changes[] = {
+        {"nothing", [](Rig&) {}, nullptr},
+        {"the hold set", [](Rig& r) { r.group.setPathOnHold(true); }, nullptr},
+        {"the hold set from a panel",
+         [](Rig& r) {
+             CPISetData set(kPIDPathHoldOn, 0x1b03, kCpl2Absolute, true);
+             set.setVal(true);
+             r.group.mHoldOn.setAbs(set);
+         },
+         nullptr},
+        {"keyframe 1 recalled", [](Rig& r) { r.group.recallRegister(Rig::cell(1)); }, nullptr},
+        {"the work buffer cleared, then undone",
+         [](Rig& r) {
+             r.group.setPathOnHold(true);
+             r.group.clearWorkBuffer(kClearWBAllLevels);
+         },
+         [](Rig& r) { r.group.undoCWB(); }},
+        {"a copy/swap of a held group", heldCopy, nullptr},
+        {"keyframe 1 read from a file into keyframe 0", [](Rig& r) { r.readKeyframe(1, 0); },
+         nullptr},
+        {"the hold learned into keyframe 0",
+         [](Rig& r) {
+             r.group.setPathOnHold(true);
+             CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, Rig::cell(0), true, false,
+                              CKfCellID::mUnspecified);
+             r.holdSublevel.learnRegister(op);
+         },
+         nullptr},
+        {"a step of the floats' run sets it", [](Rig& r) { r.follower.on = true; }, nullptr},
+    };
+    constexpr int kFields = 16;
+    for (const bool holdFirst : {true, false}) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.change) +
+                         (holdFirst ? ", the hold's run first" : ", the hold's run after"));
+            bool keptAtTheChange = false;
+            const auto run = [&](bool keep) {
+                Rig r(holdFirst);
+                std::vector<Shown> shown;
+                for (int segment = 0; segment < 2; ++segment) {
+                    for (int f = 0; f <= kFields; ++f) {
+                        if (segment == 0 && f == 6) {
+                            keptAtTheChange = r.floats.keptSteps() > 0;
+                            c.apply(r);
+                        }
+                        if (segment == 0 && f == 10 && c.later)
+                            c.later(r);
+                        r.field(segment, static_cast<float>(f) / kFields, keep);
+                        shown.push_back({r.x.getVal(), r.y.getVal(), r.group.isHoldOn(),
+                                         r.x.getCPLChangeCount(), r.y.getCPLChangeCount()});
+                    }
+                }
+                return shown;
+            };
+            const std::vector<Shown> whole = run(false);
+            const std::vector<Shown> kept = run(true);
+            std::string apart;
+            for (size_t i = 0; i < whole.size() && apart.empty(); ++i) {
+                const std::string d = difference(whole[i], kept[i]);
+                if (!d.empty())
+                    apart = "segment " + std::to_string(i / (kFields + 1)) + " field " +
+                            std::to_string(i % (kFields + 1)) + ": " + d;
+            }
+            EXPECT_EQ(apart, "");
+            EXPECT_TRUE(keptAtTheChange) << "the floats' run walked everything at the change";
+            // Segment 1 is held from its keyframe: the hold moved.
+            EXPECT_TRUE(kept.back().held);
         }
     }
 }
