@@ -23,6 +23,16 @@ typedef CFPGA_IOServices::CFPGA_IOInstance Binding;
 // Bindings in service order (signed), then key order (unsigned).
 typedef std::pair<int, uint16_t> BindingKey;
 
+// The DMA pass's record of an image on its lists: a marked image with a
+// clear mark is passed over on this alone.
+struct LiveImage {
+    Image* image;
+    std::atomic<bool>* mark;  // null: compared every pass
+};
+
+constexpr unsigned kMarkSlots = 1024;
+constexpr uint16_t kNoMarkSlot = 0xFFFF;
+
 struct Registry {
     CSyncSemaphore mSyncObject{1, 1, nullptr};
     std::list<Image*> imageContainer;
@@ -45,8 +55,21 @@ struct Registry {
     // its phase again (the field-rate task's own, read by nothing else).
     std::atomic<uint32_t> layoutVersion{0};
     uint32_t liveVersion = ~0u;
-    std::vector<Image*> livePIO;
-    std::vector<Image*> liveDMA;
+    std::vector<LiveImage> livePIO;
+    std::vector<LiveImage> liveDMA;
+    // Words each list moves a pass (the sizes and destinations are layout).
+    uint32_t livePIOWords = 0;
+    uint32_t liveDMAWords = 0;
+    // Passes each list made (index liveList): an image's transfers while on
+    // a list, counted without touching it.
+    std::atomic<uint32_t> listPasses[3] = {};
+    // The images' write marks, handed out on creation, taken back on
+    // deletion (under the semaphore).
+    alignas(64) std::atomic<bool> marks[kMarkSlots] = {};
+    unsigned marksUsed = 0;
+    std::vector<uint16_t> freeMarks;
+
+    Registry() { freeMarks.reserve(kMarkSlots); }
 };
 
 
@@ -59,6 +82,33 @@ Registry& reg() {
 
 void layoutMoved() {
     reg().layoutVersion.fetch_add(1, std::memory_order_release);
+}
+
+// A fresh image starts marked, like its own mark.
+void takeMarkSlot(Registry& r, Image& image) {
+    unsigned slot = kNoMarkSlot;
+    if (!r.freeMarks.empty()) {
+        slot = r.freeMarks.back();
+        r.freeMarks.pop_back();
+    } else if (r.marksUsed < kMarkSlots) {
+        slot = r.marksUsed++;
+    }
+    if (slot == kNoMarkSlot)
+        return;
+    r.marks[slot].store(true, std::memory_order_release);
+    image.markSlot = static_cast<uint16_t>(slot);
+    image.mark = &r.marks[slot];
+}
+
+void giveMarkSlot(Registry& r, Image& image) {
+    if (image.markSlot != kNoMarkSlot)
+        r.freeMarks.push_back(image.markSlot);  // reserved: never grows
+    image.markSlot = kNoMarkSlot;
+    image.mark = &image.ownMark;
+}
+
+bool takeMark(std::atomic<bool>& mark) {
+    return mark.load(std::memory_order_acquire) && mark.exchange(false, std::memory_order_acq_rel);
 }
 
 void say(const char* op, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -108,12 +158,14 @@ CDMADesc* newDescriptor(Image& image, volatile uint16_t* destination) {
 }
 
 // Enabling takes the address (the descriptor's destination too) and sends
-// the whole image first; disabling keeps the old address.
+// the whole image first; disabling keeps the old address. A resend marks,
+// so the DMA pass need look at nothing else of a marked image.
 void setDestination(Image& image, int which, volatile uint16_t* address, bool enable) {
     CDMADesc* desc = which ? image.desc2 : image.desc;
     if (enable) {
         (which ? image.hardwareAddress2 : image.hardwareAddress) = address;
         image.resend[which] = true;
+        image.mark->store(true, std::memory_order_release);
         if (desc)
             desc->DMADestSet(address);
     }
@@ -129,12 +181,11 @@ void setDestination(Image& image, int which, volatile uint16_t* address, bool en
 // moved them and the dirty pass ran 1.3 times slower).
 __attribute__((aligned(64))) void writeChanged(Image& image, int which) {
     volatile uint16_t* hw = which ? image.hardwareAddress2 : image.hardwareAddress;
-    std::vector<uint16_t>& sent = image.sent[which];
-    if (!hw || sent.empty())
+    uint16_t* last = image.sentWords[which];
+    if (!hw || !last)
         return;
     const unsigned n = image.transferSize / 2;
     const uint16_t* src = image.memory;
-    uint16_t* last = sent.data();
     if (image.resend[which]) {
         image.resend[which] = false;
         for (unsigned i = 0; i < n; ++i)
@@ -160,9 +211,20 @@ __attribute__((aligned(64))) void writeChanged(Image& image, int which) {
 bool mustCompare(Image& image) {
     if (!image.marksWrites)
         return true;
-    const bool written = image.written.load(std::memory_order_acquire) &&
-                         image.written.exchange(false, std::memory_order_acq_rel);
+    const bool written = takeMark(*image.mark);
     return written || (image.enabled && image.resend[0]) || (image.enabled2 && image.resend[1]);
+}
+
+// The DMA pass's compare of a listed image: a resend always came with a
+// mark, so a clear mark leaves the image untouched.
+void compareLive(const LiveImage& live) {
+    if (live.mark && !takeMark(*live.mark))
+        return;
+    Image& image = *live.image;
+    if (image.enabled)
+        writeChanged(image, 0);
+    if (image.enabled2)
+        writeChanged(image, 1);
 }
 
 const char* trueFalse(bool on, bool shortForm) {
@@ -175,7 +237,7 @@ void formatImage(const Image& image, char* buffer, unsigned length) {
     std::snprintf(buffer, length, "0x%08x 0x%08x 0x%08x 0x%04x 0x%04x %-8s %-5s   %s\n",
                   addr32(image.memory), addr32(image.hardwareAddress),
                   addr32(image.hardwareAddress2), image.transferSize,
-                  static_cast<unsigned>(image.transferCount & 0xFFFF),
+                  static_cast<unsigned>(image.transferCount() & 0xFFFF),
                   CFPGA_IOServices::phaseLabel(image.phase), trueFalse(image.enabled, false),
                   image.name.c_str());
 }
@@ -268,6 +330,9 @@ bool CFPGA_IOServices::createTransferImage(const char* name, unsigned size,
         return false;
     }
     image->memory = image->words.data();
+    for (int w = 0; w < 2; ++w)
+        image->sentWords[w] = image->sent[w].empty() ? nullptr : image->sent[w].data();
+    takeMarkSlot(r, *image);
     image->allocatedSize = image->transferSize = static_cast<uint16_t>(size);
     image->hardwareAddress = hardwareAddress;
     image->phase = phase;
@@ -311,6 +376,7 @@ bool CFPGA_IOServices::deleteTransferImage(const char* name) {
     if (r.mImageDMAIterator != r.imageContainer.end() && *r.mImageDMAIterator == image)
         r.mImageDMAIterator = r.imageContainer.end();
     r.imageContainer.remove(image);
+    giveMarkSlot(r, *image);
     layoutMoved();
     delete image;
     return true;
@@ -357,11 +423,12 @@ bool CFPGA_IOServices::setTransferImageSize(const char* name, unsigned size) {
     image->transferSize =
         static_cast<uint16_t>(size < image->allocatedSize ? size : image->allocatedSize);
     // Words a smaller size left unsent are compared again.
-    image->written.store(true, std::memory_order_release);
+    image->mark->store(true, std::memory_order_release);
     if (image->desc)
         image->desc->DMASizeSet(image->transferSize);
     if (image->desc2)
         image->desc2->DMASizeSet(image->transferSize);
+    layoutMoved();
     return true;
 }
 
@@ -371,6 +438,7 @@ bool CFPGA_IOServices::setTransferImageMarksWrites(const char* name) {
     if (!image)
         return false;
     image->marksWrites = true;
+    layoutMoved();
     return true;
 }
 
@@ -432,6 +500,13 @@ void CFPGA_IOServices::forEachImage(ImageVisitor visit, void* context) {
 
 // ---- transfer ----
 
+uint32_t CFPGA_IOServices::FPGAImageType::transferCount() const {
+    if (!liveList)
+        return countedTransfers;
+    return countedTransfers + reg().listPasses[liveList].load(std::memory_order_relaxed) -
+           liveSince;
+}
+
 bool CFPGA_IOServices::transferImageViaPIO(FPGAImageType& image, ImageTransferPhase phase,
                                            uint32_t& words) {
     if ((phase & image.phase) == 0)
@@ -451,24 +526,52 @@ bool CFPGA_IOServices::transferImageViaPIO(FPGAImageType& image, ImageTransferPh
         moved = true;
     }
     if (moved)
-        ++image.transferCount;
+        ++image.countedTransfers;
     return moved;
 }
 
 namespace {
 
 // The images the DMA pass (after vertical blanking) moves, in list order:
-// those not moved by DMA and those that are, each with a destination on.
+// those not moved by DMA and those that are, each with a destination on,
+// and the words each list moves. An image's passes on its old list become
+// its counted transfers.
 void liveImages(Registry& r) {
     const uint32_t version = r.layoutVersion.load(std::memory_order_acquire);
     if (version == r.liveVersion)
         return;
     r.livePIO.clear();
     r.liveDMA.clear();
-    for (Image* image : r.imageContainer)
-        if ((image->phase & kAfterVerticalBlanking) && (image->enabled || image->enabled2))
-            (image->dma ? r.liveDMA : r.livePIO).push_back(image);
+    r.livePIOWords = 0;
+    r.liveDMAWords = 0;
+    const uint32_t passes[3] = {0, r.listPasses[1].load(std::memory_order_relaxed),
+                                r.listPasses[2].load(std::memory_order_relaxed)};
+    for (Image* image : r.imageContainer) {
+        if (image->liveList)
+            image->countedTransfers += passes[image->liveList] - image->liveSince;
+        image->liveList = 0;
+        if (!(image->phase & kAfterVerticalBlanking) || !(image->enabled || image->enabled2))
+            continue;
+        const LiveImage live{image, image->marksWrites ? image->mark : nullptr};
+        const uint32_t words = image->transferSize / 2;
+        if (image->dma) {
+            r.liveDMA.push_back(live);
+            r.liveDMAWords += words;
+            image->liveList = 2;
+        } else {
+            r.livePIO.push_back(live);
+            r.livePIOWords += words * ((image->enabled ? 1 : 0) + (image->enabled2 ? 1 : 0));
+            image->liveList = 1;
+        }
+        image->liveSince = passes[image->liveList];
+    }
     r.liveVersion = version;
+}
+
+// The field-rate task is the only writer.
+void countPass(Registry& r, int list) {
+    r.listPasses[list].store(r.listPasses[list].load(std::memory_order_relaxed) + 1,
+                             std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -491,8 +594,10 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
         }
     }
     liveImages(r);
-    for (Image* image : r.livePIO)
-        transferImageViaPIO(*image, phase, words);
+    for (const LiveImage& live : r.livePIO)
+        compareLive(live);
+    words += r.livePIOWords;
+    countPass(r, 1);
     LowLevelDMADesc* head = CDMADesc::CollectEnabledDesc(r.mListOfReadyDesc, r.mReadyListMutex);
     if (!head) {
         if (!r.emptyChainReported)
@@ -504,19 +609,11 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
         say(kOp, "DMAStart() failed");
     } else {
         CDMADesc::startCounterIncrement(r.mListOfReadyDesc, r.mReadyListMutex);
-        for (Image* image : r.liveDMA) {
-            if (image->enabled || image->enabled2) {
-                words += image->transferSize / 2;
-                ++image->transferCount;
-                // The simulated engine moves the data as the real one would.
-                if (!mustCompare(*image))
-                    continue;
-                if (image->enabled)
-                    writeChanged(*image, 0);
-                if (image->enabled2)
-                    writeChanged(*image, 1);
-            }
-        }
+        words += r.liveDMAWords;
+        countPass(r, 2);
+        // The simulated engine moves the data as the real one would.
+        for (const LiveImage& live : r.liveDMA)
+            compareLive(live);
     }
     r.emptyChainReported = false;
     return true;
@@ -814,7 +911,7 @@ bool CFPGA_IOServices::writeReg(unsigned byteOffset, uint16_t value) {
     std::memcpy(mpWindow + byteOffset, &value, sizeof value);
     // Only a marked image reads the mark: the others pay no store per word.
     if (mpImage && mpImage->marksWrites)
-        mpImage->written.store(true, std::memory_order_release);
+        mpImage->mark->store(true, std::memory_order_release);
     return true;
 }
 

@@ -68,8 +68,9 @@ typedef void (*ImageTransferCompletionCallback)(void* context);
 
 class CFPGA_IOServices {
 public:
-    // One named image, owned by the registry. What a pass reads of an
-    // image it need not compare comes first, in the object's first line.
+    // One named image, owned by the registry. The DMA pass reads nothing of
+    // an image it need not compare; what a compare reads comes first, in the
+    // object's first line.
     struct alignas(64) FPGAImageType {
         bool enabled = false;
         bool enabled2 = false;
@@ -77,23 +78,39 @@ public:
         // An image whose every writer marks its writes (the maker says so)
         // is compared with what its destinations hold only after a write.
         bool marksWrites = false;
-        std::atomic<bool> written{true};
         bool resend[2] = {true, true};
         uint16_t transferSize = 0;
-        uint16_t allocatedSize = 0;
-        uint16_t useCount = 0;
-        ImageTransferPhase phase = kAfterVerticalBlanking;
-        uint32_t transferCount = 0;
         uint16_t* memory = nullptr;
         volatile uint16_t* hardwareAddress = nullptr;
         volatile uint16_t* hardwareAddress2 = nullptr;
+        // sent[i]'s words, null when it holds none.
+        uint16_t* sentWords[2] = {nullptr, nullptr};
+        uint16_t allocatedSize = 0;
+        uint16_t useCount = 0;
+        ImageTransferPhase phase = kAfterVerticalBlanking;
+        // Transfers counted so far; transferCount() adds the DMA pass's.
+        uint32_t countedTransfers = 0;
         CDMADesc* desc = nullptr;
         CDMADesc* desc2 = nullptr;
+        // Where writers mark: one of the registry's marks, side by side with
+        // the other images' (so the DMA pass reads none of the images it
+        // leaves uncompared), or the image's own when those run out.
+        std::atomic<bool>* mark = &ownMark;
+        std::atomic<bool> ownMark{true};
+        uint16_t markSlot = 0xFFFF;
+        // The DMA pass's list the image is on (1 programmed I/O, 2 DMA, 0
+        // none) and that list's pass count when it joined.
+        uint8_t liveList = 0;
+        uint32_t liveSince = 0;
         std::string name;
         // What each destination last received, so a pass writes only the
         // words that changed; a new destination first gets the whole image.
         std::vector<uint16_t> words;
         std::vector<uint16_t> sent[2];
+
+        // Passes that moved the image (the console's "cnt").
+        uint32_t transferCount() const;
+        bool writeMarked() const { return mark->load(std::memory_order_acquire); }
     };
 
     // One binding of (service, instance key) to a window of an image.
@@ -168,7 +185,7 @@ public:
     bool writeReg(unsigned byteOffset, uint16_t value);
     // The open image's write mark (null when nothing is open): a writer
     // through the window sets it after its writes.
-    std::atomic<bool>* writeMark() const { return mpImage ? &mpImage->written : nullptr; }
+    std::atomic<bool>* writeMark() const { return mpImage ? mpImage->mark : nullptr; }
     bool readReg(unsigned byteOffset, uint16_t& value) const;
 
     // The image of that name, null when there is none.

@@ -180,6 +180,7 @@ void CHalCalc::halCalcEveryField() {
     setMETimeZones();
     halCalcScalers();
     halCalcExtDpmInfo();
+    mImageStoreMaintained = false;
     for (int me = 0; me < kNumPhysicalMEIds; ++me)
         calcPhysicalME(ME(me));
     if (mPooledResources == 0) {
@@ -211,7 +212,11 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
             halCalcPvwPrefs(*lme, me);
     }
     maintainMEBoardStatus(me);
-    maintainImageStoreBoardStatus();
+    // Nothing of the pass moves the board's state: one reading serves.
+    if (!mImageStoreMaintained) {
+        mImageStoreMaintained = true;
+        maintainImageStoreBoardStatus();
+    }
 }
 
 void CHalCalc::maintainMEBoardStatus(ePhysicalMEId me) {

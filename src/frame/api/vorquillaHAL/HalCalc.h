@@ -239,6 +239,9 @@ private:
 
     int mBoardState[kNumPhysicalMEIds];
     int mImageStoreBoardState;
+    // The image store's board is read once a pass, by the first M/E that
+    // reaches its board tracking.
+    bool mImageStoreMaintained = false;
     // Moved by a new reference and by a board coming or going: a kept
     // calculation is made again after either.
     std::atomic<unsigned> mKeptGeneration{0};

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,7 +216,7 @@ TEST(FPGA_IOServices, PassMovesOnlyChangedWordsAndCountsEveryEnabledDestination)
     CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
     EXPECT_EQ(CFPGA_IOServices::getRegXfrCount(), 0u);
     EXPECT_EQ(done.calls, 0);
-    EXPECT_EQ(image("Idle").transferCount, 0u);
+    EXPECT_EQ(image("Idle").transferCount(), 0u);
 
     // A new destination gets the whole image once.
     ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes("A", hw.data(), true));
@@ -233,7 +235,7 @@ TEST(FPGA_IOServices, PassMovesOnlyChangedWordsAndCountsEveryEnabledDestination)
     CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
     EXPECT_EQ(hw[40], 0x2222);
     EXPECT_EQ(hw[10], 0x5555);
-    EXPECT_EQ(image("A").transferCount, 3u);
+    EXPECT_EQ(image("A").transferCount(), 3u);
 
     // Both destinations count twice; an odd transfer size counts whole words.
     ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr("A", hw2.data(), true));
@@ -254,10 +256,10 @@ TEST(FPGA_IOServices, PassMovesOnlyChangedWordsAndCountsEveryEnabledDestination)
     EXPECT_EQ(CFPGA_IOServices::getRegXfrCount(), 128u);
     CFPGA_IOServices::disableAllTransfers(true);
     EXPECT_FALSE(CFPGA_IOServices::allTransfersAreEnabled());
-    const uint32_t before = image("A").transferCount;
+    const uint32_t before = image("A").transferCount();
     CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
     EXPECT_EQ(CFPGA_IOServices::getRegXfrCount(), 128u);
-    EXPECT_EQ(image("A").transferCount, before);
+    EXPECT_EQ(image("A").transferCount(), before);
 
     // Disabling keeps the old address; re-enabling sends the whole image.
     CFPGA_IOServices::disableAllTransfers(false);
@@ -355,7 +357,7 @@ TEST(FPGA_IOServices, DMAPassStartsOneChainAndCountsEachImageOnce) {
     EXPECT_EQ(CIdtDMAHWControl::mTransferCount, starts + 2);
     EXPECT_EQ(done.calls, 2);  // from the engine's completion, inside the pass
     EXPECT_EQ(CFPGA_IOServices::getRegXfrCount(), 224u + 12u);
-    EXPECT_EQ(image("VP1").transferCount, 2u);
+    EXPECT_EQ(image("VP1").transferCount(), 2u);
     EXPECT_EQ(image("VP1").desc->DMAStartCountGet(), 2u);
     EXPECT_EQ(image("VP1").desc2->DMAStartCountGet(), 2u);
     EXPECT_EQ(CFPGA_IOServices::DMAListOfReadyGet().size(), 2u);
@@ -518,7 +520,7 @@ TEST(FPGA_IOServices, TheDMAPassFollowsEveryChangeOfItsImagesBetweenPasses) {
         }
     }
     EXPECT_EQ(hw2[5], value - 2);
-    EXPECT_EQ(image("E").transferCount, 0u);
+    EXPECT_EQ(image("E").transferCount(), 0u);
     testing::internal::GetCapturedStdout();
 }
 
@@ -653,8 +655,8 @@ TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
         EXPECT_EQ(twins[0].hw[7], 0x5555);
         EXPECT_EQ(twins[0].hw[40], 0x4040);
         EXPECT_EQ(twins[0].hw2[9], 0x0909);
-        EXPECT_EQ(image(twins[0].name.c_str()).transferCount,
-                  image(twins[1].name.c_str()).transferCount);
+        EXPECT_EQ(image(twins[0].name.c_str()).transferCount(),
+                  image(twins[1].name.c_str()).transferCount());
         // The marked image is left uncompared while unmarked: a word written
         // without its mark stays unsent there, where the twin sends it.
         both([](Twin& w) { w.window[3] = 0x0303; });
@@ -664,6 +666,240 @@ TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
         for (Twin& w : twins)
             w.handle.close();
     }
+    testing::internal::GetCapturedStdout();
+}
+
+// The DMA pass keeps, between layout changes, the words each of its lists
+// moves and the passes each list made (an image's transfers while on it),
+// and passes over a marked image with a clear mark on its mark alone (its
+// mark sits among the registry's). Through every change between passes, the
+// words, each image's count and what its destinations hold are what a
+// reckoning that keeps nothing gives: a walk of every image after each pass.
+TEST(FPGA_IOServices, TheDMAPassKeepsItsWordsCountsAndMarksAsAWalkOfTheImagesReckonsThem) {
+    static CIDTdmaControl control;
+    ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking, true));
+    struct Img {
+        std::string name;
+        bool dma;
+        bool marked;
+        std::vector<uint16_t> hw = std::vector<uint16_t>(64, 0xAAAA);
+        std::vector<uint16_t> hw2 = std::vector<uint16_t>(64, 0xAAAA);
+        CFPGA_IOServices handle;
+        uint32_t expected = 0;
+        bool gone = false;
+    };
+    std::vector<std::unique_ptr<Img>> imgs;
+    int service = 0;
+    const auto make = [&](const std::string& name, bool dma, bool marked, bool on) {
+        auto i = std::make_unique<Img>();
+        i->name = name;
+        i->dma = dma;
+        i->marked = marked;
+        ASSERT_TRUE(CFPGA_IOServices::createTransferImage(name.c_str(), 128, nullptr,
+                                                          kAfterVerticalBlanking, dma));
+        ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService(name.c_str(), 70,
+                                                                 static_cast<uint16_t>(service),
+                                                                 128, 0, 0));
+        ASSERT_TRUE(i->handle.openImagePtr(70, static_cast<uint16_t>(service++), nullptr, nullptr));
+        if (marked)
+            ASSERT_TRUE(CFPGA_IOServices::setTransferImageMarksWrites(name.c_str()));
+        if (on)
+            ASSERT_TRUE(
+                CFPGA_IOServices::setTransferImageAttributes(name.c_str(), i->hw.data(), true));
+        imgs.push_back(std::move(i));
+    };
+    make("PlainDMA", true, false, true);
+    make("MarkedDMA", true, true, true);
+    make("PlainPIO", false, false, true);
+    make("MarkedPIO", false, true, true);
+    bool dmaOn = true;
+    // One pass, then the reckoning: every image walked, nothing kept.
+    const auto passAndCheck = [&](const char* change) {
+        CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+        bool chain = false;
+        for (const auto& i : imgs) {
+            if (i->gone)
+                continue;
+            const Image& m = image(i->name.c_str());
+            chain = chain || (m.dma && (m.enabled || m.enabled2));
+        }
+        unsigned words = 0;
+        for (const auto& i : imgs) {
+            if (i->gone)
+                continue;
+            const Image& m = image(i->name.c_str());
+            const unsigned on = (m.enabled ? 1 : 0) + (m.enabled2 ? 1 : 0);
+            const bool moved = on && (!dmaOn || !m.dma || chain);
+            if (moved) {
+                ++i->expected;
+                words += (dmaOn && m.dma ? 1 : on) * (m.transferSize / 2);
+            }
+            EXPECT_EQ(m.transferCount(), i->expected) << change << ": " << i->name;
+            const unsigned n = m.transferSize / 2;
+            if (m.enabled && moved) {
+                EXPECT_TRUE(std::equal(m.memory, m.memory + n, i->hw.begin()))
+                    << change << ": " << i->name;
+            }
+            if (m.enabled2 && moved) {
+                EXPECT_TRUE(std::equal(m.memory, m.memory + n, i->hw2.begin()))
+                    << change << ": " << i->name << ", second";
+            }
+        }
+        EXPECT_EQ(CFPGA_IOServices::getRegXfrCount(), words) << change;
+    };
+    const auto each = [&](const std::function<void(Img&)>& f) {
+        for (auto& i : imgs)
+            if (!i->gone)
+                f(*i);
+    };
+    uint16_t value = 0x100;
+    const struct {
+        const char* change;
+        std::function<void()> run;
+    } changes[] = {
+        {"the first pass", [] {}},
+        {"nothing", [] {}},
+        {"a word written in each",
+         [&] { each([&](Img& i) { i.handle.writeReg(2 * 3, ++value); }); }},
+        {"a second destination on each", [&] {
+             each([](Img& i) {
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr(i.name.c_str(),
+                                                                          i.hw2.data(), true));
+             });
+         }},
+        {"a smaller size, a word inside it", [&] {
+             each([&](Img& i) {
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageSize(i.name.c_str(), 32));
+                 i.handle.writeReg(2 * 15, ++value);
+             });
+         }},
+        {"the whole size, a word beyond the smaller one", [&] {
+             each([&](Img& i) {
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageSize(i.name.c_str(), 128));
+                 i.handle.writeReg(2 * 50, ++value);
+             });
+         }},
+        {"the DMA images off", [&] {
+             each([](Img& i) {
+                 if (!i.dma)
+                     return;
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes(i.name.c_str(), nullptr,
+                                                                          false));
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr(i.name.c_str(), nullptr,
+                                                                          false));
+             });
+         }},
+        {"the DMA images on again after their blocks changed", [&] {
+             each([](Img& i) {
+                 if (!i.dma)
+                     return;
+                 i.hw.assign(64, 0x5555);
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes(i.name.c_str(),
+                                                                          i.hw.data(), true));
+             });
+         }},
+        {"programmed I/O for every image", [&] {
+             dmaOn = false;
+             ASSERT_TRUE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking,
+                                                                        false));
+             each([&](Img& i) { i.handle.writeReg(2 * 4, ++value); });
+         }},
+        {"DMA again", [&] {
+             dmaOn = true;
+             ASSERT_TRUE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking,
+                                                                        true));
+             each([&](Img& i) { i.handle.writeReg(2 * 5, ++value); });
+         }},
+        {"the listing read", [] {
+             char line[256];
+             for (bool more = CFPGA_IOServices::firstImageInfoGet(line, sizeof line); more;
+                  more = CFPGA_IOServices::nextImageInfoGet(line, sizeof line)) {
+             }
+         }},
+        {"a marked image deleted and a marked one made in its place", [&] {
+             Img& old = *imgs[1];
+             old.handle.close();
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes(old.name.c_str(), nullptr,
+                                                                      false));
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr(old.name.c_str(), nullptr,
+                                                                      false));
+             ASSERT_TRUE(CFPGA_IOServices::deleteTransferImage(old.name.c_str()));
+             old.gone = true;
+             make("MarkedDMA2", true, true, true);
+             imgs.back()->handle.writeReg(2 * 6, ++value);
+         }},
+        {"a plain image marked once listed", [&] {
+             ASSERT_TRUE(CFPGA_IOServices::setTransferImageMarksWrites("PlainPIO"));
+             imgs[2]->handle.writeReg(2 * 7, ++value);
+         }},
+        {"words written in each",
+         [&] { each([&](Img& i) { i.handle.writeReg(2 * 8, ++value); }); }},
+    };
+    for (const auto& c : changes) {
+        c.run();
+        passAndCheck(c.change);
+        passAndCheck(c.change);
+    }
+    for (auto& i : imgs)
+        i->handle.close();
+    testing::internal::GetCapturedStdout();
+}
+
+// Past the registry's marks an image marks on its own: it still reaches its
+// destination after each write, and a deleted image's mark serves the next.
+TEST(FPGA_IOServices, AnImageBeyondTheRegistrysMarksKeepsItsOwn) {
+    static CIDTdmaControl control;
+    ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking, true));
+    constexpr int kImages = 1100;
+    std::vector<uint16_t> hw(kImages * 2, 0xAAAA);
+    for (int i = 0; i < kImages; ++i) {
+        const std::string name = "M" + std::to_string(i);
+        ASSERT_TRUE(CFPGA_IOServices::createTransferImage(name.c_str(), 4, nullptr,
+                                                          kAfterVerticalBlanking, true));
+        ASSERT_TRUE(CFPGA_IOServices::setTransferImageMarksWrites(name.c_str()));
+        ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService(
+            name.c_str(), 71, static_cast<uint16_t>(i), 4, 0, 0));
+        ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes(name.c_str(), &hw[2 * i], true));
+    }
+    const auto check = [&](const char* step) {
+        CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+        for (int i = 0; i < kImages; ++i) {
+            const Image* m = CFPGA_IOServices::imageGet(("M" + std::to_string(i)).c_str());
+            if (!m)
+                continue;
+            EXPECT_EQ(hw[2 * i], m->memory[0]) << step << " " << i;
+            EXPECT_EQ(hw[2 * i + 1], m->memory[1]) << step << " " << i;
+        }
+    };
+    check("the first pass");
+    const auto writeAll = [&](uint16_t base) {
+        for (int i = 0; i < kImages; ++i) {
+            CFPGA_IOServices h;
+            if (!h.openImagePtr(71, static_cast<uint16_t>(i), nullptr, nullptr))
+                continue;
+            h.writeReg(2 * (i % 2), static_cast<uint16_t>(base + i));
+            h.close();
+        }
+    };
+    writeAll(0x1000);
+    check("a word written in each");
+    // One of the registry's marks freed and taken by a new image: both the
+    // new one and those still on their own marks follow their writes.
+    ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes("M7", nullptr, false));
+    ASSERT_TRUE(CFPGA_IOServices::deleteTransferImage("M7"));
+    ASSERT_TRUE(CFPGA_IOServices::createTransferImage("M7", 4, nullptr, kAfterVerticalBlanking,
+                                                      true));
+    ASSERT_TRUE(CFPGA_IOServices::setTransferImageMarksWrites("M7"));
+    ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService("M7", 71, 7, 4, 0, 0));
+    hw[14] = hw[15] = 0x5555;
+    ASSERT_TRUE(CFPGA_IOServices::setTransferImageAttributes("M7", &hw[14], true));
+    check("an image made again");
+    writeAll(0x2000);
+    check("a word written in each again");
     testing::internal::GetCapturedStdout();
 }
 

@@ -108,6 +108,20 @@ TEST_F(HalCalcBoards, ImageStoreBoardPresence) {
     mChassis.take(24);
     EXPECT_EQ(pass(c.calc), " -  Lost ImageStore board (not configured)\n");
     EXPECT_FALSE(c.res->imageStore);
+
+    // The board is read once a pass, by the first M/E whose tracking runs:
+    // with the first M/E paused the next one reads it, in the same pass.
+    CFrFeatureME full(kFullME);
+    full.setTransitionPause(1000);
+    c.res->me[kPhysicalMEId_MEA1] = &full;
+    mChassis.put(24, 0x50);
+    EXPECT_EQ(pass(c.calc), " +  ImageStore board configured\n");
+    EXPECT_TRUE(c.res->imageStore);
+    EXPECT_EQ(pass(c.calc), "");
+    mChassis.take(24);
+    EXPECT_EQ(pass(c.calc), " -  Lost ImageStore board (not configured)\n");
+    EXPECT_FALSE(c.res->imageStore);
+    c.res->me[kPhysicalMEId_MEA1] = nullptr;
 }
 
 TEST_F(HalCalcBoards, APausedTransitionHoldsTheSlotUnlessExternal) {

@@ -38,7 +38,7 @@ void checkImage(const CFPGA_IOServices::FPGAImageType& image, void* context) {
     if (!image.marksWrites || !(image.enabled || image.enabled2))
         return;
     ++t->marked;
-    if (image.written.load(std::memory_order_acquire))
+    if (image.writeMarked())
         return;
     ++t->skipped;
     const bool on[2] = {image.enabled, image.enabled2};
