@@ -1,5 +1,7 @@
 #include "config/SourceAliases.h"
 
+#include "config/XptBus.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,12 +187,14 @@ CSourceAliases::CSourceAliases(CDeviceID did, SuiteIDType suite, ObjMap* map, CF
     for (int n = 1; n <= kNumImageStoreOutputs; ++n)
         mapLogicalImageStoreToPhysical(static_cast<eImageStoreOutputType>(n),
                                        static_cast<eImageStoreOutputType>(n));
+    CXptTables::moved();
 }
 
 CSourceAliases::~CSourceAliases() {
     for (CSourceAliases*& table : gTables)
         if (table == this)
             table = nullptr;
+    CXptTables::moved();
     if (mpMap) {
         mpMap->unregisterList(mpNameList);
         mpMap->unregisterList(mpPreviewList);

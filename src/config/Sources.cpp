@@ -58,10 +58,16 @@ CSources::CSources(CDeviceID did, CSystemConfig& config, ObjMap* map, const char
         mpMap->registerParamRef(did, &mAspect, this);
         mpMap->registerMailBoxAppRef(did.getID(), this);
     }
+    mXptMark.alsoCount(CXptTables::changes());
+    mVideo.getInputParam().setChangeMark(&mXptMark);
+    mKey.getInputParam().setChangeMark(&mXptMark);
+    mKey.setKeyTypeChangeMark(&mXptMark);
+    CXptTables::moved();
     updateListItem();
 }
 
 CSources::~CSources() {
+    CXptTables::moved();
     if (mpMap) {
         for (PIDType pid : {kPIDSourcesSourceName, kPIDSourcesShaped, kPIDSourceOnAir,
                             kPIDGangSelectStatus, kPIDVideoAspect})

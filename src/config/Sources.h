@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/SourceInputType.h"
@@ -110,6 +111,9 @@ private:
     ObjMap* mpMap;
     CListItemEngSource* mpItem;
     CParamList* mpList;
+    // Marked by the stores of both crosspoints and the key type: what the
+    // buses' answers read (CXptTables).
+    CParamChangeMark mXptMark;
 };
 
 // What other features change of a source, through the system configuration

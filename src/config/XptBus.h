@@ -3,6 +3,7 @@
 // sources answer for themselves, bound to no suite.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "ids/SuiteID.h"
@@ -47,10 +48,33 @@ public:
     };
     virtual KeptReading keptReading() const { return {}; }
     virtual void takeReading(XptBusReading&) const {}
+    // The count that moves with every store of what the bus's crosspoints
+    // and engineering sources read of the bus itself and whenever such a
+    // bus comes, goes or is bound again: with CXptTables::count standing
+    // too, the map keeps the whole answer. Null: none.
+    virtual ReadingCount answerCount() const { return keptReading().count; }
 
     SuiteIDType getSuiteID() const { return mSuite; }
     void setSuiteID(SuiteIDType suite) { mSuite = suite; }
 
 private:
     SuiteIDType mSuite;
+};
+
+// What every bus's answers look up beside the bus: the sources' crosspoints
+// and key types, the suites' remapping tables, the aliases' video and key,
+// and the services that lead to them.
+class CXptTables {
+public:
+    // Moved by every store of a source's crosspoints or key type and of a
+    // remapping table, and when a source, an alias table, a remapping or a
+    // suite's container comes or goes.
+    static void moved() { sChanges.fetch_add(1, std::memory_order_release); }
+    static std::atomic<uint32_t>* changes() { return &sChanges; }
+    // That count with the aliases' video and key moves and the service
+    // registry's changes.
+    static uint32_t count();
+
+private:
+    static inline std::atomic<uint32_t> sChanges{0};
 };

@@ -48,6 +48,8 @@ public:
     }
     // Everything withdrawn (a frame taken down).
     void clear();
+    // Moves with every change of what is provided.
+    unsigned generation() const { return mGeneration.load(std::memory_order_acquire); }
 
 private:
     // One registry: a finder's remembered service is the instance's.

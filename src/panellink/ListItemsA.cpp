@@ -213,8 +213,6 @@ CListItemSourceAliasNames::CListItemSourceAliasNames()
         itemHasChanged(false);                       \
     }
 VFRAME_ALIAS_SETTER(setSourceAliasID, unsigned short, mSourceAliasID)
-VFRAME_ALIAS_SETTER(setVidSourceID, unsigned short, mVidSourceID)
-VFRAME_ALIAS_SETTER(setKeySourceID, unsigned short, mKeySourceID)
 VFRAME_ALIAS_SETTER(setLogicalMachineID, unsigned short, mLogicalMachineID)
 VFRAME_ALIAS_SETTER(setSourceAliasNickname, const std::string&, mNickname)
 VFRAME_ALIAS_SETTER(setSourceAliasName, const std::string&, mAliasName)
@@ -223,6 +221,18 @@ VFRAME_ALIAS_SETTER(setSourceAliasModuleName, const std::string&, mModuleName)
 VFRAME_ALIAS_SETTER(setSourceAliasMenuName, const std::string&, mMenuName)
 VFRAME_ALIAS_SETTER(setKeySourceName, const std::string&, mKeySourceName)
 #undef VFRAME_ALIAS_SETTER
+
+void CListItemSourceAliasNames::setVidSourceID(unsigned short v) {
+    mVidSourceID = v;
+    itemHasChanged(false);
+    moveRoute();
+}
+
+void CListItemSourceAliasNames::setKeySourceID(unsigned short v) {
+    mKeySourceID = v;
+    itemHasChanged(false);
+    moveRoute();
+}
 
 void CListItemSourceAliasNames::getDebugStr(std::string& text) const {
     char buf[160];

@@ -205,6 +205,13 @@ public:
     const std::string& getKeySourceName() const { return mKeySourceName; }
     void setKeySourceName(const std::string& v);
 
+    // Moves with every store of any alias's video or key: its setters, a
+    // copy, a wire or file read (their table's owner counts its coming and
+    // going).
+    static uint32_t routeMoves() { return sRouteMoves.load(std::memory_order_acquire); }
+    void afterCopy(const CListItemSourceAliasNames&) { moveRoute(); }
+    void afterWireIn(const CListItemSourceAliasNames&) { moveRoute(); }
+
     bool isVidSourceAnotherAliasID(unsigned short bound) const { return mVidSourceID > bound; }
     bool isKeySourceAnotherAliasID(unsigned short bound) const { return mKeySourceID > bound; }
     void updateItemInList() { itemHasChanged(false); }
@@ -222,6 +229,8 @@ private:
     std::string mModuleName;
     std::string mMenuName;
     std::string mKeySourceName;
+    static void moveRoute() { sRouteMoves.fetch_add(1, std::memory_order_release); }
+    static inline std::atomic<uint32_t> sRouteMoves{0};
 };
 
 class CListItemSourceAliasIcons : public CListRecord<CListItemSourceAliasIcons> {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "config/SuiteProfile.h"
+#include "config/XptBus.h"
 #include "ids/DeviceID.h"
 #include "ids/FrameDimensions.h"
 
@@ -53,6 +54,15 @@ CSuiteSourceRemapping::CSuiteSourceRemapping()
     setNonMESourceToDefault();
 }
 
+CSuiteSourceRemapping::~CSuiteSourceRemapping() {
+    CXptTables::moved();
+}
+
+void CSuiteSourceRemapping::setSuiteProfile(CSuiteProfile* profile) {
+    mpSuiteProfile = profile;
+    CXptTables::moved();
+}
+
 void CSuiteSourceRemapping::setNonMESourceToDefault() {
     static constexpr eSrcID kFixed[] = {kSrcBlack, kSrcWhite,    kSrcBlackKey, kSrcTest1,
                                         kSrcTest2, kSrcBkgdGen1, kSrcBkgdGen2};
@@ -64,6 +74,7 @@ void CSuiteSourceRemapping::setNonMESourceToDefault() {
         mTable[66 + i] = src(kSrcFirstReservedA + i);
     for (int i = 0; i < 7; ++i)
         mTable[102 + i] = src(kSrcFirstReservedB + i);
+    CXptTables::moved();
 }
 
 eSrcID CSuiteSourceRemapping::getEngSrcMappedToLogicalSource(eAliasID alias) const {
@@ -110,6 +121,7 @@ void CSuiteSourceRemapping::forceWBSourceForLogicalSourceTable(eLogicalMEId logi
             if (out[pair] != kSrcNone)
                 tellKeyedSource(out[pair], out[pair + 1], true);
         }
+        CXptTables::moved();
         return;
     }
     const int first = firstEntryOf(logical);
@@ -122,6 +134,7 @@ void CSuiteSourceRemapping::forceWBSourceForLogicalSourceTable(eLogicalMEId logi
     getMEOutputEngSrcs(physical, out);
     for (int i = 0; i < kOutputsPerME; ++i)
         mTable[first + i] = out[i];
+    CXptTables::moved();
 }
 
 void CSuiteSourceRemapping::forceWBSourceForLogicalSourceTable(BkgdGenIDType logical,
@@ -131,6 +144,7 @@ void CSuiteSourceRemapping::forceWBSourceForLogicalSourceTable(BkgdGenIDType log
         return;
     const int p = static_cast<int>(physical);
     mTable[kEntryBkgdGen + l] = p < 0 ? kSrcBlack : src(kSrcBkgdGen1 + p);
+    CXptTables::moved();
 }
 
 void CSuiteSourceRemapping::forceWBSourceForLogicalSourceTable(eImageStoreOutputType logical,
@@ -140,6 +154,7 @@ void CSuiteSourceRemapping::forceWBSourceForLogicalSourceTable(eImageStoreOutput
         return;
     const int p = static_cast<int>(physical);
     mTable[kEntryImageStoreBase + l] = p == 0 ? kSrcBlack : src(kSrcImageStoreOutput0 + p);
+    CXptTables::moved();
 }
 
 bool CSuiteSourceRemapping::removeMappingToWB(BkgdGenIDType generator) {
@@ -147,6 +162,7 @@ bool CSuiteSourceRemapping::removeMappingToWB(BkgdGenIDType generator) {
     for (int i = kEntryBkgdGen; i <= kEntryBkgdGen + 1; ++i) {
         if (mTable[i] == source) {
             mTable[i] = kSrcBlack;
+            CXptTables::moved();
             return true;
         }
     }
@@ -158,6 +174,7 @@ bool CSuiteSourceRemapping::removeMappingToWB(eImageStoreOutputType output) {
     for (int i = kFirstImageStoreEntry; i <= kLastImageStoreEntry; ++i) {
         if (mTable[i] == source) {
             mTable[i] = kSrcBlack;
+            CXptTables::moved();
             return true;
         }
     }
@@ -178,6 +195,7 @@ void CSuiteSourceRemapping::removeMappingToWB(ePhysicalMEId physical) {
                 continue;
             const eSrcID old = mTable[i];
             mTable[i] = kSrcBlack;
+            CXptTables::moved();
             // A released eDPM's fills no longer carry their keys.
             if (i == kEntryEdpm || i == kEntryEdpm + 2)
                 tellKeyedSource(old, kSrcNone, false);

@@ -19,10 +19,15 @@ public:
     static constexpr int kEdpmOutputs = 4;
     static constexpr int kNumPhysicalMEs = ::kNumPhysicalMEs;
 
+    // Every change of the table or of the profile behind it moves
+    // CXptTables' count, as does a table made or gone.
     CSuiteSourceRemapping();
+    ~CSuiteSourceRemapping();
+    CSuiteSourceRemapping(const CSuiteSourceRemapping&) = delete;
+    CSuiteSourceRemapping& operator=(const CSuiteSourceRemapping&) = delete;
 
     void setNonMESourceToDefault();
-    void setSuiteProfile(CSuiteProfile* profile) { mpSuiteProfile = profile; }
+    void setSuiteProfile(CSuiteProfile* profile);
     void setKeyedSourceConfig(CKeyedSourceConfigIF* config) { mpKeyedConfig = config; }
 
     eSrcID getEngSrcMappedToLogicalSource(eAliasID alias) const;

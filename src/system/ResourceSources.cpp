@@ -7,6 +7,7 @@
 #include "config/SourceVideoAdjust.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
+#include "config/XptBus.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
@@ -66,11 +67,14 @@ void CResourceSources::attach(CSuiteContainer* const (&suiteContainers)[kNumSuit
         if (CSuiteSourceRemapping* map = getSuiteSourceRemapping(static_cast<SuiteIDType>(s), ""))
             map->setKeyedSourceConfig(keyedConfig);
     }
+    // The buses' answers reach the remapping tables through the containers.
+    CXptTables::moved();
 }
 
 void CResourceSources::detach() {
     for (CSuiteContainer*& c : mpSuiteContainer)
         c = nullptr;
+    CXptTables::moved();
 }
 
 CXptBus* CResourceSources::XptBusMappedToOutput(unsigned short output) const {

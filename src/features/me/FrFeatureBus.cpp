@@ -70,9 +70,11 @@ CFrFeatureBus::CFrFeatureBus(CDeviceID did, SuiteIDType suite, ObjMap* map, CFrF
         mpObjMap->registerAppObjRef(did, &mIsBusHeld, this);
         mpObjMap->registerParamRef(did, &mBusOnAir, this);
     }
+    sBoundMoves.fetch_add(1, std::memory_order_release);
 }
 
 CFrFeatureBus::~CFrFeatureBus() {
+    sBoundMoves.fetch_add(1, std::memory_order_release);
     releaseArcChannel(true);
     releaseArcChannel(false);
     if (mpObjMap) {
@@ -94,6 +96,7 @@ void CFrFeatureBus::setSourceAliasSuite(SuiteIDType suite) {
         reportLine(kReportError, "ERR: CXptBus::setSourceAliasSuite suiteID= %d\n",
                    static_cast<int>(suite));
     }
+    sBoundMoves.fetch_add(1, std::memory_order_release);
 }
 
 // ---- panel sets

@@ -130,6 +130,13 @@ public:
     // when a bus's profile is bound or let go: what getSourceVideoAdjust
     // looks up.
     static const std::atomic<uint32_t>* nearSourceMoves() { return &sNearMoves; }
+    // The output map keeps a background bus's answers while this stands:
+    // the near source moves and every bus made, gone or bound to a suite.
+    ReadingCount answerCount() const override { return &answerMoves; }
+    static uint32_t answerMoves() {
+        return sNearMoves.load(std::memory_order_acquire) +
+               sBoundMoves.load(std::memory_order_acquire);
+    }
     static bool isAdjustOn(const IHalRGBVideoProcObjects* adjust);
     void setBackSourceSelected(bool on) { mBackSourceSelected = on; }
     void setIsXptOverride(bool on) { mIsXptOverride = on; }
@@ -181,6 +188,7 @@ private:
     // Only its count is read.
     CParamChangeMark mNearMark;
     static inline std::atomic<uint32_t> sNearMoves{0};
+    static inline std::atomic<uint32_t> sBoundMoves{0};
 };
 
 class CFrFeatureSourceRulesBus : public CFrFeatureBus {

@@ -123,6 +123,15 @@ TEST(KeyerBusKeptReading, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
     a->grp().doCopySwapSave(out.root);
     CKeyerTestDoc in(out.text());
     in.doc.getRegisterParamInfo().setUseCWB(true);
+    // A panel's set of a source's key type.
+    const auto keyType = [&](unsigned short alias, eSourceKeyType type) {
+        CSourceKey& key = config.getSystemSource(resources.eng(alias)).getSourceKey();
+        CPISetData s(static_cast<PIDType>(kPIDSourceKeyType), key.getDevice().getID(),
+                     kCpl2Absolute, false);
+        s.setVal(static_cast<short>(type));
+        EXPECT_EQ(key.setAbs(s), kCPLSetSuccess);
+        EXPECT_EQ(config.getKeyType(resources.eng(alias)), type);
+    };
     // Shaping off lets super add on.
     constexpr short kShapingOff = 1;
     struct Row {
@@ -132,6 +141,8 @@ TEST(KeyerBusKeptReading, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
     } rows[] = {
         {"fill front", [&] { EXPECT_EQ(a->source(G::kPIDBusSourceFillFront, keyed[0]), kCPLSetSuccess); }},
         {"cut front", [&] { EXPECT_EQ(a->source(G::kPIDBusSourceCutFront, keyed[1]), kCPLSetSuccess); }},
+        {"cut source's key type by panel set", [&] { keyType(keyed[1], kSourceNone); }},
+        {"cut source's key type back", [&] { keyType(keyed[1], kSourceLum); }},
         {"fill back",
          [&] { EXPECT_EQ(a->source(G::kPIDBusSourceFillBack, keyed[2]), kCPLSetSuccess); }, false},
         {"back selected", [&] { a->grp().setBackVisible(true); }},

@@ -114,16 +114,21 @@ public:
     unsigned short CutFillTypeMappedToOutput(unsigned short output) const override {
         return output % 2 == 0 ? 1 : 0;
     }
+    // Each output's input crosspoint, then each output's engineering source.
     std::vector<unsigned short> asked(const CSystemConfig* config) const {
         std::vector<unsigned short> got;
         for (const auto& [output, b] : bus)
             got.push_back(output % 2 == 0 ? b->cutCrosspoint(config) : b->fillCrosspoint(config));
+        for (const auto& [output, b] : bus)
+            got.push_back(output % 2 == 0 ? b->cutEngSource() : b->fillEngSource());
         return got;
     }
     std::vector<unsigned short> mapped() const {
         std::vector<unsigned short> got;
         for (const auto& entry : bus)
             got.push_back(CXptMap::getInputBNCMappedToOutputBNC(entry.first));
+        for (const auto& entry : bus)
+            got.push_back(CXptMap::getSourceMappedToOutputBNC(entry.first));
         return got;
     }
     std::map<unsigned short, CXptBus*> bus;
