@@ -703,11 +703,13 @@ TEST(FPGA_IOServices, TheDMAPassKeepsItsWordsCountsAndMarksAsAWalkOfTheImagesRec
                                                                  static_cast<uint16_t>(service),
                                                                  128, 0, 0));
         ASSERT_TRUE(i->handle.openImagePtr(70, static_cast<uint16_t>(service++), nullptr, nullptr));
-        if (marked)
+        if (marked) {
             ASSERT_TRUE(CFPGA_IOServices::setTransferImageMarksWrites(name.c_str()));
-        if (on)
+        }
+        if (on) {
             ASSERT_TRUE(
                 CFPGA_IOServices::setTransferImageAttributes(name.c_str(), i->hw.data(), true));
+        }
         imgs.push_back(std::move(i));
     };
     make("PlainDMA", true, false, true);
