@@ -17,6 +17,7 @@
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
+#include "fileops/xml/XmlTestDoc.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "ids/SuiteID.h"
@@ -268,13 +269,8 @@ std::string saveText(CSystemConfig& config) {
 }
 
 void loadText(CSystemConfig& config, const std::string& text) {
-    CXmlDoc doc;
-    std::ostringstream messages;
-    ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
-    XMLNode root(doc);
-    ASSERT_TRUE(doc.getRootNode(root));
-    root.extractFileNamespace();
-    EXPECT_TRUE(stream(config, kIOCOpTypeNVLoad, root));
+    xmltest::withFileRoot(text,
+                          [&](XMLNode& root) { EXPECT_TRUE(stream(config, kIOCOpTypeNVLoad, root)); });
 }
 
 class SystemConfigOutputsTest : public testing::Test {

@@ -13,6 +13,7 @@
 #include "config/FileSaveFlagIF.h"
 #include "config/SourceVideoAdjust.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
+#include "fileops/xml/XmlTestDoc.h"
 #include "panellink/CpiSetList.h"
 
 namespace source_aliases_test {
@@ -230,22 +231,13 @@ TEST_F(SourceAliasesTest, ARenamedSourceReachesTheAliasesThatUseItAtTheNextRefre
     EXPECT_EQ(item(31).getEngSourceName(), "old");
 }
 
-// The alias section of a suite profile file, as text.
+// The alias section of a suite profile file, as text, and back.
 std::string saveSection(CSourceAliases& table) {
-    CXmlDoc doc;
-    FileHeaderInfoXML header(kFileTypeSuiteProfile, doc, true);
-    header.getRootNode() << static_cast<CFileOpsSaveLoadXmlIF&>(table);
-    return doc.toString();
+    return xmltest::sectionText(table, kFileTypeSuiteProfile);
 }
 
 void loadSection(CSourceAliases& table, const std::string& text) {
-    CXmlDoc doc;
-    std::ostringstream messages;
-    ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
-    XMLNode root(doc);
-    ASSERT_TRUE(doc.getRootNode(root));
-    root.extractFileNamespace();
-    root >> static_cast<CFileOpsSaveLoadXmlIF&>(table);
+    xmltest::loadSection(table, text);
 }
 
 // The text with one element of an alias's item replaced.

@@ -17,6 +17,7 @@
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
+#include "fileops/xml/XmlTestDoc.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
@@ -104,19 +105,10 @@ protected:
 
     // The section written into a fresh system configuration document, as text.
     std::string saveText(CSystemOptions& options) {
-        CXmlDoc doc;
-        FileHeaderInfoXML header(kFileTypeSystemConfig, doc, true);
-        header.getRootNode() << static_cast<CFileOpsSaveLoadXmlIF&>(options);
-        return doc.toString();
+        return xmltest::sectionText(options, kFileTypeSystemConfig);
     }
     void loadText(CSystemOptions& options, const std::string& text) {
-        CXmlDoc doc;
-        std::ostringstream messages;
-        ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
-        XMLNode root(doc);
-        ASSERT_TRUE(doc.getRootNode(root));
-        root.extractFileNamespace();
-        root >> static_cast<CFileOpsSaveLoadXmlIF&>(options);
+        xmltest::loadSection(options, text);
     }
 
     RecordingAgent mAgent;

@@ -1,13 +1,14 @@
 // A test feature that does nothing with its registers or its section: for
 // the tests of what a feature or a sublevel answers by itself. Base is the
-// feature interface the test needs (CEMemFeatureIF, ...).
+// feature interface the test needs (CEMemFeatureIF, ...); CInertRegOps is
+// the registers' part alone, for a test that overrides one of them.
 #pragma once
 
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
 
 template <class Base>
-class CInertFeature : public Base {
+class CInertRegOps : public Base {
 public:
     using Base::Base;
     void interpolate(CInterpParams&) override {}
@@ -17,6 +18,12 @@ public:
     void undoRegister(const CKfCellID&) override {}
     void undoCWB() override {}
     void clearWorkBuffer(eClearWorkBuffer) override {}
+};
+
+template <class Base>
+class CInertFeature : public CInertRegOps<Base> {
+public:
+    using CInertRegOps<Base>::CInertRegOps;
     void doEMemSave(XMLNode&) override {}
     void doEMemLoad(XMLNode&) override {}
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "InertFeature.h"
 #include "KfLevelRigDoc.h"
 #include "RegParamFixture.h"
 #include "emem/EMemInterpRun.h"
@@ -890,18 +891,12 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
 // the hold's run walked before the floats' and after.
 TEST(KeptWalkRuns, AnotherRunsHoldIsAskedAgainAfterEveryChangeOfIt) {
     // Sets the hold each field once told to, as a feature's step does.
-    struct Follower : CEMemRegOpsIF {
+    struct Follower : CInertRegOps<CEMemRegOpsIF> {
         explicit Follower(CKfPathGroup& g) : group(g) {}
         void interpolate(CInterpParams&) override {
             if (on)
                 group.setPathOnHold(true);
         }
-        void learnRegister(CKfLearnSubOp&) override {}
-        void recallRegister(const CKfCellID&) override {}
-        void xferRegister(const CEMemRegisterID&, const CEMemRegisterID&) override {}
-        void undoRegister(const CKfCellID&) override {}
-        void undoCWB() override {}
-        void clearWorkBuffer(eClearWorkBuffer) override {}
         CKfPathGroup& group;
         bool on = false;
     };

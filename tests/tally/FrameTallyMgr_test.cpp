@@ -20,6 +20,7 @@
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
+#include "fileops/xml/XmlTestDoc.h"
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
@@ -459,19 +460,10 @@ std::string saveText(CFrameTallyMgr& tally) {
 }
 
 // Parses a file's text and hands its root to use.
-template <class Use>
-void withRoot(const std::string& text, Use use) {
-    CXmlDoc doc;
-    std::ostringstream messages;
-    ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
-    XMLNode root(doc);
-    ASSERT_TRUE(doc.getRootNode(root));
-    root.extractFileNamespace();
-    use(root);
-}
+using xmltest::withFileRoot;
 
 void loadText(CFrameTallyMgr& tally, const std::string& text) {
-    withRoot(text, [&](XMLNode& root) {
+    withFileRoot(text, [&](XMLNode& root) {
         CFrameMsg msg;
         msg.setOperationType(kIOCOpTypeNVLoad);
         msg.setXmlNode(&root);
@@ -543,7 +535,7 @@ TEST(FrameTallySaveTest, TheSystemConfigurationFileCarriesTheSection) {
     EXPECT_NE(text.find("<TallyMgr ID=\"1\""), std::string::npos) << text;
     CFrameTallyMgr loaded(did, nullptr, flags, &frame, &etally, 0);
     loaded.attachToFile(save, load);
-    withRoot(text, [&](XMLNode& root) { load.publish(root); });
+    withFileRoot(text, [&](XMLNode& root) { load.publish(root); });
     EXPECT_EQ(loaded.getCalc(3)->getName(), "Iso 2");
 }
 

@@ -25,6 +25,7 @@
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
+#include "fileops/xml/XmlTestDoc.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
@@ -39,21 +40,9 @@ CDeviceID busDevice() {
 
 // A feature's section of a file, as text, and back.
 std::string saveSection(CFileOpsSaveLoadXmlIF& part) {
-    CXmlDoc doc;
-    FileHeaderInfoXML header(kFileTypeSuiteProfile, doc, true);
-    header.getRootNode() << part;
-    return doc.toString();
+    return xmltest::sectionText(part, kFileTypeSuiteProfile);
 }
-
-void loadSection(CFileOpsSaveLoadXmlIF& part, const std::string& text) {
-    CXmlDoc doc;
-    std::ostringstream messages;
-    ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
-    XMLNode root(doc);
-    ASSERT_TRUE(doc.getRootNode(root));
-    root.extractFileNamespace();
-    root >> part;
-}
+using xmltest::loadSection;
 
 short panelSet(CFeature& part, unsigned short pid, unsigned short value) {
     CPISetData set(static_cast<PIDType>(pid), part.getDevice().getID(), kCpl2Absolute, false);
