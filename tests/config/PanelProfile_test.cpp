@@ -22,6 +22,7 @@
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
+#include "fileops/xml/XmlTestDoc.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -148,13 +149,9 @@ protected:
     }
     static bool loadText(CPanelProfile& profile, const std::string& text, eIOCOpType op,
                          unsigned short flags = 0) {
-        CXmlDoc doc;
-        std::ostringstream messages;
-        EXPECT_TRUE(doc.parseDocument(text, messages)) << messages.str();
-        XMLNode root(doc);
-        EXPECT_TRUE(doc.getRootNode(root));
-        root.extractFileNamespace();
-        return stream(profile, op, &root, flags);
+        bool done = false;
+        xmltest::withFileRoot(text, [&](XMLNode& root) { done = stream(profile, op, &root, flags); });
+        return done;
     }
     static size_t count(const std::string& text, const std::string& what) {
         size_t n = 0;
