@@ -5,6 +5,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemConsoleIO.h"
+#include "emem/KfStorage.h"
 #include "features/transition/KeyChainCtrl.h"
 #include "features/transition/MainRamp.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
@@ -346,7 +347,29 @@ void CKeyRamp::interpolate(CInterpParams& p) {
         mAltKeyOn.interpolate(p);
     }
     mKeyMixRate.interpolate(p);
-    mDissolvable = mKeyOn.getBoolVal() != static_cast<bool>(mKeyOn.getCellValue(p.mNextKf));
+    mDissolvable = mKeyOn.getBoolVal() != mKeyOn.isNextOn(p);
+}
+
+bool CKeyRamp::CKeyOnParam::isNextOn(const CInterpParams& p) {
+    if (!sKeepNextKeyOn.load(std::memory_order_relaxed))
+        return static_cast<bool>(getCellValue(p.mNextKf));
+    const auto& s = storage();
+    const CEMemSublevelStorage* owner = s.sublevelStorage();
+    const uint32_t edits = s.getEdits();
+    const uint32_t cell = keptCellKey(p.mNextKf);
+    if (mKeptEdits == 0 || edits != mKeptEdits || cell != mKeptCell || owner != mpKeptStorage)
+        [[unlikely]] {
+        const auto* found = edits == 0 ? nullptr : s.findCell(p.mNextKf, p.mPages);
+        if (found == nullptr) {
+            mKeptEdits = 0;
+            return static_cast<bool>(getCellValue(p.mNextKf));
+        }
+        mpKeptStorage = owner;
+        mKeptEdits = edits;
+        mKeptCell = cell;
+        mKeptOn = static_cast<bool>(cellValue(*found));
+    }
+    return mKeptOn;
 }
 
 void CKeyRamp::learnRegister(CKfLearnSubOp& op) {

@@ -21,6 +21,12 @@ class XMLNode;
 
 class CKeyRamp : public CKeyRampIF {
 public:
+    // Off: the next keyframe's key-on is read every interpolated field (the
+    // twin the tests compare the kept read with).
+    static void setKeepingNextKeyOn(bool on) {
+        sKeepNextKeyOn.store(on, std::memory_order_relaxed);
+    }
+
     CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me, KeyerIDType keyer);
     ~CKeyRamp() override;
     CKeyRamp(const CKeyRamp&) = delete;
@@ -136,7 +142,25 @@ private:
     eLogicalMEId mME;
     KeyerIDType mKeyer;
     CParamPercent mRamp;
-    CRegParamBool mKeyOn;
+    // Key_On, whose next keyframe's cell an effect reads every field: the
+    // look-up (holder, page list, page, cell: four lines, each waiting on
+    // the one before) is kept while the storage, its edit count (every
+    // cell write, page edit, load and recall moves it) and the cell stand.
+    // A missing page or the user-default register is read as ever.
+    class CKeyOnParam : public CRegParamBool {
+    public:
+        using CRegParamBool::CRegParamBool;
+        using CRegParamBool::operator=;
+        bool isNextOn(const CInterpParams& p);
+
+    private:
+        const CEMemSublevelStorage* mpKeptStorage = nullptr;
+        uint32_t mKeptEdits = 0;  // 0: nothing kept
+        uint32_t mKeptCell = 0;
+        bool mKeptOn = false;
+    };
+
+    CKeyOnParam mKeyOn;
     CRegParamBool mAltKeyOn;
     CTransRateParam mEffectiveRate;
     CParamState mKeyAirState;
@@ -159,6 +183,7 @@ private:
     bool mSelectionChanged = false;
     CMainRamp* mpMainRamp = nullptr;
     bool mCopySwapLoaded = false;
+    static inline std::atomic<bool> sKeepNextKeyOn{true};
     struct RampRecord {
         float value;
         const char* note;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "emem/EMemParams.h"
 #include "emem/KfStorage.h"
@@ -23,24 +25,28 @@ CDeviceID keyerDid(eLogicalMEId me, int k) {
     return CDeviceID(me, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0));
 }
 
-// A key ramp bound to sublevel storage of its own, as a keyer's sublevel
-// binds it, with pages for registers 5 to 12.
+// Binds the key ramp to the storage, as a keyer's sublevel does, with pages
+// for registers 5 to 12.
+void bindStorage(CKeyRamp& key, CEMemSublevelStorage& storage) {
+    CKfLearnSubOp bind(CKfLearnSubOp::kSubOpRegisterParams, CKfCellID(), false, false, CKfCellID());
+    bind.setSublevelStorage(&storage);
+    key.learnRegister(bind);
+    EXPECT_EQ(storage.allocUserDefaultPage(), 0);
+    CKfLearnSubOp defaults(CKfLearnSubOp::kSubOpInitUserDefault, CKfCellID::mUserDefaultReg, false,
+                           false, CKfCellID());
+    key.learnRegister(defaults);
+    storage.addPage(CKfCellID::mCopySwapReg);
+    storage.addPage(CKfCellID::mUndoReg);
+    storage.createBadPage();
+    for (uint16_t reg = 5; reg <= 12; ++reg)
+        storage.addPage(CKfCellID(reg, 0));
+}
+
+// A key ramp bound to sublevel storage of its own.
 struct Ramp {
     explicit Ramp(eLogicalMEId me = kLogicalME1, int k = 0)
         : key(keyerDid(me, k), SuiteIDType{}, nullptr, me, static_cast<KeyerIDType>(k)) {
-        CKfLearnSubOp bind(CKfLearnSubOp::kSubOpRegisterParams, CKfCellID(), false, false,
-                           CKfCellID());
-        bind.setSublevelStorage(&storage);
-        key.learnRegister(bind);
-        EXPECT_EQ(storage.allocUserDefaultPage(), 0);
-        CKfLearnSubOp defaults(CKfLearnSubOp::kSubOpInitUserDefault, CKfCellID::mUserDefaultReg,
-                               false, false, CKfCellID());
-        key.learnRegister(defaults);
-        storage.addPage(CKfCellID::mCopySwapReg);
-        storage.addPage(CKfCellID::mUndoReg);
-        storage.createBadPage();
-        for (uint16_t reg = 5; reg <= 12; ++reg)
-            storage.addPage(CKfCellID(reg, 0));
+        bindStorage(key, storage);
     }
     FakeFrame frame;
     CEMemSublevelStorage storage;
@@ -155,6 +161,104 @@ TEST(KeyRampEMem, ADissolveCarriesTheKeyUntilItsEnd) {
     EXPECT_FALSE(r.key.isDissolvable());
 }
 
+// Whether an effect's field finds the key dissolvable reads the next
+// keyframe's key-on, kept while the storage, its edit count and the cell
+// stand. Every change of a table, made on both, leaves what a ramp that
+// reads the cell every field leaves, field by field; each row moves the
+// answer.
+TEST(KeyRampKeptNextKeyOn, EveryChangeLeavesWhatAReadEveryFieldLeaves) {
+    Ramp whole, kept;
+    CEMemSublevelStorage otherWhole, otherKept;
+    const CKfCellID current(5, 0), next(6, 0), other(7, 0);
+    for (Ramp* r : {&whole, &kept}) {
+        for (const auto& [cell, on] : {std::pair{current, false}, {next, true}, {other, false}}) {
+            r->key.setKeyOn(on);
+            learn(r->key, cell);
+        }
+    }
+    CInterpParams p;
+    p.initEffRun(current, next);
+    p.mEffDis = false;
+    auto rebind = [&](Ramp& r, CEMemSublevelStorage& to) {
+        // The other storage's next cell holds the other state and its
+        // edit count ends where the kept one stands.
+        const uint32_t keptEdits = r.storage.getEdits();
+        bindStorage(r.key, to);
+        r.key.setKeyOn(false);
+        learn(r.key, current);
+        learn(r.key, next);
+        ASSERT_LT(to.getEdits(), keptEdits);
+        while (to.getEdits() != keptEdits)
+            to.noteEdit();
+    };
+    struct Row {
+        const char* change;
+        std::function<void(Ramp&)> apply;
+        bool dissolvable;  // what the change leaves
+    };
+    const Row rows[] = {
+        {"nothing", [](Ramp&) {}, true},
+        {"the next cell learnt off",
+         [&](Ramp& r) {
+             r.key.setKeyOn(false);
+             learn(r.key, next);
+         },
+         false},
+        {"the other cell learnt on",
+         [&](Ramp& r) {
+             r.key.setKeyOn(true);
+             learn(r.key, other);
+         },
+         false},
+        {"the next keyframe another cell", [&](Ramp&) { p.initEffRun(current, other); }, true},
+        {"the other cell taken back from the undo register",
+         [&](Ramp& r) { r.key.undoRegister(other); }, false},
+        {"back to the first next cell", [&](Ramp&) { p.initEffRun(current, next); }, false},
+        {"the next page deleted", [&](Ramp& r) { EXPECT_TRUE(r.storage.deletePage(next)); }, false},
+        {"the next page added and learnt on",
+         [&](Ramp& r) {
+             EXPECT_EQ(r.storage.addPage(next), 0);
+             r.key.setKeyOn(true);
+             learn(r.key, next);
+         },
+         true},
+        {"a dissolve towards the other cell",
+         [&](Ramp&) {
+             p.initEffDis(other, 1.0f, 0.0f);
+             p.computeCoefs(0.5f);
+         },
+         false},
+        {"the user-default register next",
+         [&](Ramp&) {
+             p.initEffRun(current, CKfCellID::mUserDefaultReg);
+             p.mEffDis = false;
+         },
+         false},
+        {"back to the run",
+         [&](Ramp&) {
+             p.initEffRun(current, next);
+             p.mEffDis = false;
+         },
+         true},
+        {"another storage at the same edit count",
+         [&](Ramp& r) { rebind(r, &r == &whole ? otherWhole : otherKept); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        row.apply(whole);
+        row.apply(kept);
+        for (int f = 0; f < 3; ++f) {
+            CKeyRamp::setKeepingNextKeyOn(false);
+            whole.key.interpolate(p);
+            CKeyRamp::setKeepingNextKeyOn(true);
+            kept.key.interpolate(p);
+            ASSERT_EQ(kept.key.isDissolvable(), whole.key.isDissolvable()) << "field " << f;
+            ASSERT_EQ(kept.key.isKeyOn(true), whole.key.isKeyOn(true)) << "field " << f;
+            ASSERT_EQ(whole.key.isDissolvable(), row.dissolvable) << "field " << f;
+        }
+    }
+}
+
 // The register file's "KeyRamp" section brings the cell back into another
 // key ramp of the same device.
 TEST(KeyRampEMem, TheKeyRampSectionRoundTrips) {
@@ -240,8 +344,7 @@ TEST(KeyRampDebug, MonitoringShowsTheStepsAndTheMenuTogglesIt) {
 
     test_menu::ScriptedReplies counts({});
     r.key.printLastFieldCounts(&counts);
-    EXPECT_NE(counts.mOut.find(" KeyRamp  to 1.000000 (1.000000) doTrans-Mix\n"),
-              std::string::npos)
+    EXPECT_NE(counts.mOut.find(" KeyRamp  to 1.000000 (1.000000) doTrans-Mix\n"), std::string::npos)
         << counts.mOut;
     EXPECT_NE(counts.mOut.find(" KeyIsOn from 0 to 1 (On, ) doTrans-EOTMix, Not Active\n"),
               std::string::npos)
