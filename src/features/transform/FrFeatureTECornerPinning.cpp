@@ -55,7 +55,6 @@ CFrFeatureTECornerPinning::CFrFeatureTECornerPinning(CDeviceID did, SuiteIDType 
     mParams.registerAll(map, did, did, this);
     setCopySwapFileOpsInfo(getFeatureFileOps());
     mOn = mParams.pin(kPIDOn);
-    mOnRun.add(*mParams.ops(kPIDOn));
     mAfterOn.add(static_cast<CEMemRegOpsIF&>(mPathGroup));
     for (unsigned short pid : kCorners)
         mAfterOn.add(*mParams.ops(pid));
@@ -141,7 +140,7 @@ void CFrFeatureTECornerPinning::forEachMember(F&& f) {
 }
 
 void CFrFeatureTECornerPinning::interpolate(CInterpParams& p) {
-    mOnRun.interpolate(p);
+    onOps().interpolate(p);
     if (!mOn.b())
         return;
     mAfterOn.interpolate(p);

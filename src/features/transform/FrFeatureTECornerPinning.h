@@ -56,6 +56,10 @@ public:
     // Driven by the keyer transform only: the seven register operations,
     // the register-file section and the copy/swap section.
     void interpolate(CInterpParams& p) override;
+    // The field's walk of the owner, which walks the on flag in a run of
+    // its own (onOps) and then this while pinning is on.
+    void interpolateAfterOn(CInterpParams& p) { mAfterOn.interpolate(p); }
+    CEMemRegOpsIF& onOps() { return *mParams.ops(kPIDOn); }
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
@@ -96,9 +100,8 @@ private:
     CTEParamSet mParams;
     float mAspectFactor = kAspect4x3;
     short mLastSetResult = 0;
-    // The on flag the key mix reads every field, and the interpolation:
-    // the flag, then what follows it while pinning is on.
+    // The on flag the key mix reads every field, and what the
+    // interpolation follows after it while pinning is on.
     CTEParamSet::Pin mOn;
-    CEMemInterpRun mOnRun;
     CEMemInterpRun mAfterOn;
 };

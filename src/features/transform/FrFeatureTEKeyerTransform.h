@@ -10,6 +10,7 @@
 // the effects record the channel calculation reads.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -406,6 +407,9 @@ public:
     void interpolate(CInterpParams& p) override;
     // The values the last field's runs visited or stored (the rest stood).
     size_t interpolatedLastField() const;
+    // Off: every field reads again what chooses the runs (a comparison
+    // keeps nothing).
+    static void setKeepingChoices(bool on) { sKeepChoices.store(on, std::memory_order_relaxed); }
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
@@ -490,23 +494,38 @@ private:
     void updateRecursionTriggers(const CInterpParams& p);
     void updateRecursionTriggerBits(const CInterpParams& p);
     // The interpolation walk in runs, each run's operations looked up once
-    // when the parameters are built, not by PID every field.
+    // when the parameters are built, not by PID every field. Three runs
+    // follow every field (each ending with the values that choose what
+    // follows it); the others only while chosen.
     enum InterpRun {
         kRunFront,
         kRunShadow,
-        kRunEffects,
         kRunPage,
         kRunModulation,
         kRunRipple,
         kRunSlits,
         kRunSphere,
-        kRunSplitsMode,
         kRunSplits,
-        kRunDefocus,
-        kRunRecursion,
+        kRunLighting,
         kRunBack,
         kNumInterpRuns
     };
+    // What the runs' choosing values chose, read after their run; kept
+    // while that run stored nothing since (its values then stand).
+    struct FrontChoice {
+        bool known = false;
+        bool shadowOn = false;
+        bool splitsOn = false;
+        short warp = 0;
+    };
+    struct LightingChoice {
+        bool known = false;
+        bool pinOn = false;
+        bool lightOn[kNumLights] = {};
+    };
+    void chooseFront();
+    void chooseLighting();
+    static bool keepsChoices() { return sKeepChoices.load(std::memory_order_relaxed); }
     void buildInterpRuns();
 
     int mTEChannel = kNoChannel;
@@ -559,4 +578,9 @@ private:
     CTEParamSet::Pin mShadowOn;
     CTEParamSet::Pin mWarpMode;
     CTEParamSet::Pin mSplitsMode;
+    CTEParamSet::Pin mLightTypes[kNumLights];
+    CTEParamSet::Pin mPinOn;
+    FrontChoice mFrontChoice;
+    LightingChoice mLightingChoice;
+    static inline std::atomic<bool> sKeepChoices{true};
 };

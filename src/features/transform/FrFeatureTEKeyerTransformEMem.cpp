@@ -505,63 +505,96 @@ void CFrFeatureTEKeyerTransform::buildInterpRuns() {
         walk(families, [&](CEMemRegOpsIF& o) { mInterpRuns[run].add(o); });
     };
     const auto group = [this](InterpRun run, int g) { mInterpRuns[run].add(*mGroups[g]); };
-    for (int g : {3, 4, 5, 7, 8, 9, 16})
+    // Each group before its members (the recursion's and border's after
+    // theirs): the front run ends with the flags choosing the shadow, the
+    // warp and the splits; the lighting run with the lights' types and the
+    // pinning's flag.
+    for (int g : {3, 4, 5, 7, 8, 9})
         group(kRunFront, g);
-    add(kRunFront, {kSkew, kRaster, kCrop, kMotion, kEasyCube});
+    add(kRunFront, {kSkew, kRaster, kCrop, kMotion, kEasyCube, kBlur, kFreeze, kWarpSelector});
+    mInterpRuns[kRunFront].add(*mParams.ops(TESplitsMode));
     mInterpRuns[kRunFront].add(*mParams.ops(TEShadowOn));
     mShadowOn = mParams.pin(TEShadowOn);
+    mWarpMode = mParams.pin(TEWarpMode);
+    mSplitsMode = mParams.pin(TESplitsMode);
     group(kRunShadow, 6);
     add(kRunShadow, {kShadow + 1});
-    add(kRunEffects, {kBlur, kFreeze, kWarpSelector});
-    mWarpMode = mParams.pin(TEWarpMode);
     add(kRunPage, {kPage});
     add(kRunModulation, {kModulation});
     add(kRunRipple, {kRipple});
     add(kRunSlits, {kSlits});
     add(kRunSphere, {kSphere});
-    mInterpRuns[kRunSplitsMode].add(*mParams.ops(TESplitsMode));
-    mSplitsMode = mParams.pin(TESplitsMode);
     add(kRunSplits, {kSplits + 1});
-    add(kRunDefocus, {kDefocus, kLightShad});
-    mInterpRuns[kRunDefocus].add(*mpLightMatte);
-    add(kRunRecursion, {kRecursion});
-    group(kRunRecursion, 17);
+    group(kRunLighting, 16);
+    add(kRunLighting, {kDefocus, kLightShad});
+    mInterpRuns[kRunLighting].add(*mpLightMatte);
+    for (int i = 0; i < kNumLights; ++i) {
+        mInterpRuns[kRunLighting].add(mLights[i]->typeOps());
+        mLightTypes[i] = mLights[i]->params().pin(CFrFeatureTELight::kPIDType);
+    }
+    mInterpRuns[kRunLighting].add(mpCornerPin->onOps());
+    mPinOn = mpCornerPin->params().pin(CFrFeatureTECornerPinning::kPIDOn);
+    add(kRunBack, {kRecursion});
+    group(kRunBack, 17);
     group(kRunBack, 15);
     add(kRunBack, {kGlow, kBorder});
     group(kRunBack, 19);
 }
 
+// A run that stored nothing this field (a kept walk: every value in it
+// bound to its count of outside stores) leaves its values where the last
+// read found them.
+void CFrFeatureTEKeyerTransform::chooseFront() {
+    FrontChoice& c = mFrontChoice;
+    if (c.known && mInterpRuns[kRunFront].lastFieldWork() == 0 && keepsChoices())
+        return;
+    c.known = true;
+    c.shadowOn = mShadowOn.b();
+    c.splitsOn = mSplitsMode.b();
+    c.warp = mWarpMode.s();
+}
+
+void CFrFeatureTEKeyerTransform::chooseLighting() {
+    LightingChoice& c = mLightingChoice;
+    if (c.known && mInterpRuns[kRunLighting].lastFieldWork() == 0 && keepsChoices())
+        return;
+    c.known = true;
+    for (int i = 0; i < kNumLights; ++i)
+        c.lightOn[i] = mLightTypes[i].s() != 0;
+    c.pinOn = mPinOn.b();
+}
+
 void CFrFeatureTEKeyerTransform::interpolate(CInterpParams& p) {
-    // The runs and the lights are cold by the next field: asked for
-    // together here, they arrive while the transform's own run walks.
-    for (const CEMemInterpRun& r : mInterpRuns)
-        r.prefetchKeptLine();
-    for (const auto& l : mLights)
-        l->prefetchFieldLines();
+    // The runs are cold by the next field: asked for together here, they
+    // arrive while the transform's own run walks.
+    for (InterpRun r : {kRunFront, kRunLighting, kRunBack})
+        mInterpRuns[r].prefetchKeptLine();
     CFrFeatureTETransform::interpolate(p);
     const auto run = [&](InterpRun r) { mInterpRuns[r].interpolate(p); };
-    // The front run ends with the shadow's on flag: a shadow that is off
-    // keeps its values through an effect.
     run(kRunFront);
-    if (mShadowOn.b())
+    chooseFront();
+    const FrontChoice& front = mFrontChoice;
+    // A shadow that is off keeps its values through an effect; only the
+    // selected warp follows it, and the splits while they are on.
+    if (front.shadowOn)
         run(kRunShadow);
-    run(kRunEffects);
-    // Only the selected warp follows the effect.
-    const short warp = mWarpMode.s();
-    if (warp >= 1 && warp <= 5)
-        run(static_cast<InterpRun>(kRunPage + warp - 1));
-    run(kRunSplitsMode);
-    if (mSplitsMode.b())
+    if (front.warp >= 1 && front.warp <= 5)
+        run(static_cast<InterpRun>(kRunPage + front.warp - 1));
+    if (front.splitsOn)
         run(kRunSplits);
-    // The defocus run ends with the lighting's intensity and its matte; the
-    // lights and pinning follow.
-    run(kRunDefocus);
-    for (auto& l : mLights)
-        l->interpolate(p);
-    mpCornerPin->interpolate(p);
-    run(kRunRecursion);
-    updateRecursionTriggers(p);
+    run(kRunLighting);
+    chooseLighting();
+    const LightingChoice& lighting = mLightingChoice;
+    for (int i = 0; i < kNumLights; ++i)
+        if (lighting.lightOn[i])
+            mLights[i]->prefetchFieldLines();
+    for (int i = 0; i < kNumLights; ++i)
+        if (lighting.lightOn[i])
+            mLights[i]->interpolateAfterType(p);
+    if (lighting.pinOn)
+        mpCornerPin->interpolateAfterOn(p);
     run(kRunBack);
+    updateRecursionTriggers(p);
 }
 
 size_t CFrFeatureTEKeyerTransform::interpolatedLastField() const {

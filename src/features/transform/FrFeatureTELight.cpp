@@ -72,8 +72,6 @@ CFrFeatureTELight::CFrFeatureTELight(CDeviceID did, SuiteIDType suite, ObjMap* m
         if (&m != mParams.ops(kPIDType))
             mAfterType.add(m);
     });
-    mType.add(*mParams.ops(kPIDType));
-    mTypeValue = mParams.pin(kPIDType);
 }
 
 CFrFeatureTELight::~CFrFeatureTELight() {
@@ -117,8 +115,8 @@ void CFrFeatureTELight::forEachMember(F&& f) {
 
 void CFrFeatureTELight::interpolate(CInterpParams& p) {
     // A light that is off follows nothing but its type.
-    mType.interpolate(p);
-    if (mTypeValue.s() == 0)
+    typeOps().interpolate(p);
+    if (mParams.s(kPIDType) == 0)
         return;
     mAfterType.interpolate(p);
 }

@@ -53,11 +53,14 @@ public:
     // Driven by the keyer transform only: the seven register operations,
     // the register-file section and the copy/swap section.
     void interpolate(CInterpParams& p) override;
-    // What interpolate first reads, asked for ahead; changes no value.
+    // The field's walk of the owner, which walks the type in a run of its
+    // own (typeOps) and then this for a light that is on.
+    void interpolateAfterType(CInterpParams& p) { mAfterType.interpolate(p); }
+    CEMemRegOpsIF& typeOps() { return *mParams.ops(kPIDType); }
+    // What interpolateAfterType first reads, asked for ahead; changes no value.
     void prefetchFieldLines() const {
         __builtin_prefetch(static_cast<const CEMemRegDiskOpsIF*>(this));
-        __builtin_prefetch(&mType);
-        __builtin_prefetch(&mTypeValue);
+        mAfterType.prefetchKeptLine();
     }
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
@@ -91,8 +94,6 @@ private:
     std::unique_ptr<CFrFeatureMatteColor> mpHighlight;
     std::unique_ptr<CFrFeatureMatteColor> mpFlare;
     short mLastSetResult = 0;
-    // The type, then what an on light interpolates after it.
-    CEMemInterpRun mType;
-    CTEParamSet::Pin mTypeValue;
+    // What an on light interpolates after its type.
     CEMemInterpRun mAfterType;
 };

@@ -195,6 +195,50 @@ CKfPathGroup& cropGroup(Transform& t) {
 
 using KeptWalk = KeptWalkTwins<Transform, kFields>;
 
+// As KeptWalk, but the twin that walks everything also reads what chooses
+// the runs every field, so a choice kept past a move shows.
+class KeptChoices : public KeptWalk {
+protected:
+    void TearDown() override {
+        CFrFeatureTEKeyerTransform::setKeepingChoices(true);
+        KeptWalk::TearDown();
+    }
+    void choiceField(float t) {
+        p.calcHermiteBasis(t);
+        CEMemInterpRun::setKeeping(false);
+        CFrFeatureTEKeyerTransform::setKeepingChoices(false);
+        whole->interpolate(p);
+        CEMemInterpRun::setKeeping(true);
+        CFrFeatureTEKeyerTransform::setKeepingChoices(true);
+        kept->interpolate(p);
+    }
+    // firstDifferenceAfter's fields and changes, by choiceField.
+    template <class Change>
+    std::string firstChoiceDifferenceAfter(const Change& c) {
+        whole = std::make_unique<Transform>();
+        kept = std::make_unique<Transform>();
+        segment(0);
+        for (int f = 0; f < 4; ++f)
+            choiceField(static_cast<float>(f) / kFields);
+        if (const std::string d = difference(); !d.empty())
+            return "before the change: " + d;
+        both(c.apply);
+        for (int k = 0; k < 2; ++k) {
+            if (k == 1)
+                segment(1);
+            for (int f = k == 0 ? 4 : 0; f <= kFields; ++f) {
+                if (k == 0 && f == 8 && c.later)
+                    both(c.later);
+                choiceField(static_cast<float>(f) / kFields);
+                if (const std::string d = difference(); !d.empty())
+                    return "segment " + std::to_string(k) + " field " + std::to_string(f) +
+                           ": " + d;
+            }
+        }
+        return "";
+    }
+};
+
 }  // namespace
 
 TEST_F(KeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
@@ -281,9 +325,11 @@ TEST_F(KeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
 
 // The values that choose what else follows the effect (the shadow's and
 // splits' flags, the warp, each light's type, the pinning's on flag) and
-// the mattes are kept like the rest: turned by a panel or learnt mid-segment,
-// the kept transform must follow what a walk of everything does.
-TEST_F(KeptWalk, TheRunsChosenMidSegmentLeaveWhatAWalkOfEverythingLeaves) {
+// the mattes are kept like the rest, and what they chose is kept while
+// their run stores nothing: turned by a panel, stored from outside the
+// field or learnt mid-segment, the kept transform must follow what a walk
+// of everything does.
+TEST_F(KeptChoices, TheRunsChosenMidSegmentLeaveWhatAWalkOfEverythingLeaves) {
     const auto light = [](Transform& t, int l) -> CTEParamSet& { return t.te.light(l).params(); };
     const auto pin = [](Transform& t) -> CTEParamSet& { return t.te.cornerPin().params(); };
     using Light = CFrFeatureTELight;
@@ -315,6 +361,36 @@ TEST_F(KeptWalk, TheRunsChosenMidSegmentLeaveWhatAWalkOfEverythingLeaves) {
              t.te.learnRegister(op);
          },
          [&](Transform& t) { t.panelSet(pin(t), Pin::kPIDTLY, 1.5f); }},
+        // Stored as the record's writer stores a light's type when the
+        // lighting is off: no panel, no learn.
+        {"light 1's type stored off, then light 3's stored on",
+         [&](Transform& t) { light(t, 1).setS(Light::kPIDType, 0); },
+         [&](Transform& t) { light(t, 3).setS(Light::kPIDType, 3); }},
+        {"the pinning's flag stored, then a light's type beside it",
+         [&](Transform& t) { pin(t).setB(Pin::kPIDOn, !pin(t).b(Pin::kPIDOn)); },
+         [&](Transform& t) {
+             light(t, 0).setS(Light::kPIDType, light(t, 0).s(Light::kPIDType) == 0 ? 1 : 0);
+         }},
+        {"the warp and splits stored, then the shadow",
+         [](Transform& t) {
+             t.te.params().setS(TEWarpMode, 4);
+             t.te.params().setB(TESplitsMode, false);
+         },
+         [](Transform& t) { t.te.params().setB(TEShadowOn, false); }},
+        // The effect steps its flags back each field: a store lasts only in
+        // the cells.
+        {"the shadow and splits learnt off into keyframe 0, the warp into keyframe 1",
+         [](Transform& t) {
+             t.te.params().setB(TEShadowOn, false);
+             t.te.params().setB(TESplitsMode, false);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
+             t.te.learnRegister(op);
+         },
+         [](Transform& t) {
+             t.te.params().setS(TEWarpMode, 5);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 1);
+             t.te.learnRegister(op);
+         }},
         {"the splits off, then on", [](Transform& t) { t.panelSet(TESplitsMode, 0.0f); },
          [](Transform& t) { t.panelSet(TESplitsMode, 1.0f); }},
         {"the shadow off, then on and the warp moved",
@@ -339,7 +415,7 @@ TEST_F(KeptWalk, TheRunsChosenMidSegmentLeaveWhatAWalkOfEverythingLeaves) {
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.change);
-        EXPECT_EQ(firstDifferenceAfter(c), "");
+        EXPECT_EQ(firstChoiceDifferenceAfter(c), "");
     }
 }
 
