@@ -140,8 +140,11 @@ CPBus2DeviceManager::CPBus2DeviceManager(ObjMap* map)
       mFields(0),
       mpAcquisitions(std::make_unique<CPBus2AcquisitionMap>(map)) {
     mClassName = "CPBus2DeviceManager";
-    for (int k = 0; k < kNumProtocols; ++k)
+    static_assert(kNumProtocols <= 32, "one bit a protocol");
+    for (int k = 0; k < kNumProtocols; ++k) {
         mpProtocols[k] = std::make_unique<CPBus2Protocol>(k);
+        mpProtocols[k]->shareRequestMarks(&mRequestMarks);
+    }
     for (int k = 0; k < kNumDevices; ++k) {
         mpDevices[k] = std::make_unique<CPBus2Device>(k, map);
         mpAcquisitions->addPBus2ProtocolElement(mpDevices[k].get());
@@ -169,8 +172,9 @@ CPBus2DeviceManager::~CPBus2DeviceManager() {
 
 void CPBus2DeviceManager::signalField() {
     ++mFields;
-    for (auto& protocol : mpProtocols)
-        protocol->signalField();
+    // Only the protocols with a request: an idle port's object is not looked at.
+    for (uint32_t marks = portsToWake(); marks != 0; marks &= marks - 1)
+        mpProtocols[__builtin_ctz(marks)]->signalField();
 }
 
 eIOCReturnType CPBus2DeviceManager::processMsg(CFrameMsg& msg) {

@@ -70,6 +70,8 @@ public:
     static CPBus2DeviceManager* instance() { return spInstance; }
 
     void signalField();
+    // Bit p: protocol p has a request to send, so the field looks at it.
+    uint32_t portsToWake() const { return mRequestMarks.load(std::memory_order_relaxed); }
     unsigned long getFieldCount() const { return mFields; }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     bool open(CSerialPortParams* params, int protocol, int port);
@@ -100,6 +102,9 @@ private:
     static CPBus2DeviceManager* spInstance;
     ObjMap* mpMap;
     unsigned long mFields;
+    // Bit p: protocol p has a request to send (each protocol keeps its bit);
+    // before the protocols, which use it until they are gone.
+    std::atomic<uint32_t> mRequestMarks{0};
     short mPort[kNumDevices];
     int mPhysical[kNumDevices];
     std::unique_ptr<CPBus2AcquisitionMap> mpAcquisitions;

@@ -133,7 +133,7 @@ bool CPBus2Protocol::add(const Table& table, unsigned short address, unsigned sh
     entries[count].number = number;
     ++count;
     entries[count].mask = 0;
-    mRequested.store(true, std::memory_order_relaxed);
+    mpMarks->fetch_or(markBit(), std::memory_order_relaxed);
     return true;
 }
 
@@ -157,8 +157,30 @@ bool CPBus2Protocol::trigger(unsigned short address, unsigned short trig) {
 
 void CPBus2Protocol::signalField() {
     // The request first: with none, the open state's lock is not taken.
-    if (mRequested.load(std::memory_order_relaxed) && isOpen())
+    if (requestMarked() && isOpen())
         mRunEvent.setEvent();
+}
+
+void CPBus2Protocol::shareRequestMarks(std::atomic<uint32_t>* marks) {
+    CSyncLock learn(mLearnLock);
+    CSyncLock recall(mRecallLock);
+    CSyncLock trigger(mTriggerLock);
+    std::atomic<uint32_t>* to = marks ? marks : &mOwnMarks;
+    if (to == mpMarks)
+        return;
+    const uint32_t bit = markBit();
+    if (mpMarks->fetch_and(~bit, std::memory_order_relaxed) & bit)
+        to->fetch_or(bit, std::memory_order_relaxed);
+    else
+        to->fetch_and(~bit, std::memory_order_relaxed);
+    mpMarks = to;
+}
+
+int CPBus2Protocol::requestsFilled() {
+    CSyncLock learn(mLearnLock);
+    CSyncLock recall(mRecallLock);
+    CSyncLock trigger(mTriggerLock);
+    return mLearnCount + mRecallCount + mTriggerCount;
 }
 
 void CPBus2Protocol::addListener(int device) {
@@ -181,7 +203,7 @@ void CPBus2Protocol::switchBanks() {
     CSyncLock recall(mRecallLock);
     CSyncLock trigger(mTriggerLock);
     mFilling = static_cast<uint16_t>(mFilling.load() ^ 1);
-    mRequested.store(false, std::memory_order_relaxed);
+    mpMarks->fetch_and(~markBit(), std::memory_order_relaxed);
     mLearnCount = 0;
     mRecallCount = 0;
     mTriggerCount = 0;

@@ -48,6 +48,16 @@ public:
     bool trigger(unsigned short address, unsigned short trig);
 
     void signalField();
+    // The word whose bit getID() says a request went into the bank being
+    // filled: the manager's one word for all its protocols, so the field
+    // reads one line for eight ports (null: the protocol's own).
+    void shareRequestMarks(std::atomic<uint32_t>* marks);
+    // What the field reads: a request since the last switch.
+    bool requestMarked() const {
+        return (mpMarks->load(std::memory_order_relaxed) & markBit()) != 0;
+    }
+    // What the bank being filled holds, counted under its locks.
+    int requestsFilled();
     void addListener(int device);
     void removeListener(int device);
     bool noListeners() const { return mListenerCount == 0; }
@@ -108,8 +118,12 @@ private:
     CSyncEvent mRunEvent;
     std::atomic<uint16_t> mFilling;
     // A request went into the bank being filled since the last switch: only
-    // then does the field wake the task (an empty bank sends nothing).
-    std::atomic<bool> mRequested{false};
+    // then does the field wake the task (an empty bank sends nothing). Set
+    // by every add of an entry, cleared by the switch, both under the table
+    // locks.
+    std::atomic<uint32_t> mOwnMarks{0};
+    std::atomic<uint32_t>* mpMarks = &mOwnMarks;
+    uint32_t markBit() const { return 1u << (static_cast<unsigned>(mProtocol) & 31u); }
     bool mOpen;
     int mProtocol;
     mutable CSyncMutex mOpenLock;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,62 @@ TEST(PBus2DeviceManager, ARequestWhileTheDeviceMovesGoesToOnePortOrNone) {
         for (const std::string& l : line->lines)
             EXPECT_EQ(l, line == &port2 ? "L000001007\r" : "L000002007\r");
     EXPECT_FALSE(device->deviceIsDefined());
+}
+
+// The field looks only at the ports its one word marks: after every step of a
+// table of requests and passes, each port's bit is what counting its bank
+// being filled finds (the walk of every port the field made before).
+TEST(PBus2DeviceManager, TheFieldsPortWordFollowsEveryRequestAndEverySwitch) {
+    CPBus2DeviceManager manager(nullptr);
+    Line lines[CPBus2DeviceManager::kNumProtocols];
+    for (int p = 0; p < CPBus2DeviceManager::kNumProtocols; ++p)
+        manager.getProtocol(p)->setLine(&lines[p]);
+    enum Kind { kLearn, kRecall, kTrigger, kRefused, kPass };
+    struct Step {
+        int port;
+        Kind kind;
+        unsigned short number;
+    };
+    const Step steps[] = {
+        {0, kLearn, 5},   {0, kLearn, 5},    {3, kRecall, 9},  {7, kTrigger, 2}, {0, kPass, 0},
+        {3, kRefused, 0}, {3, kPass, 0},     {5, kRefused, 0}, {5, kTrigger, 15}, {5, kLearn, 1},
+        {6, kRecall, 4},  {7, kPass, 0},     {7, kPass, 0},     {6, kPass, 0},    {5, kPass, 0},
+        {1, kTrigger, 0}, {2, kRecall, 4095}, {4, kLearn, 0},  {1, kPass, 0},     {2, kPass, 0},
+        {4, kPass, 0},
+    };
+    for (size_t n = 0; n < std::size(steps); ++n) {
+        const Step& s = steps[n];
+        CPBus2Protocol& protocol = *manager.getProtocol(s.port);
+        switch (s.kind) {
+            case kLearn:
+                EXPECT_TRUE(protocol.learn(static_cast<unsigned short>(n % 24), s.number));
+                break;
+            case kRecall:
+                EXPECT_TRUE(protocol.recall(static_cast<unsigned short>(n % 24), s.number));
+                break;
+            case kTrigger:
+                EXPECT_TRUE(protocol.trigger(static_cast<unsigned short>(n % 24), s.number));
+                break;
+            case kRefused:
+                EXPECT_FALSE(protocol.learn(24, 1));
+                EXPECT_FALSE(protocol.trigger(0, 16));
+                break;
+            case kPass:
+                protocol.servicePass();
+                break;
+        }
+        manager.signalField();
+        for (int p = 0; p < CPBus2DeviceManager::kNumProtocols; ++p) {
+            CPBus2Protocol& each = *manager.getProtocol(p);
+            const bool filled = each.requestsFilled() > 0;
+            EXPECT_EQ((manager.portsToWake() >> p & 1u) != 0, filled)
+                << "step " << n << ", port " << p;
+            EXPECT_EQ(each.requestMarked(), filled) << "step " << n << ", port " << p;
+        }
+    }
+    EXPECT_EQ(manager.portsToWake(), 0u);
+    EXPECT_EQ(lines[0].lines, std::vector<std::string>{"L000003005\r"});
+    EXPECT_EQ(lines[5].lines, (std::vector<std::string>{"L000200001\r", "T000100F\r"}));
 }
 
 // The frame's configuration as it starts: devices 0 to 7 on port 2, each at

@@ -1,5 +1,6 @@
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -9,16 +10,24 @@
 namespace {
 
 // One instance per board, created on first use and kept for the process.
+// Once made an instance never changes, so a look-up finds it without the
+// lock (the field looks boards up a few dozen times); only the first use
+// of a board takes it.
 template <class T, int N>
 T* boardInstance(int board, int deviceInstance) {
-    static T* sInstances[N] = {};
+    static std::atomic<T*> sInstances[N] = {};
     static std::mutex sLock;
     if (board < 0 || board >= N)
         return nullptr;
+    if (T* made = sInstances[board].load(std::memory_order_acquire))
+        return made;
     std::lock_guard<std::mutex> guard(sLock);
-    if (!sInstances[board])
-        sInstances[board] = new T(static_cast<unsigned char>(deviceInstance));
-    return sInstances[board];
+    T* made = sInstances[board].load(std::memory_order_relaxed);
+    if (!made) {
+        made = new T(static_cast<unsigned char>(deviceInstance));
+        sInstances[board].store(made, std::memory_order_release);
+    }
+    return made;
 }
 
 int meDeviceInstance(int instance) {

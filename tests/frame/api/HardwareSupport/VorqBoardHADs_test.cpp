@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "ids/PhysicalMEId.h"
 
@@ -44,6 +48,34 @@ TEST_F(VorqBoardHADsTest, EachBoardTypeFindsItsHADByDeviceId) {
     EXPECT_EQ(CFiMeHAD::getInstance(1), CFiMeHAD::getInstance(kPhysicalMEId_MEB2));
     EXPECT_EQ(CFiMeHAD::getInstance(4), CFiMeHAD::getInstance(kPhysicalMEId_ME91));
     EXPECT_EQ(CFiMeHAD::getInstance(2), CFiMeHAD::getInstance(kPhysicalMEId_MEC2));
+}
+
+// The look-up takes no lock once a board's HAD is made: threads racing for
+// the input boards (at their first use when this test runs first) each find
+// the one HAD of every board.
+TEST_F(VorqBoardHADsTest, ThreadsRacingForABoardsFirstUseFindItsOneHAD) {
+    constexpr int kThreads = 8;
+    constexpr int kBoards = 5;
+    CFiInputHAD* found[kThreads][kBoards] = {};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready.load() < kThreads) {
+            }
+            for (int b = 0; b < kBoards; ++b)
+                found[t][(b + t) % kBoards] = CFiInputHAD::getInstance((b + t) % kBoards);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int b = 0; b < kBoards; ++b) {
+        ASSERT_NE(nullptr, found[0][b]) << b;
+        EXPECT_EQ(b, found[0][b]->slot()) << b;
+        for (int t = 1; t < kThreads; ++t)
+            EXPECT_EQ(found[0][b], found[t][b]) << "board " << b << ", thread " << t;
+        EXPECT_EQ(found[0][b], CFiInputHAD::getInstance(b)) << b;
+    }
 }
 
 TEST_F(VorqBoardHADsTest, PresentHADsStartWithTheDefaultLineRateAndMultiviewerIsNeverPresent) {
