@@ -590,6 +590,9 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
     CMETransitions* transitions = mME.getTransitions();
     if (!transitions)
         return false;
+    // Loaded before the wipes are looked at: a store landing meanwhile moves
+    // it again for the next field.
+    const uint32_t transWipes = mME.transWipesMoves().load(std::memory_order_acquire);
     for (int p = 0; p < 2; ++p) {
         CMainRamp* ramp = static_cast<const CMETransitions*>(transitions)->getMainRamp(p);
         HalMainRamp& r = t.ramps[p];
@@ -616,7 +619,7 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
                 t.transWipes[p][w] = HalTransWipe();
                 continue;
             }
-            const KeptTransWipe& kept = transWipe(p, w, *wipe);
+            const KeptTransWipe& kept = transWipe(p, w, *wipe, transWipes);
             std::memcpy(static_cast<void*>(&t.wipeMattes[p][w]), &kept.mattes, sizeof kept.mattes);
             std::memcpy(static_cast<void*>(&t.transWipes[p][w]), &kept.wipeValues,
                         sizeof kept.wipeValues);
@@ -700,9 +703,17 @@ const HalWipeShape& CHalMEReadings::complexShape(int g, CFrFeatureComplexWipe& w
 }
 
 const CHalMEReadings::KeptTransWipe& CHalMEReadings::transWipe(int p, int w,
-                                                               CFrFeatureTransWipe& wipe) {
+                                                               CFrFeatureTransWipe& wipe,
+                                                               uint32_t moves) {
     KeptTransWipe& k = mTransWipes[p][w];
-    if (wipe.hcReadingMark().take() || k.wipe != &wipe) {
+    // While the M/E's count the mark also moves stands, the mark is not
+    // looked at.
+    if (k.counted && k.wipe == &wipe && k.moves == moves)
+        return k;
+    CParamChangeMark& mark = wipe.hcReadingMark();
+    k.counted = mark.alsoCounted() == &mME.transWipesMoves();
+    k.moves = moves;
+    if (mark.take() || k.wipe != &wipe) {
         HalMatteGen gen;
         readMatteGen(*wipe.hcMatteGen(), gen);
         k.mattes.present = true;
