@@ -14,6 +14,21 @@ void CBkgdSrcCompare::clearAll() {
     mLastKf = CKfCellID::mUnspecified;
 }
 
+bool CBkgdSrcCompare::cellsDiffer(const CRegParamSourceID& front, const CKfCellID& current,
+                                  const CKfCellID& next) {
+    // The count before the cells: an edit landing after it moves it again.
+    const uint32_t edits = front.getStorage().getEdits();
+    KeptCells& k = mKept;
+    if (k.edits != edits || k.front != &front || k.current != current || k.next != next) {
+        k.differ = front.getCellValue(current) != front.getCellValue(next);
+        k.front = &front;
+        k.edits = edits;
+        k.current = current;
+        k.next = next;
+    }
+    return k.differ;
+}
+
 void CBkgdSrcCompare::update(const CInterpParams& p, const CRegParamSourceID& front) {
     mParams = p;
     if (p.mEffDis) {
@@ -28,7 +43,7 @@ void CBkgdSrcCompare::update(const CInterpParams& p, const CRegParamSourceID& fr
         clearKfFlags();
         return;
     }
-    mCurKfNextDiffer = front.getCellValue(p.mCurrentKf) != front.getCellValue(p.mNextKf);
+    mCurKfNextDiffer = cellsDiffer(front, p.mCurrentKf, p.mNextKf);
     mCurKfNextEqual = !mCurKfNextDiffer;
     const CEMemRegisterID& last = mLastKf;
     const CEMemRegisterID& cur = p.mCurrentKf;

@@ -31,7 +31,21 @@ public:
     CInterpParams& params() { return mParams; }
 
 private:
+    // The current and next keyframes' cells compared, as last compared:
+    // kept while the front's cells' edit count (never 0) and both
+    // keyframes stand.
+    struct KeptCells {
+        const CRegParamSourceID* front = nullptr;
+        uint32_t edits = 0;
+        CKfCellID current;
+        CKfCellID next;
+        bool differ = false;
+    };
+    bool cellsDiffer(const CRegParamSourceID& front, const CKfCellID& current,
+                     const CKfCellID& next);
+
     CInterpParams mParams;
+    KeptCells mKept;
     CKfCellID mLastKf = CKfCellID::mUnspecified;
     bool mCurrentNextDiffer = false;
     bool mCurrentNextEqual = false;

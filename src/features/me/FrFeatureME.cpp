@@ -511,6 +511,11 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
                 [this] { return mModeParam.isEffectRunning(); });
             mpTransitions->getComplexWipe(n).hcShapeMark().alsoCount(&mComplexShapesMoves);
         }
+        // The partitions' transition wipes are theirs for life.
+        for (int p = 0; p < 2; ++p)
+            for (unsigned short w = 0; w < 2; ++w)
+                if (CFrFeatureTransWipe* wipe = mpTransitions->getPartition(p).hcGetTransWipe(w))
+                    wipe->hcReadingMark().alsoCount(&mTransWipesMoves);
     }
     registerEventObjects();
 }

@@ -390,6 +390,9 @@ public:
     const std::atomic<uint32_t>& teWalkMoves() const { return mTEWalkMoves; }
     // Moved by every store into the complex wipes' shapes (their marks').
     const std::atomic<uint32_t>& complexShapesMoves() const { return mComplexShapesMoves; }
+    // Moved by every store into the transition wipes' values (their reading
+    // marks', with their washes and mattes).
+    const std::atomic<uint32_t>& transWipesMoves() const { return mTransWipesMoves; }
     // For the tests: the TE step's passes over the keyers and backgrounds
     // left out whole.
     unsigned teWalksLeftOut() const { return mTEWalksLeftOut; }
@@ -497,6 +500,7 @@ private:
     // in which none had anything to do, the pass is left out.
     std::atomic<uint32_t> mTEWalkMoves{0};
     std::atomic<uint32_t> mComplexShapesMoves{0};
+    std::atomic<uint32_t> mTransWipesMoves{0};
     struct TEWalk {
         bool stood = false;
         uint32_t on = 0;

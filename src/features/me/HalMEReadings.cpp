@@ -219,13 +219,14 @@ unsigned long long nextTake() {
 
 class CHalMEReadings::KeyerReader : public CHalKeyerIF {
 public:
-    // The generators, colour units and M/E are the keyer's for its life:
-    // taken once, so a field that keeps their readings need not load them
-    // from the keyer.
+    // The generators, colour units, key ramp and M/E are the keyer's for its
+    // life: taken once, so a field that keeps their readings need not load
+    // them from the keyer.
     KeyerReader(CFrFeatureKeyer& k, int index)
         : mKeyer(k),
           mGeneratorsOf(k.hcGenerators()),
           mColour(k.getColourUnits()),
+          mpRamp(k.getKeyRamp()),
           mpME(k.getME()),
           mIndex(index) {
         // Padding and all, so a kept reading copied out compares equal.
@@ -421,8 +422,8 @@ public:
     void hcSetMatteFill(bool on) override { mKeyer.hcSetKeyerMatteFillOnVal(on); }
     void hcSetInvert(bool on) override { mKeyer.hcSetKeyerInvertOnVal(on); }
     void hcSetKeyRampAutoSetup(bool on) override {
-        if (CKeyRamp* ramp = mKeyer.getKeyRamp())
-            ramp->setChromaKeyAutoSetupOn(on);
+        if (mpRamp)
+            mpRamp->setChromaKeyAutoSetupOn(on);
     }
     void hcSetKeyReshaping(bool on) override {
         mKeyer.getColourUnits().chromaKeyer().hcSetKeyReshapingOnVal(on);
@@ -501,37 +502,40 @@ private:
         unsigned short cursorWidth = 0;
     };
 
+    // What every field looks at comes first, side by side; the kept blocks
+    // copied out only after a take follow.
     CFrFeatureKeyer& mKeyer;
     CKeyerGenerators& mGeneratorsOf;
     CKeyerColourUnits& mColour;
+    CKeyRamp* mpRamp;
     CFrFeatureME* mpME;
     int mIndex;
     bool mSourcesRead = false;
-    // The count the sources' and cut page's marks move.
-    MarkCount mSourcesCount;
-    Sources mSources;
     bool mAutoSetupRead = false;
-    // The count the auto-setup's marks move.
-    MarkCount mAutoSetupCount;
-    AutoSetup mAutoSetup;
     bool mOwnRead = false;
-    // The count the keyer's mark moves.
-    MarkCount mOwnCount;
-    Own mOwn;
     bool mSendRead = false;
     uint32_t mSendMoves = 0;
-    HalEfxSendReading mSend;
+    // The count the sources' and cut page's marks move.
+    MarkCount mSourcesCount;
+    // The count the auto-setup's marks move.
+    MarkCount mAutoSetupCount;
+    // The count the keyer's mark moves.
+    MarkCount mOwnCount;
     // The walk count the generators' mark moves.
     MarkCount mGeneratorsWalk;
-    // The take numbers of the kept blocks; 0 until the first read.
-    unsigned long long mGeneratorsTake = 0;
-    HalKeyerGenerators mGenerators;
-    HalKeyerWipes mWipes;
-    unsigned long long mChromaTake = 0;
     // The count the chroma keyer's mark moves.
     MarkCount mChromaCount;
-    HalChromaKey mChroma;
+    // The take numbers of the kept blocks; 0 until the first read.
+    unsigned long long mGeneratorsTake = 0;
+    unsigned long long mChromaTake = 0;
+    Sources mSources;
+    AutoSetup mAutoSetup;
+    Own mOwn;
+    HalEfxSendReading mSend;
     KeptVideo mVideo;
+    HalKeyerGenerators mGenerators;
+    HalKeyerWipes mWipes;
+    HalChromaKey mChroma;
 };
 
 CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {
@@ -590,6 +594,9 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
     CMETransitions* transitions = mME.getTransitions();
     if (!transitions)
         return false;
+    // Loaded before the wipes are looked at: a store landing meanwhile moves
+    // it again for the next field.
+    const uint32_t transWipes = mME.transWipesMoves().load(std::memory_order_acquire);
     for (int p = 0; p < 2; ++p) {
         CMainRamp* ramp = static_cast<const CMETransitions*>(transitions)->getMainRamp(p);
         HalMainRamp& r = t.ramps[p];
@@ -616,7 +623,7 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
                 t.transWipes[p][w] = HalTransWipe();
                 continue;
             }
-            const KeptTransWipe& kept = transWipe(p, w, *wipe);
+            const KeptTransWipe& kept = transWipe(p, w, *wipe, transWipes);
             std::memcpy(static_cast<void*>(&t.wipeMattes[p][w]), &kept.mattes, sizeof kept.mattes);
             std::memcpy(static_cast<void*>(&t.transWipes[p][w]), &kept.wipeValues,
                         sizeof kept.wipeValues);
@@ -700,9 +707,17 @@ const HalWipeShape& CHalMEReadings::complexShape(int g, CFrFeatureComplexWipe& w
 }
 
 const CHalMEReadings::KeptTransWipe& CHalMEReadings::transWipe(int p, int w,
-                                                               CFrFeatureTransWipe& wipe) {
+                                                               CFrFeatureTransWipe& wipe,
+                                                               uint32_t moves) {
     KeptTransWipe& k = mTransWipes[p][w];
-    if (wipe.hcReadingMark().take() || k.wipe != &wipe) {
+    // While the M/E's count the mark also moves stands, the mark is not
+    // looked at.
+    if (k.counted && k.wipe == &wipe && k.moves == moves)
+        return k;
+    CParamChangeMark& mark = wipe.hcReadingMark();
+    k.counted = mark.alsoCounted() == &mME.transWipesMoves();
+    k.moves = moves;
+    if (mark.take() || k.wipe != &wipe) {
         HalMatteGen gen;
         readMatteGen(*wipe.hcMatteGen(), gen);
         k.mattes.present = true;

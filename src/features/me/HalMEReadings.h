@@ -54,6 +54,8 @@ private:
     };
     struct KeptTransWipe {
         const CFrFeatureTransWipe* wipe = nullptr;
+        bool counted = false;
+        uint32_t moves = 0;
         HalTransWipe wipeValues;
         HalTransWipeMattes mattes;
     };
@@ -98,7 +100,7 @@ private:
     const KeptKeyMix& keyMix(int k, CFrFeatureKeyer& keyer, uint32_t keyerMoves,
                              uint32_t walkMoves);
     const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe, uint32_t moves);
-    const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe);
+    const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe, uint32_t moves);
 
     CFrFeatureME& mME;
     std::array<std::unique_ptr<KeyerReader>, kNumKeyersPerME> mKeyers;

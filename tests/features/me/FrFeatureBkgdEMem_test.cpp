@@ -12,6 +12,7 @@
 #include "emem/EMemInterpRun.h"
 #include "emem/MasterRig.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/me/BkgdSrcCompare.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureBkgdBusPair.h"
 #include "features/me/FrFeatureME.h"
@@ -194,6 +195,63 @@ TEST_F(BkgdEMemLevels, ABackgroundsTransformAndResizerFollowItsSublevelsLevel) {
     EXPECT_EQ(u2Bus->getEMemLevelPtr(), joined);
     check("joined again");
     me.physicalReleased();
+}
+
+// The comparison of the front source's current and next keyframes is kept
+// while the cells' edit count and both keyframes stand: after each change
+// below (a learn over a cell, a page added or deleted, a cell set, other
+// keyframes, a clear of the flags, another bus's front) the kept comparison
+// answers as one that keeps nothing.
+TEST(BkgdSrcCompareKept, EveryChangeOfTheComparedCellsIsComparedAgain) {
+    RecallRig rig;
+    const CKfCellID second(6, 0), third(7, 0);
+    rig.a().hcBus()->setBusSourceFront(20, true, false);
+    rig.learn(second);
+    CRegParamSourceID& front = rig.a().hcBus()->refBusSourceFront();
+    CRegParamSourceID& otherFront = rig.me.hcGetBkgd(1)->hcBus()->refBusSourceFront();
+    CKfCellID current = rig.kLearnt, next = second;
+    CRegParamSourceID* compared = &front;
+    CBkgdSrcCompare kept;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing", [] {}},
+        {"the next cell learnt with the current's source",
+         [&] {
+             rig.a().hcBus()->setBusSourceFront(12, true, false);
+             rig.learn(second);
+         }},
+        {"nothing again", [] {}},
+        {"the current cell set", [&] { front.ememSet(30, rig.kLearnt); }},
+        {"another next keyframe, never learnt", [&] { next = third; }},
+        {"its page added", [&] { EXPECT_EQ(rig.pairSublevel().addPage(third), 0); }},
+        {"its cell set to the current's", [&] { front.ememSet(30, third); }},
+        {"the flags cleared", [&] { kept.clearKfFlags(); }},
+        {"its page deleted", [&] { EXPECT_TRUE(rig.pairSublevel().deletePage(third)); }},
+        {"the keyframes swapped",
+         [&] {
+             current = second;
+             next = rig.kLearnt;
+         }},
+        {"everything cleared", [&] { kept.clearAll(); }},
+        {"the next keyframe within the register", [&] { next = CKfCellID(6, 1); }},
+        {"another bus's front", [&] { compared = &otherFront; }},
+        {"the first bus's front again", [&] { compared = &front; }},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.name);
+        st.change();
+        CInterpParams p;
+        p.initEffRun(current, next);
+        kept.update(p, *compared);
+        CBkgdSrcCompare fresh;
+        fresh.update(p, *compared);
+        EXPECT_EQ(kept.areCurKfNextSrcsDifferent(), fresh.areCurKfNextSrcsDifferent());
+        EXPECT_EQ(kept.areCurKfNextSrcsEqual(), fresh.areCurKfNextSrcsEqual());
+        EXPECT_EQ(kept.areCurKfNextSrcsDifferent(),
+                  compared->getCellValue(current) != compared->getCellValue(next));
+    }
 }
 
 }  // namespace fr_feature_bkgd_emem_test

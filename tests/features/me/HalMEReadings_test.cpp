@@ -577,6 +577,27 @@ TEST(KeptKeyMix, EveryStoreOfWhatItReadsIsReadAtTheNextField) {
     }
 }
 
+// The calculation's write of the key ramp's auto-setup flag lands in the
+// keyer's own ramp, each keyer's in its own.
+TEST(HalKeyerWrites, TheAutoSetupFlagReachesEachKeyersRamp) {
+    ObjMap map;
+    CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
+    CHalMEReadings readings{me};
+    for (unsigned short k = 0; k < kNumKeyersPerME; ++k) {
+        SCOPED_TRACE(testing::Message() << "keyer " << k);
+        CKeyRamp* ramp = me.hcGetKeyer(k)->getKeyRamp();
+        ASSERT_NE(ramp, nullptr);
+        CHalKeyerIF& keyer = *readings.keyer(k);
+        keyer.hcSetKeyRampAutoSetup(true);
+        EXPECT_TRUE(ramp->isChromaKeyAutoSetupOn());
+        if (k > 0) {
+            EXPECT_FALSE(me.hcGetKeyer(k - 1)->getKeyRamp()->isChromaKeyAutoSetupOn());
+        }
+        keyer.hcSetKeyRampAutoSetup(false);
+        EXPECT_FALSE(ramp->isChromaKeyAutoSetupOn());
+    }
+}
+
 // The video adjust reading of a keyer and of a background keeps the near
 // source's own adjustment unread while the bus's count of what it looks up
 // and the alias items' count stand: after each store below, of a bus's

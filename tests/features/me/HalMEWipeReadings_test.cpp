@@ -193,8 +193,25 @@ TEST_F(KeptWipeReading, EveryWipeChangeIsReadAtTheNextField) {
         if (std::string(s.name).rfind("nothing", 0) == 0) {
             for (int g = 0; g < 4; ++g)
                 EXPECT_FALSE(complex(g).hcShapeMark().isMarked());
+            for (int p = 0; p < 2; ++p)
+                for (int w = 0; w < 2; ++w)
+                    EXPECT_FALSE(trans(p, w).hcReadingMark().isMarked());
         }
     }
+}
+
+// Every transition wipe's reading mark moves the M/E's count, so a reader
+// that leaves the marks unlooked-at while the count stands misses no store.
+TEST_F(KeptWipeReading, EveryTransitionWipesMarkMovesTheMEsCount) {
+    for (int p = 0; p < 2; ++p)
+        for (int w = 0; w < 2; ++w) {
+            SCOPED_TRACE(testing::Message() << "partition " << p << " wipe " << w);
+            EXPECT_EQ(trans(p, w).hcReadingMark().alsoCounted(), &me.transWipesMoves());
+            const uint32_t before = me.transWipesMoves().load();
+            const short source = trans(p, w).hcTransitionSourceVal();
+            trans(p, w).setTransitionSource(static_cast<short>(source == 6 ? 1 : 6));
+            EXPECT_NE(me.transWipesMoves().load(), before);
+        }
 }
 
 }  // namespace hal_me_wipe_readings_test
