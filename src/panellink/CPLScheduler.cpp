@@ -133,6 +133,17 @@ public:
         }
     }
 
+    // The first half of a retire, as the drop begins: what is waiting is
+    // dropped and nothing more is written, so a hung write that ends before
+    // the retire does not go on to the next acknowledgement.
+    void endWrites(CBlockableCommsConn* connection) {
+        std::lock_guard<std::mutex> guard(mLock);
+        auto it = mWriters.find(connection);
+        if (it != mWriters.end()) {
+            it->second->endWrites();
+        }
+    }
+
     void connectionAlive(CBlockableCommsConn* connection) {
         std::lock_guard<std::mutex> guard(mLock);
         auto it = mWriters.find(connection);
@@ -192,6 +203,15 @@ private:
         }
 
         void setSilent(bool on) { mSilent.store(on); }
+
+        void endWrites() {
+            {
+                std::lock_guard<std::mutex> guard(mLock);
+                mQueue.clear();
+            }
+            mRoom.notify_all();
+            requestEnd();
+        }
 
         void run() override {
             try {
@@ -428,6 +448,8 @@ long CCPLScheduler::dropConnection(CBlockableCommsConn* connection, long waitMs)
             freeNodesOfLocked(it->second);
             mConnections.erase(it);
         }
+        // Before the queues show empty: whoever waits on that may end a hung write.
+        mpAckSender->endWrites(connection);
     }
     // A message taken off the queues before the drop may still be with the
     // chain, reading its block.
