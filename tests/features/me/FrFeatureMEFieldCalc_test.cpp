@@ -500,11 +500,12 @@ TEST(FrFeatureMEFieldCalc, TheResizersAreKeptWhileTheirCountStandsAndFollowEvery
         f.me.resizerFeatureFieldCalc();
         st.run();
         f.me.resizerFeatureFieldCalc();
-        for (int p = 0; p < 2; ++p)
-            EXPECT_FLOAT_EQ(global(p).getResizerTransformInfo()->mLocation.y,
-                            kAll + p == st.moved ? global(p).params().f(rsz::ResizerYPosition)
-                                                 : 42.0f)
+        for (int p = 0; p < 2; ++p) {
+            const float want =
+                kAll + p == st.moved ? global(p).params().f(rsz::ResizerYPosition) : 42.0f;
+            EXPECT_FLOAT_EQ(global(p).getResizerTransformInfo()->mLocation.y, want)
                 << "global resizer " << p;
+        }
         for (int i = 0; i < kAll; ++i) {
             const CTEParamSet& p = resizer(i).params();
             const CResizerFrills& r = *resizer(i).getResizerFrills();

@@ -257,9 +257,11 @@ TEST(ResizerMgrKeptPass, EveryChangeOfWhatThePassReadsGivesWhatAPassOfEverything
         {"a keyer switched on by its parameter",
          [&] { k1.r.params().setB(ResizerOn, true), k1.r.writeValsToFrills(); }},
         {"a global record taken", [&] { global(g0, 0); }},
-        {"the global's position", [&] { g0.resizer().params().setF(ResizerXPosition, 0.25f), g0.fieldCalc(); }},
+        {"the global's position",
+         [&] { g0.resizer().params().setF(ResizerXPosition, 0.25f), g0.fieldCalc(); }},
         {"the second global taken", [&] { global(g1, 1); }},
-        {"the second global's size", [&] { g1.resizer().params().setF(ResizerSize, 0.5f), g1.fieldCalc(); }},
+        {"the second global's size",
+         [&] { g1.resizer().params().setF(ResizerSize, 0.5f), g1.fieldCalc(); }},
         {"a background taken",
          [&] {
              CResizerPayload p;
@@ -305,15 +307,14 @@ TEST(ResizerMgrKeptPass, EveryChangeOfWhatThePassReadsGivesWhatAPassOfEverything
             ASSERT_EQ(n, m) << c.change;
             for (int i = 0; i < n; ++i) {
                 const CResizerLL &a = got[i], &b = want[i];
-                EXPECT_TRUE(a.mME == b.mME && a.mKind == b.mKind && a.mKeyer == b.mKeyer &&
-                            a.mBkgd == b.mBkgd && a.mOn == b.mOn &&
-                            a.mTransformValid == b.mTransformValid &&
-                            a.mBorderType == b.mBorderType &&
-                            std::memcmp(a.mTransform, b.mTransform, sizeof a.mTransform) == 0 &&
-                            std::memcmp(a.mCrop, b.mCrop, sizeof a.mCrop) == 0 &&
-                            std::memcmp(a.mBorder, b.mBorder, sizeof a.mBorder) == 0 &&
-                            std::memcmp(a.mBorderColour, b.mBorderColour,
-                                        sizeof a.mBorderColour) == 0)
+                EXPECT_TRUE(
+                    a.mME == b.mME && a.mKind == b.mKind && a.mKeyer == b.mKeyer &&
+                    a.mBkgd == b.mBkgd && a.mOn == b.mOn &&
+                    a.mTransformValid == b.mTransformValid && a.mBorderType == b.mBorderType &&
+                    std::memcmp(a.mTransform, b.mTransform, sizeof a.mTransform) == 0 &&
+                    std::memcmp(a.mCrop, b.mCrop, sizeof a.mCrop) == 0 &&
+                    std::memcmp(a.mBorder, b.mBorder, sizeof a.mBorder) == 0 &&
+                    std::memcmp(a.mBorderColour, b.mBorderColour, sizeof a.mBorderColour) == 0)
                     << c.change << ", field " << field << ", record " << i;
             }
         }
