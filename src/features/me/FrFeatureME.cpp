@@ -516,6 +516,11 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
             for (unsigned short w = 0; w < 2; ++w)
                 if (CFrFeatureTransWipe* wipe = mpTransitions->getPartition(p).hcGetTransWipe(w))
                     wipe->hcReadingMark().alsoCount(&mTransWipesMoves);
+        // So are their global resizers (none without a map): their stores
+        // move the resizers' count.
+        for (int p = 0; p < 2; ++p)
+            if (CGlobalResizer* g = mpTransitions->getPartition(p).getGlobalResizer())
+                g->resizer().countMoves(&mResizersMoves);
     }
     registerEventObjects();
 }
@@ -1297,15 +1302,15 @@ bool CFrFeatureME::activateEfxSend(eMEBusIDType bus) {
 void CFrFeatureME::resizerFeatureFieldCalc() {
     if (mIncarnation == kHalfME)
         return;
-    for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
-        if (CFrFeaturePartition* partition = hcGetPartition(p))
-            partition->resizerFeatureFieldCalc();
-    // While the count stands since a pass that ran them all, no keyer's or
-    // background's resizer has anything to build. Read before they run: a
-    // store landing meanwhile moves it for the next field.
+    // While the count stands since a pass that ran them all, no partition's,
+    // keyer's or background's resizer has anything to build. Read before
+    // they run: a store landing meanwhile moves it for the next field.
     const uint32_t moves = mResizersMoves.load(std::memory_order_acquire);
     if (mResizersCounted && mResizersRan && moves == mResizersRanOn)
         return;
+    for (unsigned short p = 0; p < kNumPartitionsPerME; ++p)
+        if (CFrFeaturePartition* partition = hcGetPartition(p))
+            partition->resizerFeatureFieldCalc();
     for (auto& keyer : mKeyers)
         if (keyer)
             keyer->resizerFeatureFieldCalc();

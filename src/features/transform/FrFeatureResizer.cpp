@@ -286,6 +286,7 @@ eIOCReturnType CFrFeatureResizer::processMsg(CFrameMsg& msg) {
         for (const Limit& l : kLimits)
             if (l.pid == pid) {
                 mFrills.*l.field = v;
+                CResizerRecordWrites::moved();
                 return static_cast<eIOCReturnType>(1);
             }
     }
@@ -295,6 +296,7 @@ eIOCReturnType CFrFeatureResizer::processMsg(CFrameMsg& msg) {
 bool CFrFeatureResizer::setResizerEnabled(bool on) {
     mParams.setB(ResizerOn, on);
     mFrills.mResizerOn = on;
+    CResizerRecordWrites::moved();
     return mParams.b(ResizerOn);
 }
 
@@ -353,8 +355,10 @@ void CFrFeatureResizer::buildFrills(bool primaryGlobal) {
     const CTEParamSet& p = mParams;
     CResizerFrills& f = mFrills;
     f.mResizerOn = p.b(ResizerOn);
-    if (!f.mResizerOn)
+    if (!f.mResizerOn) {
+        CResizerRecordWrites::moved();
         return;
+    }
     f.mUseGlobal = p.b(UseGlobal);
     f.mUsePrimaryGlobal = primaryGlobal;
     f.mBkgdOn = p.b(ResizerBkgdOn);
@@ -403,6 +407,7 @@ void CFrFeatureResizer::writeValsToTransInfo() {
     mInfo.mScale = CVectorF3(size, size, 1.0f);
     mInfo.mAspectScale =
         CVectorF3(p.f(ResizerAspectX), p.f(ResizerAspectY), p.f(ResizerAspectRatio));
+    CResizerRecordWrites::moved();
 }
 
 // ---- E-MEM

@@ -1,6 +1,8 @@
 #include "features/transform/ResizerMgr.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "features/transform/TETransformInfo.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
@@ -51,6 +53,7 @@ bool CResizerMgr::registerResizerPayload(const CResizerPayload* p) {
         return false;
     const ePhysicalMEId me = p->mPhysMEId;
     std::lock_guard<std::mutex> guard(mPayloadMutex);
+    ++mSlotWrites;
     if (p->mResizerKind == CResizerPayload::kGlobal) {
         if (p->mPartitionId != 0 && p->mPartitionId != 1)
             return true;
@@ -75,6 +78,7 @@ bool CResizerMgr::registerResizerPayload(const CResizerPayload* p) {
 
 void CResizerMgr::unregisterResizerPayload(ePhysicalMEId me, int kind, int number) {
     std::lock_guard<std::mutex> guard(mPayloadMutex);
+    ++mSlotWrites;
     if (kind == CResizerPayload::kGlobal) {
         if (validME(static_cast<int>(me)) && (number == 0 || number == 1)) {
             mGlobalTransInfo[me][number] = nullptr;
@@ -121,6 +125,15 @@ int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video) {
     // The tables change only under the mutex, and a release empties a slot
     // that this pass must not read half-way.
     std::lock_guard<std::mutex> guard(mPayloadMutex);
+    // Taken before any record is read: a write during the pass moves it
+    // past what is kept, and the next pass computes again.
+    const uint32_t writes = CResizerRecordWrites::count();
+    if (mKeptValid && writes == mKeptRecordWrites && mSlotWrites == mKeptSlotWrites &&
+        max == mKeptMax && v.detected == mKeptVideo.detected && v.system == mKeptVideo.system &&
+        v.aspect == mKeptVideo.aspect) {
+        std::copy(mKept, mKept + mKeptCount, records);
+        return mKeptCount;
+    }
     // Each resizer's frills are cold by now and the pass reads each first
     // thing: ask for them all at once rather than one after another.
     for (int i = 0; i < mNumInUse; ++i)
@@ -137,6 +150,15 @@ int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video) {
         r.mKeyer = u.kind == CResizerPayload::kKeyer ? u.number : 0;
         r.mBkgd = u.kind == CResizerPayload::kBkgd ? u.number : 0;
         ++n;
+    }
+    mKeptValid = mKeepPasses && n <= static_cast<int>(std::size(mKept));
+    if (mKeptValid) {
+        std::copy(records, records + n, mKept);
+        mKeptCount = n;
+        mKeptMax = max;
+        mKeptVideo = v;
+        mKeptSlotWrites = mSlotWrites;
+        mKeptRecordWrites = writes;
     }
     return n;
 }

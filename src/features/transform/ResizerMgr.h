@@ -40,7 +40,8 @@ public:
     };
 
     static CResizerMgr& getInstance();
-    CResizerMgr() = default;
+    // keepPasses false: every pass computes every record (a test's twin).
+    explicit CResizerMgr(bool keepPasses = true) : mKeepPasses(keepPasses) {}
     CResizerMgr(const CResizerMgr&) = delete;
     CResizerMgr& operator=(const CResizerMgr&) = delete;
 
@@ -54,7 +55,9 @@ public:
     // One record per slot in use (per M/E its keyers, then its
     // backgrounds), at most max; the count. Each record is reset when it
     // is taken, so no field of a previous owner survives. video null: the
-    // frame's reference.
+    // frame's reference. While no slot was written, no record moved
+    // (CResizerRecordWrites) and the reference and max are the last pass's,
+    // the pass gives the records it computed then.
     int halCalc(CResizerLL* records, int max, const VideoIF* video = nullptr);
     // The record of one payload; false when it has no frills.
     bool computeResizerLLFromPayload(const CResizerPayload& p, CResizerLL& r, const Video& v);
@@ -87,6 +90,18 @@ private:
     static constexpr int kNumKinds = CResizerPayload::kBkgd - CResizerPayload::kKeyer + 1;
     InUse mInUse[kNumPhysicalMEIds * kNumKinds * kNumSlots] = {};
     int mNumInUse = 0;
+    // The last pass's records, and what they were computed from: the slots'
+    // write count (every registration and release), the records' write
+    // count, the reference and max.
+    bool mKeepPasses;
+    bool mKeptValid = false;
+    uint32_t mSlotWrites = 0;
+    uint32_t mKeptSlotWrites = 0;
+    uint32_t mKeptRecordWrites = 0;
+    Video mKeptVideo;
+    int mKeptMax = 0;
+    int mKeptCount = 0;
+    CResizerLL mKept[kNumPhysicalMEIds * kNumKinds * kNumSlots];
     // 0 a valid reference, 1 and 2 the two invalid cases last reported.
     int mReportedReference = 0;
 };

@@ -4,6 +4,9 @@
 // the owner's; a payload only points at them.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "features/transform/TEFrills.h"
 #include "ids/FieldEnums.h"
 #include "ids/IdTypes.h"
@@ -12,6 +15,16 @@
 
 class CTETransformInfo;
 class CTERefInfo;
+
+// Moved after every write of a resizer's frills or transform record (a
+// resizer feature's builders, its enable and production crop limits; a
+// test that writes the records by hand moves it too). The resizer manager
+// keeps its pass while it, its slots and the reference stand.
+struct CResizerRecordWrites {
+    static void moved() { sCount.fetch_add(1, std::memory_order_release); }
+    static uint32_t count() { return sCount.load(std::memory_order_acquire); }
+    static inline std::atomic<uint32_t> sCount{0};
+};
 
 // A resizer's effects record: what its feature writes every field for the
 // resizer manager (enables, background, border, crop, production crop, edge

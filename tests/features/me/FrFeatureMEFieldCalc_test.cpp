@@ -443,6 +443,11 @@ TEST(FrFeatureMEFieldCalc, TheResizersAreKeptWhileTheirCountStandsAndFollowEvery
         set.setVal(v);
         p->setAbs(set);
     };
+    // The partitions' global resizers follow, kAll and kAll + 1: their record
+    // is the transform record alone.
+    auto global = [&](int p) -> CFrFeatureResizer& {
+        return f.me.hcGetPartition(static_cast<unsigned short>(p))->getGlobalResizer()->resizer();
+    };
     CFrFeatureKeyer& k1 = *f.me.hcGetKeyer(1);
     CFrFeatureKeyer& k5 = *f.me.hcGetKeyer(5);
     const struct {
@@ -477,6 +482,11 @@ TEST(FrFeatureMEFieldCalc, TheResizersAreKeptWhileTheirCountStandsAndFollowEvery
              k1.physicalAcquired(kPhysicalMEId_MEA1);
          }},
         {"a keyer's level back", 5, [&] { k5.setSplitAssign(0); }},
+        {"a partition's global position", kAll,
+         [&] { global(0).params().setF(rsz::ResizerYPosition, 0.5f); }},
+        {"the second partition's global size", kAll + 1,
+         [&] { global(1).params().setF(rsz::ResizerSize, 0.5f); }},
+        {"an aspect change of a global resizer", kAll, [&] { global(0).changeAspectRatio(0, 2); }},
     };
     for (int i = 0; i < kAll; ++i)
         resizer(i).setResizerEnabled(true);
@@ -485,9 +495,17 @@ TEST(FrFeatureMEFieldCalc, TheResizersAreKeptWhileTheirCountStandsAndFollowEvery
         SCOPED_TRACE(st.store);
         for (int i = 0; i < kAll; ++i)
             resizer(i).getResizerFrills()->mOutsideBorderOpacity = 42.0f;
+        for (int p = 0; p < 2; ++p)
+            global(p).getResizerTransformInfo()->mLocation.y = 42.0f;
         f.me.resizerFeatureFieldCalc();
         st.run();
         f.me.resizerFeatureFieldCalc();
+        for (int p = 0; p < 2; ++p) {
+            const float want =
+                kAll + p == st.moved ? global(p).params().f(rsz::ResizerYPosition) : 42.0f;
+            EXPECT_FLOAT_EQ(global(p).getResizerTransformInfo()->mLocation.y, want)
+                << "global resizer " << p;
+        }
         for (int i = 0; i < kAll; ++i) {
             const CTEParamSet& p = resizer(i).params();
             const CResizerFrills& r = *resizer(i).getResizerFrills();

@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
 
+#include "core/FrameMsg.h"
 #include "emem/EMemSublevel.h"
 #include "emem/EMemSublevelKfs.h"
 #include "emem/SublevelAssign.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/GlobalResizer.h"
 #include "features/transform/ResizerEMemSublevelWrapper.h"
+#include "features/transform/ResizerMgr.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
@@ -163,6 +166,159 @@ TEST(GlobalResizer, ThePartitionsRecordIsWrittenOnlyAfterAParameterMoved) {
         EXPECT_FLOAT_EQ(t.mAspectScale.z, p.f(ResizerAspectRatio)) << c.change;
     }
     EXPECT_FLOAT_EQ(t.mLocation.z, 1.5f);
+}
+
+// The resizer manager keeps its pass while no slot was written, no record
+// moved and the reference and max stand: over a table of changes of every
+// input (each through its writer), the kept manager gives field by field the
+// records of a twin that computes every pass, into a buffer left dirty.
+TEST(ResizerMgrKeptPass, EveryChangeOfWhatThePassReadsGivesWhatAPassOfEverythingGives) {
+    struct Video : CResizerMgr::VideoIF {
+        CResizerMgr::Video read() const override { return v; }
+        CResizerMgr::Video v;
+    } video;
+    CResizerMgr kept, twin(false);
+    Resizer k0(kLogicalME1, 0), k1(kLogicalME1, 1);
+    CFrFeatureResizer bkgd(
+        CDeviceID(kLogicalME1, static_cast<BkgdIDType>(1), static_cast<eEMemLevel>(0)), kSuite1,
+        nullptr, nullptr);
+    CGlobalResizer g0(
+        CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<eEMemLevel>(0)),
+        kSuite1, nullptr);
+    CGlobalResizer g1(
+        CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(1), static_cast<eEMemLevel>(0)),
+        kSuite1, nullptr);
+    const ePhysicalMEId me = kPhysicalMEId_MEA1;
+    auto both = [&](CResizerPayload p) {
+        ASSERT_TRUE(kept.registerResizerPayload(&p));
+        ASSERT_TRUE(twin.registerResizerPayload(&p));
+    };
+    auto keyer = [&](Resizer& z, int k) {
+        CResizerPayload p;
+        p.mPhysMEId = me;
+        p.mResizerKind = CResizerPayload::kKeyer;
+        p.mKeyerId = k;
+        p.mpTransInfo = z.r.getResizerTransformInfo();
+        p.mpFrills = z.r.getResizerFrills();
+        both(p);
+    };
+    auto global = [&](CGlobalResizer& g, int partition) {
+        CResizerPayload p;
+        p.mPhysMEId = me;
+        p.mResizerKind = CResizerPayload::kGlobal;
+        p.mPartitionId = partition;
+        p.mpPrimaryTransInfo = g.resizer().getResizerTransformInfo();
+        both(p);
+    };
+    auto release = [&](int kind, int number) {
+        kept.unregisterResizerPayload(me, kind, number);
+        twin.unregisterResizerPayload(me, kind, number);
+    };
+    auto crop = [](CFrFeatureResizer& r, unsigned short pid, float v) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpSetKeyerFloatPID);
+        msg.setParamVal1(pid);
+        msg.setParamVal2(v);
+        r.processMsg(msg);
+    };
+    for (Resizer* z : {&k0, &k1}) {
+        z->r.setResizerEnabled(true);
+        z->r.params().setB(UseGlobal, true);
+        z->r.writeValsToFrills();
+    }
+    k1.owner.level = 1;
+    int max = 8;
+    const struct {
+        const char* change;
+        std::function<void()> run;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"a keyer's size", [&] { k0.set(ResizerSize, 0.5f), k0.r.writeValsToFrills(); }},
+        {"a keyer's position", [&] { k1.set(ResizerXPosition, 1.5f), k1.r.writeValsToFrills(); }},
+        {"a keyer's border",
+         [&] {
+             k1.r.params().setS(OutsideBorderMode, 1);
+             k1.set(OutsideBorderColorHue, 120.0f);
+             k1.set(OutsideBorderColorSaturation, 1.0f);
+             k1.set(OutsideBorderColorBrightness, 0.5f);
+             k1.set(OutsideBorderOpacity, 0.5f);
+             k1.r.writeValsToFrills();
+         }},
+        {"a keyer's crop",
+         [&] {
+             k0.r.params().setB(ResizerCropOn, true);
+             k0.set(ResizerCropLeft, -2.0f);
+             k0.r.writeValsToFrills();
+         }},
+        {"a keyer switched off by its enable", [&] { k0.r.setResizerEnabled(false); }},
+        {"a keyer switched on by its enable", [&] { k0.r.setResizerEnabled(true); }},
+        {"a keyer switched off by its parameter",
+         [&] { k1.r.params().setB(ResizerOn, false), k1.r.writeValsToFrills(); }},
+        {"a keyer switched on by its parameter",
+         [&] { k1.r.params().setB(ResizerOn, true), k1.r.writeValsToFrills(); }},
+        {"a global record taken", [&] { global(g0, 0); }},
+        {"the global's position",
+         [&] { g0.resizer().params().setF(ResizerXPosition, 0.25f), g0.fieldCalc(); }},
+        {"the second global taken", [&] { global(g1, 1); }},
+        {"the second global's size",
+         [&] { g1.resizer().params().setF(ResizerSize, 0.5f), g1.fieldCalc(); }},
+        {"a background taken",
+         [&] {
+             CResizerPayload p;
+             p.mPhysMEId = me;
+             p.mResizerKind = CResizerPayload::kBkgd;
+             p.mBkgdId = 1;
+             p.mpTransInfo = bkgd.getResizerTransformInfo();
+             p.mpFrills = bkgd.getResizerFrills();
+             both(p);
+         }},
+        {"the background switched on", [&] { bkgd.setResizerEnabled(true); }},
+        {"a production crop limit", [&] { crop(bkgd, 5638, 12.5f); }},
+        {"a 4:3 production crop limit", [&] { crop(bkgd, 5629, -3.5f); }},
+        {"the reference's aspect", [&] { video.v.aspect = 0; }},
+        {"the detected reference", [&] { video.v.detected = kRefType525; }},
+        {"the system's reference", [&] { video.v.system = kRefType525; }},
+        {"a keyer released", [&] { release(CResizerPayload::kKeyer, 0); }},
+        {"fewer records asked", [&] { max = 1; }},
+        {"more records asked", [&] { max = 8; }},
+        {"the second global released", [&] { release(CResizerPayload::kGlobal, 1); }},
+        {"the keyer taken again", [&] { keyer(k0, 0); }},
+        {"nothing again", [] {}},
+    };
+    keyer(k0, 0);
+    keyer(k1, 1);
+    for (const auto& c : changes) {
+        c.run();
+        for (int field = 0; field < 2; ++field) {
+            CResizerLL got[8], want[8];
+            for (CResizerLL& r : got) {
+                r.mME = kPhysicalMEId_MEA2;
+                r.mOn = true;
+                r.mCrop[1] = 99.0f;
+                r.mBorderColour[3] = 7;
+            }
+            // Quiet: an invalid reference's line is another test's.
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            const int n = kept.halCalc(got, max, &video);
+            const int m = twin.halCalc(want, max, &video);
+            testing::internal::GetCapturedStdout();
+            testing::internal::GetCapturedStderr();
+            ASSERT_EQ(n, m) << c.change;
+            for (int i = 0; i < n; ++i) {
+                const CResizerLL &a = got[i], &b = want[i];
+                EXPECT_TRUE(
+                    a.mME == b.mME && a.mKind == b.mKind && a.mKeyer == b.mKeyer &&
+                    a.mBkgd == b.mBkgd && a.mOn == b.mOn &&
+                    a.mTransformValid == b.mTransformValid && a.mBorderType == b.mBorderType &&
+                    std::memcmp(a.mTransform, b.mTransform, sizeof a.mTransform) == 0 &&
+                    std::memcmp(a.mCrop, b.mCrop, sizeof a.mCrop) == 0 &&
+                    std::memcmp(a.mBorder, b.mBorder, sizeof a.mBorder) == 0 &&
+                    std::memcmp(a.mBorderColour, b.mBorderColour, sizeof a.mBorderColour) == 0)
+                    << c.change << ", field " << field << ", record " << i;
+            }
+        }
+    }
 }
 
 // Which members each clear kind returns to its defaults.

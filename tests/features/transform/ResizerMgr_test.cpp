@@ -25,7 +25,8 @@ FixedVideo video(eRefType detected, eRefType system, int aspect) {
     return v;
 }
 
-// One keyer resizer with its two records.
+// One keyer resizer with its two records. A test that writes them by hand
+// moves CResizerRecordWrites, as their feature does.
 struct Resizer {
     CResizerPayload payload(ePhysicalMEId me, int keyer) {
         CResizerPayload p;
@@ -193,6 +194,7 @@ TEST(ResizerMgr, CropBorderAndColour) {
     r.frills.mOutsideBorderColorBrightness = 0.5f;
     for (float opacity : {0.5f, 1.0f}) {
         r.frills.mOutsideBorderOpacity = opacity;
+        CResizerRecordWrites::moved();
         EXPECT_EQ(one(m, kHD).mBorderColour[3], static_cast<short>(opacity * 1024)) << opacity;
     }
     const CResizerMgr::YUV sd = CResizerMgr::bsh2yuv(kRefType525, 0.5f, 1, 120);
@@ -209,11 +211,13 @@ TEST(ResizerMgr, CropBorderAndColour) {
     EXPECT_EQ(rec.mBorderType, 1);
     // The border's outer edges: widths beyond the screen-limited window.
     r.frills.mOutsideBorderWidthTop = 1;
+    CResizerRecordWrites::moved();
     rec = one(m, kHD);
     EXPECT_FLOAT_EQ(rec.mBorder[2], 1 + (9 - 0.025f) - 0.025f);
     // A resizer that is off: only its enable and a visible picture.
     r.frills.mResizerOn = false;
     r.frills.mResizerVisible = false;
+    CResizerRecordWrites::moved();
     rec = one(m, kHD);
     EXPECT_FALSE(rec.mOn);
     EXPECT_TRUE(rec.mTransformValid);
