@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "emem/KfPathGroup.h"
 #include "emem/KfStorage.h"
@@ -35,6 +36,12 @@ uint32_t bitsOf(float v) {
     uint32_t b;
     std::memcpy(&b, &v, sizeof b);
     return b;
+}
+
+float floatOf(uint32_t b) {
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
 }
 
 // A float the kept fields would find where it is every field, as walkKept
@@ -84,6 +91,19 @@ void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mStood.reserve(room);
     mRiders.reserve(room);
     mStorages.reserve(kStorageRoom);
+    CSavedPlans& plans = *mSavedPlans;
+    plans.mStates.reserve(room);
+    plans.mFixups.reserve(room);
+    plans.mPlanAt.reserve(room);
+    plans.mFlatAt.reserve(room);
+    for (CSaved& saved : plans.mSaved) {
+        saved.mPlan.reserve(room);
+        saved.mFlat.reserve(room);
+        saved.mRiders.reserve(room);
+        saved.mStates.reserve(room);
+        saved.mStorages.reserve(kStorageRoom);
+        saved.mKept = false;
+    }
     mKept = false;
 }
 
@@ -97,10 +117,14 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
     if (mKept)
         for (const CEntry& k : mPlan)
             __builtin_prefetch(&k);
-    if (mKept && keyStands(p, outside, allEdits))
+    if (mKept && keyStands(p, outside, allEdits)) {
         walkKept(p);
-    else
+    } else if (takeSaved(p, outside, allEdits)) {
+        walkKept(p);
+        mLastWork += mSavedPlans->mFixups.size();
+    } else {
         walkAll(p, outside, allEdits);
+    }
 }
 
 bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits) {
@@ -108,12 +132,136 @@ bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside, uint64_
         keptCellKey(p.mCurrentKf) != mWalkedCurrent || keptCellKey(p.mNextKf) != mWalkedNext ||
         !sKeeping.load(std::memory_order_relaxed) || (mFlatLeftOut && !finiteWeights(p)))
         return false;
-    if (allEdits == mAllEdits)
+    return storagesStand(mStorages, mAllEdits, allEdits);
+}
+
+bool CEMemInterpRun::storagesStand(const std::vector<CStorageEdits>& storages, uint64_t& seen,
+                                   uint64_t allEdits) {
+    if (allEdits == seen)
         return true;
-    for (const CStorageEdits& s : mStorages)
+    for (const CStorageEdits& s : storages)
         if (s.mpStorage->getEdits() != s.mEdits)
             return false;
+    seen = allEdits;
+    return true;
+}
+
+// The kept plan and s change places (their rooms go with them: nothing is
+// allocated).
+void CEMemInterpRun::swapPlan(CSaved& s) {
+    static_assert(sizeof s.mFlatValues == sizeof mFlatValues);
+    mPlan.swap(s.mPlan);
+    mFlat.swap(s.mFlat);
+    mStorages.swap(s.mStorages);
+    mRiders.swap(s.mRiders);
+    mSavedPlans->mStates.swap(s.mStates);
+    std::swap(mAllEdits, s.mAllEdits);
+    std::swap(mWalkedCurrent, s.mCurrent);
+    std::swap(mWalkedNext, s.mNext);
+    std::swap(mWalkedOutside, s.mOutside);
+    std::swap(mKept, s.mKept);
+    std::swap(mFlatLeftOut, s.mFlatLeftOut);
+    std::swap(mFlatCount, s.mFlatCount);
+    for (size_t v = 0; v < kFlatValues; ++v)
+        std::swap(mFlatValues[v], s.mFlatValues[v]);
+    s.mUsed = ++mSavedPlans->mUses;
+}
+
+// The kept plan, off its ticks, to the room of the same segment's plan, an
+// empty one, or the least used.
+void CEMemInterpRun::savePlan() {
+    CSaved* to = nullptr;
+    for (CSaved& s : mSavedPlans->mSaved)
+        if (s.mKept && s.mCurrent == mWalkedCurrent && s.mNext == mWalkedNext)
+            to = &s;
+    for (CSaved& s : mSavedPlans->mSaved)
+        if (to == nullptr && !s.mKept)
+            to = &s;
+    if (to == nullptr) {
+        to = &mSavedPlans->mSaved[0];
+        for (CSaved& s : mSavedPlans->mSaved)
+            if (s.mUsed < to->mUsed)
+                to = &s;
+    }
+    swapPlan(*to);
+}
+
+// A saved plan of this field's segment, on its first field: taken when its
+// key stands, the kept plan's stands but for the segment, they ride the
+// same values, and every value the saved plan asks to stand where it was
+// made stands there as the kept plan knows it (floats it blends take the
+// values the kept plan knows). Then this field is its kept walk.
+bool CEMemInterpRun::takeSaved(CInterpParams& p, uint32_t outside, uint64_t allEdits) {
+    if (!mKept || !interpolatesOnly(p) || outside != mWalkedOutside ||
+        !sKeeping.load(std::memory_order_relaxed))
+        return false;
+    const uint32_t current = keptCellKey(p.mCurrentKf);
+    const uint32_t next = keptCellKey(p.mNextKf);
+    CSaved* s = nullptr;
+    for (CSaved& saved : mSavedPlans->mSaved)
+        if (saved.mKept && saved.mCurrent == current && saved.mNext == next)
+            s = &saved;
+    const size_t n = mOps.size();
+    if (s == nullptr || s->mOutside != outside || s->mStates.size() != n ||
+        mSavedPlans->mStates.size() != n || (s->mFlatLeftOut && !finiteWeights(p)) ||
+        s->mRiders != mRiders || !storagesStand(s->mStorages, s->mAllEdits, allEdits))
+        return false;
+    mSavedPlans->mFixups.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const CState& need = s->mStates[i];
+        if (need.mKind == CState::kUnknown)
+            continue;
+        const CState& now = mSavedPlans->mStates[i];
+        uint64_t bits;
+        switch (now.mKind) {
+            case CState::kFixed:
+            case CState::kTold:
+                bits = now.mBits;
+                break;
+            case CState::kPlan:
+                bits = bitsOf(mPlan[now.mAt].mValue);
+                break;
+            case CState::kFlat:
+                bits = bitsOf(mFlat[now.mAt].mValue);
+                break;
+            default:
+                if (need.mKind == CState::kFixed) {
+                    mSavedPlans->mFixups.push_back(static_cast<uint32_t>(i));
+                    continue;
+                }
+                return false;
+        }
+        switch (need.mKind) {
+            case CState::kFixed:
+                // Put where the plan asks by its own walk: a step, a
+                // float left out, which nothing of the plan counts.
+                if (bits != need.mBits)
+                    mSavedPlans->mFixups.push_back(static_cast<uint32_t>(i));
+                break;
+            case CState::kTold:
+                if (bits != need.mBits)
+                    return false;
+                break;
+            case CState::kPlan:
+                s->mPlan[need.mAt].mValue = floatOf(static_cast<uint32_t>(bits));
+                break;
+            default:
+                s->mFlat[need.mAt].mValue = floatOf(static_cast<uint32_t>(bits));
+                break;
+        }
+    }
+    for (uint32_t i : mSavedPlans->mFixups)
+        mOps[i]->interpolate(p);
+    // The kept plan takes s's room: an older one of its segment goes.
+    for (CSaved& saved : mSavedPlans->mSaved)
+        if (&saved != s && saved.mCurrent == mWalkedCurrent && saved.mNext == mWalkedNext)
+            saved.mKept = false;
+    swapPlan(*s);
     mAllEdits = allEdits;
+    bool off = false;
+    for (const CEntry& k : mFlat)
+        off = off || bitsOf(k.mValue) != bitsOf(k.mA);
+    mFlatOff = off;
     return true;
 }
 
@@ -143,8 +291,6 @@ bool CEMemInterpRun::rides(CParamIdentity* told) {
 }
 
 void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdits) {
-    mKept = false;
-    mAllEdits = allEdits;
     // Off the ticks before anything counts again: each keeps what it read.
     // Each leaves by an exchange on a cold line: asked for ahead, they
     // overlap.
@@ -154,8 +300,23 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
             mRiders[i + kWalkAhead]->prefetchCount();
         mRiders[i]->leaveTicks();
     }
-    mRiders.clear();
     mRiding = false;
+    const uint32_t current = keptCellKey(p.mCurrentKf);
+    const uint32_t next = keptCellKey(p.mNextKf);
+    // A segment's first field makes no plan (a plain walk), but after a
+    // kept one: its plan serves the segment's first field when it is met
+    // again (an effect looped).
+    const bool settled = mWalked && current == mWalkedCurrent && next == mWalkedNext &&
+                         outside == mWalkedOutside;
+    const bool chained = mKept;
+    mWalked = true;
+    if (mKept)
+        savePlan();
+    mKept = false;
+    mRiders.clear();
+    mSavedPlans->mStates.clear();
+    mSavedPlans->mPlanAt.clear();
+    mSavedPlans->mFlatAt.clear();
     mPlan.clear();
     mFlat.clear();
     mFlatCount = 0;
@@ -163,17 +324,15 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mFlatLeftOut = false;
     mStood.clear();
     mStorages.clear();
+    mAllEdits = allEdits;
     mLastWork = mOps.size();
-    const uint32_t current = keptCellKey(p.mCurrentKf);
-    const uint32_t next = keptCellKey(p.mNextKf);
-    const bool settled = mWalked && current == mWalkedCurrent && next == mWalkedNext &&
-                         outside == mWalkedOutside;
-    mWalked = true;
     mWalkedCurrent = current;
     mWalkedNext = next;
     mWalkedOutside = outside;
-    const bool keep =
-        settled && interpolatesOnly(p) && sKeeping.load(std::memory_order_relaxed);
+    const bool keep = (settled || chained) && interpolatesOnly(p) &&
+                      sKeeping.load(std::memory_order_relaxed);
+    if (keep)
+        mSavedPlans->mStates.resize(mOps.size(), CState{0, 0, CState::kUnknown});
     bool keyable = true;
     const size_t n = mOps.size();
     for (size_t i = 0; i < n; ++i) {
@@ -188,8 +347,11 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
         CEMemKeptVisit k;
         if (o->keepThroughSegment(p, k, mOutsideStores)) {
             keyable = noteStorage(k) && keyable;
-            if (k.mKind == CEMemKeptVisit::kSkip || k.mKind == CEMemKeptVisit::kTell)
+            if (k.mKind == CEMemKeptVisit::kSkip || k.mKind == CEMemKeptVisit::kTell) {
                 mStood.push_back(o);
+                mSavedPlans->mStates[i] = {
+                    k.mBits, 0, k.mKind == CEMemKeptVisit::kTell ? CState::kTold : CState::kFixed};
+            }
             if (k.mKind == CEMemKeptVisit::kSkip ||
                 (k.mKind == CEMemKeptVisit::kTell && rides(k.mpTold)))
                 continue;
@@ -204,15 +366,19 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
         bool flat = false;
         if (k.mKind == CEMemKeptVisit::kPath && staysPut(k, stands, held, flat)) {
             mFlatLeftOut = mFlatLeftOut || flat;
+            mSavedPlans->mStates[i] = {bitsOf(k.mValue), 0, CState::kFixed};
             continue;
         }
+        mSavedPlans->mPlanAt.push_back(static_cast<uint32_t>(i));
         mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
                          k.mLo, k.mHi, k.mValue, k.mKind, stands, held});
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
-    if (mKept)
+    if (mKept) {
         setFlatAside();
+        noteStates();
+    }
     if (!mKept)
         mRiders.clear();
     mRiding = !mRiders.empty();
@@ -228,8 +394,8 @@ void CEMemInterpRun::setFlatAside() {
             return;
     size_t kept = 0;
     for (const CEntry& k : mPlan) {
-        bool aside = isFlat(k.mKind, k.mHoldStands, k.mHeld, k.mA, k.mOutgoing, k.mB,
-                            k.mIncoming, k.mValue, k.mLo, k.mHi);
+        bool aside = isFlat(k.mKind, k.mHoldStands, k.mHeld, k.mA, k.mOutgoing, k.mB, k.mIncoming,
+                            k.mValue, k.mLo, k.mHi);
         if (aside) {
             size_t v = 0;
             while (v < mFlatCount && bitsOf(mFlatValues[v]) != bitsOf(k.mA))
@@ -238,12 +404,28 @@ void CEMemInterpRun::setFlatAside() {
                 mFlatValues[mFlatCount++] = k.mA;
             aside = v < mFlatCount;
         }
-        if (aside)
+        const uint32_t at = mSavedPlans->mPlanAt[static_cast<size_t>(&k - mPlan.data())];
+        if (aside) {
             mFlat.push_back(k);
-        else
+            mSavedPlans->mFlatAt.push_back(at);
+        } else {
+            mSavedPlans->mPlanAt[kept] = at;
             mPlan[kept++] = k;
+        }
     }
     mPlan.erase(mPlan.begin() + static_cast<std::ptrdiff_t>(kept), mPlan.end());
+    mSavedPlans->mPlanAt.resize(kept);
+}
+
+// Where the kept plan holds each float it blends.
+void CEMemInterpRun::noteStates() {
+    for (size_t j = 0; j < mPlan.size(); ++j)
+        if (mPlan[j].mKind == CEMemKeptVisit::kPath)
+            mSavedPlans->mStates[mSavedPlans->mPlanAt[j]] = {0, static_cast<uint32_t>(j),
+                                                             CState::kPlan};
+    for (size_t j = 0; j < mFlat.size(); ++j)
+        mSavedPlans->mStates[mSavedPlans->mFlatAt[j]] = {0, static_cast<uint32_t>(j),
+                                                         CState::kFlat};
 }
 
 // The same operations on the same operands as a flat float's blend.

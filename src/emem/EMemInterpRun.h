@@ -4,11 +4,13 @@
 // count, moved for them all by one tick count, or a float's blend of its
 // kept cells, stored only when it moves),
 // and walks everything again when the segment, a storage's edit count or
-// its count of stores from outside the field moves.
+// its count of stores from outside the field moves; a segment met again
+// takes the plan it was kept by before while that plan's counts stand.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "emem/EMemParams.h"
@@ -57,7 +59,44 @@ private:
         bool mHeld;
     };
 
+    // What a kept plan knows of each value of the run, by its place: the
+    // bits it stands at (a step, or a float left out), the plan's entry or
+    // set-aside float that holds it, or nothing (visited each field).
+    struct CState {
+        // kTold: a step whose panels' count the plan moves.
+        enum eKind : uint8_t { kUnknown, kFixed, kTold, kPlan, kFlat };
+        uint64_t mBits;
+        uint32_t mAt;
+        eKind mKind;
+    };
+    // A plan made for an earlier segment and the key it was made under: a
+    // segment met again (the next loop of an effect) takes it on its first
+    // field while its key stands and every value stands where it asks.
+    struct CSaved {
+        std::vector<CEntry> mPlan;
+        std::vector<CEntry> mFlat;
+        std::vector<CStorageEdits> mStorages;
+        std::vector<CParamIdentity*> mRiders;
+        std::vector<CState> mStates;
+        uint64_t mAllEdits = 0;
+        uint32_t mCurrent = 0;
+        uint32_t mNext = 0;
+        uint32_t mOutside = 0;
+        uint32_t mUsed = 0;
+        bool mKept = false;
+        bool mFlatLeftOut = false;
+        uint8_t mFlatCount = 0;
+        float mFlatValues[8] = {};
+    };
+    static constexpr size_t kSaved = 3;
+
     bool keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits);
+    static bool storagesStand(const std::vector<CStorageEdits>& storages, uint64_t& seen,
+                              uint64_t allEdits);
+    void swapPlan(CSaved& s);
+    void savePlan();
+    bool takeSaved(CInterpParams& p, uint32_t outside, uint64_t allEdits);
+    void noteStates();
     void walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdits);
     void walkKept(CInterpParams& p);
     bool noteStorage(const CEMemKeptVisit& k);
@@ -79,8 +118,9 @@ private:
     // last found standing: while they stand, no count is read.
     uint64_t mAllEdits = 0;
     // The last whole walk's segment and outside count, the key of a kept
-    // plan: a run is asked what it keeps only on a field that moved
-    // neither, so a segment's first field costs no more than a plain walk.
+    // plan: a run is asked what it keeps on a field that moved neither, or
+    // after a kept field, so a segment's first field costs no more than a
+    // plain walk unless its plan is to be saved.
     uint32_t mWalkedCurrent = 0;
     uint32_t mWalkedNext = 0;
     uint32_t mWalkedOutside = 0;
@@ -110,5 +150,19 @@ private:
     // The values that only move their panels' count ride this run's ticks,
     // moved once a kept field (number taken at the first such value).
     std::vector<CParamIdentity*> mRiders;
+    // Apart from the run (features hold their runs inline, and a kept field
+    // reads none of it): the kept plan's states of the values, the plans
+    // of other segments (least used first out), and room for a plan made.
+    struct CSavedPlans {
+        std::vector<CState> mStates;
+        CSaved mSaved[kSaved];
+        uint32_t mUses = 0;
+        // While a plan is made: the place in the run of each entry.
+        std::vector<uint32_t> mPlanAt;
+        std::vector<uint32_t> mFlatAt;
+        // The values a saved plan taken puts where it asks first.
+        std::vector<uint32_t> mFixups;
+    };
+    std::unique_ptr<CSavedPlans> mSavedPlans = std::make_unique<CSavedPlans>();
     static inline std::atomic<bool> sKeeping{true};
 };

@@ -353,6 +353,9 @@ struct CEMemKeptVisit {
     CParamIdentity* mpTold = nullptr;
     const CEMemSublevelStorage* mpStorage = nullptr;
     uint32_t mEdits = 0;
+    // kSkip, kTell: the value's bits, by which a run's kept plans tell what
+    // the value stands at.
+    uint64_t mBits = 0;
     // kPath: the segment's two cells, the range, the value the field left
     // and the store of a moved value, which answers the value it leaves.
     float mA = 0.0f;
@@ -501,6 +504,8 @@ public:
                 this->mSetCount != 0 || this->mHasChanged)
                 return false;
             k.mKind = kRegParamSimple<T> ? CEMemKeptVisit::kTell : CEMemKeptVisit::kSkip;
+            static_assert(sizeof(T) <= sizeof(k.mBits));
+            std::memcpy(&k.mBits, &mStep.mValue, sizeof(T));
             k.mpTold = this;
             k.mpStorage = storage().sublevelStorage();
             k.mEdits = edits;
