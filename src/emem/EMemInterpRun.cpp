@@ -1,9 +1,12 @@
 #include "emem/EMemInterpRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <utility>
 
 #include "emem/KfPathGroup.h"
@@ -66,8 +69,8 @@ bool staysPut(const CEMemKeptVisit& k, bool stands, bool held, bool& flat) {
 bool isFlat(const CEMemKeptVisit::eKind kind, bool stands, bool held, float a, float outgoing,
             float b, float incoming, float value, float lo, float hi) {
     return kind == CEMemKeptVisit::kPath && stands && !held && bitsOf(a) == bitsOf(b) &&
-           bitsOf(outgoing) == 0 && bitsOf(incoming) == 0 && bitsOf(value) == bitsOf(a) &&
-           a == a && !(lo > a) && !(a > hi);
+           bitsOf(outgoing) == 0 && bitsOf(incoming) == 0 && bitsOf(value) == bitsOf(a) && a == a &&
+           !(lo > a) && !(a > hi);
 }
 
 bool finiteWeights(const CInterpParams& p) {
@@ -81,6 +84,131 @@ void CEMemRegOpsIF::addInterpolatedTo(CEMemInterpRun& run) {
     run.addOne(*this);
 }
 
+namespace {
+
+// The runs awaiting their rooms for saved plans, until the lists are
+// complete; then each run grown makes its own.
+std::mutex gRoomsMutex;
+CEMemInterpRun* gPending = nullptr;
+bool gRoomsMade = false;
+
+constexpr size_t lines(size_t bytes) {
+    return (bytes + 63) / 64 * 64;
+}
+
+template <class T>
+T* carve(char*& at, size_t n) {
+    T* list = reinterpret_cast<T*>(at);
+    at += lines(n * sizeof(T));
+    return list;
+}
+
+// The element-wise swap of a run's list (its room holds every value) and a
+// saved plan's.
+template <class T, class L>
+void swapLists(std::vector<T>& v, L& r) {
+    const size_t a = v.size();
+    const size_t b = r.size();
+    v.resize(a > b ? a : b);
+    std::swap_ranges(v.begin(), v.end(), r.data());
+    v.resize(b);
+    r.resize(a);
+}
+
+}  // namespace
+
+// The rooms a block holds, freed with the last of them.
+struct CEMemInterpRun::CRoomBlock {
+    std::atomic<size_t> mRooms{0};
+};
+
+size_t CEMemInterpRun::CSavedPlans::listBytes(size_t room) {
+    return kSaved *
+               (2 * lines(room * sizeof(CEntry)) + lines(kStorageRoom * sizeof(CStorageEdits)) +
+                lines(room * sizeof(CParamIdentity*)) + lines(room * sizeof(CState))) +
+           lines(room * sizeof(CState)) + 3 * lines(room * sizeof(uint32_t));
+}
+
+void CEMemInterpRun::CSavedPlans::carveLists(char*& at) {
+    for (CSaved& s : mSaved) {
+        s.mPlan.mData = carve<CEntry>(at, mRoom);
+        s.mFlat.mData = carve<CEntry>(at, mRoom);
+        s.mStorages.mData = carve<CStorageEdits>(at, kStorageRoom);
+        s.mRiders.mData = carve<CParamIdentity*>(at, mRoom);
+        s.mStates.mData = carve<CState>(at, mRoom);
+    }
+    mStates.mData = carve<CState>(at, mRoom);
+    mPlanAt.mData = carve<uint32_t>(at, mRoom);
+    mFlatAt.mData = carve<uint32_t>(at, mRoom);
+    mFixups.mData = carve<uint32_t>(at, mRoom);
+}
+
+void CEMemInterpRun::CSavedPlans::release(CSavedPlans* plans) {
+    if (plans == nullptr)
+        return;
+    CRoomBlock* block = plans->mpBlock;
+    plans->~CSavedPlans();
+    if (block->mRooms.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~CRoomBlock();
+        ::operator delete (static_cast<void*>(block), std::align_val_t{64});
+    }
+}
+
+// The rooms of the runs forEach names (with the values each is to hold) in
+// one allocation: first every run's saved plans, side by side, then their
+// lists, which nothing touches before a plan is saved.
+template <class ForEach>
+void CEMemInterpRun::makeRoomsOf(ForEach forEach) {
+    size_t rooms = 0;
+    size_t bytes = lines(sizeof(CRoomBlock));
+    forEach([&](CEMemInterpRun&, size_t room) {
+        ++rooms;
+        bytes += lines(sizeof(CSavedPlans)) + CSavedPlans::listBytes(room);
+    });
+    if (rooms == 0)
+        return;
+    char* at = static_cast<char*>(::operator new (bytes, std::align_val_t{64}));
+    CRoomBlock* block = new (at) CRoomBlock;
+    block->mRooms.store(rooms, std::memory_order_relaxed);
+    char* head = at + lines(sizeof(CRoomBlock));
+    char* list = head + rooms * lines(sizeof(CSavedPlans));
+    forEach([&](CEMemInterpRun& run, size_t room) {
+        CSavedPlans* plans = new (head) CSavedPlans;
+        head += lines(sizeof(CSavedPlans));
+        plans->mpBlock = block;
+        plans->mRoom = room;
+        plans->carveLists(list);
+        CSavedPlans::release(run.mSavedPlans.load(std::memory_order_relaxed));
+        run.mSavedPlans.store(plans, std::memory_order_release);
+    });
+}
+
+CEMemInterpRun::~CEMemInterpRun() {
+    {
+        std::lock_guard<std::mutex> lock(gRoomsMutex);
+        if (mPending.load(std::memory_order_relaxed)) {
+            (mPendingPrev ? mPendingPrev->mPendingNext : gPending) = mPendingNext;
+            if (mPendingNext)
+                mPendingNext->mPendingPrev = mPendingPrev;
+        }
+    }
+    CSavedPlans::release(mSavedPlans.load(std::memory_order_acquire));
+}
+
+void CEMemInterpRun::makeRooms() {
+    std::lock_guard<std::mutex> lock(gRoomsMutex);
+    gRoomsMade = true;
+    makeRoomsOf([](const auto& room) {
+        for (CEMemInterpRun* run = gPending; run != nullptr; run = run->mPendingNext)
+            room(*run, run->mOps.size());
+    });
+    while (CEMemInterpRun* run = gPending) {
+        gPending = run->mPendingNext;
+        run->mPendingPrev = run->mPendingNext = nullptr;
+        run->mPending.store(false, std::memory_order_relaxed);
+    }
+}
+
 void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mOps.push_back(&o);
     // Room for every value, so the field never allocates; grown as the
@@ -91,20 +219,28 @@ void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mStood.reserve(room);
     mRiders.reserve(room);
     mStorages.reserve(kStorageRoom);
-    CSavedPlans& plans = *mSavedPlans;
-    plans.mStates.reserve(room);
-    plans.mFixups.reserve(room);
-    plans.mPlanAt.reserve(room);
-    plans.mFlatAt.reserve(room);
-    for (CSaved& saved : plans.mSaved) {
-        saved.mPlan.reserve(room);
-        saved.mFlat.reserve(room);
-        saved.mRiders.reserve(room);
-        saved.mStates.reserve(room);
-        saved.mStorages.reserve(kStorageRoom);
-        saved.mKept = false;
-    }
     mKept = false;
+    // The saved plans' room is made once the list is complete (makeRooms);
+    // a run grown after that makes its own here.
+    if (CSavedPlans* plans = mSavedPlans.load(std::memory_order_relaxed);
+        plans != nullptr && plans->mRoom >= mOps.size()) {
+        for (CSaved& saved : plans->mSaved)
+            saved.mKept = false;
+        plans->mStates.clear();
+        return;
+    }
+    if (mPending.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard<std::mutex> lock(gRoomsMutex);
+    if (gRoomsMade) {
+        makeRoomsOf([this, room](const auto& made) { made(*this, room); });
+        return;
+    }
+    mPending.store(true, std::memory_order_relaxed);
+    mPendingNext = gPending;
+    if (gPending)
+        gPending->mPendingPrev = this;
+    gPending = this;
 }
 
 void CEMemInterpRun::interpolate(CInterpParams& p) {
@@ -119,9 +255,10 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
             __builtin_prefetch(&k);
     if (mKept && keyStands(p, outside, allEdits)) {
         walkKept(p);
-    } else if (takeSaved(p, outside, allEdits)) {
+    } else if (CSavedPlans* plans = savedPlans();
+               plans != nullptr && takeSaved(*plans, p, outside, allEdits)) {
         walkKept(p);
-        mLastWork += mSavedPlans->mFixups.size();
+        mLastWork += plans->mFixups.size();
     } else {
         walkAll(p, outside, allEdits);
     }
@@ -135,8 +272,8 @@ bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside, uint64_
     return storagesStand(mStorages, mAllEdits, allEdits);
 }
 
-bool CEMemInterpRun::storagesStand(const std::vector<CStorageEdits>& storages, uint64_t& seen,
-                                   uint64_t allEdits) {
+template <class Storages>
+bool CEMemInterpRun::storagesStand(const Storages& storages, uint64_t& seen, uint64_t allEdits) {
     if (allEdits == seen)
         return true;
     for (const CStorageEdits& s : storages)
@@ -148,13 +285,13 @@ bool CEMemInterpRun::storagesStand(const std::vector<CStorageEdits>& storages, u
 
 // The kept plan and s change places (their rooms go with them: nothing is
 // allocated).
-void CEMemInterpRun::swapPlan(CSaved& s) {
+void CEMemInterpRun::swapPlan(CSavedPlans& plans, CSaved& s) {
     static_assert(sizeof s.mFlatValues == sizeof mFlatValues);
-    mPlan.swap(s.mPlan);
-    mFlat.swap(s.mFlat);
-    mStorages.swap(s.mStorages);
-    mRiders.swap(s.mRiders);
-    mSavedPlans->mStates.swap(s.mStates);
+    swapLists(mPlan, s.mPlan);
+    swapLists(mFlat, s.mFlat);
+    swapLists(mStorages, s.mStorages);
+    swapLists(mRiders, s.mRiders);
+    std::swap(plans.mStates, s.mStates);
     std::swap(mAllEdits, s.mAllEdits);
     std::swap(mWalkedCurrent, s.mCurrent);
     std::swap(mWalkedNext, s.mNext);
@@ -164,26 +301,26 @@ void CEMemInterpRun::swapPlan(CSaved& s) {
     std::swap(mFlatCount, s.mFlatCount);
     for (size_t v = 0; v < kFlatValues; ++v)
         std::swap(mFlatValues[v], s.mFlatValues[v]);
-    s.mUsed = ++mSavedPlans->mUses;
+    s.mUsed = ++plans.mUses;
 }
 
 // The kept plan, off its ticks, to the room of the same segment's plan, an
 // empty one, or the least used.
-void CEMemInterpRun::savePlan() {
+void CEMemInterpRun::savePlan(CSavedPlans& plans) {
     CSaved* to = nullptr;
-    for (CSaved& s : mSavedPlans->mSaved)
+    for (CSaved& s : plans.mSaved)
         if (s.mKept && s.mCurrent == mWalkedCurrent && s.mNext == mWalkedNext)
             to = &s;
-    for (CSaved& s : mSavedPlans->mSaved)
+    for (CSaved& s : plans.mSaved)
         if (to == nullptr && !s.mKept)
             to = &s;
     if (to == nullptr) {
-        to = &mSavedPlans->mSaved[0];
-        for (CSaved& s : mSavedPlans->mSaved)
+        to = &plans.mSaved[0];
+        for (CSaved& s : plans.mSaved)
             if (s.mUsed < to->mUsed)
                 to = &s;
     }
-    swapPlan(*to);
+    swapPlan(plans, *to);
 }
 
 // A saved plan of this field's segment, on its first field: taken when its
@@ -191,27 +328,29 @@ void CEMemInterpRun::savePlan() {
 // same values, and every value the saved plan asks to stand where it was
 // made stands there as the kept plan knows it (floats it blends take the
 // values the kept plan knows). Then this field is its kept walk.
-bool CEMemInterpRun::takeSaved(CInterpParams& p, uint32_t outside, uint64_t allEdits) {
+bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t outside,
+                               uint64_t allEdits) {
     if (!mKept || !interpolatesOnly(p) || outside != mWalkedOutside ||
         !sKeeping.load(std::memory_order_relaxed))
         return false;
     const uint32_t current = keptCellKey(p.mCurrentKf);
     const uint32_t next = keptCellKey(p.mNextKf);
     CSaved* s = nullptr;
-    for (CSaved& saved : mSavedPlans->mSaved)
+    for (CSaved& saved : plans.mSaved)
         if (saved.mKept && saved.mCurrent == current && saved.mNext == next)
             s = &saved;
     const size_t n = mOps.size();
     if (s == nullptr || s->mOutside != outside || s->mStates.size() != n ||
-        mSavedPlans->mStates.size() != n || (s->mFlatLeftOut && !finiteWeights(p)) ||
-        s->mRiders != mRiders || !storagesStand(s->mStorages, s->mAllEdits, allEdits))
+        plans.mStates.size() != n || (s->mFlatLeftOut && !finiteWeights(p)) ||
+        !std::equal(s->mRiders.begin(), s->mRiders.end(), mRiders.begin(), mRiders.end()) ||
+        !storagesStand(s->mStorages, s->mAllEdits, allEdits))
         return false;
-    mSavedPlans->mFixups.clear();
+    plans.mFixups.clear();
     for (size_t i = 0; i < n; ++i) {
         const CState& need = s->mStates[i];
         if (need.mKind == CState::kUnknown)
             continue;
-        const CState& now = mSavedPlans->mStates[i];
+        const CState& now = plans.mStates[i];
         uint64_t bits;
         switch (now.mKind) {
             case CState::kFixed:
@@ -226,7 +365,7 @@ bool CEMemInterpRun::takeSaved(CInterpParams& p, uint32_t outside, uint64_t allE
                 break;
             default:
                 if (need.mKind == CState::kFixed) {
-                    mSavedPlans->mFixups.push_back(static_cast<uint32_t>(i));
+                    plans.mFixups.push_back(static_cast<uint32_t>(i));
                     continue;
                 }
                 return false;
@@ -236,7 +375,7 @@ bool CEMemInterpRun::takeSaved(CInterpParams& p, uint32_t outside, uint64_t allE
                 // Put where the plan asks by its own walk: a step, a
                 // float left out, which nothing of the plan counts.
                 if (bits != need.mBits)
-                    mSavedPlans->mFixups.push_back(static_cast<uint32_t>(i));
+                    plans.mFixups.push_back(static_cast<uint32_t>(i));
                 break;
             case CState::kTold:
                 if (bits != need.mBits)
@@ -250,13 +389,13 @@ bool CEMemInterpRun::takeSaved(CInterpParams& p, uint32_t outside, uint64_t allE
                 break;
         }
     }
-    for (uint32_t i : mSavedPlans->mFixups)
+    for (uint32_t i : plans.mFixups)
         mOps[i]->interpolate(p);
     // The kept plan takes s's room: an older one of its segment goes.
-    for (CSaved& saved : mSavedPlans->mSaved)
+    for (CSaved& saved : plans.mSaved)
         if (&saved != s && saved.mCurrent == mWalkedCurrent && saved.mNext == mWalkedNext)
             saved.mKept = false;
-    swapPlan(*s);
+    swapPlan(plans, *s);
     mAllEdits = allEdits;
     bool off = false;
     for (const CEntry& k : mFlat)
@@ -306,17 +445,20 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     // A segment's first field makes no plan (a plain walk), but after a
     // kept one: its plan serves the segment's first field when it is met
     // again (an effect looped).
-    const bool settled = mWalked && current == mWalkedCurrent && next == mWalkedNext &&
-                         outside == mWalkedOutside;
-    const bool chained = mKept;
+    const bool settled =
+        mWalked && current == mWalkedCurrent && next == mWalkedNext && outside == mWalkedOutside;
+    CSavedPlans* const plans = savedPlans();
+    const bool chained = mKept && plans != nullptr;
     mWalked = true;
-    if (mKept)
-        savePlan();
+    if (chained)
+        savePlan(*plans);
     mKept = false;
     mRiders.clear();
-    mSavedPlans->mStates.clear();
-    mSavedPlans->mPlanAt.clear();
-    mSavedPlans->mFlatAt.clear();
+    if (plans != nullptr) {
+        plans->mStates.clear();
+        plans->mPlanAt.clear();
+        plans->mFlatAt.clear();
+    }
     mPlan.clear();
     mFlat.clear();
     mFlatCount = 0;
@@ -329,12 +471,14 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mWalkedCurrent = current;
     mWalkedNext = next;
     mWalkedOutside = outside;
-    const bool keep = (settled || chained) && interpolatesOnly(p) &&
-                      sKeeping.load(std::memory_order_relaxed);
-    if (keep)
-        mSavedPlans->mStates.resize(mOps.size(), CState{0, 0, CState::kUnknown});
-    bool keyable = true;
+    const bool keep =
+        (settled || chained) && interpolatesOnly(p) && sKeeping.load(std::memory_order_relaxed);
+    // With room for saved plans, what the plan knows of each value.
+    CSavedPlans* const noting = keep ? plans : nullptr;
     const size_t n = mOps.size();
+    if (noting != nullptr)
+        noting->mStates.resize(n, CState{0, 0, CState::kUnknown});
+    bool keyable = true;
     for (size_t i = 0; i < n; ++i) {
         // Each value's lines are cold on such a field: asked for a few
         // values ahead, their misses overlap rather than queue.
@@ -349,8 +493,10 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
             keyable = noteStorage(k) && keyable;
             if (k.mKind == CEMemKeptVisit::kSkip || k.mKind == CEMemKeptVisit::kTell) {
                 mStood.push_back(o);
-                mSavedPlans->mStates[i] = {
-                    k.mBits, 0, k.mKind == CEMemKeptVisit::kTell ? CState::kTold : CState::kFixed};
+                if (noting != nullptr)
+                    noting->mStates[i] = {
+                        k.mBits, 0,
+                        k.mKind == CEMemKeptVisit::kTell ? CState::kTold : CState::kFixed};
             }
             if (k.mKind == CEMemKeptVisit::kSkip ||
                 (k.mKind == CEMemKeptVisit::kTell && rides(k.mpTold)))
@@ -366,18 +512,21 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
         bool flat = false;
         if (k.mKind == CEMemKeptVisit::kPath && staysPut(k, stands, held, flat)) {
             mFlatLeftOut = mFlatLeftOut || flat;
-            mSavedPlans->mStates[i] = {bitsOf(k.mValue), 0, CState::kFixed};
+            if (noting != nullptr)
+                noting->mStates[i] = {bitsOf(k.mValue), 0, CState::kFixed};
             continue;
         }
-        mSavedPlans->mPlanAt.push_back(static_cast<uint32_t>(i));
+        if (noting != nullptr)
+            noting->mPlanAt.push_back(static_cast<uint32_t>(i));
         mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
                          k.mLo, k.mHi, k.mValue, k.mKind, stands, held});
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
     if (mKept) {
-        setFlatAside();
-        noteStates();
+        setFlatAside(noting);
+        if (noting != nullptr)
+            noteStates(*noting);
     }
     if (!mKept)
         mRiders.clear();
@@ -388,7 +537,7 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
 
 // With nothing in the plan that visits, its floats only store their own
 // values: those set aside are walked after the rest, in their order.
-void CEMemInterpRun::setFlatAside() {
+void CEMemInterpRun::setFlatAside(CSavedPlans* plans) {
     for (const CEntry& k : mPlan)
         if (k.mKind == CEMemKeptVisit::kVisit)
             return;
@@ -404,28 +553,29 @@ void CEMemInterpRun::setFlatAside() {
                 mFlatValues[mFlatCount++] = k.mA;
             aside = v < mFlatCount;
         }
-        const uint32_t at = mSavedPlans->mPlanAt[static_cast<size_t>(&k - mPlan.data())];
+        const size_t j = static_cast<size_t>(&k - mPlan.data());
         if (aside) {
             mFlat.push_back(k);
-            mSavedPlans->mFlatAt.push_back(at);
+            if (plans != nullptr)
+                plans->mFlatAt.push_back(plans->mPlanAt[j]);
         } else {
-            mSavedPlans->mPlanAt[kept] = at;
+            if (plans != nullptr)
+                plans->mPlanAt[kept] = plans->mPlanAt[j];
             mPlan[kept++] = k;
         }
     }
     mPlan.erase(mPlan.begin() + static_cast<std::ptrdiff_t>(kept), mPlan.end());
-    mSavedPlans->mPlanAt.resize(kept);
+    if (plans != nullptr)
+        plans->mPlanAt.resize(kept);
 }
 
 // Where the kept plan holds each float it blends.
-void CEMemInterpRun::noteStates() {
+void CEMemInterpRun::noteStates(CSavedPlans& plans) {
     for (size_t j = 0; j < mPlan.size(); ++j)
         if (mPlan[j].mKind == CEMemKeptVisit::kPath)
-            mSavedPlans->mStates[mSavedPlans->mPlanAt[j]] = {0, static_cast<uint32_t>(j),
-                                                             CState::kPlan};
+            plans.mStates[plans.mPlanAt[j]] = {0, static_cast<uint32_t>(j), CState::kPlan};
     for (size_t j = 0; j < mFlat.size(); ++j)
-        mSavedPlans->mStates[mSavedPlans->mFlatAt[j]] = {0, static_cast<uint32_t>(j),
-                                                         CState::kFlat};
+        plans.mStates[plans.mFlatAt[j]] = {0, static_cast<uint32_t>(j), CState::kFlat};
 }
 
 // The same operations on the same operands as a flat float's blend.

@@ -1258,7 +1258,9 @@ TEST(KeptWalkRuns, FloatsOfTwoEqualCellsFollowEveryBlendThatMovesThem) {
 // own walk (a float at +0 in one segment only, a step). Against a twin that
 // walks everything, field by field over four loops, through an edit or an
 // outside store in the second loop: the plans made before it must not be
-// taken.
+// taken. A run's room for its saved plans is made once its list is complete
+// (the first twins of the process, at makeRooms) or, for a run that grows
+// after that, at its adds, made again as its list outgrows it.
 TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
     constexpr int kFields = 8;
     struct Rig {
@@ -1385,11 +1387,18 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
         {"the boolean set", 1, 3, [](Rig& r) { r.on = false; }},
         {"the hold set", 1, 3, [](Rig& r) { r.feature.mGroup.setPathOnHold(true); }},
     };
-    for (const bool flipping : {false, true}) {
+    for (const auto& [flipping, grown] :
+         {std::pair{false, false}, std::pair{true, false}, std::pair{false, true},
+          std::pair{true, true}}) {
         for (const auto& c : changes) {
-            SCOPED_TRACE(std::string(c.change) + (flipping ? ", a boolean stepping" : ""));
+            SCOPED_TRACE(std::string(c.change) + (flipping ? ", a boolean stepping" : "") +
+                         (grown ? ", the run grown after the rooms were made" : ""));
+            if (grown)
+                CEMemInterpRun::makeRooms();
             Rig whole(flipping);
             Rig kept(flipping);
+            if (!grown)
+                CEMemInterpRun::makeRooms();
             std::string first;
             int taken = 0;
             for (int loop = 0; loop < 4 && first.empty(); ++loop) {
