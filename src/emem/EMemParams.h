@@ -859,17 +859,17 @@ public:
     using Base::valueIsFactoryDefault;
 
     bool addressesValue(CRegisterParamsSystemInfo& info) override {
-        return addressed(info) != nullptr;
+        return read(info) != nullptr;
     }
     bool valueIsFactoryDefault(CRegisterParamsSystemInfo& info) override {
-        const T* v = addressed(info);
+        const T* v = read(info);
         return !v || *v == this->rangeFactoryDefault();
     }
     void setToCurrentFactoryDefault(CRegisterParamsSystemInfo& info) override {
         assign(info, this->rangeFactoryDefault());
     }
     bool streamOut(std::iostream& s, CRegisterParamsSystemInfo& info) override {
-        const T* v = addressed(info);
+        const T* v = read(info);
         if (!v)
             return false;
         regParamPrint(s, *v);
@@ -897,6 +897,15 @@ protected:
         if (!keyframeCarriesValue(info) || !this->storage().isRegistered())
             return nullptr;
         return &this->storage()[info.getRegisterNumber()];
+    }
+    // What a save reads: the cell's read moves no edit count, so what the
+    // field keeps of the cells stands through it.
+    const T* read(CRegisterParamsSystemInfo& info) {
+        if (info.isUseCWB())
+            return &this->value();
+        if (!keyframeCarriesValue(info) || !this->storage().isRegistered())
+            return nullptr;
+        return &this->storage().readValue(info.getRegisterNumber());
     }
     // The working value goes through the parameter's one store.
     void assign(CRegisterParamsSystemInfo& info, const T& v) {

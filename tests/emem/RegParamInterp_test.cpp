@@ -1356,6 +1356,7 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
         int segment;  // in the second loop, before this segment's field
         int field;
         std::function<void(Rig&)> apply;
+        bool keptThrough = false;  // the field after it keeps its plan
     } changes[] = {
         {"nothing", 0, 0, [](Rig&) {}},
         {"x's range narrowed", 1, 3, [](Rig& r) { r.feature.mX.setMin(1.0f); }},
@@ -1386,6 +1387,22 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
          }},
         {"the boolean set", 1, 3, [](Rig& r) { r.on = false; }},
         {"the hold set", 1, 3, [](Rig& r) { r.feature.mGroup.setPathOnHold(true); }},
+        // A register's save reads its cells and moves no edit count: the
+        // plan kept stands through it.
+        {"every value saved from keyframes 0 and 1", 1, 3,
+         [](Rig& r) {
+             for (int k = 0; k < 2; ++k) {
+                 RegFile file(Rig::cell(k));
+                 file.write(r.feature.mX);
+                 file.write(r.feature.mY);
+                 file.write(r.w);
+                 file.write(r.z);
+                 file.write(r.step);
+                 file.write(r.on);
+                 file.write(r.flip);
+             }
+         },
+         true},
     };
     for (const auto& [flipping, grown] :
          {std::pair{false, false}, std::pair{true, false}, std::pair{false, true},
@@ -1411,7 +1428,10 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
                         const float t = static_cast<float>(f) / kFields;
                         whole.field(segment, t, false);
                         kept.field(segment, t, true);
-                        const std::string d = difference(whole, kept);
+                        std::string d = difference(whole, kept);
+                        if (d.empty() && c.keptThrough && loop == 1 && segment == c.segment &&
+                            f == c.field && kept.run.lastFieldWork() == kept.run.size())
+                            d = "the plan was not kept through it";
                         if (!d.empty())
                             first = "loop " + std::to_string(loop) + " segment " +
                                     std::to_string(segment) + " field " + std::to_string(f) +
