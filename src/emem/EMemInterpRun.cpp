@@ -1,9 +1,13 @@
 #include "emem/EMemInterpRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <utility>
 
 #include "emem/KfPathGroup.h"
 #include "emem/KfStorage.h"
@@ -37,6 +41,12 @@ uint32_t bitsOf(float v) {
     return b;
 }
 
+float floatOf(uint32_t b) {
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
 // A float the kept fields would find where it is every field, as walkKept
 // reads it: held at its start value by a hold that stands, or with both
 // cells and slopes +0 and left at +0 inside its range (a blend of +0 cells
@@ -59,8 +69,8 @@ bool staysPut(const CEMemKeptVisit& k, bool stands, bool held, bool& flat) {
 bool isFlat(const CEMemKeptVisit::eKind kind, bool stands, bool held, float a, float outgoing,
             float b, float incoming, float value, float lo, float hi) {
     return kind == CEMemKeptVisit::kPath && stands && !held && bitsOf(a) == bitsOf(b) &&
-           bitsOf(outgoing) == 0 && bitsOf(incoming) == 0 && bitsOf(value) == bitsOf(a) &&
-           a == a && !(lo > a) && !(a > hi);
+           bitsOf(outgoing) == 0 && bitsOf(incoming) == 0 && bitsOf(value) == bitsOf(a) && a == a &&
+           !(lo > a) && !(a > hi);
 }
 
 bool finiteWeights(const CInterpParams& p) {
@@ -74,6 +84,131 @@ void CEMemRegOpsIF::addInterpolatedTo(CEMemInterpRun& run) {
     run.addOne(*this);
 }
 
+namespace {
+
+// The runs awaiting their rooms for saved plans, until the lists are
+// complete; then each run grown makes its own.
+std::mutex gRoomsMutex;
+CEMemInterpRun* gPending = nullptr;
+bool gRoomsMade = false;
+
+constexpr size_t lines(size_t bytes) {
+    return (bytes + 63) / 64 * 64;
+}
+
+template <class T>
+T* carve(char*& at, size_t n) {
+    T* list = reinterpret_cast<T*>(at);
+    at += lines(n * sizeof(T));
+    return list;
+}
+
+// The element-wise swap of a run's list (its room holds every value) and a
+// saved plan's.
+template <class T, class L>
+void swapLists(std::vector<T>& v, L& r) {
+    const size_t a = v.size();
+    const size_t b = r.size();
+    v.resize(a > b ? a : b);
+    std::swap_ranges(v.begin(), v.end(), r.data());
+    v.resize(b);
+    r.resize(a);
+}
+
+}  // namespace
+
+// The rooms a block holds, freed with the last of them.
+struct CEMemInterpRun::CRoomBlock {
+    std::atomic<size_t> mRooms{0};
+};
+
+size_t CEMemInterpRun::CSavedPlans::listBytes(size_t room) {
+    return kSaved *
+               (2 * lines(room * sizeof(CEntry)) + lines(kStorageRoom * sizeof(CStorageEdits)) +
+                lines(room * sizeof(CParamIdentity*)) + lines(room * sizeof(CState))) +
+           lines(room * sizeof(CState)) + 3 * lines(room * sizeof(uint32_t));
+}
+
+void CEMemInterpRun::CSavedPlans::carveLists(char*& at) {
+    for (CSaved& s : mSaved) {
+        s.mPlan.mData = carve<CEntry>(at, mRoom);
+        s.mFlat.mData = carve<CEntry>(at, mRoom);
+        s.mStorages.mData = carve<CStorageEdits>(at, kStorageRoom);
+        s.mRiders.mData = carve<CParamIdentity*>(at, mRoom);
+        s.mStates.mData = carve<CState>(at, mRoom);
+    }
+    mStates.mData = carve<CState>(at, mRoom);
+    mPlanAt.mData = carve<uint32_t>(at, mRoom);
+    mFlatAt.mData = carve<uint32_t>(at, mRoom);
+    mFixups.mData = carve<uint32_t>(at, mRoom);
+}
+
+void CEMemInterpRun::CSavedPlans::release(CSavedPlans* plans) {
+    if (plans == nullptr)
+        return;
+    CRoomBlock* block = plans->mpBlock;
+    plans->~CSavedPlans();
+    if (block->mRooms.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~CRoomBlock();
+        ::operator delete (static_cast<void*>(block), std::align_val_t{64});
+    }
+}
+
+// The rooms of the runs forEach names (with the values each is to hold) in
+// one allocation: first every run's saved plans, side by side, then their
+// lists, which nothing touches before a plan is saved.
+template <class ForEach>
+void CEMemInterpRun::makeRoomsOf(ForEach forEach) {
+    size_t rooms = 0;
+    size_t bytes = lines(sizeof(CRoomBlock));
+    forEach([&](CEMemInterpRun&, size_t room) {
+        ++rooms;
+        bytes += lines(sizeof(CSavedPlans)) + CSavedPlans::listBytes(room);
+    });
+    if (rooms == 0)
+        return;
+    char* at = static_cast<char*>(::operator new (bytes, std::align_val_t{64}));
+    CRoomBlock* block = new (at) CRoomBlock;
+    block->mRooms.store(rooms, std::memory_order_relaxed);
+    char* head = at + lines(sizeof(CRoomBlock));
+    char* list = head + rooms * lines(sizeof(CSavedPlans));
+    forEach([&](CEMemInterpRun& run, size_t room) {
+        CSavedPlans* plans = new (head) CSavedPlans;
+        head += lines(sizeof(CSavedPlans));
+        plans->mpBlock = block;
+        plans->mRoom = room;
+        plans->carveLists(list);
+        CSavedPlans::release(run.mSavedPlans.load(std::memory_order_relaxed));
+        run.mSavedPlans.store(plans, std::memory_order_release);
+    });
+}
+
+CEMemInterpRun::~CEMemInterpRun() {
+    {
+        std::lock_guard<std::mutex> lock(gRoomsMutex);
+        if (mPending.load(std::memory_order_relaxed)) {
+            (mPendingPrev ? mPendingPrev->mPendingNext : gPending) = mPendingNext;
+            if (mPendingNext)
+                mPendingNext->mPendingPrev = mPendingPrev;
+        }
+    }
+    CSavedPlans::release(mSavedPlans.load(std::memory_order_acquire));
+}
+
+void CEMemInterpRun::makeRooms() {
+    std::lock_guard<std::mutex> lock(gRoomsMutex);
+    gRoomsMade = true;
+    makeRoomsOf([](const auto& room) {
+        for (CEMemInterpRun* run = gPending; run != nullptr; run = run->mPendingNext)
+            room(*run, run->mOps.size());
+    });
+    while (CEMemInterpRun* run = gPending) {
+        gPending = run->mPendingNext;
+        run->mPendingPrev = run->mPendingNext = nullptr;
+        run->mPending.store(false, std::memory_order_relaxed);
+    }
+}
+
 void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mOps.push_back(&o);
     // Room for every value, so the field never allocates; grown as the
@@ -85,6 +220,27 @@ void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mRiders.reserve(room);
     mStorages.reserve(kStorageRoom);
     mKept = false;
+    // The saved plans' room is made once the list is complete (makeRooms);
+    // a run grown after that makes its own here.
+    if (CSavedPlans* plans = mSavedPlans.load(std::memory_order_relaxed);
+        plans != nullptr && plans->mRoom >= mOps.size()) {
+        for (CSaved& saved : plans->mSaved)
+            saved.mKept = false;
+        plans->mStates.clear();
+        return;
+    }
+    if (mPending.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard<std::mutex> lock(gRoomsMutex);
+    if (gRoomsMade) {
+        makeRoomsOf([this, room](const auto& made) { made(*this, room); });
+        return;
+    }
+    mPending.store(true, std::memory_order_relaxed);
+    mPendingNext = gPending;
+    if (gPending)
+        gPending->mPendingPrev = this;
+    gPending = this;
 }
 
 void CEMemInterpRun::interpolate(CInterpParams& p) {
@@ -97,10 +253,15 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
     if (mKept)
         for (const CEntry& k : mPlan)
             __builtin_prefetch(&k);
-    if (mKept && keyStands(p, outside, allEdits))
+    if (mKept && keyStands(p, outside, allEdits)) {
         walkKept(p);
-    else
+    } else if (CSavedPlans* plans = savedPlans();
+               plans != nullptr && takeSaved(*plans, p, outside, allEdits)) {
+        walkKept(p);
+        mLastWork += plans->mFixups.size();
+    } else {
         walkAll(p, outside, allEdits);
+    }
 }
 
 bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits) {
@@ -108,12 +269,138 @@ bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside, uint64_
         keptCellKey(p.mCurrentKf) != mWalkedCurrent || keptCellKey(p.mNextKf) != mWalkedNext ||
         !sKeeping.load(std::memory_order_relaxed) || (mFlatLeftOut && !finiteWeights(p)))
         return false;
-    if (allEdits == mAllEdits)
+    return storagesStand(mStorages, mAllEdits, allEdits);
+}
+
+template <class Storages>
+bool CEMemInterpRun::storagesStand(const Storages& storages, uint64_t& seen, uint64_t allEdits) {
+    if (allEdits == seen)
         return true;
-    for (const CStorageEdits& s : mStorages)
+    for (const CStorageEdits& s : storages)
         if (s.mpStorage->getEdits() != s.mEdits)
             return false;
+    seen = allEdits;
+    return true;
+}
+
+// The kept plan and s change places (their rooms go with them: nothing is
+// allocated).
+void CEMemInterpRun::swapPlan(CSavedPlans& plans, CSaved& s) {
+    static_assert(sizeof s.mFlatValues == sizeof mFlatValues);
+    swapLists(mPlan, s.mPlan);
+    swapLists(mFlat, s.mFlat);
+    swapLists(mStorages, s.mStorages);
+    swapLists(mRiders, s.mRiders);
+    std::swap(plans.mStates, s.mStates);
+    std::swap(mAllEdits, s.mAllEdits);
+    std::swap(mWalkedCurrent, s.mCurrent);
+    std::swap(mWalkedNext, s.mNext);
+    std::swap(mWalkedOutside, s.mOutside);
+    std::swap(mKept, s.mKept);
+    std::swap(mFlatLeftOut, s.mFlatLeftOut);
+    std::swap(mFlatCount, s.mFlatCount);
+    for (size_t v = 0; v < kFlatValues; ++v)
+        std::swap(mFlatValues[v], s.mFlatValues[v]);
+    s.mUsed = ++plans.mUses;
+}
+
+// The kept plan, off its ticks, to the room of the same segment's plan, an
+// empty one, or the least used.
+void CEMemInterpRun::savePlan(CSavedPlans& plans) {
+    CSaved* to = nullptr;
+    for (CSaved& s : plans.mSaved)
+        if (s.mKept && s.mCurrent == mWalkedCurrent && s.mNext == mWalkedNext)
+            to = &s;
+    for (CSaved& s : plans.mSaved)
+        if (to == nullptr && !s.mKept)
+            to = &s;
+    if (to == nullptr) {
+        to = &plans.mSaved[0];
+        for (CSaved& s : plans.mSaved)
+            if (s.mUsed < to->mUsed)
+                to = &s;
+    }
+    swapPlan(plans, *to);
+}
+
+// A saved plan of this field's segment, on its first field: taken when its
+// key stands, the kept plan's stands but for the segment, they ride the
+// same values, and every value the saved plan asks to stand where it was
+// made stands there as the kept plan knows it (floats it blends take the
+// values the kept plan knows). Then this field is its kept walk.
+bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t outside,
+                               uint64_t allEdits) {
+    if (!mKept || !interpolatesOnly(p) || outside != mWalkedOutside ||
+        !sKeeping.load(std::memory_order_relaxed))
+        return false;
+    const uint32_t current = keptCellKey(p.mCurrentKf);
+    const uint32_t next = keptCellKey(p.mNextKf);
+    CSaved* s = nullptr;
+    for (CSaved& saved : plans.mSaved)
+        if (saved.mKept && saved.mCurrent == current && saved.mNext == next)
+            s = &saved;
+    const size_t n = mOps.size();
+    if (s == nullptr || s->mOutside != outside || s->mStates.size() != n ||
+        plans.mStates.size() != n || (s->mFlatLeftOut && !finiteWeights(p)) ||
+        !std::equal(s->mRiders.begin(), s->mRiders.end(), mRiders.begin(), mRiders.end()) ||
+        !storagesStand(s->mStorages, s->mAllEdits, allEdits))
+        return false;
+    plans.mFixups.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const CState& need = s->mStates[i];
+        if (need.mKind == CState::kUnknown)
+            continue;
+        const CState& now = plans.mStates[i];
+        uint64_t bits;
+        switch (now.mKind) {
+            case CState::kFixed:
+            case CState::kTold:
+                bits = now.mBits;
+                break;
+            case CState::kPlan:
+                bits = bitsOf(mPlan[now.mAt].mValue);
+                break;
+            case CState::kFlat:
+                bits = bitsOf(mFlat[now.mAt].mValue);
+                break;
+            default:
+                if (need.mKind == CState::kFixed) {
+                    plans.mFixups.push_back(static_cast<uint32_t>(i));
+                    continue;
+                }
+                return false;
+        }
+        switch (need.mKind) {
+            case CState::kFixed:
+                // Put where the plan asks by its own walk: a step, a
+                // float left out, which nothing of the plan counts.
+                if (bits != need.mBits)
+                    plans.mFixups.push_back(static_cast<uint32_t>(i));
+                break;
+            case CState::kTold:
+                if (bits != need.mBits)
+                    return false;
+                break;
+            case CState::kPlan:
+                s->mPlan[need.mAt].mValue = floatOf(static_cast<uint32_t>(bits));
+                break;
+            default:
+                s->mFlat[need.mAt].mValue = floatOf(static_cast<uint32_t>(bits));
+                break;
+        }
+    }
+    for (uint32_t i : plans.mFixups)
+        mOps[i]->interpolate(p);
+    // The kept plan takes s's room: an older one of its segment goes.
+    for (CSaved& saved : plans.mSaved)
+        if (&saved != s && saved.mCurrent == mWalkedCurrent && saved.mNext == mWalkedNext)
+            saved.mKept = false;
+    swapPlan(plans, *s);
     mAllEdits = allEdits;
+    bool off = false;
+    for (const CEntry& k : mFlat)
+        off = off || bitsOf(k.mValue) != bitsOf(k.mA);
+    mFlatOff = off;
     return true;
 }
 
@@ -143,8 +430,6 @@ bool CEMemInterpRun::rides(CParamIdentity* told) {
 }
 
 void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdits) {
-    mKept = false;
-    mAllEdits = allEdits;
     // Off the ticks before anything counts again: each keeps what it read.
     // Each leaves by an exchange on a cold line: asked for ahead, they
     // overlap.
@@ -154,8 +439,26 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
             mRiders[i + kWalkAhead]->prefetchCount();
         mRiders[i]->leaveTicks();
     }
-    mRiders.clear();
     mRiding = false;
+    const uint32_t current = keptCellKey(p.mCurrentKf);
+    const uint32_t next = keptCellKey(p.mNextKf);
+    // A segment's first field makes no plan (a plain walk), but after a
+    // kept one: its plan serves the segment's first field when it is met
+    // again (an effect looped).
+    const bool settled =
+        mWalked && current == mWalkedCurrent && next == mWalkedNext && outside == mWalkedOutside;
+    CSavedPlans* const plans = savedPlans();
+    const bool chained = mKept && plans != nullptr;
+    mWalked = true;
+    if (chained)
+        savePlan(*plans);
+    mKept = false;
+    mRiders.clear();
+    if (plans != nullptr) {
+        plans->mStates.clear();
+        plans->mPlanAt.clear();
+        plans->mFlatAt.clear();
+    }
     mPlan.clear();
     mFlat.clear();
     mFlatCount = 0;
@@ -163,19 +466,19 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mFlatLeftOut = false;
     mStood.clear();
     mStorages.clear();
+    mAllEdits = allEdits;
     mLastWork = mOps.size();
-    const uint32_t current = keptCellKey(p.mCurrentKf);
-    const uint32_t next = keptCellKey(p.mNextKf);
-    const bool settled = mWalked && current == mWalkedCurrent && next == mWalkedNext &&
-                         outside == mWalkedOutside;
-    mWalked = true;
     mWalkedCurrent = current;
     mWalkedNext = next;
     mWalkedOutside = outside;
     const bool keep =
-        settled && interpolatesOnly(p) && sKeeping.load(std::memory_order_relaxed);
-    bool keyable = true;
+        (settled || chained) && interpolatesOnly(p) && sKeeping.load(std::memory_order_relaxed);
+    // With room for saved plans, what the plan knows of each value.
+    CSavedPlans* const noting = keep ? plans : nullptr;
     const size_t n = mOps.size();
+    if (noting != nullptr)
+        noting->mStates.resize(n, CState{0, 0, CState::kUnknown});
+    bool keyable = true;
     for (size_t i = 0; i < n; ++i) {
         // Each value's lines are cold on such a field: asked for a few
         // values ahead, their misses overlap rather than queue.
@@ -188,8 +491,13 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
         CEMemKeptVisit k;
         if (o->keepThroughSegment(p, k, mOutsideStores)) {
             keyable = noteStorage(k) && keyable;
-            if (k.mKind == CEMemKeptVisit::kSkip || k.mKind == CEMemKeptVisit::kTell)
+            if (k.mKind == CEMemKeptVisit::kSkip || k.mKind == CEMemKeptVisit::kTell) {
                 mStood.push_back(o);
+                if (noting != nullptr)
+                    noting->mStates[i] = {
+                        k.mBits, 0,
+                        k.mKind == CEMemKeptVisit::kTell ? CState::kTold : CState::kFixed};
+            }
             if (k.mKind == CEMemKeptVisit::kSkip ||
                 (k.mKind == CEMemKeptVisit::kTell && rides(k.mpTold)))
                 continue;
@@ -204,15 +512,22 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
         bool flat = false;
         if (k.mKind == CEMemKeptVisit::kPath && staysPut(k, stands, held, flat)) {
             mFlatLeftOut = mFlatLeftOut || flat;
+            if (noting != nullptr)
+                noting->mStates[i] = {bitsOf(k.mValue), 0, CState::kFixed};
             continue;
         }
+        if (noting != nullptr)
+            noting->mPlanAt.push_back(static_cast<uint32_t>(i));
         mPlan.push_back({o, k.mpGroup, k.mpTold, k.mpStore, k.mA, k.mOutgoing, k.mB, k.mIncoming,
                          k.mLo, k.mHi, k.mValue, k.mKind, stands, held});
     }
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
-    if (mKept)
-        setFlatAside();
+    if (mKept) {
+        setFlatAside(noting);
+        if (noting != nullptr)
+            noteStates(*noting);
+    }
     if (!mKept)
         mRiders.clear();
     mRiding = !mRiders.empty();
@@ -222,14 +537,14 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
 
 // With nothing in the plan that visits, its floats only store their own
 // values: those set aside are walked after the rest, in their order.
-void CEMemInterpRun::setFlatAside() {
+void CEMemInterpRun::setFlatAside(CSavedPlans* plans) {
     for (const CEntry& k : mPlan)
         if (k.mKind == CEMemKeptVisit::kVisit)
             return;
     size_t kept = 0;
     for (const CEntry& k : mPlan) {
-        bool aside = isFlat(k.mKind, k.mHoldStands, k.mHeld, k.mA, k.mOutgoing, k.mB,
-                            k.mIncoming, k.mValue, k.mLo, k.mHi);
+        bool aside = isFlat(k.mKind, k.mHoldStands, k.mHeld, k.mA, k.mOutgoing, k.mB, k.mIncoming,
+                            k.mValue, k.mLo, k.mHi);
         if (aside) {
             size_t v = 0;
             while (v < mFlatCount && bitsOf(mFlatValues[v]) != bitsOf(k.mA))
@@ -238,12 +553,29 @@ void CEMemInterpRun::setFlatAside() {
                 mFlatValues[mFlatCount++] = k.mA;
             aside = v < mFlatCount;
         }
-        if (aside)
+        const size_t j = static_cast<size_t>(&k - mPlan.data());
+        if (aside) {
             mFlat.push_back(k);
-        else
+            if (plans != nullptr)
+                plans->mFlatAt.push_back(plans->mPlanAt[j]);
+        } else {
+            if (plans != nullptr)
+                plans->mPlanAt[kept] = plans->mPlanAt[j];
             mPlan[kept++] = k;
+        }
     }
     mPlan.erase(mPlan.begin() + static_cast<std::ptrdiff_t>(kept), mPlan.end());
+    if (plans != nullptr)
+        plans->mPlanAt.resize(kept);
+}
+
+// Where the kept plan holds each float it blends.
+void CEMemInterpRun::noteStates(CSavedPlans& plans) {
+    for (size_t j = 0; j < mPlan.size(); ++j)
+        if (mPlan[j].mKind == CEMemKeptVisit::kPath)
+            plans.mStates[plans.mPlanAt[j]] = {0, static_cast<uint32_t>(j), CState::kPlan};
+    for (size_t j = 0; j < mFlat.size(); ++j)
+        plans.mStates[plans.mFlatAt[j]] = {0, static_cast<uint32_t>(j), CState::kFlat};
 }
 
 // The same operations on the same operands as a flat float's blend.

@@ -4,7 +4,8 @@
 // count, moved for them all by one tick count, or a float's blend of its
 // kept cells, stored only when it moves),
 // and walks everything again when the segment, a storage's edit count or
-// its count of stores from outside the field moves.
+// its count of stores from outside the field moves; a segment met again
+// takes the plan it was kept by before while that plan's counts stand.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 class alignas(64) CEMemInterpRun {
 public:
     CEMemInterpRun() = default;
+    ~CEMemInterpRun();
     CEMemInterpRun(const CEMemInterpRun&) = delete;
     CEMemInterpRun& operator=(const CEMemInterpRun&) = delete;
 
@@ -35,6 +37,10 @@ public:
     size_t lastFieldWork() const { return mLastWork; }
     // How many values a kept field steps through, for tests.
     size_t keptSteps() const { return mKept ? mPlan.size() : 0; }
+    // The runs' lists are complete (the features are built): each run
+    // waiting for it gets its room for saved plans, in one allocation; a
+    // run that grows later gets it at its add. Never on the field.
+    static void makeRooms();
     // Off: every field walks everything (a comparison keeps nothing).
     static void setKeeping(bool on) { sKeeping.store(on, std::memory_order_relaxed); }
 
@@ -57,13 +63,100 @@ private:
         bool mHeld;
     };
 
+    // What a kept plan knows of each value of the run, by its place: the
+    // bits it stands at (a step, or a float left out), the plan's entry or
+    // set-aside float that holds it, or nothing (visited each field).
+    struct CState {
+        // kTold: a step whose panels' count the plan moves.
+        enum eKind : uint8_t { kUnknown, kFixed, kTold, kPlan, kFlat };
+        uint64_t mBits;
+        uint32_t mAt;
+        eKind mKind;
+    };
+    // A list in a run's room for saved plans: it holds as many as the room
+    // was made for, and never allocates.
+    template <class T>
+    struct CRoomList {
+        T* mData = nullptr;
+        uint32_t mSize = 0;
+        size_t size() const { return mSize; }
+        bool empty() const { return mSize == 0; }
+        T* data() const { return mData; }
+        T* begin() const { return mData; }
+        T* end() const { return mData + mSize; }
+        T& operator[](size_t i) const { return mData[i]; }
+        void clear() { mSize = 0; }
+        void push_back(const T& v) { mData[mSize++] = v; }
+        void resize(size_t n) { mSize = static_cast<uint32_t>(n); }
+        void resize(size_t n, const T& v) {
+            for (size_t i = mSize; i < n; ++i)
+                mData[i] = v;
+            mSize = static_cast<uint32_t>(n);
+        }
+    };
+    // A plan made for an earlier segment and the key it was made under: a
+    // segment met again (the next loop of an effect) takes it on its first
+    // field while its key stands and every value stands where it asks.
+    struct CSaved {
+        CRoomList<CEntry> mPlan;
+        CRoomList<CEntry> mFlat;
+        CRoomList<CStorageEdits> mStorages;
+        CRoomList<CParamIdentity*> mRiders;
+        CRoomList<CState> mStates;
+        uint64_t mAllEdits = 0;
+        uint32_t mCurrent = 0;
+        uint32_t mNext = 0;
+        uint32_t mOutside = 0;
+        uint32_t mUsed = 0;
+        bool mKept = false;
+        bool mFlatLeftOut = false;
+        uint8_t mFlatCount = 0;
+        float mFlatValues[8] = {};
+    };
+    static constexpr size_t kSaved = 3;
+    // Apart from the run (features hold their runs inline, and a kept field
+    // reads none of it), in one allocation with its lists: the kept plan's
+    // states of the values, the plans of other segments (least used first
+    // out), and room for a plan made.
+    struct CRoomBlock;
+    struct CSavedPlans {
+        CRoomBlock* mpBlock = nullptr;
+        // How many values each list holds.
+        size_t mRoom = 0;
+        CRoomList<CState> mStates;
+        CSaved mSaved[kSaved];
+        uint32_t mUses = 0;
+        // While a plan is made: the place in the run of each entry.
+        CRoomList<uint32_t> mPlanAt;
+        CRoomList<uint32_t> mFlatAt;
+        // The values a saved plan taken puts where it asks first.
+        CRoomList<uint32_t> mFixups;
+
+        static size_t listBytes(size_t room);
+        void carveLists(char*& at);
+        static void release(CSavedPlans* plans);
+    };
+
     bool keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits);
+    template <class Storages>
+    static bool storagesStand(const Storages& storages, uint64_t& seen, uint64_t allEdits);
+    template <class ForEach>
+    static void makeRoomsOf(ForEach forEach);
+    // The room for saved plans, when made and holding every value.
+    CSavedPlans* savedPlans() const {
+        CSavedPlans* plans = mSavedPlans.load(std::memory_order_acquire);
+        return plans != nullptr && plans->mRoom >= mOps.size() ? plans : nullptr;
+    }
+    void swapPlan(CSavedPlans& plans, CSaved& s);
+    void savePlan(CSavedPlans& plans);
+    bool takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t outside, uint64_t allEdits);
+    void noteStates(CSavedPlans& plans);
     void walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdits);
     void walkKept(CInterpParams& p);
     bool noteStorage(const CEMemKeptVisit& k);
     bool holdStands(const CKfPathGroupDefault* g) const;
     bool rides(CParamIdentity* told);
-    void setFlatAside();
+    void setFlatAside(CSavedPlans* plans);
     bool flatValuesMove(const CInterpParams& p) const;
     size_t walkFlat(const CInterpParams& p);
 
@@ -79,8 +172,9 @@ private:
     // last found standing: while they stand, no count is read.
     uint64_t mAllEdits = 0;
     // The last whole walk's segment and outside count, the key of a kept
-    // plan: a run is asked what it keeps only on a field that moved
-    // neither, so a segment's first field costs no more than a plain walk.
+    // plan: a run is asked what it keeps on a field that moved neither, or
+    // after a kept field, so a segment's first field costs no more than a
+    // plain walk unless its plan is to be saved.
     uint32_t mWalkedCurrent = 0;
     uint32_t mWalkedNext = 0;
     uint32_t mWalkedOutside = 0;
@@ -110,5 +204,13 @@ private:
     // The values that only move their panels' count ride this run's ticks,
     // moved once a kept field (number taken at the first such value).
     std::vector<CParamIdentity*> mRiders;
+    // The room for saved plans, made in one piece once the run's list is
+    // complete (makeRooms), or at an add after that; none before: no plan
+    // is saved. Published to the field by its pointer.
+    std::atomic<CSavedPlans*> mSavedPlans{nullptr};
+    // Awaiting its room (makeRooms).
+    CEMemInterpRun* mPendingPrev = nullptr;
+    CEMemInterpRun* mPendingNext = nullptr;
+    std::atomic<bool> mPending{false};
     static inline std::atomic<bool> sKeeping{true};
 };

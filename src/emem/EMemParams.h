@@ -353,6 +353,9 @@ struct CEMemKeptVisit {
     CParamIdentity* mpTold = nullptr;
     const CEMemSublevelStorage* mpStorage = nullptr;
     uint32_t mEdits = 0;
+    // kSkip, kTell: the value's bits, by which a run's kept plans tell what
+    // the value stands at.
+    uint64_t mBits = 0;
     // kPath: the segment's two cells, the range, the value the field left
     // and the store of a moved value, which answers the value it leaves.
     float mA = 0.0f;
@@ -501,6 +504,8 @@ public:
                 this->mSetCount != 0 || this->mHasChanged)
                 return false;
             k.mKind = kRegParamSimple<T> ? CEMemKeptVisit::kTell : CEMemKeptVisit::kSkip;
+            static_assert(sizeof(T) <= sizeof(k.mBits));
+            std::memcpy(&k.mBits, &mStep.mValue, sizeof(T));
             k.mpTold = this;
             k.mpStorage = storage().sublevelStorage();
             k.mEdits = edits;
@@ -854,17 +859,17 @@ public:
     using Base::valueIsFactoryDefault;
 
     bool addressesValue(CRegisterParamsSystemInfo& info) override {
-        return addressed(info) != nullptr;
+        return read(info) != nullptr;
     }
     bool valueIsFactoryDefault(CRegisterParamsSystemInfo& info) override {
-        const T* v = addressed(info);
+        const T* v = read(info);
         return !v || *v == this->rangeFactoryDefault();
     }
     void setToCurrentFactoryDefault(CRegisterParamsSystemInfo& info) override {
         assign(info, this->rangeFactoryDefault());
     }
     bool streamOut(std::iostream& s, CRegisterParamsSystemInfo& info) override {
-        const T* v = addressed(info);
+        const T* v = read(info);
         if (!v)
             return false;
         regParamPrint(s, *v);
@@ -892,6 +897,15 @@ protected:
         if (!keyframeCarriesValue(info) || !this->storage().isRegistered())
             return nullptr;
         return &this->storage()[info.getRegisterNumber()];
+    }
+    // What a save reads: the cell's read moves no edit count, so what the
+    // field keeps of the cells stands through it.
+    const T* read(CRegisterParamsSystemInfo& info) {
+        if (info.isUseCWB())
+            return &this->value();
+        if (!keyframeCarriesValue(info) || !this->storage().isRegistered())
+            return nullptr;
+        return &this->storage().readValue(info.getRegisterNumber());
     }
     // The working value goes through the parameter's one store.
     void assign(CRegisterParamsSystemInfo& info, const T& v) {

@@ -7,6 +7,7 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemEnableLevel.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/EMemLevelMappedSublevels.h"
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
@@ -26,6 +27,8 @@ eIOCReturnType CFrFeatureMasterEMem::processMsg(CFrameMsg& msg) {
     if (type == kIOCOpTypeOpActionCustom)
         return processOpAction(msg);
     if (type == kIOCOpTypeIOCReadySet) {
+        // Every feature has built its interpolation runs by now.
+        CEMemInterpRun::makeRooms();
         createLevels();
         // Each level once, however its enables are joined.
         std::bitset<kLevels> passed;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InertFeature.h"
@@ -1247,6 +1248,205 @@ TEST(KeptWalkRuns, FloatsOfTwoEqualCellsFollowEveryBlendThatMovesThem) {
                   "");
         EXPECT_EQ(steps, 1u) << "the flat floats were not set aside";
         EXPECT_GT(moved, 0) << "no blend moved a flat float";
+    }
+}
+
+// A run's plans are kept per segment: an effect looped (two segments, the
+// end on its last keyframe, then the first again) takes, on the first field
+// of a segment met again, the plan it made there, with the floats it blends
+// where the last plan left them and the values it left out put back by their
+// own walk (a float at +0 in one segment only, a step). Against a twin that
+// walks everything, field by field over four loops, through an edit or an
+// outside store in the second loop: the plans made before it must not be
+// taken. A run's room for its saved plans is made once its list is complete
+// (the first twins of the process, at makeRooms) or, for a run that grows
+// after that, at its adds, made again as its list outgrows it.
+TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
+    constexpr int kFields = 8;
+    struct Rig {
+        static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+        explicit Rig(bool flipping) : sublevel(feature) {
+            feature.add(w);
+            feature.add(z);
+            feature.add(step);
+            feature.add(on);
+            feature.add(flip);
+            sublevel.registerParams();
+            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+            const float xs[] = {0.0f, 4.0f, -2.0f};
+            const float zs[] = {0.0f, 0.0f, 3.0f};
+            const short steps[] = {1, 1, 2};
+            for (int k = 0; k < 3; ++k) {
+                feature.mX = xs[k];
+                feature.mY = 1.25f;
+                w = 0.7f;
+                z = zs[k];
+                step = steps[k];
+                on = true;
+                flip = !flipping || k == 1;
+                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
+                CKfLearnSubOp op =
+                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+                sublevel.learnRegister(op);
+            }
+            run.add(feature.mGroup);
+            run.addOne(feature.mX);
+            run.addOne(feature.mY);
+            run.addOne(w);
+            run.addOne(z);
+            run.addOne(step);
+            run.addOne(on);
+            run.addOne(flip);
+        }
+        // Segments 0 and 1, then 2: the end, on the last keyframe.
+        void field(int segment, float t, bool keep) {
+            CInterpParams p = runAt(cell(segment), cell(segment < 2 ? segment + 1 : 2), t);
+            CEMemInterpRun::setKeeping(keep);
+            run.interpolate(p);
+            CEMemInterpRun::setKeeping(true);
+        }
+        void learnInto(int k) {
+            CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, cell(k), true, false,
+                             CKfCellID::mUnspecified);
+            sublevel.learnRegister(op);
+        }
+        InterpFeature feature;
+        CRegParamInterpScreenUnit w{feature.mGroup, 4105, 0.0f, -16.0f, 16.0f, 0.25f};
+        CRegParamInterpScreenUnit z{feature.mGroup, 4106, 0.0f, -16.0f, 16.0f, 0.25f};
+        CRegParamState step{4107, 0, 0, 3};
+        CRegParamBool on{4108, false};
+        CRegParamBool flip{4109, false};
+        CEMemSublevel sublevel;
+        CEMemInterpRun run;
+    };
+    const auto difference = [](Rig& a, Rig& b) -> std::string {
+        const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+        const struct {
+            const char* name;
+            CRegParamInterpScreenUnit& a;
+            CRegParamInterpScreenUnit& b;
+        } floats[] = {{"x", a.feature.mX, b.feature.mX},
+                      {"y", a.feature.mY, b.feature.mY},
+                      {"w", a.w, b.w},
+                      {"z", a.z, b.z}};
+        for (const auto& f : floats) {
+            if (!same(f.a.getVal(), f.b.getVal()))
+                return std::string(f.name) + " " + std::to_string(f.a.getVal()) + " against " +
+                       std::to_string(f.b.getVal());
+            if (f.a.getCPLChangeCount() != f.b.getCPLChangeCount())
+                return std::string(f.name) + "'s change count";
+        }
+        if (a.step.getVal() != b.step.getVal() ||
+            a.step.getCPLChangeCount() != b.step.getCPLChangeCount())
+            return "the step";
+        for (const auto& [x, y] : {std::pair<CRegParamBool&, CRegParamBool&>{a.on, b.on},
+                                   std::pair<CRegParamBool&, CRegParamBool&>{a.flip, b.flip}})
+            if (x.getBoolVal() != y.getBoolVal() || x.getCPLChangeCount() != y.getCPLChangeCount())
+                return std::string(&x == &a.on ? "on" : "flip") + " " +
+                       std::to_string(x.getCPLChangeCount()) + " against " +
+                       std::to_string(y.getCPLChangeCount());
+        if (a.feature.mGroup.isHoldOn() != b.feature.mGroup.isHoldOn() ||
+            a.feature.mGroup.mHoldOn.getCPLChangeCount() !=
+                b.feature.mGroup.mHoldOn.getCPLChangeCount())
+            return "the hold";
+        return "";
+    };
+    const struct {
+        const char* change;
+        int segment;  // in the second loop, before this segment's field
+        int field;
+        std::function<void(Rig&)> apply;
+        bool keptThrough = false;  // the field after it keeps its plan
+    } changes[] = {
+        {"nothing", 0, 0, [](Rig&) {}},
+        {"x's range narrowed", 1, 3, [](Rig& r) { r.feature.mX.setMin(1.0f); }},
+        {"x set", 1, 3, [](Rig& r) { r.feature.mX = 5.0f; }},
+        {"x learned into keyframe 0", 1, 3,
+         [](Rig& r) {
+             r.feature.mX = 1.5f;
+             r.learnInto(0);
+         }},
+        {"keyframe 0 learned again where the values stand", 1, 3,
+         [](Rig& r) {
+             CKfLearnSubOp op = learnOp({0.0f, 0.5f, 1.5f}, 0);
+             r.sublevel.learnRegister(op);
+         }},
+        {"y learned into keyframe 2", 0, 3,
+         [](Rig& r) {
+             r.feature.mY = -1.0f;
+             r.learnInto(2);
+         }},
+        {"z set before the first segment", 0, 0, [](Rig& r) { r.z = 2.0f; }},
+        {"z's range raised above 0", 1, 2, [](Rig& r) { r.z.setMin(0.5f); }},
+        {"w set off its value before the end", 2, 0, [](Rig& r) { r.w = 0.75f; }},
+        {"the step set", 0, 3, [](Rig& r) { r.step = 3; }},
+        {"the step learned into keyframe 1", 0, 3,
+         [](Rig& r) {
+             r.step = 3;
+             r.learnInto(1);
+         }},
+        {"the boolean set", 1, 3, [](Rig& r) { r.on = false; }},
+        {"the hold set", 1, 3, [](Rig& r) { r.feature.mGroup.setPathOnHold(true); }},
+        // A register's save reads its cells and moves no edit count: the
+        // plan kept stands through it.
+        {"every value saved from keyframes 0 and 1", 1, 3,
+         [](Rig& r) {
+             for (int k = 0; k < 2; ++k) {
+                 RegFile file(Rig::cell(k));
+                 file.write(r.feature.mX);
+                 file.write(r.feature.mY);
+                 file.write(r.w);
+                 file.write(r.z);
+                 file.write(r.step);
+                 file.write(r.on);
+                 file.write(r.flip);
+             }
+         },
+         true},
+    };
+    for (const auto& [flipping, grown] :
+         {std::pair{false, false}, std::pair{true, false}, std::pair{false, true},
+          std::pair{true, true}}) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.change) + (flipping ? ", a boolean stepping" : "") +
+                         (grown ? ", the run grown after the rooms were made" : ""));
+            if (grown)
+                CEMemInterpRun::makeRooms();
+            Rig whole(flipping);
+            Rig kept(flipping);
+            if (!grown)
+                CEMemInterpRun::makeRooms();
+            std::string first;
+            int taken = 0;
+            for (int loop = 0; loop < 4 && first.empty(); ++loop) {
+                for (int segment = 0; segment < 3 && first.empty(); ++segment) {
+                    for (int f = 0; f < (segment < 2 ? kFields : 1) && first.empty(); ++f) {
+                        if (loop == 1 && segment == c.segment && f == c.field) {
+                            c.apply(whole);
+                            c.apply(kept);
+                        }
+                        const float t = static_cast<float>(f) / kFields;
+                        whole.field(segment, t, false);
+                        kept.field(segment, t, true);
+                        std::string d = difference(whole, kept);
+                        if (d.empty() && c.keptThrough && loop == 1 && segment == c.segment &&
+                            f == c.field && kept.run.lastFieldWork() == kept.run.size())
+                            d = "the plan was not kept through it";
+                        if (!d.empty())
+                            first = "loop " + std::to_string(loop) + " segment " +
+                                    std::to_string(segment) + " field " + std::to_string(f) +
+                                    ": " + d;
+                        if (loop == 3 && f == 0 && kept.run.lastFieldWork() < kept.run.size())
+                            ++taken;
+                    }
+                }
+            }
+            EXPECT_EQ(first, "");
+            // Each first field of the last loop takes its segment's plan; with
+            // a boolean that moves at each keyframe (its panels' count rides
+            // the plan's ticks), only the start, where it stands as at the end.
+            EXPECT_EQ(taken, flipping ? 1 : 3) << "plans taken again";
+        }
     }
 }
 
