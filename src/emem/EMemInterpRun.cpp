@@ -13,6 +13,9 @@ namespace {
 // Room for the storages a run's values live in (one, in practice); a run
 // over more is walked whole, so the field never allocates.
 constexpr size_t kStorageRoom = 4;
+// A run's first room: most runs hold a few dozen values, and each growth
+// makes the room again.
+constexpr size_t kFirstRoom = 16;
 
 // How far ahead a whole walk asks for a value's lines, and which: a value
 // reached through its register interface sits at the end of its object, the
@@ -75,6 +78,8 @@ void CEMemRegOpsIF::addInterpolatedTo(CEMemInterpRun& run) {
 }
 
 void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
+    if (mOps.size() == mOps.capacity())
+        mOps.reserve(mOps.capacity() < kFirstRoom ? kFirstRoom : 2 * mOps.capacity());
     mOps.push_back(&o);
     // Room for every value, so the field never allocates; grown as the
     // values' own list grows, not one more at each add.
