@@ -13,9 +13,6 @@ namespace {
 // Room for the storages a run's values live in (one, in practice); a run
 // over more is walked whole, so the field never allocates.
 constexpr size_t kStorageRoom = 4;
-// A run's first room: most runs hold a few dozen values, and each growth
-// makes the room again.
-constexpr size_t kFirstRoom = 16;
 
 // How far ahead a whole walk asks for a value's lines, and which: a value
 // reached through its register interface sits at the end of its object, the
@@ -78,30 +75,16 @@ void CEMemRegOpsIF::addInterpolatedTo(CEMemInterpRun& run) {
 }
 
 void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
-    if (mOps.size() == mOps.capacity())
-        mOps.reserve(mOps.capacity() < kFirstRoom ? kFirstRoom : 2 * mOps.capacity());
     mOps.push_back(&o);
     // Room for every value, so the field never allocates; grown as the
     // values' own list grows, not one more at each add.
-    if (mOps.capacity() > mRoom)
-        makeRoom(mOps.capacity());
+    const size_t room = mOps.capacity();
+    mPlan.reserve(room);
+    mFlat.reserve(room);
+    mStood.reserve(room);
+    mRiders.reserve(room);
     mStorages.reserve(kStorageRoom);
     mKept = false;
-}
-
-// The four lists in one block: a start-up makes a few thousand runs.
-void CEMemInterpRun::makeRoom(size_t values) {
-    const size_t entries = values * sizeof(CEntry);
-    const size_t pointers = values * sizeof(void*);
-    std::unique_ptr<std::byte[], CRoomFree> room(static_cast<std::byte*>(
-        ::operator new(2 * entries + 2 * pointers, std::align_val_t{alignof(CEntry)})));
-    std::byte* at = room.get();
-    mPlan.moveTo(reinterpret_cast<CEntry*>(at));
-    mFlat.moveTo(reinterpret_cast<CEntry*>(at + entries));
-    mStood.moveTo(reinterpret_cast<const CEMemRegOpsIF**>(at + 2 * entries));
-    mRiders.moveTo(reinterpret_cast<CParamIdentity**>(at + 2 * entries + pointers));
-    mpRoom = std::move(room);
-    mRoom = values;
 }
 
 void CEMemInterpRun::interpolate(CInterpParams& p) {
@@ -260,7 +243,7 @@ void CEMemInterpRun::setFlatAside() {
         else
             mPlan[kept++] = k;
     }
-    mPlan.shrink(kept);
+    mPlan.erase(mPlan.begin() + static_cast<std::ptrdiff_t>(kept), mPlan.end());
 }
 
 // The same operations on the same operands as a flat float's blend.

@@ -8,10 +8,7 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "emem/EMemParams.h"
@@ -60,40 +57,6 @@ private:
         bool mHeld;
     };
 
-    // A list in room the run made for it: it never grows by itself, so the
-    // field never allocates.
-    template <class T>
-    class CRoomList {
-    public:
-        void push_back(const T& v) { new (mpAt + mSize++) T(v); }
-        void clear() { mSize = 0; }
-        void shrink(size_t n) { mSize = n; }
-        size_t size() const { return mSize; }
-        bool empty() const { return mSize == 0; }
-        T* begin() { return mpAt; }
-        T* end() { return mpAt + mSize; }
-        const T* begin() const { return mpAt; }
-        const T* end() const { return mpAt + mSize; }
-        T& operator[](size_t i) { return mpAt[i]; }
-        const T& operator[](size_t i) const { return mpAt[i]; }
-        // Moves the entries to room of at least size() more.
-        void moveTo(T* at) {
-            for (size_t i = 0; i < mSize; ++i)
-                new (at + i) T(mpAt[i]);
-            mpAt = at;
-        }
-
-    private:
-        T* mpAt = nullptr;
-        size_t mSize = 0;
-    };
-    struct CRoomFree {
-        void operator()(std::byte* p) const {
-            ::operator delete(p, std::align_val_t{alignof(CEntry)});
-        }
-    };
-
-    void makeRoom(size_t values);
     bool keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits);
     void walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdits);
     void walkKept(CInterpParams& p);
@@ -108,9 +71,9 @@ private:
     // the next field, and each line more is a miss more.
     // What the kept fields do, in the run's order; values that only stand
     // are left out.
-    CRoomList<CEntry> mPlan;
+    std::vector<CEntry> mPlan;
     // The plan's floats with two equal cells and flat slopes, set aside.
-    CRoomList<CEntry> mFlat;
+    std::vector<CEntry> mFlat;
     size_t mLastWork = 0;
     // Every storage's edits as they stood before the storages' counts were
     // last found standing: while they stand, no count is read.
@@ -142,13 +105,10 @@ private:
 
     std::vector<CEMemRegOpsIF*> mOps;
     // The values the plan's walk found standing through the segment.
-    CRoomList<const CEMemRegOpsIF*> mStood;
+    std::vector<const CEMemRegOpsIF*> mStood;
     std::vector<CStorageEdits> mStorages;
     // The values that only move their panels' count ride this run's ticks,
     // moved once a kept field (number taken at the first such value).
-    CRoomList<CParamIdentity*> mRiders;
-    // One block for the four lists, each with room for mRoom values.
-    std::unique_ptr<std::byte[], CRoomFree> mpRoom;
-    size_t mRoom = 0;
+    std::vector<CParamIdentity*> mRiders;
     static inline std::atomic<bool> sKeeping{true};
 };
