@@ -978,7 +978,8 @@ public:
     void initUserDefaultRegister() override {}
 };
 
-// Every register of a header parameter starts at the range default.
+// Every register of a two-set header parameter starts at the range default
+// (the user default's cell of the set in force).
 template <class P>
 void fillHeaderRegisters(P& p) {
     for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
@@ -1034,10 +1035,13 @@ public:
     CRegParamHdrTemplate(unsigned short pid, eCPLWritability writability, T def, T lo, T hi)
         : Base(pid, writability, def, lo, hi) {
         CRangedCommonBase<T, CNonDualParam<T> >::setFactoryDefault(def);
-        fillHeaderRegisters(*this);
+        // Every register starts at the range default.
+        this->storage().fill(this->getDefault());
     }
     // A copy starts from the defaults, as a new parameter does.
-    CRegParamHdrTemplate(const CRegParamHdrTemplate& o) : Base(o) { fillHeaderRegisters(*this); }
+    CRegParamHdrTemplate(const CRegParamHdrTemplate& o) : Base(o) {
+        this->storage().fill(this->getDefault());
+    }
     using Base::operator=;
     static constexpr const char* kElementName = "RegHdr";
 
@@ -1098,9 +1102,12 @@ public:
         : Base(pid, writability, def) {
         this->mDefault = def;
         setFactoryDefault(def);
-        fillHeaderRegisters(*this);
+        // Every register starts at the default.
+        this->storage().fill(this->getDefault());
     }
-    CRegParamHdrSimple(const CRegParamHdrSimple& o) : Base(o) { fillHeaderRegisters(*this); }
+    CRegParamHdrSimple(const CRegParamHdrSimple& o) : Base(o) {
+        this->storage().fill(this->getDefault());
+    }
     using Base::operator=;
     void setFactoryDefault(T v) { this->mFactoryDefault = v; }
     T getFactoryDefault() const { return this->mFactoryDefault; }

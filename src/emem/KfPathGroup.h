@@ -6,6 +6,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "api/cpi/VectorQuat.h"
 #include "core/FeatureBase.h"
@@ -181,7 +182,7 @@ public:
     void paramChanged() override;
     const CPathType& getTypeObject(eKfPathType type) const;
     void typeChanged(eKfPathType type) { mpTypeObject = &getTypeObject(type); }
-    const std::list<CRecalcIF*>& getRecalcList() const { return mRecalcList; }
+    const std::vector<CRecalcIF*>& getRecalcList() const { return mRecalcList; }
 
     void calcDerivatives(CPathDerivatives<float>& d, const CKfCellID& cell, float prev, float cur,
                          float next) const override;
@@ -220,6 +221,7 @@ private:
     // The path object chosen by the type stored at a keyframe.
     const CPathType& pathAt(const CKfCellID& cell) const;
 
-    std::list<CRecalcIF*> mRecalcList;
+    // One entry a member: a start-up registers tens of thousands.
+    std::vector<CRecalcIF*> mRecalcList;
     ObjMap* mpObjMap;
 };

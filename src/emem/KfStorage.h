@@ -578,6 +578,8 @@ public:
     static uint32_t getSize() { return CEMemRegisterID::kLastEntry; }
     // Its values are its own: always there to read and write.
     static bool isRegistered() { return true; }
+    // Every register's value at once (every register has a slot).
+    void fill(const T& v) { std::fill(mValues.begin(), mValues.end(), v); }
 
     // A register without a slot reads the user default and keeps nothing.
     T& operator[](const CEMemRegisterID& reg) {

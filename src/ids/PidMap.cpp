@@ -1228,6 +1228,12 @@ CPidMap::CPidMap() {
     for (const PidName& entry : kPidNames) {
         mNames.emplace(entry.pid, entry.name);
     }
+    // Greater PID first: the first entry is the largest.
+    if (!mNames.empty() && mNames.begin()->first >= 0)
+        mByPid.resize(static_cast<size_t>(mNames.begin()->first) + 1, nullptr);
+    for (const auto& [pid, name] : mNames)
+        if (pid >= 0)
+            mByPid[static_cast<size_t>(pid)] = &name;
 }
 
 CPidMap::~CPidMap() = default;
@@ -1240,9 +1246,15 @@ CPidMap& CPidMap::getMap() {
 }
 
 std::string CPidMap::getMapString(PIDType pid) {
-    // find, never operator[]: the table is read by many threads without a lock and
-    // must not grow when asked for an unnamed PID.
-    const auto& names = getMap().mNames;
-    const auto it = names.find(pid);
-    return it == names.end() ? std::string() : it->second;
+    return nameOf(pid);
+}
+
+const std::string& CPidMap::nameOf(PIDType pid) {
+    // Read by many threads without a lock: the table never changes once built.
+    static const std::string kNoName;
+    const std::vector<const std::string*>& byPid = getMap().mByPid;
+    const auto at = static_cast<size_t>(static_cast<unsigned>(pid));
+    if (pid < 0 || at >= byPid.size() || byPid[at] == nullptr)
+        return kNoName;
+    return *byPid[at];
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ids/PIDType.h"
 
@@ -17,6 +18,9 @@ public:
     // A copy of the name of pid; empty for a PID the table does not hold. A PID kept as an
     // unsigned 16-bit number must be widened without sign before it is cast to PIDType.
     static std::string getMapString(PIDType pid);
+    // The name itself, held by the table for the process's life; an empty text for a PID
+    // the table does not hold.
+    static const std::string& nameOf(PIDType pid);
 
     CPidMap(const CPidMap&) = delete;
     CPidMap& operator=(const CPidMap&) = delete;
@@ -27,4 +31,6 @@ private:
 
     // Greater PID first.
     std::map<PIDType, std::string, std::greater<PIDType>> mNames;
+    // The same names by PID (null where none): every parameter asks for its name once.
+    std::vector<const std::string*> mByPid;
 };

@@ -45,7 +45,11 @@ CAppObj* CparamFeatureList::getOwner() const {
 
 ObjMap::ObjMap()
     : mPrintRegistry(false),
+      mParamMap(ParamMap::allocator_type(&mParamPool)),
       mLastParamInsert(mParamMap.end()),
+      mEventMap(EventMap::allocator_type(&mEventPool)),
+      mListMap(ListMap::allocator_type(&mListPool)),
+      mMailBoxMap(MailBoxMap::allocator_type(&mMailBoxPool)),
       mpMutex(new CSyncMutex(false, nullptr)) {}
 
 ObjMap::~ObjMap() {

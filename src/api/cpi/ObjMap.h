@@ -14,6 +14,7 @@
 #include "api/cpi/SysCPLIF.h"
 #include "ids/PIDType.h"
 #include "panellink/Enums_fwd.h"
+#include "runtime/NodePool.h"
 
 class CDeviceID;
 class CAppObj;
@@ -79,10 +80,20 @@ public:
 
 class ObjMap : public CSysCPLIF {
 public:
-    typedef std::map<CPid, CparamFeatureList> ParamMap;
-    typedef std::map<uint32_t, CAppObj*> EventMap;
-    typedef std::map<CListKey, CListMapValue> ListMap;
-    typedef std::map<uint32_t, CMailBoxIF*> MailBoxMap;
+    // A container's maps take their nodes from pools of their own: a start-up
+    // registers a few hundred thousand entries.
+    typedef std::map<CPid, CparamFeatureList, std::less<CPid>,
+                     CNodePoolAllocator<std::pair<const CPid, CparamFeatureList>>>
+        ParamMap;
+    typedef std::map<uint32_t, CAppObj*, std::less<uint32_t>,
+                     CNodePoolAllocator<std::pair<const uint32_t, CAppObj*>>>
+        EventMap;
+    typedef std::map<CListKey, CListMapValue, std::less<CListKey>,
+                     CNodePoolAllocator<std::pair<const CListKey, CListMapValue>>>
+        ListMap;
+    typedef std::map<uint32_t, CMailBoxIF*, std::less<uint32_t>,
+                     CNodePoolAllocator<std::pair<const uint32_t, CMailBoxIF*>>>
+        MailBoxMap;
 
     static constexpr int kUnregFailed = -1;
 
@@ -165,6 +176,11 @@ private:
     void unlockMap();
 
     bool mPrintRegistry;
+    // Before the maps: their nodes go back to the pools as the maps go.
+    CNodePool mParamPool;
+    CNodePool mEventPool;
+    CNodePool mListPool;
+    CNodePool mMailBoxPool;
     ParamMap mParamMap;
     ParamMap::iterator mLastParamInsert;  // end() after an erase
     EventMap mEventMap;

@@ -5,7 +5,7 @@
 CParamIdentity::CParamIdentity(unsigned short pid, eCPLWritability writability, const char* tag)
     : mPID(pid), mCPLWritability(writability), mTag(tag ? tag : "") {
     if (mTag.empty())
-        mTag = CPidMap::getMapString(static_cast<PIDType>(static_cast<int>(pid)));
+        mTag = CPidMap::nameOf(static_cast<PIDType>(static_cast<int>(pid)));
 }
 
 CParamIdentity::CParamIdentity(const CParamIdentity& o)
