@@ -118,7 +118,7 @@ bool CResizerMgr::getPayload(ePhysicalMEId me, int kind, int number,
     return true;
 }
 
-int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video) {
+int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video, uint32_t* pass) {
     static const ResizerFrameVideo frame;
     const Video v = (video ? *video : static_cast<const VideoIF&>(frame)).read();
     int n = 0;
@@ -131,7 +131,10 @@ int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video) {
     if (mKeptValid && writes == mKeptRecordWrites && mSlotWrites == mKeptSlotWrites &&
         max == mKeptMax && v.detected == mKeptVideo.detected && v.system == mKeptVideo.system &&
         v.aspect == mKeptVideo.aspect) {
-        std::copy(mKept, mKept + mKeptCount, records);
+        if (pass == nullptr || *pass != mKeptPass)
+            std::copy(mKept, mKept + mKeptCount, records);
+        if (pass)
+            *pass = mKeptPass;
         return mKeptCount;
     }
     // Each resizer's frills are cold by now and the pass reads each first
@@ -159,7 +162,11 @@ int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video) {
         mKeptVideo = v;
         mKeptSlotWrites = mSlotWrites;
         mKeptRecordWrites = writes;
+        if (++mKeptPass == 0)
+            mKeptPass = 1;
     }
+    if (pass)
+        *pass = mKeptValid ? mKeptPass : 0;
     return n;
 }
 
