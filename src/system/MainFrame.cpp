@@ -253,9 +253,6 @@ public:
     int resizerRecords(CResizerLL* records, int max) override {
         return CResizerMgr::getInstance().halCalc(records, max);
     }
-    int resizerRecordsSince(CResizerLL* records, int max, uint32_t& pass) override {
-        return CResizerMgr::getInstance().halCalc(records, max, nullptr, &pass);
-    }
     ResizerKeyerState resizerKeyerState(ePhysicalMEId slot, int keyer) override {
         CFrFeatureME* me = fieldME(slot);
         return me ? me->hcResizerKeyerState(keyer) : ResizerKeyerState{};

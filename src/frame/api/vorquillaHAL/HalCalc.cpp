@@ -112,9 +112,6 @@ public:
     int resizerRecords(CResizerLL* records, int max) override {
         return mResources.resizerRecords(records, max);
     }
-    int resizerRecordsSince(CResizerLL* records, int max, uint32_t& pass) override {
-        return mResources.resizerRecordsSince(records, max, pass);
-    }
     ResizerKeyerState keyerState(ePhysicalMEId me, int keyer) override {
         return mResources.resizerKeyerState(me, keyer);
     }

@@ -70,11 +70,6 @@ public:
     virtual const char* getPhysicalMEName(ePhysicalMEId) { return ""; }
     // The resizer manager's records of the field (at most max); the count.
     virtual int resizerRecords(CResizerLL*, int) { return 0; }
-    // The same with the manager's pass (CHalResizerCalc::SourceIF).
-    virtual int resizerRecordsSince(CResizerLL* records, int max, uint32_t& pass) {
-        pass = 0;
-        return resizerRecords(records, max);
-    }
     // What the resizer flash prevention reads of a keyer.
     virtual ResizerKeyerState resizerKeyerState(ePhysicalMEId, int) { return {}; }
     // The video adjustment that feeds mapped output 1 to 96 (its

@@ -53,26 +53,10 @@ void CHalResizerCalc::writeRecord(CResizerServices& s, const CResizerLL& r) {
 }
 
 void CHalResizerCalc::halCalcResizers(SourceIF& source) {
+    mKeptLastPass = 0;
     // Once for the pass: each resizer's setters read it again when they run.
     const auto detected = static_cast<unsigned>(CVideoReference().getLineRateDetected());
-    uint32_t pass = mPass;
-    const int count = source.resizerRecordsSince(mRecords, kMaxRecords, pass);
-    const uint32_t lineRateCodeWrites = CResizerServices::lineRateCodeWrites();
-    const bool stands = mAllKept && pass != 0 && pass == mPass && detected == mDetected &&
-                        lineRateCodeWrites == mLineRateCodeWrites;
-    mPass = pass;
-    mDetected = detected;
-    mLineRateCodeWrites = lineRateCodeWrites;
-    if (stands) {
-        for (int i = 0; i < mNumFlashKeyers; ++i) {
-            const FlashKeyer& f = mFlashKeyers[i];
-            halCalcResizerFlashPrevent(f.me, f.keyer, source.keyerState(f.me, f.keyer));
-        }
-        return;
-    }
-    mKeptLastPass = 0;
-    mNumFlashKeyers = 0;
-    int valid = 0;
+    const int count = source.resizerRecords(mRecords, kMaxRecords);
     for (int i = 0; i < count && i < kMaxRecords; ++i) {
         const CResizerLL& r = mRecords[i];
         const int me = static_cast<int>(r.mME);
@@ -80,11 +64,8 @@ void CHalResizerCalc::halCalcResizers(SourceIF& source) {
         if (me < 0 || me >= kNumPhysicalMEIds || n < 0 || n >= kNumKeyers ||
             (r.mKind != CResizerLL::kKeyer && r.mKind != CResizerLL::kBkgd))
             continue;
-        ++valid;
-        if (r.mKind == CResizerLL::kKeyer) {
-            mFlashKeyers[mNumFlashKeyers++] = {r.mME, n};
+        if (r.mKind == CResizerLL::kKeyer)
             halCalcResizerFlashPrevent(r.mME, n, source.keyerState(r.mME, n));
-        }
         CResizerServices& s = r.mKind == CResizerLL::kKeyer ? *mKeyer[me][n] : *mBkgd[me][n];
         Kept& kept = r.mKind == CResizerLL::kKeyer ? mKeptKeyer[me][n] : mKeptBkgd[me][n];
         const unsigned lineRate = s.lineRateCode(detected);
@@ -104,7 +85,6 @@ void CHalResizerCalc::halCalcResizers(SourceIF& source) {
         if (kept.sameFields > CResizerServices::kPipelineDepth)
             kept.sameFields = CResizerServices::kPipelineDepth + 1;
     }
-    mAllKept = mKeptLastPass == valid;
 }
 
 bool CHalResizerCalc::halCalcResizerFlashPrevent(ePhysicalMEId me, int k,

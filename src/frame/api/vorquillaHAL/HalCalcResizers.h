@@ -22,13 +22,6 @@ public:
         virtual ~SourceIF() = default;
         // Fills at most max records; the count.
         virtual int resizerRecords(CResizerLL* records, int max) = 0;
-        // The same with the source's pass: in, the pass whose records the
-        // buffer still holds (0 none); out, the pass given (0: not
-        // counted). A pass that stands leaves the buffer as it is.
-        virtual int resizerRecordsSince(CResizerLL* records, int max, uint32_t& pass) {
-            pass = 0;
-            return resizerRecords(records, max);
-        }
         virtual ResizerKeyerState keyerState(ePhysicalMEId me, int keyer) = 0;
     };
 
@@ -86,18 +79,4 @@ private:
     Kept mKeptBkgd[kNumPhysicalMEIds][kNumKeyers];
     CResizerLL mRecords[kMaxRecords];
     int mKeptLastPass = 0;
-    // What the last pass read: the source's pass (mRecords holds its
-    // records), the detected standard, the resizers' given standards, and
-    // whether it left every resizer as it was. While all stand a pass would
-    // leave them so again: only the flash prevention of its keyers runs.
-    uint32_t mPass = 0;
-    unsigned mDetected = 0;
-    uint32_t mLineRateCodeWrites = 0;
-    bool mAllKept = false;
-    struct FlashKeyer {
-        ePhysicalMEId me;
-        int keyer;
-    };
-    FlashKeyer mFlashKeyers[kMaxRecords];
-    int mNumFlashKeyers = 0;
 };

@@ -5,7 +5,6 @@
 // reaches the block two fields later, while switching off shows at once.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
@@ -82,14 +81,7 @@ public:
 
     // The standard is the detected line rate unless a code is given here
     // (-1: the detected one again).
-    void setLineRateCode(int code) {
-        mLineRateCode = code;
-        sLineRateCodeWrites.fetch_add(1, std::memory_order_relaxed);
-    }
-    // Moved by every setLineRateCode of any resizer.
-    static uint32_t lineRateCodeWrites() {
-        return sLineRateCodeWrites.load(std::memory_order_relaxed);
-    }
+    void setLineRateCode(int code) { mLineRateCode = code; }
 
     bool hasBlock() const { return mpBlock != nullptr; }
     // Every slot holds what the block holds: rotating and writing the same
@@ -122,5 +114,4 @@ private:
     uint8_t mCopies[kPipelineDepth][kBlockSize];
     int mDelay = 2;
     int mLineRateCode = -1;
-    static inline std::atomic<uint32_t> sLineRateCodeWrites{0};
 };

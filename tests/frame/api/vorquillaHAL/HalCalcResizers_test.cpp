@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "frame/api/HardwareSupport/FiVorqMeVP.h"
-#include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
-#include "frame/api/vorquillaBoards/VideoReference.h"
 
 namespace hal_calc_resizers_test {
 
@@ -223,142 +219,6 @@ TEST(HalCalcResizersKeptWalk, EveryChangeAfterASettledPipelineLeavesWhatAFullPas
         for (int f = 0; f < 6; ++f)
             field(off, changedRate);
     }
-}
-
-// A source that numbers its passes as the resizer manager does: the number
-// moves whenever the records may have moved, and a buffer that holds the
-// current number is left as it is. Uncounted, it gives 0 and every record.
-class PassSource : public Source {
-public:
-    int resizerRecordsSince(CResizerLL* records, int max, uint32_t& pass) override {
-        if (!mCounted) {
-            pass = 0;
-            return resizerRecords(records, max);
-        }
-        if (pass == mPass)
-            return std::min(max, static_cast<int>(mRecords.size()));
-        pass = mPass;
-        return resizerRecords(records, max);
-    }
-    void moved() { ++mPass; }
-    uint32_t mPass = 1;
-    bool mCounted = true;
-};
-
-// The pass that skips its loop while the source's pass, the detected and
-// given standards stand and its last pass left every resizer as it was,
-// against a twin that keeps nothing (every record written every field, the
-// flash prevention run for every keyer record): over a table of changes of
-// every input, after every field the blocks and slots of a keyer and a
-// background hold the same bytes and the keyer's mix is allowed alike.
-TEST(HalCalcResizersKeptPass, EveryChangeOfWhatTheLoopReadsLeavesWhatAPassOfEverythingLeaves) {
-    constexpr ePhysicalMEId kKept = kPhysicalMEId_MEC1;
-    constexpr ePhysicalMEId kTwin = kPhysicalMEId_MEC2;
-    constexpr int kKeyer = 4, kBkgd = 2;
-    for (ePhysicalMEId me : {kKept, kTwin})
-        for (int vp = 0; vp < 3; ++vp) {
-            CFiVorqMeVP::createImage(me, vp);
-            CFPGA_IOServices handle;
-            void* image = nullptr;
-            unsigned size = 0;
-            ASSERT_TRUE(handle.openImagePtr(kFPGAServiceVPResizer1 + vp, static_cast<uint16_t>(me),
-                                            &image, &size));
-            std::memset(image, 0, size);
-            handle.close();
-        }
-    const auto detectedBefore = CVideoReference().getLineRateDetected();
-    constexpr int k1080i = 0x400, k625 = 0x002;
-    CSyncGenServicesVorquilla().setSyncGenDefaults(k1080i);
-
-    CHalResizerCalc calc, flash;
-    CResizerServices& keptKeyer = *calc.keyerResizer(kKept, kKeyer);
-    CResizerServices& keptBkgd = *calc.bkgdResizer(kKept, kBkgd);
-    CResizerServices twinKeyer(kTwin, 0, kKeyer), twinBkgd(kTwin, 1, kBkgd);
-    PassSource source;
-    CResizerLL keyer;
-    keyer.mME = kKept;
-    keyer.mKind = CResizerLL::kKeyer;
-    keyer.mKeyer = kKeyer;
-    keyer.mOn = true;
-    keyer.mTransform[0] = keyer.mTransform[2] = 0.5f;
-    keyer.mBorderType = 1;
-    keyer.mBorder[0] = 0.25f;
-    CResizerLL bkgd = keyer;
-    bkgd.mKind = CResizerLL::kBkgd;
-    bkgd.mKeyer = 0;
-    bkgd.mBkgd = kBkgd;
-    bkgd.mTransform[2] = 0.75f;
-    source.mRecords = {keyer, bkgd};
-    source.mKeyer.logicalME = 0;
-    source.mKeyer.hasKeyer = true;
-
-    auto& records = source.mRecords;
-    auto& state = source.mKeyer;
-    const struct {
-        const char* change;
-        std::function<void()> run;
-    } changes[] = {
-        {"nothing", [] {}},
-        {"the keyer moved", [&] { records[0].mTransform[1] = 0.25f, source.moved(); }},
-        {"the background cropped", [&] { records[1].mCrop[2] = 1.5f, source.moved(); }},
-        {"the same records given again", [&] { source.moved(); }},
-        {"the keyer's standard given",
-         [&] { keptKeyer.setLineRateCode(k625), twinKeyer.setLineRateCode(k625); }},
-        {"the keyer's standard the detected one again",
-         [&] { keptKeyer.setLineRateCode(-1), twinKeyer.setLineRateCode(-1); }},
-        {"the detected standard", [&] { CSyncGenServicesVorquilla().setSyncGenDefaults(k625); }},
-        {"the keyer's resizer switched in", [&] { state.resizerEnabled = true; }},
-        {"on air with a cut", [&] { state.onAir = 2, state.cutId = 3; }},
-        {"off air", [&] { state.onAir = 0; }},
-        {"another logical M/E on the slot", [&] { state.logicalME = 1; }},
-        {"the delay switched off and the resizer switched in again",
-         [&] {
-             CHalResizerCalc::mDebugResizerDelayEnabled = false;
-             state.resizerEnabled = false;
-         }},
-        {"the resizer back", [&] { state.resizerEnabled = true; }},
-        {"the background's record gone", [&] { records.pop_back(), source.moved(); }},
-        {"the background's record back", [&] { records.push_back(bkgd), source.moved(); }},
-        {"the keyer switched off", [&] { records[0].mOn = false, source.moved(); }},
-        {"uncounted", [&] { source.mCounted = false; }},
-        {"the keyer on while uncounted", [&] { records[0].mOn = true; }},
-        {"counted again", [&] { source.mCounted = true, source.moved(); }},
-        {"the keyer's border while counted", [&] { records[0].mBorder[1] = 0.5f, source.moved(); }},
-        {"nothing again", [] {}},
-    };
-    auto same = [](const CResizerServices& a, const CResizerServices& b) {
-        if (!a.hasBlock() || !b.hasBlock() ||
-            std::memcmp(a.block(), b.block(), CResizerServices::kBlockSize) != 0)
-            return false;
-        for (int i = 0; i < CResizerServices::kPipelineDepth; ++i)
-            if (std::memcmp(a.slot(i), b.slot(i), CResizerServices::kBlockSize) != 0)
-                return false;
-        return true;
-    };
-    int twinStateReads = 0;
-    for (const auto& c : changes) {
-        c.run();
-        for (int field = 0; field < 6; ++field) {
-            calc.halCalcResizers(source);
-            for (CResizerLL r : records) {
-                r.mME = kTwin;
-                const bool isKeyer = r.mKind == CResizerLL::kKeyer;
-                CHalResizerCalc::writeRecord(isKeyer ? twinKeyer : twinBkgd, r);
-                if (isKeyer) {
-                    flash.halCalcResizerFlashPrevent(kTwin, kKeyer, state);
-                    ++twinStateReads;
-                }
-            }
-            EXPECT_TRUE(same(keptKeyer, twinKeyer)) << c.change << ", field " << field;
-            EXPECT_TRUE(same(keptBkgd, twinBkgd)) << c.change << ", field " << field;
-            EXPECT_EQ(calc.keyMixAllowedByResizer(kKept, kKeyer),
-                      flash.keyMixAllowedByResizer(kTwin, kKeyer))
-                << c.change << ", field " << field;
-            EXPECT_EQ(source.mStateReads, twinStateReads) << c.change << ", field " << field;
-        }
-    }
-    CHalResizerCalc::mDebugResizerDelayEnabled = true;
-    CSyncGenServicesVorquilla().setSyncGenDefaults(detectedBefore);
 }
 
 }  // namespace
