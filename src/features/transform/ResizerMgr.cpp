@@ -118,7 +118,7 @@ bool CResizerMgr::getPayload(ePhysicalMEId me, int kind, int number,
     return true;
 }
 
-int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video, uint32_t* pass) {
+int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video) {
     static const ResizerFrameVideo frame;
     const Video v = (video ? *video : static_cast<const VideoIF&>(frame)).read();
     int n = 0;
@@ -131,10 +131,7 @@ int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video, uin
     if (mKeptValid && writes == mKeptRecordWrites && mSlotWrites == mKeptSlotWrites &&
         max == mKeptMax && v.detected == mKeptVideo.detected && v.system == mKeptVideo.system &&
         v.aspect == mKeptVideo.aspect) {
-        if (pass == nullptr || *pass != mKeptPass)
-            std::copy(mKept, mKept + mKeptCount, records);
-        if (pass)
-            *pass = mKeptPass;
+        std::copy(mKept, mKept + mKeptCount, records);
         return mKeptCount;
     }
     // Each resizer's frills are cold by now and the pass reads each first
@@ -162,11 +159,7 @@ int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video, uin
         mKeptVideo = v;
         mKeptSlotWrites = mSlotWrites;
         mKeptRecordWrites = writes;
-        if (++mKeptPass == 0)
-            mKeptPass = 1;
     }
-    if (pass)
-        *pass = mKeptValid ? mKeptPass : 0;
     return n;
 }
 

@@ -57,12 +57,8 @@ public:
     // is taken, so no field of a previous owner survives. video null: the
     // frame's reference. While no slot was written, no record moved
     // (CResizerRecordWrites) and the reference and max are the last pass's,
-    // the pass gives the records it computed then. pass, when given: in,
-    // the pass whose records the buffer still holds (0 none); out, the pass
-    // of the records given (0: one not kept). A kept pass equal to the
-    // buffer's copies nothing.
-    int halCalc(CResizerLL* records, int max, const VideoIF* video = nullptr,
-                uint32_t* pass = nullptr);
+    // the pass gives the records it computed then.
+    int halCalc(CResizerLL* records, int max, const VideoIF* video = nullptr);
     // The record of one payload; false when it has no frills.
     bool computeResizerLLFromPayload(const CResizerPayload& p, CResizerLL& r, const Video& v);
     static bool calcVisibility(const CResizerFrills& f, const CResizerLL& r, const CropAdjust& a);
@@ -105,8 +101,6 @@ private:
     Video mKeptVideo;
     int mKeptMax = 0;
     int mKeptCount = 0;
-    // Moved by every pass that computes and keeps; never 0.
-    uint32_t mKeptPass = 0;
     CResizerLL mKept[kNumPhysicalMEIds * kNumKinds * kNumSlots];
     // 0 a valid reference, 1 and 2 the two invalid cases last reported.
     int mReportedReference = 0;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -288,25 +287,8 @@ TEST(ResizerMgrKeptPass, EveryChangeOfWhatThePassReadsGivesWhatAPassOfEverything
     };
     keyer(k0, 0);
     keyer(k1, 1);
-    auto same = [](const CResizerLL& a, const CResizerLL& b) {
-        return a.mME == b.mME && a.mKind == b.mKind && a.mKeyer == b.mKeyer && a.mBkgd == b.mBkgd &&
-               a.mOn == b.mOn && a.mTransformValid == b.mTransformValid &&
-               a.mBorderType == b.mBorderType &&
-               std::memcmp(a.mTransform, b.mTransform, sizeof a.mTransform) == 0 &&
-               std::memcmp(a.mCrop, b.mCrop, sizeof a.mCrop) == 0 &&
-               std::memcmp(a.mBorder, b.mBorder, sizeof a.mBorder) == 0 &&
-               std::memcmp(a.mBorderColour, b.mBorderColour, sizeof a.mBorderColour) == 0;
-    };
-    // A caller that holds its buffer and the pass it holds, asking before
-    // and after a pass into another buffer by turns: the pass moves with
-    // every change of the records, one that stands leaves the buffer as it
-    // is, one computed since is copied into it.
-    CResizerLL held[8], last[8];
-    int lastCount = -1;
-    uint32_t heldPass = 0, lastPass = 0;
     for (const auto& c : changes) {
         c.run();
-        const bool heldFirst = (&c - changes) % 2 == 0;
         for (int field = 0; field < 2; ++field) {
             CResizerLL got[8], want[8];
             for (CResizerLL& r : got) {
@@ -318,29 +300,23 @@ TEST(ResizerMgrKeptPass, EveryChangeOfWhatThePassReadsGivesWhatAPassOfEverything
             // Quiet: an invalid reference's line is another test's.
             testing::internal::CaptureStdout();
             testing::internal::CaptureStderr();
-            int n = 0, h = 0;
-            if (heldFirst)
-                h = kept.halCalc(held, max, &video, &heldPass);
-            n = kept.halCalc(got, max, &video);
-            if (!heldFirst)
-                h = kept.halCalc(held, max, &video, &heldPass);
+            const int n = kept.halCalc(got, max, &video);
             const int m = twin.halCalc(want, max, &video);
             testing::internal::GetCapturedStdout();
             testing::internal::GetCapturedStderr();
             ASSERT_EQ(n, m) << c.change;
-            ASSERT_EQ(h, m) << c.change;
-            for (int i = 0; i < 2 * n; ++i)
-                EXPECT_TRUE(same(i < n ? got[i] : held[i - n], want[i % n]))
-                    << c.change << ", field " << field << (i < n ? ", record " : ", held record ")
-                    << i % n;
-            bool moved = m != lastCount;
-            for (int i = 0; i < m && !moved; ++i)
-                moved = !same(want[i], last[i]);
-            EXPECT_NE(heldPass, 0u) << c.change;
-            EXPECT_TRUE(!moved || heldPass != lastPass) << c.change << ", field " << field;
-            std::copy(want, want + m, last);
-            lastCount = m;
-            lastPass = heldPass;
+            for (int i = 0; i < n; ++i) {
+                const CResizerLL &a = got[i], &b = want[i];
+                EXPECT_TRUE(
+                    a.mME == b.mME && a.mKind == b.mKind && a.mKeyer == b.mKeyer &&
+                    a.mBkgd == b.mBkgd && a.mOn == b.mOn &&
+                    a.mTransformValid == b.mTransformValid && a.mBorderType == b.mBorderType &&
+                    std::memcmp(a.mTransform, b.mTransform, sizeof a.mTransform) == 0 &&
+                    std::memcmp(a.mCrop, b.mCrop, sizeof a.mCrop) == 0 &&
+                    std::memcmp(a.mBorder, b.mBorder, sizeof a.mBorder) == 0 &&
+                    std::memcmp(a.mBorderColour, b.mBorderColour, sizeof a.mBorderColour) == 0)
+                    << c.change << ", field " << field << ", record " << i;
+            }
         }
     }
 }
