@@ -133,6 +133,29 @@ protected:
     CEMemSublevel mSublevel;
 };
 
+// The first of two rigs' four floats (the feature's x and y, w, z) that
+// differs by its bits or its change count; empty when none does.
+template <class Rig>
+std::string floatsDiffer(Rig& a, Rig& b) {
+    const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    const struct {
+        const char* name;
+        CRegParamInterpScreenUnit& a;
+        CRegParamInterpScreenUnit& b;
+    } floats[] = {{"x", a.feature.mX, b.feature.mX},
+                  {"y", a.feature.mY, b.feature.mY},
+                  {"w", a.w, b.w},
+                  {"z", a.z, b.z}};
+    for (const auto& f : floats) {
+        if (!same(f.a.getVal(), f.b.getVal()))
+            return std::string(f.name) + " " + std::to_string(f.a.getVal()) + " against " +
+                   std::to_string(f.b.getVal());
+        if (f.a.getCPLChangeCount() != f.b.getCPLChangeCount())
+            return std::string(f.name) + "'s change count";
+    }
+    return "";
+}
+
 }  // namespace
 
 // Three keyframes learned one after the other at uneven times and run field
@@ -1103,25 +1126,7 @@ TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
         CRegParamInterpScreenUnit z{held, 4106, 0.0f, -16.0f, 16.0f, 0.25f};
         CEMemSublevel sublevel;
     };
-    const auto difference = [](Rig& a, Rig& b) -> std::string {
-        const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-        const struct {
-            const char* name;
-            CRegParamInterpScreenUnit& a;
-            CRegParamInterpScreenUnit& b;
-        } floats[] = {{"x", a.feature.mX, b.feature.mX},
-                      {"y", a.feature.mY, b.feature.mY},
-                      {"w", a.w, b.w},
-                      {"z", a.z, b.z}};
-        for (const auto& f : floats) {
-            if (!same(f.a.getVal(), f.b.getVal()))
-                return std::string(f.name) + " " + std::to_string(f.a.getVal()) + " against " +
-                       std::to_string(f.b.getVal());
-            if (f.a.getCPLChangeCount() != f.b.getCPLChangeCount())
-                return std::string(f.name) + "'s change count";
-        }
-        return "";
-    };
+    const auto difference = [](Rig& a, Rig& b) { return floatsDiffer(a, b); };
     const float kNoNumber = std::nanf("");
     const struct {
         const char* change;
@@ -1320,22 +1325,8 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
         CEMemInterpRun run;
     };
     const auto difference = [](Rig& a, Rig& b) -> std::string {
-        const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-        const struct {
-            const char* name;
-            CRegParamInterpScreenUnit& a;
-            CRegParamInterpScreenUnit& b;
-        } floats[] = {{"x", a.feature.mX, b.feature.mX},
-                      {"y", a.feature.mY, b.feature.mY},
-                      {"w", a.w, b.w},
-                      {"z", a.z, b.z}};
-        for (const auto& f : floats) {
-            if (!same(f.a.getVal(), f.b.getVal()))
-                return std::string(f.name) + " " + std::to_string(f.a.getVal()) + " against " +
-                       std::to_string(f.b.getVal());
-            if (f.a.getCPLChangeCount() != f.b.getCPLChangeCount())
-                return std::string(f.name) + "'s change count";
-        }
+        if (const std::string d = floatsDiffer(a, b); !d.empty())
+            return d;
         if (a.step.getVal() != b.step.getVal() ||
             a.step.getCPLChangeCount() != b.step.getCPLChangeCount())
             return "the step";
