@@ -195,6 +195,14 @@ TEST_F(FrameSimMachineCommands, AGangPlaysFromAnyOfItsMachinesAndTakeSwapsTheCli
     ASSERT_NE(mark = seen(sim, textIssue(kPresetClipName, logical(5), "A"), mark),
               std::string::npos)
         << mIssued.hex(0) << sim.out();
+    // The device says what it loaded once it has taken each load, and a
+    // report of A still on its way would make A the loaded clip again: the
+    // next Take waits for a Play queued behind both loads, as an operator
+    // waits for the clip's name.
+    size_t played = until(sim, 5, kEIDPlay, 1, mark);
+    ASSERT_NE(played, std::string::npos) << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(until(sim, 5, kEIDStop, 2, played), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
     send(eventWithReturn(logical(5), kEIDTake, 3));
     EXPECT_NE(seen(sim, textIssue(kPresetClipName, logical(5), "B"), mark), std::string::npos)
         << mIssued.hex(0) << sim.out();
