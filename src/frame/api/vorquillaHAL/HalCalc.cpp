@@ -421,13 +421,9 @@ void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
     // All the keyers' cold lines asked for together, so their misses overlap.
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         mpKeyerReading[k] = nullptr;
-        if (lme.hasKeyer(k) && (keyers[k] = lme.getHalKeyer(k))) {
+        if (lme.hasKeyer(k) && (keyers[k] = lme.getHalKeyer(k)))
             keyers[k]->hcPrefetch();
-            mKeyerCalc[me][k].prefetchKept();
-        }
     }
-    if (CWipeServices* wipe = mpWipe[me].get())
-        wipe->prefetchKeyerPhases();
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         if (!keyers[k])
             continue;
@@ -636,10 +632,8 @@ void CHalCalc::halCalcOutputVideoProc() {
 }
 
 void CHalCalc::setMETimeZones() const {
-    VidSyncStatus_tag status{};
-    CMiscMEServices::readReference(status);
     for (int me = 0; me < kNumPhysicalMEIds; ++me)
-        mpMiscME[me]->setRelativeTimeZone(mpResources->relativeTimeZoneForME(ME(me)), status);
+        mpMiscME[me]->setRelativeTimeZone(mpResources->relativeTimeZoneForME(ME(me)));
 }
 
 void CHalCalc::halCalcMainRamp(ePhysicalMEId me, unsigned short ramp) {

@@ -76,14 +76,6 @@ public:
     // wrote them (bar a running rotation and the modulation phases): their
     // inputs stood.
     bool wipesKept() const { return mWipesKept; }
-    // Asks for the lines a kept field compares first (the context, the wipe
-    // key), so their misses overlap the readings' of the other keyers.
-    void prefetchKept() const {
-        __builtin_prefetch(&mKept);
-        __builtin_prefetch(&mKeptContext);
-        __builtin_prefetch(reinterpret_cast<const char*>(&mKeptContext) + 64);
-        __builtin_prefetch(&mWipeKey);
-    }
 
     // Posterize and solarize words of a level count, the one formula of the
     // keyers and the backgrounds.

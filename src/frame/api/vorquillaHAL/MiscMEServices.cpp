@@ -96,16 +96,11 @@ void CMiscMEServices::sendCommand(uint16_t command) const {
 }
 
 void CMiscMEServices::setRelativeTimeZone(unsigned short tz) {
-    VidSyncStatus_tag status{};
-    if (valid())
-        mVideoReference.frameOpStatusGet(status);
-    setRelativeTimeZone(tz, status);
-}
-
-void CMiscMEServices::setRelativeTimeZone(unsigned short tz, const VidSyncStatus_tag& status) {
     mRelativeTimeZone = tz;
     if (!valid())
         return;
+    VidSyncStatus_tag status{};
+    mVideoReference.frameOpStatusGet(status);
     bool levelB = (status.lineRateCode & kLevelBBits) == kLevelBBits;
     mTimeZoneDelay[mME] = timeZoneDelay(tz, status.refType, status.frameRate, levelB);
 }

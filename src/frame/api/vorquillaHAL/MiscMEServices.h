@@ -24,10 +24,6 @@ public:
     explicit CMiscMEServices(ePhysicalMEId me);
 
     void setRelativeTimeZone(unsigned short tz);
-    // The same with the reference's status already read (one reading serves
-    // a pass over the M/Es).
-    void setRelativeTimeZone(unsigned short tz, const VidSyncStatus_tag& status);
-    static void readReference(VidSyncStatus_tag& status) { CVideoReference().frameOpStatusGet(status); }
     // Gives this M/E's delay to its video processors; m above 8 does nothing.
     void transferTimeZone(ePhysicalMEId m);
     // The per-field transfer over a set of services, skipping any that

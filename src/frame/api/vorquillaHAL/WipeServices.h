@@ -160,14 +160,6 @@ public:
     // Only the modulation phases of a keyer's generator step, for a lane
     // whose other modulation and shape words stand as last put.
     void stepModulation(int keyer, int keyerGen, bool holdY, bool holdX);
-    // Asks for the keyers' phases and the VP images' modulation start words.
-    void prefetchKeyerPhases() const {
-        __builtin_prefetch(&mKeyerXPhase);
-        __builtin_prefetch(&mKeyerYPhase);
-        for (const CImageWords& image : mVPWipe)
-            if (image.base)
-                __builtin_prefetch(image.base + kShapeRegs + kModHStart);
-    }
     // Every generator's modulation phase back to its start. The phases run
     // on from the first field the M/E is calculated, so a recorder of the
     // images restarts them at a field of its choosing. Field-rate thread.
