@@ -389,16 +389,8 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
                 break;
         }
     }
-    // A step met at other bits takes the plan's (its storage stands), a
-    // float left out is walked; asked for ahead, their cold lines overlap.
-    const size_t fixups = plans.mFixups.size();
-    for (size_t f = 0; f < fixups; ++f) {
-        if (f + kWalkAhead < fixups)
-            prefetchValue(mOps[plans.mFixups[f + kWalkAhead]]);
-        const uint32_t i = plans.mFixups[f];
-        if (!mOps[i]->interpolateAsKept(p, s->mStates[i].mBits))
-            mOps[i]->interpolate(p);
-    }
+    for (uint32_t i : plans.mFixups)
+        mOps[i]->interpolate(p);
     // The kept plan takes s's room: an older one of its segment goes.
     for (CSaved& saved : plans.mSaved)
         if (&saved != s && saved.mCurrent == mWalkedCurrent && saved.mNext == mWalkedNext)

@@ -407,16 +407,6 @@ public:
         (void)outside;
         return false;
     }
-    // A value kept through a segment as standing at `bits` (keepThroughSegment's
-    // kSkip), met again on that segment's first field while its storage's
-    // edit count stands since: what interpolate(p) does, its cell's value
-    // taken as those bits rather than looked up. False: not such a value
-    // (interpolate it).
-    virtual bool interpolateAsKept(const CInterpParams& p, uint64_t bits) {
-        (void)p;
-        (void)bits;
-        return false;
-    }
     // Into a run: itself, or (an object whose interpolate only walks its
     // members) its members in the order it interpolates them.
     virtual void addInterpolatedTo(CEMemInterpRun& run);
@@ -519,26 +509,6 @@ public:
             k.mpTold = this;
             k.mpStorage = storage().sublevelStorage();
             k.mEdits = edits;
-            return true;
-        }
-    }
-
-    // The cell is not looked up: a segment's first field would find it cold.
-    bool interpolateAsKept(const CInterpParams& p, uint64_t bits) override {
-        if constexpr (!kKeepsStep || kRegParamSimple<T>) {
-            (void)p;
-            (void)bits;
-            return false;
-        } else {
-            const uint32_t edits = storage().getEdits();
-            if (edits == 0 || p.mNoInterp || p.mEffDis)
-                return false;
-            mStep.mEdits = edits;
-            mStep.mCell = keptCellKey(p.mCurrentKf);
-            std::memcpy(&mStep.mValue, &bits, sizeof(T));
-            if (std::memcmp(&mStep.mValue, &this->value(), sizeof(T)) != 0)
-                this->storeFieldValue(mStep.mValue);
-            this->clrChange();
             return true;
         }
     }

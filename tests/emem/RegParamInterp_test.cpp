@@ -1376,11 +1376,6 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
              r.step = 3;
              r.learnInto(1);
          }},
-        // A cell written with no store from outside: only the storage's edit
-        // count tells that the end's step no longer stands where its plan
-        // asks (its plan would put it there without reading the cell).
-        {"the step's cell of keyframe 2 written", 1, 3,
-         [](Rig& r) { r.step.ememSet(static_cast<short>(3), Rig::cell(2)); }},
         {"the boolean set", 1, 3, [](Rig& r) { r.on = false; }},
         {"the hold set", 1, 3, [](Rig& r) { r.feature.mGroup.setPathOnHold(true); }},
         // A register's save reads its cells and moves no edit count: the
