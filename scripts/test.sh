@@ -19,6 +19,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$ROOT/build/test"
 # Most tests spend their time waiting on a simulator or a socket, so the run
-# keeps more tests going than there are cores. A test that fails here fails
-# the run: there is no second try.
-ctest --output-on-failure -j "$((JOBS * 2 + 2))" "$@"
+# keeps more tests going than there are cores: ten at least, as on two cores
+# six kept them busy only 155% of the time (ten: 189%, a sixth less wall
+# time). A test that fails here fails the run: there is no second try.
+TESTS=$((JOBS * 2 + 2))
+if ((TESTS < 10)); then
+  TESTS=10
+fi
+ctest --output-on-failure -j "$TESTS" "$@"
