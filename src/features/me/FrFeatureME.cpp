@@ -512,13 +512,13 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
             mpTransitions->getComplexWipe(n).hcShapeMark().alsoCount(&mComplexShapesMoves);
         }
         // The partitions' transition wipes are theirs for life.
-        for (int p = 0; p < 2; ++p)
+        for (int p = 0; p < kNumPartitionsPerME; ++p)
             for (unsigned short w = 0; w < 2; ++w)
                 if (CFrFeatureTransWipe* wipe = mpTransitions->getPartition(p).hcGetTransWipe(w))
                     wipe->hcReadingMark().alsoCount(&mTransWipesMoves);
         // So are their global resizers (none without a map): their stores
         // move the resizers' count.
-        for (int p = 0; p < 2; ++p)
+        for (int p = 0; p < kNumPartitionsPerME; ++p)
             if (CGlobalResizer* g = mpTransitions->getPartition(p).getGlobalResizer())
                 g->resizer().countMoves(&mResizersMoves);
     }
