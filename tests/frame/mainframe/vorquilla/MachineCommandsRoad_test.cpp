@@ -1,5 +1,5 @@
 // Whole-program tests of machine commands from a panel: a gang of three
-// switcher machines plays from any of them, Take swaps the preset and the
+// machines, each on a recorder of its own, plays from any of them, Take swaps the preset and the
 // loaded clip, and on a channel of a fake AMP server an eject and a record
 // enable are received, then complete when the device has ejected, and a
 // channel reporting VITC while configured for LTC says so to both suites;
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "fileops/SuiteStatusIOCServices.h"
@@ -19,6 +20,7 @@
 #include "panellink/TestPanel.h"
 #include "platform/Socket.h"
 #include "protocols/FakeAmpServer.h"
+#include "protocols/FakeVdcpServer.h"
 
 namespace machine_commands_road_test {
 
@@ -105,6 +107,64 @@ Bytes result(unsigned returnID, unsigned code) {
     return issueOf(kExtDevCommandResult, 0, kUInt32, words({(returnID << 16) | code}));
 }
 
+// A disk recorder on a serial line that answers as one: it plays, stills,
+// cues the clip it is given (A or B, its list) and says which it holds. A
+// machine with no device would fall back to no response at each retry of
+// its connection and lose what it loaded.
+class VdcpRecorder {
+public:
+    using Bytes = FakeVdcpSerial::Bytes;
+    VdcpRecorder() : mLine([this](const Bytes& f) { return answer(f); }) {}
+    bool ok() const { return mLine.ok(); }
+    const std::string& peerPath() const { return mLine.peerPath(); }
+    // Whether it was asked the duration of a clip: the machine asks once it
+    // holds the clip as loaded and has said so.
+    bool askedDurationOf(char clip) const {
+        for (const Bytes& f : mLine.frames())
+            if (f.size() > 4 && (f[2] & 0x7F) == 0x30 && f[3] == 0x14 && f[4] == clip)
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr uint8_t kStopped = 0x01, kPlaying = 0x04, kCued = 0x80;
+    Bytes answer(const Bytes& f) {
+        const uint8_t type = f[2] & 0x7F, code = f[3];
+        std::lock_guard<std::mutex> g(mLock);
+        if (type == 0x10) {
+            if (code == 0x01)
+                mState = kPlaying | (mState & kCued);
+            else if (code == 0x00 || code == 0x04)
+                mState = kStopped | (code == 0x04 ? mState & kCued : 0);
+            return {0x04};
+        }
+        if (type == 0x20 && code == 0x24 && f.size() >= 4 + 8 + 1) {
+            mId.assign(f.begin() + 4, f.begin() + 12);
+            mState = kStopped | kCued;
+            return {0x04};
+        }
+        if (type == 0x30 && code == 0x05)
+            return {0x02, 0x06, 0x30, 0x85, 0x01, mState, 0x00, 0x00, 0x00};
+        if (type == 0x30 && code == 0x07) {
+            if (mId.empty())
+                return {0x02, 0x03, 0x30, 0x87, 0x00, 0x00};
+            Bytes r{0x02, 0x0B, 0x30, 0x87, 0x01};
+            r.insert(r.end(), mId.begin(), mId.end());
+            r.push_back(0x00);
+            return r;
+        }
+        if (type == 0x30 && code == 0x11)
+            return {0x02, 0x14, 0x30, 0x91, 0x00, 0x00, 'A', ' ', ' ', ' ', ' ', ' ',
+                    ' ',  ' ',  'B',  ' ',  ' ',  ' ',  ' ', ' ', ' ', ' ', 0x00};
+        return vdcpReply(f, mState);
+    }
+
+    std::mutex mLock;
+    uint8_t mState = kStopped;
+    Bytes mId;
+    FakeVdcpSerial mLine;
+};
+
 class FrameSimMachineCommands : public framesim::FrameSimPanelDiskTest {
 protected:
     // Each set of a configuration reaches the machine in its own time, and
@@ -149,7 +209,13 @@ protected:
 // Machines 3 and 9 joined to primary 5 through the cue data, the gang
 // enabled: a Play on machine 9 plays all three, a Stop on 3 stops them.
 TEST_F(FrameSimMachineCommands, AGangPlaysFromAnyOfItsMachinesAndTakeSwapsTheClips) {
-    FrameSim sim(mDisk);
+    VdcpRecorder recorders[3];
+    std::vector<std::pair<std::string, std::string>> env;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(recorders[i].ok());
+        env.push_back({"VFRAME_SERIAL" + std::to_string(3 + i), recorders[i].peerPath()});
+    }
+    FrameSim sim(mDisk, {}, env);
     startAndConnect(sim, "GangPanel");
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kDeviceTransportMode, 0, logical(3)},
@@ -195,13 +261,10 @@ TEST_F(FrameSimMachineCommands, AGangPlaysFromAnyOfItsMachinesAndTakeSwapsTheCli
     ASSERT_NE(mark = seen(sim, textIssue(kPresetClipName, logical(5), "A"), mark),
               std::string::npos)
         << mIssued.hex(0) << sim.out();
-    // The device says what it loaded once it has taken each load, and a
-    // report of A still on its way would make A the loaded clip again: the
-    // next Take waits for a Play queued behind both loads, as an operator
-    // waits for the clip's name.
-    size_t played = until(sim, 5, kEIDPlay, 1, mark);
-    ASSERT_NE(played, std::string::npos) << mIssued.hex(mark) << sim.out();
-    ASSERT_NE(until(sim, 5, kEIDStop, 2, played), std::string::npos)
+    // The recorder's answer to the load of A, on its own line, would make A
+    // the loaded clip again: the next Take waits until the machine holds B
+    // from the recorder, as an operator waits for the clip's name.
+    ASSERT_TRUE(served(sim, [&] { return recorders[1].askedDurationOf('B'); }))
         << mIssued.hex(mark) << sim.out();
     send(eventWithReturn(logical(5), kEIDTake, 3));
     EXPECT_NE(seen(sim, textIssue(kPresetClipName, logical(5), "B"), mark), std::string::npos)
