@@ -36,7 +36,6 @@ constexpr unsigned kPIDTransitionElements = 4434;
 constexpr unsigned kPIDKeyAirState = 4442;
 constexpr unsigned kPIDMainRamp = 4454;
 constexpr unsigned kPIDKeyerOpacity = 4015;
-constexpr unsigned kPIDKeyerGain = 4030;
 constexpr unsigned kPIDKeyframeCount = 5919;
 constexpr unsigned kEIDCut = 68;
 constexpr unsigned kEIDRun = 2;
@@ -197,7 +196,6 @@ TEST_P(FrameSimEMemRunMask, ASublevelSwitchedOffKeepsOutOfTheTransition) {
                        {kPIDMainRamp, 0, partition()},
                        {kPIDKeyAirState, 0, keyer(0, 0)},
                        {kPIDKeyerOpacity, 0, keyer(0, 1)},
-                       {kPIDKeyerGain, 0, keyer(1, 0)},
                        {kEmemEnableGroup, 0, sublevel(kME1BkgdBus, 0)},
                        {kEmemEnableGroup, 0, sublevel(kME1Keyer, 0)}}));
     ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
@@ -251,14 +249,19 @@ TEST_P(FrameSimEMemRunMask, ASublevelSwitchedOffKeepsOutOfTheTransition) {
     ASSERT_TRUE(served(sim, [&] { return lastFloatIs(kPIDKeyerOpacity, keyer(0, 1), mark, 0.75f); },
                        60000))
         << mIssued.hex(mark) << sim.out();
-    // A set on another M/E after it: what the last fields changed has been
-    // issued once this is.
-    const size_t end = mIssued.size();
-    send(setMsg32(kPIDKeyerGain, kTypeFloat, keyer(1, 0), bitsOf(0.75f)));
-    ASSERT_TRUE(served(sim, [&] { return lastFloatIs(kPIDKeyerGain, keyer(1, 0), end, 0.75f); }))
-        << mIssued.hex(end);
+    // The issue pass runs beside the field, so the last field's other values
+    // may come a pass after the opacity: the ramp back at its start, the
+    // buses and key 1 as the case ends them.
+    const auto ended = [&] {
+        const std::vector<float> r = floats(kPIDMainRamp, partition(), mark);
+        return !r.empty() && r.back() == 0.0f &&
+               last16(kPIDBusSourceFront, bkgd(0, 0)) == static_cast<int>(c.endA) &&
+               last16(kPIDBusSourceFront, bkgd(0, 1)) == static_cast<int>(c.endB) &&
+               last16(kPIDKeyAirState, keyer(0, 0)) == static_cast<int>(c.endAir);
+    };
+    EXPECT_TRUE(served(sim, ended)) << mIssued.hex(mark);
 
-    // The ramp ran between the keyframes and is back at its start.
+    // The ramp ran between the keyframes.
     const std::vector<float> ramp = floats(kPIDMainRamp, partition(), mark);
     bool ran = false;
     for (float r : ramp)
