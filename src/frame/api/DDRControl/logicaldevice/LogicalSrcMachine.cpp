@@ -255,7 +255,7 @@ void CLogicalSrcMachine::initMachineState() {
     mTransportMode = 0;
     mRecording = false;
     mRecordIsSetup = false;
-    mLoadedClipName.assign(1, ' ');
+    setLoadedClipName(" ");
     mAutoStartStatus = false;
     mOffAirAdvanceStatus = false;
 }
@@ -398,7 +398,7 @@ short CLogicalSrcMachine::applySet(CPISetData& msg) {
             mRecordIsSetup = false;
             setRecordEnable(true, 0);
             if (wasSetUp)
-                setupForRecord(false, mLoadedClipName);
+                setupForRecord(false, getLoadedClipName());
             return result;
         }
         case kPIDExtDevicePrimaryGangDevice:

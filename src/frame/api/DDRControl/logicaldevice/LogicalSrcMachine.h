@@ -482,6 +482,7 @@ public:
     virtual void queueMarkOutTimeCode(unsigned long) {}
 
 protected:
+    void setLoadedClipName(const std::string& name);
     // The parameters a kind of machine shows under another device too
     // (record lengths, auto start, variable play, current timecodes); null
     // for any other.
@@ -607,6 +608,10 @@ private:
     CParamUInt32 mRecordDuration;
     CParamUInt32 mRecordDurationFields;
     CParamBool mTimedRecordEnable;
+    // Written by the panel's thread (a load, a Take), the machine control
+    // and protocol threads (the device's report) and the status poll (no
+    // response): read and written only through its lock.
+    mutable std::mutex mLoadedClipNameLock;
     std::string mLoadedClipName;
     bool mRecording;
     bool mRecordIsSetup;

@@ -176,7 +176,13 @@ void CLogicalSrcMachine::reportSpeeds() {
 }
 
 std::string CLogicalSrcMachine::getLoadedClipName() const {
+    std::lock_guard<std::mutex> hold(mLoadedClipNameLock);
     return mLoadedClipName;
+}
+
+void CLogicalSrcMachine::setLoadedClipName(const std::string& name) {
+    std::lock_guard<std::mutex> hold(mLoadedClipNameLock);
+    mLoadedClipName = name;
 }
 
 // ---- Queue insertion
@@ -369,7 +375,7 @@ void CLogicalSrcMachine::doMarkInPoint() {
         for (CListItem* item = mEventList.getFirst(); item; item = mEventList.getNext(item)) {
             ++at;
             auto* event = static_cast<CListItemExtDevEvent*>(item);
-            if (event->getClipName() != mLoadedClipName)
+            if (event->getClipName() != getLoadedClipName())
                 continue;
             if (at == loaded)
                 target = event;
@@ -491,7 +497,7 @@ void CLogicalSrcMachine::resetCueData(const std::string& loadedName, unsigned lo
     mOutPoint = 0;
     mVariablePlaySpeed = 1.0f;
     reportSpeeds();
-    mLoadedClipName = loadedName;
+    setLoadedClipName(loadedName);
     // The cue data keeps the marks the panels and the cue registers see.
     if (auto* cue = dynamic_cast<CCueData*>(mpCueData)) {
         if (keepMarkOut)
@@ -737,7 +743,7 @@ void CLogicalSrcMachine::doRecord(bool newName) {
     if (mRecording)
         return;
     setRecordEnable(true, 0);
-    setupForRecord(newName, mLoadedClipName);
+    setupForRecord(newName, getLoadedClipName());
     if (mRecordIsSetup) {
         if (isTimedRecordEnabled())
             record(getRecordDurationFields());
@@ -843,7 +849,7 @@ void CLogicalSrcMachine::doOffAirAdvance() {
         mPresetClipName = std::string(" ");
         return;
     }
-    const std::string current = mLoadedClipName;
+    const std::string current = getLoadedClipName();
     loadClip(preset);
     mPresetClipName = current.empty() ? std::string(" ") : current;
 }
@@ -1073,7 +1079,7 @@ void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
 }
 
 void CLogicalSrcMachine::showNotUsable(unsigned long shown) {
-    mLoadedClipName.assign(1, ' ');
+    setLoadedClipName(" ");
     if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
         cue->setCurrentLoadedClip(" ");
     mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
@@ -1179,7 +1185,7 @@ void CLogicalSrcMachine::updateTimeCode(unsigned long fields) {
     mTimeCodeReceived = true;
     // Cued: at the mark-in, or without one at the clip's in point.
     const unsigned long markIn = mMarkIn;
-    if (!isAllSpaces(mLoadedClipName)) {
+    if (!isAllSpaces(getLoadedClipName())) {
         const bool cued = markIn != 0 ? fields == markIn : fields / 2 == getInPoint();
         mLoadCueStatus = static_cast<unsigned short>(cued ? 4 : 2);
     }
@@ -1242,7 +1248,7 @@ bool CLogicalSrcMachine::keepsBareName(const std::string& name) {
         bare = mClipNames.nothingInList();
     }
     if (bare)
-        mLoadedClipName = name;
+        setLoadedClipName(name);
     return bare;
 }
 
@@ -1253,10 +1259,10 @@ void CLogicalSrcMachine::updateClipListLoadedClipName(std::string name) {
         return;
     CParamListLock lock(mClipNames);
     unsigned short position = mLoadedClipIndex;
-    if (position == 0 || !authentifyClipNameAndClipIndex(name, mLoadedClipName, position)) {
+    if (position == 0 || !authentifyClipNameAndClipIndex(name, getLoadedClipName(), position)) {
         position = 0;
         MachineLists::findClipName(mClipNames, name, position);
-        mLoadedClipName = name;
+        setLoadedClipName(name);
     }
     mLoadedClipIndex = position;
     mDisplayedClipIndex = position;
@@ -1287,7 +1293,7 @@ void CLogicalSrcMachine::updateEventListLoadedClipName(std::string name) {
     CParamListLock lock(mEventList);
     unsigned short position = mLoadedClipIndexInEventList.hcGetVal();
     if (position != 0 &&
-        authentifyClipNameAndEventIndex(name, mLoadedClipName, position, mLoadedClipName)) {
+        authentifyClipNameAndEventIndex(name, getLoadedClipName(), position, getLoadedClipName())) {
         // Confirmed where it is, or moved to the loaded name's event.
     } else {
         unsigned short found = 0;
@@ -1295,7 +1301,7 @@ void CLogicalSrcMachine::updateEventListLoadedClipName(std::string name) {
         if (!MachineLists::findEventName(mEventList, full, found))
             return;
         position = found;
-        mLoadedClipName = full;
+        setLoadedClipName(full);
     }
     mLoadedClipIndexInEventList = position;
     mDisplayedEventIndex = position;
@@ -1413,7 +1419,7 @@ void CLogicalSrcMachine::updateClipList(std::vector<std::string>& names) {
 }
 
 void CLogicalSrcMachine::updateLoadedClipIndex() {
-    std::string loaded = mLoadedClipName;
+    std::string loaded = getLoadedClipName();
     const std::string::size_type slash = loaded.rfind('/');
     if (slash != std::string::npos)
         loaded.erase(0, slash + 1);
@@ -1534,8 +1540,8 @@ void CLogicalSrcMachine::updateDeviceParams() {
         tellSuite(kStatusCue, getLoadCueStatus());
     } else if (type == kMachineControlDDR || type == kMachineControlImageStoreOutput ||
                type == kMachineControlNone) {
-        if (!isAllSpaces(mLoadedClipName))
-            mgr->updateClipName(mMachineID, mLoadedClipName);
+        if (!isAllSpaces(getLoadedClipName()))
+            mgr->updateClipName(mMachineID, getLoadedClipName());
         if (type == kMachineControlDDR && isEventListActive())
             updateEventListDisplayedAndLoadedClipPosition();
         else
@@ -1574,7 +1580,7 @@ void CLogicalSrcMachine::doLoadOrCueClip() {
         return;
     }
     const std::string preset = getPresetClipName();
-    if (isAllSpaces(mLoadedClipName) && !isAllSpaces(preset))
+    if (isAllSpaces(getLoadedClipName()) && !isAllSpaces(preset))
         loadClip(preset);
     else
         cueToTimeCode(mMarkIn, false);
@@ -1608,7 +1614,7 @@ void CLogicalSrcMachine::doLoadClip(unsigned short position, bool allowUnload) {
     initializeEventList();
     tellSuite(kStatusEventListActive, false);
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
-        mgr->updateClipName(mMachineID, mLoadedClipName);
+        mgr->updateClipName(mMachineID, getLoadedClipName());
     updateEventListDisplayedAndLoadedClipPosition();
 }
 

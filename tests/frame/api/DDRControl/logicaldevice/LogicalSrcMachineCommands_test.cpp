@@ -332,6 +332,32 @@ TEST_F(MachineCommands, TakeLoadsThePresetAndPresetsTheLoadedClip) {
     EXPECT_EQ(queue()->size(), 1u);
 }
 
+// The device reports what it loaded on its own thread while the panel
+// loads: the loaded clip is always one of the names given, never a torn one.
+TEST_F(MachineCommands, TheLoadedClipStaysWholeWhileTheDeviceReportsAndThePanelLoads) {
+    configure(5, 1, "VDR-1");
+    const std::string reported[] = {std::string(40, 'r'), std::string(24, 's')};
+    const std::string loaded[] = {std::string(32, 'p'), std::string(48, 'q')};
+    std::atomic<bool> done{false};
+    CMahineStatusIF& status = device(5);
+    std::thread reporter([&] {
+        for (int i = 0; !done.load(); ++i)
+            status.notifyLoadedClipNameChange(reported[i % 2].c_str());
+    });
+    int torn = 0;
+    for (int i = 0; i < 4000; ++i) {
+        logical(5)->loadClip(loaded[i % 2]);
+        const std::string now = logical(5)->getLoadedClipName();
+        if (now != reported[0] && now != reported[1] && now != loaded[0] && now != loaded[1])
+            ++torn;
+        while (!queue()->isEmpty())
+            queue()->pop();
+    }
+    done = true;
+    reporter.join();
+    EXPECT_EQ(torn, 0);
+}
+
 // One barrier counting three, and all three plays in one pass.
 TEST_F(MachineCommands, AGangPlaysTogetherFromAnyOfItsMachines) {
     gang();
