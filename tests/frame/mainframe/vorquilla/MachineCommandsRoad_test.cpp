@@ -1,8 +1,9 @@
 // Whole-program tests of machine commands from a panel: a gang of three
-// machines, each on a recorder of its own, plays from any of them, Take swaps the preset and the
-// loaded clip, and on a channel of a fake AMP server an eject and a record
-// enable are received, then complete when the device has ejected, and a
-// channel reporting VITC while configured for LTC says so to both suites;
+// machines, each on a recorder of its own, plays from any of them, Take
+// swaps the preset and the loaded clip, and on a channel of a fake AMP
+// server an eject and a record enable are received, then complete when the
+// device has ejected, and a channel reporting VITC while configured for LTC
+// says so to both suites;
 // a channel off line or a disabled machine shows in DeviceStatus and drops
 // LoadCueStatus; a gang cue moves each machine from its own position; a
 // source cut to program starts its machine, and cut away advances it.

@@ -1292,8 +1292,8 @@ void CLogicalSrcMachine::updateEventListLoadedClipName(std::string name) {
         return;
     CParamListLock lock(mEventList);
     unsigned short position = mLoadedClipIndexInEventList.hcGetVal();
-    if (position != 0 &&
-        authentifyClipNameAndEventIndex(name, getLoadedClipName(), position, getLoadedClipName())) {
+    const std::string loaded = getLoadedClipName();
+    if (position != 0 && authentifyClipNameAndEventIndex(name, loaded, position, loaded)) {
         // Confirmed where it is, or moved to the loaded name's event.
     } else {
         unsigned short found = 0;
@@ -1540,8 +1540,9 @@ void CLogicalSrcMachine::updateDeviceParams() {
         tellSuite(kStatusCue, getLoadCueStatus());
     } else if (type == kMachineControlDDR || type == kMachineControlImageStoreOutput ||
                type == kMachineControlNone) {
-        if (!isAllSpaces(getLoadedClipName()))
-            mgr->updateClipName(mMachineID, getLoadedClipName());
+        const std::string loaded = getLoadedClipName();
+        if (!isAllSpaces(loaded))
+            mgr->updateClipName(mMachineID, loaded);
         if (type == kMachineControlDDR && isEventListActive())
             updateEventListDisplayedAndLoadedClipPosition();
         else
