@@ -17,6 +17,7 @@
 
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
 #include "frame/mainframe/vorquilla/vframe.h"
+#include "platform/HeapPages.h"
 
 namespace benchframe {
 
@@ -50,8 +51,9 @@ CVirtualFrame* startFrame(BeforeThreads beforeThreads) {
 // The main of a program that starts the frame. The frame runs until the
 // process ends and is never stopped: the program leaves without the static
 // destructors, which its threads would still be using, and its disk goes
-// with it.
+// with it. Its heap is on the pages the simulator's is on.
 inline int runThenLeave(int argc, char** argv) {
+    plat::startOnHugePageHeap(argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
