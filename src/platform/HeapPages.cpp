@@ -40,9 +40,17 @@ void startOnHugePageHeap(char** argv) {
                            std::istreambuf_iterator<char>());
     const std::optional<std::string> tunables =
         hugePageHeapTunables(getenv(kTunablesVariable), mode);
-    if (!tunables || setenv(kTunablesVariable, tunables->c_str(), 1) != 0)
+    if (!tunables)
         return;
-    execv("/proc/self/exe", argv);
+    // The program's own path, not the link to it, so that the process keeps its name.
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof path - 1))
+        return;
+    path[n] = '\0';
+    if (setenv(kTunablesVariable, tunables->c_str(), 1) != 0)
+        return;
+    execv(path, argv);
     // Not started again: this start goes on, on the pages it has.
 #endif
 }
