@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "api/cpi/DualParam.h"
+#include "api/cpi/FrameChangeFlags.h"
 #include "api/cpi/ParamChangeMark.h"
 
 // The one operation through which code that keeps values of a parameter
@@ -149,7 +150,7 @@ protected:
             storeMarked(v);
             countOutsideStore();
         } else {
-            mValue = v;
+            storePlain(v);
         }
     }
     // The store of the field's interpolation of this value, which the
@@ -158,7 +159,7 @@ protected:
         if (mpChangeMark != nullptr) [[unlikely]]
             storeMarked(v);
         else
-            mValue = v;
+            storePlain(v);
     }
 
     T mChange;
@@ -170,15 +171,26 @@ private:
         if (std::atomic<uint32_t>* count = mpOutsideStores.load(std::memory_order_relaxed))
             count->fetch_add(1, std::memory_order_release);
     }
-    void storeMarked(const T& v) {
-        bool differs;
+    bool differsFrom(const T& v) const {
         if constexpr (std::is_trivially_copyable_v<T>)
-            differs = std::memcmp(&mValue, &v, sizeof(T)) != 0;
+            return std::memcmp(&mValue, &v, sizeof(T)) != 0;
         else
-            differs = !(mValue == v);
+            return !(mValue == v);
+    }
+    [[gnu::always_inline]] void storePlain(const T& v) {
+        const bool differs = differsFrom(v);
         mValue = v;
-        if (differs && mpChangeMark != nullptr)
-            mpChangeMark->mark();
+        if (differs)
+            CFrameChangeFlags::markAll();
+    }
+    void storeMarked(const T& v) {
+        const bool differs = differsFrom(v);
+        mValue = v;
+        if (differs) {
+            CFrameChangeFlags::markAll();
+            if (mpChangeMark != nullptr)
+                mpChangeMark->mark();
+        }
     }
 
     T mValue;
