@@ -3,6 +3,7 @@
 #include <atomic>
 #include <iterator>
 
+#include "api/cpi/FrameChangeFlags.h"
 #include "core/DelayedCplQueue.h"
 #include "emem/MasterEMem.h"
 #include "features/me/AuxBusSuiteGroup.h"
@@ -103,6 +104,12 @@ void CResourceFieldSteps::doTransition() {
             if (CFrFeatureME* me = container->getMePtr(id); me && me->getTransitions())
                 mes[n++] = me->getTransitions();
     }
+    // One take serves every M/E: whether any parameter of the frame changed
+    // since the last field's. An M/E at rest with nothing changed leaves
+    // its step out, prefetch too.
+    const bool changed = CFrameChangeFlags::take(EFrameChangeReader::kTransitionStep);
+    for (size_t i = 0; i < n; ++i)
+        mes[i]->planField(changed);
     // Each M/E's objects are cold by now: asked for all at once, their
     // misses overlap rather than wait one by one in the steps below.
     for (size_t i = 0; i < n; ++i)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "api/cpi/FrameChangeFlags.h"
 #include "api/cpi/ObjMap.h"
 #include "config/SuiteProfileIOCServices.h"
 #include "core/Agent.h"
@@ -702,6 +703,9 @@ bool CFrFeatureME::setTransitionPause(int fields) {
 }
 
 void CFrFeatureME::setMEincarnation(eMEincarnation incarnation) {
+    // The transitions' step reads the incarnation and the mode.
+    if (incarnation != mIncarnation)
+        CFrameChangeFlags::markAll();
     mIncarnation = incarnation;
     mAvatar = static_cast<short>(incarnation);
     if (incarnation == kEDPM) {
@@ -713,6 +717,8 @@ void CFrFeatureME::setMEincarnation(eMEincarnation incarnation) {
         mModeParam.setFactoryDefault(kMEModeSplit);
         mModeParam.setCPLReadOnly();
         static_cast<CRegParamStateHdr&>(mModeParam) = static_cast<short>(kMEModeSplit);
+        if (mMode.load() != kMEModeSplit)
+            CFrameChangeFlags::markAll();
         mMode = kMEModeSplit;
         m2ndPreview.setDefault(1);
         m2ndPreview.setFactoryDefault(1);
@@ -774,8 +780,15 @@ void CFrFeatureME::setMode(eMEModeType mode) {
     modeChanged();
 }
 
+void CFrFeatureME::takeModeParam() {
+    const auto mode = static_cast<eMEModeType>(mModeParam.getVal());
+    if (mode != mMode.load())
+        CFrameChangeFlags::markAll();
+    mMode = mode;
+}
+
 void CFrFeatureME::modeChanged() {
-    mMode = static_cast<eMEModeType>(mModeParam.getVal());
+    takeModeParam();
     updateEMemLevelAssignments();
 }
 
@@ -785,7 +798,7 @@ void CFrFeatureME::modeChanged() {
 // The archive and reset of the split assignments happen now, so that the
 // keyers' own recall in the same step lands on top of them.
 void CFrFeatureME::modeChangedOnField() {
-    mMode = static_cast<eMEModeType>(mModeParam.getVal());
+    takeModeParam();
     updatePartitionModeChange();
     mModeAssignmentPending = true;
 }

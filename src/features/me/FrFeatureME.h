@@ -419,6 +419,8 @@ public:
     // The same from an E-MEM step on the field task: the mode is taken now,
     // its level and partition update on the field's level-assignment phase.
     void modeChangedOnField();
+    // mMode from its parameter; a change raises the frame's change flags.
+    void takeModeParam();
     bool isModeAssignmentPending() const { return mModeAssignmentPending.load(); }
     // A keyer's assignment changed in an E-MEM step: its sublevels move on
     // the field's level-assignment phase.

@@ -65,6 +65,7 @@ bool CKeyRamp::isKeyOn(bool main) const {
 }
 
 void CKeyRamp::setKeyOn(bool on) {
+    noteInput();
     setKeyOn(on, "");
 }
 
@@ -98,6 +99,7 @@ int CKeyRamp::resolved(int action) const {
 }
 
 bool CKeyRamp::keycut(int action, bool forced, unsigned short pipelineLength) {
+    noteInput();
     if (refused(action))
         return false;
     action = resolved(action);
@@ -111,6 +113,7 @@ bool CKeyRamp::keycut(int action, bool forced, unsigned short pipelineLength) {
 }
 
 bool CKeyRamp::keymix(int action) {
+    noteInput();
     if (refused(action))
         return false;
     if (CKeyChainCtrl* chain = mpKeyChain.load()) {
@@ -122,12 +125,14 @@ bool CKeyRamp::keymix(int action) {
 }
 
 void CKeyRamp::startKeyMix(unsigned short pipelineLength) {
+    noteInput();
     mActivity.keyMix();
     if (!isKeyActive())
         mKeyMix.keyMixPressed(mKeyMixRate, !mKeyOn.getBoolVal(), pipelineLength);
 }
 
 void CKeyRamp::startChainMix(bool force) {
+    noteInput();
     if (!isKeyActive() || force) {
         mActivity.keyMix();
         mKeyMix.keyChainStarted();
@@ -135,6 +140,7 @@ void CKeyRamp::startChainMix(bool force) {
 }
 
 bool CKeyRamp::chainRamp(float value) {
+    noteInput();
     if (mKeyMix.isKeyChainMixing()) {
         setRamp(value, "chainRamp");
         return processRampEOT();
@@ -160,6 +166,7 @@ bool CKeyRamp::chainRamp(float value) {
 }
 
 void CKeyRamp::setKeyChain(CKeyChainCtrl* chain) {
+    noteInput();
     CKeyChainCtrl* old = mpKeyChain.load();
     if (chain == nullptr && old && mChainLead) {
         old->clearKeyChainLead();
@@ -256,6 +263,7 @@ void CKeyRamp::pstblk2ndEOT() {
 }
 
 void CKeyRamp::allstop() {
+    noteInput();
     mKeyMix.done();
     keySelected(false, nullptr);
     setKeyOn(false, "allstop");
@@ -338,6 +346,7 @@ std::string CKeyRamp::fileTag() const {
 }
 
 void CKeyRamp::interpolate(CInterpParams& p) {
+    noteInput();
     // A dissolve that still weighs the start carries the key by the ramp:
     // its on state changes only where the dissolve takes the target.
     const bool dissolving = p.mEffDis && !p.mEffDisEnd && p.mH00 != 0.0f;
@@ -379,6 +388,7 @@ void CKeyRamp::learnRegister(CKfLearnSubOp& op) {
 }
 
 void CKeyRamp::recallRegister(const CKfCellID& cell) {
+    noteInput();
     if (cell.getRegister().isCopySwapRegister()) {
         // A copy/swap that carried no key ramp leaves the key as it is.
         if (!mCopySwapLoaded)
@@ -394,24 +404,28 @@ void CKeyRamp::recallRegister(const CKfCellID& cell) {
 }
 
 void CKeyRamp::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    noteInput();
     mKeyOn.xferRegister(from, to);
     mAltKeyOn.xferRegister(from, to);
     mKeyMixRate.xferRegister(from, to);
 }
 
 void CKeyRamp::undoRegister(const CKfCellID& cell) {
+    noteInput();
     mKeyOn.undoRegister(cell);
     mAltKeyOn.undoRegister(cell);
     mKeyMixRate.undoRegister(cell);
 }
 
 void CKeyRamp::undoCWB() {
+    noteInput();
     mKeyOn.undoCWB();
     mAltKeyOn.undoCWB();
     mKeyMixRate.undoCWB();
 }
 
 void CKeyRamp::clearWorkBuffer(eClearWorkBuffer mode) {
+    noteInput();
     if (mode != kUserDefaultsToFactoryDefaults && mode != kUserDefaultsToCurrentWB &&
         mode != kClearWBAllLevels && mode != kClearWBME)
         return;
@@ -428,6 +442,7 @@ void CKeyRamp::doEMemSave(XMLNode& node) {
 }
 
 void CKeyRamp::doEMemLoad(XMLNode& node) {
+    noteInput();
     SectionHeaderXML section(node, kSection, fileTag());
     node >> section;
     if (section.getNode().isEmpty())
@@ -445,6 +460,7 @@ void CKeyRamp::doCopySwapSave(XMLNode& node) {
 }
 
 void CKeyRamp::doCopySwapLoad(XMLNode& node, bool keyerCopySwap) {
+    noteInput();
     SectionHeaderXML section(node, kSection, kSection);
     node >> section;
     if (section.getNode().isEmpty())

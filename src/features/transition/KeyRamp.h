@@ -74,13 +74,36 @@ public:
     void setPreviewKeyOn(bool on) { mPreviewKeyOn = on; }
     void setLayeredModeOn(bool on) { mLayeredModeOn = on; }
     void setLayeredModeOff() { mLayeredModeOn = false; }
-    void setChromaKeyAutoSetupOn(bool on) { mChromaKeyAutoSetupOn = on; }
-    void setPartitionID(int partition) { mPartition = partition; }
+    // Both are set every field by their owners: only a change is an input.
+    void setChromaKeyAutoSetupOn(bool on) {
+        if (on != mChromaKeyAutoSetupOn)
+            noteInput();
+        mChromaKeyAutoSetupOn = on;
+    }
+    void setPartitionID(int partition) {
+        if (partition != mPartition)
+            noteInput();
+        mPartition = partition;
+    }
     void setKeyOn(bool on);
     // Null leaves the chain (its lead is cleared first when this key was it).
     void setKeyChain(CKeyChainCtrl* chain);
-    void selectionChanged() { mSelectionChanged = true; }
-    void clearChainLead() { mChainLead = false; }
+    void selectionChanged() {
+        mSelectionChanged = true;
+        noteInput();
+    }
+    void clearChainLead() {
+        mChainLead = false;
+        noteInput();
+    }
+    bool isSelectionChanged() const { return mSelectionChanged; }
+    // The M/E's count of its step's inputs (null: none): every change made
+    // outside the field's step that the step reads moves it.
+    void setStepInputs(std::atomic<uint32_t>* count) { mpStepInputs = count; }
+    void noteInput() const {
+        if (mpStepInputs != nullptr)
+            mpStepInputs->fetch_add(1, std::memory_order_relaxed);
+    }
     void setDebugMonitoring(bool on) { mKeyMix.setDebugMonitoring(on); }
     bool isDebugMonitoringOn() const { return mKeyMix.isDebugMonitoringOn(); }
     // The last ramp and key-on changes with their notes and fields.
@@ -183,6 +206,7 @@ private:
     bool mSelectionChanged = false;
     CMainRamp* mpMainRamp = nullptr;
     bool mCopySwapLoaded = false;
+    std::atomic<uint32_t>* mpStepInputs = nullptr;
     static inline std::atomic<bool> sKeepNextKeyOn{true};
     struct RampRecord {
         float value;

@@ -111,6 +111,7 @@ public:
     // channel's. They stand for the field: doOutputStacks leaves them.
     void setup_eDPMOutputs(int partition);
     void setup_ArcChannelOutputs(int partition);
+    const bool* fixedOutputs() const { return mFixedOutputs; }
     // A key's partitions: its resources' (0, 1 or 2 both) and its E-MEM's.
     bool isResourceAssignedToThePartition(int key, int partition) const;
     static int getPartitionForOutput(int output) { return output >= 2 ? 1 : 0; }

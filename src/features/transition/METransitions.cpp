@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamChangeMark.h"
@@ -16,6 +17,7 @@
 #include "features/me/FrFeatureME.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/MainRamp.h"
+#include "features/transition/TransLeverArm.h"
 #include "features/transition/TransitionIF.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/ReportLine.h"
@@ -255,7 +257,11 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
     for (auto& p : mPartitions) {
         p->hcGetTransition()->setModeRoute(this);
         p->getMainRamp()->setKeyActiveIF(this);
+        p->getMainRamp()->setStepInputs(&mStepInputs);
     }
+    for (int k = 0; k < kNumKeyersPerME; ++k)
+        if (CKeyRamp* key = mMEIF.getKeyRamp(k))
+            key->setStepInputs(&mStepInputs);
     if (mpMap == nullptr)
         return;
     // The partitions' events, and the key ramps' where nobody else takes
@@ -274,6 +280,10 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
 }
 
 CMETransitions::~CMETransitions() {
+    // The key ramps outlive the transitions.
+    for (int k = 0; k < kNumKeyersPerME; ++k)
+        if (CKeyRamp* key = mMEIF.getKeyRamp(k))
+            key->setStepInputs(nullptr);
     for (auto& p : mPartitions) {
         p->hcGetTransition()->setModeRoute(nullptr);
         p->getMainRamp()->setKeyActiveIF(nullptr);
@@ -332,6 +342,7 @@ bool CMETransitions::isEventEnjoyable(EIDType eid) {
 }
 
 bool CMETransitions::handleEvent(CpiEventData& event) {
+    noteStepInput();
     switch (event.getEid()) {
         case kEIDPerformAutoTrans:
             return mode().autotrans(event);
@@ -354,4 +365,121 @@ bool CMETransitions::handleEvent(CpiEventData& event) {
 void CMETransitions::enjoyEvent(CpiEventData& event) {
     CSyncLock guard(*mpMutex);
     handleEvent(event);
+}
+
+// ---- The step left out at rest
+
+void CMETransitions::planField(bool frameChanged) {
+    const CMEMode& m = mode();
+    const uint32_t inputs = mStepInputs.load(std::memory_order_acquire);
+    const uint32_t moves = CParamTransLeverArm::moves();
+    const bool same = mKeepSteps && !frameChanged && inputs == mInputsSeen &&
+                      moves == mMovesSeen && &m == mpModeSeen;
+    mPlannedInputs = inputs;
+    mPlannedMoves = moves;
+    mLeaveOut = same && mKeep;
+    // A step in a field that changed nothing since the last one is watched:
+    // when it leaves every byte it writes as it found them, the next field
+    // with nothing changed leaves it out.
+    mCandidate = same && !mKeep && isAtRest(m);
+    if (mCandidate) {
+        mPlannedWalks = leverWalks();
+        for (int p = 0; p < kNumPartitionsPerME; ++p)
+            mPlannedRampSets[p] = rampParam(p).getSetCount();
+        takeImage(m, mImageBefore);
+    }
+}
+
+void CMETransitions::doOutputStacks() {
+    // The first half's equal stores of the ramps, when it was left out
+    // (the second may still run: a chain's pull between the halves).
+    if (mTransitionsLeftOut) {
+        mTransitionsLeftOut = false;
+        for (int p = 0; p < kNumPartitionsPerME; ++p)
+            if (mRampSets[p] != 0)
+                rampParam(p).repeatEqualStores(mRampSets[p]);
+    }
+    if (!runsStep()) {
+        ++mStepsLeftOut;
+        mLeaveOut = false;
+        return;
+    }
+    CMEMode& m = mode();
+    m.doOutputStacks();
+    const uint32_t inputs = mStepInputs.load(std::memory_order_acquire);
+    bool keep = false;
+    if (mCandidate && inputs == mPlannedInputs && &m == mpModeSeen &&
+        leverWalks() == mPlannedWalks && isAtRest(m)) {
+        takeImage(m, mImageAfter);
+        keep = mImageAfter == mImageBefore;
+        for (int p = 0; p < kNumPartitionsPerME; ++p)
+            mRampSets[p] = rampParam(p).getSetCount() - mPlannedRampSets[p];
+    }
+    mKeep = keep;
+    mCandidate = false;
+    mInputsSeen = inputs;
+    mMovesSeen = mPlannedMoves;
+    mpModeSeen = &m;
+}
+
+bool CMETransitions::isAtRest(const CMEMode& m) const {
+    // Mix-minus steps nothing.
+    if (&m == mpModes[2].get())
+        return true;
+    const int partitions = &m == mpModes[3].get() ? 2 : 1;
+    for (int p = 0; p < partitions; ++p) {
+        const CFrFeaturePartition& part = *mPartitions[p];
+        const CMainRamp& r = *part.getMainRamp();
+        if (!r.isRampOnLimit() || r.isRampOnEOT() || r.isCutPending() ||
+            r.isChainedCutPending() || r.isChainedEOTPending() || r.isPvwTransOn() ||
+            r.isInterpolating() || r.wasInterpolatedField() || r.getTransitionElementsSet() ||
+            r.isEMemPriorityTrans() || part.mEMemInterpolating || part.mEMemTransitionsInterpolated)
+            return false;
+    }
+    for (int k = 0; k < kNumKeyersPerME; ++k) {
+        CKeyRamp* key = m.getKeyRamp(k);
+        if (key && (!key->isRampOnLimit() || key->getKeyMixSM().isInProcess() ||
+                    key->isSelectionChanged()))
+            return false;
+    }
+    return true;
+}
+
+void CMETransitions::takeImage(const CMEMode& m, std::vector<unsigned char>& image) const {
+    image.clear();
+    auto add = [&image](const void* from, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(from);
+        image.insert(image.end(), bytes, bytes + size);
+    };
+    for (int p = 0; p < kNumPartitionsPerME; ++p) {
+        const CMainRamp* ramp = mPartitions[p]->getMainRamp();
+        const size_t at = image.size();
+        add(ramp, sizeof(CMainRamp));
+        // The ramp's count of sets moves by the equal stores, which a
+        // left-out step repeats.
+        const size_t count = static_cast<size_t>(
+            static_cast<const unsigned char*>(rampParam(p).setCountAddress()) -
+            reinterpret_cast<const unsigned char*>(ramp));
+        std::memset(image.data() + at + count, 0, sizeof(uint32_t));
+        const CFrFeaturePartition* part = mPartitions[p].get();
+        const auto* first = reinterpret_cast<const unsigned char*>(&part->mEMemInterpolating);
+        const auto* last = reinterpret_cast<const unsigned char*>(&part->mRampOffSOT);
+        add(first, static_cast<size_t>(last - first) + sizeof part->mRampOffSOT);
+    }
+    for (int k = 0; k < kNumKeyersPerME; ++k)
+        if (const CKeyRamp* key = m.getKeyRamp(k))
+            add(key, sizeof(CKeyRamp));
+    add(mOutputs.data(), sizeof mOutputs);
+    add(m.fixedOutputs(), 2 * sizeof(bool));
+}
+
+CEMemMainRamp& CMETransitions::rampParam(int partition) const {
+    return mPartitions[partition]->getMainRamp()->getAutoSM().getSharedData().getRampParam();
+}
+
+uint64_t CMETransitions::leverWalks() const {
+    uint64_t walks = 0;
+    for (const auto& p : mPartitions)
+        walks += p->getMainRamp()->getAutoSM().getSharedData().getLeverArm().getWalks();
+    return walks;
 }

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "api/cpi/AppObj.h"
 #include "features/transition/ChainME.h"
@@ -22,6 +25,7 @@ class CCPIDMgrIF;
 class CSyncMutex;
 class CTransitionMEIF;
 class CFrFeatureME;
+class CEMemMainRamp;
 
 // The panel events of a transition.
 enum eTransitionEvent : unsigned short {
@@ -63,13 +67,35 @@ public:
 
     // Per field, on the field task with the M/E mutexes held.
     // The mode is the M/E's mode of this field.
+    //
+    // An M/E at rest leaves its step out: planField (first, frameChanged
+    // the frame's kTransitionStep flag taken once for the field) keeps the
+    // step out when nothing it reads changed since a step that left every
+    // member as it found it. An input noted after the plan (a chain's pull
+    // between the halves) runs what is left of the field's step.
+    void planField(bool frameChanged);
     void clearPendingMainCut(unsigned short pipelineLength) {
-        mode().clearPendingMainCut(pipelineLength);
+        if (runsStep())
+            mode().clearPendingMainCut(pipelineLength);
     }
-    void doTransitions() { mode().doTransitions(); }
-    void doOutputStacks() { mode().doOutputStacks(); }
+    void doTransitions() {
+        if (runsStep())
+            mode().doTransitions();
+        else
+            mTransitionsLeftOut = true;
+    }
+    void doOutputStacks();
     // Before the M/Es' steps: their objects' lines, asked for together.
-    void prefetchField() const { mode().prefetchField(); }
+    void prefetchField() const {
+        if (!mLeaveOut)
+            mode().prefetchField();
+    }
+    // Off (tests): the step runs every field.
+    void setKeepingSteps(bool on) { mKeepSteps = on; }
+    uint64_t getStepsLeftOut() const { return mStepsLeftOut; }
+    // What changes the step's state outside it and outside a parameter
+    // store moves this count (the ramps and key ramps hold it).
+    void noteStepInput() { mStepInputs.fetch_add(1, std::memory_order_relaxed); }
 
     CFrFeaturePartition& getPartition(int p) { return *mPartitions[p]; }
     // The partitions' transition sublevels and the complex wipes'
@@ -95,13 +121,30 @@ public:
 
     // The transition sublevels' interpolation and recall, to the mode of
     // the field.
-    void interpolate(int partition, CInterpParams& p) override { mode().interpolate(partition, p); }
+    void interpolate(int partition, CInterpParams& p) override {
+        noteStepInput();
+        mode().interpolate(partition, p);
+    }
     void recallRegister(int partition, const CKfCellID& cell) override {
+        noteStepInput();
         mode().recallRegister(partition, cell);
     }
 
 private:
     CMEMode& mode() const;
+    bool runsStep() {
+        if (mLeaveOut && mStepInputs.load(std::memory_order_relaxed) != mPlannedInputs)
+            mLeaveOut = false;
+        return !mLeaveOut;
+    }
+    // Nothing in motion or pending in the step's own state.
+    bool isAtRest(const CMEMode& m) const;
+    // The bytes of what the step writes (ramps, key ramps, outputs, the
+    // partitions' flags, the mode's fixed layouts), to see whether a step
+    // left them as it found them.
+    void takeImage(const CMEMode& m, std::vector<unsigned char>& image) const;
+    uint64_t leverWalks() const;
+    CEMemMainRamp& rampParam(int partition) const;
 
     eLogicalMEId mME;
     ObjMap* mpMap;
@@ -116,6 +159,30 @@ private:
     std::array<std::unique_ptr<CMEMode>, 4> mpModes;
     std::array<unsigned long, kNumPartitionsPerME + kNumKeyersPerME> mEventDevices{};
     int mNumEventDevices = 0;
+
+    std::atomic<uint32_t> mStepInputs{0};
+    bool mKeepSteps = true;
+    // This field's plan.
+    bool mLeaveOut = false;
+    bool mCandidate = false;
+    bool mTransitionsLeftOut = false;
+    uint32_t mPlannedInputs = 0;
+    uint32_t mPlannedMoves = 0;
+    uint64_t mPlannedWalks = 0;
+    uint32_t mPlannedRampSets[kNumPartitionsPerME] = {};
+    // What the last step ran with, and whether it was a rest that left
+    // its state as it found it.
+    bool mKeep = false;
+    // The equal stores of each ramp that the kept step made (the in-sync
+    // machine stores the lever's value every field): a left-out step
+    // leaves their count as the step would.
+    uint32_t mRampSets[kNumPartitionsPerME] = {};
+    uint32_t mInputsSeen = 0;
+    uint32_t mMovesSeen = 0;
+    const CMEMode* mpModeSeen = nullptr;
+    std::vector<unsigned char> mImageBefore;
+    std::vector<unsigned char> mImageAfter;
+    uint64_t mStepsLeftOut = 0;
 };
 
 // The M/E feature as its transitions see it.

@@ -143,6 +143,7 @@ bool CMainRamp::isBkdChainActive() const {
 }
 
 void CMainRamp::setChainCtrl(KeyerIDType keyer, CKeyChainCtrl* chain) {
+    noteInput();
     const int k = static_cast<int>(keyer);
     if (k < 0 || k >= kNumKeyersPerME) {
         reportLine(kReportError, "*** CMainRamp::setChainCtrl() called with bad keyerID: %d\n", k);
@@ -157,12 +158,14 @@ CKeyChainCtrl* CMainRamp::getChainCtrl(KeyerIDType keyer) const {
 }
 
 void CMainRamp::setChainCtrl(CBkdChainCtrl* chain) {
+    noteInput();
     mpBkdChainCtrl = chain;
     if (chain == nullptr)
         activateBkdChainTransition(0, false);
 }
 
 void CMainRamp::activateBkdChainTransition(int chain, bool select) {
+    noteInput();
     mBkdChain = static_cast<short>(chain);
     if (chain != 0)
         selectBackground(select);
@@ -172,6 +175,7 @@ void CMainRamp::activateBkdChainTransition(int chain, bool select) {
 }
 
 void CMainRamp::setChainedCut(KeyerIDType keyer, int action, unsigned short pipelineLength) {
+    noteInput();
     const int k = static_cast<int>(keyer);
     CKeyRamp* key = getKeyRamp(k);
     if (key == nullptr)
@@ -184,6 +188,7 @@ void CMainRamp::setChainedCut(KeyerIDType keyer, int action, unsigned short pipe
 }
 
 void CMainRamp::setChainedEOT(KeyerIDType keyer) {
+    noteInput();
     const int k = static_cast<int>(keyer);
     if (k < 0 || k >= kNumKeyersPerME)
         return;
@@ -193,12 +198,14 @@ void CMainRamp::setChainedEOT(KeyerIDType keyer) {
 }
 
 void CMainRamp::pstblk() {
+    noteInput();
     if (mPvwTransActive)
         return;
     mPstblkSM.pstblkSelected(isRampOnLimit());
 }
 
 void CMainRamp::allstop() {
+    noteInput();
     if (static_cast<bool>(mPstBlkOn))
         pstblk();
     mAutoSM.cancel();
@@ -212,6 +219,7 @@ void CMainRamp::eotProcessed() {
 }
 
 void CMainRamp::setRamp(float v) {
+    noteInput();
     mAutoSM.setRamp(v);
     CMainRamp* other = mpOtherPartitionRamp.load();
     if (other && mPartition == 0)
@@ -219,6 +227,7 @@ void CMainRamp::setRamp(float v) {
 }
 
 short CMainRamp::setNextElements(CPISetData& msg) {
+    noteInput();
     const unsigned short wanted = std::as_const(msg).getVal(static_cast<unsigned short>(0));
     setNextElements(wanted, true);
     mTransElementsSet = true;
@@ -226,6 +235,7 @@ short CMainRamp::setNextElements(CPISetData& msg) {
 }
 
 void CMainRamp::setNextElements(unsigned short elements, bool fromPanel) {
+    noteInput();
     if (!fromPanel) {
         elements = static_cast<unsigned short>(elements & ~kTransElementBackground);
         if (mElements.isBackgroundActive(false))
@@ -263,12 +273,14 @@ void CMainRamp::keyNextDrop(int key) {
 }
 
 void CMainRamp::clrNextElements() {
+    noteInput();
     setNextElements(0, mpOtherPartitionRamp.load() == nullptr);
     if (mpME)
         mpME->resetOriginalKeyNext();
 }
 
 void CMainRamp::selectBackground(bool on) {
+    noteInput();
     unsigned short v = mElements.getNextElements();
     v = on ? static_cast<unsigned short>(v | kTransElementBackground)
            : static_cast<unsigned short>(v & ~kTransElementBackground);
@@ -406,6 +418,7 @@ void CMainRamp::computeLayers(CPGMOutput& output) const {
 }
 
 short CMainRamp::setAbs(CPISetData& msg) {
+    noteInput();
     if (msg.getPID() != kPIDTransitionType) {
         reportLine(kReportError, "CMainRamp::setAbs: Unhandled PID:%d\n",
                    static_cast<int>(msg.getPID()));
@@ -419,6 +432,7 @@ short CMainRamp::setAbs(CPISetData& msg) {
 }
 
 void CMainRamp::updateUserTransitions(int id) {
+    noteInput();
     if (id < 0 || id >= kNumUserTransitions || !mUserTrans[id])
         return;
     if (mTransitionType.getVal() != id + kFirstUserTransitionType)
@@ -435,6 +449,7 @@ void CMainRamp::updateUserTransitions(int id) {
 }
 
 void CMainRamp::updateUserTransitionMap() {
+    noteInput();
     const int type = mTransitionType.getVal();
     if (type < kFirstUserTransitionType || type > kLastUserTransitionType)
         return;
@@ -482,6 +497,7 @@ void CMainRamp::learnRegister(CKfLearnSubOp& op) {
 }
 
 void CMainRamp::recallRegister(const CKfCellID& cell) {
+    noteInput();
     mElements.getParam().recallRegister(cell);
     mTransitionType.recallRegister(cell);
     mAutoTransRate.recallRegister(cell);
@@ -496,6 +512,7 @@ void CMainRamp::recallRegister(const CKfCellID& cell) {
 }
 
 void CMainRamp::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    noteInput();
     mElements.getParam().xferRegister(from, to);
     mTransitionType.xferRegister(from, to);
     mAutoTransRate.xferRegister(from, to);
@@ -506,6 +523,7 @@ void CMainRamp::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID&
 }
 
 void CMainRamp::undoRegister(const CKfCellID& cell) {
+    noteInput();
     mElements.getParam().undoRegister(cell);
     mTransitionType.undoRegister(cell);
     mAutoTransRate.undoRegister(cell);
@@ -516,6 +534,7 @@ void CMainRamp::undoRegister(const CKfCellID& cell) {
 }
 
 void CMainRamp::undoCWB() {
+    noteInput();
     mElements.getParam().undoCWB();
     mTransitionType.undoCWB();
     mAutoTransRate.undoCWB();
@@ -527,6 +546,7 @@ void CMainRamp::undoCWB() {
 }
 
 void CMainRamp::clearWorkBuffer(eClearWorkBuffer mode) {
+    noteInput();
     mElements.getParam().clearWorkBuffer(mode);
     mTransitionType.clearWorkBuffer(mode);
     mAutoTransRate.clearWorkBuffer(mode);
@@ -550,6 +570,7 @@ bool CMainRamp::isBackgroundActive(bool useRunMask, const CKfCellID& cell) const
 }
 
 void CMainRamp::interpolate(CInterpParams& p) {
+    noteInput();
     if (!p.mNoInterp)
         mInterpolating = true;
     mElements.getParam().interpolate(p);
@@ -608,6 +629,7 @@ void CMainRamp::doEMemSave(XMLNode& node) {
 }
 
 void CMainRamp::doEMemLoad(XMLNode& node) {
+    noteInput();
     node >> mTransitionType >> mAutoTransRate;
     {
         SectionHeaderXML sm(node, "MainAutoSM", getLogicalIDTag());
@@ -668,6 +690,7 @@ void CMainRamp::doCopySwapSave(XMLNode& node) {
 }
 
 void CMainRamp::doCopySwapLoad(XMLNode& node) {
+    noteInput();
     node >> mTransitionType >> mAutoTransRate;
     {
         SectionHeaderXML sm(node, "MainAutoSM", "AutoTransSM");
@@ -714,6 +737,7 @@ bool CMainRamp::saveMainRampValues(XMLNode& node) {
 }
 
 void CMainRamp::loadMainRampValues(XMLNode& node) {
+    noteInput();
     for (int i = 0; i < kNumUserTransitions; ++i) {
         if (!mUserTrans[i])
             continue;

@@ -87,7 +87,10 @@ public:
     void updateUserTransitionMap();
     bool isInterpolating() const { return mInterpolating; }
     // The partition that hears the end of each transition.
-    void setEOTListener(CPartitionEOTIF* l) { mpEOTListener = l; }
+    void setEOTListener(CPartitionEOTIF* l) {
+        mpEOTListener = l;
+        noteInput();
+    }
     bool isEMemPriorityTrans() const { return mEMemPriorityTrans; }
     // Debug switches: force every interpolation; print each decision.
     static bool gForceInterp;
@@ -95,21 +98,33 @@ public:
     static bool gForceInterpBase;
 
     // Operator actions (under the M/E's transition lock).
-    void cut() { mPendingMainCut = true; }
+    void cut() {
+        mPendingMainCut = true;
+        noteInput();
+    }
     bool isCutPending() const { return mPendingMainCut; }
     void clearPendingMainCut(unsigned short pipelineLength);
-    void autotrans() { mAutoSM.autoTransPressed(mAutoTransRate); }
+    void autotrans() {
+        mAutoSM.autoTransPressed(mAutoTransRate);
+        noteInput();
+    }
     void pstblk();
     void allstop();
     void eotProcessed();
     void setRamp(float v);
     void setAutoTransRate(float seconds) { mAutoTransRate = seconds; }
     void setTransitionType(int type) { mTransitionType = static_cast<short>(type); }
-    void setPvwTransCancelOn(bool on) { mPvwTransCancelOn = on; }
+    void setPvwTransCancelOn(bool on) {
+        if (on != mPvwTransCancelOn)
+            noteInput();
+        mPvwTransCancelOn = on;
+    }
     bool isPvwTransCancelOn() const { return mPvwTransCancelOn; }
     void clearEMemPriorityTransFlag() { mEMemPriorityTrans = false; }
+    // Set by the E-MEM levels every field: only a change is an input.
     void setTransitionElementEnable(bool enable, unsigned short mask) {
-        mElements.setTransitionElementEnable(enable, mask);
+        if (mElements.setTransitionElementEnable(enable, mask))
+            noteInput();
     }
 
     // Next-transition elements.
@@ -121,7 +136,10 @@ public:
     void selectBackground(bool on);
 
     // Partition synchronisation: null unlinks.
-    void setRampToOtherPartition(CMainRamp* ramp) { mpOtherPartitionRamp = ramp; }
+    void setRampToOtherPartition(CMainRamp* ramp) {
+        mpOtherPartitionRamp = ramp;
+        noteInput();
+    }
     CMainRamp* getRampToOtherPartition() const { return mpOtherPartitionRamp.load(); }
 
     // Per field: doTransitions (true when this field flip-flopped), then
@@ -130,7 +148,11 @@ public:
     bool doTransitions();
     void clrPendingEOT();
     void computeLayers(CPGMOutput& output) const;
-    void setInterpolating(bool on) { mInterpolating = on; }
+    void setInterpolating(bool on) {
+        if (on != mInterpolating)
+            noteInput();
+        mInterpolating = on;
+    }
 
     // Panel sets: TransitionType only.
     short setAbs(CPISetData& msg) override;
@@ -169,10 +191,16 @@ public:
     bool isBackgroundActive(bool useRunMask, const CKfCellID& cell) const;
     // The transition sublevel's leave to complete, read by the force rule
     // of the interpolation (null: never).
-    void setOkToComplete(const bool* flag) { mpOkToComplete = flag; }
+    void setOkToComplete(const bool* flag) {
+        mpOkToComplete = flag;
+        noteInput();
+    }
     // The mode's key-active test for the force rule; without one the ramp
     // asks its key ramps.
-    void setKeyActiveIF(const CKeyActiveIF* mode) { mpKeyActive = mode; }
+    void setKeyActiveIF(const CKeyActiveIF* mode) {
+        mpKeyActive = mode;
+        noteInput();
+    }
     bool isOkToComplete() const { return mpOkToComplete != nullptr && *mpOkToComplete; }
     bool isKeyActive(int key, bool useRunMask) const {
         return mElements.isKeyActive(key, useRunMask);
@@ -224,16 +252,28 @@ public:
     void setChainedCut() {
         mChainedCutPending = true;
         mChainedTransition = true;
+        noteInput();
     }
     void setChainedEOT(KeyerIDType keyer);
     void setChainedEOT() {
         mChainedEOTPending = true;
         mChainedTransition = true;
+        noteInput();
     }
     bool isChainedCutPending() const { return mChainedCutPending; }
     bool isChainedEOTPending() const { return mChainedEOTPending; }
     // Asks for the lines the field's steps read (a hint, no value moves).
     void prefetchField() const;
+
+    // The M/E's count of its step's inputs (null: none): every change made
+    // outside the field's step that the step reads moves it, as a store
+    // that leaves another value raises the frame's change flags.
+    void setStepInputs(std::atomic<uint32_t>* count) { mpStepInputs = count; }
+    void noteInput() const {
+        if (mpStepInputs != nullptr)
+            mpStepInputs->fetch_add(1, std::memory_order_relaxed);
+    }
+    bool wasInterpolatedField() const { return mInterpolatedField; }
 
 private:
     bool keyPreviewAllowed(int key) const;
@@ -293,4 +333,5 @@ private:
     std::atomic<CMainRamp*> mpOtherPartitionRamp{nullptr};
     bool mRampProcessedEOT = false;
     bool mFlipFlopDone = false;
+    std::atomic<uint32_t>* mpStepInputs = nullptr;
 };

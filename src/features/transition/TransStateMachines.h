@@ -77,6 +77,10 @@ public:
     using CRegParamInterpPercent::operator=;
     using CRegParamInterpPercent::interpolate;
     void interpolate(CInterpParams& p, bool force);
+    // What equal stores leave behind them: the count of sets, which an
+    // E-MEM modify asks for (any since the last learn); the value stands.
+    void repeatEqualStores(uint32_t n) { this->mSetCount += n; }
+    const void* setCountAddress() const { return &this->mSetCount; }
 };
 
 // The machine's shared context: its states and parameters. It owns the
@@ -118,6 +122,7 @@ public:
     CKfPathGroup& getPathGroup() { return mPathGroup; }
     CParamBool& getTransInProcessParam() { return mTransInProcess; }
     CTransLeverArm& getLeverArm() { return mLeverArm; }
+    const CTransLeverArm& getLeverArm() const { return mLeverArm; }
     bool isRampChanged() const { return mRampChanged; }
     void setRampChanged(bool on) { mRampChanged = on; }
     bool isInterpolated() const { return mInterpolated; }

@@ -127,11 +127,13 @@ bool CMETransitionElements::isKeyActive(int key, bool useRunMask) const {
     return bit != 0 && (masked(useRunMask) & bit) != 0;
 }
 
-void CMETransitionElements::setTransitionElementEnable(bool enable, unsigned short mask) {
+bool CMETransitionElements::setTransitionElementEnable(bool enable, unsigned short mask) {
+    const unsigned short was = mRunMask;
     if (enable)
         mRunMask = static_cast<unsigned short>(mRunMask | mask);
     else
         mRunMask = static_cast<unsigned short>(mRunMask & ~mask);
+    return mRunMask != was;
 }
 
 // ---- Key priority

@@ -160,7 +160,8 @@ public:
     bool isKeyActive(int key, bool useRunMask) const;
     bool isPriorityActive() const { return (mElements.getVal() & kTransElementPriority) != 0; }
     int getTransRateSelector() const { return 0; }
-    void setTransitionElementEnable(bool enable, unsigned short mask);
+    // True when the run mask changed.
+    bool setTransitionElementEnable(bool enable, unsigned short mask);
     unsigned short getRunMask() const { return mRunMask; }
     CRegParamUInt16& getParam() { return mElements; }
 

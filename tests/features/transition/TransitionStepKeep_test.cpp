@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/cpi/CPIDParamRegistry.h"
+#include "api/cpi/FrameChangeFlags.h"
+#include "emem/EMemParams.h"
+#include "emem/EMemSublevel.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/FrFeatureTransition.h"
+#include "features/transition/KeyRamp.h"
+#include "features/transition/METransitions.h"
+#include "features/transition/MainRamp.h"
+#include "features/transition/TransLeverArm.h"
+#include "features/transition/TransStateMachines.h"
+#include "features/transition/TransitionTestRig.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+
+namespace transition_step_keep_test {
+
+namespace {
+
+// Backgrounds with fixed sources, for the E-MEM cases.
+struct StillBkgd : CModeBkgdIF {
+    void takeParams(const CInterpParams&) override {}
+    bool ensureIntegrityOfBkgdState() override { return true; }
+    bool isFree() const override { return true; }
+    bool isSublevelEnabled() const override { return true; }
+    bool isTimelineEmpty() const override { return false; }
+    bool isNewKf() const override { return false; }
+    bool areCurrentNextSrcsDifferent() const override { return false; }
+    bool areCurrentNextSrcsEqual() const override { return true; }
+    bool areCurKfNextSrcsDifferent() const override { return false; }
+    bool areCurKfNextSrcsEqual() const override { return true; }
+    bool areLastCurrentSrcsDifferent() const override { return false; }
+    CBusSources current() const override { return {1, 2}; }
+    CBusSources atCurrentKf() const override { return {1, 2}; }
+    CBusSources atNextKf() const override { return {1, 2}; }
+    void set(const CBusSources&) override {}
+    void clearSourceChanges() override {}
+    void interpolate() override {}
+    void recallRegister(const CKfCellID&) override {}
+};
+
+struct BkgdME : transition_rig::FakeME {
+    CModeBkgdIF* getModeBkgd(int n) override { return n >= 0 && n < 6 ? &bkgds[n] : nullptr; }
+    StillBkgd bkgds[6];
+};
+
+struct Rig {
+    explicit Rig(bool keep)
+        : transitions(CDeviceID(0x02000000ul), kLogicalME1, SuiteIDType{}, nullptr, me, &mgr,
+                      nullptr) {
+        transitions.setKeepingSteps(keep);
+        for (int p = 0; p < 2; ++p)
+            for (const CKfCellID& c : {CKfCellID(5, 0), CKfCellID(5, 1), CKfCellID(5, 2)})
+                transitions.getPartition(p).hcGetTransition()->getEMemObject()->addPage(c);
+    }
+    CMainRamp& ramp(int p = 0) { return transitions.getMainRamp(p); }
+    CKeyRamp& key(int k) { return *me.keys[k]; }
+    CTransLeverArm& lever() { return ramp().getAutoSM().getSharedData().getLeverArm(); }
+    unsigned long partition() { return transitions.getPartition(0).getDevice().getID(); }
+    void event(unsigned short eid, unsigned long did) {
+        CpiEventData e(eid, did);
+        transitions.handleEvent(e);
+    }
+    // One field as the frame runs it; between runs after the first half.
+    void field(const std::function<void()>& between) {
+        transitions.planField(CFrameChangeFlags::take(EFrameChangeReader::kTransitionStep));
+        transitions.prefetchField();
+        transitions.clearPendingMainCut(1);
+        transitions.doTransitions();
+        if (between)
+            between();
+        transitions.doOutputStacks();
+    }
+
+    transition_rig::FakeFrame frame;
+    BkgdME me;
+    CCPIDParamRegistry mgr;
+    CMETransitions transitions;
+};
+
+CInterpParams runParams() {
+    CInterpParams p;
+    p.mNoInterp = false;
+    p.initEffRun(CKfCellID(5, 1), CKfCellID(5, 2));
+    p.calcHermiteBasis(0.5f);
+    p.mTime = 0.5f;
+    return p;
+}
+
+void sendLever(Rig& rig, short cpid, float v) {
+    CPISetData set(kPIDLeverArm, rig.partition(), kCpl2Absolute, false);
+    set.setControlPointID(cpid);
+    set.setVal(v);
+    rig.lever().getLeverArm().setAbs(set);
+}
+
+// Everything of the step's results a reader after it sees, as text.
+std::string shown(Rig& rig) {
+    std::string s;
+    char b[160];
+    for (int p = 0; p < 2; ++p) {
+        CMainRamp& r = rig.ramp(p);
+        std::snprintf(b, sizeof b, "r%d %g st%d pb%d pvw%d el%x sets%u cut%d ; ", p,
+                      static_cast<double>(r.hcRamp()), r.getAutoSM().getMainRampState(),
+                      r.getPstblkSM().getState(), r.isPvwTransOn(),
+                      r.getTransitionElements().getNextElements(),
+                      r.getAutoSM().getSharedData().getRampParam().getSetCount(), r.isCutPending());
+        s += b;
+        const CFrFeaturePartition& part = rig.transitions.getPartition(p);
+        std::snprintf(b, sizeof b, "i%d%d ; ", part.mEMemInterpolating,
+                      part.mEMemTransitionsInterpolated);
+        s += b;
+    }
+    for (int k = 0; k < kNumKeyersPerME; ++k) {
+        const CKeyRamp& key = rig.key(k);
+        std::snprintf(b, sizeof b, "k%d %g on%d air%d show%d lay%d act%d ; ", k,
+                      static_cast<double>(key.hcRamp()), key.isKeyOn(true), key.getKeyAirState(),
+                      key.hcIsShowKeyOn(), key.hcIsLayeredModeOn(), key.isKeyActive());
+        s += b;
+    }
+    // The outputs as the hardware calculation reads them.
+    for (int o = 0; o < kNumPGMOutputsPerME; ++o) {
+        const CPGMOutput& out = rig.transitions.getPGMOutput(o);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&out) + sizeof(void*);
+        for (size_t i = 0; i < sizeof out - sizeof(void*); ++i) {
+            std::snprintf(b, sizeof b, "%02x", bytes[i]);
+            s += b;
+        }
+        s += " ";
+    }
+    std::snprintf(b, sizeof b, "ff%d,%d", rig.me.flipFlops[0], rig.me.flipFlops[1]);
+    return s + b;
+}
+
+struct StepRun {
+    std::vector<std::pair<std::string, std::string>> fields;
+    uint64_t leftOut = 0;
+    std::map<std::string, uint64_t> leftOutByCase;
+};
+
+// Each input reaches an M/E at rest, then the fields run on: a kept step
+// must leave what a step run every field leaves, field by field.
+StepRun runThroughInputs(bool keep) {
+    Rig rig(keep);
+    CFrameChangeFlags::take(EFrameChangeReader::kTransitionStep);
+    CKeyRamp& key0 = rig.key(0);
+    CKeyRamp& key1 = rig.key(1);
+    CMainRamp& ramp = rig.ramp();
+    CFrFeatureTransition& transition = *rig.transitions.getPartition(0).hcGetTransition();
+    const unsigned long key0Device = key0.getDevice().getID();
+    struct Case {
+        const char* what;
+        std::function<void()> before;   // ahead of the field
+        std::function<void()> between;  // between the first field's halves
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, nullptr},
+        // Panels' parameter sets.
+        {"the auto rate set", [&] { ramp.getAutoTransRate() = 0.25f; }, nullptr},
+        {"the transition type set", [&] { ramp.setTransitionType(2); }, nullptr},
+        {"the next elements set", [&] { ramp.setNextElements(0x3, true); }, nullptr},
+        {"key 1's mix rate set", [&] { key0.getKeyMixRate() = 0.1f; }, nullptr},
+        {"the preview transition asked for", [&] { ramp.getPvwTransOnParam() = true; }, nullptr},
+        {"the preview transition dropped", [&] { ramp.getPvwTransOnParam() = false; }, nullptr},
+        // Events.
+        {"an auto transition", [&] { rig.event(kEIDPerformAutoTrans, rig.partition()); }, nullptr},
+        {"a cut", [&] { rig.event(kEIDPerformCut, rig.partition()); }, nullptr},
+        {"key 1 mixed", [&] { rig.event(kEIDPerformAutoTrans, key0Device); }, nullptr},
+        {"key 1 cut", [&] { rig.event(kEIDPerformCut, key0Device); }, nullptr},
+        {"preset black", [&] { rig.event(kEIDPstblk, rig.partition()); }, nullptr},
+        {"a cut to black", [&] { rig.event(kEIDPerformCut, rig.partition()); }, nullptr},
+        {"all stop", [&] { rig.event(kEIDAllstop, rig.partition()); }, nullptr},
+        // Plain members written outside a parameter store.
+        {"key 2's chroma key auto setup on", [&] { key1.setChromaKeyAutoSetupOn(true); }, nullptr},
+        {"and set again", [&] { key1.setChromaKeyAutoSetupOn(true); }, nullptr},
+        {"and off", [&] { key1.setChromaKeyAutoSetupOn(false); }, nullptr},
+        {"key 2 moved to partition 2", [&] { key1.setPartitionID(1); }, nullptr},
+        {"key 2 back", [&] { key1.setPartitionID(0); }, nullptr},
+        {"the elements set for the next transition", [&] { ramp.setNextElements(0x3, true); },
+         nullptr},
+        {"the run mask drops key 1",
+         [&] { ramp.setTransitionElementEnable(false, transitionElementOfKey(0)); }, nullptr},
+        {"key 1 cut without the run mask", [&] { rig.event(kEIDPerformCut, key0Device); }, nullptr},
+        {"the run mask takes key 1 back",
+         [&] { ramp.setTransitionElementEnable(true, transitionElementOfKey(0)); }, nullptr},
+        {"a selection change", [&] { key1.selectionChanged(); }, nullptr},
+        {"a chained cut", [&] { ramp.setChainedCut(); }, nullptr},
+        {"a chained end", [&] { ramp.setChainedEOT(); }, nullptr},
+        {"the preview transition kept after its end", [&] { ramp.setPvwTransCancelOn(false); },
+         nullptr},
+        // A chain led from another M/E pulls between the halves.
+        {"a background chain's pull", nullptr, [&] { ramp.setRamp(0.4f); }},
+        {"a chain's end", nullptr,
+         [&] {
+             ramp.setRamp(0.0f);
+             ramp.setChainedEOT();
+         }},
+        {"a key chain's cut", nullptr, [&] { ramp.setChainedCut(KeyerIDType(2), 1, 1); }},
+        // E-MEM.
+        {"an effect runs a field",
+         [&] {
+             CInterpParams p = runParams();
+             transition.interpolate(p);
+         },
+         nullptr},
+        {"a recall", [&] { transition.recallRegister(CKfCellID(5, 1)); }, nullptr},
+        // A lever arm.
+        {"a panel's lever connects and is enabled",
+         [&] {
+             rig.mgr.activateCPIDParams(1);
+             rig.lever().getEnable()[1] = true;
+         },
+         nullptr},
+        {"the lever moves", [&] { sendLever(rig, 1, 0.3f); }, nullptr},
+        {"the lever back to 0", [&] { sendLever(rig, 1, 0.0f); }, nullptr},
+        // The M/E's mode and the keyers' answers (their parameters' stores).
+        {"clean feed", [&] { rig.me.mode = 1; }, nullptr},
+        {"split", [&] { rig.me.mode = 3; }, nullptr},
+        {"normal again", [&] { rig.me.mode = 0; }, nullptr},
+        {"a keyer's preview",
+         [&] {
+             rig.me.preview[2] = true;
+             CFrameChangeFlags::markAll();
+         },
+         nullptr},
+        {"nothing again", [] {}, nullptr},
+    };
+    StepRun run;
+    for (const Case& c : cases) {
+        if (c.before)
+            c.before();
+        const uint64_t before = rig.transitions.getStepsLeftOut();
+        for (int i = 0; i < 12; ++i) {
+            rig.field(i == 0 ? c.between : nullptr);
+            run.fields.emplace_back(c.what, shown(rig));
+        }
+        run.leftOutByCase[c.what] = rig.transitions.getStepsLeftOut() - before;
+    }
+    run.leftOut = rig.transitions.getStepsLeftOut();
+    rig.mgr.deactivateCPIDParams(1);
+    return run;
+}
+
+}  // namespace
+
+TEST(TransitionStepKeep, AStepLeftOutAtRestLeavesWhatAStepOfEveryFieldLeaves) {
+    const StepRun whole = runThroughInputs(false);
+    const StepRun kept = runThroughInputs(true);
+    EXPECT_EQ(whole.leftOut, 0u);
+    ASSERT_EQ(whole.fields.size(), kept.fields.size());
+    for (size_t i = 0; i < whole.fields.size(); ++i)
+        ASSERT_EQ(kept.fields[i].second, whole.fields[i].second)
+            << "field " << i % 12 << " after: " << whole.fields[i].first;
+    // At rest the step goes after the field that finds it left everything
+    // as it was (the first after the change runs; so does the one after a
+    // step that stored a value). A writer that stores what stands changes
+    // nothing.
+    EXPECT_GE(kept.leftOutByCase.at("a keyer's preview"), 9u);
+    EXPECT_GE(kept.leftOutByCase.at("key 2 back"), 9u);
+    EXPECT_EQ(kept.leftOutByCase.at("and set again"), 12u);
+    EXPECT_EQ(kept.leftOutByCase.at("nothing again"), 12u);
+    EXPECT_GT(kept.leftOut, 20u * 10u);
+}
+
+}  // namespace transition_step_keep_test
