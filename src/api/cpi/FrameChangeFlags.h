@@ -15,19 +15,20 @@ public:
     // A load first: a frame that stores many values a field writes the
     // lines once.
     static void markAll() {
-        for (auto& flag : sFlags)
-            if (!flag.load(std::memory_order_relaxed))
-                flag.store(true, std::memory_order_release);
+        for (auto& clear : sClear)
+            if (clear.load(std::memory_order_relaxed))
+                clear.store(false, std::memory_order_release);
     }
     // True when anything changed since this reader's last take (and at
-    // first). A store landing after the take sets the flag again.
+    // first). A store landing after the take raises the flag again.
     static bool take(EFrameChangeReader reader) {
-        std::atomic<bool>& flag = sFlags[static_cast<std::size_t>(reader)];
-        return flag.load(std::memory_order_acquire) &&
-               flag.exchange(false, std::memory_order_acq_rel);
+        std::atomic<bool>& clear = sClear[static_cast<std::size_t>(reader)];
+        return !clear.load(std::memory_order_acquire) &&
+               !clear.exchange(true, std::memory_order_acq_rel);
     }
 
 private:
-    static inline std::atomic<bool> sFlags[static_cast<std::size_t>(EFrameChangeReader::kCount)] = {
-        true, true};
+    // Kept as "nothing since the take", so every reader, however many,
+    // starts raised.
+    static inline std::atomic<bool> sClear[static_cast<std::size_t>(EFrameChangeReader::kCount)] = {};
 };
