@@ -270,7 +270,10 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
         // The ramp's debugging switches take the full path every field.
         const bool keep = same && rest.atRest && !mFieldChanged && mMEPassKeptOn.load() &&
                           !gEnableRampBypass && !gOutputRampData;
-        mEfxSendCalc.slotState(me, mEfxBefore);
+        // The send bookkeeping matters only where the rest can hold: a busy
+        // M/E does not copy it.
+        if (same)
+            mEfxSendCalc.slotState(me, mEfxBefore);
         if (keep && mEfxBefore == rest.efx) {
             runMEAtRest(me);
             ++mMEPassesKept;
@@ -297,11 +300,17 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
                 atRest = mpKeyerReading[k] && calc.kept() && (calc.wipesKept() || !mpWipe[me]);
                 readings |= 1u << k;
             }
-            std::memcpy(static_cast<void*>(&rest.inputs), &in, sizeof in);
-            std::memcpy(static_cast<void*>(&rest.transState), &mTransState, sizeof mTransState);
-            rest.haveTransState = mHaveTransState;
-            mEfxSendCalc.slotState(me, rest.efx);
-            rest.atRest = atRest && rest.efx == mEfxBefore;
+            if (!same) {
+                std::memcpy(static_cast<void*>(&rest.inputs), &in, sizeof in);
+                std::memcpy(static_cast<void*>(&rest.transState), &mTransState,
+                            sizeof mTransState);
+                rest.haveTransState = mHaveTransState;
+            }
+            if (atRest) {
+                mEfxSendCalc.slotState(me, rest.efx);
+                atRest = rest.efx == mEfxBefore;
+            }
+            rest.atRest = atRest;
             rest.keyerReadings = static_cast<unsigned char>(readings);
         }
     } else {

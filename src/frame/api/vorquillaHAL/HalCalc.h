@@ -344,12 +344,12 @@ private:
         bool atRest = false;
         bool haveTransState = false;
         unsigned char keyerReadings = 0;  // one bit a keyer read
-        MEPassInputs inputs;
+        MEPassInputs inputs{};
         HalTransitionState transState;
         CHalEfxSendCalc::SlotState efx;
     };
     MERest mMERest[kNumPhysicalMEIds];
-    MEPassInputs mMEInputs;
+    MEPassInputs mMEInputs{};
     CHalEfxSendCalc::SlotState mEfxBefore;
     // On for the frame's own (createSingleton); a calculation a test makes
     // over fakes, whose readings move without a store, runs in full.
