@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "api/cpi/FrameChangeFlags.h"
+#include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaHAL/BackgroundGeneratorsService.h"
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/BorderlineServices.h"
@@ -21,8 +23,6 @@
 #include "frame/api/vorquillaHAL/TransitionCalc.h"
 #include "frame/api/vorquillaHAL/WipeCalc.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
-#include "api/cpi/FrameChangeFlags.h"
-#include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "runtime/SecFrames.h"
 
 CHalCalc* CHalCalc::mpHalCalcObj = nullptr;
@@ -263,10 +263,9 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
         // the field they land); filled by every M/E in the same order, so
         // an unchanged state compares equal bytes.
         mHaveTransState = lme->hcTransitionState(mTransState);
-        const bool same =
-            std::memcmp(&in, &rest.inputs, sizeof in) == 0 &&
-            mHaveTransState == rest.haveTransState &&
-            std::memcmp(&mTransState, &rest.transState, sizeof mTransState) == 0;
+        const bool same = std::memcmp(&in, &rest.inputs, sizeof in) == 0 &&
+                          mHaveTransState == rest.haveTransState &&
+                          std::memcmp(&mTransState, &rest.transState, sizeof mTransState) == 0;
         // The ramp's debugging switches take the full path every field.
         const bool keep = same && rest.atRest && !mFieldChanged && mMEPassKeptOn.load() &&
                           !gEnableRampBypass && !gOutputRampData;
@@ -302,8 +301,7 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
             }
             if (!same) {
                 std::memcpy(static_cast<void*>(&rest.inputs), &in, sizeof in);
-                std::memcpy(static_cast<void*>(&rest.transState), &mTransState,
-                            sizeof mTransState);
+                std::memcpy(static_cast<void*>(&rest.transState), &mTransState, sizeof mTransState);
                 rest.haveTransState = mHaveTransState;
             }
             if (atRest) {

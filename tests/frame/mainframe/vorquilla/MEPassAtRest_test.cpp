@@ -53,10 +53,10 @@ uint64_t fnv1a(const uint8_t* p, size_t n) {
 void digestImage(const CFPGA_IOServices::FPGAImageType& image, void* context) {
     auto* out = static_cast<std::string*>(context);
     char line[160];
-    std::snprintf(line, sizeof line, " %s:%016llx", image.name.c_str(),
-                  static_cast<unsigned long long>(
-                      fnv1a(reinterpret_cast<const uint8_t*>(image.memory),
-                            image.memory ? image.allocatedSize : 0)));
+    std::snprintf(
+        line, sizeof line, " %s:%016llx", image.name.c_str(),
+        static_cast<unsigned long long>(fnv1a(reinterpret_cast<const uint8_t*>(image.memory),
+                                              image.memory ? image.allocatedSize : 0)));
     *out += line;
 }
 
@@ -78,43 +78,52 @@ struct Input {
 const Input kInputs[] = {
     {"the busy script's first field (keys cut on air, a rate, a send)",
      [](CCPLSuiteRouter&, CHalCalc&) { busyfield::runField(0); }},
-    {"a keyer's position", [](CCPLSuiteRouter& r, CHalCalc&) {
+    {"a keyer's position",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDKeyHorzPosition, keyerOf(kLogicalME1, 0), 1.25f, kCplFloat);
      }},
-    {"a keyer's opacity", [](CCPLSuiteRouter& r, CHalCalc&) {
+    {"a keyer's opacity",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDKeyerOpacity, keyerOf(kLogicalME2, 1), 0.6f, kCplFloat);
      }},
-    {"a keyer's clip", [](CCPLSuiteRouter& r, CHalCalc&) {
+    {"a keyer's clip",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDKeyerClipLo, keyerOf(kLogicalME3, 0), 0.4f, kCplFloat);
      }},
-    {"a complex wipe's position", [](CCPLSuiteRouter& r, CHalCalc&) {
+    {"a complex wipe's position",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDWipePositionerHoriz, wipeOf(kLogicalME1, 0), 1.5f, kCplFloat);
      }},
-    {"a transition's type", [](CCPLSuiteRouter& r, CHalCalc&) {
+    {"a transition's type",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDTransitionType, partitionOf(kLogicalME2),
              static_cast<short>(busyfield::kWipeTransition1), kCplState);
      }},
-    {"a transition's start", [](CCPLSuiteRouter& r, CHalCalc&) {
+    {"a transition's start",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
          event(r, kSuite1, busyfield::kEventAutoTrans, partitionOf(kLogicalME2));
      }},
-    {"a key's effects send", [](CCPLSuiteRouter& r, CHalCalc&) {
+    {"a key's effects send",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDInternalEfxSendOn, keyerOf(kLogicalME3, 1), true, kCplBool);
      }},
     // Not parameters: the sends made again, the delay switch, the reference.
-    {"every send made again", [](CCPLSuiteRouter&, CHalCalc& hal) {
+    {"every send made again",
+     [](CCPLSuiteRouter&, CHalCalc& hal) {
          for (int me = 0; me < kNumPhysicalMEIds; ++me)
              for (int k = 0; k < kNumKeyersPerME; ++k)
                  hal.halCalcEfxSendReTrigger(static_cast<ePhysicalMEId>(me),
                                              static_cast<KeyerIDType>(k));
      }},
-    {"the send delay switch", [](CCPLSuiteRouter& r, CHalCalc&) {
+    {"the send delay switch",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
          CHalEfxSendCalc::mDebugEfxSendDelayEnabled = !CHalEfxSendCalc::mDebugEfxSendDelayEnabled;
          set(r, kSuite1, kPIDInternalEfxSendOn, keyerOf(kLogicalME2, 0), true, kCplBool);
      }},
-    {"the reference given again", [](CCPLSuiteRouter&, CHalCalc& hal) {
-         hal.setVideoReference(hal.getVideoReference());
-     }},
-    {"a key cut off air", [](CCPLSuiteRouter& r, CHalCalc&) {
+    {"the reference given again",
+     [](CCPLSuiteRouter&, CHalCalc& hal) { hal.setVideoReference(hal.getVideoReference()); }},
+    {"a key cut off air",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
          event(r, kSuite1, busyfield::kEventCut, keyerOf(kLogicalME1, 0));
      }},
 };
@@ -169,8 +178,7 @@ private:
             r->mKept = hal->mePassesKeptTotal() - r->mKeptAtStart;
         }
         const long f = static_cast<long>(n);
-        if (f % kStep == 0 && f / kStep >= 1 &&
-            f / kStep <= static_cast<long>(std::size(kInputs)))
+        if (f % kStep == 0 && f / kStep >= 1 && f / kStep <= static_cast<long>(std::size(kInputs)))
             kInputs[f / kStep - 1].apply(*router, *hal);
         r->mCame.notify_all();
     }
