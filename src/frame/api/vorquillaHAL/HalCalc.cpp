@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "api/cpi/FrameChangeFlags.h"
+#include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaHAL/BackgroundGeneratorsService.h"
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/BorderlineServices.h"
@@ -26,6 +28,7 @@
 CHalCalc* CHalCalc::mpHalCalcObj = nullptr;
 
 static_assert(std::is_trivially_copyable_v<HalBkgdReading>);
+static_assert(std::is_trivially_copyable_v<HalTransitionState>);
 
 namespace {
 
@@ -44,8 +47,12 @@ ePhysicalMEId ME(int me) {
 }  // namespace
 
 CHalCalc* CHalCalc::createSingleton(std::unique_ptr<CHalCalcResourcesIF> resources, cHal* hal) {
-    if (!mpHalCalcObj)
+    if (!mpHalCalcObj) {
         mpHalCalcObj = new CHalCalc(std::move(resources), hal);
+        // The frame's readings move only through stores that mark, or are
+        // among the inputs the pass compares; a test's fakes need not.
+        mpHalCalcObj->setMEPassKept(true);
+    }
     return mpHalCalcObj;
 }
 
@@ -138,6 +145,7 @@ void CHalCalc::MEInit(ePhysicalMEId me) {
     mBoardState[me] = kNoBoard;
     mImageStoreBoardState = 0;
     ++mKeptGeneration;
+    mMERest[me].atRest = false;
     for (float& r : mComplexRotation[me])
         r = 0.0f;
     for (CHalKeyerCalc& k : mKeyerCalc[me])
@@ -181,6 +189,10 @@ void CHalCalc::halCalcEveryField() {
     halCalcScalers();
     halCalcExtDpmInfo();
     mImageStoreMaintained = false;
+    // After the feature steps' stores; a store from here on (a write back
+    // of the passes among them) is the next field's.
+    mFieldChanged = CFrameChangeFlags::take(EFrameChangeReader::kHalMEPass);
+    mMEPassesKept = 0;
     for (int me = 0; me < kNumPhysicalMEIds; ++me)
         calcPhysicalME(ME(me));
     if (mPooledResources == 0) {
@@ -194,22 +206,113 @@ void CHalCalc::halCalcEveryField() {
     halCalcOutputVideoProc();
 }
 
+void CHalCalc::readMEPassInputs(CHalMEIF& lme, ePhysicalMEId me, MEPassInputs& in) {
+    std::memset(static_cast<void*>(&in), 0, sizeof in);
+    in.lme = &lme;
+    for (unsigned short k = 0; k < kNumKeyers; ++k) {
+        if (lme.hasKeyer(k))
+            in.keyers[k] = lme.getHalKeyer(k);
+        in.resizerAllows[k] = mpResizers->keyMixAllowedByResizer(me, k);
+    }
+    for (unsigned short b = 0; b < kNumBkgds; ++b)
+        in.bkgds[b] = lme.hasBkgd(b);
+    in.edpm = lme.getMEincarnation() == kEDPM;
+    in.second = lme.get2ndPvwSource();
+    in.aspect = mAspectRatio[me];
+    in.limiter = mMatteGenLimit[me];
+    if (!in.edpm)
+        in.haveViewerMode = mpResources->meViewerMode(me, in.viewerMode);
+    in.fieldDominance = mpSystemOptions ? mpSystemOptions->hcGetFieldDominanceVal() : 3;
+    in.frameRate = static_cast<int>(mFrameRate.load());
+    in.refType = static_cast<int>(mPassRefType);
+    in.sd = mPassSD;
+    if (const CWipeServices* wipe = mpWipe[me].get()) {
+        in.wipeStandard = static_cast<int>(wipe->standard());
+        in.wipeApplied = static_cast<int>(wipe->appliedStandard());
+    }
+    in.boardState = mBoardState[me];
+    in.generation = mPassGeneration;
+}
+
+void CHalCalc::runMEAtRest(ePhysicalMEId me) {
+    const float rate = static_cast<float>(mFrameRate.load());
+    const unsigned readings = mMERest[me].keyerReadings;
+    for (int k = 0; k < kNumKeyers; ++k)
+        if (readings & (1u << k))
+            mKeyerCalc[me][k].runAtRest(rate);
+    for (unsigned short w = 0; w < kNumComplexWipes; ++w)
+        halCalcComplexWipe(me, w);
+    // What the outputs' main ramps leave it at, as a kept pass leaves it.
+    if (mHaveTransState && mpWipe[me])
+        gDebugBaseRamp = mTransState.ramps[mTransState.outputs[3].useRamp == 1 ? 1 : 0].ramp;
+}
+
 void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
+    MERest& rest = mMERest[me];
     if (CHalMEIF* lme = mpLogicalME[me]) {
         bool edpm = lme->getMEincarnation() == kEDPM;
         // A paused transition holds the whole slot, its board tracking too.
-        if (!edpm && lme->isTransitionPaused())
+        // A field it did not see may have moved what it reads.
+        if (!edpm && lme->isTransitionPaused()) {
+            rest.atRest = false;
             return;
+        }
+        MEPassInputs& in = mMEInputs;
+        readMEPassInputs(*lme, me, in);
+        // Read every field (its ramps run on stores the pass must see in
+        // the field they land); filled by every M/E in the same order, so
+        // an unchanged state compares equal bytes.
         mHaveTransState = lme->hcTransitionState(mTransState);
-        halCalcKeyers(*lme, me);
-        halCalcBkgds(*lme, me);
-        for (unsigned short w = 0; w < kNumComplexWipes; ++w)
-            halCalcComplexWipe(me, w);
-        halCalcMainRamp(me, 0);
-        halCalcMainRamp(me, 1);
-        halCalcTransitions(me);
-        if (!edpm)
-            halCalcPvwPrefs(*lme, me);
+        const bool same = std::memcmp(&in, &rest.inputs, sizeof in) == 0 &&
+                          mHaveTransState == rest.haveTransState &&
+                          std::memcmp(&mTransState, &rest.transState, sizeof mTransState) == 0;
+        // The ramp's debugging switches take the full path every field.
+        const bool keep = same && rest.atRest && !mFieldChanged && mMEPassKeptOn.load() &&
+                          !gEnableRampBypass && !gOutputRampData;
+        // The send bookkeeping matters only where the rest can hold: a busy
+        // M/E does not copy it.
+        if (same)
+            mEfxSendCalc.slotState(me, mEfxBefore);
+        if (keep && mEfxBefore == rest.efx) {
+            runMEAtRest(me);
+            ++mMEPassesKept;
+            ++mMEPassesKeptTotal;
+        } else {
+            const int bkgdsWritten = mBkgdsWritten;
+            halCalcKeyers(in.keyers, me);
+            halCalcBkgds(*lme, in.bkgds, me);
+            for (unsigned short w = 0; w < kNumComplexWipes; ++w)
+                halCalcComplexWipe(me, w);
+            halCalcMainRamp(me, 0);
+            halCalcMainRamp(me, 1);
+            const bool outputsKept = halCalcTransitions(me);
+            if (!edpm)
+                halCalcPvwPrefs(me, in.haveViewerMode, in.viewerMode);
+            // At rest: every part kept its words on the inputs of the last
+            // pass, and the send bookkeeping stood.
+            bool atRest = same && outputsKept && mBkgdsWritten == bkgdsWritten;
+            unsigned readings = 0;
+            for (int k = 0; k < kNumKeyers && atRest; ++k) {
+                if (!in.keyers[k])
+                    continue;
+                const CHalKeyerCalc& calc = mKeyerCalc[me][k];
+                atRest = mpKeyerReading[k] && calc.kept() && (calc.wipesKept() || !mpWipe[me]);
+                readings |= 1u << k;
+            }
+            if (!same) {
+                std::memcpy(static_cast<void*>(&rest.inputs), &in, sizeof in);
+                std::memcpy(static_cast<void*>(&rest.transState), &mTransState, sizeof mTransState);
+                rest.haveTransState = mHaveTransState;
+            }
+            if (atRest) {
+                mEfxSendCalc.slotState(me, rest.efx);
+                atRest = rest.efx == mEfxBefore;
+            }
+            rest.atRest = atRest;
+            rest.keyerReadings = static_cast<unsigned char>(readings);
+        }
+    } else {
+        rest.atRest = false;
     }
     maintainMEBoardStatus(me);
     // Nothing of the pass moves the board's state: one reading serves.
@@ -415,13 +518,12 @@ int CHalCalc::tranlasteToTallyBoard(ePhysicalMEId me) {
     return (me >= 0 && me < kNumPhysicalMEIds) ? kBoards[me] : 0;
 }
 
-void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
-    CHalKeyerIF* keyers[kNumKeyers] = {};
+void CHalCalc::halCalcKeyers(CHalKeyerIF* const (&keyers)[kNumKeyers], ePhysicalMEId me) {
     bool anyCursorOn = false;
     // All the keyers' cold lines asked for together, so their misses overlap.
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         mpKeyerReading[k] = nullptr;
-        if (lme.hasKeyer(k) && (keyers[k] = lme.getHalKeyer(k)))
+        if (keyers[k])
             keyers[k]->hcPrefetch();
     }
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
@@ -470,14 +572,14 @@ void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
     }
 }
 
-void CHalCalc::halCalcBkgds(CHalMEIF& lme, ePhysicalMEId me) {
+void CHalCalc::halCalcBkgds(CHalMEIF& lme, const bool (&present)[kNumBkgds], ePhysicalMEId me) {
     for (unsigned short b = 0; b < kNumBkgds; ++b) {
         mpBkgdReading[b] = nullptr;
         HalBkgdReading& r = mBkgdReading[b];
         // Copied bytes and all, so an unchanged reading compares equal.
         static const HalBkgdReading kFresh{};
         std::memcpy(&r, &kFresh, sizeof r);
-        if (lme.hasBkgd(b) && lme.hcReadBkgd(b, r) && r.bus >= 0 && r.bus < kNumBkgds)
+        if (present[b] && lme.hcReadBkgd(b, r) && r.bus >= 0 && r.bus < kNumBkgds)
             mpBkgdReading[b] = &r;
     }
     const unsigned generation = mPassGeneration;
@@ -651,12 +753,12 @@ void CHalCalc::halCalcComplexWipe(ePhysicalMEId me, unsigned short g) {
                          *mpWipe[me]);
 }
 
-void CHalCalc::halCalcTransitions(ePhysicalMEId me) {
+bool CHalCalc::halCalcTransitions(ePhysicalMEId me) {
     if (!mHaveTransState)
-        return;
+        return true;
     haltrans::keyRamps(mTransState, *mpMixer[me]);
     // An external DPM previews its second output.
     const unsigned short second = mpLogicalME[me] ? mpLogicalME[me]->get2ndPvwSource() : 0;
     mpMiscME[me]->set2ndaryPvw(static_cast<eMEPGMOutputType>(mTransState.edpm ? 1 : second));
-    mKeptOutputs[me].run(mTransState, *mpMixer[me], mpWipe[me].get(), mPassGeneration);
+    return mKeptOutputs[me].run(mTransState, *mpMixer[me], mpWipe[me].get(), mPassGeneration);
 }

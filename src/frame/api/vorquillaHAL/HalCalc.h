@@ -180,19 +180,33 @@ public:
     // Chassis information (board presence) of the calculation.
     CChassisInfoServices& chassisInfo() { return mChassisInfo; }
 
+    // An M/E at rest (nothing it reads moved since a full pass found every
+    // part of it kept) runs only what moves on time. Off: every M/E's pass
+    // runs in full every field, for tests that compare the two.
+    void setMEPassKept(bool on) { mMEPassKeptOn.store(on); }
+    // How many M/E passes the last field left out, and since start.
+    int mePassesKept() const { return mMEPassesKept; }
+    unsigned long long mePassesKeptTotal() const { return mMEPassesKeptTotal; }
+
 private:
     void refreshMESettings(ePhysicalMEId me);
     void calcPhysicalME(ePhysicalMEId me);
+    struct MEPassInputs;
+    void readMEPassInputs(CHalMEIF& lme, ePhysicalMEId me, MEPassInputs& in);
+    void runMEAtRest(ePhysicalMEId me);
     // The per-feature calculations; those not yet built come with their
     // features.
-    void halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me);
-    void halCalcBkgds(CHalMEIF& lme, ePhysicalMEId me);
+    // The M/E's keyers as the pass's inputs found them (null: none).
+    void halCalcKeyers(CHalKeyerIF* const (&keyers)[kNumKeyers], ePhysicalMEId me);
+    void halCalcBkgds(CHalMEIF& lme, const bool (&present)[kNumBkgds], ePhysicalMEId me);
     void halCalcVideoProcessing(ePhysicalMEId me, const HalBkgdReading& r);
     void halCalcRGBColorCorrection(ePhysicalMEId me, const HalBkgdReading& r);
     void halCalcComplexWipe(ePhysicalMEId me, unsigned short g);
     void halCalcMainRamp(ePhysicalMEId me, unsigned short ramp);
-    void halCalcTransitions(ePhysicalMEId me);
-    void halCalcPvwPrefs(CHalMEIF& lme, ePhysicalMEId me);
+    // True when the outputs' words of the last field stand.
+    bool halCalcTransitions(ePhysicalMEId me);
+    // The viewer mode read with the pass's inputs (none: left as it is).
+    void halCalcPvwPrefs(ePhysicalMEId me, bool have, int mode);
     void halCalcEveryFieldAncData(CHalMEIF& me, ePhysicalMEId slot);
     void halCalcResizers();
     void setMETimeZones() const;
@@ -301,4 +315,47 @@ private:
     bool mHardwareUpdateFlag[8] = {true};
     HalAutoSetup mAutoSetup;
     eRefType mPassRefType = kRefType720;
+
+    // What an M/E's pass reads that no parameter store marks, zeroed first
+    // and filled value by value so equal inputs compare equal bytes.
+    struct MEPassInputs {
+        CHalMEIF* lme;
+        CHalKeyerIF* keyers[kNumKeyers];
+        bool bkgds[kNumBkgds];
+        bool resizerAllows[kNumKeyers];
+        bool edpm;
+        bool haveViewerMode;
+        unsigned short second;
+        unsigned short aspect;
+        short limiter;
+        int viewerMode;
+        int fieldDominance;
+        int frameRate;
+        int refType;
+        int wipeStandard;
+        int wipeApplied;
+        int boardState;
+        bool sd;
+        unsigned generation;
+    };
+    // An M/E's pass as last made in full, and whether it found every part
+    // kept (a repeat on the same inputs writes what it wrote).
+    struct MERest {
+        bool atRest = false;
+        bool haveTransState = false;
+        unsigned char keyerReadings = 0;  // one bit a keyer read
+        MEPassInputs inputs{};
+        HalTransitionState transState;
+        CHalEfxSendCalc::SlotState efx;
+    };
+    MERest mMERest[kNumPhysicalMEIds];
+    MEPassInputs mMEInputs{};
+    CHalEfxSendCalc::SlotState mEfxBefore;
+    // On for the frame's own (createSingleton); a calculation a test makes
+    // over fakes, whose readings move without a store, runs in full.
+    std::atomic<bool> mMEPassKeptOn{false};
+    // Taken once a field, before the first M/E: some parameter's value moved.
+    bool mFieldChanged = true;
+    int mMEPassesKept = 0;
+    unsigned long long mMEPassesKeptTotal = 0;
 };

@@ -3,8 +3,7 @@
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/MiscMEServices.h"
 
-void CHalCalc::halCalcPvwPrefs(CHalMEIF&, ePhysicalMEId me) {
-    int mode = 0;
-    if (mpResources->meViewerMode(me, mode))
+void CHalCalc::halCalcPvwPrefs(ePhysicalMEId me, bool have, int mode) {
+    if (have)
         mpMiscME[me]->setMeViewerMode(static_cast<eMeViewerMode>(mode));
 }

@@ -181,6 +181,16 @@ void CHalEfxSendCalc::internalRouting(const HalBkgdReading& r, const HalKeyerRea
     }
 }
 
+void CHalEfxSendCalc::slotState(ePhysicalMEId me, SlotState& s) const {
+    for (int k = 0; k < kNumKeyersPerME; ++k)
+        s.keyers[k] = mKeyer[me][k];
+    for (int b = 0; b < kNumBkgdsPerME; ++b)
+        s.bkgds[b] = mBkgd[me][b];
+    for (int c = 0; c < kNumChannels; ++c)
+        s.channels[c] = mChannelUsed[c];
+    s.delay = mDebugEfxSendDelayEnabled.load(std::memory_order_relaxed);
+}
+
 void CHalEfxSendCalc::reTriggerKeyer(ePhysicalMEId me, int k) {
     if (me >= 0 && me < kNumPhysicalMEIds && k >= 0 && k < kNumKeyersPerME)
         mKeyer[me][k].sending = false;

@@ -49,6 +49,16 @@ public:
     static std::atomic<bool> mDebugEfxSendDelayEnabled;
 
 private:
+    struct Keyer;
+    struct Bkgd;
+
+public:
+    // One slot's bookkeeping with the channels in use: a pass that leaves it
+    // as it found it, on the same readings, makes the same writes again.
+    struct SlotState;
+    void slotState(ePhysicalMEId me, SlotState& s) const;
+
+private:
     struct Keyer {
         bool sending = false;
         bool pending = false;
@@ -60,6 +70,7 @@ private:
         short blockCounter = 0;
         bool allowedByDPM = true;
         bool mixAllowed = true;  // as the mixer was last told
+        bool operator==(const Keyer&) const = default;
     };
     struct Bkgd {
         bool sending = false;
@@ -67,6 +78,7 @@ private:
         short counter = 0;
         short returns = 0;
         int lastLogicalME = -1;
+        bool operator==(const Bkgd&) const = default;
     };
     void internalRouting(const HalBkgdReading& r, const HalKeyerReading* const* keyers,
                          const HalBkgdReading* const* bkgds, CEfxSendServices& send);
@@ -74,4 +86,13 @@ private:
     Keyer mKeyer[kNumPhysicalMEIds][kNumKeyersPerME];
     Bkgd mBkgd[kNumPhysicalMEIds][kNumBkgdsPerME];
     bool mChannelUsed[kNumChannels];
+
+public:
+    struct SlotState {
+        Keyer keyers[kNumKeyersPerME];
+        Bkgd bkgds[kNumBkgdsPerME];
+        bool channels[kNumChannels] = {};
+        bool delay = false;
+        bool operator==(const SlotState&) const = default;
+    };
 };

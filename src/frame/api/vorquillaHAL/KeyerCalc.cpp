@@ -159,6 +159,13 @@ void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& 
     keyer.hcSetKeyRampAutoSetup(false);
 }
 
+void CHalKeyerCalc::runAtRest(float frameRate) {
+    const Context& c = mKeptContext;
+    if (mWipesKept && c.wipe)
+        halwipe::keyerWipeRun(mKeptReading, c.keyerId, c.wide ? 1 : 0, frameRate, mRotation,
+                              *c.wipe);
+}
+
 void CHalKeyerCalc::full(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading) {
     const auto before = bookkeeping();
     std::memcpy(&mKeptReading, &reading, sizeof reading);

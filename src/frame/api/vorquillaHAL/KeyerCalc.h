@@ -76,6 +76,10 @@ public:
     // wrote them (bar a running rotation and the modulation phases): their
     // inputs stood.
     bool wipesKept() const { return mWipesKept; }
+    // A field whose M/E pass is left out while its keyers stand: what runs
+    // on time (a running rotation, the modulation phases) goes on from the
+    // kept reading as a kept calculation runs it.
+    void runAtRest(float frameRate);
 
     // Posterize and solarize words of a level count, the one formula of the
     // keyers and the backgrounds.

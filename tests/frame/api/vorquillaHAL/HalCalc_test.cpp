@@ -9,14 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "api/cpi/FrameChangeFlags.h"
 #include "features/me/FrFeatureME.h"
-#include "frame/api/HardwareSupport/FiAuxOutput.h"
-#include "frame/api/HardwareSupport/FiScalerAux.h"
-#include "frame/api/vorquillaHAL/GainWords.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
+#include "frame/api/HardwareSupport/FiAuxOutput.h"
+#include "frame/api/HardwareSupport/FiScalerAux.h"
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/FakeChassis.h"
+#include "frame/api/vorquillaHAL/GainWords.h"
+#include "frame/api/vorquillaHAL/HalEfxSend.h"
 #include "frame/api/vorquillaHAL/HalImages.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "frame/api/vorquillaHAL/PGMOutputIF.h"
@@ -545,6 +547,85 @@ TEST(HalCalc, AnUnchangedBackgroundKeepsItsWordsAndEveryChangeWritesThem) {
     c.calc.setVideoReference(status(0x400));
     pass(c.calc);
     EXPECT_EQ(c.calc.bkgdsWritten(), 1);
+}
+
+}  // namespace hal_calc_test
+
+namespace hal_calc_test {
+
+namespace {
+
+// Background A sent through a channel, with a second preview source and a
+// viewer mode the test sets.
+struct SendME : BkgdME {
+    bool hcReadBkgd(unsigned short b, HalBkgdReading& r) override {
+        if (!BkgdME::hcReadBkgd(b, r))
+            return false;
+        r.send.logicalME = 0;
+        r.send.transformed = true;
+        r.send.channel = 3;
+        return true;
+    }
+};
+
+struct ViewerResources : FakeResources {
+    int viewerMode = 1;
+    bool meViewerMode(ePhysicalMEId, int& mode) override {
+        mode = viewerMode;
+        return true;
+    }
+};
+
+}  // namespace
+
+// An M/E whose full passes keep every part comes to rest and its pass is
+// left out; each input the pass compares, the frame-wide flag and its send
+// bookkeeping moved from outside bring one full pass back. Off, the switch
+// runs every pass in full.
+TEST(HalCalc, AnMEAtRestIsLeftOutUntilWhatItReadsMoves) {
+    const ePhysicalMEId slot = static_cast<ePhysicalMEId>(0);
+    haltest::makeImagesOnce();
+    SendME me;
+    me.reading.vp.enable = true;
+    auto* res = new ViewerResources();
+    res->me[slot] = &me;
+    CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
+    calc.setMEPassKept(true);
+    // Passes until the send has returned and two in a row kept everything.
+    auto settle = [&] {
+        for (int i = 0; i < 8; ++i)
+            pass(calc);
+        return calc.mePassesKept();
+    };
+    ASSERT_EQ(settle(), 1);
+    struct Case {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const bool delay = CHalEfxSendCalc::mDebugEfxSendDelayEnabled;
+    const std::vector<Case> cases = {
+        {"a store that changed a value", [] { CFrameChangeFlags::markAll(); }},
+        {"the reference", [&] { calc.setVideoReference(calc.getVideoReference()); }},
+        {"the send made again",
+         [&] { calc.halCalcEfxSendReTrigger(slot, static_cast<BkgdIDType>(0)); }},
+        {"the send delay switch",
+         [] {
+             CHalEfxSendCalc::mDebugEfxSendDelayEnabled =
+                 !CHalEfxSendCalc::mDebugEfxSendDelayEnabled;
+         }},
+        {"the second preview source", [&] { me.second = 2; }},
+        {"the viewer mode", [&] { res->viewerMode = 2; }},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        t.apply();
+        pass(calc);
+        EXPECT_EQ(calc.mePassesKept(), 0);
+        EXPECT_EQ(settle(), 1);
+    }
+    CHalEfxSendCalc::mDebugEfxSendDelayEnabled = delay;
+    calc.setMEPassKept(false);
+    EXPECT_EQ(settle(), 0);
 }
 
 }  // namespace hal_calc_test

@@ -1,0 +1,258 @@
+// An M/E's pass left out at rest writes what the full pass writes. One
+// script of inputs, each applied to M/Es at rest and followed by fields of
+// rest, runs twice on a frame started in a process of its own (forked
+// before any frame starts): once as the frame runs, with the passes at rest
+// left out, once with every M/E's pass in full every field. Every field's
+// register images (FNV-1a digests, as the field digest test takes them)
+// must be the same in both, and the first run must have left passes out.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BusyFieldScript.h"
+#include "OwnNetwork.h"
+#include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/vorquillaHAL/HalCalc.h"
+#include "frame/api/vorquillaHAL/HalEfxSend.h"
+#include "frame/api/vorquillaHAL/WipeServices.h"
+#include "frame/mainframe/vorquilla/FrameStartUp.h"
+#include "frame/mainframe/vorquilla/vframe.h"
+#include "runtime/FieldTimer.h"
+#include "runtime/Fieldinterrupt.h"
+#include "system/SysResourceMgr.h"
+
+namespace me_pass_at_rest_test {
+
+namespace {
+
+constexpr unsigned long kStartField = 80;
+// Fields from one input to the next: enough for a pass to come to rest
+// again and be left out for a while.
+constexpr long kStep = 16;
+
+uint64_t fnv1a(const uint8_t* p, size_t n) {
+    uint64_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void digestImage(const CFPGA_IOServices::FPGAImageType& image, void* context) {
+    auto* out = static_cast<std::string*>(context);
+    char line[160];
+    std::snprintf(
+        line, sizeof line, " %s:%016llx", image.name.c_str(),
+        static_cast<unsigned long long>(fnv1a(reinterpret_cast<const uint8_t*>(image.memory),
+                                              image.memory ? image.allocatedSize : 0)));
+    *out += line;
+}
+
+using busyfield::event;
+using busyfield::keyerOf;
+using busyfield::partitionOf;
+using busyfield::set;
+
+unsigned long wipeOf(eLogicalMEId me, int g) {
+    return CDeviceID(me, static_cast<WipeGenIDType>(g), static_cast<eEMemLevel>(0)).getID();
+}
+
+// The inputs, one each kStep fields from field kStep on, on suite 1's M/Es
+// (every other M/E stays at rest throughout).
+struct Input {
+    const char* what;
+    void (*apply)(CCPLSuiteRouter& router, CHalCalc& hal);
+};
+const Input kInputs[] = {
+    {"the busy script's first field (keys cut on air, a rate, a send)",
+     [](CCPLSuiteRouter&, CHalCalc&) { busyfield::runField(0); }},
+    {"a keyer's position",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDKeyHorzPosition, keyerOf(kLogicalME1, 0), 1.25f, kCplFloat);
+     }},
+    {"a keyer's opacity",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDKeyerOpacity, keyerOf(kLogicalME2, 1), 0.6f, kCplFloat);
+     }},
+    {"a keyer's clip",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDKeyerClipLo, keyerOf(kLogicalME3, 0), 0.4f, kCplFloat);
+     }},
+    {"a complex wipe's position",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDWipePositionerHoriz, wipeOf(kLogicalME1, 0), 1.5f, kCplFloat);
+     }},
+    {"a transition's type",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDTransitionType, partitionOf(kLogicalME2),
+             static_cast<short>(busyfield::kWipeTransition1), kCplState);
+     }},
+    {"a transition's start",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         event(r, kSuite1, busyfield::kEventAutoTrans, partitionOf(kLogicalME2));
+     }},
+    {"a key's effects send",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDInternalEfxSendOn, keyerOf(kLogicalME3, 1), true, kCplBool);
+     }},
+    // Not parameters: the sends made again, the delay switch, the reference.
+    {"every send made again",
+     [](CCPLSuiteRouter&, CHalCalc& hal) {
+         for (int me = 0; me < kNumPhysicalMEIds; ++me)
+             for (int k = 0; k < kNumKeyersPerME; ++k)
+                 hal.halCalcEfxSendReTrigger(static_cast<ePhysicalMEId>(me),
+                                             static_cast<KeyerIDType>(k));
+     }},
+    {"the send delay switch",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         CHalEfxSendCalc::mDebugEfxSendDelayEnabled = !CHalEfxSendCalc::mDebugEfxSendDelayEnabled;
+         set(r, kSuite1, kPIDInternalEfxSendOn, keyerOf(kLogicalME2, 0), true, kCplBool);
+     }},
+    {"the reference given again",
+     [](CCPLSuiteRouter&, CHalCalc& hal) { hal.setVideoReference(hal.getVideoReference()); }},
+    {"a key cut off air",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         event(r, kSuite1, busyfield::kEventCut, keyerOf(kLogicalME1, 0));
+     }},
+};
+constexpr long kFields = kStep * (static_cast<long>(std::size(kInputs)) + 2);
+
+// Records every image once a field on the field-rate thread, and applies
+// the inputs between two fields, at the same field of the frame's own count
+// every run.
+class Recorder {
+public:
+    Recorder() { mTimer.start(1, true, &Recorder::tick, this, nullptr); }
+    ~Recorder() { mTimer.cancel(); }
+
+    bool waitDone() {
+        std::unique_lock<std::mutex> lk(mLock);
+        return mCame.wait_for(lk, std::chrono::seconds(120),
+                              [&] { return mFields.size() >= static_cast<size_t>(kFields); });
+    }
+    std::vector<std::string> fields() {
+        std::lock_guard<std::mutex> lk(mLock);
+        return mFields;
+    }
+    unsigned long long kept() const { return mKept; }
+
+private:
+    static void tick(void* self, void*) {
+        auto* r = static_cast<Recorder*>(self);
+        CHalCalc* hal = CHalCalc::getInstance();
+        CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
+        CCPLSuiteRouter* router = mgr ? mgr->getSuiteRouter(kSuite1) : nullptr;
+        if (!hal || !router)
+            return;
+        if (!r->mStarted) {
+            if (CFieldInterrupt::getFieldCount() < kStartField)
+                return;
+            r->mStarted = true;
+            r->mKeptAtStart = hal->mePassesKeptTotal();
+            for (int me = 0; me < kNumPhysicalMEIds; ++me)
+                if (CWipeServices* wipe = hal->wipe(static_cast<ePhysicalMEId>(me)))
+                    wipe->restartModulation();
+            return;
+        }
+        std::string field;
+        CFPGA_IOServices::forEachImage(&digestImage, &field);
+        size_t n;
+        {
+            std::lock_guard<std::mutex> lk(r->mLock);
+            if (r->mFields.size() >= static_cast<size_t>(kFields))
+                return;
+            r->mFields.push_back(std::move(field));
+            n = r->mFields.size();
+            r->mKept = hal->mePassesKeptTotal() - r->mKeptAtStart;
+        }
+        const long f = static_cast<long>(n);
+        if (f % kStep == 0 && f / kStep >= 1 && f / kStep <= static_cast<long>(std::size(kInputs)))
+            kInputs[f / kStep - 1].apply(*router, *hal);
+        r->mCame.notify_all();
+    }
+
+    CFieldTimer mTimer;
+    std::mutex mLock;
+    std::condition_variable mCame;
+    std::vector<std::string> mFields;
+    bool mStarted = false;  // the field thread's
+    unsigned long long mKeptAtStart = 0;
+    std::atomic<unsigned long long> mKept{0};
+};
+
+// In the forked child: starts the frame, runs the script and writes one
+// line a field, then the count of passes left out; exits 0 when all went.
+[[noreturn]] void runFrame(bool keep, const std::string& path) {
+    testnet::ownNetwork();
+    makeMissingFpgaFiles();
+    CSysResourceMgr::setPanelPorts(0, 0);
+    readSimVideoModeSettings();
+    CVirtualFrame* frame = CVirtualFrame::create();
+    if (!frame || !frame->startControlProc())
+        std::_Exit(2);
+    frame->startTheApplication(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (!frame->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!frame->isFullyOperational() || !CHalCalc::getInstance())
+        std::_Exit(3);
+    CHalCalc::getInstance()->setMEPassKept(keep);
+    Recorder recorder;
+    if (!recorder.waitDone())
+        std::_Exit(4);
+    std::ofstream out(path);
+    for (const std::string& f : recorder.fields())
+        out << f << '\n';
+    out << "kept " << recorder.kept() << '\n';
+    out.close();
+    std::fflush(nullptr);
+    std::_Exit(out ? 0 : 5);
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+TEST(MEPassAtRest, EveryInputAtRestWritesWhatTheFullPassWrites) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string dir = testing::TempDir();
+    const std::string kept = dir + "me_pass_kept.txt";
+    const std::string full = dir + "me_pass_full.txt";
+    std::remove(kept.c_str());
+    std::remove(full.c_str());
+    EXPECT_EXIT(runFrame(true, kept), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runFrame(false, full), testing::ExitedWithCode(0), "");
+    const std::vector<std::string> a = readLines(kept), b = readLines(full);
+    ASSERT_EQ(a.size(), static_cast<size_t>(kFields) + 1);
+    ASSERT_EQ(b.size(), a.size());
+    // The run that keeps left passes out; the other none.
+    EXPECT_NE(a.back(), "kept 0");
+    EXPECT_EQ(b.back(), "kept 0");
+    for (size_t f = 0; f + 1 < a.size(); ++f) {
+        const long input = static_cast<long>(f) / kStep - 1;
+        ASSERT_EQ(a[f], b[f]) << "field " << f << ", after "
+                              << (input >= 0 && input < static_cast<long>(std::size(kInputs))
+                                      ? kInputs[input].what
+                                      : "no input");
+    }
+}
+
+}  // namespace me_pass_at_rest_test
