@@ -134,6 +134,7 @@ void CFrameTallyMgr::tallyCalcEF() {
     // built again only when something read moved. The on-air lists are
     // still published each field, and the steps after them run as ever.
     bool moved = !mCalculated;
+    mpFrame->beginField();
     for (auto& slot : mpME)
         moved = slot->readSlot() || moved;
     for (auto& block : mpOutputs)

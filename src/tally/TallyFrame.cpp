@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "api/cpi/FrameChangeFlags.h"
 #include "config/MappedOutput.h"
 #include "config/SystemConfig.h"
+#include "config/XptBus.h"
 #include "config/XptMap.h"
 #include "core/Agent.h"
 #include "features/keyer/FrFeatureKeyer.h"
@@ -146,6 +148,16 @@ CFrFeatureME* CTallyFrame::meOfSlot(int slot) {
     return physical ? physical->getLogicalME() : nullptr;
 }
 
+void CTallyFrame::beginField() {
+    // One take for every slot: whether any parameter of the frame changed
+    // since the last field's.
+    const bool changed = CFrameChangeFlags::take(EFrameChangeReader::kTallyRead);
+    const uint32_t xpt = CXptTables::count();
+    mStill = !changed && xpt == mXptCount;
+    mXptCount = xpt;
+    ++mField;
+}
+
 bool CTallyFrame::readME(int slot, CTallyMEState& state) {
     CMEAcquisitionMap* map = CMEAcquisitionMap::getInstance();
     CPhysicalME* physical = map && CPhysicalME::isSlot(slot)
@@ -155,12 +167,55 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
     SuiteIDType suite{};
     eLogicalMEId logical{};
     CFrFeatureME* me = physical ? physical->getLogicalME(logical, suite) : nullptr;
-    if (me == nullptr)
+    if (me == nullptr) {
+        if (physical) {
+            mSlots[slot].me = nullptr;
+            mSlots[slot].answeredKept = false;
+        }
         return false;
+    }
+    KeptSlot& kept = mSlots[slot];
+    CMETransitions* transitions = me->getTransitions();
+    const uint64_t leftOut = transitions ? transitions->getStepsLeftOut() : 0;
+    // A step that ran may move the ramps and the mode's answers without a
+    // store; one left out leaves them as the last reading found them.
+    if (mKeeping && mStill && kept.me == me && kept.field + 1 == mField && transitions &&
+        leftOut == kept.stepsLeftOut + 1 && kept.state.logical == static_cast<int>(logical) &&
+        kept.state.suite == suite &&
+        kept.state.incarnation == static_cast<int>(me->getMEincarnation()) &&
+        kept.state.hardwarePresent == physical->isHardwarePresent()) {
+        kept.field = mField;
+        kept.stepsLeftOut = leftOut;
+        kept.answeredKept = true;
+        state = kept.state;
+        ++mKeptReadings;
+        if (mChecking) {
+            CTallyMEState full;
+            full.logical = static_cast<int>(logical);
+            full.suite = suite;
+            full.hardwarePresent = physical->isHardwarePresent();
+            readInFull(slot, *me, full);
+            if (!(full == state))
+                ++mKeptMismatches;
+        }
+        return true;
+    }
     state.logical = static_cast<int>(logical);
     state.suite = suite;
-    state.incarnation = static_cast<int>(me->getMEincarnation());
     state.hardwarePresent = physical->isHardwarePresent();
+    const bool moving = readInFull(slot, *me, state);
+    kept.me = moving ? nullptr : me;
+    kept.field = mField;
+    kept.stepsLeftOut = leftOut;
+    kept.answeredKept = false;
+    kept.state = state;
+    return true;
+}
+
+bool CTallyFrame::readInFull(int slot, CFrFeatureME& meRef, CTallyMEState& state) {
+    CFrFeatureME* me = &meRef;
+    bool moving = false;
+    state.incarnation = static_cast<int>(me->getMEincarnation());
     state.secondPreviewSource = me->get2ndPvwSource();
     CMETransitions* transitions = me->getTransitions();
     // Each program output answers for itself: a clean feed may leave a key
@@ -176,7 +231,8 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         state.source[2 * k] = bus.fillEngSource();
         state.source[2 * k + 1] = bus.cutEngSourceForTally();
         CTallyKeptKeyers& kept = mKept[slot];
-        kept.readBlocking(*me, k, *keyer, state.blocked[2 * k], state.blocked[2 * k + 1]);
+        moving |=
+            kept.readBlocking(*me, k, *keyer, state.blocked[2 * k], state.blocked[2 * k + 1]);
         for (int o = 0; o < 4; ++o) {
             for (int i : {2 * k, 2 * k + 1}) {
                 state.onAir[o][i] = answers.keyOnAir[k][o];
@@ -206,7 +262,7 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         }
     }
     state.transitionUtility = transitionUtility(*me);
-    return true;
+    return moving;
 }
 
 int CTallyFrame::physicalSlotOf(SuiteIDType suite, int logical) {
@@ -333,12 +389,33 @@ bool CTallyFrame::isBusOnAir(int slot, int bus) {
 // The slot's M/E looked up once for its eighteen buses.
 void CTallyFrame::setBusesOnAir(int slot, const bool (&onAir)[kNumTallyInputBusTypes],
                                 bool force) {
+    KeptSlot* kept = CPhysicalME::isSlot(slot) ? &mSlots[slot] : nullptr;
+    // A slot answered from its kept reading holds the M/E its views were set
+    // on last field, and no parameter (BusOnAir among them) changed since.
+    if (kept && mKeeping && !force && kept->answeredKept && kept->field == mField &&
+        kept->viewsField + 1 == mField &&
+        std::memcmp(kept->views, onAir, sizeof kept->views) == 0) {
+        kept->viewsField = mField;
+        ++mKeptViews;
+        if (mChecking)
+            if (CFrFeatureME* me = meOfSlot(slot))
+                for (int i = 0; i < kNumTallyInputBusTypes; ++i)
+                    if (isOnAirOf(*me, i) != onAir[i])
+                        ++mKeptMismatches;
+        return;
+    }
     CFrFeatureME* me = meOfSlot(slot);
+    if (kept)
+        kept->viewsField = 0;
     if (me == nullptr)
         return;
     for (int i = 0; i < kNumTallyInputBusTypes; ++i)
         if (force || isOnAirOf(*me, i) != onAir[i])
             setOnAirOf(*me, i, onAir[i]);
+    if (kept) {
+        kept->viewsField = mField;
+        std::memcpy(kept->views, onAir, sizeof kept->views);
+    }
 }
 
 void CTallyFrame::setRelay(unsigned relay, bool closed) {

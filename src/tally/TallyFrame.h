@@ -3,6 +3,7 @@
 // the tally relays of the input boards.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "tally/TallyFrameIF.h"
@@ -19,7 +20,16 @@ public:
     using AuxBusLookup = std::function<CFrFeatureAuxVVKBus*(unsigned short aux, SuiteIDType)>;
     void setAuxBusLookup(AuxBusLookup lookup) { mAuxBus = std::move(lookup); }
 
+    void beginField() override;
     bool readME(int slot, CTallyMEState& state) override;
+    // Off (tests): every slot is read in full every field.
+    void setKeepingReadings(bool on) { mKeeping = on; }
+    // On (tests): a kept reading is read in full too and compared; the
+    // reading kept is still the one answered.
+    void setCheckingReadings(bool on) { mChecking = on; }
+    unsigned long getKeptReadings() const { return mKeptReadings; }
+    unsigned long getKeptMismatches() const { return mKeptMismatches; }
+    unsigned long getKeptViews() const { return mKeptViews; }
     int physicalSlotOf(SuiteIDType suite, int logical) override;
     void readSlotsOfLevels(int (&slots)[kSlotSuites][kSlotLevels]) override;
     bool isMultisuites() override;
@@ -36,9 +46,36 @@ public:
 
 private:
     static CFrFeatureME* meOfSlot(int slot);
+    // The whole reading of the M/E on the slot; true when it read an input
+    // that moves without a parameter store (a visibility).
+    bool readInFull(int slot, CFrFeatureME& me, CTallyMEState& state);
     void readOutputOf(CSystemConfig* config, unsigned short connector, CTallyOutputState& state);
 
     AuxBusLookup mAuxBus;
     // By slot: what the keyers' readings keep.
     CTallyKeptKeyers mKept[kNumPhysicalMEs];
+
+    // By slot: the last whole reading, which stands while no parameter of
+    // the frame changed, the engineering sources' count stands, the slot
+    // holds the same M/E and that M/E's transition step was left out.
+    struct KeptSlot {
+        const CFrFeatureME* me = nullptr;  // null: nothing kept
+        uint64_t field = 0;                // the field it was last answered in
+        uint64_t stepsLeftOut = 0;         // the M/E's count then
+        bool answeredKept = false;         // in that field
+        CTallyMEState state;
+        // The bus views set on that M/E, and the field they were set in
+        // (0: none). They stand with a kept reading: BusOnAir is a parameter.
+        uint64_t viewsField = 0;
+        bool views[kNumTallyInputBusTypes] = {};
+    };
+    KeptSlot mSlots[kNumPhysicalMEs];
+    uint64_t mField = 0;
+    uint32_t mXptCount = 0;
+    bool mStill = false;
+    bool mKeeping = true;
+    bool mChecking = false;
+    unsigned long mKeptReadings = 0;
+    unsigned long mKeptMismatches = 0;
+    unsigned long mKeptViews = 0;
 };

@@ -57,6 +57,8 @@ struct CTallyOutputState {
 class CTallyFrameIF {
 public:
     virtual ~CTallyFrameIF() = default;
+    // Once a field, before the first slot is read.
+    virtual void beginField() {}
     // False when the slot's physical M/E holds no logical M/E.
     virtual bool readME(int slot, CTallyMEState& state) = 0;
     // The slot that the suite's logical M/E holds; -1 when none.

@@ -6,7 +6,7 @@
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureME.h"
 
-void CTallyKeptKeyers::readBlocking(CFrFeatureME& me, int k, CFrFeatureKeyer& keyer, bool& video,
+bool CTallyKeptKeyers::readBlocking(CFrFeatureME& me, int k, CFrFeatureKeyer& keyer, bool& video,
                                     bool& key) {
     // The count before the enable: a store landing after it moves it again.
     const std::atomic<uint32_t>& count = me.resizersMoves();
@@ -23,7 +23,7 @@ void CTallyKeptKeyers::readBlocking(CFrFeatureME& me, int k, CFrFeatureKeyer& ke
         const bool counted = keyer.getResizer() == nullptr || keyer.resizerMoves() == &count;
         mpKept[k] = counted ? &keyer : nullptr;
     }
-    keyer.readTEBlocking(mEnabled[k], video, key);
+    return keyer.readTEBlocking(mEnabled[k], video, key);
 }
 
 unsigned char CTallyKeptKeyers::keyUtility(int k, CFrFeatureKeyer& keyer, int mode,

@@ -21,8 +21,9 @@ unsigned char tallyKeyUtility(CFrFeatureKeyer& keyer);
 
 class CTallyKeptKeyers {
 public:
-    // Keyer k of me (present): its video and key blocked.
-    void readBlocking(CFrFeatureME& me, int k, CFrFeatureKeyer& keyer, bool& video, bool& key);
+    // Keyer k of me (present): its video and key blocked; true when the
+    // answer read a visibility (CFrFeatureKeyer::readTEBlocking).
+    bool readBlocking(CFrFeatureME& me, int k, CFrFeatureKeyer& keyer, bool& video, bool& key);
     // Keyer k: tallyKeyUtility, given its mode and matte fill as read now.
     unsigned char keyUtility(int k, CFrFeatureKeyer& keyer, int mode, bool matteFill);
 

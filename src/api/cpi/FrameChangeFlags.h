@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstddef>
 
-enum class EFrameChangeReader : std::size_t { kTransitionStep, kHalMEPass, kCount };
+enum class EFrameChangeReader : std::size_t { kTransitionStep, kHalMEPass, kTallyRead, kCount };
 
 class CFrameChangeFlags {
 public:

@@ -1635,14 +1635,16 @@ void CFrFeatureKeyer::readTEBlocking(bool& videoBlocked, bool& keyBlocked) const
     readTEBlocking(isResizerEnabled(), videoBlocked, keyBlocked);
 }
 
-void CFrFeatureKeyer::readTEBlocking(bool resizerEnabled, bool& videoBlocked,
+bool CFrFeatureKeyer::readTEBlocking(bool resizerEnabled, bool& videoBlocked,
                                      bool& keyBlocked) const {
     const bool te = static_cast<bool>(mTEAssigned.getVal()) && mpEfxSend &&
                     mpEfxSend->isTEEnabled() && mpTransform;
-    const bool resizer = resizerEnabled && mpResizer && !mpResizer->isResizerVisible();
+    const bool sized = resizerEnabled && mpResizer;
+    const bool resizer = sized && !mpResizer->isResizerVisible();
     videoBlocked =
         (te && mpTransform->isTEBlockingVideo()) || resizer || mKeyStore.isFillPageInUse();
     keyBlocked = (te && mpTransform->isTEBlockingKey()) || resizer || mKeyStore.isCutPageInUse();
+    return te || sized;
 }
 
 eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {

@@ -196,8 +196,10 @@ public:
     // Both answers of one reading: true where the video or the key is blocked.
     void readTEBlocking(bool& videoBlocked, bool& keyBlocked) const;
     // The same with the resizer's enable as the caller last read it, for a
-    // reader that keeps the enable while resizerMoves() stands.
-    void readTEBlocking(bool resizerEnabled, bool& videoBlocked, bool& keyBlocked) const;
+    // reader that keeps the enable while resizerMoves() stands. True when
+    // the answer read a transform's or resizer's visibility, which the
+    // field's steps work out without a parameter store.
+    bool readTEBlocking(bool resizerEnabled, bool& videoBlocked, bool& keyBlocked) const;
     bool isResizerEnabled() const;
     // The count every store of the resizer's parameters moves (null: none).
     const std::atomic<uint32_t>* resizerMoves() const {

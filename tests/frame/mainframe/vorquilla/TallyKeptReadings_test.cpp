@@ -1,0 +1,260 @@
+// The tally's slot readings kept at rest, on the frame started in this
+// process: each input, applied to a frame at rest as a panel applies it,
+// leaves every slot reading what a whole reading of it finds in the same
+// field (the tally's checking switch reads a kept slot in full too and counts
+// where they differ, and a kept slot's bus views against the buses), and
+// the frame comes back to keeping its readings.
+// What the calculation, the serial and Ethernet tally send is made from
+// those readings alone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "BusyFieldScript.h"
+#include "InProcessFrame.h"
+#include "OwnNetwork.h"
+#include "frame/mainframe/vorquilla/MEListRecords.h"
+#include "runtime/FieldTimer.h"
+#include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
+#include "tally/FrameTallyME.h"
+#include "tally/FrameTallyMgr.h"
+#include "tally/TallyFrame.h"
+
+namespace tally_kept_readings_test {
+
+namespace {
+
+using namespace busyfield;
+
+CFrameTallyMgr* tallyMgr() {
+    CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
+    CSysContainer* c = mgr ? mgr->getSysContainer() : nullptr;
+    return c ? c->getTallyMgrPtr() : nullptr;
+}
+
+// Once a field, on the field thread before its tally: what the tally's
+// last field kept, and suite 1's ME1 slot as it read it.
+class FieldWatch {
+public:
+    FieldWatch(CFrameTallyMgr& mgr, CTallyFrame& frame) : mMgr(mgr), mFrame(frame) {
+        mTimer.start(1, true, &FieldWatch::tick, this, nullptr);
+    }
+    ~FieldWatch() { mTimer.cancel(); }
+
+    // Waits until done() holds over the fields seen; false on a hang.
+    bool until(const std::function<bool()>& done, int seconds = 60) {
+        std::unique_lock<std::mutex> lk(mLock);
+        return mCame.wait_for(lk, std::chrono::seconds(seconds), done);
+    }
+    bool fields(unsigned long n) {
+        unsigned long end = 0;
+        {
+            std::lock_guard<std::mutex> lk(mLock);
+            end = mFields + n;
+        }
+        return until([&] { return mFields >= end; });
+    }
+    // At rest: three fields in a row kept as many slots as the frame keeps at
+    // its quietest (each slot with a reading that can stand).
+    bool atRest(unsigned long slots) {
+        return until([&] { return mRestFields >= 3 && mLastKept >= slots; });
+    }
+
+    std::mutex mLock;
+    std::condition_variable mCame;
+    unsigned long mFields = 0;
+    unsigned long mLastKept = 0;     // kept in the last field
+    unsigned long mMostKept = 0;     // kept in one field, at most
+    unsigned long mRestFields = 0;   // fields in a row keeping mLastKept, unchanged
+    unsigned long mMismatches = 0;
+    unsigned long mKept = 0;
+    unsigned long mViews = 0;  // bus views left as set
+    bool mHasME1 = false;
+    CTallyMEState mME1;
+
+private:
+    static void tick(void* self, void*) {
+        auto* w = static_cast<FieldWatch*>(self);
+        // The switch is the field thread's to set.
+        w->mFrame.setCheckingReadings(true);
+        const unsigned long kept = w->mFrame.getKeptReadings();
+        const int slot = w->mFrame.physicalSlotOf(kSuite1, kLogicalME1);
+        CFrameTallyME* me1 = slot >= 0 ? w->mMgr.getTallyME(slot) : nullptr;
+        {
+            std::lock_guard<std::mutex> lk(w->mLock);
+            const unsigned long field = kept - w->mKept;
+            w->mRestFields = w->mFields > 0 && field == w->mLastKept && field > 0
+                                 ? w->mRestFields + 1
+                                 : 0;
+            w->mLastKept = w->mFields > 0 ? field : 0;
+            if (w->mLastKept > w->mMostKept)
+                w->mMostKept = w->mLastKept;
+            w->mKept = kept;
+            w->mMismatches = w->mFrame.getKeptMismatches();
+            w->mViews = w->mFrame.getKeptViews();
+            w->mHasME1 = me1 && me1->hasME();
+            if (w->mHasME1)
+                w->mME1 = me1->getState();
+            ++w->mFields;
+        }
+        w->mCame.notify_all();
+    }
+
+    CFrameTallyMgr& mMgr;
+    CTallyFrame& mFrame;
+    CFieldTimer mTimer;
+};
+
+unsigned long bkgdOf(eLogicalMEId me, int b) {
+    return CDeviceID(me, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)).getID();
+}
+
+CCPLSuiteRouter& router1() {
+    return *CSysResourceMgr::mpSysRscMgr->getSuiteRouter(kSuite1);
+}
+
+// Any source but the one the frame starts with.
+constexpr unsigned short kBusSource = 12;
+
+// A bus source set as a field-accurate panel set: applied at once rather
+// than through the frame's set queue.
+void setBusSource(unsigned long bkgd, unsigned short source) {
+    CPISetData data(kPIDBusSourceFront, bkgd, kCpl2Absolute, true);
+    data.setControlPointID(controlPoint(kSuite1));
+    data.setVal(source);
+    data.setValueType(kCplUInt16);
+    data.setFieldAccurate(true);
+    router1().setParamValue(data, true, kSuite1, kSurfaceA);
+}
+
+// An input as a panel or an effect gives it, on suite 1's ME1, and whether
+// it moves ME1's reading (an input that does not still raises the flags).
+struct Case {
+    const char* name;
+    bool movesME1;
+    std::function<void(FieldWatch&)> apply;
+};
+
+}  // namespace
+
+TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
+    testnet::ownNetwork();                 // the frame's fixed ports, before the first thread
+    CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
+    ASSERT_TRUE(inprocessframe::startFrame());
+    CFrameTallyMgr* mgr = tallyMgr();
+    ASSERT_NE(mgr, nullptr);
+    CTallyFrame* frame = mgr->getRunningFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(CSysResourceMgr::mpSysRscMgr->getSuiteRouter(kSuite1), nullptr);
+
+    FieldWatch watch(*mgr, *frame);
+    // The quietest frame: every slot that holds an M/E keeps its reading.
+    ASSERT_TRUE(watch.fields(120));
+    unsigned long quiet = 0;
+    {
+        std::lock_guard<std::mutex> lk(watch.mLock);
+        quiet = watch.mMostKept;
+        ASSERT_TRUE(watch.mHasME1);
+    }
+    ASSERT_GT(quiet, 0u);
+    ASSERT_TRUE(watch.atRest(quiet));
+    // The kept slots' bus views stand too.
+    unsigned long views = 0;
+    {
+        std::lock_guard<std::mutex> lk(watch.mLock);
+        views = watch.mViews;
+    }
+    ASSERT_TRUE(watch.fields(3));
+    {
+        std::lock_guard<std::mutex> lk(watch.mLock);
+        EXPECT_GT(watch.mViews, views);
+    }
+
+    const unsigned long p = partitionOf(kLogicalME1);
+    const Case cases[] = {
+        {"a key cut on air", true,
+         [](FieldWatch&) { event(router1(), kSuite1, kEventCut, keyerOf(kLogicalME1, 0)); }},
+        {"a bus source", true,
+         [](FieldWatch&) {
+             setBusSource(bkgdOf(kLogicalME1, 0), kBusSource);
+         }},
+        {"a keyer's mode", true,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDKeyerMode, keyerOf(kLogicalME1, 0), static_cast<short>(1),
+                 kCplState);
+         }},
+        {"a keyer's matte fill", true,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDKeyerMatteFillOn, keyerOf(kLogicalME1, 0), true, kCplBool);
+         }},
+        {"the M/E's mode", true,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDMEMode, melists::meDevice(0), static_cast<short>(3),
+                 kCplState);
+         }},
+        {"the M/E's mode back", true,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDMEMode, melists::meDevice(0), static_cast<short>(0),
+                 kCplState);
+         }},
+        {"a mix", true,
+         [p](FieldWatch&) {
+             set(router1(), kSuite1, kPIDAutoTransitionRate, p, 0.5f, kCplFloat);
+             set(router1(), kSuite1, kPIDTransitionType, p, kMixTransition, kCplState);
+             event(router1(), kSuite1, kEventAutoTrans, p);
+         }},
+        {"a wipe", true,
+         [p](FieldWatch&) {
+             set(router1(), kSuite1, kPIDTransitionType, p, kWipeTransition1, kCplState);
+             event(router1(), kSuite1, kEventAutoTrans, p);
+         }},
+        {"a key cut off air", true,
+         [](FieldWatch&) { event(router1(), kSuite1, kEventCut, keyerOf(kLogicalME1, 0)); }},
+        // A partition lent to an aux bus, then suite 1's master learns and
+        // recalls an effect on every M/E.
+        {"an allocation and an E-MEM recall", true,
+         [](FieldWatch& w) {
+             ASSERT_TRUE(prepareEffects([&w](const std::function<bool()>& done) {
+                 bool held = false;
+                 return w.until([&] { return held = done(); }, 120) && held;
+             }));
+         }},
+        {"an effect run", false, [](FieldWatch&) { event(router1(), kSuite1, kEIDRun, masterOf()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTallyMEState before;
+        {
+            std::lock_guard<std::mutex> lk(watch.mLock);
+            before = watch.mME1;
+        }
+        c.apply(watch);
+        ASSERT_TRUE(watch.fields(2));
+        // Back at rest, the slots keep their readings again.
+        ASSERT_TRUE(watch.atRest(quiet));
+        std::lock_guard<std::mutex> lk(watch.mLock);
+        EXPECT_EQ(watch.mMismatches, 0u);
+        ASSERT_TRUE(watch.mHasME1);
+        if (c.movesME1) {
+            EXPECT_FALSE(watch.mME1 == before) << "kept " << watch.mKept;
+        }
+    }
+
+    // A key through the transform engine reads its visibility, which moves
+    // without a store: its slot is read in full from then on.
+    CSysResourceMgr::mpSysRscMgr->debugSendDPMPoolSize(static_cast<EIDType>(kEIDSuiteSetTEPoolSize),
+                                                       kSuite1, kTEPoolSize);
+    set(router1(), kSuite1, kPIDInternalEfxSendOn, keyerOf(kLogicalME1, 0), true, kCplBool);
+    ASSERT_TRUE(watch.fields(60));
+    ASSERT_TRUE(watch.until([&] { return watch.mRestFields >= 3; }));
+    std::lock_guard<std::mutex> lk(watch.mLock);
+    EXPECT_EQ(watch.mMismatches, 0u);
+    EXPECT_LT(watch.mLastKept, quiet);
+}
+
+}  // namespace tally_kept_readings_test
