@@ -26,6 +26,7 @@
 
 #include "BusyFieldScript.h"
 #include "OwnNetwork.h"
+#include "RegisterDigest.h"
 #include "api/cpi/ParamChangeMark.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
@@ -46,15 +47,6 @@ constexpr int kFields = 60;
 constexpr unsigned long kStartField = 80;
 const char* const kDigestFile = VFRAME_TEST_DATA_DIR "/frame/field_digests.txt";
 
-uint64_t fnv1a(const uint8_t* p, size_t n) {
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 struct Digest {
     std::string image;
     uint64_t value;
@@ -63,8 +55,8 @@ typedef std::vector<Digest> FieldDigests;
 
 void digestImage(const CFPGA_IOServices::FPGAImageType& image, void* context) {
     auto* out = static_cast<FieldDigests*>(context);
-    out->push_back({image.name, fnv1a(reinterpret_cast<const uint8_t*>(image.memory),
-                                      image.memory ? image.allocatedSize : 0)});
+    out->push_back({image.name, registerDigest(reinterpret_cast<const uint8_t*>(image.memory),
+                                               image.memory ? image.allocatedSize : 0)});
 }
 
 // The wipe generators' modulation phases run on from the first field each

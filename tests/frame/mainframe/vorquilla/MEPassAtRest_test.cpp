@@ -22,6 +22,7 @@
 
 #include "BusyFieldScript.h"
 #include "OwnNetwork.h"
+#include "RegisterDigest.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/HalEfxSend.h"
@@ -41,22 +42,13 @@ constexpr unsigned long kStartField = 80;
 // again and be left out for a while.
 constexpr long kStep = 16;
 
-uint64_t fnv1a(const uint8_t* p, size_t n) {
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 void digestImage(const CFPGA_IOServices::FPGAImageType& image, void* context) {
     auto* out = static_cast<std::string*>(context);
     char line[160];
-    std::snprintf(
-        line, sizeof line, " %s:%016llx", image.name.c_str(),
-        static_cast<unsigned long long>(fnv1a(reinterpret_cast<const uint8_t*>(image.memory),
-                                              image.memory ? image.allocatedSize : 0)));
+    std::snprintf(line, sizeof line, " %s:%016llx", image.name.c_str(),
+                  static_cast<unsigned long long>(
+                      registerDigest(reinterpret_cast<const uint8_t*>(image.memory),
+                                     image.memory ? image.allocatedSize : 0)));
     *out += line;
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "OwnNetwork.h"
+#include "RegisterDigest.h"
 #include "core/CPLSuiteRouter.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
@@ -73,15 +74,6 @@ constexpr unsigned short kEventCut = 68;
 
 constexpr eLogicalMEId kMEs[] = {kLogicalME1, kLogicalME2};
 
-uint64_t fnv1a(const uint8_t* p, size_t n) {
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 struct Digest {
     std::string image;
     uint64_t value;
@@ -98,8 +90,8 @@ void digestImage(const CFPGA_IOServices::FPGAImageType& image, void* context) {
     if (followsStartUpTiming(image.name))
         return;
     auto* out = static_cast<FieldDigests*>(context);
-    out->push_back({image.name, fnv1a(reinterpret_cast<const uint8_t*>(image.memory),
-                                      image.memory ? image.allocatedSize : 0)});
+    out->push_back({image.name, registerDigest(reinterpret_cast<const uint8_t*>(image.memory),
+                                               image.memory ? image.allocatedSize : 0)});
 }
 
 unsigned long keyerDid(eLogicalMEId me, int k) {
@@ -193,8 +185,7 @@ void runField(long n) {
                 case 12:
                     set(*router, suite, kSplitsMode, k2, (n / 16) % 2 == 0, kCplBool);
                     set(*router, suite, kSplitsAllSeparation, k2, 0.5f, kCplScreenUnit);
-                    set(*router, suite, kWarpMode, k1, static_cast<short>((n / 16) % 6),
-                        kCplState);
+                    set(*router, suite, kWarpMode, k1, static_cast<short>((n / 16) % 6), kCplState);
                     break;
                 default:
                     break;
