@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <latch>
 #include <random>
 #include <thread>
 #include <vector>
@@ -522,9 +523,11 @@ TEST_F(KfTreeTest, SnapGroupsAndKeyframeArithmetic) {
 }
 
 // Both suites and the file task allocate at once: the pools hand out every
-// object once and take every one back.
+// object once and take every one back. The threads meet while each holds its
+// first round, so the three are live at once however the host schedules them.
 TEST(EMemPools, ThreeThreadsAllocateAndFreeAtOnce) {
-    auto work = [] {
+    std::latch holding(3);
+    auto work = [&holding] {
         std::vector<CKfTreeNode*> nodes;
         std::vector<CKfCellID*> cells;
         for (int round = 0; round < 40; ++round) {
@@ -535,6 +538,8 @@ TEST(EMemPools, ThreeThreadsAllocateAndFreeAtOnce) {
                     new CKfTreeNode(realKf(static_cast<float>(i)), CKfTreeNode::kKfTypeNone));
                 cells.push_back(new CKfCellID(static_cast<uint16_t>(i), 0));
             }
+            if (round == 0)
+                holding.arrive_and_wait();
             for (CKfTreeNode* n : nodes)
                 delete n;
             for (CKfCellID* c : cells)
