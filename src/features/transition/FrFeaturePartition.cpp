@@ -522,7 +522,9 @@ void CFrFeaturePartition::TEFeatureFieldCalc(int action) {
     }
     // Once per acquisition; a refusal is reported by the TE manager and not
     // tried again until the next one.
-    if (!mGlobalPayloadRegistered.exchange(true)) {
+    // Looked at first: the exchange would write the line every field.
+    if (!mGlobalPayloadRegistered.load(std::memory_order_acquire) &&
+        !mGlobalPayloadRegistered.exchange(true)) {
         CTEPayload payload;
         payload.mSlot = static_cast<ePhysicalMEId>(slot);
         payload.mpPrimaryTransInfo = mpGlobalTransform->getTETransformInfoPtr();
