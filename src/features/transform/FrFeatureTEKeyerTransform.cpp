@@ -33,7 +33,6 @@ int32_t systemFieldDominance() {
 // the dominance every field.
 std::atomic<bool> gDominanceHeld{false};
 std::atomic<int32_t> gHeldDominance{0};
-std::atomic<bool> gKeepEffectsPart{true};
 
 int32_t fieldDominance() {
     return gDominanceHeld.load(std::memory_order_acquire)
@@ -708,7 +707,7 @@ bool CFrFeatureTEKeyerTransform::updateTEOptions() {
     // A store into an option marks the record: while nothing marked it
     // since the options were last set, they still hold what was set.
     // The mark is only looked at: it stays for the record's builder.
-    const bool marked = recordMark().isMarked() || mSetsMark.isMarked();
+    const bool marked = recordMark().isMarked();
     if (!mOptionsRecheck && !marked && on == mOptionsOn)
         return walkInputsCounted();
     mOptionsRecheck = false;
@@ -1068,8 +1067,7 @@ void CFrFeatureTEKeyerTransform::markRecordInputs() {
         m.getSaturation().setChangeMark(mark);
         m.getBrightness().setChangeMark(mark);
     };
-    mParams.setChangeMark(&mSetsMark);
-    alsoRecordMark(&mSetsMark);
+    mParams.setChangeMark(&recordMark());
     matte(*mpLightMatte);
     for (auto& l : mLights) {
         l->params().setChangeMark(mark);
@@ -1111,38 +1109,23 @@ CFrFeatureTEKeyerTransform::RecordInputs CFrFeatureTEKeyerTransform::recordInput
     return in;
 }
 
-void CFrFeatureTEKeyerTransform::keepEffectsPart(bool keep) {
-    gKeepEffectsPart.store(keep, std::memory_order_relaxed);
-}
-
 bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
-    // The record stands while nothing it is built from moved: the marks are
+    // The record stands while nothing it is built from moved: the mark is
     // taken before the values are read, so a store landing meanwhile
     // builds it again next field.
-    bool setsMoved = false;
-    const bool moved = takeRecordMarks(mSetsMark, setsMoved) || setsMoved;
+    const bool moved = takeRecordMark();
     const bool lightsMoved = mLightingMark.take();
     // What moved may be an option: the next field sets them again.
     if (moved)
         mOptionsRecheck = true;
     const RecordInputs inputs = recordInputs();
-    const bool inputsMoved = inputs != mRecordInputs;
-    const bool rest = moved || inputsMoved || panelValuesPending();
+    const bool rest = moved || inputs != mRecordInputs || panelValuesPending();
     // The lighting part also reads two of the transform's own parameters.
     const bool lights =
         lightsMoved || !mLightingBuilt || (moved && lightingInputs() != mLightingInputs);
     if (!rest && !lights)
         return walkInputsCounted();
-    // Built again from the sets and inputs it was last built from, the
-    // effects part comes out as it is; only the build's spending of the
-    // one-field recursion triggers is done here in its place.
-    const bool effects = rest && (setsMoved || inputsMoved || !mEffectsBuilt ||
-                                  !gKeepEffectsPart.load(std::memory_order_relaxed));
-    if (rest && !effects) {
-        mRecursionStrobeTrigger = false;
-        mInterpolatedThisField = false;
-    }
-    buildRecord(rest, effects, lights);
+    buildRecord(rest, lights);
     // What the build read: it spends the one-field recursion triggers, so
     // the next field builds once more and shows them spent.
     if (rest)
@@ -1150,15 +1133,13 @@ bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
     return false;
 }
 
-void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool effects, bool lights) {
+void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights) {
     const bool te = mParams.b(TEOption1);
-    if (effects) {
+    if (rest) {
         writeGeometry(te);
         writeWarps();
         writeSplits(te);
         writeDefocus(te);
-    }
-    if (rest) {
         if (te)
             writeValsToTransInfo();
         else
@@ -1169,10 +1150,9 @@ void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool effects, bool light
         mLightingBuilt = true;
         writeLighting(mLightingInputs.lighting);
     }
-    if (effects) {
+    if (rest) {
         writeRecursion(te);
         writeBorder();
-        mEffectsBuilt = true;
     }
 }
 

@@ -298,9 +298,6 @@ public:
     static void holdFieldDominance(bool hold);
     // The dominance a record written now takes.
     static int32_t fieldDominanceNow();
-    // Off: a record built for a moved transform builds its effects part too,
-    // as when the record was one part (tests compare the two).
-    static void keepEffectsPart(bool keep);
     // Every field, in this order, from the owner's TE step. Each answers
     // whether it found everything standing (nothing read again, stored or
     // built) with every input it reads counted on the walk count, so that
@@ -337,14 +334,12 @@ public:
     void countOptionMoves(std::atomic<uint32_t>* count) {
         mEnabledMark.alsoCount(count);
         recordMark().alsoCount(count);
-        mSetsMark.alsoCount(count);
     }
     // Every input of the options and the record moves count: the marks,
     // the recursion triggers and a panel value that waits. The owner's
     // count (ownerCount) is on it once the owner says so.
     void countFieldWalk(std::atomic<uint32_t>* count) {
         countWalkMoves(count);
-        mSetsMark.alsoCountWalk(count);
         mEnabledMark.alsoCountWalk(count);
         mOwnerMark.alsoCountWalk(count);
         mLightingMark.alsoCountWalk(count);
@@ -473,11 +468,8 @@ private:
             walkMoved();
     }
     LightingInputs lightingInputs() const;
-    // rest: the transform's part (its record, from the work buffer) and,
-    // with effects, the effects part (geometry, warps, splits, defocus,
-    // recursion, border: the sets and the record's inputs); lights: the
-    // lighting part.
-    void buildRecord(bool rest, bool effects, bool lights);
+    // rest: everything but the lighting part; lights: the lighting part.
+    void buildRecord(bool rest, bool lights);
     void writeGeometry(bool te);
     void writeWarps();
     void writeSplits(bool te);
@@ -545,10 +537,6 @@ private:
     CDeviceID mOwnerDID;
     // By ePathGroupMEKeyer number: 3-9, 15-17, 19.
     std::unique_ptr<CKfPathGroup> mGroups[20];
-    // Set by every store into the sets: the effects part reads them and
-    // not the work buffer, so a moving transform leaves that part standing.
-    // Before the sets, so it outlives them.
-    CParamChangeMark mSetsMark;
     CTEParamSet mParams;
     CKeyerTEenabledIF* mpTEEnabledIF;
     // The two TE options, followed from the send every field. They hold
@@ -584,7 +572,6 @@ private:
     CParamChangeMark mLightingMark;
     LightingInputs mLightingInputs;
     bool mLightingBuilt = false;
-    bool mEffectsBuilt = false;
     CTEFrills mFrills;
     CEMemInterpRun mInterpRuns[kNumInterpRuns];
     // What decides which runs follow the effect, read after their runs.

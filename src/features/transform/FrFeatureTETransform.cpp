@@ -659,7 +659,7 @@ bool CFrFeatureTETransform::shownStands() {
     // them again next field.
     const bool shownMoved = mShownMark.take();
     return mKeepShown && mShownKept && !shownMoved && !mRecordMark.isMarked() &&
-           !(mpSetsMark && mpSetsMark->isMarked()) && mRecordTakes == mShownTakes && !mRefInfo.mRotationMatrixChanged &&
+           mRecordTakes == mShownTakes && !mRefInfo.mRotationMatrixChanged &&
            shownReference() == mShownRef;
 }
 

@@ -181,16 +181,6 @@ public:
         mRecordTakes += moved ? 1u : 0u;
         return moved;
     }
-    // Both marks of a record built in parts (a keyer transform's sets have
-    // their own), taken as one: a take that found either counts once, and
-    // a store pending on either keeps the read-back from standing.
-    bool takeRecordMarks(CParamChangeMark& sets, bool& setsMoved) {
-        const bool moved = mRecordMark.take();
-        setsMoved = sets.take();
-        mRecordTakes += moved || setsMoved ? 1u : 0u;
-        return moved;
-    }
-    void alsoRecordMark(const CParamChangeMark* sets) { mpSetsMark = sets; }
     // A panel's locate, axis or rotation still waits to be folded into the
     // work buffer.
     bool panelValuesPending();
@@ -269,7 +259,6 @@ private:
     // every store into a panel value the read-back shows.
     CParamChangeMark mRecordMark;
     CParamChangeMark mShownMark;
-    const CParamChangeMark* mpSetsMark = nullptr;
     std::atomic<uint32_t>* mpWalkMoves = nullptr;
     // What an idle field looks at, beside the marks: its lines are few.
     // Set with a panel's locate, axis or rotation flag (under mLock): while

@@ -615,9 +615,7 @@ TEST(FrFeatureMEFieldCalc, TheTEPassesAreLeftOutWhileTheirWalkCountStands) {
         mask.loadMaskState(state);
     };
     using Pin = CFrFeatureTECornerPinning;
-    // kRest: the effects part with the transform's record; kTransform: that
-    // record alone.
-    enum Part { kNone, kRest, kLights, kTransform };
+    enum Part { kNone, kRest, kLights };
     const struct {
         const char* store;
         int moved;  // the transform the store moves; -1 none
@@ -634,7 +632,7 @@ TEST(FrFeatureMEFieldCalc, TheTEPassesAreLeftOutWhileTheirWalkCountStands) {
          [&] { opacity(keyer.hcGenerators().forceMask(), 0.5f); }},
         {"the keyer transform's recursion triggers", 0, kRest,
          [&] { transform(0).setRecursionTriggers(true, false, true, false); }},
-        {"a panel's locate waiting", 0, kTransform,
+        {"a panel's locate waiting", 0, kRest,
          [&] {
              CFrFeatureTEKeyerTransform& t = transform(0);
              CPISetData msg(static_cast<PIDType>(CFrFeatureTETransform::kPIDLocateXSource),
@@ -659,7 +657,6 @@ TEST(FrFeatureMEFieldCalc, TheTEPassesAreLeftOutWhileTheirWalkCountStands) {
             CTEFrills& r = *transform(i).getTEFrillsPtr();
             r.mCropLeft = 42.0f;
             r.mCornerPinData.mTLX = 42.0f;
-            transform(i).getTETransformInfoPtr()->mPerspective.z = 42.0f;
         }
         const unsigned before = f.me.teWalksLeftOut();
         field();
@@ -674,9 +671,6 @@ TEST(FrFeatureMEFieldCalc, TheTEPassesAreLeftOutWhileTheirWalkCountStands) {
             const CTEFrills& r = *t.getTEFrillsPtr();
             const bool rest = i == st.moved && st.part == kRest;
             const bool lights = i == st.moved && st.part == kLights;
-            const bool record = i == st.moved && (st.part == kRest || st.part == kTransform);
-            EXPECT_EQ(transform(i).getTETransformInfoPtr()->mPerspective.z != 42.0f, record)
-                << "transform " << i;
             EXPECT_FLOAT_EQ(r.mCropLeft, rest ? t.params().f(tekt::TECropLeftPos) : 42.0f)
                 << "transform " << i;
             EXPECT_FLOAT_EQ(r.mCornerPinData.mTLX,

@@ -2,16 +2,13 @@
 // copy/swap forms, on a transform with a sublevel of its own.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <new>
 #include <string>
-#include <vector>
 
 #include "emem/EMemSublevel.h"
 #include "emem/SublevelAssign.h"
@@ -596,9 +593,7 @@ TEST(KeyerTransformEMem, EachPartOfTheRecordIsBuiltAgainOnlyForItsOwnInputs) {
     CTEFrills& r = *t.te.getTEFrillsPtr();
     for (int i = 0; i < 3; ++i)
         t.te.writeValsToFrills();
-    // The transform's part (its record from the work buffer) is built with
-    // the effects part, and alone for a moved transform.
-    enum Parts { kEffects = 1, kLights = 2, kTransform = 4, kRest = kEffects | kTransform };
+    enum Parts { kRest = 1, kLights = 2, kBoth = 3 };
     const struct {
         const char* input;
         int parts;
@@ -607,125 +602,36 @@ TEST(KeyerTransformEMem, EachPartOfTheRecordIsBuiltAgainOnlyForItsOwnInputs) {
         {"geometry (crop)", kRest, [&] { t.set(TECropLeftPos, -2); }},
         {"defocus", kRest, [&] { t.set(TEDefocusVideoAmount, 0.4f); }},
         {"the owner's mask opacity", kRest, [&] { t.owner.mask = 0.5f; }},
-        {"the transform's size", kTransform, [&] { t.te.size() = 0.75f; }},
         {"a light's position", kLights, [&] { t.te.light(1).params().setF(L::kPIDPosX, 0.3f); }},
         {"a light's highlight", kLights, [&] { t.te.light(2).highlight().getHue() = 90.0f; }},
         {"the light-shading matte", kLights, [&] { t.te.lightMatte().getHue() = 45.0f; }},
         {"the corner pinning", kLights, [&] { t.te.cornerPin().params().setF(C::kPIDTLX, -0.5f); }},
-        {"lighting on", kRest | kLights, [&] { t.set(TEOption2, 1); }},
-        {"the light-shading intensity", kRest | kLights, [&] { t.set(TELightShadIntensity, 0.7f); }},
+        {"lighting on", kBoth, [&] { t.set(TEOption2, 1); }},
+        {"the light-shading intensity", kBoth, [&] { t.set(TELightShadIntensity, 0.7f); }},
         {"the TE option off", kRest, [&] { t.set(TEOption1, 0); }},
     };
-    CTETransformInfo& info = *t.te.getTETransformInfoPtr();
     auto poison = [&] {
         r.mCropLeft = 42;
         r.mLightData[3].mFlareGlare = 42;
-        info.mPerspective.z = 42;
     };
     for (const auto& in : inputs) {
         in.run();
         poison();
         t.te.writeValsToFrills();
-        EXPECT_EQ(r.mCropLeft != 42, (in.parts & kEffects) != 0) << in.input;
+        EXPECT_EQ(r.mCropLeft != 42, (in.parts & kRest) != 0) << in.input;
         EXPECT_EQ(r.mLightData[3].mFlareGlare != 42, (in.parts & kLights) != 0) << in.input;
-        EXPECT_EQ(info.mPerspective.z != 42, (in.parts & kTransform) != 0) << in.input;
         // Lighting off resets the lights' types, which is a store: let it land.
         t.te.writeValsToFrills();
         poison();
         t.te.writeValsToFrills();
         EXPECT_FLOAT_EQ(r.mCropLeft, 42) << in.input << ": built again with nothing moved";
         EXPECT_FLOAT_EQ(r.mLightData[3].mFlareGlare, 42) << in.input;
-        EXPECT_FLOAT_EQ(info.mPerspective.z, 42) << in.input;
     }
-    EXPECT_FLOAT_EQ(info.mScale.x, 1) << "the TE option off builds the constant record";
     EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.5f);
     EXPECT_FLOAT_EQ(r.mLightData[1].mPosX, 0.3f);
     EXPECT_FLOAT_EQ(r.mLightShadowHue, 45.0f);
     EXPECT_FLOAT_EQ(r.mLightShadowIntensity, 0.7f);
     EXPECT_FLOAT_EQ(r.mCornerPinData.mTLX, -0.5f);
-}
-
-// A script of stores, one writer's call a field, run with the effects part
-// kept and with it built whenever the record is (the switch off): every
-// field's record and transform record match byte for byte. The transforms
-// live in zeroed storage, so the records' padding matches too.
-TEST(KeyerTransformEMem, AKeptEffectsPartLeavesWhatABuildOfEveryPartLeaves) {
-    using Step = std::function<void(Transform&)>;
-    auto size = [](float v) { return [v](Transform& t) { t.te.size() = v; }; };
-    auto both = [](Step a, Step b) {
-        return [a, b](Transform& t) {
-            a(t);
-            b(t);
-        };
-    };
-    const Step nothing = [](Transform&) {};
-    const Step triggers = [](Transform& t) { t.te.setRecursionTriggers(true, true, true, false); };
-    const Step rotate = [](Transform& t) {
-        CPISetData msg(static_cast<PIDType>(CFrFeatureTETransform::kPIDRotateXSource),
-                       t.te.getDevice().getID(), kCpl2Absolute, false);
-        msg.setVal(0.25f);
-        t.te.setAbs(msg);
-    };
-    const Step steps[] = {
-        nothing,
-        size(0.9f),
-        both(size(0.8f), [](Transform& t) { t.set(TECropLeftPos, -1); }),
-        // A trigger set again while only the transform moves: the effects
-        // part stands, and its triggers are spent as its build spends them.
-        both(triggers, size(0.7f)),
-        both(triggers, size(0.6f)),
-        size(0.5f),
-        nothing,
-        both([](Transform& t) { t.owner.mask = 0.5f; }, size(0.55f)),
-        rotate,
-        size(0.52f),
-        both([](Transform& t) { t.set(TEOption1, 0); }, size(0.4f)),
-        size(0.45f),
-        [](Transform& t) { t.set(TEOption1, 1); },
-        [](Transform& t) { t.halfWay(); },
-        size(0.3f),
-        [](Transform& t) { t.halfWay(); },
-        nothing,
-        both([](Transform& t) { t.te.light(1).params().setF(L::kPIDPosX, 0.3f); }, size(0.35f)),
-        size(0.2f),
-    };
-    auto run = [&](bool keep) {
-        CFrFeatureTEKeyerTransform::keepEffectsPart(keep);
-        void* memory = ::operator new(sizeof(Transform), std::align_val_t(alignof(Transform)));
-        std::memset(memory, 0, sizeof(Transform));
-        auto* t = new (memory) Transform;
-        t->set(TEOption1, 1);
-        t->set(TEOutputRecursiveStrobeType, 2);
-        t->set(TEOutputRecursiveKeyframeResetOn, 1);
-        t->set(TECropLeftPos, -3);
-        t->learn(CKfCellID(5, 0));
-        t->set(TECropLeftPos, -2);
-        t->te.size() = 0.5f;
-        t->learn(CKfCellID(5, 1));
-        std::vector<std::string> fields;
-        for (const Step& step : steps) {
-            step(*t);
-            t->te.writeValsToFrills();
-            const auto* frills = reinterpret_cast<const char*>(t->te.getTEFrillsPtr());
-            const auto* info = reinterpret_cast<const char*>(t->te.getTETransformInfoPtr());
-            fields.push_back(std::string(frills, sizeof(CTEFrills)) +
-                             std::string(info, sizeof(CTETransformInfo)));
-        }
-        t->~Transform();
-        ::operator delete(memory, std::align_val_t(alignof(Transform)));
-        CFrFeatureTEKeyerTransform::keepEffectsPart(true);
-        return fields;
-    };
-    const std::vector<std::string> kept = run(true);
-    const std::vector<std::string> full = run(false);
-    ASSERT_EQ(kept.size(), full.size());
-    for (size_t f = 0; f < kept.size(); ++f) {
-        const size_t at = std::mismatch(kept[f].begin(), kept[f].end(), full[f].begin()).first -
-                          kept[f].begin();
-        EXPECT_EQ(at, kept[f].size()) << "field " << f << " differs at byte " << at
-                                      << (at < sizeof(CTEFrills) ? " of the record"
-                                                                 : " of the transform record");
-    }
 }
 
 }  // namespace fr_feature_te_keyer_transform_emem_test
