@@ -260,20 +260,9 @@ private:
     CParamChangeMark mRecordMark;
     CParamChangeMark mShownMark;
     std::atomic<uint32_t>* mpWalkMoves = nullptr;
-    // What an idle field looks at, beside the marks: its lines are few.
-    // Set with a panel's locate, axis or rotation flag (under mLock): while
-    // it is clear, nothing waits and the field takes no lock to know it.
-    std::atomic<bool> mPanelPending{false};
-    bool mTransInfoBuilt = false;
-    bool mShownKept = false;
-    bool mKeepShown = true;
-    // The builder's takes that found a store, and how many there were when
-    // the read-back last showed a steady state (nothing changed).
-    uint32_t mRecordTakes = 0;
-    uint32_t mShownTakes = 0;
-    int mLastUpdateChanges = 0;
     // The groups, then the parameters, as the field interpolates them.
     CEMemInterpRun mInterpRun;
+    bool mTransInfoBuilt = false;
     CDeviceID mFileID;
     Owner mOwner;
     ObjMap* mpObjMap;
@@ -315,13 +304,23 @@ private:
     CTERefInfo mRefInfo;
     std::string mLockName;
     std::mutex mLock;
+    // Set with a panel's locate, axis or rotation flag (under mLock): while
+    // it is clear, nothing waits and the field takes no lock to know it.
+    std::atomic<bool> mPanelPending{false};
     void panelValueWaits() {
         mPanelPending.store(true, std::memory_order_release);
         walkMoved();
     }
     CMatrixF3x3 mInverseOrientation;
+    // The builder's takes that found a store, and how many there were when
+    // the read-back last showed a steady state (nothing changed).
+    uint32_t mRecordTakes = 0;
+    uint32_t mShownTakes = 0;
+    bool mShownKept = false;
+    bool mKeepShown = true;
     unsigned mLocatesShown = 0;
     ShownReference mShownRef;
     int mPartition = 3;
     int mChanges = 0;
+    int mLastUpdateChanges = 0;
 };

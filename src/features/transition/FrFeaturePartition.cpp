@@ -522,9 +522,7 @@ void CFrFeaturePartition::TEFeatureFieldCalc(int action) {
     }
     // Once per acquisition; a refusal is reported by the TE manager and not
     // tried again until the next one.
-    // Looked at first: the exchange would write the line every field.
-    if (!mGlobalPayloadRegistered.load(std::memory_order_acquire) &&
-        !mGlobalPayloadRegistered.exchange(true)) {
+    if (!mGlobalPayloadRegistered.exchange(true)) {
         CTEPayload payload;
         payload.mSlot = static_cast<ePhysicalMEId>(slot);
         payload.mpPrimaryTransInfo = mpGlobalTransform->getTETransformInfoPtr();
