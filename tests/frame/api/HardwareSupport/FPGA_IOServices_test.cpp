@@ -13,6 +13,7 @@
 
 #include "frame/api/HardwareSupport/DMADesc.h"
 #include "frame/api/HardwareSupport/IDTdmaControl.h"
+#include "frame/api/HardwareSupport/ImageWords.h"
 
 namespace fpga_io_services_test {
 
@@ -846,6 +847,135 @@ TEST(FPGA_IOServices, TheDMAPassKeepsItsWordsCountsAndMarksAsAWalkOfTheImagesRec
     }
     for (auto& i : imgs)
         i->handle.close();
+    testing::internal::GetCapturedStdout();
+}
+
+// An image written through CImageWords marks only the 64-byte blocks a put
+// changed, and the DMA pass then compares only those. Its destinations get
+// what a plain twin's (compared whole every pass) get, field by field,
+// through puts across a block's end, through a window at an offset, beside
+// a whole mark, a resend and a size change; and the same with the block
+// compare switched off. A put past the blocks marks the whole image.
+TEST(FPGA_IOServices, ABlockMarkedImageReachesItsDestinationsAsAWholeCompareDoes) {
+    static CIDTdmaControl control;
+    ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking, true));
+    constexpr unsigned kSize = 300;  // five blocks, the last one partial
+    constexpr unsigned kOffset = 100;
+    struct Twin {
+        std::string name;
+        CFPGA_IOServices handle, window;
+        CImageWords words, inner;
+        std::vector<uint16_t> hw = std::vector<uint16_t>(kSize / 2, 0xAAAA);
+        std::vector<uint16_t> hw2 = std::vector<uint16_t>(kSize / 2, 0xAAAA);
+    };
+    int round = 0;
+    for (const bool blockCompare : {true, false}) {
+        for (const bool dma : {false, true}) {
+            SCOPED_TRACE(std::string(blockCompare ? "blocks" : "whole") + (dma ? ", DMA" : ", PIO"));
+            CFPGA_IOServices::setBlockCompare(blockCompare);
+            Twin twins[2];
+            const int service = 60 + round++;
+            for (int t = 0; t < 2; ++t) {
+                Twin& w = twins[t];
+                w.name = "Blk" + std::to_string(service) + (t == 0 ? "Marked" : "Plain");
+                ASSERT_TRUE(CFPGA_IOServices::createTransferImage(w.name.c_str(), kSize, nullptr,
+                                                                  kAfterVerticalBlanking, dma));
+                if (t == 0)
+                    ASSERT_TRUE(CFPGA_IOServices::setTransferImageMarksWrites(w.name.c_str()));
+                ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService(
+                    w.name.c_str(), service, static_cast<uint16_t>(t), kSize, 0, 0));
+                ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService(
+                    w.name.c_str(), service, static_cast<uint16_t>(t + 2), kSize - kOffset,
+                    kOffset, 0));
+                ASSERT_TRUE(w.handle.openImageWords(service, static_cast<uint16_t>(t), w.words));
+                ASSERT_TRUE(
+                    w.window.openImageWords(service, static_cast<uint16_t>(t + 2), w.inner));
+                ASSERT_TRUE(
+                    CFPGA_IOServices::setTransferImageAttributes(w.name.c_str(), w.hw.data(), true));
+            }
+            ASSERT_NE(twins[0].words.blocks, nullptr);
+            ASSERT_EQ(twins[0].inner.blocks, twins[0].words.blocks);
+            ASSERT_EQ(twins[1].words.blocks, nullptr);
+            const struct {
+                const char* change;
+                std::function<void(Twin&)> run;
+            } changes[] = {
+                {"the first pass", [](Twin&) {}},
+                {"a word in the first block", [](Twin& w) { w.words.put16(6, 0x0606); }},
+                {"a word across the first block's end", [](Twin& w) { w.words.put32(62, 0x11223344); }},
+                {"words in two blocks far apart", [](Twin& w) {
+                     w.words.put16(130, 0x8282);
+                     w.words.put32(260, 0x04040404);
+                 }},
+                {"a word in the last, partial block", [](Twin& w) { w.words.put16(298, 0x2929); }},
+                {"words through the window at an offset", [](Twin& w) {
+                     w.inner.put32(30, 0x0A0B0C0D);  // image bytes 130 to 133
+                     w.inner.put16(90, 0x5A5A);      // image byte 190, the fourth block
+                 }},
+                {"a word put again unchanged", [](Twin& w) { w.words.put16(6, 0x0606); }},
+                {"the hardware side changed, a block written elsewhere", [](Twin& w) {
+                     w.hw[3] = 0x5555;
+                     w.words.put16(200, 0xC8C8);
+                 }},
+                {"a raw write with the whole mark beside a block put", [](Twin& w) {
+                     reinterpret_cast<uint16_t*>(w.words.base)[100] = 0x6464;
+                     w.handle.writeMark()->store(true);
+                     w.words.put16(8, 0x0808);
+                 }},
+                {"a register written", [](Twin& w) { w.handle.writeReg(2 * 120, 0x7878); }},
+                {"a second destination and a block put", [](Twin& w) {
+                     ASSERT_TRUE(CFPGA_IOServices::setTransferImageSecondAddr(w.name.c_str(),
+                                                                              w.hw2.data(), true));
+                     w.words.put16(10, 0x0A0A);
+                 }},
+                {"a smaller size, then a word beyond it", [](Twin& w) {
+                     ASSERT_TRUE(CFPGA_IOServices::setTransferImageSize(w.name.c_str(), 64));
+                     CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+                     w.words.put16(140, 0x8C8C);
+                 }},
+                {"the whole size again", [](Twin& w) {
+                     ASSERT_TRUE(CFPGA_IOServices::setTransferImageSize(w.name.c_str(), kSize));
+                 }},
+                {"a word marked past the blocks", [](Twin& w) {
+                     reinterpret_cast<uint16_t*>(w.words.base)[149] = 0x9595;
+                     if (CImageBlockMarks* marks = w.words.blocks)
+                         marks->markAt(w.words.base + kSize, 2);
+                 }},
+            };
+            for (const auto& c : changes) {
+                for (Twin& w : twins)
+                    c.run(w);
+                CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+                EXPECT_EQ(twins[0].hw, twins[1].hw) << c.change;
+                EXPECT_EQ(twins[0].hw2, twins[1].hw2) << c.change;
+                CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+                EXPECT_EQ(twins[0].hw, twins[1].hw) << c.change << ", a second pass";
+            }
+            EXPECT_EQ(twins[0].hw[3], 0x5555);
+            EXPECT_EQ(twins[0].hw[149], 0x9595);
+            EXPECT_EQ(twins[0].hw2[70], 0x8C8C);
+            EXPECT_EQ(image(twins[0].name.c_str()).transferCount(),
+                      image(twins[1].name.c_str()).transferCount());
+            for (Twin& w : twins) {
+                w.window.close();
+                w.handle.close();
+            }
+        }
+    }
+    CFPGA_IOServices::setBlockCompare(true);
+    // Past 4 KB an image has no block marks: its puts mark the whole.
+    ASSERT_TRUE(CFPGA_IOServices::createTransferImage("BlkLarge", 4098, nullptr,
+                                                      kAfterVerticalBlanking, true));
+    ASSERT_TRUE(CFPGA_IOServices::setTransferImageMarksWrites("BlkLarge"));
+    ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService("BlkLarge", 68, 0, 4098, 0, 0));
+    CFPGA_IOServices large;
+    CImageWords words;
+    ASSERT_TRUE(large.openImageWords(68, 0, words));
+    EXPECT_EQ(words.blocks, nullptr);
+    EXPECT_NE(words.mark, nullptr);
+    large.close();
     testing::internal::GetCapturedStdout();
 }
 
