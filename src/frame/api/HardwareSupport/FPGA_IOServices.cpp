@@ -286,11 +286,22 @@ void compareLive(Registry& r, const std::vector<LiveImage>& list, bool blockComp
     std::vector<PendingImage>& pending = r.pending;
     pending.clear();
     for (const LiveImage& live : list) {
+        // An unmarked image is read every pass (nothing to ask for): with
+        // nothing before it waiting, it is compared at once, in its order.
+        if (!live.mark && pending.empty()) {
+            Image& image = *live.image;
+            if (image.enabled)
+                writeChanged(image, 0);
+            if (image.enabled2)
+                writeChanged(image, 1);
+            continue;
+        }
         const bool whole = !live.mark || takeMark(*live.mark);
         const bool some = live.any && takeMark(*live.any);
         if (!whole && !some)
             continue;
-        __builtin_prefetch(live.image);
+        if (live.mark)
+            __builtin_prefetch(live.image);
         if (some) {
             __builtin_prefetch(live.blocks);
             __builtin_prefetch(&live.blocks->origin);
@@ -620,6 +631,18 @@ void CFPGA_IOServices::forEachImage(ImageVisitor visit, void* context) {
 }
 
 // ---- transfer ----
+
+void CImageBlockMarks::markAt(const uint8_t* p, unsigned width) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(origin);
+    if (reinterpret_cast<uintptr_t>(p) < reinterpret_cast<uintptr_t>(origin) || at >= size ||
+        width > size - at) {
+        whole->store(true, std::memory_order_release);
+        return;
+    }
+    block[at / kBlockBytes].store(true, std::memory_order_release);
+    block[(at + width - 1) / kBlockBytes].store(true, std::memory_order_release);
+    any->store(true, std::memory_order_release);
+}
 
 bool CFPGA_IOServices::FPGAImageType::blockMarked(unsigned b) const {
     return blockMarks && b < CImageBlockMarks::kBlocks &&

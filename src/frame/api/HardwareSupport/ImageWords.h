@@ -23,17 +23,8 @@ struct alignas(64) CImageBlockMarks {
     std::atomic<bool>* any = nullptr;
     std::atomic<bool>* whole = nullptr;
 
-    void markAt(const uint8_t* p, unsigned width) {
-        const uintptr_t at = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(origin);
-        if (reinterpret_cast<uintptr_t>(p) < reinterpret_cast<uintptr_t>(origin) || at >= size ||
-            width > size - at) {
-            whole->store(true, std::memory_order_release);
-            return;
-        }
-        block[at / kBlockBytes].store(true, std::memory_order_release);
-        block[(at + width - 1) / kBlockBytes].store(true, std::memory_order_release);
-        any->store(true, std::memory_order_release);
-    }
+    // Out of line: the puts inline everywhere, and only a change marks.
+    void markAt(const uint8_t* p, unsigned width);
 };
 
 struct CImageWords {

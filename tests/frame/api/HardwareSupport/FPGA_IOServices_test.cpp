@@ -882,8 +882,9 @@ TEST(FPGA_IOServices, ABlockMarkedImageReachesItsDestinationsAsAWholeCompareDoes
                 w.name = "Blk" + std::to_string(service) + (t == 0 ? "Marked" : "Plain");
                 ASSERT_TRUE(CFPGA_IOServices::createTransferImage(w.name.c_str(), kSize, nullptr,
                                                                   kAfterVerticalBlanking, dma));
-                if (t == 0)
+                if (t == 0) {
                     ASSERT_TRUE(CFPGA_IOServices::setTransferImageMarksWrites(w.name.c_str()));
+                }
                 ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService(
                     w.name.c_str(), service, static_cast<uint16_t>(t), kSize, 0, 0));
                 ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService(
