@@ -28,17 +28,6 @@ typedef std::pair<int, uint16_t> BindingKey;
 struct LiveImage {
     Image* image;
     std::atomic<bool>* mark;  // null: compared every pass
-    // With block marks: their `any` (beside the marks) and the blocks.
-    std::atomic<bool>* any;
-    CImageBlockMarks* blocks;
-};
-
-// An image of a list the pass compares, found by the walk of the marks.
-struct PendingImage {
-    Image* image;
-    CImageBlockMarks* blocks;  // null: no blocks taken
-    bool whole;
-    uint64_t taken;
 };
 
 constexpr unsigned kMarkSlots = 1024;
@@ -71,18 +60,13 @@ struct Registry {
     // Words each list moves a pass (the sizes and destinations are layout).
     uint32_t livePIOWords = 0;
     uint32_t liveDMAWords = 0;
-    // Room for a list's images (reserved with the lists: a pass allocates nothing).
-    std::vector<PendingImage> pending;
     // Passes each list made (index liveList): an image's transfers while on
     // a list, counted without touching it.
     std::atomic<uint32_t> listPasses[3] = {};
     // The images' write marks, handed out on creation, taken back on
     // deletion (under the semaphore).
     alignas(64) std::atomic<bool> marks[kMarkSlots] = {};
-    // The block marks' `any` of the image on each slot.
-    alignas(64) std::atomic<bool> blockAny[kMarkSlots] = {};
     unsigned marksUsed = 0;
-    std::atomic<bool> blockCompare{true};
     std::vector<uint16_t> freeMarks;
 
     Registry() { freeMarks.reserve(kMarkSlots); }
@@ -112,7 +96,6 @@ void takeMarkSlot(Registry& r, Image& image) {
     if (slot == kNoMarkSlot)
         return;
     r.marks[slot].store(true, std::memory_order_release);
-    r.blockAny[slot].store(false, std::memory_order_relaxed);
     image.markSlot = static_cast<uint16_t>(slot);
     image.mark = &r.marks[slot];
 }
@@ -126,17 +109,6 @@ void giveMarkSlot(Registry& r, Image& image) {
 
 bool takeMark(std::atomic<bool>& mark) {
     return mark.load(std::memory_order_acquire) && mark.exchange(false, std::memory_order_acq_rel);
-}
-
-// After the blocks' `any` was taken: the blocks marked, each taken before
-// its words are read.
-uint64_t takeBlocks(CImageBlockMarks& marks) {
-    const unsigned n = (marks.size + CImageBlockMarks::kBlockBytes - 1) / CImageBlockMarks::kBlockBytes;
-    uint64_t taken = 0;
-    for (unsigned b = 0; b < n; ++b)
-        if (takeMark(marks.block[b]))
-            taken |= uint64_t{1} << b;
-    return taken;
 }
 
 void say(const char* op, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -234,111 +206,25 @@ __attribute__((aligned(64))) void writeChanged(Image& image, int which) {
     }
 }
 
-// The words of the blocks given that changed since the destination last
-// received them, in the order writeChanged writes them; a resend sends all.
-void writeBlocks(Image& image, int which, uint64_t blocks) {
-    if (image.resend[which]) {
-        writeChanged(image, which);
-        return;
-    }
-    volatile uint16_t* hw = which ? image.hardwareAddress2 : image.hardwareAddress;
-    uint16_t* last = image.sentWords[which];
-    if (!hw || !last)
-        return;
-    const unsigned n = image.transferSize / 2;
-    const uint16_t* src = image.memory;
-    constexpr unsigned kWords = CImageBlockMarks::kBlockBytes / 2;
-    for (; blocks; blocks &= blocks - 1) {
-        const unsigned at = static_cast<unsigned>(__builtin_ctzll(blocks)) * kWords;
-        if (at >= n)
-            return;
-        const unsigned end = n - at < kWords ? n : at + kWords;
-        for (unsigned i = at; i < end; ++i)
-            if (src[i] != last[i])
-                hw[i] = last[i] = src[i];
-    }
-}
-
 // Takes the write mark before the words are read, so a write landing
-// during the pass marks again for the next one. Blocks left marked only
-// cost a later block compare that finds them sent.
+// during the pass marks again for the next one.
 bool mustCompare(Image& image) {
     if (!image.marksWrites)
         return true;
-    bool written = takeMark(*image.mark);
-    if (image.blockMarks && takeMark(*image.blockMarks->any))
-        written = true;
+    const bool written = takeMark(*image.mark);
     return written || (image.enabled && image.resend[0]) || (image.enabled2 && image.resend[1]);
 }
 
-void fetchBlocks(const uint16_t* words, uint64_t blocks) {
-    constexpr unsigned kWords = CImageBlockMarks::kBlockBytes / 2;
-    for (; blocks; blocks &= blocks - 1)
-        __builtin_prefetch(words + __builtin_ctzll(blocks) * kWords);
-}
-
-// The DMA pass's compares of one list, in list order: a resend always came
-// with a mark, so clear marks leave an image untouched, and marked blocks
-// alone (no whole mark) are all a destination can lack. The marks of the
-// whole list are taken first and the lines the compares read asked for:
-// idle, the few images written are each in lines the field has left.
-void compareLive(Registry& r, const std::vector<LiveImage>& list, bool blockCompare) {
-    std::vector<PendingImage>& pending = r.pending;
-    pending.clear();
-    for (const LiveImage& live : list) {
-        // An unmarked image is read every pass (nothing to ask for): with
-        // nothing before it waiting, it is compared at once, in its order.
-        if (!live.mark && pending.empty()) {
-            Image& image = *live.image;
-            if (image.enabled)
-                writeChanged(image, 0);
-            if (image.enabled2)
-                writeChanged(image, 1);
-            continue;
-        }
-        const bool whole = !live.mark || takeMark(*live.mark);
-        const bool some = live.any && takeMark(*live.any);
-        if (!whole && !some)
-            continue;
-        if (live.mark)
-            __builtin_prefetch(live.image);
-        if (some) {
-            __builtin_prefetch(live.blocks);
-            __builtin_prefetch(&live.blocks->origin);
-        }
-        pending.push_back({live.image, some ? live.blocks : nullptr, whole, 0});
-    }
-    for (PendingImage& p : pending) {
-        if (p.blocks)
-            p.taken = takeBlocks(*p.blocks);
-        if (p.whole || !blockCompare || !p.taken)
-            continue;
-        const Image& image = *p.image;
-        fetchBlocks(image.memory, p.taken);
-        for (int w = 0; w < 2; ++w) {
-            volatile uint16_t* hw = w ? image.hardwareAddress2 : image.hardwareAddress;
-            if ((w ? image.enabled2 : image.enabled) && image.sentWords[w] && hw) {
-                fetchBlocks(image.sentWords[w], p.taken);
-                fetchBlocks(const_cast<const uint16_t*>(hw), p.taken);
-            }
-        }
-    }
-    for (const PendingImage& p : pending) {
-        Image& image = *p.image;
-        if (p.whole || !blockCompare) {
-            if (image.enabled)
-                writeChanged(image, 0);
-            if (image.enabled2)
-                writeChanged(image, 1);
-            continue;
-        }
-        if (!p.taken)
-            continue;
-        if (image.enabled)
-            writeBlocks(image, 0, p.taken);
-        if (image.enabled2)
-            writeBlocks(image, 1, p.taken);
-    }
+// The DMA pass's compare of a listed image: a resend always came with a
+// mark, so a clear mark leaves the image untouched.
+void compareLive(const LiveImage& live) {
+    if (live.mark && !takeMark(*live.mark))
+        return;
+    Image& image = *live.image;
+    if (image.enabled)
+        writeChanged(image, 0);
+    if (image.enabled2)
+        writeChanged(image, 1);
 }
 
 const char* trueFalse(bool on, bool shortForm) {
@@ -491,7 +377,6 @@ bool CFPGA_IOServices::deleteTransferImage(const char* name) {
         r.mImageDMAIterator = r.imageContainer.end();
     r.imageContainer.remove(image);
     giveMarkSlot(r, *image);
-    delete image->blockMarks;
     layoutMoved();
     delete image;
     return true;
@@ -548,30 +433,13 @@ bool CFPGA_IOServices::setTransferImageSize(const char* name, unsigned size) {
 }
 
 bool CFPGA_IOServices::setTransferImageMarksWrites(const char* name) {
-    Registry& r = reg();
-    CSyncLock guard(r.mSyncObject);
+    CSyncLock guard(reg().mSyncObject);
     Image* image = findImage(name);
     if (!image)
         return false;
     image->marksWrites = true;
-    // Only a registry mark has its `any` beside it.
-    if (!image->blockMarks && image->markSlot != kNoMarkSlot &&
-        image->allocatedSize <= CImageBlockMarks::kBlocks * CImageBlockMarks::kBlockBytes) {
-        auto* marks = new (std::nothrow) CImageBlockMarks();
-        if (marks) {
-            marks->origin = reinterpret_cast<const uint8_t*>(image->memory);
-            marks->size = image->allocatedSize;
-            marks->any = &r.blockAny[image->markSlot];
-            marks->whole = image->mark;
-            image->blockMarks = marks;
-        }
-    }
     layoutMoved();
     return true;
-}
-
-void CFPGA_IOServices::setBlockCompare(bool on) {
-    reg().blockCompare.store(on, std::memory_order_relaxed);
 }
 
 bool CFPGA_IOServices::bindTransferImageToService(const char* name, int service, uint16_t key,
@@ -632,23 +500,6 @@ void CFPGA_IOServices::forEachImage(ImageVisitor visit, void* context) {
 
 // ---- transfer ----
 
-void CImageBlockMarks::markAt(const uint8_t* p, unsigned width) {
-    const uintptr_t at = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(origin);
-    if (reinterpret_cast<uintptr_t>(p) < reinterpret_cast<uintptr_t>(origin) || at >= size ||
-        width > size - at) {
-        whole->store(true, std::memory_order_release);
-        return;
-    }
-    block[at / kBlockBytes].store(true, std::memory_order_release);
-    block[(at + width - 1) / kBlockBytes].store(true, std::memory_order_release);
-    any->store(true, std::memory_order_release);
-}
-
-bool CFPGA_IOServices::FPGAImageType::blockMarked(unsigned b) const {
-    return blockMarks && b < CImageBlockMarks::kBlocks &&
-           blockMarks->block[b].load(std::memory_order_acquire);
-}
-
 uint32_t CFPGA_IOServices::FPGAImageType::transferCount() const {
     if (!liveList)
         return countedTransfers;
@@ -701,9 +552,7 @@ void liveImages(Registry& r) {
         image->liveList = 0;
         if (!(image->phase & kAfterVerticalBlanking) || !(image->enabled || image->enabled2))
             continue;
-        CImageBlockMarks* blocks = image->marksWrites ? image->blockMarks : nullptr;
-        const LiveImage live{image, image->marksWrites ? image->mark : nullptr,
-                             blocks ? blocks->any : nullptr, blocks};
+        const LiveImage live{image, image->marksWrites ? image->mark : nullptr};
         const uint32_t words = image->transferSize / 2;
         if (image->dma) {
             r.liveDMA.push_back(live);
@@ -716,7 +565,6 @@ void liveImages(Registry& r) {
         }
         image->liveSince = passes[image->liveList];
     }
-    r.pending.reserve(r.livePIO.size() > r.liveDMA.size() ? r.livePIO.size() : r.liveDMA.size());
     r.liveVersion = version;
 }
 
@@ -746,8 +594,8 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
         }
     }
     liveImages(r);
-    const bool blockCompare = r.blockCompare.load(std::memory_order_relaxed);
-    compareLive(r, r.livePIO, blockCompare);
+    for (const LiveImage& live : r.livePIO)
+        compareLive(live);
     words += r.livePIOWords;
     countPass(r, 1);
     LowLevelDMADesc* head = CDMADesc::CollectEnabledDesc(r.mListOfReadyDesc, r.mReadyListMutex);
@@ -764,7 +612,8 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
         words += r.liveDMAWords;
         countPass(r, 2);
         // The simulated engine moves the data as the real one would.
-        compareLive(r, r.liveDMA, blockCompare);
+        for (const LiveImage& live : r.liveDMA)
+            compareLive(live);
     }
     r.emptyChainReported = false;
     return true;
@@ -960,7 +809,6 @@ bool CFPGA_IOServices::openImageWords(int service, uint16_t key, CImageWords& im
     image.base = static_cast<uint8_t*>(window);
     image.size = size;
     image.mark = writeMark();
-    image.blocks = blockMarks();
     return true;
 }
 

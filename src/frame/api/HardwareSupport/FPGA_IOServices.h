@@ -12,7 +12,6 @@
 
 class CDMAControl;
 class CDMADesc;
-struct CImageBlockMarks;
 struct CImageWords;
 class CSyncSemaphore;
 struct LowLevelDMADesc;
@@ -103,9 +102,6 @@ public:
         // none) and that list's pass count when it joined.
         uint8_t liveList = 0;
         uint32_t liveSince = 0;
-        // A marked image of at most 4 KB with a registry mark: which blocks
-        // the writers through CImageWords changed (owned; null otherwise).
-        CImageBlockMarks* blockMarks = nullptr;
         std::string name;
         // What each destination last received, so a pass writes only the
         // words that changed; a new destination first gets the whole image.
@@ -115,8 +111,6 @@ public:
         // Passes that moved the image (the console's "cnt").
         uint32_t transferCount() const;
         bool writeMarked() const { return mark->load(std::memory_order_acquire); }
-        // Whether block b (64 bytes) is marked; false without block marks.
-        bool blockMarked(unsigned b) const;
     };
 
     // One binding of (service, instance key) to a window of an image.
@@ -148,9 +142,6 @@ public:
     // For an image all of whose writers mark what they write (writeMark):
     // a pass then leaves it uncompared while nothing was written.
     static bool setTransferImageMarksWrites(const char* name);
-    // On (the default), a pass compares only the blocks marked of an image
-    // written through its block marks; off, it compares the whole image.
-    static void setBlockCompare(bool on);
     // The window [offset, offset + windowSize) must lie inside the image.
     static bool bindTransferImageToService(const char* name, int service, uint16_t key,
                                            unsigned windowSize, unsigned offset, uint16_t spare);
@@ -195,8 +186,6 @@ public:
     // The open image's write mark (null when nothing is open): a writer
     // through the window sets it after its writes.
     std::atomic<bool>* writeMark() const { return mpImage ? mpImage->mark : nullptr; }
-    // The open image's block marks (null when it has none).
-    CImageBlockMarks* blockMarks() const { return mpImage ? mpImage->blockMarks : nullptr; }
     bool readReg(unsigned byteOffset, uint16_t& value) const;
 
     // The image of that name, null when there is none.

@@ -2,37 +2,16 @@
 // byte offset, written byte by byte; a null image or an offset past its
 // size is skipped. A put that changes a word sets the image's write mark
 // when there is one, so the transfer compares the image only after a change
-// (most writers put every word again each field). With the image's block
-// marks it marks the 64-byte blocks it changed instead, and the transfer
-// compares only those.
+// (most writers put every word again each field).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-// The 64-byte blocks of a register image written since the transfer last
-// took them (an image of at most 4 KB). A writer marks the blocks after its
-// words, then `any`; the pass takes `any`, then the blocks, then reads them.
-// A write outside the image sets the whole image's mark.
-struct alignas(64) CImageBlockMarks {
-    static constexpr unsigned kBlockBytes = 64;
-    static constexpr unsigned kBlocks = 64;
-    std::atomic<bool> block[kBlocks] = {};
-    const uint8_t* origin = nullptr;
-    unsigned size = 0;
-    std::atomic<bool>* any = nullptr;
-    std::atomic<bool>* whole = nullptr;
-
-    // Out of line: the puts inline everywhere, and only a change marks.
-    void markAt(const uint8_t* p, unsigned width);
-};
-
 struct CImageWords {
     uint8_t* base = nullptr;
     unsigned size = 0;
     std::atomic<bool>* mark = nullptr;
-    // When set (with mark), a changing put marks its blocks, not the whole.
-    CImageBlockMarks* blocks = nullptr;
 
     bool has(unsigned at, unsigned width) const { return base && at + width <= size; }
     void put32(unsigned at, uint32_t v) const {
@@ -40,7 +19,7 @@ struct CImageWords {
             return;
         for (unsigned i = 0; i < 4; ++i)
             base[at + i] = static_cast<uint8_t>(v >> (8 * i));
-        marked(at, 4);
+        marked();
     }
     uint32_t get32(unsigned at) const {
         if (!has(at, 4))
@@ -55,7 +34,7 @@ struct CImageWords {
             return;
         base[at] = static_cast<uint8_t>(v);
         base[at + 1] = static_cast<uint8_t>(v >> 8);
-        marked(at, 2);
+        marked();
     }
     uint16_t get16(unsigned at) const {
         return has(at, 2) ? static_cast<uint16_t>(base[at] | (base[at + 1] << 8)) : 0;
@@ -69,11 +48,5 @@ struct CImageWords {
     void marked() const {
         if (mark)
             mark->store(true, std::memory_order_release);
-    }
-    void marked(unsigned at, unsigned width) const {
-        if (blocks)
-            blocks->markAt(base + at, width);
-        else
-            marked();
     }
 };

@@ -2,10 +2,8 @@
 // mark is clear; that is right only if every writer of the image marks. The
 // busy field script runs on the frame started in this process, and between
 // two fields, on the field-rate thread, every such image with a clear mark
-// must hold what each of its enabled destinations last received, but for the
-// blocks marked of an image with block marks (the pass compares only those):
-// a writer that forgot its mark leaves words there that the pass would never
-// send.
+// must hold what each of its enabled destinations last received: a writer
+// that forgot its mark leaves words there that the pass would never send.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,7 +16,6 @@
 #include "InProcessFrame.h"
 #include "OwnNetwork.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
-#include "frame/api/HardwareSupport/ImageWords.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/Fieldinterrupt.h"
 #include "system/SysResourceMgr.h"
@@ -33,7 +30,6 @@ constexpr unsigned long kStartField = 80;
 struct Tally {
     unsigned long marked = 0;   // marked images with a destination on, over all fields
     unsigned long skipped = 0;  // of those, with a clear mark (the pass leaves them out)
-    unsigned long blocks = 0;   // of those, with block marks
     std::string stale;          // the first image whose words would stay unsent
 };
 
@@ -45,24 +41,14 @@ void checkImage(const CFPGA_IOServices::FPGAImageType& image, void* context) {
     if (image.writeMarked())
         return;
     ++t->skipped;
-    if (image.blockMarks)
-        ++t->blocks;
     const bool on[2] = {image.enabled, image.enabled2};
     for (int w = 0; w < 2; ++w) {
         if (!on[w] || image.resend[w] || !t->stale.empty())
             continue;
-        // A marked block is the next pass's to compare; every other block
-        // must be what the destination holds.
         const unsigned n = image.transferSize / 2;
-        if (image.sent[w].size() < n)
-            continue;
-        constexpr unsigned kWords = CImageBlockMarks::kBlockBytes / 2;
-        for (unsigned at = 0; at < n && t->stale.empty(); at += kWords) {
-            const unsigned len = n - at < kWords ? n - at : kWords;
-            if (!image.blockMarked(at / kWords) &&
-                std::memcmp(image.memory + at, image.sent[w].data() + at, len * 2) != 0)
-                t->stale = image.name;
-        }
+        if (image.sent[w].size() >= n &&
+            std::memcmp(image.memory, image.sent[w].data(), n * 2) != 0)
+            t->stale = image.name;
     }
 }
 
@@ -131,7 +117,6 @@ TEST(MarkedImages, AnUnmarkedImageHoldsWhatItsDestinationsLastReceived) {
     // stand unwritten from one field to the next.
     EXPECT_GT(t.marked, 0u);
     EXPECT_GT(t.skipped, t.marked / 2);
-    EXPECT_GT(t.blocks, 0u);
 }
 
 }  // namespace marked_images_test
