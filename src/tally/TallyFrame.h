@@ -22,6 +22,7 @@ public:
     void setAuxBusLookup(AuxBusLookup lookup) { mAuxBus = std::move(lookup); }
 
     void beginField() override;
+    bool nothingStored() const override { return mKeeping && mStill; }
     bool readME(int slot, CTallyMEState& state) override;
     EReading readMEAfter(int slot, CTallyMEState& state) override;
     // Off (tests): every slot and output is read in full every field.

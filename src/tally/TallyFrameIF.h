@@ -59,6 +59,9 @@ public:
     virtual ~CTallyFrameIF() = default;
     // Once a field, before the first slot is read.
     virtual void beginField() {}
+    // True when that field's start found no parameter stored since the
+    // field before's (a frame that keeps nothing answers false).
+    virtual bool nothingStored() const { return false; }
     // False when the slot's physical M/E holds no logical M/E.
     virtual bool readME(int slot, CTallyMEState& state) = 0;
     // What readSlot asks: state holds the slot's answer of the field before,

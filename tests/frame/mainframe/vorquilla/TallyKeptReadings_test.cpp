@@ -23,6 +23,8 @@
 #include "runtime/FieldTimer.h"
 #include "system/SysContainer.h"
 #include "system/SysResourceMgr.h"
+#include "tally/EthernetTallyMgr.h"
+#include "tally/EthernetTallyPkts.h"
 #include "tally/FrameTallyBlocks.h"
 #include "tally/FrameTallyME.h"
 #include "tally/FrameTallyMgr.h"
@@ -88,6 +90,8 @@ public:
     CTallyMEState mME1;
     // The serial tally's block of outputs 1 to 8 as the last calculation made it.
     std::array<unsigned char, CFrameTallyOutput::kBlockSize> mOutputBlock{};
+    // The Ethernet tally's Configuration packet as the field's step left it.
+    std::string mConfiguration;
 
 private:
     static void tick(void* self, void*) {
@@ -113,6 +117,8 @@ private:
             if (CFrameTallyOutput* block = w->mMgr.getOutputBlock(0))
                 std::memcpy(w->mOutputBlock.data(), block->getCurrentBlock(),
                             w->mOutputBlock.size());
+            if (CEthernetTallyMgr* ethernet = w->mMgr.getEthernetTallyMgr())
+                ethernet->getPackets().packet(w->mConfiguration, kETallyConfiguration, 0, true, 0);
             w->mHasME1 = me1 && me1->hasME();
             if (w->mHasME1)
                 w->mME1 = me1->getState();
@@ -155,6 +161,7 @@ struct Case {
     bool movesME1;
     std::function<void(FieldWatch&)> apply;
     bool movesOutputs = false;  // the block of outputs 1 to 8
+    const char* configurationShows = nullptr;  // a text the Configuration packet comes to hold
 };
 
 unsigned long mappedOutput(unsigned n) {
@@ -259,6 +266,13 @@ TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
              set(router1(), kSuite1, kPIDAuxBusIsVideoKey, auxBus(0), true, kCplBool);
          },
          true},
+        {"suite 1's name", false,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDSuiteName,
+                 CDeviceID(static_cast<eSystemConfig>(0), kSuite1).getID(),
+                 std::string("Studio One"), kCplString);
+         },
+         false, "Name=\"Studio One\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +295,11 @@ TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
         if (c.movesOutputs) {
             EXPECT_TRUE(watch.until([&] { return watch.mOutputBlock != outputsBefore; }))
                 << "kept outputs " << watch.mOutputs;
+        }
+        if (c.configurationShows) {
+            EXPECT_TRUE(watch.until([&] {
+                return watch.mConfiguration.find(c.configurationShows) != std::string::npos;
+            })) << watch.mConfiguration;
         }
         watch.restAgain();
         // Back at rest, the slots keep their readings again, the outputs theirs.
