@@ -262,8 +262,13 @@ void CETallyPackets::suiteConfig(int suite, std::string& out) {
 // built, when the suite's resource allocation changed, or when its escaped
 // name did.
 void CETallyPackets::updateConfiguration(unsigned long counter) {
+    // The names are parameters: with nothing stored since the field before
+    // they read as they did then.
+    const bool namesStand = mpTally && mpTally->getFrame().nothingStored();
     for (int s = 0; s < kNumSuites; ++s) {
         const bool allocation = mFrame.suiteAllocationChanged(s, mConfigAllocCount[s]);
+        if (mConfigBuilt && !allocation && namesStand)
+            continue;
         mRawName = mFrame.suiteName(s);
         // The same name escapes to the same text: escaped only after it moved.
         if (mConfigBuilt && !allocation && mRawName == mConfigRawName[s])

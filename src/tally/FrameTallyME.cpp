@@ -84,9 +84,13 @@ void CFrameTallyME::tallyCalcEF() {
 }
 
 bool CFrameTallyME::readSlot() {
-    // A fresh state: the reader leaves what the M/E lacks at its defaults.
-    mReading = CTallyMEState();
-    mReadingHasME = mFrame.readME(mSlot, mReading);
+    // Every field ends with the reading used (calculated from) or found
+    // equal to the state: a reading as the field before's is the state.
+    const bool had = mReadingHasME && mHasME;
+    const CTallyFrameIF::EReading read = mFrame.readMEAfter(mSlot, mReading);
+    mReadingHasME = read != CTallyFrameIF::EReading::kNone;
+    if (read == CTallyFrameIF::EReading::kAsBefore && had)
+        return false;
     return mReadingHasME != mHasME || (mReadingHasME && !(mReading == mState));
 }
 

@@ -159,6 +159,14 @@ void CTallyFrame::beginField() {
 }
 
 bool CTallyFrame::readME(int slot, CTallyMEState& state) {
+    return read(slot, state, false) != EReading::kNone;
+}
+
+CTallyFrameIF::EReading CTallyFrame::readMEAfter(int slot, CTallyMEState& state) {
+    return read(slot, state, true);
+}
+
+CTallyFrameIF::EReading CTallyFrame::read(int slot, CTallyMEState& state, bool holdsLast) {
     CMEAcquisitionMap* map = CMEAcquisitionMap::getInstance();
     CPhysicalME* physical = map && CPhysicalME::isSlot(slot)
                                 ? map->getPhysicalME(static_cast<ePhysicalMEId>(slot))
@@ -172,7 +180,9 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
             mSlots[slot].me = nullptr;
             mSlots[slot].answeredKept = false;
         }
-        return false;
+        if (holdsLast)
+            state = CTallyMEState();
+        return EReading::kNone;
     }
     KeptSlot& kept = mSlots[slot];
     CMETransitions* transitions = me->getTransitions();
@@ -187,19 +197,27 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
         kept.field = mField;
         kept.stepsLeftOut = leftOut;
         kept.answeredKept = true;
-        state = kept.state;
         ++mKeptReadings;
+        // The caller's state is the field before's answer, which is the
+        // kept one: it is left alone.
+        if (mChecking && holdsLast && !(state == kept.state))
+            ++mKeptMismatches;
+        if (!holdsLast)
+            state = kept.state;
         if (mChecking) {
             CTallyMEState full;
             full.logical = static_cast<int>(logical);
             full.suite = suite;
             full.hardwarePresent = physical->isHardwarePresent();
             readInFull(slot, *me, full);
-            if (!(full == state))
+            if (!(full == kept.state))
                 ++mKeptMismatches;
         }
-        return true;
+        return holdsLast ? EReading::kAsBefore : EReading::kRead;
     }
+    // A fresh state: the reading leaves what the M/E lacks at its defaults.
+    if (holdsLast)
+        state = CTallyMEState();
     state.logical = static_cast<int>(logical);
     state.suite = suite;
     state.hardwarePresent = physical->isHardwarePresent();
@@ -209,7 +227,7 @@ bool CTallyFrame::readME(int slot, CTallyMEState& state) {
     kept.stepsLeftOut = leftOut;
     kept.answeredKept = false;
     kept.state = state;
-    return true;
+    return EReading::kRead;
 }
 
 bool CTallyFrame::readInFull(int slot, CFrFeatureME& meRef, CTallyMEState& state) {
@@ -312,8 +330,34 @@ void CTallyFrame::readOutput(unsigned short connector, CTallyOutputState& state)
 // look-up takes the agent's and the service registry's locks.
 void CTallyFrame::readOutputs(unsigned short first, int count, CTallyOutputState* states) {
     CSystemConfig* config = systemConfig();
-    for (int n = 0; n < count; ++n)
-        readOutputOf(config, static_cast<unsigned short>(first + n), states[n]);
+    for (int n = 0; n < count; ++n) {
+        const unsigned short connector = static_cast<unsigned short>(first + n);
+        CTallyOutputState& state = states[n];
+        KeptOutput* kept = connector < kKeptOutputs ? &mOutputs[connector] : nullptr;
+        CMappedOutput* out = config ? config->getMappedOutput(connector) : nullptr;
+        // The output's configuration and its aux pair's mode are parameters:
+        // with no store since the field before, they read as then. The
+        // source is read every field: a bus answers it from its own inputs.
+        if (kept && out && mKeeping && mStill && kept->out == out && kept->field + 1 == mField) {
+            kept->field = mField;
+            kept->state.source = CXptMap::getSourceMappedToOutputBNC(connector);
+            state = kept->state;
+            ++mKeptOutputs;
+            if (mChecking) {
+                CTallyOutputState full;
+                readOutputOf(config, connector, full);
+                if (!(full == state))
+                    ++mKeptMismatches;
+            }
+            continue;
+        }
+        readOutputOf(config, connector, state);
+        if (kept) {
+            kept->out = out;
+            kept->field = mField;
+            kept->state = state;
+        }
+    }
 }
 
 void CTallyFrame::readOutputOf(CSystemConfig* config, unsigned short connector,

@@ -11,6 +11,7 @@
 
 class CFrFeatureAuxVVKBus;
 class CFrFeatureME;
+class CMappedOutput;
 class CSystemConfig;
 
 class CTallyFrame : public CTallyFrameIF {
@@ -21,15 +22,19 @@ public:
     void setAuxBusLookup(AuxBusLookup lookup) { mAuxBus = std::move(lookup); }
 
     void beginField() override;
+    bool nothingStored() const override { return mKeeping && mStill; }
     bool readME(int slot, CTallyMEState& state) override;
-    // Off (tests): every slot is read in full every field.
+    EReading readMEAfter(int slot, CTallyMEState& state) override;
+    // Off (tests): every slot and output is read in full every field.
     void setKeepingReadings(bool on) { mKeeping = on; }
-    // On (tests): a kept reading is read in full too and compared; the
+    // On (tests): a kept reading (slot or output) is read in full too and compared; the
     // reading kept is still the one answered.
     void setCheckingReadings(bool on) { mChecking = on; }
     unsigned long getKeptReadings() const { return mKeptReadings; }
     unsigned long getKeptMismatches() const { return mKeptMismatches; }
     unsigned long getKeptViews() const { return mKeptViews; }
+    // Outputs whose configuration was taken as the field before's.
+    unsigned long getKeptOutputs() const { return mKeptOutputs; }
     int physicalSlotOf(SuiteIDType suite, int logical) override;
     void readSlotsOfLevels(int (&slots)[kSlotSuites][kSlotLevels]) override;
     bool isMultisuites() override;
@@ -46,6 +51,8 @@ public:
 
 private:
     static CFrFeatureME* meOfSlot(int slot);
+    // holdsLast: state is the slot's answer of the field before (readMEAfter).
+    EReading read(int slot, CTallyMEState& state, bool holdsLast);
     // The whole reading of the M/E on the slot; true when it read an input
     // that moves without a parameter store (a visibility).
     bool readInFull(int slot, CFrFeatureME& me, CTallyMEState& state);
@@ -70,6 +77,15 @@ private:
         bool views[kNumTallyInputBusTypes] = {};
     };
     KeptSlot mSlots[kNumPhysicalMEs];
+    // By connector: the output read the field before (null: none), with
+    // the field it was read in.
+    struct KeptOutput {
+        const CMappedOutput* out = nullptr;
+        uint64_t field = 0;
+        CTallyOutputState state;
+    };
+    static constexpr int kKeptOutputs = kNumMappedOutputs + 1;
+    KeptOutput mOutputs[kKeptOutputs];
     uint64_t mField = 0;
     uint32_t mXptCount = 0;
     bool mStill = false;
@@ -78,4 +94,5 @@ private:
     unsigned long mKeptReadings = 0;
     unsigned long mKeptMismatches = 0;
     unsigned long mKeptViews = 0;
+    unsigned long mKeptOutputs = 0;
 };

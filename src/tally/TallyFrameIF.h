@@ -59,8 +59,19 @@ public:
     virtual ~CTallyFrameIF() = default;
     // Once a field, before the first slot is read.
     virtual void beginField() {}
+    // True when that field's start found no parameter stored since the
+    // field before's (a frame that keeps nothing answers false).
+    virtual bool nothingStored() const { return false; }
     // False when the slot's physical M/E holds no logical M/E.
     virtual bool readME(int slot, CTallyMEState& state) = 0;
+    // What readSlot asks: state holds the slot's answer of the field before,
+    // and stays so when the frame answers kAsBefore (a reading it kept, the
+    // same as that answer); else it is read into a fresh state.
+    enum class EReading { kNone, kRead, kAsBefore };
+    virtual EReading readMEAfter(int slot, CTallyMEState& state) {
+        state = CTallyMEState();
+        return readME(slot, state) ? EReading::kRead : EReading::kNone;
+    }
     // The slot that the suite's logical M/E holds; -1 when none.
     virtual int physicalSlotOf(SuiteIDType suite, int logical) = 0;
     // physicalSlotOf of each suite's logical M/Es 0 to 4, all at once.

@@ -8,7 +8,9 @@
 // those readings alone.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -21,6 +23,9 @@
 #include "runtime/FieldTimer.h"
 #include "system/SysContainer.h"
 #include "system/SysResourceMgr.h"
+#include "tally/EthernetTallyMgr.h"
+#include "tally/EthernetTallyPkts.h"
+#include "tally/FrameTallyBlocks.h"
 #include "tally/FrameTallyME.h"
 #include "tally/FrameTallyMgr.h"
 #include "tally/TallyFrame.h"
@@ -65,6 +70,12 @@ public:
         return until([&] { return mRestFields >= 3 && mLastKept >= slots; });
     }
 
+    // The fields at rest counted again from the next one.
+    void restAgain() {
+        std::lock_guard<std::mutex> lk(mLock);
+        mRestFields = 0;
+    }
+
     std::mutex mLock;
     std::condition_variable mCame;
     unsigned long mFields = 0;
@@ -74,8 +85,13 @@ public:
     unsigned long mMismatches = 0;
     unsigned long mKept = 0;
     unsigned long mViews = 0;  // bus views left as set
+    unsigned long mOutputs = 0;  // outputs read as the field before
     bool mHasME1 = false;
     CTallyMEState mME1;
+    // The serial tally's block of outputs 1 to 8 as the last calculation made it.
+    std::array<unsigned char, CFrameTallyOutput::kBlockSize> mOutputBlock{};
+    // The Ethernet tally's Configuration packet as the field's step left it.
+    std::string mConfiguration;
 
 private:
     static void tick(void* self, void*) {
@@ -97,6 +113,12 @@ private:
             w->mKept = kept;
             w->mMismatches = w->mFrame.getKeptMismatches();
             w->mViews = w->mFrame.getKeptViews();
+            w->mOutputs = w->mFrame.getKeptOutputs();
+            if (CFrameTallyOutput* block = w->mMgr.getOutputBlock(0))
+                std::memcpy(w->mOutputBlock.data(), block->getCurrentBlock(),
+                            w->mOutputBlock.size());
+            if (CEthernetTallyMgr* ethernet = w->mMgr.getEthernetTallyMgr())
+                ethernet->getPackets().packet(w->mConfiguration, kETallyConfiguration, 0, true, 0);
             w->mHasME1 = me1 && me1->hasME();
             if (w->mHasME1)
                 w->mME1 = me1->getState();
@@ -138,7 +160,16 @@ struct Case {
     const char* name;
     bool movesME1;
     std::function<void(FieldWatch&)> apply;
+    bool movesOutputs = false;  // the block of outputs 1 to 8
+    const char* configurationShows = nullptr;  // a text the Configuration packet comes to hold
 };
+
+unsigned long mappedOutput(unsigned n) {
+    return CDeviceID(CCfgOutputMapID(static_cast<unsigned short>(n))).getID();
+}
+unsigned long auxBus(unsigned a) {
+    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(a), static_cast<eEMemLevel>(0)).getID();
+}
 
 }  // namespace
 
@@ -225,24 +256,64 @@ TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
              }));
          }},
         {"an effect run", false, [](FieldWatch&) { event(router1(), kSuite1, kEIDRun, masterOf()); }},
+        // Output 2 fed by aux pair 1 in video-key mode: its key flag.
+        {"an output on an aux pair in video-key mode", false,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDOutputOrigin, mappedOutput(2), static_cast<short>(3),
+                 kCplState);
+             set(router1(), kSuite1, kPIDOutputAuxBusPair, mappedOutput(2), static_cast<short>(0),
+                 kCplState);
+             set(router1(), kSuite1, kPIDAuxBusIsVideoKey, auxBus(0), true, kCplBool);
+         },
+         true},
+        {"suite 1's name", false,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDSuiteName,
+                 CDeviceID(static_cast<eSystemConfig>(0), kSuite1).getID(),
+                 std::string("Studio One"), kCplString);
+         },
+         false, "Name=\"Studio One\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTallyMEState before;
+        std::array<unsigned char, CFrameTallyOutput::kBlockSize> outputsBefore{};
         {
             std::lock_guard<std::mutex> lk(watch.mLock);
             before = watch.mME1;
+            outputsBefore = watch.mOutputBlock;
         }
         c.apply(watch);
         ASSERT_TRUE(watch.fields(2));
-        // Back at rest, the slots keep their readings again.
+        // The input may land some fields on (a cut goes through the
+        // transition step first): the rest is counted from where ME1's
+        // reading moved, else the fields before it would pass for it.
+        if (c.movesME1) {
+            EXPECT_TRUE(watch.until([&] { return watch.mHasME1 && !(watch.mME1 == before); }))
+                << "kept " << watch.mKept;
+        }
+        if (c.movesOutputs) {
+            EXPECT_TRUE(watch.until([&] { return watch.mOutputBlock != outputsBefore; }))
+                << "kept outputs " << watch.mOutputs;
+        }
+        if (c.configurationShows) {
+            EXPECT_TRUE(watch.until([&] {
+                return watch.mConfiguration.find(c.configurationShows) != std::string::npos;
+            })) << watch.mConfiguration;
+        }
+        watch.restAgain();
+        // Back at rest, the slots keep their readings again, the outputs theirs.
         ASSERT_TRUE(watch.atRest(quiet));
+        unsigned long outputs = 0;
+        {
+            std::lock_guard<std::mutex> lk(watch.mLock);
+            outputs = watch.mOutputs;
+        }
+        ASSERT_TRUE(watch.fields(2));
         std::lock_guard<std::mutex> lk(watch.mLock);
+        EXPECT_GT(watch.mOutputs, outputs);
         EXPECT_EQ(watch.mMismatches, 0u);
         ASSERT_TRUE(watch.mHasME1);
-        if (c.movesME1) {
-            EXPECT_FALSE(watch.mME1 == before) << "kept " << watch.mKept;
-        }
     }
 
     // A key through the transform engine reads its visibility, which moves
