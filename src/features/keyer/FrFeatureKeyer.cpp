@@ -206,6 +206,10 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mpGenerators->box().addMembersTo(mInterpRuns[kRunProcessing]);
     mpColour->videoProc().addMembersTo(mInterpRuns[kRunProcessing]);
     mpColour->rgbCorrector().addValuesTo(mInterpRuns[kRunProcessing]);
+    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& o) { mInterpRuns[kRunBusGroup].add(o); });
+    mKeyStore.addSelectsTo(mInterpRuns[kRunKeyStoreSelects]);
+    mKeyStore.addRequestsTo(mInterpRuns[kRunKeyStoreRequests]);
+    mpColour->rgbCorrector().addEnablesTo(mInterpRuns[kRunEnables]);
     {
         const unsigned short busId =
             CBusLinkingHelper::getKeyerBusId(me, static_cast<unsigned short>(keyer));
@@ -1968,23 +1972,36 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
         return;
     if (!mHasStandIns) {
         interpolateSteps(p, [&](eInterpRun r) {
+            if (r == kRunKeyStoreSelects) {
+                mKeyStore.interpolateRuns(p, mInterpRuns[kRunKeyStoreSelects],
+                                          mInterpRuns[kRunKeyStoreRequests]);
+                return;
+            }
             mInterpRuns[r].interpolate(p);
             if (r == kRunProcessing) {
                 mpGenerators->box().membersInterpolated();
                 mpColour->videoProc().membersInterpolated();
-                mpColour->rgbCorrector().interpolateEnables(p);
+                mpColour->rgbCorrector().interpolateEnables(p, mInterpRuns[kRunEnables]);
             }
         });
         return;
     }
     interpolateSteps(p, [&](eInterpRun r) {
-        if (r == kRunProcessing) {
-            part(eKeyerEMemPart::kBox).interpolate(p);
-            part(eKeyerEMemPart::kVideoProc).interpolate(p);
-            part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
-            return;
+        switch (r) {
+            case kRunProcessing:
+                part(eKeyerEMemPart::kBox).interpolate(p);
+                part(eKeyerEMemPart::kVideoProc).interpolate(p);
+                part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
+                return;
+            case kRunBusGroup:
+                part(eKeyerEMemPart::kBusGroup).interpolate(p);
+                return;
+            case kRunKeyStoreSelects:
+                part(eKeyerEMemPart::kKeyStore).interpolate(p);
+                return;
+            default:
+                forEachRunMember(r, [&](CEMemRegOpsIF& o) { o.interpolate(p); });
         }
-        forEachRunMember(r, [&](CEMemRegOpsIF& o) { o.interpolate(p); });
     });
 }
 
@@ -1997,7 +2014,7 @@ void CFrFeatureKeyer::interpolateSteps(CInterpParams& p, Run&& run) {
         const unsigned short back = getSourceBack();
         {
             CSyncLock lock(mSrcMemMutex);
-            part(eKeyerEMemPart::kBusGroup).interpolate(p);
+            run(kRunBusGroup);
             mCurrentCut = getCurrentCutID();
         }
         if ((getSourceFront() != front || getSourceBack() != back) && hasSlaves())
@@ -2030,7 +2047,7 @@ void CFrFeatureKeyer::interpolateSteps(CInterpParams& p, Run&& run) {
         part(eKeyerEMemPart::kSimpleWipe2).interpolate(p);
     }
     if (!mSourceHold.getBoolVal())
-        part(eKeyerEMemPart::kKeyStore).interpolate(p);
+        run(kRunKeyStoreSelects);
     effectsSendStep([&](CEMemRegOpsIF& x) { x.interpolate(p); });
     part(eKeyerEMemPart::kKeyRamp).interpolate(p);
 }
