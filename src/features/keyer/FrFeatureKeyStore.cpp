@@ -176,23 +176,6 @@ void CFrFeatureKeyStore::interpolate(CInterpParams& p) {
     mSaveCut.interpolate(p);
 }
 
-void CFrFeatureKeyStore::addSelectsTo(CEMemInterpRun& run) {
-    run.add(mLoadFill);
-    run.add(mLoadCut);
-}
-
-void CFrFeatureKeyStore::addRequestsTo(CEMemInterpRun& run) {
-    run.add(mSaveFill);
-    run.add(mSaveCut);
-}
-
-void CFrFeatureKeyStore::interpolateRuns(CInterpParams& p, CEMemInterpRun& selects,
-                                         CEMemInterpRun& requests) {
-    if (loadsFollowEMem())
-        selects.interpolate(p);
-    requests.interpolate(p);
-}
-
 void CFrFeatureKeyStore::recallRegister(const CKfCellID& cell) {
     if (loadsFollowEMem()) {
         mLoadFill.recallRegister(cell);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "core/FeatureBase.h"
-#include "emem/EMemInterpRun.h"
 #include "emem/EMemParams.h"
 
 class CFrFeatureKeyer;
@@ -104,11 +103,6 @@ public:
     // E-MEM: the selects follow E-MEM only while the keyer holds no
     // source changes; the requests always do.
     void interpolate(CInterpParams& p);
-    // For an owner's kept runs: the selects in one, the requests in the
-    // other; the step runs them as interpolate walks them.
-    void addSelectsTo(CEMemInterpRun& run);
-    void addRequestsTo(CEMemInterpRun& run);
-    void interpolateRuns(CInterpParams& p, CEMemInterpRun& selects, CEMemInterpRun& requests);
     void learnRegister(CKfLearnSubOp& op);
     void recallRegister(const CKfCellID& cell);
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);

@@ -206,10 +206,6 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mpGenerators->box().addMembersTo(mInterpRuns[kRunProcessing]);
     mpColour->videoProc().addMembersTo(mInterpRuns[kRunProcessing]);
     mpColour->rgbCorrector().addValuesTo(mInterpRuns[kRunProcessing]);
-    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& o) { mInterpRuns[kRunBusGroup].add(o); });
-    mKeyStore.addSelectsTo(mInterpRuns[kRunKeyStoreSelects]);
-    mKeyStore.addRequestsTo(mInterpRuns[kRunKeyStoreRequests]);
-    mpColour->rgbCorrector().addEnablesTo(mInterpRuns[kRunEnables]);
     {
         const unsigned short busId =
             CBusLinkingHelper::getKeyerBusId(me, static_cast<unsigned short>(keyer));
@@ -1972,36 +1968,23 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
         return;
     if (!mHasStandIns) {
         interpolateSteps(p, [&](eInterpRun r) {
-            if (r == kRunKeyStoreSelects) {
-                mKeyStore.interpolateRuns(p, mInterpRuns[kRunKeyStoreSelects],
-                                          mInterpRuns[kRunKeyStoreRequests]);
-                return;
-            }
             mInterpRuns[r].interpolate(p);
             if (r == kRunProcessing) {
                 mpGenerators->box().membersInterpolated();
                 mpColour->videoProc().membersInterpolated();
-                mpColour->rgbCorrector().interpolateEnables(p, mInterpRuns[kRunEnables]);
+                mpColour->rgbCorrector().interpolateEnables(p);
             }
         });
         return;
     }
     interpolateSteps(p, [&](eInterpRun r) {
-        switch (r) {
-            case kRunProcessing:
-                part(eKeyerEMemPart::kBox).interpolate(p);
-                part(eKeyerEMemPart::kVideoProc).interpolate(p);
-                part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
-                return;
-            case kRunBusGroup:
-                part(eKeyerEMemPart::kBusGroup).interpolate(p);
-                return;
-            case kRunKeyStoreSelects:
-                part(eKeyerEMemPart::kKeyStore).interpolate(p);
-                return;
-            default:
-                forEachRunMember(r, [&](CEMemRegOpsIF& o) { o.interpolate(p); });
+        if (r == kRunProcessing) {
+            part(eKeyerEMemPart::kBox).interpolate(p);
+            part(eKeyerEMemPart::kVideoProc).interpolate(p);
+            part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
+            return;
         }
+        forEachRunMember(r, [&](CEMemRegOpsIF& o) { o.interpolate(p); });
     });
 }
 
@@ -2014,7 +1997,7 @@ void CFrFeatureKeyer::interpolateSteps(CInterpParams& p, Run&& run) {
         const unsigned short back = getSourceBack();
         {
             CSyncLock lock(mSrcMemMutex);
-            run(kRunBusGroup);
+            part(eKeyerEMemPart::kBusGroup).interpolate(p);
             mCurrentCut = getCurrentCutID();
         }
         if ((getSourceFront() != front || getSourceBack() != back) && hasSlaves())
@@ -2047,7 +2030,7 @@ void CFrFeatureKeyer::interpolateSteps(CInterpParams& p, Run&& run) {
         part(eKeyerEMemPart::kSimpleWipe2).interpolate(p);
     }
     if (!mSourceHold.getBoolVal())
-        run(kRunKeyStoreSelects);
+        part(eKeyerEMemPart::kKeyStore).interpolate(p);
     effectsSendStep([&](CEMemRegOpsIF& x) { x.interpolate(p); });
     part(eKeyerEMemPart::kKeyRamp).interpolate(p);
 }

@@ -451,10 +451,8 @@ public:
     void interpolate(CInterpParams& p);
     // The values the last field's kept runs visited or stored (the rest stood).
     size_t interpolatedLastField() const {
-        size_t work = 0;
-        for (int r = 0; r < kNumInterpRuns; ++r)
-            work += mInterpRuns[r].lastFieldWork();
-        return work;
+        return mInterpRuns[kRunHead].lastFieldWork() + mInterpRuns[kRunShaping].lastFieldWork() +
+               mInterpRuns[kRunProcessing].lastFieldWork();
     }
     void learnRegister(CKfLearnSubOp& op);
     void recallRegister(const CKfCellID& cell);
@@ -522,19 +520,7 @@ private:
     // masks. A stand-in part (a test's) walks them plainly.
     // The third: the box's, video processor's and RGB corrector's values;
     // the first two's recalculations and the corrector's enables follow.
-    // The conditional steps' own runs: the bus group's sources (under the
-    // source memory's lock), the key store's selects and requests, the
-    // corrector's enables.
-    enum eInterpRun : int {
-        kRunHead = 0,
-        kRunShaping = 1,
-        kRunProcessing = 2,
-        kRunBusGroup = 3,
-        kRunKeyStoreSelects = 4,
-        kRunKeyStoreRequests = 5,
-        kRunEnables = 6,
-        kNumInterpRuns = 7
-    };
+    enum eInterpRun : int { kRunHead = 0, kRunShaping = 1, kRunProcessing = 2, kNumInterpRuns = 3 };
     template <class F>
     void forEachRunMember(eInterpRun r, F&& f);
     template <class Run>

@@ -449,17 +449,6 @@ void CFrFeatureRGBColorCorrector::interpolateEnables(CInterpParams& p) {
     });
 }
 
-void CFrFeatureRGBColorCorrector::addEnablesTo(CEMemInterpRun& run) {
-    forEachEnable([&](CRegParamBool& e) { run.add(e); });
-}
-
-void CFrFeatureRGBColorCorrector::interpolateEnables(CInterpParams& p, CEMemInterpRun& enables) {
-    if (mIsClipStoreBus)
-        forEachEnable([](CRegParamBool& e) { e = false; });
-    else
-        enables.interpolate(p);
-}
-
 void CFrFeatureRGBColorCorrector::learnRegister(CKfLearnSubOp& op) {
     forEachSaved([&](auto& v) { v.learnRegister(op); });
 }

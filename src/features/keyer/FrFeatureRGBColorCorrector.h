@@ -88,10 +88,6 @@ public:
     // enables (off on a clip store bus) are the owner's step after it.
     void addValuesTo(CEMemInterpRun& run);
     void interpolateEnables(CInterpParams& p);
-    // The enables in an owner's run of their own, which the step runs
-    // where interpolateEnables walks them.
-    void addEnablesTo(CEMemInterpRun& run);
-    void interpolateEnables(CInterpParams& p, CEMemInterpRun& enables);
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;

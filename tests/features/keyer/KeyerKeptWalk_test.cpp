@@ -1,16 +1,14 @@
 // The keyer's kept walk: through a segment the field visits only the values
 // of the keyer, its generator blocks (the box and the video processor with
-// their recalculations among them), its bus group, key store, corrector
-// enables and its two wipes' sublevel that move. Two keyers run the same
-// effect; one walks everything every field (nothing kept, and every step as
-// its part walks it, not through the keyer's runs), the other keeps its
-// runs. After each change of a table (panel sets, learns, an undo, keyframe
-// pages, stepped values, a range, a block's own recalculation, a hold, the
-// next segment) every panel parameter of the two keyers must show the same
-// article and change count, field by field.
+// their recalculations among them) and its two wipes' sublevel that move.
+// Two keyers run the same
+// effect; one walks everything every field (nothing kept), the other keeps
+// its runs. After each change of a table (panel sets, learns, an undo,
+// keyframe pages, stepped values, a range, a block's own recalculation, a
+// hold, the next segment) every panel parameter of the two keyers must show
+// the same article and change count, field by field.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -22,13 +20,9 @@
 #include "emem/EMemInterpRun.h"
 #include "emem/EMemSublevel.h"
 #include "emem/KeptWalkTwins.h"
-#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
-#include "features/keyer/FrFeatureKeyerBusGrp.h"
-#include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerGenerators.h"
-#include "features/transition/KeyRamp.h"
 #include "features/wipe/FrFeatureKeyerWipe.h"
 #include "features/wipe/FrFeatureSimpleWipe.h"
 #include "features/wipe/GeneratorStates.h"
@@ -59,33 +53,11 @@ bool isFloat(const CParam& p) {
     return dynamic_cast<const CParamConstrainIF<float>*>(&p) != nullptr;
 }
 
-// The key ramp's operations handed on: as a stand-in part it puts the
-// keyer on its plain walk, every step as its parts walk it.
-struct PlainRamp : CEMemRegOpsIF {
-    explicit PlainRamp(CKeyRamp& r) : ramp(r) {}
-    void interpolate(CInterpParams& p) override { ramp.interpolate(p); }
-    void learnRegister(CKfLearnSubOp& op) override { ramp.learnRegister(op); }
-    void recallRegister(const CKfCellID& c) override { ramp.recallRegister(c); }
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
-        ramp.xferRegister(from, to);
-    }
-    void undoRegister(const CKfCellID& c) override { ramp.undoRegister(c); }
-    void undoCWB() override { ramp.undoCWB(); }
-    void clearWorkBuffer(eClearWorkBuffer mode) override { ramp.clearWorkBuffer(mode); }
-    CKeyRamp& ramp;
-};
-
 // A keyer over its own object map, with an effect of three keyframes: every
 // third float parameter moves, every fifth of the others holds a value of
 // its own, the rest keep their defaults; the invert and the matte fill step.
 struct Keyer {
     Keyer() : k(keyerDid(), kSuite1, &map, kLogicalME1, static_cast<KeyerIDType>(0)) {
-        // The twins are made in pairs, the one that walks everything first:
-        // it walks the parts plainly, not through the keyer's runs.
-        if (sMade++ % 2 == 0) {
-            plainRamp = std::make_unique<PlainRamp>(*k.getKeyRamp());
-            k.replaceEMemPart(eKeyerEMemPart::kKeyRamp, plainRamp.get());
-        }
         EXPECT_NE(still(), nullptr);
         EXPECT_NE(k.hcGenerators().wipeSublevel(), nullptr);
         EXPECT_NE(stillWipe(), nullptr);
@@ -103,16 +75,6 @@ struct Keyer {
                 else if (i % 5 == 0)
                     set(key.mPID, key.mDID, 0.35f);
             }
-            // The bus group's sources, the key store's selects and requests
-            // and a corrector enable step between the keyframes too.
-            paramOf<CRegParamSourceID>(CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront) =
-                static_cast<unsigned short>(10 + kf);
-            paramOf<CRegParamSourceID>(CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack) =
-                static_cast<unsigned short>(20 + kf % 2);
-            paramOf<CRegParamBool>(CFrFeatureKeyerBusGrp::kPIDBackSourceSelected) = kf == 2;
-            paramOf<CRegParamState>(CFrFeatureKeyStore::kPIDLoadFill) = static_cast<short>(kf);
-            paramOf<CRegParamState>(CFrFeatureKeyStore::kPIDSaveCut) = static_cast<short>(2 - kf);
-            paramOf<CRegParamBool>(kPIDRGBColorCorrectorRedOn) = kf == 1;
             set(CFrFeatureKeyer::kPIDKeyerInvertOn, keyerDid().getID(), kf % 2 == 1);
             set(CFrFeatureKeyer::kPIDKeyerMatteFillOn, keyerDid().getID(), kf != 1);
             EXPECT_EQ(k.getEMemObject()->addPage(cell(kf)), 0);
@@ -171,26 +133,13 @@ struct Keyer {
         msg.setVal(v);
         map.setParamValue(msg);
     }
-    // The keyer's map's parameter of a PID (one device holds each here),
-    // written as the field's outside stores write it.
-    template <class T>
-    T& paramOf(unsigned short pid) {
-        for (const auto& [key, entry] : map.getParamMap())
-            if (key.mPID == pid)
-                if (auto* p = dynamic_cast<T*>(entry.getParam()))
-                    return *p;
-        ADD_FAILURE() << "no parameter " << pid;
-        std::abort();
-    }
     float value(unsigned short pid, unsigned long did) {
         auto* p = dynamic_cast<CRangedCommonBase<float, CNonDualParam<float>>*>(
             map.getAppParamObject(pid, did, 0));
         return p ? p->getVal() : 0.0f;
     }
-    static inline int sMade = 0;
     ObjMap map;
     CFrFeatureKeyer k;
-    std::unique_ptr<PlainRamp> plainRamp;
     CInterpFloat* mStill = nullptr;
     CInterpFloat* mStillWipe = nullptr;
 };
@@ -340,33 +289,6 @@ TEST_F(KeyerKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
              EXPECT_TRUE(t.wipes().getEMemObject()->deletePage(cell(1)));
              EXPECT_EQ(t.wipes().getEMemObject()->addPage(cell(1)), 0);
          }},
-        {"a bus source and the back selection stored from outside the field",
-         [](Keyer& t) {
-             t.paramOf<CRegParamSourceID>(CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront) = 33;
-             t.paramOf<CRegParamBool>(CFrFeatureKeyerBusGrp::kPIDBackSourceSelected) = true;
-         }},
-        {"a key store select and request stored from outside the field",
-         [](Keyer& t) {
-             t.paramOf<CRegParamState>(CFrFeatureKeyStore::kPIDLoadCut) = 4;
-             t.paramOf<CRegParamState>(CFrFeatureKeyStore::kPIDSaveFill) = 1;
-         }},
-        // A held bus keeps the key store's selects where they are through
-        // the next segment; the requests still follow.
-        {"the bus held",
-         [](Keyer& t) { t.paramOf<CParamBool>(CFrFeatureKeyerBusGrp::kPIDIsBusHeld) = true; }},
-        {"a corrector enable set by a panel",
-         [keyer](Keyer& t) { t.set(kPIDRGBColorCorrectorGreenOn, keyer, true); }},
-        // A clip store bus keeps the corrector's enables off.
-        {"the corrector's bus a clip store bus, then not",
-         [](Keyer& t) {
-             t.k.getColourUnits().rgbCorrector().setIsClipStoreBusState(true);
-         },
-         [](Keyer& t) {
-             t.k.getColourUnits().rgbCorrector().setIsClipStoreBusState(false);
-         }},
-        {"the source hold set by a panel, then let go",
-         [keyer](Keyer& t) { t.set(CFrFeatureKeyer::kPIDSourceHold, keyer, true); },
-         [keyer](Keyer& t) { t.set(CFrFeatureKeyer::kPIDSourceHold, keyer, false); }},
         {"a recall of the wipes' keyframe 1", [](Keyer& t) { t.wipes().recallRegister(cell(1)); }},
         {"a wipe's still value's range narrowed below its value",
          [](Keyer& t) {
