@@ -107,6 +107,10 @@ bool CHalKeyerCalc::canKeep(const Context& c, const HalKeyerReading& r) const {
         return false;
     if (r.mode == kModeChroma && anyVideoProcessing(r.vp) && !r.chroma.reshape)
         return false;
+    return sameContext(c) && sameReading(r, mKeptReading);
+}
+
+bool CHalKeyerCalc::sameContext(const Context& c) const {
     const Context& k = mKeptContext;
     // The frame rate steps only the wipes' rotations, which run every field.
     if (c.keyer != k.keyer || c.mixer != k.mixer || c.keyerId != k.keyerId || c.wide != k.wide ||
@@ -115,10 +119,39 @@ bool CHalKeyerCalc::canKeep(const Context& c, const HalKeyerReading& r) const {
         c.wipe != k.wipe || c.borderline != k.borderline ||
         c.fieldDominance != k.fieldDominance || c.generation != k.generation)
         return false;
-    if (!std::equal(std::begin(c.complexPatterns), std::end(c.complexPatterns),
-                    std::begin(k.complexPatterns)))
+    return std::equal(std::begin(c.complexPatterns), std::end(c.complexPatterns),
+                      std::begin(k.complexPatterns));
+}
+
+// A key whose clip, size or position moves calculates its shaping and clip
+// again; the chroma key, the mattes, the video processing and the colour
+// correction would write what they wrote last time while what they read
+// stands: the mode, fill matte, partition and fore/background mode, the
+// chroma, generator, wipe and processing blocks, the context and the
+// bookkeeping, with no setup (the only path that writes into the reading or
+// the shared auto-setup) before or now. Their words are theirs alone bar
+// the fill matte's shaping, which the step makes again; the wipe words
+// must stand too, as the borderline's are shared with the mattes.
+bool CHalKeyerCalc::partsStand(const Context& c, const HalKeyerReading& r) const {
+    const HalKeyerReading& k = mKeptReading;
+    if (!sKeepParts.load(std::memory_order_relaxed) || !mSteady || (c.wipe && !mWipesKept) ||
+        r.chroma.cursorOn || r.chroma.pickerOn || k.chroma.cursorOn || k.chroma.pickerOn)
         return false;
-    return sameReading(r, mKeptReading);
+    if (r.mode == kModeChroma && anyVideoProcessing(r.vp) && !r.chroma.reshape)
+        return false;
+    if (r.mode != k.mode || r.matteFill != k.matteFill || r.partition != k.partition ||
+        r.fgBgMode != k.fgBgMode || !sameContext(c))
+        return false;
+    if (std::memcmp(&r.vp, &k.vp, sizeof r.vp) != 0)
+        return false;
+    constexpr size_t kChroma = offsetof(HalKeyerReading, chroma);
+    constexpr size_t kGenerators = offsetof(HalKeyerReading, generators);
+    constexpr size_t kKeyStore = offsetof(HalKeyerReading, keyStore);
+    const bool chromaKept = r.chromaTake != 0 && r.chromaTake == k.chromaTake;
+    const bool generatorsKept = r.generatorsTake != 0 && r.generatorsTake == k.generatorsTake;
+    // Without a cursor the cursor's place and width are not read.
+    return (chromaKept || sameBytes(r, k, kChroma, kGenerators)) &&
+           (generatorsKept || sameBytes(r, k, kGenerators, kKeyStore));
 }
 
 bool CHalKeyerCalc::sameWipes(const Context& c, const HalKeyerReading& r) const {
@@ -168,16 +201,27 @@ void CHalKeyerCalc::runAtRest(float frameRate) {
 
 void CHalKeyerCalc::full(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading) {
     const auto before = bookkeeping();
+    mPartsKept = partsStand(c, reading);
     std::memcpy(&mKeptReading, &reading, sizeof reading);
     mKeptContext = c;
     HalKeyerReading r = reading;
     params(c, keyer, r);
     masks(c, r);
     wipes(c, r);
-    chromaKey(c, keyer, r);
-    matteGens(c, r);
-    videoProcessing(c, keyer, r);
-    colourCorrection(c, r);
+    if (mPartsKept) {
+        // The chroma key's writes back without a setup, and the fill
+        // matte's shaping over the key's.
+        if (r.mode == kModeChroma)
+            keyer.hcSetCursorPosition(0.0f, 0.0f);
+        keyer.hcSetKeyRampAutoSetup(false);
+        if (r.matteFill || (r.fgBgMode == 2 && r.mode == kModeChroma && c.white && c.black))
+            c.keyer->setShaping(true);
+    } else {
+        chromaKey(c, keyer, r);
+        matteGens(c, r);
+        videoProcessing(c, keyer, r);
+        colourCorrection(c, r);
+    }
     keyStore(c, keyer, r);
     mSteady = bookkeeping() == before;
 }

@@ -5,6 +5,7 @@
 // kept from field to field.
 #pragma once
 
+#include <atomic>
 #include <tuple>
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
@@ -76,6 +77,13 @@ public:
     // wrote them (bar a running rotation and the modulation phases): their
     // inputs stood.
     bool wipesKept() const { return mWipesKept; }
+    // The last full calculation left the chroma key's, the mattes', the
+    // video processing's and the colour correction's words as the one
+    // before wrote them: their inputs stood, with no setup under way.
+    bool partsKept() const { return mPartsKept; }
+    // Off: a full calculation works every part (the twin the tests compare
+    // the kept parts with).
+    static void setKeepingParts(bool on) { sKeepParts.store(on, std::memory_order_relaxed); }
     // A field whose M/E pass is left out while its keyers stand: what runs
     // on time (a running rotation, the modulation phases) goes on from the
     // kept reading as a kept calculation runs it.
@@ -99,6 +107,8 @@ private:
                      int partition);
     void full(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading);
     bool canKeep(const Context& c, const HalKeyerReading& reading) const;
+    bool sameContext(const Context& c) const;
+    bool partsStand(const Context& c, const HalKeyerReading& reading) const;
     bool sameWipes(const Context& c, const HalKeyerReading& reading) const;
     auto bookkeeping() const {
         return std::make_tuple(mShaped, mState, mCursorLast, mVPHold, mRGBHold, mOpacitySaved,
@@ -122,6 +132,8 @@ private:
     // bookkeeping as it found it (a repeat would write the same words).
     bool mKept = false;
     bool mSteady = false;
+    bool mPartsKept = false;
+    static inline std::atomic<bool> sKeepParts{true};
     HalKeyerReading mKeptReading;
     Context mKeptContext;
     // What the wipe words were last written from (the wipe blocks

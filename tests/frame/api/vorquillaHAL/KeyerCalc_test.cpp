@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -555,6 +556,138 @@ TEST_F(KeyerCalcTest, AKeyersWipeWordsStandWhileTheirInputsDoAndItsGeneratorsRun
         EXPECT_EQ(kept.wipesKept(), t.wordsKept);
         field();
         EXPECT_TRUE(kept.wipesKept());
+    }
+}
+
+// A key whose clip and position move every field keeps the words of its
+// chroma key, mattes, video processing and colour correction while what they
+// read stands. Twin keyers on two M/Es take the same readings, one with the
+// parts kept, one working every part; after each change of an input, field
+// by field, the two write the same words and the same writes back.
+TEST_F(KeyerCalcTest, AMovingKeyKeepsItsOtherPartsWordsThroughEveryChangeOfTheirInputs) {
+    constexpr ePhysicalMEId kTwin = kPhysicalMEId_MEC2;
+    haltest::makeImages(kTwin);
+    using Change = std::function<void(HalKeyerReading&, CHalKeyerCalc::Context&)>;
+    struct Case {
+        const char* name;
+        Change change;
+        bool partsKept;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](auto&, auto&) {}, true},
+        {"the same blocks, taken again",
+         [](HalKeyerReading& r, auto&) {
+             ++r.chromaTake;
+             ++r.generatorsTake;
+         },
+         true},
+        {"the opacity", [](HalKeyerReading& r, auto&) { r.opacity = 0.5f; }, true},
+        {"the mode", [](HalKeyerReading& r, auto&) { r.mode = 4; }, false},
+        // A chroma key with processing and no reshape is calculated whole.
+        {"a chroma key", [](HalKeyerReading& r, auto&) { r.mode = 3; }, false},
+        // Shaping off: the fill matte's shaping shows in the words.
+        {"the fill matte", [](HalKeyerReading& r, auto&) { r.matteFill = true; }, false},
+        {"the partition", [](HalKeyerReading& r, auto&) { r.partition = 1; }, false},
+        {"the fore/background mode of a chroma key",
+         [](HalKeyerReading& r, auto&) {
+             r.mode = 3;
+             r.fgBgMode = 2;
+         },
+         false},
+        {"the video processing",
+         [](HalKeyerReading& r, auto&) {
+             r.vp.enable = true;
+             r.vp.lumaGain = 1.5f;
+         },
+         false},
+        {"a corrector channel", [](HalKeyerReading& r, auto&) { r.vp.rgbEnable[2] = true; }, false},
+        {"the chroma block, taken again",
+         [](HalKeyerReading& r, auto&) {
+             r.chroma.flareOn = true;
+             r.chroma.flare = 0.25f;
+             ++r.chromaTake;
+         },
+         false},
+        {"the chroma block, no reader keeping",
+         [](HalKeyerReading& r, auto&) {
+             r.chroma.coringOn = true;
+             r.chromaTake = 0;
+         },
+         false},
+        {"a matte colour, taken again",
+         [](HalKeyerReading& r, auto&) {
+             r.wipes.mattes[0].colour[0].hue = 120.0f;
+             ++r.generatorsTake;
+         },
+         false},
+        {"the pattern border's opacity, taken again",
+         [](HalKeyerReading& r, auto&) {
+             r.generators.patternBorderOpacity = 0.25f;
+             ++r.generatorsTake;
+         },
+         false},
+        {"the cursor on", [](HalKeyerReading& r, auto&) { r.chroma.cursorOn = true; }, false},
+        {"another keyer's cursor", [](auto&, CHalKeyerCalc::Context& c) { c.anyCursorOn = true; },
+         false},
+        {"the matte limiter", [](auto&, CHalKeyerCalc::Context& c) { c.limiter = kMatteLimitUnlim; },
+         false},
+        {"a new reference or board", [](auto&, CHalKeyerCalc::Context& c) { ++c.generation; },
+         false},
+    };
+    HalKeyerReading base;
+    base.mode = 2;
+    base.shapingControl = 1;
+    base.chromaTake = base.generatorsTake = 1;
+    base.chroma.shadowOn = true;
+    base.chroma.shadowClip = 0.3f;
+    base.chroma.primary.hue = 200.0f;
+    base.vp.posterize = true;
+    base.vp.posterizeLevels = 8.0f;
+    base.vp.rgbEnable[0] = true;
+    base.vp.rgbGain[0] = 1.25f;
+    base.wipes.mattes[0].colour[0] = {60.0f, 0.5f, 0.5f, 0};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        CKeyerServices twinKeyer(kTwin, 0);
+        CMixerServices twinMixer(kTwin);
+        for (const CImageWords* m : {&keyerServices->block(), &twinKeyer.block(),
+                                     &mixer->mixerImage(), &twinMixer.mixerImage()})
+            std::memset(m->base, 0, m->size);
+        CBt709Matte twinWhite, twinBlack;
+        HalAutoSetup twinSetup;
+        CHalKeyerCalc::Context ctx = c, twinCtx = c;
+        twinCtx.keyer = &twinKeyer;
+        twinCtx.mixer = &twinMixer;
+        twinCtx.white = &twinWhite;
+        twinCtx.black = &twinBlack;
+        twinCtx.autoSetup = &twinSetup;
+        FakeKeyer back, twinBack;
+        CHalKeyerCalc kept, whole;
+        HalKeyerReading live = base;
+        int n = 0;
+        const auto field = [&] {
+            ++n;
+            live.clip = 0.3f + 0.01f * static_cast<float>(n);
+            live.horizPosition = -0.5f + 0.05f * static_cast<float>(n);
+            back.r = twinBack.r = live;
+            kept.calc(ctx, back, live);
+            CHalKeyerCalc::setKeepingParts(false);
+            whole.calc(twinCtx, twinBack, live);
+            CHalKeyerCalc::setKeepingParts(true);
+            EXPECT_FALSE(whole.partsKept());
+            EXPECT_EQ(images(*keyerServices, *mixer), images(twinKeyer, twinMixer)) << n;
+            EXPECT_EQ(std::memcmp(&back.r, &twinBack.r, sizeof back.r), 0) << n;
+            EXPECT_EQ(back.keyRampSetup, twinBack.keyRampSetup) << n;
+        };
+        for (int f = 0; f < 3; ++f)
+            field();
+        EXPECT_TRUE(kept.partsKept());
+        t.change(live, ctx);
+        t.change(live, twinCtx);
+        field();
+        EXPECT_EQ(kept.partsKept(), t.partsKept);
+        for (int f = 0; f < 4; ++f)
+            field();
     }
 }
 
