@@ -1942,6 +1942,12 @@ bool CFrFeatureME::hcTransitionState(HalTransitionState& state) {
     return mpHalReadings->transitionState(state);
 }
 
+uint64_t CFrFeatureME::hcTransitionStepsLeftOut(const void*& counter) {
+    const CMETransitions* transitions = getTransitions();
+    counter = transitions;
+    return transitions ? transitions->getStepsLeftOut() : 0;
+}
+
 ResizerKeyerState CFrFeatureME::hcResizerKeyerState(int keyer) {
     if (!mpHalReadings)
         mpHalReadings = std::make_unique<CHalMEReadings>(*this);

@@ -177,12 +177,10 @@ void CHalCalc::halCalcEveryField() {
     mpResources->TEFeatureFieldCalc(1);
     halCalcResizers();
     mpResources->AuxBusFieldCalc();
-    for (int me = 0; me < kNumPhysicalMEIds; ++me) {
-        if (!mpLogicalME[me])
-            continue;
-        refreshMESettings(ME(me));
-        halCalcEveryFieldAncData(*mpLogicalME[me], ME(me));
-    }
+    // The ancillary data selectors are written with the M/E's pass.
+    for (int me = 0; me < kNumPhysicalMEIds; ++me)
+        if (mpLogicalME[me])
+            refreshMESettings(ME(me));
     halCalcXpts();
     mpResources->checkMEReentries(true, false);
     setMETimeZones();
@@ -254,18 +252,41 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
         // A paused transition holds the whole slot, its board tracking too.
         // A field it did not see may have moved what it reads.
         if (!edpm && lme->isTransitionPaused()) {
+            halCalcEveryFieldAncData(*lme, me);
             rest.atRest = false;
             return;
         }
         MEPassInputs& in = mMEInputs;
         readMEPassInputs(*lme, me, in);
-        // Read every field (its ramps run on stores the pass must see in
-        // the field they land); filled by every M/E in the same order, so
-        // an unchanged state compares equal bytes.
-        mHaveTransState = lme->hcTransitionState(mTransState);
-        const bool same = std::memcmp(&in, &rest.inputs, sizeof in) == 0 &&
-                          mHaveTransState == rest.haveTransState &&
-                          std::memcmp(&mTransState, &rest.transState, sizeof mTransState) == 0;
+        // The step left out this field and none the field before that the
+        // pass did not see: the ramps, stacks and mode stand as the last
+        // reading found them, and whatever else it reads moves by a store,
+        // which marks.
+        const void* counter = nullptr;
+        const uint64_t leftOut = lme->hcTransitionStepsLeftOut(counter);
+        const bool stateStands = rest.atRest && !mFieldChanged && mMEPassKeptOn.load() &&
+                                 counter != nullptr && counter == rest.transCounter &&
+                                 leftOut == rest.transLeftOut + 1;
+        rest.transCounter = counter;
+        rest.transLeftOut = leftOut;
+        bool same = std::memcmp(&in, &rest.inputs, sizeof in) == 0;
+        if (same && stateStands) {
+            std::memcpy(static_cast<void*>(&mTransState), &rest.transState, sizeof mTransState);
+            mHaveTransState = rest.haveTransState;
+            ++mTransStatesKeptTotal;
+        } else {
+            // Filled by every M/E in the same order, so an unchanged state
+            // compares equal bytes.
+            mHaveTransState = lme->hcTransitionState(mTransState);
+            same = same && mHaveTransState == rest.haveTransState &&
+                   std::memcmp(&mTransState, &rest.transState, sizeof mTransState) == 0;
+        }
+        // The selectors read the outputs' stacks, the partitions' background
+        // elements (a parameter, or a chain, which runs the step), the second
+        // preview and the incarnation (inputs) and an option (a parameter):
+        // all stand with the state, and nothing else writes their bits.
+        if (!(same && stateStands))
+            halCalcEveryFieldAncData(*lme, me);
         // The ramp's debugging switches take the full path every field.
         const bool keep = same && rest.atRest && !mFieldChanged && mMEPassKeptOn.load() &&
                           !gEnableRampBypass && !gOutputRampData;
@@ -330,7 +351,8 @@ void CHalCalc::maintainMEBoardStatus(ePhysicalMEId me) {
 }
 
 void CHalCalc::maintainMEBoard(ePhysicalMEId me) {
-    const char* name = mpResources->getPhysicalMEName(me);
+    // Looked up only for a message: the states stand nearly every field.
+    auto name = [&] { return mpResources->getPhysicalMEName(me); };
     auto lose = [&] {
         mpResources->setPhysicalMEPresence(me, false);
         mpResources->setHardwarePresent(me, false);
@@ -340,13 +362,13 @@ void CHalCalc::maintainMEBoard(ePhysicalMEId me) {
     switch (mBoardState[me]) {
         case kNoBoard:
             if (mChassisInfo.isMEConfigured(me)) {
-                std::printf(" + %s has ME board configured\n", name);
+                std::printf(" + %s has ME board configured\n", name());
                 bool present = mpResources->setPhysicalMEPresence(me, true);
                 mpResources->setHardwarePresent(me, present);
                 CTELLHal::Instance()->informPhysicalMEStatus(me, present ? 2 : 1);
                 mBoardState[me] = kMEBoard;
             } else if (mChassisInfo.isIOXConfigured(me)) {
-                std::printf(" + %s has IOX board configured\n", name);
+                std::printf(" + %s has IOX board configured\n", name());
                 mpResources->setPhysicalMEPresence(me, true);
                 mpResources->setHardwarePresent(me, false);
                 CTELLHal::Instance()->informPhysicalMEStatus(me, 0);
@@ -355,13 +377,13 @@ void CHalCalc::maintainMEBoard(ePhysicalMEId me) {
             break;
         case kMEBoard:
             if (!mChassisInfo.isMEConfigured(me)) {
-                std::printf(" - %s lost ME board (not configured)\n", name);
+                std::printf(" - %s lost ME board (not configured)\n", name());
                 lose();
             }
             break;
         case kIOXBoard:
             if (!mChassisInfo.isIOXConfigured(me)) {
-                std::printf(" - %s lost IOX board (not configured)\n", name);
+                std::printf(" - %s lost IOX board (not configured)\n", name());
                 lose();
             }
             break;

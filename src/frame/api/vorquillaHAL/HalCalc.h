@@ -187,6 +187,10 @@ public:
     // How many M/E passes the last field left out, and since start.
     int mePassesKept() const { return mMEPassesKept; }
     unsigned long long mePassesKeptTotal() const { return mMEPassesKeptTotal; }
+    // How many transition states were taken from the last reading since
+    // start (an M/E at rest whose transition step was left out); the same
+    // switch reads every one.
+    unsigned long long transitionStatesKeptTotal() const { return mTransStatesKeptTotal; }
 
 private:
     void refreshMESettings(ePhysicalMEId me);
@@ -344,6 +348,9 @@ private:
         bool atRest = false;
         bool haveTransState = false;
         unsigned char keyerReadings = 0;  // one bit a keyer read
+        // The transition steps left out as the last reading found them.
+        const void* transCounter = nullptr;
+        uint64_t transLeftOut = 0;
         MEPassInputs inputs{};
         HalTransitionState transState;
         CHalEfxSendCalc::SlotState efx;
@@ -358,4 +365,5 @@ private:
     bool mFieldChanged = true;
     int mMEPassesKept = 0;
     unsigned long long mMEPassesKeptTotal = 0;
+    unsigned long long mTransStatesKeptTotal = 0;
 };

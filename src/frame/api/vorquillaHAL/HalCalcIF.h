@@ -4,6 +4,8 @@
 // it).
 #pragma once
 
+#include <cstdint>
+
 #include "ids/IdTypes.h"
 #include "ids/PhysicalMEId.h"
 
@@ -33,6 +35,13 @@ public:
     virtual CHalKeyerIF* getHalKeyer(unsigned short) { return nullptr; }
     // The transition state of this field; false leaves the stacks as they are.
     virtual bool hcTransitionState(HalTransitionState&) { return false; }
+    // The fields the M/E's transition step was left out, counted by counter
+    // (null where nothing counts): a step left out moves none of the state
+    // but by stores that mark.
+    virtual uint64_t hcTransitionStepsLeftOut(const void*& counter) {
+        counter = nullptr;
+        return 0;
+    }
     // Background 0 to 5 as the calculation reads it; false where none.
     virtual bool hcReadBkgd(unsigned short, HalBkgdReading&) { return false; }
 };

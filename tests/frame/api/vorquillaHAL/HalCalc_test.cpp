@@ -21,6 +21,7 @@
 #include "frame/api/vorquillaHAL/HalEfxSend.h"
 #include "frame/api/vorquillaHAL/HalImages.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
+#include "frame/api/vorquillaHAL/MixerServices.h"
 #include "frame/api/vorquillaHAL/PGMOutputIF.h"
 #include "frame/api/vorquillaHAL/ScalerControl.h"
 #include "suites/PhysicalME.h"
@@ -626,6 +627,110 @@ TEST(HalCalc, AnMEAtRestIsLeftOutUntilWhatItReadsMoves) {
     CHalEfxSendCalc::mDebugEfxSendDelayEnabled = delay;
     calc.setMEPassKept(false);
     EXPECT_EQ(settle(), 0);
+}
+
+}  // namespace hal_calc_test
+
+namespace hal_calc_test {
+
+namespace {
+
+// The send M/E with a transition state the test sets and a count of steps
+// left out that moves each pass while the step is left out.
+struct SteppedME : SendME {
+    float ramp = 0.25f;
+    bool stepLeftOut = true;
+    uint64_t leftOut = 0;
+    int reads = 0;
+    bool hcTransitionState(HalTransitionState& t) override {
+        ++reads;
+        t = HalTransitionState();
+        t.ramps[0].ramp = ramp;
+        return true;
+    }
+    uint64_t hcTransitionStepsLeftOut(const void*& counter) override {
+        counter = this;
+        if (stepLeftOut)
+            ++leftOut;
+        return leftOut;
+    }
+};
+
+// Ancillary data on, so the selectors reach the mixer's words.
+struct AncDataOptions : CHalSystemOptionsIF {
+    unsigned short hcGetVideoSettingsAspectRatioVal() const override { return 0; }
+    short hcGetMatteGenLimitVal() const override { return 0; }
+    bool hcGetVideoSettingsAncDataOnVal() const override { return true; }
+};
+
+struct AncDataResources : ViewerResources {
+    AncDataOptions options;
+    CHalSystemOptionsIF* getSystemOptions() override { return &options; }
+};
+
+}  // namespace
+
+// An M/E at rest whose step was left out takes its transition state from
+// the last reading; a step that ran, or a store that changed a value, has
+// it read again, and a state read that moved brings the full pass back. The
+// ancillary data selectors are written again with a store.
+TEST(HalCalc, ATransitionStateIsReadAgainOnlyAfterAStepRanOrAStore) {
+    const ePhysicalMEId slot = static_cast<ePhysicalMEId>(0);
+    haltest::makeImagesOnce();
+    SteppedME me;
+    me.reading.vp.enable = true;
+    auto* res = new AncDataResources();
+    res->me[slot] = &me;
+    CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
+    calc.setMEPassKept(true);
+    auto settle = [&] {
+        for (int i = 0; i < 8; ++i)
+            pass(calc);
+        return calc.mePassesKept();
+    };
+    ASSERT_EQ(settle(), 1);
+    // At rest, the step left out: no reading.
+    int reads = me.reads;
+    unsigned long long kept = calc.transitionStatesKeptTotal();
+    pass(calc);
+    EXPECT_EQ(me.reads, reads);
+    EXPECT_EQ(calc.transitionStatesKeptTotal(), kept + 1);
+    EXPECT_EQ(calc.mePassesKept(), 1);
+    struct Case {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Case> cases = {
+        {"a step that ran", [&] { me.stepLeftOut = false; }},
+        {"a store that changed a value", [] { CFrameChangeFlags::markAll(); }},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        t.apply();
+        me.ramp += 0.125f;
+        reads = me.reads;
+        pass(calc);
+        me.stepLeftOut = true;
+        EXPECT_EQ(me.reads, reads + 1);
+        EXPECT_EQ(calc.mePassesKept(), 0);
+        EXPECT_EQ(settle(), 1);
+    }
+    // The ancillary data selectors stand with the state: a partition's
+    // background element is a parameter, whose store marks.
+    const CImageWords& mixer = calc.mixer(slot)->mixerImage();
+    const uint32_t anc = mixer.get32(CMixerServices::kAncData[0]);
+    me.ramps[0].selectBackground(true);
+    CFrameChangeFlags::markAll();
+    pass(calc);
+    EXPECT_NE(mixer.get32(CMixerServices::kAncData[0]), anc);
+    EXPECT_EQ(settle(), 1);
+    // Off, every pass reads it.
+    calc.setMEPassKept(false);
+    reads = me.reads;
+    kept = calc.transitionStatesKeptTotal();
+    EXPECT_EQ(settle(), 0);
+    EXPECT_EQ(me.reads, reads + 8);
+    EXPECT_EQ(calc.transitionStatesKeptTotal(), kept);
 }
 
 }  // namespace hal_calc_test

@@ -4,7 +4,8 @@
 // before any frame starts): once as the frame runs, with the passes at rest
 // left out, once with every M/E's pass in full every field. Every field's
 // register images (FNV-1a digests, as the field digest test takes them)
-// must be the same in both, and the first run must have left passes out.
+// must be the same in both, and the first run must have left passes out
+// and taken transition states from the last reading.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -139,6 +140,7 @@ public:
         return mFields;
     }
     unsigned long long kept() const { return mKept; }
+    unsigned long long states() const { return mStates; }
 
 private:
     static void tick(void* self, void*) {
@@ -153,6 +155,7 @@ private:
                 return;
             r->mStarted = true;
             r->mKeptAtStart = hal->mePassesKeptTotal();
+            r->mStatesAtStart = hal->transitionStatesKeptTotal();
             for (int me = 0; me < kNumPhysicalMEIds; ++me)
                 if (CWipeServices* wipe = hal->wipe(static_cast<ePhysicalMEId>(me)))
                     wipe->restartModulation();
@@ -168,6 +171,7 @@ private:
             r->mFields.push_back(std::move(field));
             n = r->mFields.size();
             r->mKept = hal->mePassesKeptTotal() - r->mKeptAtStart;
+            r->mStates = hal->transitionStatesKeptTotal() - r->mStatesAtStart;
         }
         const long f = static_cast<long>(n);
         if (f % kStep == 0 && f / kStep >= 1 && f / kStep <= static_cast<long>(std::size(kInputs)))
@@ -181,7 +185,9 @@ private:
     std::vector<std::string> mFields;
     bool mStarted = false;  // the field thread's
     unsigned long long mKeptAtStart = 0;
+    unsigned long long mStatesAtStart = 0;
     std::atomic<unsigned long long> mKept{0};
+    std::atomic<unsigned long long> mStates{0};
 };
 
 // In the forked child: starts the frame, runs the script and writes one
@@ -208,6 +214,7 @@ private:
     for (const std::string& f : recorder.fields())
         out << f << '\n';
     out << "kept " << recorder.kept() << '\n';
+    out << "states " << recorder.states() << '\n';
     out.close();
     std::fflush(nullptr);
     std::_Exit(out ? 0 : 5);
@@ -233,12 +240,14 @@ TEST(MEPassAtRest, EveryInputAtRestWritesWhatTheFullPassWrites) {
     EXPECT_EXIT(runFrame(true, kept), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(runFrame(false, full), testing::ExitedWithCode(0), "");
     const std::vector<std::string> a = readLines(kept), b = readLines(full);
-    ASSERT_EQ(a.size(), static_cast<size_t>(kFields) + 1);
+    ASSERT_EQ(a.size(), static_cast<size_t>(kFields) + 2);
     ASSERT_EQ(b.size(), a.size());
-    // The run that keeps left passes out; the other none.
-    EXPECT_NE(a.back(), "kept 0");
-    EXPECT_EQ(b.back(), "kept 0");
-    for (size_t f = 0; f + 1 < a.size(); ++f) {
+    // The run that keeps left passes out and kept states; the other none.
+    EXPECT_NE(a[kFields], "kept 0");
+    EXPECT_EQ(b[kFields], "kept 0");
+    EXPECT_NE(a[kFields + 1], "states 0");
+    EXPECT_EQ(b[kFields + 1], "states 0");
+    for (size_t f = 0; f < static_cast<size_t>(kFields); ++f) {
         const long input = static_cast<long>(f) / kStep - 1;
         ASSERT_EQ(a[f], b[f]) << "field " << f << ", after "
                               << (input >= 0 && input < static_cast<long>(std::size(kInputs))
