@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BusyFieldScript.h"
 #include "OwnNetwork.h"
 #include "RegisterDigest.h"
@@ -232,14 +234,18 @@ std::vector<std::string> readLines(const std::string& path) {
 
 TEST(MEPassAtRest, EveryInputAtRestWritesWhatTheFullPassWrites) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    const std::string dir = testing::TempDir();
-    const std::string kept = dir + "me_pass_kept.txt";
-    const std::string full = dir + "me_pass_full.txt";
+    // The process's id in the names: another run of the suite on the same
+    // host shares the temporary folder.
+    const std::string dir = testing::TempDir() + "me_pass_" + std::to_string(::getpid()) + "_";
+    const std::string kept = dir + "kept.txt";
+    const std::string full = dir + "full.txt";
     std::remove(kept.c_str());
     std::remove(full.c_str());
     EXPECT_EXIT(runFrame(true, kept), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(runFrame(false, full), testing::ExitedWithCode(0), "");
     const std::vector<std::string> a = readLines(kept), b = readLines(full);
+    std::remove(kept.c_str());
+    std::remove(full.c_str());
     ASSERT_EQ(a.size(), static_cast<size_t>(kFields) + 2);
     ASSERT_EQ(b.size(), a.size());
     // The run that keeps left passes out and kept states; the other none.
