@@ -154,6 +154,12 @@ void CTallyFrame::beginField() {
     const bool changed = CFrameChangeFlags::take(EFrameChangeReader::kTallyRead);
     const uint32_t xpt = CXptTables::count();
     mStill = !changed && xpt == mXptCount;
+    // A store from another thread that landed after the last field's take
+    // is read in full by the check but kept until this field: a difference
+    // counts only when nothing came since.
+    if (mStill)
+        mKeptMismatches += mFieldMismatches;
+    mFieldMismatches = 0;
     mXptCount = xpt;
     ++mField;
 }
@@ -201,7 +207,7 @@ CTallyFrameIF::EReading CTallyFrame::read(int slot, CTallyMEState& state, bool h
         // The caller's state is the field before's answer, which is the
         // kept one: it is left alone.
         if (mChecking && holdsLast && !(state == kept.state))
-            ++mKeptMismatches;
+            ++mFieldMismatches;
         if (!holdsLast)
             state = kept.state;
         if (mChecking) {
@@ -211,7 +217,7 @@ CTallyFrameIF::EReading CTallyFrame::read(int slot, CTallyMEState& state, bool h
             full.hardwarePresent = physical->isHardwarePresent();
             readInFull(slot, *me, full);
             if (!(full == kept.state))
-                ++mKeptMismatches;
+                ++mFieldMismatches;
         }
         return holdsLast ? EReading::kAsBefore : EReading::kRead;
     }
@@ -347,7 +353,7 @@ void CTallyFrame::readOutputs(unsigned short first, int count, CTallyOutputState
                 CTallyOutputState full;
                 readOutputOf(config, connector, full);
                 if (!(full == state))
-                    ++mKeptMismatches;
+                    ++mFieldMismatches;
             }
             continue;
         }
@@ -445,7 +451,7 @@ void CTallyFrame::setBusesOnAir(int slot, const bool (&onAir)[kNumTallyInputBusT
             if (CFrFeatureME* me = meOfSlot(slot))
                 for (int i = 0; i < kNumTallyInputBusTypes; ++i)
                     if (isOnAirOf(*me, i) != onAir[i])
-                        ++mKeptMismatches;
+                        ++mFieldMismatches;
         return;
     }
     CFrFeatureME* me = meOfSlot(slot);

@@ -27,8 +27,10 @@ public:
     EReading readMEAfter(int slot, CTallyMEState& state) override;
     // Off (tests): every slot and output is read in full every field.
     void setKeepingReadings(bool on) { mKeeping = on; }
-    // On (tests): a kept reading (slot or output) is read in full too and compared; the
-    // reading kept is still the one answered.
+    // On (tests): a kept reading (slot or output) is read in full too and
+    // compared; the reading kept is still the one answered. A difference
+    // counts once the next field finds nothing stored: a store from another
+    // thread after the field's take reaches the kept reading a field late.
     void setCheckingReadings(bool on) { mChecking = on; }
     unsigned long getKeptReadings() const { return mKeptReadings; }
     unsigned long getKeptMismatches() const { return mKeptMismatches; }
@@ -93,6 +95,7 @@ private:
     bool mChecking = false;
     unsigned long mKeptReadings = 0;
     unsigned long mKeptMismatches = 0;
+    unsigned long mFieldMismatches = 0;  // this field's, counted at the next
     unsigned long mKeptViews = 0;
     unsigned long mKeptOutputs = 0;
 };

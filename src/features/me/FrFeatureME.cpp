@@ -1942,9 +1942,13 @@ bool CFrFeatureME::hcTransitionState(HalTransitionState& state) {
     return mpHalReadings->transitionState(state);
 }
 
-uint64_t CFrFeatureME::hcTransitionStepsLeftOut(const void*& counter) {
+uint64_t CFrFeatureME::hcTransitionStepsLeftOut(const void*& counter, uint32_t& moves) {
     const CMETransitions* transitions = getTransitions();
     counter = transitions;
+    moves = mTransWipesMoves.load(std::memory_order_acquire) +
+            mResizerKeyersMoves.load(std::memory_order_acquire) +
+            mTEWalkMoves.load(std::memory_order_acquire) +
+            mComplexShapesMoves.load(std::memory_order_acquire);
     return transitions ? transitions->getStepsLeftOut() : 0;
 }
 

@@ -374,7 +374,7 @@ public:
     // transitions.
     CHalKeyerIF* getHalKeyer(unsigned short keyer) override;
     bool hcTransitionState(HalTransitionState& state) override;
-    uint64_t hcTransitionStepsLeftOut(const void*& counter) override;
+    uint64_t hcTransitionStepsLeftOut(const void*& counter, uint32_t& moves) override;
     bool hcReadBkgd(unsigned short bkgd, HalBkgdReading& reading) override;
     // The keyer as the resizer's flash prevention reads it, kept while
     // nothing it reads moved.

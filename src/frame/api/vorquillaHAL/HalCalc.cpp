@@ -263,12 +263,15 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
         // reading found them, and whatever else it reads moves by a store,
         // which marks.
         const void* counter = nullptr;
-        const uint64_t leftOut = lme->hcTransitionStepsLeftOut(counter);
+        uint32_t moves = 0;
+        const uint64_t leftOut = lme->hcTransitionStepsLeftOut(counter, moves);
         const bool stateStands = rest.atRest && !mFieldChanged && mMEPassKeptOn.load() &&
                                  counter != nullptr && counter == rest.transCounter &&
-                                 leftOut == rest.transLeftOut + 1;
+                                 leftOut == rest.transLeftOut + 1 &&
+                                 moves == rest.transReadingMoves;
         rest.transCounter = counter;
         rest.transLeftOut = leftOut;
+        rest.transReadingMoves = moves;
         bool same = std::memcmp(&in, &rest.inputs, sizeof in) == 0;
         if (same && stateStands) {
             std::memcpy(static_cast<void*>(&mTransState), &rest.transState, sizeof mTransState);

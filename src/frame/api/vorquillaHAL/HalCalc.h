@@ -351,6 +351,7 @@ private:
         // The transition steps left out as the last reading found them.
         const void* transCounter = nullptr;
         uint64_t transLeftOut = 0;
+        uint32_t transReadingMoves = 0;
         MEPassInputs inputs{};
         HalTransitionState transState;
         CHalEfxSendCalc::SlotState efx;

@@ -37,9 +37,12 @@ public:
     virtual bool hcTransitionState(HalTransitionState&) { return false; }
     // The fields the M/E's transition step was left out, counted by counter
     // (null where nothing counts): a step left out moves none of the state
-    // but by stores that mark.
-    virtual uint64_t hcTransitionStepsLeftOut(const void*& counter) {
+    // but by stores that mark. moves: the counts the reading's own kept
+    // parts follow, summed (each only goes up), so a move without a store
+    // is seen too.
+    virtual uint64_t hcTransitionStepsLeftOut(const void*& counter, uint32_t& moves) {
         counter = nullptr;
+        moves = 0;
         return 0;
     }
     // Background 0 to 5 as the calculation reads it; false where none.

@@ -648,8 +648,10 @@ struct SteppedME : SendME {
         t.ramps[0].ramp = ramp;
         return true;
     }
-    uint64_t hcTransitionStepsLeftOut(const void*& counter) override {
+    uint32_t readingMoves = 0;
+    uint64_t hcTransitionStepsLeftOut(const void*& counter, uint32_t& moves) override {
         counter = this;
+        moves = readingMoves;
         if (stepLeftOut)
             ++leftOut;
         return leftOut;
@@ -671,9 +673,10 @@ struct AncDataResources : ViewerResources {
 }  // namespace
 
 // An M/E at rest whose step was left out takes its transition state from
-// the last reading; a step that ran, or a store that changed a value, has
-// it read again, and a state read that moved brings the full pass back. The
-// ancillary data selectors are written again with a store.
+// the last reading; a step that ran, a store that changed a value, or a
+// count the reading follows moved without a store has it read again, and a
+// state read that moved brings the full pass back. The ancillary data
+// selectors are written again with a store.
 TEST(HalCalc, ATransitionStateIsReadAgainOnlyAfterAStepRanOrAStore) {
     const ePhysicalMEId slot = static_cast<ePhysicalMEId>(0);
     haltest::makeImagesOnce();
@@ -703,6 +706,7 @@ TEST(HalCalc, ATransitionStateIsReadAgainOnlyAfterAStepRanOrAStore) {
     const std::vector<Case> cases = {
         {"a step that ran", [&] { me.stepLeftOut = false; }},
         {"a store that changed a value", [] { CFrameChangeFlags::markAll(); }},
+        {"a count the reading follows, moved without a store", [&] { ++me.readingMoves; }},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
