@@ -569,6 +569,14 @@ struct SendME : BkgdME {
     }
 };
 
+// Passes until the sends have returned and two in a row kept everything:
+// how many the last left out.
+int settled(CHalCalc& calc) {
+    for (int i = 0; i < 8; ++i)
+        pass(calc);
+    return calc.mePassesKept();
+}
+
 struct ViewerResources : FakeResources {
     int viewerMode = 1;
     bool meViewerMode(ePhysicalMEId, int& mode) override {
@@ -592,12 +600,7 @@ TEST(HalCalc, AnMEAtRestIsLeftOutUntilWhatItReadsMoves) {
     res->me[slot] = &me;
     CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
     calc.setMEPassKept(true);
-    // Passes until the send has returned and two in a row kept everything.
-    auto settle = [&] {
-        for (int i = 0; i < 8; ++i)
-            pass(calc);
-        return calc.mePassesKept();
-    };
+    auto settle = [&] { return settled(calc); };
     ASSERT_EQ(settle(), 1);
     struct Case {
         const char* name;
@@ -686,11 +689,7 @@ TEST(HalCalc, ATransitionStateIsReadAgainOnlyAfterAStepRanOrAStore) {
     res->me[slot] = &me;
     CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
     calc.setMEPassKept(true);
-    auto settle = [&] {
-        for (int i = 0; i < 8; ++i)
-            pass(calc);
-        return calc.mePassesKept();
-    };
+    auto settle = [&] { return settled(calc); };
     ASSERT_EQ(settle(), 1);
     // At rest, the step left out: no reading.
     int reads = me.reads;
