@@ -5,7 +5,6 @@
 #include <type_traits>
 
 #include "api/cpi/FrameChangeFlags.h"
-#include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaHAL/BackgroundGeneratorsService.h"
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/BorderlineServices.h"
@@ -265,8 +264,9 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
         const void* counter = nullptr;
         uint32_t moves = 0;
         const uint64_t leftOut = lme->hcTransitionStepsLeftOut(counter, moves);
-        const bool stateStands = rest.atRest && !mFieldChanged && mMEPassKeptOn.load() &&
-                                 counter != nullptr && counter == rest.transCounter &&
+        // At rest on the last pass, nothing stored since, keeping on.
+        const bool restHolds = rest.atRest && !mFieldChanged && mMEPassKeptOn.load();
+        const bool stateStands = restHolds && counter != nullptr && counter == rest.transCounter &&
                                  leftOut == rest.transLeftOut + 1 &&
                                  moves == rest.transReadingMoves;
         rest.transCounter = counter;
@@ -291,8 +291,7 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
         if (!(same && stateStands))
             halCalcEveryFieldAncData(*lme, me);
         // The ramp's debugging switches take the full path every field.
-        const bool keep = same && rest.atRest && !mFieldChanged && mMEPassKeptOn.load() &&
-                          !gEnableRampBypass && !gOutputRampData;
+        const bool keep = same && restHolds && !gEnableRampBypass && !gOutputRampData;
         // The send bookkeeping matters only where the rest can hold: a busy
         // M/E does not copy it.
         if (same)
