@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Build the run build (RelWithDebInfo; the programs that run the whole frame
+# Build the run build (RelWithDebInfo; the simulator and the field benchmark
 # link-time optimized) and start the frame simulator.
 # Arguments are passed to the simulator.
 set -euo pipefail
