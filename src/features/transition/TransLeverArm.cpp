@@ -1,6 +1,8 @@
 #include "features/transition/TransLeverArm.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
@@ -157,7 +159,8 @@ eMainRampStatus mainRampStatus(float ramp, float lever) {
 // Each field, every partition: the levers' statuses are worked out in one
 // walk of the levers and stored in one walk of the statuses (both in
 // control point order), not looked up panel by panel.
-void CCPIDParamTransLeverArm::computeLeverArmSyncStatus(CCPIDParamState& status, float ramp) {
+bool CCPIDParamTransLeverArm::computeLeverArmSyncStatus(CCPIDParamState& status, float ramp,
+                                                        float& below, float& above) {
     struct Entry {
         short cpid;
         short value;
@@ -166,19 +169,32 @@ void CCPIDParamTransLeverArm::computeLeverArmSyncStatus(CCPIDParamState& status,
     Entry entries[kRoom];
     int n = 0;
     bool fits = true;
+    bool between = true;
+    below = -std::numeric_limits<float>::infinity();
+    above = std::numeric_limits<float>::infinity();
+    auto bracket = [&](float v) {
+        if (v < ramp)
+            below = std::max(below, v);
+        else if (v > ramp)
+            above = std::min(above, v);
+        else
+            between = false;
+    };
     forEachInstance([&](short cpid, CParamTransLeverArm& arm) {
+        const float v = arm.getVal();
+        bracket(v);
         if (n == kRoom) {
             fits = false;
             return;
         }
-        entries[n++] = {cpid, static_cast<short>(mainRampStatus(ramp, arm.getVal()))};
+        entries[n++] = {cpid, static_cast<short>(mainRampStatus(ramp, v))};
     });
     if (!fits) {
         forEachInstance([&](short cpid, CParamTransLeverArm& arm) {
             if (status.isActive(cpid))
                 status[cpid] = static_cast<short>(mainRampStatus(ramp, arm.getVal()));
         });
-        return;
+        return between;
     }
     int i = 0;
     status.forEachInstance([&](short cpid, CParamState& panelStatus) {
@@ -187,16 +203,19 @@ void CCPIDParamTransLeverArm::computeLeverArmSyncStatus(CCPIDParamState& status,
         if (i < n && entries[i].cpid == cpid)
             panelStatus = entries[i].value;
     });
+    return between;
 }
 
 bool CCPIDParamTransLeverArm::doTransition(CCPIDParamBool& enable, float ramp, float& drivingValue,
-                                           bool& pickedUp) {
+                                           bool& pickedUp, bool& noneInControl) {
     bool blocked = false;
     bool quiet = true;
+    noneInControl = true;
     forEachInstance([&](short cpid, CParamTransLeverArm& arm) {
         bool caught = false;
         const bool drives = arm.doTransition(ramp, blocked, caught);
         quiet = quiet && arm.wasQuiet();
+        noneInControl = noneInControl && !arm.isInControl();
         if (!drives || blocked)
             return;
         const bool enabled = enable.isActive(cpid) && static_cast<bool>(enable[cpid].get());
@@ -247,10 +266,15 @@ CTransLeverArm::~CTransLeverArm() {
 void CTransLeverArm::doTransition(float ramp) {
     mPickedUp = false;
     const uint32_t moves = CParamTransLeverArm::moves();
-    if (!keeps(mArmWalk, moves, ramp)) {
+    // Out of control and standing, a lever's step catches only a ramp at 0.
+    const bool loose = keeps({mArmWalk.valid && mArmsLoose, mArmWalk.moves, ramp}, moves, ramp) &&
+                       ramp != 0.0f;
+    if (!loose && !keeps(mArmWalk, moves, ramp)) {
         ++mWalks;
-        const bool quiet = mLeverArm.doTransition(mEnable, ramp, mDrivingValue, mPickedUp);
+        bool none = false;
+        const bool quiet = mLeverArm.doTransition(mEnable, ramp, mDrivingValue, mPickedUp, none);
         mArmWalk = {quiet, moves, ramp};
+        mArmsLoose = quiet && none;
     }
     computeLeverArmSyncStatus(ramp);
 }
@@ -267,9 +291,11 @@ void CTransLeverArm::processEOT() {
 // The statuses follow only the ramp and the levers' values.
 void CTransLeverArm::computeLeverArmSyncStatus(float ramp) {
     const uint32_t moves = CParamTransLeverArm::moves();
-    if (keeps(mStatusWalk, moves, ramp))
+    if (keeps(mStatusWalk, moves, ramp) ||
+        (keeps({mStatusWalk.valid && mStatusBetween, mStatusWalk.moves, ramp}, moves, ramp) &&
+         mStatusBelow < ramp && ramp < mStatusAbove))
         return;
     ++mWalks;
-    mLeverArm.computeLeverArmSyncStatus(mStatus, ramp);
+    mStatusBetween = mLeverArm.computeLeverArmSyncStatus(mStatus, ramp, mStatusBelow, mStatusAbove);
     mStatusWalk = {true, moves, ramp};
 }

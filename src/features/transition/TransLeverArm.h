@@ -92,11 +92,17 @@ public:
     bool processEOT();
     // True when any lever is now in control.
     bool computeState(float ramp);
-    void computeLeverArmSyncStatus(CCPIDParamState& status, float ramp);
+    // True when no lever equals the ramp and every one compares with it:
+    // below and above are then the nearest levers under and over it (or
+    // infinities), and any ramp between them gives every status as now.
+    bool computeLeverArmSyncStatus(CCPIDParamState& status, float ramp, float& below,
+                                   float& above);
     // The lowest enabled control point whose lever drives gives the value;
     // without one drivingValue and pickedUp stay as given. True when every
-    // lever was quiet (none drove).
-    bool doTransition(CCPIDParamBool& enable, float ramp, float& drivingValue, bool& pickedUp);
+    // lever was quiet (none drove); noneInControl, when no lever is left in
+    // control.
+    bool doTransition(CCPIDParamBool& enable, float ramp, float& drivingValue, bool& pickedUp,
+                      bool& noneInControl);
 };
 
 // The panels' ramp statuses; a status that comes or goes counts as a move.
@@ -130,7 +136,10 @@ public:
 
     // Each of the three walks is left out while no move was counted since
     // it last ran, the ramp is the one it ran with, and it found every
-    // lever quiet: it would store what stands.
+    // lever quiet: it would store what stands. A moving ramp leaves out the
+    // levers' step too while none is in control (a lever that stands
+    // catches only a ramp at 0), and the statuses while it stays between
+    // the same two levers.
     void doTransition(float ramp);
     void processEOT();
     bool computeState(float ramp) { return mLeverArm.computeState(ramp); }
@@ -168,6 +177,12 @@ private:
     Kept mArmWalk;
     Kept mEOTWalk;
     Kept mStatusWalk;
+    // The last levers' step was quiet and left none in control.
+    bool mArmsLoose = false;
+    // The last status walk's nearest levers under and over its ramp.
+    bool mStatusBetween = false;
+    float mStatusBelow = 0.0f;
+    float mStatusAbove = 0.0f;
     uint64_t mWalks = 0;
     static inline std::atomic<bool> sKeepWalks{true};
 };

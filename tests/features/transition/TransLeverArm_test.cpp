@@ -196,6 +196,8 @@ struct LeverFields {
     std::vector<std::pair<std::string, std::string>> fields;
     uint64_t walks = 0;
     uint64_t idleWalks = 0;
+    // The walks of the fields of an auto transition past standing levers.
+    uint64_t passingWalks = 0;
 };
 
 LeverFields runLeverThroughChanges(bool keep) {
@@ -243,6 +245,20 @@ LeverFields runLeverThroughChanges(bool keep) {
         {"that status goes", [&] { lever.getStatus().deactivateCPID(5); }},
         {"panel 2 leaves", [&] { mgr.deactivateCPIDParams(2); }},
         {"a cut", [&] { ramp.cut(); }},
+        // The ramp runs past levers that stand out of control: a status
+        // turns as it crosses each, and none catches it.
+        {"an auto transition from 0.3 past levers at 0.35 and 0.4", [&] {
+             arms[1] = 0.35f;
+             mgr.activateCPIDParams(2);
+             arms[2] = 0.4f;
+             ramp.setRamp(0.3f);
+             ramp.autotrans();
+         }},
+        {"a lever at 0 and the ramp cut back to it", [&] {
+             arms[2] = 0.0f;
+             ramp.cut();
+         }},
+        {"panel 2 leaves again", [&] { mgr.deactivateCPIDParams(2); }},
         // At 0 both catch the ramp; the lower drives and blocks the other,
         // which catches it in the next field.
         {"panels 3 and 4 connect at 0, enabled", [&] {
@@ -266,6 +282,8 @@ LeverFields runLeverThroughChanges(bool keep) {
         }
         if (std::string(c.what) == "nothing again")
             run.idleWalks = lever.getWalks() - before;
+        if (std::string(c.what).rfind("an auto transition from", 0) == 0)
+            run.passingWalks = lever.getWalks() - before;
     }
     run.walks = lever.getWalks();
     mgr.deactivateCPIDParams(3);
@@ -284,6 +302,9 @@ TEST(TransLeverArmTest, AWalkLeftOutLeavesWhatAWalkOfEveryFieldLeaves) {
     EXPECT_LT(kept.walks, whole.walks);
     // Standing levers and a standing ramp: the walks left out once settled.
     EXPECT_LT(kept.idleWalks, whole.idleWalks / 4);
+    // A moving ramp past standing levers: the levers' step once, and the
+    // statuses at the crossings.
+    EXPECT_LT(kept.passingWalks, whole.passingWalks / 2);
 }
 
 // Panels connect, send and go while the field task walks the levers: the
