@@ -98,14 +98,19 @@ bool sameReading(const HalKeyerReading& r, const HalKeyerReading& k) {
     return sameBytes(r, k, kKeyStore, kTakes);
 }
 
+// A chroma key processed without its reshape: the calculation turns the
+// reshape on and writes it back to the keyer, so nothing of it is kept.
+bool reshapeWanted(const HalKeyerReading& r) {
+    return r.mode == kModeChroma && anyVideoProcessing(r.vp) && !r.chroma.reshape;
+}
+
 }  // namespace
 
 bool CHalKeyerCalc::canKeep(const Context& c, const HalKeyerReading& r) const {
     // A setup, a grab or a reshape under way writes back or counts fields.
     if (!mSteady || r.chroma.cursorOn || r.chroma.pickerOn || r.keyStore.freezeFill == 1 ||
-        r.keyStore.freezeFill == 2 || r.keyStore.freezeCut == 3 || r.keyStore.freezeCut == 4)
-        return false;
-    if (r.mode == kModeChroma && anyVideoProcessing(r.vp) && !r.chroma.reshape)
+        r.keyStore.freezeFill == 2 || r.keyStore.freezeCut == 3 || r.keyStore.freezeCut == 4 ||
+        reshapeWanted(r))
         return false;
     return sameContext(c) && sameReading(r, mKeptReading);
 }
@@ -135,9 +140,8 @@ bool CHalKeyerCalc::sameContext(const Context& c) const {
 bool CHalKeyerCalc::partsStand(const Context& c, const HalKeyerReading& r) const {
     const HalKeyerReading& k = mKeptReading;
     if (!sKeepParts.load(std::memory_order_relaxed) || !mSteady || (c.wipe && !mWipesKept) ||
-        r.chroma.cursorOn || r.chroma.pickerOn || k.chroma.cursorOn || k.chroma.pickerOn)
-        return false;
-    if (r.mode == kModeChroma && anyVideoProcessing(r.vp) && !r.chroma.reshape)
+        r.chroma.cursorOn || r.chroma.pickerOn || k.chroma.cursorOn || k.chroma.pickerOn ||
+        reshapeWanted(r))
         return false;
     if (r.mode != k.mode || r.matteFill != k.matteFill || r.partition != k.partition ||
         r.fgBgMode != k.fgBgMode || !sameContext(c))
@@ -228,7 +232,7 @@ void CHalKeyerCalc::full(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& 
 
 void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
     CKeyerServices& s = *c.keyer;
-    if (r.mode == kModeChroma && anyVideoProcessing(r.vp) && !r.chroma.reshape) {
+    if (reshapeWanted(r)) {
         r.chroma.reshape = true;
         keyer.hcSetKeyReshaping(true);
     }
