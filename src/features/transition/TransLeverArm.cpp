@@ -267,8 +267,7 @@ void CTransLeverArm::doTransition(float ramp) {
     mPickedUp = false;
     const uint32_t moves = CParamTransLeverArm::moves();
     // Out of control and standing, a lever's step catches only a ramp at 0.
-    const bool loose = keeps({mArmWalk.valid && mArmsLoose, mArmWalk.moves, ramp}, moves, ramp) &&
-                       ramp != 0.0f;
+    const bool loose = mArmsLoose && stands(mArmWalk, moves) && ramp != 0.0f;
     if (!loose && !keeps(mArmWalk, moves, ramp)) {
         ++mWalks;
         bool none = false;
@@ -291,9 +290,8 @@ void CTransLeverArm::processEOT() {
 // The statuses follow only the ramp and the levers' values.
 void CTransLeverArm::computeLeverArmSyncStatus(float ramp) {
     const uint32_t moves = CParamTransLeverArm::moves();
-    if (keeps(mStatusWalk, moves, ramp) ||
-        (keeps({mStatusWalk.valid && mStatusBetween, mStatusWalk.moves, ramp}, moves, ramp) &&
-         mStatusBelow < ramp && ramp < mStatusAbove))
+    if (keeps(mStatusWalk, moves, ramp) || (mStatusBetween && stands(mStatusWalk, moves) &&
+                                             mStatusBelow < ramp && ramp < mStatusAbove))
         return;
     ++mWalks;
     mStatusBetween = mLeverArm.computeLeverArmSyncStatus(mStatus, ramp, mStatusBelow, mStatusAbove);

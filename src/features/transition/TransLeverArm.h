@@ -164,9 +164,12 @@ private:
         uint32_t moves = 0;
         float ramp = 0.0f;
     };
+    // No move counted since a walk that found every lever quiet.
+    static bool stands(const Kept& k, uint32_t moves) {
+        return k.valid && k.moves == moves && sKeepWalks.load(std::memory_order_relaxed);
+    }
     static bool keeps(const Kept& k, uint32_t moves, float ramp) {
-        return k.valid && k.moves == moves && k.ramp == ramp &&
-               sKeepWalks.load(std::memory_order_relaxed);
+        return stands(k, moves) && k.ramp == ramp;
     }
 
     float mDrivingValue = 0.0f;
