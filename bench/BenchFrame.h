@@ -48,10 +48,6 @@ CVirtualFrame* startFrame(BeforeThreads beforeThreads) {
     return f->isFullyOperational() ? f : nullptr;
 }
 
-// Present only in a program built to gather a profile for the optimizer:
-// the counts are written at exit, which this program leaves out.
-extern "C" void __gcov_dump(void) __attribute__((weak));
-
 // The main of a program that starts the frame. The frame runs until the
 // process ends and is never stopped: the program leaves without the static
 // destructors, which its threads would still be using, and its disk goes
@@ -67,8 +63,6 @@ inline int runThenLeave(int argc, char** argv) {
     std::fflush(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(frameDisk(), ec);  // still the template if never made
-    if (__gcov_dump)
-        __gcov_dump();
     std::_Exit(0);
 }
 
