@@ -150,10 +150,20 @@ bool writeAddress(bool (CVorquillaNVConfigurationStorage::*set)(unsigned, Config
     return failureLine ? failed(failureLine) : false;
 }
 
-bool boardConfigured(CChassisInfoServices& info, eSlotID slot, unsigned short id) {
-    BoardStatusInformationType status{};
-    return info.getBoardStatus(slot, status) && status.present && status.boardState == 1 &&
-           status.boardID == id;
+// As the whole status answers it (present, configured, this board), without
+// the rest of it: the field-rate task asks every slot every field.
+bool boardConfigured(eSlotID slot, unsigned short id) {
+    if (slot < 0 || slot > 24)
+        return false;
+    if (slot != 0 &&
+        !ControllerBoardMiscStatus::boardIsPresentInSlot(CVorquillaChassis::slotIDtoPhysicalSlot(slot)))
+        return false;
+    bool configured = false;
+    if (CVirtualChassis* chassis = CVirtualChassis::getFrameChassis())
+        chassis->visitSlotAssignment(slot, [&configured, id](CVirtualBoard* board) {
+            configured = board && board->isPresent() && board->isConfigured() && board->getID() == id;
+        });
+    return configured;
 }
 
 const char* tempStateName(unsigned short state) {
@@ -459,11 +469,11 @@ bool CChassisInfoServices::isBoardPresent(eSlotID slot) {
 }
 
 bool CChassisInfoServices::isMEConfigured(ePhysicalMEId me) {
-    return boardConfigured(*this, CVorquillaChassis::physicalMEIdToeSlotID(me), kMEBoardId);
+    return boardConfigured(CVorquillaChassis::physicalMEIdToeSlotID(me), kMEBoardId);
 }
 
 bool CChassisInfoServices::isImageStoreConfigured() {
-    return boardConfigured(*this, kImageStoreSlot, kImageStoreBoardId);
+    return boardConfigured(kImageStoreSlot, kImageStoreBoardId);
 }
 
 bool CChassisInfoServices::isMVConfigured(ePhysicalMEId) {

@@ -237,8 +237,10 @@ void CHalCalc::runMEAtRest(ePhysicalMEId me) {
     for (int k = 0; k < kNumKeyers; ++k)
         if (readings & (1u << k))
             mKeyerCalc[me][k].runAtRest(rate);
-    for (unsigned short w = 0; w < kNumComplexWipes; ++w)
-        halCalcComplexWipe(me, w);
+    if (mHaveTransState)
+        for (int g = 0; g < kNumComplexWipes; ++g)
+            halwipe::complexWipeRun(mTransState, g, mAspectRatio[me] != 0 ? 1 : 0, rate,
+                                    mComplexRotation[me][g], *mpWipe[me]);
     // What the outputs' main ramps leave it at, as a kept pass leaves it.
     if (mHaveTransState && mpWipe[me])
         gDebugBaseRamp = mTransState.ramps[mTransState.outputs[3].useRamp == 1 ? 1 : 0].ramp;

@@ -156,6 +156,22 @@ void complexWipe(const HalTransitionState& t, int g, unsigned short aspect, floa
     w.setPatternMix(g, c.patternMixOn ? c.patternMix : 0.0f, c.patternMixOn ? c.patternMixType : 0);
 }
 
+void complexWipeRun(const HalTransitionState& t, int g, unsigned short aspect, float frameRate,
+                    float& accumulator, CWipeServices& w) {
+    if (g < 0 || g > 3)
+        return;
+    int wipe = 0, rampId = 0;
+    complexWipeSource(t.meMode, g, wipe, rampId);
+    const HalWipeShape& c = t.complexWipes[wipe];
+    if (c.rotationOn && c.rotationMode == 1) {
+        complexWipe(t, g, aspect, frameRate, accumulator, w);
+        return;
+    }
+    ModAxis hx, vx;
+    axesOf(c, hx, vx);
+    w.stepModulation(g, hx.lock, vx.lock);
+}
+
 int sourcePattern(int source, const int (&complex)[4], const HalKeyerWipes& k) {
     switch (source) {
         case 1:

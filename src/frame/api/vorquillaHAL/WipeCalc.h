@@ -31,6 +31,12 @@ void scalePosition(const HalWipeShape& w, unsigned short aspect, float& h, float
 void complexWipeSource(int meMode, int g, int& wipe, int& ramp);
 void complexWipe(const HalTransitionState& t, int g, unsigned short aspect, float frameRate,
                  float& accumulator, CWipeServices& w);
+// What of complexWipe moves when none of its inputs did (the same state and
+// aspect, nothing else writing the generator's words): a running rotation
+// is given its shape and modulation again, any other generator's
+// modulation phases step.
+void complexWipeRun(const HalTransitionState& t, int g, unsigned short aspect, float frameRate,
+                    float& accumulator, CWipeServices& w);
 
 // The pattern a wash or mask source takes: 1 c0, 2 c1, 7 c2, 8 c3, 9 the
 // keyer's second simple wipe, any other its first.

@@ -520,6 +520,14 @@ void CWipeServices::stepPhases(Lane lane, uint32_t& xPhase, uint32_t& yPhase, bo
     putReg(lane, kModVStart, static_cast<int>(mVStart + yPhase));
 }
 
+void CWipeServices::stepModulation(int gen, bool holdY, bool holdX) {
+    if (gen < 0 || gen > 3)
+        return;
+    const Lane lane = meLane(gen);
+    if (lane)
+        stepPhases(lane, mMEXPhase[gen], mMEYPhase[gen], holdY, holdX);
+}
+
 void CWipeServices::stepModulation(int keyer, int keyerGen, bool holdY, bool holdX) {
     if (keyer < 0 || keyer >= kNumKeyersPerME)
         return;

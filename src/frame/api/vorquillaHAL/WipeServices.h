@@ -157,8 +157,9 @@ public:
                        bool holdX, float amplitudeX, float frequencyX, int waveX);
     void setModulation(int keyer, int keyerGen, bool holdY, float amplitudeY, float frequencyY,
                        int waveY, bool holdX, float amplitudeX, float frequencyX, int waveX);
-    // Only the modulation phases of a keyer's generator step, for a lane
-    // whose other modulation and shape words stand as last put.
+    // Only the modulation phases of a generator step, for a lane whose
+    // other modulation and shape words stand as last put.
+    void stepModulation(int gen, bool holdY, bool holdX);
     void stepModulation(int keyer, int keyerGen, bool holdY, bool holdX);
     // Every generator's modulation phase back to its start. The phases run
     // on from the first field the M/E is calculated, so a recorder of the

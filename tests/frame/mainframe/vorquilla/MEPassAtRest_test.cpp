@@ -89,6 +89,30 @@ const Input kInputs[] = {
      [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDWipePositionerHoriz, wipeOf(kLogicalME1, 0), 1.5f, kCplFloat);
      }},
+    // At rest only a running rotation's generator is written again; every
+    // other generator's modulation steps.
+    {"a complex wipe's modulation",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         const unsigned long w = wipeOf(kLogicalME1, 0);
+         set(r, kSuite1, kPIDWipeModulationOn, w, true, kCplBool);
+         set(r, kSuite1, kPIDWipeModulationType, w, static_cast<short>(3), kCplState);
+         set(r, kSuite1, kPIDWipeModulationHorzAmplitude, w, 0.3f, kCplFloat);
+         set(r, kSuite1, kPIDWipeModulationVertAmplitude, w, 0.2f, kCplFloat);
+     }},
+    {"a complex wipe's running rotation",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         const unsigned long w = wipeOf(kLogicalME1, 1);
+         set(r, kSuite1, kPIDWipeRotationOn, w, true, kCplBool);
+         set(r, kSuite1, kPIDWipeRotationMode, w, static_cast<short>(1), kCplState);
+         set(r, kSuite1, kPIDWipeRotationSpeed, w, 7.5f, kCplFloat);
+     }},
+    {"a complex wipe's fixed rotation",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         const unsigned long w = wipeOf(kLogicalME2, 0);
+         set(r, kSuite1, kPIDWipeRotationOn, w, true, kCplBool);
+         set(r, kSuite1, kPIDWipeRotationMode, w, static_cast<short>(0), kCplState);
+         set(r, kSuite1, kPIDWipeRotationAngle, w, 0.25f, kCplFloat);
+     }},
     {"a transition's type",
      [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDTransitionType, partitionOf(kLogicalME2),
