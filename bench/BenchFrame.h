@@ -17,6 +17,7 @@
 
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
 #include "frame/mainframe/vorquilla/vframe.h"
+#include "platform/CodePages.h"
 #include "platform/HeapPages.h"
 
 namespace benchframe {
@@ -54,6 +55,7 @@ CVirtualFrame* startFrame(BeforeThreads beforeThreads) {
 // with it. Its heap is on the pages the simulator's is on.
 inline int runThenLeave(int argc, char** argv) {
     plat::startOnHugePageHeap(argv);
+    plat::putCodeOnHugePages();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

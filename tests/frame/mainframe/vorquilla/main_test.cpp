@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +42,65 @@ std::string readFile(const fs::path& p) {
     return ss.str();
 }
 
+// Whether this kernel collapses a program file's code into huge pages on
+// asking: tried on a private mapping of the simulator's own file.
+bool kernelCollapsesCode() {
+#ifdef VFRAME_SIM_PATH
+    constexpr size_t kHuge = size_t{2} << 20;
+    const int fd = ::open(VFRAME_SIM_PATH, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    bool collapsed = false;
+    if (size >= static_cast<off_t>(2 * kHuge)) {
+        // A 2 MiB-aligned address for a 2 MiB-aligned part of the file.
+        void* room = ::mmap(nullptr, 2 * kHuge, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (room != MAP_FAILED) {
+            const uintptr_t at = (reinterpret_cast<uintptr_t>(room) + kHuge - 1) & ~(kHuge - 1);
+            void* code = ::mmap(reinterpret_cast<void*>(at), kHuge, PROT_READ | PROT_EXEC,
+                                MAP_PRIVATE | MAP_FIXED, fd, 0);
+            collapsed = code != MAP_FAILED && ::madvise(code, kHuge, 25 /* collapse */) == 0;
+            ::munmap(room, 2 * kHuge);
+        }
+    }
+    ::close(fd);
+    return collapsed;
+#else
+    return false;
+#endif
+}
+
+// Kilobytes of the process's code mappings of its own program file that are
+// huge pages.
+long hugeCodeKilobytes(pid_t pid) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    long total = 0;
+    bool code = false;
+    for (std::string line; std::getline(smaps, line);) {
+        uintptr_t from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &from, &to, perms) == 3) {
+            code = std::string(perms) == "r-xp" && line.find("vframe_sim") != std::string::npos;
+            continue;
+        }
+        long kb = 0;
+        if (code && std::sscanf(line.c_str(), "FilePmdMapped: %ld kB", &kb) == 1)
+            total += kb;
+    }
+    return total;
+}
+
 }  // namespace
+
+TEST_F(FrameSimTest, ItsCodeRunsFromHugePagesOfItsOwnFile) {
+    if (!kernelCollapsesCode())
+        GTEST_SKIP() << "this kernel collapses no file pages into huge pages";
+    FrameSim sim(mDisk, {});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor(kStarted, 0, framesim::kStartUpMs)) << sim.out();
+    // Every whole 2 MiB span of its code but the last part.
+    EXPECT_GE(hugeCodeKilobytes(sim.pid()), 2048) << sim.out();
+}
 
 TEST_F(FrameSimTest, StartsWithoutArgumentAndKeepsRunning) {
     FrameSim sim(mDisk, {});
