@@ -117,13 +117,27 @@ void complexWipeSource(int meMode, int g, int& wipe, int& ramp) {
     }
 }
 
+namespace {
+
+// The shape complex wipe generator g takes and the main ramp it follows;
+// null for no generator.
+const HalWipeShape* generatorShape(const HalTransitionState& t, int g, int& rampId) {
+    if (g < 0 || g > 3)
+        return nullptr;
+    int wipe = 0;
+    complexWipeSource(t.meMode, g, wipe, rampId);
+    return &t.complexWipes[wipe];
+}
+
+}  // namespace
+
 void complexWipe(const HalTransitionState& t, int g, unsigned short aspect, float frameRate,
                  float& accumulator, CWipeServices& w) {
-    if (g < 0 || g > 3)
+    int rampId = 0;
+    const HalWipeShape* shape = generatorShape(t, g, rampId);
+    if (!shape)
         return;
-    int wipe = 0, rampId = 0;
-    complexWipeSource(t.meMode, g, wipe, rampId);
-    const HalWipeShape& c = t.complexWipes[wipe];
+    const HalWipeShape& c = *shape;
     const HalMainRamp& ramp = t.ramps[rampId];
     const HalTransWipe& T = t.transWipes[rampId][ramp.type == 2 ? 1 : 0];
     static const int kRunsGenerator[4] = {1, 2, 5, 6};
@@ -158,11 +172,11 @@ void complexWipe(const HalTransitionState& t, int g, unsigned short aspect, floa
 
 void complexWipeRun(const HalTransitionState& t, int g, unsigned short aspect, float frameRate,
                     float& accumulator, CWipeServices& w) {
-    if (g < 0 || g > 3)
+    int rampId = 0;
+    const HalWipeShape* shape = generatorShape(t, g, rampId);
+    if (!shape)
         return;
-    int wipe = 0, rampId = 0;
-    complexWipeSource(t.meMode, g, wipe, rampId);
-    const HalWipeShape& c = t.complexWipes[wipe];
+    const HalWipeShape& c = *shape;
     if (c.rotationOn && c.rotationMode == 1) {
         complexWipe(t, g, aspect, frameRate, accumulator, w);
         return;
