@@ -173,17 +173,14 @@ void complexWipe(const HalTransitionState& t, int g, unsigned short aspect, floa
 void complexWipeRun(const HalTransitionState& t, int g, unsigned short aspect, float frameRate,
                     float& accumulator, CWipeServices& w) {
     int rampId = 0;
-    const HalWipeShape* shape = generatorShape(t, g, rampId);
-    if (!shape)
-        return;
-    const HalWipeShape& c = *shape;
-    if (c.rotationOn && c.rotationMode == 1) {
+    if (const HalWipeShape* c = generatorShape(t, g, rampId); c && c->rotationOn &&
+                                                              c->rotationMode == 1) {
         complexWipe(t, g, aspect, frameRate, accumulator, w);
-        return;
+    } else if (c) {
+        ModAxis hx, vx;
+        axesOf(*c, hx, vx);
+        w.stepModulation(g, hx.lock, vx.lock);
     }
-    ModAxis hx, vx;
-    axesOf(c, hx, vx);
-    w.stepModulation(g, hx.lock, vx.lock);
 }
 
 int sourcePattern(int source, const int (&complex)[4], const HalKeyerWipes& k) {

@@ -64,6 +64,13 @@ unsigned long wipeOf(eLogicalMEId me, int g) {
     return CDeviceID(me, static_cast<WipeGenIDType>(g), static_cast<eEMemLevel>(0)).getID();
 }
 
+// A complex wipe's rotation on, in `mode`, with that mode's value.
+void rotate(CCPLSuiteRouter& r, unsigned long wipe, short mode, PIDType value, float v) {
+    set(r, kSuite1, kPIDWipeRotationOn, wipe, true, kCplBool);
+    set(r, kSuite1, kPIDWipeRotationMode, wipe, mode, kCplState);
+    set(r, kSuite1, value, wipe, v, kCplFloat);
+}
+
 // The inputs, one each kStep fields from field kStep on, on suite 1's M/Es
 // (every other M/E stays at rest throughout).
 struct Input {
@@ -101,17 +108,11 @@ const Input kInputs[] = {
      }},
     {"a complex wipe's running rotation",
      [](CCPLSuiteRouter& r, CHalCalc&) {
-         const unsigned long w = wipeOf(kLogicalME1, 1);
-         set(r, kSuite1, kPIDWipeRotationOn, w, true, kCplBool);
-         set(r, kSuite1, kPIDWipeRotationMode, w, static_cast<short>(1), kCplState);
-         set(r, kSuite1, kPIDWipeRotationSpeed, w, 7.5f, kCplFloat);
+         rotate(r, wipeOf(kLogicalME1, 1), 1, kPIDWipeRotationSpeed, 7.5f);
      }},
     {"a complex wipe's fixed rotation",
      [](CCPLSuiteRouter& r, CHalCalc&) {
-         const unsigned long w = wipeOf(kLogicalME2, 0);
-         set(r, kSuite1, kPIDWipeRotationOn, w, true, kCplBool);
-         set(r, kSuite1, kPIDWipeRotationMode, w, static_cast<short>(0), kCplState);
-         set(r, kSuite1, kPIDWipeRotationAngle, w, 0.25f, kCplFloat);
+         rotate(r, wipeOf(kLogicalME2, 0), 0, kPIDWipeRotationAngle, 0.25f);
      }},
     {"a transition's type",
      [](CCPLSuiteRouter& r, CHalCalc&) {
