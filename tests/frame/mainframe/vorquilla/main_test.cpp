@@ -42,6 +42,11 @@ std::string readFile(const fs::path& p) {
     return ss.str();
 }
 
+// Older headers do not name it.
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
+
 // Whether this kernel collapses a program file's code into huge pages on
 // asking: tried on a private mapping of the simulator's own file.
 bool kernelCollapsesCode() {
@@ -59,7 +64,7 @@ bool kernelCollapsesCode() {
             const uintptr_t at = (reinterpret_cast<uintptr_t>(room) + kHuge - 1) & ~(kHuge - 1);
             void* code = ::mmap(reinterpret_cast<void*>(at), kHuge, PROT_READ | PROT_EXEC,
                                 MAP_PRIVATE | MAP_FIXED, fd, 0);
-            collapsed = code != MAP_FAILED && ::madvise(code, kHuge, 25 /* collapse */) == 0;
+            collapsed = code != MAP_FAILED && ::madvise(code, kHuge, MADV_COLLAPSE) == 0;
             ::munmap(room, 2 * kHuge);
         }
     }
@@ -98,7 +103,7 @@ TEST_F(FrameSimTest, ItsCodeRunsFromHugePagesOfItsOwnFile) {
     FrameSim sim(mDisk, {});
     ASSERT_TRUE(sim.started());
     ASSERT_TRUE(sim.waitFor(kStarted, 0, framesim::kStartUpMs)) << sim.out();
-    // Every whole 2 MiB span of its code but the last part.
+    // At least one whole 2 MiB span of its code.
     EXPECT_GE(hugeCodeKilobytes(sim.pid()), 2048) << sim.out();
 }
 
