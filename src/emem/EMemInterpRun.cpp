@@ -345,6 +345,8 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
         !std::equal(s->mRiders.begin(), s->mRiders.end(), mRiders.begin(), mRiders.end()) ||
         !storagesStand(s->mStorages, s->mAllEdits, allEdits))
         return false;
+    // A value to put back is cold: its lines are asked for as it is found
+    // and arrive while the states are still being compared.
     plans.mFixups.clear();
     for (size_t i = 0; i < n; ++i) {
         const CState& need = s->mStates[i];
@@ -366,6 +368,7 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
             default:
                 if (need.mKind == CState::kFixed) {
                     plans.mFixups.push_back(static_cast<uint32_t>(i));
+                    prefetchValue(mOps[i]);
                     continue;
                 }
                 return false;
@@ -374,8 +377,10 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
             case CState::kFixed:
                 // Put where the plan asks by its own walk: a step, a
                 // float left out, which nothing of the plan counts.
-                if (bits != need.mBits)
+                if (bits != need.mBits) {
                     plans.mFixups.push_back(static_cast<uint32_t>(i));
+                    prefetchValue(mOps[i]);
+                }
                 break;
             case CState::kTold:
                 if (bits != need.mBits)

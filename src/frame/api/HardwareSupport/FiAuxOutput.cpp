@@ -117,6 +117,7 @@ void CFiAuxOutput::setDefaults(int) {
     for (const DefaultRun& run : kImageDefaults)
         for (unsigned at = run.first; at <= run.last; at += 2)
             mImage.put16(at, run.value);
+    sDefaults.fetch_add(1, std::memory_order_release);
 }
 
 void CFiAuxOutput::enableUpdates(bool on) {

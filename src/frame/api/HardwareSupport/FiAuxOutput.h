@@ -3,6 +3,7 @@
 // Without a register base nothing reaches the FPGA.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
@@ -54,6 +55,9 @@ public:
     // The control registers, the delay of the stored reference and the
     // default image; the argument is not used.
     void setDefaults(int refType);
+    // How many default images any output board's FPGAs took: a keeper of
+    // words in them writes them again after one.
+    static uint32_t defaultsCount() { return sDefaults.load(std::memory_order_acquire); }
     void enableUpdates(bool on);
     void setVideoReference(const VidSyncStatus_tag& status);
     void setTimeZone(uint16_t delay);
@@ -67,6 +71,7 @@ public:
     const CImageWords& image() const { return mImage; }
 
 private:
+    static inline std::atomic<uint32_t> sDefaults{0};
     CFiAuxOutput(int board, int selector) : mBoard(board), mSelector(selector) {}
     uint16_t reg(unsigned at) const { return mpRegBase ? mpRegBase[at / 2] : 0; }
     void setReg(unsigned at, uint16_t v) {

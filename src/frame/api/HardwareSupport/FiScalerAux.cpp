@@ -183,6 +183,7 @@ void CFiScalerAux::setDefaults() {
             putRatio(ch, at, 0x40000);
         mImage.put16(r + 0x2C, 0x0002);
     }
+    sDefaults.fetch_add(1, std::memory_order_release);
 }
 
 void CFiScalerAux::setDefaults(int refType) {

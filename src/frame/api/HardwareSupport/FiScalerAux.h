@@ -4,6 +4,7 @@
 // address nothing is programmed and no channel has video.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -70,6 +71,9 @@ public:
     void enableUpdates(bool on);
     // The default image only.
     void setDefaults();
+    // How many default images any board's scaler FPGA took: a keeper of
+    // words in them writes them again after one.
+    static uint32_t defaultsCount() { return sDefaults.load(std::memory_order_acquire); }
     // With a register address: the reference of that line standard (no
     // frame video mode), the default image, then the resets.
     void setDefaults(int refType);
@@ -106,6 +110,7 @@ public:
     uint32_t ratio(int channel, unsigned at) const;
 
 private:
+    static inline std::atomic<uint32_t> sDefaults{0};
     explicit CFiScalerAux(int board) : mBoard(board), mSyncGen(board) {}
     void pulseReset(uint16_t bits);
     static unsigned record(int channel) {

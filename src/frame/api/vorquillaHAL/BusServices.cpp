@@ -346,6 +346,10 @@ eScalerModeID CBusServices::appliedScalerMode(int scaler) const {
     return validScaler(scaler) ? tables().modes[scaler] : kScalerModeDirect;
 }
 
+uint32_t CBusServices::imageDefaults() {
+    return CFiAuxOutput::defaultsCount() + CFiScalerAux::defaultsCount();
+}
+
 bool CBusServices::getScalerBypass(int scaler) const {
     return validScaler(scaler) && tables().bypass[scaler];
 }

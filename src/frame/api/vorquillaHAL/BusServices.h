@@ -86,6 +86,9 @@ public:
     bool getScalerBypass(int scaler) const;
     // The mode last applied, whether or not the scaler's FPGA is open.
     eScalerModeID appliedScalerMode(int scaler) const;
+    // Moves with every default image an aux or scaler FPGA takes (a board
+    // put in): words kept in them are to be written again.
+    static uint32_t imageDefaults();
 
     static uint16_t convertToLineRate(eScalerControl control, int frameVideoMode);
     static eScalerControl convertFromLineRate(int code);

@@ -701,10 +701,41 @@ void CHalCalc::halCalcRGBColorCorrection(ePhysicalMEId me, const HalBkgdReading&
 }
 
 void CHalCalc::halCalcSafeTitle() {
+    static_assert(std::is_trivially_copyable_v<CBusServices::SafeTitleParams>);
+    static const CBusServices::SafeTitleParams kFresh{};
     const eScalerControl f = getInternalScalerFormat(static_cast<SuiteIDType>(0));
-    CBusServices::SafeTitleParams p;
+    const uint32_t images = CBusServices::imageDefaults();
+    mSafeTitlesKept = 0;
     for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
-        if (mpResources->outputSafeTitle(o, p))
+        CBusServices::SafeTitleParams p;
+        // Copied bytes and all, so an unchanged reading compares equal.
+        std::memcpy(&p, &kFresh, sizeof p);
+        const bool on = mpResources->outputSafeTitle(o, p);
+        // A scaler in set-def mode scales by its own format, into its other
+        // column; in a match mode the draw clears that column.
+        int mode = 0;
+        int control = static_cast<int>(f);
+        if (o >= CBusServices::kFirstScalerOutput) {
+            const int scaler = o - CBusServices::kFirstScalerOutput;
+            mode = static_cast<int>(mBusServices.appliedScalerMode(scaler));
+            if (mode == kScalerModeSetDef)
+                control = static_cast<int>(mBusServices.getSetDefScalerFormat(scaler));
+        }
+        KeptSafeTitle& kept = mKeptSafeTitle[o - 1];
+        if (kept.valid && kept.on == on && kept.mode == mode && kept.control == control &&
+            kept.generation == mPassGeneration && kept.images == images &&
+            std::memcmp(&kept.reading, &p, sizeof p) == 0) {
+            ++mSafeTitlesKept;
+            continue;
+        }
+        kept.valid = true;
+        kept.on = on;
+        kept.mode = mode;
+        kept.control = control;
+        kept.generation = mPassGeneration;
+        kept.images = images;
+        std::memcpy(&kept.reading, &p, sizeof p);
+        if (on)
             mBusServices.safeTitleDraw(o, p, f);
         else
             mBusServices.safeTitleOff(o);
@@ -714,6 +745,7 @@ void CHalCalc::halCalcSafeTitle() {
 void CHalCalc::halCalcOutputVideoProc() {
     static_assert(std::is_trivially_copyable_v<HalKeyerVideoProc>);
     static const HalKeyerVideoProc kFresh{};
+    const uint32_t images = CBusServices::imageDefaults();
     mOutputsKept = 0;
     for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
         HalKeyerVideoProc& v = mOutputAdjust;
@@ -728,7 +760,8 @@ void CHalCalc::halCalcOutputVideoProc() {
                 : 0;
         KeptOutput& kept = mKeptOutput[o - 1];
         if (kept.valid && kept.adjusted == adjusted && kept.mode == mode &&
-            kept.generation == mPassGeneration && std::memcmp(&kept.reading, &v, sizeof v) == 0) {
+            kept.generation == mPassGeneration && kept.images == images &&
+            std::memcmp(&kept.reading, &v, sizeof v) == 0) {
             ++mOutputsKept;
             continue;
         }
@@ -736,6 +769,7 @@ void CHalCalc::halCalcOutputVideoProc() {
         kept.adjusted = adjusted;
         kept.mode = mode;
         kept.generation = mPassGeneration;
+        kept.images = images;
         std::memcpy(&kept.reading, &v, sizeof v);
         if (!adjusted) {
             mBusServices.setRGBControlBypass(o, true);

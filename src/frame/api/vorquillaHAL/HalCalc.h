@@ -145,6 +145,8 @@ public:
     // outputs it kept the words of.
     int bkgdsWritten() const { return mBkgdsWritten; }
     int outputsKept() const { return mOutputsKept; }
+    // How many outputs the last pass kept the safe title words of.
+    int safeTitlesKept() const { return mSafeTitlesKept; }
     eVideoFrameRate getFrameRate() const { return mFrameRate.load(); }
 
     // The two scratch mattes of the colorimetry the pass started with.
@@ -281,10 +283,25 @@ private:
         bool adjusted = false;
         int mode = 0;
         unsigned generation = 0;
+        uint32_t images = 0;
         HalKeyerVideoProc reading;
     };
     KeptOutput mKeptOutput[CBusServices::kNumOutputs];
     int mOutputsKept = 0;
+    // An output's safe title words as last drawn: its reading (none: off),
+    // the format they were scaled by and the scaler mode that chose their
+    // column.
+    struct KeptSafeTitle {
+        bool valid = false;
+        bool on = false;
+        int mode = 0;
+        int control = 0;
+        unsigned generation = 0;
+        uint32_t images = 0;
+        CBusServices::SafeTitleParams reading;
+    };
+    KeptSafeTitle mKeptSafeTitle[CBusServices::kNumOutputs];
+    int mSafeTitlesKept = 0;
     haltrans::KeptOutputs mKeptOutputs[kNumPhysicalMEIds];
 
     // Both colorimetries are kept; a new reference switches which pair the

@@ -381,6 +381,24 @@ struct OutputResources : FakeResources {
         }
         return true;
     }
+    std::map<unsigned short, CBusServices::SafeTitleParams> titles;
+    bool outputSafeTitle(unsigned short o, CBusServices::SafeTitleParams& t) override {
+        const auto it = titles.find(o);
+        if (it == titles.end())
+            return false;
+        // What the frame's reading fills.
+        const CBusServices::SafeTitleParams& a = it->second;
+        t.safeTitleOn = a.safeTitleOn;
+        t.centerCrossOn = a.centerCrossOn;
+        t.safe4x3TitleOn = a.safe4x3TitleOn;
+        t.centerCrossH = a.centerCrossH;
+        t.centerCrossV = a.centerCrossV;
+        t.safeAreaLeft = a.safeAreaLeft;
+        t.safeAreaRight = a.safeAreaRight;
+        t.safeAreaTop = a.safeAreaTop;
+        t.safeAreaBottom = a.safeAreaBottom;
+        return true;
+    }
 };
 
 void makeOutputImages() {
@@ -393,6 +411,16 @@ void makeOutputImages() {
         if (!CFPGA_IOServices::imageGet(("ScalerAuxIO_" + std::to_string(b)).c_str()))
             CFiScalerAux::createImage(b);
     testing::internal::GetCapturedStdout();
+}
+
+// A board put in: its scaler FPGA takes its default image (words zeroed).
+void putScalerBoardIn(unsigned short output) {
+    int board = 0, channel = 0;
+    ASSERT_TRUE(CFiScalerAux::getAuxSelectors(output, board, channel));
+    std::vector<uint16_t> registers(0x800, 0);
+    CFiScalerAux::instance(board)->open(registers.data());
+    CFiScalerAux::instance(board)->setDefaults();
+    CFiScalerAux::instance(board)->close();
 }
 
 }  // namespace
@@ -468,9 +496,94 @@ TEST(HalCalc, AnUnchangedOutputKeepsItsWordsAndEveryChangeWritesThem) {
     // A new reference writes every output again.
     pass(calc);
     EXPECT_EQ(calc.outputsKept(), all);
+    // So does a default image.
+    putScalerBoardIn(70);
+    pass(calc);
+    EXPECT_EQ(calc.outputsKept(), 0);
+    EXPECT_EQ(bus.reg(70, B::kRowYCbCrGain), 1536);
     calc.setVideoReference(status(0x400));
     pass(calc);
     EXPECT_EQ(calc.outputsKept(), 0);
+}
+
+// An output whose safe title reads as the field before keeps its words; a
+// change of the reading, of its presence, of its scaler's mode or set-def
+// format, or of the reference draws them again.
+TEST(HalCalc, AnUnchangedSafeTitleKeepsItsWordsAndEveryChangeDrawsThem) {
+    makeOutputImages();
+    auto* res = new OutputResources();
+    CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
+    CBusServices& bus = calc.busServices();
+    using B = CBusServices;
+    using Params = B::SafeTitleParams;
+    const int all = B::kNumOutputs;
+    const int scaler = 70 - B::kFirstScalerOutput;
+    for (unsigned short o : {3, 70}) {
+        Params& t = res->titles[o];
+        t.safeTitleOn = true;
+        t.safeAreaLeft = -0.5f;
+        t.safeAreaRight = 1.0f;
+    }
+    pass(calc);
+    pass(calc);
+    EXPECT_EQ(calc.safeTitlesKept(), all);
+    EXPECT_EQ(bus.reg(3, B::kRowOverlay), 1);
+    struct Case {
+        const char* name;
+        unsigned short output;
+        std::function<void(Params&)> change;
+        unsigned row;
+    };
+    const std::vector<Case> cases = {
+        {"safe area", 3, [](Params& t) { t.safeAreaRight = 0.5f; }, B::kRowSafeRight},
+        {"centre cross on", 3, [](Params& t) { t.centerCrossOn = true; }, B::kRowOverlay},
+        {"4x3 title on", 70, [](Params& t) { t.safe4x3TitleOn = true; }, B::kRowOverlay},
+        {"centre cross place", 70, [](Params& t) { t.centerCrossH = 0.25f; }, B::kRowCrossH},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const uint16_t before = bus.reg(t.output, t.row);
+        t.change(res->titles[t.output]);
+        pass(calc);
+        EXPECT_EQ(calc.safeTitlesKept(), all - 1);
+        EXPECT_NE(bus.reg(t.output, t.row), before);
+        pass(calc);
+        EXPECT_EQ(calc.safeTitlesKept(), all);
+    }
+    // The reading gone: the overlay off.
+    res->titles.erase(3);
+    pass(calc);
+    EXPECT_EQ(calc.safeTitlesKept(), all - 1);
+    EXPECT_EQ(bus.reg(3, B::kRowOverlay), 0);
+    // A set-def format counts only in set-def mode, where the words go to
+    // the other column scaled by it.
+    bus.setSetDefScalerFormat(scaler, kScalerControl720p);
+    pass(calc);
+    EXPECT_EQ(calc.safeTitlesKept(), all);
+    bus.updateScalerMode(scaler, kScalerModeSetDef);
+    pass(calc);
+    EXPECT_EQ(calc.safeTitlesKept(), all - 1);
+    EXPECT_EQ(bus.reg(70, B::kRowSafeRight), 1280);
+    bus.setSetDefScalerFormat(scaler, kScalerControl1080i);
+    pass(calc);
+    EXPECT_EQ(calc.safeTitlesKept(), all - 1);
+    EXPECT_EQ(bus.reg(70, B::kRowSafeRight), 1920);
+    bus.updateScalerMode(scaler, kScalerModeDirect);
+    pass(calc);
+    pass(calc);
+    EXPECT_EQ(calc.safeTitlesKept(), all);
+    // A board put in zeroes its words: every output is drawn again.
+    const uint16_t overlay = bus.reg(70, B::kRowOverlay);
+    ASSERT_NE(overlay, 0);
+    putScalerBoardIn(70);
+    EXPECT_EQ(bus.reg(70, B::kRowOverlay), 0);
+    pass(calc);
+    EXPECT_EQ(calc.safeTitlesKept(), 0);
+    EXPECT_EQ(bus.reg(70, B::kRowOverlay), overlay);
+    // So does a new reference.
+    calc.setVideoReference(status(0x400));
+    pass(calc);
+    EXPECT_EQ(calc.safeTitlesKept(), 0);
 }
 
 }  // namespace hal_calc_test
