@@ -701,7 +701,6 @@ void CHalCalc::halCalcRGBColorCorrection(ePhysicalMEId me, const HalBkgdReading&
 }
 
 void CHalCalc::halCalcSafeTitle() {
-    static_assert(std::is_trivially_copyable_v<CBusServices::SafeTitleParams>);
     static const CBusServices::SafeTitleParams kFresh{};
     const eScalerControl f = getInternalScalerFormat(static_cast<SuiteIDType>(0));
     const uint32_t images = CBusServices::imageDefaults();
@@ -721,20 +720,10 @@ void CHalCalc::halCalcSafeTitle() {
             if (mode == kScalerModeSetDef)
                 control = static_cast<int>(mBusServices.getSetDefScalerFormat(scaler));
         }
-        KeptSafeTitle& kept = mKeptSafeTitle[o - 1];
-        if (kept.valid && kept.on == on && kept.mode == mode && kept.control == control &&
-            kept.generation == mPassGeneration && kept.images == images &&
-            std::memcmp(&kept.reading, &p, sizeof p) == 0) {
+        if (mKeptSafeTitle[o - 1].stands({on, mode, control, mPassGeneration, images}, p)) {
             ++mSafeTitlesKept;
             continue;
         }
-        kept.valid = true;
-        kept.on = on;
-        kept.mode = mode;
-        kept.control = control;
-        kept.generation = mPassGeneration;
-        kept.images = images;
-        std::memcpy(&kept.reading, &p, sizeof p);
         if (on)
             mBusServices.safeTitleDraw(o, p, f);
         else
@@ -743,7 +732,6 @@ void CHalCalc::halCalcSafeTitle() {
 }
 
 void CHalCalc::halCalcOutputVideoProc() {
-    static_assert(std::is_trivially_copyable_v<HalKeyerVideoProc>);
     static const HalKeyerVideoProc kFresh{};
     const uint32_t images = CBusServices::imageDefaults();
     mOutputsKept = 0;
@@ -758,19 +746,10 @@ void CHalCalc::halCalcOutputVideoProc() {
             o >= CBusServices::kFirstScalerOutput
                 ? static_cast<int>(mBusServices.appliedScalerMode(o - CBusServices::kFirstScalerOutput))
                 : 0;
-        KeptOutput& kept = mKeptOutput[o - 1];
-        if (kept.valid && kept.adjusted == adjusted && kept.mode == mode &&
-            kept.generation == mPassGeneration && kept.images == images &&
-            std::memcmp(&kept.reading, &v, sizeof v) == 0) {
+        if (mKeptOutput[o - 1].stands({adjusted, mode, 0, mPassGeneration, images}, v)) {
             ++mOutputsKept;
             continue;
         }
-        kept.valid = true;
-        kept.adjusted = adjusted;
-        kept.mode = mode;
-        kept.generation = mPassGeneration;
-        kept.images = images;
-        std::memcpy(&kept.reading, &v, sizeof v);
         if (!adjusted) {
             mBusServices.setRGBControlBypass(o, true);
             mBusServices.setVideoProcOff(o);

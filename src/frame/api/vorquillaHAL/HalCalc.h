@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/BusServices.h"
@@ -276,31 +278,38 @@ private:
     };
     KeptBkgd mKeptBkgd[kNumPhysicalMEIds][kNumBkgds];
     int mBkgdsWritten = 0;
-    // An output's words as last calculated: its adjustment's reading (none:
-    // off) and the scaler mode that chose its column.
-    struct KeptOutput {
-        bool valid = false;
-        bool adjusted = false;
-        int mode = 0;
-        unsigned generation = 0;
-        uint32_t images = 0;
-        HalKeyerVideoProc reading;
-    };
-    KeptOutput mKeptOutput[CBusServices::kNumOutputs];
-    int mOutputsKept = 0;
-    // An output's safe title words as last drawn: its reading (none: off),
-    // the format they were scaled by and the scaler mode that chose their
-    // column.
-    struct KeptSafeTitle {
-        bool valid = false;
-        bool on = false;
+    // What an output's words were last made from: a reading (bytes; none
+    // present: off), the scaler mode that chose their column, the format
+    // they were scaled by, the pass generation and the images' count of
+    // default images.
+    struct OutputWordsKey {
+        bool present = false;
         int mode = 0;
         int control = 0;
         unsigned generation = 0;
         uint32_t images = 0;
-        CBusServices::SafeTitleParams reading;
+        bool operator==(const OutputWordsKey&) const = default;
     };
-    KeptSafeTitle mKeptSafeTitle[CBusServices::kNumOutputs];
+    template <class Reading>
+    struct KeptOutputWords {
+        static_assert(std::is_trivially_copyable_v<Reading>);
+        bool valid = false;
+        OutputWordsKey key;
+        Reading reading;
+        // True when the words stand as made from k and r; otherwise they
+        // are to be made again, and k and r are what they are made from.
+        bool stands(const OutputWordsKey& k, const Reading& r) {
+            if (valid && key == k && std::memcmp(&reading, &r, sizeof r) == 0)
+                return true;
+            valid = true;
+            key = k;
+            std::memcpy(&reading, &r, sizeof r);
+            return false;
+        }
+    };
+    KeptOutputWords<HalKeyerVideoProc> mKeptOutput[CBusServices::kNumOutputs];
+    int mOutputsKept = 0;
+    KeptOutputWords<CBusServices::SafeTitleParams> mKeptSafeTitle[CBusServices::kNumOutputs];
     int mSafeTitlesKept = 0;
     haltrans::KeptOutputs mKeptOutputs[kNumPhysicalMEIds];
 
