@@ -20,6 +20,8 @@ constexpr int kNumKeyersPerME = 6;
 constexpr int kNumBkgdsPerME = 6;
 // An M/E's partitions, primary and secondary.
 constexpr int kNumPartitionsPerME = 2;
+// An M/E's complex wipe generators.
+constexpr int kNumComplexWipesPerME = 4;
 // A suite's background generators.
 constexpr int kNumBkgdGens = 2;
 // A suite's control surfaces.

@@ -153,7 +153,7 @@ bool writeAddress(bool (CVorquillaNVConfigurationStorage::*set)(unsigned, Config
 // As the whole status answers it (present, configured, this board), without
 // the rest of it: the field-rate task asks every slot every field.
 bool boardConfigured(eSlotID slot, unsigned short id) {
-    if (slot < 0 || slot > 24)
+    if (slot < 0 || slot >= kNumBoardSlots)
         return false;
     if (slot != 0 &&
         !ControllerBoardMiscStatus::boardIsPresentInSlot(CVorquillaChassis::slotIDtoPhysicalSlot(slot)))
@@ -426,7 +426,7 @@ bool CChassisInfoServices::getPowerSupplyStatus(unsigned short supply,
 
 bool CChassisInfoServices::getBoardStatus(eSlotID slot, BoardStatusInformationType& info) {
     info = BoardStatusInformationType();
-    if (slot < 0 || slot > 24)
+    if (slot < 0 || slot >= kNumBoardSlots)
         return false;
     if (slot == 0) {
         info.present = true;
@@ -482,7 +482,7 @@ bool CChassisInfoServices::isMVConfigured(ePhysicalMEId) {
 }
 
 void CChassisInfoServices::resetSlot(eSlotID slot) {
-    if (slot < 0 || slot > 24)
+    if (slot < 0 || slot >= kNumBoardSlots)
         return;
     if (CVirtualChassis* chassis = CVirtualChassis::getFrameChassis())
         chassis->visitSlotAssignment(slot, [](CVirtualBoard* board) {

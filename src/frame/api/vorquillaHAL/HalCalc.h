@@ -96,7 +96,7 @@ class CHalCalc {
 public:
     static constexpr int kNumKeyers = kNumKeyersPerME;
     static constexpr int kNumBkgds = kNumBkgdsPerME;
-    static constexpr int kNumComplexWipes = 4;
+    static constexpr int kNumComplexWipes = kNumComplexWipesPerME;
 
     // Board state of a physical M/E slot.
     enum eBoardState : int { kNoBoard = 0, kMEBoard = 1, kIOXBoard = 2, kEDPMBoard = 3 };

@@ -122,7 +122,7 @@ namespace {
 // The shape complex wipe generator g takes and the main ramp it follows;
 // null for no generator.
 const HalWipeShape* generatorShape(const HalTransitionState& t, int g, int& rampId) {
-    if (g < 0 || g > 3)
+    if (g < 0 || g >= kNumComplexWipesPerME)
         return nullptr;
     int wipe = 0;
     complexWipeSource(t.meMode, g, wipe, rampId);

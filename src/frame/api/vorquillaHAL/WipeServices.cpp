@@ -155,7 +155,7 @@ int CWipeServices::patternSelect(int source) {
 // ---- lanes and blocks --------------------------------------------------------
 
 CWipeServices::Lane CWipeServices::meLane(int gen) const {
-    if (gen < 0 || gen > 3 || !mMixerWipe.base)
+    if (gen < 0 || gen >= kNumComplexWipesPerME || !mMixerWipe.base)
         return {};
     return {&mMixerWipe, 2u * static_cast<unsigned>(gen)};
 }
@@ -521,8 +521,7 @@ void CWipeServices::stepPhases(Lane lane, uint32_t& xPhase, uint32_t& yPhase, bo
 }
 
 void CWipeServices::stepModulation(int gen, bool holdY, bool holdX) {
-    if (gen < 0 || gen > 3)
-        return;
+    // No lane for a generator out of range.
     const Lane lane = meLane(gen);
     if (lane)
         stepPhases(lane, mMEXPhase[gen], mMEYPhase[gen], holdY, holdX);
@@ -540,7 +539,7 @@ void CWipeServices::stepModulation(int keyer, int keyerGen, bool holdY, bool hol
 void CWipeServices::setModulation(int gen, bool holdY, float amplitudeY, float frequencyY,
                                   int waveY, bool holdX, float amplitudeX, float frequencyX,
                                   int waveX) {
-    if (gen < 0 || gen > 3)
+    if (gen < 0 || gen >= kNumComplexWipesPerME)
         return;
     modulate(meLane(gen), mMEXPhase[gen], mMEYPhase[gen], holdY, amplitudeY, frequencyY, waveY,
              holdX, amplitudeX, frequencyX, waveX);
@@ -557,7 +556,7 @@ void CWipeServices::setModulation(int keyer, int keyerGen, bool holdY, float amp
 }
 
 void CWipeServices::restartModulation() {
-    for (int g = 0; g < 4; ++g)
+    for (int g = 0; g < kNumComplexWipesPerME; ++g)
         mMEXPhase[g] = mMEYPhase[g] = 0;
     for (int k = 0; k < kNumKeyersPerME; ++k)
         for (int g = 0; g < 2; ++g)

@@ -266,6 +266,6 @@ private:
     bool mShapeKept[kNumShapeLanes] = {};
     unsigned mShapesGeneration = 0;
     // Modulation phases carried from field to field.
-    uint32_t mMEXPhase[4] = {}, mMEYPhase[4] = {};
+    uint32_t mMEXPhase[kNumComplexWipesPerME] = {}, mMEYPhase[kNumComplexWipesPerME] = {};
     uint32_t mKeyerXPhase[kNumKeyersPerME][2] = {}, mKeyerYPhase[kNumKeyersPerME][2] = {};
 };
