@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/cpi/Boolean.h"
+#include "api/cpi/FrameChangeFlags.h"
 #include "api/cpi/VectorQuat.h"
 
 // Construction value of a range field: 0 for numbers, false, empty text, and
@@ -69,7 +70,14 @@ public:
     CDualParam& operator=(const CDualParam&) = default;
     ~CDualParam() override = default;
 
-    void set2Selected(bool b) { m2Selected = b; }
+    // The range a reading scales by: a switch is a change the field's
+    // readers see, as a store is.
+    void set2Selected(bool b) {
+        if (m2Selected == b)
+            return;
+        m2Selected = b;
+        CFrameChangeFlags::markAll();
+    }
     bool is2Selected() const override { return m2Selected; }
 
     T getMin() const { return m2Selected ? mMin2 : mMin1; }

@@ -66,3 +66,24 @@ TEST(CDualParam, SelectionPicksTheSet) {
 }
 
 }  // namespace dual_param_test
+
+namespace dual_param_test {
+
+// A reading scaled by the selected range moves with it: the field's readers
+// that leave their work out on a field with no store hear a switch, and
+// only a switch.
+TEST(CDualParam, ASwitchOfTheSelectedRangeIsAChangeTheFieldSees) {
+    constexpr EFrameChangeReader kReader = EFrameChangeReader::kHalMEPass;
+    CDualParam<float> r;
+    CFrameChangeFlags::take(kReader);
+    r.set2Selected(false);
+    EXPECT_FALSE(CFrameChangeFlags::take(kReader)) << "the range in force selected again";
+    r.set2Selected(true);
+    EXPECT_TRUE(CFrameChangeFlags::take(kReader));
+    r.set2Selected(true);
+    EXPECT_FALSE(CFrameChangeFlags::take(kReader));
+    r.set2Selected(false);
+    EXPECT_TRUE(CFrameChangeFlags::take(kReader));
+}
+
+}  // namespace dual_param_test

@@ -704,12 +704,9 @@ void CHalCalc::halCalcSafeTitle() {
     static const CBusServices::SafeTitleParams kFresh{};
     const eScalerControl f = getInternalScalerFormat(static_cast<SuiteIDType>(0));
     const uint32_t images = CBusServices::imageDefaults();
+    const bool unread = readingsStand();
     mSafeTitlesKept = 0;
     for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
-        CBusServices::SafeTitleParams p;
-        // Copied bytes and all, so an unchanged reading compares equal.
-        std::memcpy(&p, &kFresh, sizeof p);
-        const bool on = mpResources->outputSafeTitle(o, p);
         // A scaler in set-def mode scales by its own format, into its other
         // column; in a match mode the draw clears that column.
         int mode = 0;
@@ -720,7 +717,16 @@ void CHalCalc::halCalcSafeTitle() {
             if (mode == kScalerModeSetDef)
                 control = static_cast<int>(mBusServices.getSetDefScalerFormat(scaler));
         }
-        if (mKeptSafeTitle[o - 1].stands({on, mode, control, mPassGeneration, images}, p)) {
+        KeptOutputWords<CBusServices::SafeTitleParams>& kept = mKeptSafeTitle[o - 1];
+        if (unread && kept.standsUnread({false, mode, control, mPassGeneration, images})) {
+            ++mSafeTitlesKept;
+            continue;
+        }
+        CBusServices::SafeTitleParams p;
+        // Copied bytes and all, so an unchanged reading compares equal.
+        std::memcpy(&p, &kFresh, sizeof p);
+        const bool on = mpResources->outputSafeTitle(o, p);
+        if (kept.stands({on, mode, control, mPassGeneration, images}, p)) {
             ++mSafeTitlesKept;
             continue;
         }
@@ -734,19 +740,25 @@ void CHalCalc::halCalcSafeTitle() {
 void CHalCalc::halCalcOutputVideoProc() {
     static const HalKeyerVideoProc kFresh{};
     const uint32_t images = CBusServices::imageDefaults();
+    const bool unread = readingsStand();
     mOutputsKept = 0;
     for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
-        HalKeyerVideoProc& v = mOutputAdjust;
-        // Copied bytes and all, so an unchanged reading compares equal.
-        std::memcpy(&v, &kFresh, sizeof v);
-        const bool adjusted = mpResources->outputVideoAdjust(o, v);
         // An output's rows are written only here; its scaler's mode moves
         // them to another column.
         const int mode =
             o >= CBusServices::kFirstScalerOutput
                 ? static_cast<int>(mBusServices.appliedScalerMode(o - CBusServices::kFirstScalerOutput))
                 : 0;
-        if (mKeptOutput[o - 1].stands({adjusted, mode, 0, mPassGeneration, images}, v)) {
+        KeptOutputWords<HalKeyerVideoProc>& kept = mKeptOutput[o - 1];
+        if (unread && kept.standsUnread({false, mode, 0, mPassGeneration, images})) {
+            ++mOutputsKept;
+            continue;
+        }
+        HalKeyerVideoProc& v = mOutputAdjust;
+        // Copied bytes and all, so an unchanged reading compares equal.
+        std::memcpy(&v, &kFresh, sizeof v);
+        const bool adjusted = mpResources->outputVideoAdjust(o, v);
+        if (kept.stands({adjusted, mode, 0, mPassGeneration, images}, v)) {
             ++mOutputsKept;
             continue;
         }

@@ -185,8 +185,10 @@ public:
     CChassisInfoServices& chassisInfo() { return mChassisInfo; }
 
     // An M/E at rest (nothing it reads moved since a full pass found every
-    // part of it kept) runs only what moves on time. Off: every M/E's pass
-    // runs in full every field, for tests that compare the two.
+    // part of it kept) runs only what moves on time, and a field with no
+    // store reads no output's safe title or video processing again. Off:
+    // every M/E's pass runs in full and every output is read every field,
+    // for tests that compare the two.
     void setMEPassKept(bool on) { mMEPassKeptOn.store(on); }
     // How many M/E passes the last field left out, and since start.
     int mePassesKept() const { return mMEPassesKept; }
@@ -306,6 +308,12 @@ private:
             std::memcpy(&reading, &r, sizeof r);
             return false;
         }
+        // With nothing stored since the last reading, the reading (and its
+        // presence) stands: only the rest of the key is compared.
+        bool standsUnread(OutputWordsKey k) const {
+            k.present = key.present;
+            return valid && key == k;
+        }
     };
     KeptOutputWords<HalKeyerVideoProc> mKeptOutput[CBusServices::kNumOutputs];
     int mOutputsKept = 0;
@@ -390,6 +398,9 @@ private:
     std::atomic<bool> mMEPassKeptOn{false};
     // Taken once a field, before the first M/E: some parameter's value moved.
     bool mFieldChanged = true;
+    // Nothing stored since the last field's take: the outputs' readings
+    // (parameters, a dual one's range marks too) stand as last read.
+    bool readingsStand() const { return !mFieldChanged && mMEPassKeptOn.load(); }
     int mMEPassesKept = 0;
     unsigned long long mMEPassesKeptTotal = 0;
     unsigned long long mTransStatesKeptTotal = 0;

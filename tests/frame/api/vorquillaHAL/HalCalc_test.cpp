@@ -359,7 +359,9 @@ namespace {
 // Outputs whose adjustment a test sets; the others have none.
 struct OutputResources : FakeResources {
     std::map<unsigned short, HalKeyerVideoProc> adjust;
+    int adjustReads = 0;
     bool outputVideoAdjust(unsigned short o, HalKeyerVideoProc& v) override {
+        ++adjustReads;
         const auto it = adjust.find(o);
         if (it == adjust.end())
             return false;
@@ -382,7 +384,9 @@ struct OutputResources : FakeResources {
         return true;
     }
     std::map<unsigned short, CBusServices::SafeTitleParams> titles;
+    int titleReads = 0;
     bool outputSafeTitle(unsigned short o, CBusServices::SafeTitleParams& t) override {
+        ++titleReads;
         const auto it = titles.find(o);
         if (it == titles.end())
             return false;
@@ -584,6 +588,71 @@ TEST(HalCalc, AnUnchangedSafeTitleKeepsItsWordsAndEveryChangeDrawsThem) {
     calc.setVideoReference(status(0x400));
     pass(calc);
     EXPECT_EQ(calc.safeTitlesKept(), 0);
+}
+
+// Keeping on (the frame's own calculation), a field with no store since
+// the last reads no output's adjustment or safe title: the words stand as
+// last made. A store reads them all again; a scaler's mode, a default image
+// or a new reference draws what they move without one.
+TEST(HalCalc, AFieldWithNoStoreReadsNoOutputAndEveryOtherChangeStillDraws) {
+    makeOutputImages();
+    auto* res = new OutputResources();
+    CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
+    calc.setMEPassKept(true);
+    CBusServices& bus = calc.busServices();
+    using B = CBusServices;
+    const int all = B::kNumOutputs;
+    res->adjust[70].enable = true;
+    res->adjust[70].lumaGain = 1.5f;
+    res->titles[70].safeTitleOn = true;
+    res->titles[70].safeAreaRight = 1.0f;
+    auto field = [&](bool stored) {
+        if (stored)
+            CFrameChangeFlags::markAll();
+        res->adjustReads = res->titleReads = 0;
+        pass(calc);
+    };
+    field(true);
+    field(false);
+    EXPECT_EQ(res->adjustReads, 0);
+    EXPECT_EQ(res->titleReads, 0);
+    EXPECT_EQ(calc.outputsKept(), all);
+    EXPECT_EQ(calc.safeTitlesKept(), all);
+    EXPECT_EQ(bus.reg(70, B::kRowYCbCrGain), 1536);
+    // A reading moves only by a store: the store reads every output.
+    res->adjust[70].lumaGain = 1.25f;
+    res->titles[70].safeAreaRight = 0.5f;
+    const uint16_t right = bus.reg(70, B::kRowSafeRight);
+    field(true);
+    EXPECT_EQ(res->adjustReads, all);
+    EXPECT_EQ(res->titleReads, all);
+    EXPECT_EQ(bus.reg(70, B::kRowYCbCrGain), 1280);
+    EXPECT_NE(bus.reg(70, B::kRowSafeRight), right);
+    // The scaler's mode, no store: that output alone is read and drawn.
+    const int scaler = 70 - B::kFirstScalerOutput;
+    bus.updateScalerMode(scaler, kScalerModeSetDef);
+    field(false);
+    EXPECT_EQ(res->adjustReads, 1);
+    EXPECT_EQ(res->titleReads, 1);
+    EXPECT_EQ(calc.outputsKept(), all - 1);
+    bus.updateScalerMode(scaler, kScalerModeDirect);
+    field(false);
+    field(false);
+    EXPECT_EQ(res->adjustReads, 0);
+    // A default image and a new reference draw every output.
+    putScalerBoardIn(70);
+    field(false);
+    EXPECT_EQ(calc.outputsKept(), 0);
+    EXPECT_EQ(calc.safeTitlesKept(), 0);
+    EXPECT_EQ(bus.reg(70, B::kRowYCbCrGain), 1280);
+    calc.setVideoReference(status(0x400));
+    field(false);
+    EXPECT_EQ(calc.outputsKept(), 0);
+    // Off, every output is read every field.
+    calc.setMEPassKept(false);
+    field(false);
+    EXPECT_EQ(res->adjustReads, all);
+    EXPECT_EQ(res->titleReads, all);
 }
 
 }  // namespace hal_calc_test

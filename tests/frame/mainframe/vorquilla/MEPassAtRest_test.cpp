@@ -26,6 +26,7 @@
 #include "BusyFieldScript.h"
 #include "OwnNetwork.h"
 #include "RegisterDigest.h"
+#include "config/MappedOutput.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/HalEfxSend.h"
@@ -64,6 +65,22 @@ unsigned long wipeOf(eLogicalMEId me, int g) {
     return CDeviceID(me, static_cast<WipeGenIDType>(g), static_cast<eEMemLevel>(0)).getID();
 }
 
+// Preview set 2m + p of logical M/E m and partition p; set 10 is the
+// switched preview's.
+unsigned long previewSet(int set) {
+    if (set == 10)
+        return CDeviceID(static_cast<eSystemComponents>(2), kSuite1, static_cast<eCopySwapObjID>(0))
+            .getID();
+    return CDeviceID(static_cast<eLogicalMEId>(set / 2), static_cast<eMEPartitionType>(set % 2),
+                     static_cast<eEMemLevel>(0))
+        .getID();
+}
+
+unsigned long auxBusOf(int aux) {
+    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(aux), static_cast<eEMemLevel>(0))
+        .getID();
+}
+
 // A complex wipe's rotation on, in `mode`, with that mode's value.
 void rotate(CCPLSuiteRouter& r, unsigned long wipe, short mode, PIDType value, float v) {
     set(r, kSuite1, kPIDWipeRotationOn, wipe, true, kCplBool);
@@ -76,6 +93,9 @@ void rotate(CCPLSuiteRouter& r, unsigned long wipe, short mode, PIDType value, f
 struct Input {
     const char* what;
     void (*apply)(CCPLSuiteRouter& router, CHalCalc& hal);
+    // Its words reach the images within its step (checked: an input that
+    // moved nothing would test nothing).
+    bool written = false;
 };
 const Input kInputs[] = {
     {"the busy script's first field (keys cut on air, a rate, a send)",
@@ -146,6 +166,29 @@ const Input kInputs[] = {
      [](CCPLSuiteRouter& r, CHalCalc&) {
          event(r, kSuite1, busyfield::kEventCut, keyerOf(kLogicalME1, 0));
      }},
+    // The outputs' readings, left unread on a field with no store: an aux
+    // bus's video processing, and the safe title of an output put on the
+    // switched preview.
+    {"an aux bus's video processing",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         const unsigned long aux = auxBusOf(0);
+         set(r, kSuite1, kPIDVideoProcLumaGain, aux, 1.5f, kCplFloat);
+         set(r, kSuite1, kPIDVideoProcEnable, aux, true, kCplBool);
+     },
+     true},
+    {"an output on the switched preview",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDOutputOrigin, CDeviceID(CCfgOutputMapID(1)).getID(),
+             static_cast<short>(CMappedOutput::kOriginSwitchedPreview), kCplState);
+     }},
+    {"the preview sets' safe titles",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         for (unsigned long prefs : {previewSet(0), previewSet(10)}) {
+             set(r, kSuite1, kPIDSafeTitleOn, prefs, true, kCplBool);
+             set(r, kSuite1, kPIDSafeAreaLeft, prefs, -0.3f, kCplFloat);
+         }
+     },
+     true},
 };
 constexpr long kFields = kStep * (static_cast<long>(std::size(kInputs)) + 2);
 
@@ -255,6 +298,21 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
+// The output boards' and scalers' digests of a field's line (the wipes'
+// modulation moves others every field).
+std::string outputImages(const std::string& field) {
+    std::string out;
+    size_t at = 0;
+    while ((at = field.find(' ', at)) != std::string::npos) {
+        const size_t end = field.find(' ', at + 1);
+        const std::string image = field.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+        if (image.rfind("Out", 0) == 0 || image.rfind("ScalerAuxIO_", 0) == 0)
+            out += " " + image;
+        at = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(MEPassAtRest, EveryInputAtRestWritesWhatTheFullPassWrites) {
@@ -278,6 +336,10 @@ TEST(MEPassAtRest, EveryInputAtRestWritesWhatTheFullPassWrites) {
     EXPECT_EQ(b[kFields], "kept 0");
     EXPECT_NE(a[kFields + 1], "states 0");
     EXPECT_EQ(b[kFields + 1], "states 0");
+    for (size_t i = 0; i < std::size(kInputs); ++i)
+        if (kInputs[i].written)
+            EXPECT_NE(outputImages(a[(i + 1) * kStep - 1]), outputImages(a[(i + 2) * kStep - 1]))
+                << kInputs[i].what;
     for (size_t f = 0; f < static_cast<size_t>(kFields); ++f) {
         const long input = static_cast<long>(f) / kStep - 1;
         ASSERT_EQ(a[f], b[f]) << "field " << f << ", after "
