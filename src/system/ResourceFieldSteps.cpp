@@ -185,7 +185,8 @@ void CResourceFieldSteps::forEachME(Step step) {
 }
 
 void CResourceFieldSteps::MEFeatureFieldCalc() {
-    forEachME([](CFrFeatureME& me) { me.MEFeatureFieldCalc(); });
+    const bool stored = CFrameChangeFlags::take(EFrameChangeReader::kMEFieldCycle);
+    forEachME([stored](CFrFeatureME& me) { me.MEFeatureFieldCalc(stored); });
 }
 
 void CResourceFieldSteps::TEFeatureFieldCalc(int action) {

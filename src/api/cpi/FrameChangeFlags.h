@@ -8,7 +8,13 @@
 #include <atomic>
 #include <cstddef>
 
-enum class EFrameChangeReader : std::size_t { kTransitionStep, kHalMEPass, kTallyRead, kCount };
+enum class EFrameChangeReader : std::size_t {
+    kTransitionStep,
+    kHalMEPass,
+    kTallyRead,
+    kMEFieldCycle,
+    kCount
+};
 
 class CFrameChangeFlags {
 public:

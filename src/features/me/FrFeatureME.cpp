@@ -1,5 +1,6 @@
 #include "features/me/FrFeatureME.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "api/cpi/FrameChangeFlags.h"
@@ -1218,10 +1219,12 @@ void CFrFeatureME::toggleABBuses(int partition, bool respectLinks) {
 
 // ---- The per-field update cycle
 
-void CFrFeatureME::MEFeatureFieldCalc() {
+void CFrFeatureME::MEFeatureFieldCalc(bool stored) {
     // The part each counter value 1-12 updates: backgrounds 0-5 (A, B, C,
     // D, U1, U2), keyers 6-11.
     static constexpr int kCycle[12] = {0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 2, 3};
+    static constexpr int kCycleFields = 13;
+    mQuietFields = stored ? 0 : std::min(mQuietFields + 1, kCycleFields);
     ++mFieldCalcCounter;
     if (mFieldCalcCounter < 1 || mFieldCalcCounter > 12) {
         mFieldCalcCounter = 0;
@@ -1230,10 +1233,23 @@ void CFrFeatureME::MEFeatureFieldCalc() {
     }
     const int part = kCycle[mFieldCalcCounter - 1];
     mLastFieldCalcPart = part;
+    // Its last update was a cycle ago; every field since found no store.
+    const bool quiet = mQuietFields >= kCycleFields;
+    auto due = [&](const void* object, int physical) {
+        PartSeen& seen = mPartSeen[part];
+        if (quiet && object == seen.object && physical == seen.physicalME) {
+            ++mFieldCalcsLeftOut;
+            return false;
+        }
+        seen = {object, physical};
+        return true;
+    };
     if (part < kNumBkgds) {
-        if (mBkgds[part])
-            mBkgds[part]->update();
-    } else if (CFrFeatureKeyer* keyer = mKeyers[part - kNumBkgds].get()) {
+        if (CFrFeatureBkgd* bkgd = mBkgds[part].get();
+            bkgd && due(bkgd, bkgd->getPhyMEIdAcquired()))
+            bkgd->update();
+    } else if (CFrFeatureKeyer* keyer = mKeyers[part - kNumBkgds].get();
+               keyer && due(keyer, keyer->getPhysicalME())) {
         keyer->update();
     }
 }

@@ -211,8 +211,14 @@ public:
     short setToggle(CPISetData& set) override;
 
     // Once per field, one part after the other over 13 fields: A, B, U1,
-    // U2, keyers 1-6, C, D, then a field of rest.
-    void MEFeatureFieldCalc();
+    // U2, keyers 1-6, C, D, then a field of rest. `stored`: the field's
+    // change flag found a store since the field before; a part whose last
+    // update a whole cycle of fields with none saw, on the same
+    // acquisition, is left as that update made it (what it reads are
+    // parameters).
+    void MEFeatureFieldCalc(bool stored = true);
+    // How many parts' updates were left out since start.
+    unsigned long long fieldCalcsLeftOut() const { return mFieldCalcsLeftOut; }
     // Every field, the TE field calculation (action 0 registers the
     // payloads, 1 the source and target values) and the resizers of the
     // backgrounds A to U2; nothing on a half M/E.
@@ -551,6 +557,15 @@ private:
     CMECopySwap mCopySwap;
     int mFieldCalcCounter = 0;
     int mLastFieldCalcPart = -1;
+    // Fields in a row whose change flag found no store, up to a cycle; and
+    // each part (object and acquisition) at its last update.
+    int mQuietFields = 0;
+    struct PartSeen {
+        const void* object = nullptr;
+        int physicalME = 0;
+    };
+    PartSeen mPartSeen[kNumBkgds + kNumKeyers];
+    unsigned long long mFieldCalcsLeftOut = 0;
     CSwitchedPreviewSetting mSavedPreview;
     CMEPreviewSinkIF* mpPreviewSink = nullptr;
     eMEincarnation mCopySwapSource = kFullME;

@@ -714,6 +714,42 @@ TEST(FrFeatureMEFieldCalc, ThirteenFieldsUpdateEachPartOnceThenRest) {
     EXPECT_EQ(me.getFieldCalcCounter(), 1);
 }
 
+// A part's update reads parameters: after a whole cycle of fields with no
+// store it is left as its last update made it; a store, or the part's
+// acquisition moved, brings the updates back.
+TEST(FrFeatureMEFieldCalc, APartWithNoStoreSinceItsLastUpdateIsLeftAsItWas) {
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    constexpr int kCycle = 13;
+    CFrFeatureKeyer* keyer = me.hcGetKeyer(0);
+    ASSERT_NE(keyer, nullptr);
+    auto cycle = [&](bool stored) {
+        const unsigned long long before = me.fieldCalcsLeftOut();
+        for (int field = 0; field < kCycle; ++field)
+            me.MEFeatureFieldCalc(stored && field == 0);
+        return me.fieldCalcsLeftOut() - before;
+    };
+    EXPECT_EQ(cycle(true), 0u);
+    // The first quiet cycle still updates the parts a store's field began.
+    cycle(false);
+    const unsigned long long parts = cycle(false);
+    EXPECT_GT(parts, 0u);
+    EXPECT_EQ(cycle(false), parts);
+    EXPECT_FALSE(keyer->isBusUncalibrated());
+    // A store: the next cycle updates every part again.
+    EXPECT_EQ(cycle(true), 0u);
+    // The keyer acquired with no store: its update is made all the same.
+    cycle(false);
+    EXPECT_EQ(cycle(false), parts);
+    keyer->physicalAcquired(kPhysicalMEId_MEA1);
+    EXPECT_EQ(cycle(false), parts - 1);
+    EXPECT_EQ(cycle(false), parts);
+    // Called as before (no flag given), every part is updated.
+    const unsigned long long before = me.fieldCalcsLeftOut();
+    for (int field = 0; field < kCycle; ++field)
+        me.MEFeatureFieldCalc();
+    EXPECT_EQ(me.fieldCalcsLeftOut(), before);
+}
+
 TEST(FrFeatureMEFieldCalc, KeyPreviewsGoToTheMEsOwnSuite) {
     for (SuiteIDType suite : {kSuite1, kSuite2}) {
         RecordingPreviewBus bus;

@@ -227,45 +227,6 @@ void compareLive(const LiveImage& live) {
         writeChanged(image, 1);
 }
 
-void prefetchWords(const volatile void* words, unsigned bytes) {
-    if (!words)
-        return;
-    const char* at = const_cast<const char*>(static_cast<const volatile char*>(words));
-    for (unsigned b = 0; b < bytes; b += 64)
-        __builtin_prefetch(at + b);
-}
-
-bool isMarked(const LiveImage& live) {
-    return !live.mark || live.mark->load(std::memory_order_relaxed);
-}
-
-// A pass's marked images are cold by then (the field's other steps ran
-// since their writers): the image two on is asked for, and the words of
-// the next marked one (its own, what its destinations last received, the
-// destinations) while this one is compared.
-void compareLiveList(const std::vector<LiveImage>& list) {
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 2 < n && isMarked(list[i + 2])) {
-            __builtin_prefetch(list[i + 2].image);
-            __builtin_prefetch(reinterpret_cast<const char*>(list[i + 2].image) + 64);
-        }
-        if (i + 1 < n && isMarked(list[i + 1])) {
-            const Image& next = *list[i + 1].image;
-            prefetchWords(next.memory, next.transferSize);
-            if (next.enabled) {
-                prefetchWords(next.sentWords[0], next.transferSize);
-                prefetchWords(next.hardwareAddress, next.transferSize);
-            }
-            if (next.enabled2) {
-                prefetchWords(next.sentWords[1], next.transferSize);
-                prefetchWords(next.hardwareAddress2, next.transferSize);
-            }
-        }
-        compareLive(list[i]);
-    }
-}
-
 const char* trueFalse(bool on, bool shortForm) {
     if (shortForm)
         return on ? "T" : "F";
@@ -633,7 +594,8 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
         }
     }
     liveImages(r);
-    compareLiveList(r.livePIO);
+    for (const LiveImage& live : r.livePIO)
+        compareLive(live);
     words += r.livePIOWords;
     countPass(r, 1);
     LowLevelDMADesc* head = CDMADesc::CollectEnabledDesc(r.mListOfReadyDesc, r.mReadyListMutex);
@@ -650,7 +612,8 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
         words += r.liveDMAWords;
         countPass(r, 2);
         // The simulated engine moves the data as the real one would.
-        compareLiveList(r.liveDMA);
+        for (const LiveImage& live : r.liveDMA)
+            compareLive(live);
     }
     r.emptyChainReported = false;
     return true;

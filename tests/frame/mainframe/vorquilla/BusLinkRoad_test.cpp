@@ -349,6 +349,37 @@ TEST_F(FrameSimBusLink, AnAuxBusesVideoProcessorMarksItUncalibrated) {
     EXPECT_TRUE(sim.alive());
 }
 
+// A keyer's and a background's own video processors mark their buses
+// uncalibrated on a frame left idle (where the M/E's field cycle leaves a
+// part with no store since its last update as it was): each set reaches
+// the panel, and so does each one's turn back.
+TEST_F(FrameSimBusLink, AKeyersAndABackgroundsVideoProcessorsMarkTheirBusesUncalibrated) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "MEVideoProcPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kPIDIsBusUncalibrated, 0, keyer1()},
+                       {kPIDIsBusUncalibrated, 0, bkgdA()}}));
+    for (unsigned long did : {keyer1(), bkgdA()})
+        ASSERT_NE(seen(sim, boolIssue(kPIDIsBusUncalibrated, did, false)), std::string::npos)
+            << mIssued.hex(0) << sim.out();
+    for (unsigned long did : {bkgdA(), keyer1()}) {
+        SCOPED_TRACE(did == keyer1() ? "keyer 1" : "background A");
+        const float gain = 1.5f;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &gain, sizeof bits);
+        send(setMsg32(kPIDVideoProcLumaGain, kTypeFloat, did, bits));
+        size_t mark = mIssued.size();
+        send(setBoolMsg(kPIDVideoProcEnable, did, true));
+        ASSERT_NE(seen(sim, boolIssue(kPIDIsBusUncalibrated, did, true), mark), std::string::npos)
+            << mIssued.hex(mark) << sim.out();
+        mark = mIssued.size();
+        send(setBoolMsg(kPIDVideoProcEnable, did, false));
+        ASSERT_NE(seen(sim, boolIssue(kPIDIsBusUncalibrated, did, false), mark), std::string::npos)
+            << mIssued.hex(mark) << sim.out();
+    }
+    EXPECT_TRUE(sim.alive());
+}
+
 // Output 49 shows aux bus 48 (mapped outputs start one to one on the aux
 // buses): with output board 4 in slot 16, the aux bus's own video processor
 // reaches the output's luma gain word (channel 0 of the board's first aux
