@@ -185,8 +185,11 @@ void CResourceFieldSteps::forEachME(Step step) {
 }
 
 void CResourceFieldSteps::MEFeatureFieldCalc() {
-    const bool stored = CFrameChangeFlags::take(EFrameChangeReader::kMEFieldCycle);
-    forEachME([stored](CFrFeatureME& me) { me.MEFeatureFieldCalc(stored); });
+    // Counted here, so an M/E the walk missed a field sees that field's
+    // store at its next.
+    if (CFrameChangeFlags::take(EFrameChangeReader::kMEFieldCycle))
+        ++mStoreFields;
+    forEachME([this](CFrFeatureME& me) { me.MEFeatureFieldCalc(mStoreFields); });
 }
 
 void CResourceFieldSteps::TEFeatureFieldCalc(int action) {

@@ -3,6 +3,7 @@
 // once per field on that task.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "ids/FrameDimensions.h"
@@ -63,4 +64,6 @@ private:
     CSuiteContainer* mpSuiteContainer[kNumSuites] = {};
     CSuiteComm* mpSuiteComm[kNumSuites] = {};
     std::unique_ptr<CDelayedCplQueue> mpDelayedQueue;
+    // Fields whose change flag take found a store (the M/Es' update cycle).
+    uint64_t mStoreFields = 0;
 };

@@ -1,6 +1,5 @@
 #include "features/me/FrFeatureME.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "api/cpi/FrameChangeFlags.h"
@@ -1219,12 +1218,10 @@ void CFrFeatureME::toggleABBuses(int partition, bool respectLinks) {
 
 // ---- The per-field update cycle
 
-void CFrFeatureME::MEFeatureFieldCalc(bool stored) {
+void CFrFeatureME::MEFeatureFieldCalc(uint64_t storeFields) {
     // The part each counter value 1-12 updates: backgrounds 0-5 (A, B, C,
     // D, U1, U2), keyers 6-11.
     static constexpr int kCycle[12] = {0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 2, 3};
-    static constexpr int kCycleFields = 13;
-    mQuietFields = stored ? 0 : std::min(mQuietFields + 1, kCycleFields);
     ++mFieldCalcCounter;
     if (mFieldCalcCounter < 1 || mFieldCalcCounter > 12) {
         mFieldCalcCounter = 0;
@@ -1233,15 +1230,16 @@ void CFrFeatureME::MEFeatureFieldCalc(bool stored) {
     }
     const int part = kCycle[mFieldCalcCounter - 1];
     mLastFieldCalcPart = part;
-    // Its last update was a cycle ago; every field since found no store.
-    const bool quiet = mQuietFields >= kCycleFields;
+    // No field found a store since this part's last update, however many
+    // fields ago that was (a field the step missed counts at the next).
     auto due = [&](const void* object, int physical) {
         PartSeen& seen = mPartSeen[part];
-        if (quiet && object == seen.object && physical == seen.physicalME) {
+        if (storeFields != 0 && storeFields == seen.storeFields && object == seen.object &&
+            physical == seen.physicalME) {
             ++mFieldCalcsLeftOut;
             return false;
         }
-        seen = {object, physical};
+        seen = {object, physical, storeFields};
         return true;
     };
     if (part < kNumBkgds) {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,12 +212,12 @@ public:
     short setToggle(CPISetData& set) override;
 
     // Once per field, one part after the other over 13 fields: A, B, U1,
-    // U2, keyers 1-6, C, D, then a field of rest. `stored`: the field's
-    // change flag found a store since the field before; a part whose last
-    // update a whole cycle of fields with none saw, on the same
+    // U2, keyers 1-6, C, D, then a field of rest. `storeFields`: how many
+    // fields' change flag takes found a store (0: not counted); a part
+    // whose last update no store followed, the same object on the same
     // acquisition, is left as that update made it (what it reads are
     // parameters).
-    void MEFeatureFieldCalc(bool stored = true);
+    void MEFeatureFieldCalc(uint64_t storeFields = 0);
     // How many parts' updates were left out since start.
     unsigned long long fieldCalcsLeftOut() const { return mFieldCalcsLeftOut; }
     // Every field, the TE field calculation (action 0 registers the
@@ -557,12 +558,12 @@ private:
     CMECopySwap mCopySwap;
     int mFieldCalcCounter = 0;
     int mLastFieldCalcPart = -1;
-    // Fields in a row whose change flag found no store, up to a cycle; and
-    // each part (object and acquisition) at its last update.
-    int mQuietFields = 0;
+    // Each part at its last update: the object, its acquisition and the
+    // count of fields with a store.
     struct PartSeen {
         const void* object = nullptr;
         int physicalME = 0;
+        uint64_t storeFields = 0;
     };
     PartSeen mPartSeen[kNumBkgds + kNumKeyers];
     unsigned long long mFieldCalcsLeftOut = 0;

@@ -714,36 +714,42 @@ TEST(FrFeatureMEFieldCalc, ThirteenFieldsUpdateEachPartOnceThenRest) {
     EXPECT_EQ(me.getFieldCalcCounter(), 1);
 }
 
-// A part's update reads parameters: after a whole cycle of fields with no
-// store it is left as its last update made it; a store, or the part's
-// acquisition moved, brings the updates back.
+// A part's update reads parameters: one with no store since its last
+// update is left as that update made it; a store, or the part's acquisition
+// moved, brings its update back, however many fields the M/E was not walked.
 TEST(FrFeatureMEFieldCalc, APartWithNoStoreSinceItsLastUpdateIsLeftAsItWas) {
     CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
     constexpr int kCycle = 13;
     CFrFeatureKeyer* keyer = me.hcGetKeyer(0);
     ASSERT_NE(keyer, nullptr);
+    uint64_t storeFields = 0;
+    // A cycle of fields, a store found on the first when `stored`; the
+    // updates it left out.
     auto cycle = [&](bool stored) {
         const unsigned long long before = me.fieldCalcsLeftOut();
-        for (int field = 0; field < kCycle; ++field)
-            me.MEFeatureFieldCalc(stored && field == 0);
+        for (int field = 0; field < kCycle; ++field) {
+            if (stored && field == 0)
+                ++storeFields;
+            me.MEFeatureFieldCalc(storeFields);
+        }
         return me.fieldCalcsLeftOut() - before;
     };
     EXPECT_EQ(cycle(true), 0u);
-    // The first quiet cycle still updates the parts a store's field began.
-    cycle(false);
     const unsigned long long parts = cycle(false);
     EXPECT_GT(parts, 0u);
     EXPECT_EQ(cycle(false), parts);
     EXPECT_FALSE(keyer->isBusUncalibrated());
-    // A store: the next cycle updates every part again.
+    // A store: every part is updated again, then left out again.
     EXPECT_EQ(cycle(true), 0u);
-    // The keyer acquired with no store: its update is made all the same.
-    cycle(false);
     EXPECT_EQ(cycle(false), parts);
+    // A store on a field the walk did not reach the M/E still counts.
+    ++storeFields;
+    EXPECT_EQ(cycle(false), 0u);
+    // The keyer acquired with no store: its update is made all the same.
     keyer->physicalAcquired(kPhysicalMEId_MEA1);
     EXPECT_EQ(cycle(false), parts - 1);
     EXPECT_EQ(cycle(false), parts);
-    // Called as before (no flag given), every part is updated.
+    // Called as before (no count given), every part is updated.
     const unsigned long long before = me.fieldCalcsLeftOut();
     for (int field = 0; field < kCycle; ++field)
         me.MEFeatureFieldCalc();
