@@ -700,6 +700,12 @@ void CHalCalc::halCalcRGBColorCorrection(ePhysicalMEId me, const HalBkgdReading&
     s.setRGBControlBypass(!any);
 }
 
+int CHalCalc::outputScalerMode(unsigned short o) const {
+    return o >= CBusServices::kFirstScalerOutput
+               ? static_cast<int>(mBusServices.appliedScalerMode(o - CBusServices::kFirstScalerOutput))
+               : 0;
+}
+
 void CHalCalc::halCalcSafeTitle() {
     static const CBusServices::SafeTitleParams kFresh{};
     const eScalerControl f = getInternalScalerFormat(static_cast<SuiteIDType>(0));
@@ -709,14 +715,11 @@ void CHalCalc::halCalcSafeTitle() {
     for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
         // A scaler in set-def mode scales by its own format, into its other
         // column; in a match mode the draw clears that column.
-        int mode = 0;
-        int control = static_cast<int>(f);
-        if (o >= CBusServices::kFirstScalerOutput) {
-            const int scaler = o - CBusServices::kFirstScalerOutput;
-            mode = static_cast<int>(mBusServices.appliedScalerMode(scaler));
-            if (mode == kScalerModeSetDef)
-                control = static_cast<int>(mBusServices.getSetDefScalerFormat(scaler));
-        }
+        const int mode = outputScalerMode(o);
+        const int control =
+            mode == kScalerModeSetDef
+                ? static_cast<int>(mBusServices.getSetDefScalerFormat(o - CBusServices::kFirstScalerOutput))
+                : static_cast<int>(f);
         KeptOutputWords<CBusServices::SafeTitleParams>& kept = mKeptSafeTitle[o - 1];
         if (unread && kept.standsUnread({false, mode, control, mPassGeneration, images})) {
             ++mSafeTitlesKept;
@@ -745,10 +748,7 @@ void CHalCalc::halCalcOutputVideoProc() {
     for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
         // An output's rows are written only here; its scaler's mode moves
         // them to another column.
-        const int mode =
-            o >= CBusServices::kFirstScalerOutput
-                ? static_cast<int>(mBusServices.appliedScalerMode(o - CBusServices::kFirstScalerOutput))
-                : 0;
+        const int mode = outputScalerMode(o);
         KeptOutputWords<HalKeyerVideoProc>& kept = mKeptOutput[o - 1];
         if (unread && kept.standsUnread({false, mode, 0, mPassGeneration, images})) {
             ++mOutputsKept;

@@ -232,6 +232,8 @@ public:
 private:
     void maintainMEBoard(ePhysicalMEId me);
     void halCalcExtDpmInfo() {}
+    // The applied mode of the scaler an output is on (0: none).
+    int outputScalerMode(unsigned short o) const;
     void halCalcSafeTitle();
     void halCalcSetTestSignal();
     void halCalcBkgdGen(int gen);
