@@ -112,6 +112,7 @@ void CFiSyncGen::setDefaults(int) {
     copyDefaults(mpBackgroundImage, kImages[0].size, mBGImageDefaults);
     copyDefaults(mpTestGen1Image, kImages[1].size, mTSGImageDefaults);
     copyDefaults(mpTestGen2Image, kImages[2].size, mTSGImageDefaults);
+    sDefaults.fetch_add(1, std::memory_order_release);
 }
 
 void CFiSyncGen::enableUpdates(bool on) {

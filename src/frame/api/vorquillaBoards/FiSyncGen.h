@@ -2,6 +2,7 @@
 // generator images, the test pattern memory and the video clock chip.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,9 @@ public:
     void close() {}
     volatile uint16_t* getRegAddress() const { return mpRegBase; }
     void setDefaults(int refType);
+    // How many default images the generators' FPGA took: a keeper of words
+    // in them writes them again after one.
+    static uint32_t defaultsCount() { return sDefaults.load(std::memory_order_acquire); }
     void enableUpdates(bool on = true);
     void disableUpdates() { enableUpdates(false); }
     void fixResets();
@@ -74,6 +78,7 @@ public:
     static uint16_t mTSGenCPatData[kPatternWords];
 
 private:
+    static inline std::atomic<uint32_t> sDefaults{0};
     CFiSyncGen() = default;
     void resetPLL() {}
     void resetGXB();

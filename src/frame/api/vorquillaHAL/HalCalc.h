@@ -11,6 +11,7 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/BusServices.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "frame/api/vorquillaHAL/HalBkgdGenIF.h"
 #include "frame/api/vorquillaHAL/HalCalcIF.h"
 #include "frame/api/vorquillaHAL/HalEfxSend.h"
 #include "frame/api/vorquillaHAL/HalKeyerIF.h"
@@ -37,8 +38,6 @@ class CHalResizerCalc;
 class CBkgdVideoServices;
 class CBackgroundGeneratorsService;
 class CHalScalerConfigIF;
-struct HalBkgdGenReading;
-
 // What a pass needs of the frame's resources; the default answers as a
 // frame with no logical M/E does. The running frame's comes from the
 // resource manager.
@@ -237,7 +236,7 @@ private:
     void halCalcSafeTitle();
     void halCalcSetTestSignal();
     void halCalcBkgdGen(int gen);
-    void halCalcBkgdGenMatteGen(int gen, const HalBkgdGenReading& r);
+    void halCalcBkgdGenMatteGen(int gen, const HalBkgdGenReading& r, int limit);
     void halCalcBkgdGenWashGen(int gen, const HalBkgdGenReading& r);
     void halCalcOutputVideoProc();
 
@@ -281,6 +280,18 @@ private:
         HalBkgdReading reading;
     };
     KeptBkgd mKeptBkgd[kNumPhysicalMEIds][kNumBkgds];
+    // A background generator's words as last made, kept (with keeping on)
+    // while its reading, the matte limit, the colorimetry, the pass
+    // generation and the generators' count of default images stand.
+    struct KeptBkgdGen {
+        bool valid = false;
+        int limit = 0;
+        bool sd = false;
+        unsigned generation = 0;
+        uint32_t images = 0;
+        HalBkgdGenReading reading;
+    };
+    KeptBkgdGen mKeptBkgdGen[2];
     int mBkgdsWritten = 0;
     // What an output's words were last made from: a reading (bytes; none
     // present: off), the scaler mode that chose their column, the format

@@ -1,5 +1,9 @@
 // The frame-wide generator steps of the per-field calculation: the two test
 // signal generators and the two background generators (mattes and wash).
+#include <cstring>
+#include <iterator>
+
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaHAL/BackgroundGeneratorsService.h"
 #include "frame/api/vorquillaHAL/HalBkgdGenIF.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
@@ -15,17 +19,37 @@ void CHalCalc::halCalcSetTestSignal() {
 }
 
 void CHalCalc::halCalcBkgdGen(int gen) {
+    if (gen < 0 || gen >= static_cast<int>(std::size(mKeptBkgdGen)))
+        return;
     // A generator no suite has acquired keeps what its hardware last had.
+    static const HalBkgdGenReading kFresh{};
     HalBkgdGenReading r;
+    // Copied bytes and all, so an unchanged reading compares equal.
+    std::memcpy(static_cast<void*>(&r), &kFresh, sizeof r);
     if (!mpResources->readBkgdGen(gen, r))
         return;
-    halCalcBkgdGenMatteGen(gen, r);
+    const int limit = mpSystemOptions ? mpSystemOptions->hcGetMatteGenLimitVal() : 0;
+    // Its words are made of the reading, the limit, the colorimetry and the
+    // reference alone: while those and the generators' images stand, so do
+    // they.
+    KeptBkgdGen& kept = mKeptBkgdGen[gen];
+    const uint32_t images = CFiSyncGen::defaultsCount();
+    if (mMEPassKeptOn.load() && kept.valid && kept.limit == limit && kept.sd == mPassSD &&
+        kept.generation == mPassGeneration && kept.images == images &&
+        std::memcmp(&kept.reading, &r, sizeof r) == 0)
+        return;
+    halCalcBkgdGenMatteGen(gen, r, limit);
     halCalcBkgdGenWashGen(gen, r);
+    kept.valid = true;
+    kept.limit = limit;
+    kept.sd = mPassSD;
+    kept.generation = mPassGeneration;
+    kept.images = images;
+    std::memcpy(static_cast<void*>(&kept.reading), &r, sizeof r);
 }
 
-void CHalCalc::halCalcBkgdGenMatteGen(int gen, const HalBkgdGenReading& r) {
-    const auto limit = static_cast<eMatteLimiterType>(
-        mpSystemOptions ? mpSystemOptions->hcGetMatteGenLimitVal() : 0);
+void CHalCalc::halCalcBkgdGenMatteGen(int gen, const HalBkgdGenReading& r, int limiter) {
+    const auto limit = static_cast<eMatteLimiterType>(limiter);
     CMatte& first = getMatte1();
     first.setMatte(r.hue[0], r.saturation[0], r.brightness[0], limit);
     CMatte* second = &first;

@@ -8,6 +8,7 @@
 // and taken transition states from the last reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,6 +29,7 @@
 #include "RegisterDigest.h"
 #include "config/MappedOutput.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/HalEfxSend.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
@@ -81,6 +83,14 @@ unsigned long auxBusOf(int aux) {
         .getID();
 }
 
+unsigned long generatorColour(int g, int c) {
+    return CDeviceID(static_cast<BkgdGenIDType>(g), static_cast<eBkgdGenMatteGen>(0),
+                     static_cast<ColorIDType>(c))
+        .getID();
+}
+
+constexpr const char* kOutputImages = "Out,ScalerAuxIO_";
+
 // A complex wipe's rotation on, in `mode`, with that mode's value.
 void rotate(CCPLSuiteRouter& r, unsigned long wipe, short mode, PIDType value, float v) {
     set(r, kSuite1, kPIDWipeRotationOn, wipe, true, kCplBool);
@@ -93,9 +103,9 @@ void rotate(CCPLSuiteRouter& r, unsigned long wipe, short mode, PIDType value, f
 struct Input {
     const char* what;
     void (*apply)(CCPLSuiteRouter& router, CHalCalc& hal);
-    // Its words reach the images within its step (checked: an input that
-    // moved nothing would test nothing).
-    bool written = false;
+    // The images (name prefixes, comma-separated) its words reach within
+    // its step (checked: an input that moved nothing would test nothing).
+    const char* reaches = nullptr;
 };
 const Input kInputs[] = {
     {"the busy script's first field (keys cut on air, a rate, a send)",
@@ -175,7 +185,7 @@ const Input kInputs[] = {
          set(r, kSuite1, kPIDVideoProcLumaGain, aux, 1.5f, kCplFloat);
          set(r, kSuite1, kPIDVideoProcEnable, aux, true, kCplBool);
      },
-     true},
+     kOutputImages},
     {"an output on the switched preview",
      [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDOutputOrigin, CDeviceID(CCfgOutputMapID(1)).getID(),
@@ -188,7 +198,15 @@ const Input kInputs[] = {
              set(r, kSuite1, kPIDSafeAreaLeft, prefs, -0.3f, kCplFloat);
          }
      },
-     true},
+     kOutputImages},
+    // The background generators' words, kept while their readings stand.
+    {"a background generator's matte",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDMatteColorHue, generatorColour(0, 0), 120.0f, kCplFloat);
+     },
+     "BackgroundGenImage"},
+    {"the generators' default image",
+     [](CCPLSuiteRouter&, CHalCalc&) { CFiSyncGen::instance()->setDefaults(0); }},
 };
 constexpr long kFields = kStep * (static_cast<long>(std::size(kInputs)) + 2);
 
@@ -298,16 +316,23 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
-// The output boards' and scalers' digests of a field's line (the wipes'
-// modulation moves others every field).
-std::string outputImages(const std::string& field) {
+// The digests of a field's line of the images named with one of the
+// prefixes (the wipes' modulation moves others every field).
+std::string imagesOf(const std::string& field, const std::string& prefixes) {
+    std::vector<std::string> names;
+    for (size_t at = 0; at <= prefixes.size();) {
+        const size_t comma = std::min(prefixes.find(',', at), prefixes.size());
+        names.push_back(prefixes.substr(at, comma - at));
+        at = comma + 1;
+    }
     std::string out;
     size_t at = 0;
     while ((at = field.find(' ', at)) != std::string::npos) {
         const size_t end = field.find(' ', at + 1);
         const std::string image = field.substr(at + 1, end == std::string::npos ? end : end - at - 1);
-        if (image.rfind("Out", 0) == 0 || image.rfind("ScalerAuxIO_", 0) == 0)
-            out += " " + image;
+        for (const std::string& name : names)
+            if (image.rfind(name, 0) == 0)
+                out += " " + image;
         at = end;
     }
     return out;
@@ -337,8 +362,9 @@ TEST(MEPassAtRest, EveryInputAtRestWritesWhatTheFullPassWrites) {
     EXPECT_NE(a[kFields + 1], "states 0");
     EXPECT_EQ(b[kFields + 1], "states 0");
     for (size_t i = 0; i < std::size(kInputs); ++i)
-        if (kInputs[i].written)
-            EXPECT_NE(outputImages(a[(i + 1) * kStep - 1]), outputImages(a[(i + 2) * kStep - 1]))
+        if (const char* reaches = kInputs[i].reaches)
+            EXPECT_NE(imagesOf(a[(i + 1) * kStep - 1], reaches),
+                      imagesOf(a[(i + 2) * kStep - 1], reaches))
                 << kInputs[i].what;
     for (size_t f = 0; f < static_cast<size_t>(kFields); ++f) {
         const long input = static_cast<long>(f) / kStep - 1;
