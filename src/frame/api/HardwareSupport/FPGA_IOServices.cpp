@@ -28,6 +28,7 @@ typedef std::pair<int, uint16_t> BindingKey;
 struct LiveImage {
     Image* image;
     std::atomic<bool>* mark;  // null: compared every pass
+    std::atomic<uint64_t>* blocks;
 };
 
 constexpr unsigned kMarkSlots = 1024;
@@ -66,6 +67,7 @@ struct Registry {
     // The images' write marks, handed out on creation, taken back on
     // deletion (under the semaphore).
     alignas(64) std::atomic<bool> marks[kMarkSlots] = {};
+    alignas(64) std::atomic<uint64_t> blockMarks[kMarkSlots] = {};
     unsigned marksUsed = 0;
     std::vector<uint16_t> freeMarks;
 
@@ -96,8 +98,10 @@ void takeMarkSlot(Registry& r, Image& image) {
     if (slot == kNoMarkSlot)
         return;
     r.marks[slot].store(true, std::memory_order_release);
+    r.blockMarks[slot].store(0, std::memory_order_relaxed);
     image.markSlot = static_cast<uint16_t>(slot);
     image.mark = &r.marks[slot];
+    image.blocks = &r.blockMarks[slot];
 }
 
 void giveMarkSlot(Registry& r, Image& image) {
@@ -105,10 +109,25 @@ void giveMarkSlot(Registry& r, Image& image) {
         r.freeMarks.push_back(image.markSlot);  // reserved: never grows
     image.markSlot = kNoMarkSlot;
     image.mark = &image.ownMark;
+    image.blocks = nullptr;
 }
 
 bool takeMark(std::atomic<bool>& mark) {
     return mark.load(std::memory_order_acquire) && mark.exchange(false, std::memory_order_acq_rel);
+}
+
+uint64_t takeBlocks(std::atomic<uint64_t>* blocks) {
+    if (!blocks || blocks->load(std::memory_order_acquire) == 0)
+        return 0;
+    return blocks->exchange(0, std::memory_order_acq_rel);
+}
+
+// Blocks of 64 bytes or more, the allocated size in 64 of them at most.
+uint8_t blockShiftFor(unsigned size) {
+    uint8_t shift = 6;
+    while (shift < 31 && ((size + (1u << shift) - 1) >> shift) > 64)
+        ++shift;
+    return shift;
 }
 
 void say(const char* op, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -206,20 +225,62 @@ __attribute__((aligned(64))) void writeChanged(Image& image, int which) {
     }
 }
 
+// As writeChanged, for the marked blocks alone (bits, each 1 << shift
+// bytes); a resend sends the whole.
+void writeChangedBlocks(Image& image, int which, uint64_t bits) {
+    volatile uint16_t* hw = which ? image.hardwareAddress2 : image.hardwareAddress;
+    uint16_t* last = image.sentWords[which];
+    if (!hw || !last)
+        return;
+    if (image.resend[which]) {
+        writeChanged(image, which);
+        return;
+    }
+    const unsigned n = image.transferSize / 2;
+    const unsigned perBlock = (1u << image.blockShift) / 2;
+    const uint16_t* src = image.memory;
+    while (bits) {
+        const unsigned at = static_cast<unsigned>(__builtin_ctzll(bits)) * perBlock;
+        bits &= bits - 1;
+        // The bits go up: the rest lie past the words sent too.
+        if (at >= n)
+            return;
+        const unsigned end = n - at < perBlock ? n : at + perBlock;
+        if (std::memcmp(src + at, last + at, (end - at) * 2) == 0)
+            continue;
+        for (unsigned i = at; i < end; ++i)
+            if (src[i] != last[i])
+                hw[i] = last[i] = src[i];
+    }
+}
+
 // Takes the write mark before the words are read, so a write landing
 // during the pass marks again for the next one.
 bool mustCompare(Image& image) {
     if (!image.marksWrites)
         return true;
-    const bool written = takeMark(*image.mark);
+    const bool blocks = takeBlocks(image.blocks) != 0;
+    const bool written = takeMark(*image.mark) || blocks;
     return written || (image.enabled && image.resend[0]) || (image.enabled2 && image.resend[1]);
 }
 
 // The DMA pass's compare of a listed image: a resend always came with a
-// mark, so a clear mark leaves the image untouched.
+// mark, so a clear mark leaves the image untouched, and marked blocks
+// alone have only those compared.
 void compareLive(const LiveImage& live) {
-    if (live.mark && !takeMark(*live.mark))
-        return;
+    if (live.mark) {
+        const uint64_t bits = takeBlocks(live.blocks);
+        if (!takeMark(*live.mark)) {
+            if (bits == 0)
+                return;
+            Image& image = *live.image;
+            if (image.enabled)
+                writeChangedBlocks(image, 0, bits);
+            if (image.enabled2)
+                writeChangedBlocks(image, 1, bits);
+            return;
+        }
+    }
     Image& image = *live.image;
     if (image.enabled)
         writeChanged(image, 0);
@@ -334,6 +395,7 @@ bool CFPGA_IOServices::createTransferImage(const char* name, unsigned size,
         image->sentWords[w] = image->sent[w].empty() ? nullptr : image->sent[w].data();
     takeMarkSlot(r, *image);
     image->allocatedSize = image->transferSize = static_cast<uint16_t>(size);
+    image->blockShift = blockShiftFor(image->allocatedSize);
     image->hardwareAddress = hardwareAddress;
     image->phase = phase;
     if (dma) {
@@ -552,7 +614,8 @@ void liveImages(Registry& r) {
         image->liveList = 0;
         if (!(image->phase & kAfterVerticalBlanking) || !(image->enabled || image->enabled2))
             continue;
-        const LiveImage live{image, image->marksWrites ? image->mark : nullptr};
+        const LiveImage live{image, image->marksWrites ? image->mark : nullptr,
+                             image->marksWrites ? image->blocks : nullptr};
         const uint32_t words = image->transferSize / 2;
         if (image->dma) {
             r.liveDMA.push_back(live);
@@ -809,6 +872,15 @@ bool CFPGA_IOServices::openImageWords(int service, uint16_t key, CImageWords& im
     image.base = static_cast<uint8_t*>(window);
     image.size = size;
     image.mark = writeMark();
+    image.blocks = nullptr;
+    // A window inside the image's words marks the blocks it writes.
+    const auto* words = reinterpret_cast<const uint8_t*>(mpImage->memory);
+    const auto* at = static_cast<const uint8_t*>(window);
+    if (mpImage->blocks && words && at >= words && at + size <= words + mpImage->allocatedSize) {
+        image.blocks = mpImage->blocks;
+        image.blockBase = static_cast<unsigned>(at - words);
+        image.blockShift = mpImage->blockShift;
+    }
     return true;
 }
 

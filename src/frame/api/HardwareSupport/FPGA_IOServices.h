@@ -79,6 +79,9 @@ public:
         // is compared with what its destinations hold only after a write.
         bool marksWrites = false;
         bool resend[2] = {true, true};
+        // A block mark's bit covers 1 << blockShift bytes: the image's
+        // allocated size in 64 blocks at most.
+        uint8_t blockShift = 6;
         uint16_t transferSize = 0;
         uint16_t* memory = nullptr;
         volatile uint16_t* hardwareAddress = nullptr;
@@ -98,6 +101,10 @@ public:
         std::atomic<bool>* mark = &ownMark;
         std::atomic<bool> ownMark{true};
         uint16_t markSlot = 0xFFFF;
+        // With a registry mark, the blocks a writer through CImageWords
+        // changed (the mark then stays for a writer of raw words and means
+        // the whole image); null with the image's own mark.
+        std::atomic<uint64_t>* blocks = nullptr;
         // The DMA pass's list the image is on (1 programmed I/O, 2 DMA, 0
         // none) and that list's pass count when it joined.
         uint8_t liveList = 0;
@@ -110,7 +117,10 @@ public:
 
         // Passes that moved the image (the console's "cnt").
         uint32_t transferCount() const;
-        bool writeMarked() const { return mark->load(std::memory_order_acquire); }
+        bool writeMarked() const {
+            return mark->load(std::memory_order_acquire) ||
+                   (blocks && blocks->load(std::memory_order_acquire) != 0);
+        }
     };
 
     // One binding of (service, instance key) to a window of an image.

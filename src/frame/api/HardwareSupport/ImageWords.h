@@ -1,8 +1,9 @@
 // 32-bit little-endian words and 16-bit registers of a register image, by
 // byte offset, written byte by byte; a null image or an offset past its
-// size is skipped. A put that changes a word sets the image's write mark
-// when there is one, so the transfer compares the image only after a change
-// (most writers put every word again each field).
+// size is skipped. A put that changes a word marks the image when it has a
+// mark, so the transfer compares the image only after a change (most
+// writers put every word again each field): the changed word's block when
+// the window has the image's block marks, else the whole image.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,11 @@ struct CImageWords {
     uint8_t* base = nullptr;
     unsigned size = 0;
     std::atomic<bool>* mark = nullptr;
+    // The image's block marks (a bit for each 1 << blockShift bytes of it)
+    // and the window's offset in the image; with none, a put marks the whole.
+    std::atomic<uint64_t>* blocks = nullptr;
+    unsigned blockBase = 0;
+    unsigned blockShift = 0;
 
     bool has(unsigned at, unsigned width) const { return base && at + width <= size; }
     void put32(unsigned at, uint32_t v) const {
@@ -19,7 +25,7 @@ struct CImageWords {
             return;
         for (unsigned i = 0; i < 4; ++i)
             base[at + i] = static_cast<uint8_t>(v >> (8 * i));
-        marked();
+        marked(at, 4);
     }
     uint32_t get32(unsigned at) const {
         if (!has(at, 4))
@@ -34,7 +40,7 @@ struct CImageWords {
             return;
         base[at] = static_cast<uint8_t>(v);
         base[at + 1] = static_cast<uint8_t>(v >> 8);
-        marked();
+        marked(at, 2);
     }
     uint16_t get16(unsigned at) const {
         return has(at, 2) ? static_cast<uint16_t>(base[at] | (base[at + 1] << 8)) : 0;
@@ -45,7 +51,18 @@ struct CImageWords {
     }
     void bit32(unsigned at, uint32_t mask, bool on) const { merge32(at, mask, on ? mask : 0); }
     // After the words: a pass that took the mark before them sees it again.
-    void marked() const {
+    void marked(unsigned at, unsigned width) const {
+        if (blocks) {
+            const unsigned first = (blockBase + at) >> blockShift;
+            const unsigned last = (blockBase + at + width - 1) >> blockShift;
+            if (first <= 63) {
+                const uint64_t upTo = last >= 63 ? ~uint64_t{0} : (uint64_t{2} << last) - 1;
+                // Always the one read-modify-write: a pass taking the bits
+                // between a load of them and a store would miss these words.
+                blocks->fetch_or(upTo & ~((uint64_t{1} << first) - 1), std::memory_order_release);
+                return;
+            }
+        }
         if (mark)
             mark->store(true, std::memory_order_release);
     }

@@ -13,6 +13,7 @@
 
 #include "frame/api/HardwareSupport/DMADesc.h"
 #include "frame/api/HardwareSupport/IDTdmaControl.h"
+#include "frame/api/HardwareSupport/ImageWords.h"
 
 namespace fpga_io_services_test {
 
@@ -663,6 +664,88 @@ TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
         CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
         EXPECT_EQ(twins[1].hw[3], 0x0303);
         EXPECT_NE(twins[0].hw[3], 0x0303);
+        for (Twin& w : twins)
+            w.handle.close();
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+// Puts through a window (CImageWords) mark only the blocks they change; the
+// pass compares those alone unless a raw write marked the whole. A window
+// at an offset into an image of more than 64 blocks' smallest size, put to
+// and written raw in turn, reaches its destinations as an unmarked twin's.
+TEST(FPGA_IOServices, PutsMarkTheirBlocksAndTheirWordsReachTheDestinationsAsTheTwinsDo) {
+    static CIDTdmaControl control;
+    ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
+    testing::internal::CaptureStdout();
+    // 6000 bytes: blocks of 128 bytes, the window from byte 1000.
+    constexpr unsigned kSize = 6000, kOffset = 1000, kWindow = 4000;
+    for (const bool dma : {false, true}) {
+        SCOPED_TRACE(dma ? "DMA" : "programmed I/O");
+        ASSERT_TRUE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking, dma));
+        struct Twin {
+            std::string name;
+            CFPGA_IOServices handle;
+            CImageWords words;
+            std::vector<uint16_t> hw = std::vector<uint16_t>(kSize / 2, 0xAAAA);
+        } twins[2];
+        const int service = dma ? 74 : 75;
+        for (int t = 0; t < 2; ++t) {
+            Twin& w = twins[t];
+            w.name = std::string(dma ? "D" : "P") + (t == 0 ? "Blocks" : "Whole");
+            ASSERT_TRUE(CFPGA_IOServices::createTransferImage(w.name.c_str(), kSize, nullptr,
+                                                              kAfterVerticalBlanking, dma));
+            ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService(w.name.c_str(), service, t,
+                                                                     kWindow, kOffset, 0));
+            ASSERT_TRUE(w.handle.openImageWords(service, t, w.words));
+            ASSERT_TRUE(
+                CFPGA_IOServices::setTransferImageAttributes(w.name.c_str(), w.hw.data(), true));
+        }
+        ASSERT_TRUE(CFPGA_IOServices::setTransferImageMarksWrites(twins[0].name.c_str()));
+        EXPECT_NE(twins[0].words.blocks, nullptr);
+        EXPECT_EQ(twins[0].words.blockBase, kOffset);
+        const struct {
+            const char* change;
+            std::function<void(Twin&)> run;
+        } changes[] = {
+            {"the first pass", [](Twin&) {}},
+            {"a word put", [](Twin& w) { w.words.put16(6, 0x1234); }},
+            {"the same word put again", [](Twin& w) { w.words.put16(6, 0x1234); }},
+            {"words put in blocks far apart, one across two blocks",
+             [](Twin& w) {
+                 w.words.put16(0, 0x0102);
+                 w.words.put32(1558, 0xA1B2C3D4);
+                 w.words.put16(kWindow - 2, 0xFEFE);
+             }},
+            {"a word put while the hardware side of another changed",
+             [](Twin& w) {
+                 w.words.put16(100, 0x0100);
+                 w.hw[kOffset / 2 + 300] = 0x5555;
+             }},
+            {"a raw write and a put in the same pass",
+             [](Twin& w) {
+                 w.handle.writeReg(2000, 0x2000);
+                 w.words.put16(3000, 0x3000);
+             }},
+            {"a put past a smaller size, then the whole size again",
+             [](Twin& w) {
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageSize(w.name.c_str(), 1200));
+                 CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+                 w.words.put16(2500, 0x2500);
+                 CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+                 ASSERT_TRUE(CFPGA_IOServices::setTransferImageSize(w.name.c_str(), kSize));
+             }},
+        };
+        for (const auto& c : changes) {
+            for (Twin& w : twins)
+                c.run(w);
+            CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+            EXPECT_EQ(twins[0].hw, twins[1].hw) << c.change;
+            EXPECT_FALSE(image(twins[0].name.c_str()).writeMarked()) << c.change;
+        }
+        EXPECT_EQ(twins[0].hw[(kOffset + 1558) / 2], 0xC3D4);
+        EXPECT_EQ(twins[0].hw[(kOffset + 1560) / 2], 0xA1B2);
+        EXPECT_EQ(twins[0].hw[(kOffset + 2500) / 2], 0x2500);
         for (Twin& w : twins)
             w.handle.close();
     }
