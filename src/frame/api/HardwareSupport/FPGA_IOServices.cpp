@@ -26,9 +26,10 @@ typedef std::pair<int, uint16_t> BindingKey;
 // The DMA pass's record of an image on its lists: a marked image with a
 // clear mark is passed over on this alone.
 struct LiveImage {
+    enum Kind : uint8_t { kEveryPass, kRegistryMark, kOwnMark };
     Image* image;
-    std::atomic<bool>* mark;  // null: compared every pass
-    std::atomic<uint64_t>* blocks;
+    uint16_t slot;  // the registry's mark, with kRegistryMark
+    Kind kind;
 };
 
 constexpr unsigned kMarkSlots = 1024;
@@ -67,6 +68,9 @@ struct Registry {
     // The images' write marks, handed out on creation, taken back on
     // deletion (under the semaphore).
     alignas(64) std::atomic<bool> marks[kMarkSlots] = {};
+    // Beside each mark, for writers through CImageWords: whether they marked
+    // blocks (the pass reads these with the marks) and which.
+    alignas(64) std::atomic<bool> blocksMarked[kMarkSlots] = {};
     alignas(64) std::atomic<uint64_t> blockMarks[kMarkSlots] = {};
     unsigned marksUsed = 0;
     std::vector<uint16_t> freeMarks;
@@ -98,10 +102,12 @@ void takeMarkSlot(Registry& r, Image& image) {
     if (slot == kNoMarkSlot)
         return;
     r.marks[slot].store(true, std::memory_order_release);
+    r.blocksMarked[slot].store(false, std::memory_order_relaxed);
     r.blockMarks[slot].store(0, std::memory_order_relaxed);
     image.markSlot = static_cast<uint16_t>(slot);
     image.mark = &r.marks[slot];
     image.blocks = &r.blockMarks[slot];
+    image.blocksMarked = &r.blocksMarked[slot];
 }
 
 void giveMarkSlot(Registry& r, Image& image) {
@@ -110,14 +116,17 @@ void giveMarkSlot(Registry& r, Image& image) {
     image.markSlot = kNoMarkSlot;
     image.mark = &image.ownMark;
     image.blocks = nullptr;
+    image.blocksMarked = nullptr;
 }
 
 bool takeMark(std::atomic<bool>& mark) {
     return mark.load(std::memory_order_acquire) && mark.exchange(false, std::memory_order_acq_rel);
 }
 
-uint64_t takeBlocks(std::atomic<uint64_t>* blocks) {
-    if (!blocks || blocks->load(std::memory_order_acquire) == 0)
+// The flag first: a put landing between leaves its bits for the next pass
+// or has them taken now, its flag then marking a pass that finds none.
+uint64_t takeBlocks(std::atomic<bool>* marked, std::atomic<uint64_t>* blocks) {
+    if (!marked || !takeMark(*marked))
         return 0;
     return blocks->exchange(0, std::memory_order_acq_rel);
 }
@@ -259,7 +268,7 @@ void writeChangedBlocks(Image& image, int which, uint64_t bits) {
 bool mustCompare(Image& image) {
     if (!image.marksWrites)
         return true;
-    const bool blocks = takeBlocks(image.blocks) != 0;
+    const bool blocks = takeBlocks(image.blocksMarked, image.blocks) != 0;
     const bool written = takeMark(*image.mark) || blocks;
     return written || (image.enabled && image.resend[0]) || (image.enabled2 && image.resend[1]);
 }
@@ -267,25 +276,35 @@ bool mustCompare(Image& image) {
 // The DMA pass's compare of a listed image: a resend always came with a
 // mark, so a clear mark leaves the image untouched, and marked blocks
 // alone have only those compared.
-void compareLive(const LiveImage& live) {
-    if (live.mark) {
-        const uint64_t bits = takeBlocks(live.blocks);
-        if (!takeMark(*live.mark)) {
-            if (bits == 0)
-                return;
-            Image& image = *live.image;
-            if (image.enabled)
-                writeChangedBlocks(image, 0, bits);
-            if (image.enabled2)
-                writeChangedBlocks(image, 1, bits);
-            return;
-        }
-    }
-    Image& image = *live.image;
+void compareWhole(Image& image) {
     if (image.enabled)
         writeChanged(image, 0);
     if (image.enabled2)
         writeChanged(image, 1);
+}
+
+// Out of line: the pass over images compared every pass stays lean.
+__attribute__((noinline)) void compareMarked(Registry& r, const LiveImage& live) {
+    const bool own = live.kind == LiveImage::kOwnMark;
+    const uint64_t bits = own ? 0 : takeBlocks(&r.blocksMarked[live.slot], &r.blockMarks[live.slot]);
+    Image& image = *live.image;
+    if (takeMark(own ? image.ownMark : r.marks[live.slot])) {
+        compareWhole(image);
+        return;
+    }
+    if (bits == 0)
+        return;
+    if (image.enabled)
+        writeChangedBlocks(image, 0, bits);
+    if (image.enabled2)
+        writeChangedBlocks(image, 1, bits);
+}
+
+void compareLive(Registry& r, const LiveImage& live) {
+    if (live.kind != LiveImage::kEveryPass)
+        compareMarked(r, live);
+    else
+        compareWhole(*live.image);
 }
 
 const char* trueFalse(bool on, bool shortForm) {
@@ -614,8 +633,11 @@ void liveImages(Registry& r) {
         image->liveList = 0;
         if (!(image->phase & kAfterVerticalBlanking) || !(image->enabled || image->enabled2))
             continue;
-        const LiveImage live{image, image->marksWrites ? image->mark : nullptr,
-                             image->marksWrites ? image->blocks : nullptr};
+        LiveImage live{image, 0, LiveImage::kEveryPass};
+        if (image->marksWrites && image->markSlot != kNoMarkSlot)
+            live = LiveImage{image, image->markSlot, LiveImage::kRegistryMark};
+        else if (image->marksWrites)
+            live = LiveImage{image, 0, LiveImage::kOwnMark};
         const uint32_t words = image->transferSize / 2;
         if (image->dma) {
             r.liveDMA.push_back(live);
@@ -658,7 +680,7 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
     }
     liveImages(r);
     for (const LiveImage& live : r.livePIO)
-        compareLive(live);
+        compareLive(r, live);
     words += r.livePIOWords;
     countPass(r, 1);
     LowLevelDMADesc* head = CDMADesc::CollectEnabledDesc(r.mListOfReadyDesc, r.mReadyListMutex);
@@ -676,7 +698,7 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
         countPass(r, 2);
         // The simulated engine moves the data as the real one would.
         for (const LiveImage& live : r.liveDMA)
-            compareLive(live);
+            compareLive(r, live);
     }
     r.emptyChainReported = false;
     return true;
@@ -873,11 +895,13 @@ bool CFPGA_IOServices::openImageWords(int service, uint16_t key, CImageWords& im
     image.size = size;
     image.mark = writeMark();
     image.blocks = nullptr;
+    image.blocksMarked = nullptr;
     // A window inside the image's words marks the blocks it writes.
     const auto* words = reinterpret_cast<const uint8_t*>(mpImage->memory);
     const auto* at = static_cast<const uint8_t*>(window);
     if (mpImage->blocks && words && at >= words && at + size <= words + mpImage->allocatedSize) {
         image.blocks = mpImage->blocks;
+        image.blocksMarked = mpImage->blocksMarked;
         image.blockBase = static_cast<unsigned>(at - words);
         image.blockShift = mpImage->blockShift;
     }

@@ -105,6 +105,7 @@ public:
         // changed (the mark then stays for a writer of raw words and means
         // the whole image); null with the image's own mark.
         std::atomic<uint64_t>* blocks = nullptr;
+        std::atomic<bool>* blocksMarked = nullptr;
         // The DMA pass's list the image is on (1 programmed I/O, 2 DMA, 0
         // none) and that list's pass count when it joined.
         uint8_t liveList = 0;
@@ -119,7 +120,7 @@ public:
         uint32_t transferCount() const;
         bool writeMarked() const {
             return mark->load(std::memory_order_acquire) ||
-                   (blocks && blocks->load(std::memory_order_acquire) != 0);
+                   (blocksMarked && blocksMarked->load(std::memory_order_acquire));
         }
     };
 

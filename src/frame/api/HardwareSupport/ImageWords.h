@@ -13,9 +13,11 @@ struct CImageWords {
     uint8_t* base = nullptr;
     unsigned size = 0;
     std::atomic<bool>* mark = nullptr;
-    // The image's block marks (a bit for each 1 << blockShift bytes of it)
-    // and the window's offset in the image; with none, a put marks the whole.
+    // The image's block marks (a bit for each 1 << blockShift bytes of it),
+    // the flag that says some are set, and the window's offset in the
+    // image; with none, a put marks the whole.
     std::atomic<uint64_t>* blocks = nullptr;
+    std::atomic<bool>* blocksMarked = nullptr;
     unsigned blockBase = 0;
     unsigned blockShift = 0;
 
@@ -52,7 +54,7 @@ struct CImageWords {
     void bit32(unsigned at, uint32_t mask, bool on) const { merge32(at, mask, on ? mask : 0); }
     // After the words: a pass that took the mark before them sees it again.
     void marked(unsigned at, unsigned width) const {
-        if (blocks) {
+        if (blocks && blocksMarked) {
             const unsigned first = (blockBase + at) >> blockShift;
             const unsigned last = (blockBase + at + width - 1) >> blockShift;
             if (first <= 63) {
@@ -60,6 +62,7 @@ struct CImageWords {
                 // Always the one read-modify-write: a pass taking the bits
                 // between a load of them and a store would miss these words.
                 blocks->fetch_or(upTo & ~((uint64_t{1} << first) - 1), std::memory_order_release);
+                blocksMarked->store(true, std::memory_order_release);
                 return;
             }
         }
