@@ -201,8 +201,9 @@ void CResourceFieldSteps::resizerFeatureFieldCalc() {
 }
 
 void CResourceFieldSteps::auxBusFieldCalc() {
+    // The count the M/E step took this field (the calculation calls it first).
     for (CSuiteContainer* container : mpSuiteContainer) {
         if (CAuxBusSuiteGroup* group = container ? container->getAuxBusGroupPtr() : nullptr)
-            group->AuxBusFieldCalc();
+            group->AuxBusFieldCalc(mStoreFields);
     }
 }

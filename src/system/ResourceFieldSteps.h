@@ -64,6 +64,7 @@ private:
     CSuiteContainer* mpSuiteContainer[kNumSuites] = {};
     CSuiteComm* mpSuiteComm[kNumSuites] = {};
     std::unique_ptr<CDelayedCplQueue> mpDelayedQueue;
-    // Fields whose change flag take found a store (the M/Es' update cycle).
+    // Fields whose change flag take found a store (the M/Es' update cycle
+    // and the aux buses').
     uint64_t mStoreFields = 0;
 };

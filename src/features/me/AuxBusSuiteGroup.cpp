@@ -29,10 +29,16 @@ CAuxBusSuiteGroup::~CAuxBusSuiteGroup() {
     }
 }
 
-void CAuxBusSuiteGroup::AuxBusFieldCalc() {
+void CAuxBusSuiteGroup::AuxBusFieldCalc(uint64_t storeFields) {
     if (mNextBus >= kNumAuxBuses)
         mNextBus = 0;
-    mpBus[mNextBus++]->update();
+    const int bus = mNextBus++;
+    if (storeFields != 0 && mStoreFieldsSeen[bus] == storeFields) {
+        ++mFieldCalcsLeftOut;
+        return;
+    }
+    mStoreFieldsSeen[bus] = storeFields;
+    mpBus[bus]->update();
 }
 
 bool CAuxBusSuiteGroup::isSrcMemAuxBusDirty() {

@@ -3,6 +3,8 @@
 // bus is updated once every 96 fields.
 #pragma once
 
+#include <cstdint>
+
 #include "core/FeatureBase.h"
 #include "ids/FrameDimensions.h"
 
@@ -24,8 +26,13 @@ public:
     CFrFeatureAuxVVKBus* getAuxVVKBus(short i) { return mpBus[i]; }
     const CFrFeatureAuxVVKBus* getConstAuxVVKBus(short i) const { return mpBus[i]; }
 
-    // Once per field: the next bus in turn.
-    void AuxBusFieldCalc();
+    // Once per field: the next bus in turn. Given the count of fields that
+    // found a store (CResourceFieldSteps'), a bus whose last update saw the
+    // same count is left as that update made it: what it reads (the
+    // processing switches, the near source and its alias's adjustment) is
+    // parameters. Without a count every bus is updated.
+    void AuxBusFieldCalc(uint64_t storeFields = 0);
+    unsigned long long fieldCalcsLeftOut() const { return mFieldCalcsLeftOut; }
     // Test and reset: every bus is asked, even after a true answer.
     bool isSrcMemAuxBusDirty();
     void markNVNotDirty() { isSrcMemAuxBusDirty(); }
@@ -40,4 +47,7 @@ private:
     CFrFeatureAuxVVKBus* mpBus[kNumAuxBuses];
     bool mNVDirty;
     int mNextBus;
+    // The field thread's: the store count each bus's last update saw.
+    uint64_t mStoreFieldsSeen[kNumAuxBuses] = {};
+    unsigned long long mFieldCalcsLeftOut = 0;
 };

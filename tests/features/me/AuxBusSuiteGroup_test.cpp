@@ -38,6 +38,39 @@ TEST(AuxBusSuiteGroup, UpdatesOneBusPerFieldInTurn) {
     }
 }
 
+// Given the count of fields that found a store, a bus is updated in its turn
+// only when a store came since its last update, however many fields ago.
+TEST(AuxBusSuiteGroup, ABusWithNoStoreSinceItsLastUpdateIsLeftAsItWas) {
+    CAuxBusSuiteGroup group(CDeviceID(static_cast<eAuxBusSuiteGroup>(0)), kSuite1, nullptr);
+    constexpr int kBuses = CAuxBusSuiteGroup::kNumAuxBuses;
+    uint64_t storeFields = 1;
+    // A turn of every bus, a store counted before field `storeAt` (none
+    // when negative); the updates it left out.
+    auto turn = [&](int storeAt) {
+        const unsigned long long before = group.fieldCalcsLeftOut();
+        for (int field = 0; field < kBuses; ++field) {
+            if (field == storeAt)
+                ++storeFields;
+            group.AuxBusFieldCalc(storeFields);
+        }
+        return group.fieldCalcsLeftOut() - before;
+    };
+    EXPECT_EQ(turn(-1), 0u);
+    const unsigned long updates = group.getAuxVVKBus(7)->getUpdateCount();
+    EXPECT_EQ(turn(-1), static_cast<unsigned long long>(kBuses));
+    EXPECT_EQ(group.getAuxVVKBus(7)->getUpdateCount(), updates);
+    // A store before bus 10's turn: it and those after are updated, then
+    // the ten before it in the next turn.
+    EXPECT_EQ(turn(10), 10u);
+    EXPECT_EQ(turn(-1), static_cast<unsigned long long>(kBuses - 10));
+    EXPECT_EQ(group.getAuxVVKBus(7)->getUpdateCount(), updates + 1);
+    EXPECT_EQ(turn(-1), static_cast<unsigned long long>(kBuses));
+    // Without a count every bus is updated.
+    for (int field = 0; field < kBuses; ++field)
+        group.AuxBusFieldCalc();
+    EXPECT_EQ(group.getAuxVVKBus(7)->getUpdateCount(), updates + 2);
+}
+
 TEST(AuxBusSuiteGroup, DirtyStateFollowsChangesLoadsAndSaves) {
     CAuxBusSuiteGroup group(CDeviceID(static_cast<eAuxBusSuiteGroup>(0)), kSuite1, nullptr);
     EXPECT_FALSE(group.isSrcMemAuxBusDirty());
