@@ -16,6 +16,8 @@ void CImageStoreInputBus::setVideoKeyMode(bool on) {
 
 void CImageStoreInputBus::setSourceAliasSuite(SuiteIDType suite) {
     mBus.setSuiteID(suite);
+    // Another suite's aliases: no store says so.
+    mUpdated.store(false, std::memory_order_release);
 }
 
 // A change after the test is the bus's again, so a save that runs later
@@ -40,5 +42,13 @@ bool CImageStoreInputBus::isFillShaped() const {
 }
 
 void CImageStoreInputBus::update() {
+    // The take first: a store landing during the update is the next one's;
+    // so is a new suite, whose clear the exchange consumes.
+    const bool stored = CFrameChangeFlags::take(mReader);
+    const bool updated = mUpdated.exchange(true, std::memory_order_acq_rel);
+    if (!stored && updated) {
+        ++mLeftOut;
+        return;
+    }
     mBus.update();
 }

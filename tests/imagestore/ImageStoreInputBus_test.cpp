@@ -46,7 +46,7 @@ TEST(ImageStoreInputBus, TheManagersBusIsAux96AndHandedOutOnceInitialised) {
 TEST(ImageStoreInputBus, ItStaysDirtyUntilTheSaveAndKeepsAChangeMadeMeanwhile) {
     CFrFeatureAuxVVKBus bus(CLogicalImageStoreManager::busDID(), nullptr,
                             static_cast<SuiteIDType>(0), false, nullptr);
-    CImageStoreInputBus input(bus);
+    CImageStoreInputBus input(bus, EFrameChangeReader::kImageStoreInputBus1);
     bus.testAndResetDirtyBit();
     EXPECT_FALSE(input.isDirty());
     selectFill(bus, 12);
@@ -59,10 +59,35 @@ TEST(ImageStoreInputBus, ItStaysDirtyUntilTheSaveAndKeepsAChangeMadeMeanwhile) {
     EXPECT_FALSE(input.isDirty());
 }
 
+// Every channel's input asks for the bus's update each field: after the
+// first, only a store since the last or a new suite for its aliases makes
+// one.
+TEST(ImageStoreInputBus, ItsUpdateWaitsForAStoreOrANewSuite) {
+    CFrFeatureAuxVVKBus bus(CLogicalImageStoreManager::busDID(), nullptr,
+                            static_cast<SuiteIDType>(0), false, nullptr);
+    CImageStoreInputBus input(bus, EFrameChangeReader::kImageStoreInputBus2);
+    // Ten channels a field; the updates they made.
+    auto field = [&] {
+        const unsigned long before = bus.getUpdateCount();
+        for (int channel = 0; channel < 10; ++channel)
+            input.update();
+        return bus.getUpdateCount() - before;
+    };
+    EXPECT_EQ(field(), 1u);
+    EXPECT_EQ(field(), 0u);
+    EXPECT_EQ(input.updatesLeftOut(), 19u);
+    selectFill(bus, 14);
+    EXPECT_EQ(field(), 1u);
+    EXPECT_EQ(field(), 0u);
+    input.setSourceAliasSuite(static_cast<SuiteIDType>(1));
+    EXPECT_EQ(field(), 1u);
+    EXPECT_EQ(field(), 0u);
+}
+
 TEST(ImageStoreInputBus, ItsSettingsAreSavedAndLoadedAsTheInputs) {
     CFrFeatureAuxVVKBus bus(CLogicalImageStoreManager::busDID(), nullptr,
                             static_cast<SuiteIDType>(0), false, nullptr);
-    CImageStoreInputBus input(bus);
+    CImageStoreInputBus input(bus, EFrameChangeReader::kImageStoreInputBus1);
     selectFill(bus, 12);
     ASSERT_EQ(bus.getVideoSource(), 12);
     std::ostringstream messages;
@@ -74,7 +99,7 @@ TEST(ImageStoreInputBus, ItsSettingsAreSavedAndLoadedAsTheInputs) {
 
     CFrFeatureAuxVVKBus other(CLogicalImageStoreManager::busDID(), nullptr,
                               static_cast<SuiteIDType>(0), false, nullptr);
-    CImageStoreInputBus otherInput(other);
+    CImageStoreInputBus otherInput(other, EFrameChangeReader::kImageStoreInputBus1);
     ASSERT_NE(other.getVideoSource(), 12);
     otherInput.doLoad(root);
     EXPECT_EQ(other.getVideoSource(), 12) << doc.toString();

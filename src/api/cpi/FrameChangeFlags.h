@@ -13,6 +13,9 @@ enum class EFrameChangeReader : std::size_t {
     kHalMEPass,
     kTallyRead,
     kMEFieldCycle,
+    // Each suite's image store input bus, updated by every channel's input.
+    kImageStoreInputBus1,
+    kImageStoreInputBus2,
     kCount
 };
 
