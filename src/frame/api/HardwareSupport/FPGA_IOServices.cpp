@@ -273,9 +273,6 @@ bool mustCompare(Image& image) {
     return written || (image.enabled && image.resend[0]) || (image.enabled2 && image.resend[1]);
 }
 
-// The DMA pass's compare of a listed image: a resend always came with a
-// mark, so a clear mark leaves the image untouched, and marked blocks
-// alone have only those compared.
 void compareWhole(Image& image) {
     if (image.enabled)
         writeChanged(image, 0);
@@ -300,6 +297,9 @@ __attribute__((noinline)) void compareMarked(Registry& r, const LiveImage& live)
         writeChangedBlocks(image, 1, bits);
 }
 
+// The DMA pass's compare of a listed image: a resend always came with a
+// mark, so a clear mark leaves the image untouched, and marked blocks
+// alone have only those compared.
 void compareLive(Registry& r, const LiveImage& live) {
     if (live.kind != LiveImage::kEveryPass)
         compareMarked(r, live);

@@ -38,6 +38,7 @@ class CHalResizerCalc;
 class CBkgdVideoServices;
 class CBackgroundGeneratorsService;
 class CHalScalerConfigIF;
+
 // What a pass needs of the frame's resources; the default answers as a
 // frame with no logical M/E does. The running frame's comes from the
 // resource manager.
