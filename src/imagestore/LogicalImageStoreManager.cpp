@@ -55,9 +55,7 @@ CLogicalImageStoreManager::CLogicalImageStoreManager(ObjMap* map, SuiteIDType su
     : CFeature(managerDID(), suite, "LogicalImageStoreMgr", "", kSurfaceA),
       mpObjMap(map),
       mpBus(std::make_unique<CFrFeatureAuxVVKBus>(busDID(), map, suite, false, nullptr)),
-      mpBusIF(std::make_unique<CImageStoreInputBus>(
-          *mpBus, suite == kSuite2 ? EFrameChangeReader::kImageStoreInputBus2
-                                   : EFrameChangeReader::kImageStoreInputBus1)),
+      mpBusIF(std::make_unique<CImageStoreInputBus>(*mpBus, imageStoreInputBus(suite))),
       mJobList(kLIDJobsList, 1, managerDID()),
       mImageList(kLIDImageList, 1, managerDID()),
       mMaxCacheFields(kPIDImageStoreMaxCacheFields, kCPLReadOnly, kDefaultMaxCacheFields, 0,

@@ -46,7 +46,7 @@ TEST(ImageStoreInputBus, TheManagersBusIsAux96AndHandedOutOnceInitialised) {
 TEST(ImageStoreInputBus, ItStaysDirtyUntilTheSaveAndKeepsAChangeMadeMeanwhile) {
     CFrFeatureAuxVVKBus bus(CLogicalImageStoreManager::busDID(), nullptr,
                             static_cast<SuiteIDType>(0), false, nullptr);
-    CImageStoreInputBus input(bus, EFrameChangeReader::kImageStoreInputBus1);
+    CImageStoreInputBus input(bus, imageStoreInputBus(0));
     bus.testAndResetDirtyBit();
     EXPECT_FALSE(input.isDirty());
     selectFill(bus, 12);
@@ -65,7 +65,7 @@ TEST(ImageStoreInputBus, ItStaysDirtyUntilTheSaveAndKeepsAChangeMadeMeanwhile) {
 TEST(ImageStoreInputBus, ItsUpdateWaitsForAStoreOrANewSuite) {
     CFrFeatureAuxVVKBus bus(CLogicalImageStoreManager::busDID(), nullptr,
                             static_cast<SuiteIDType>(0), false, nullptr);
-    CImageStoreInputBus input(bus, EFrameChangeReader::kImageStoreInputBus2);
+    CImageStoreInputBus input(bus, imageStoreInputBus(1));
     // Ten channels a field; the updates they made.
     auto field = [&] {
         const unsigned long before = bus.getUpdateCount();
@@ -87,7 +87,7 @@ TEST(ImageStoreInputBus, ItsUpdateWaitsForAStoreOrANewSuite) {
 TEST(ImageStoreInputBus, ItsSettingsAreSavedAndLoadedAsTheInputs) {
     CFrFeatureAuxVVKBus bus(CLogicalImageStoreManager::busDID(), nullptr,
                             static_cast<SuiteIDType>(0), false, nullptr);
-    CImageStoreInputBus input(bus, EFrameChangeReader::kImageStoreInputBus1);
+    CImageStoreInputBus input(bus, imageStoreInputBus(0));
     selectFill(bus, 12);
     ASSERT_EQ(bus.getVideoSource(), 12);
     std::ostringstream messages;
@@ -99,7 +99,7 @@ TEST(ImageStoreInputBus, ItsSettingsAreSavedAndLoadedAsTheInputs) {
 
     CFrFeatureAuxVVKBus other(CLogicalImageStoreManager::busDID(), nullptr,
                               static_cast<SuiteIDType>(0), false, nullptr);
-    CImageStoreInputBus otherInput(other, EFrameChangeReader::kImageStoreInputBus1);
+    CImageStoreInputBus otherInput(other, imageStoreInputBus(0));
     ASSERT_NE(other.getVideoSource(), 12);
     otherInput.doLoad(root);
     EXPECT_EQ(other.getVideoSource(), 12) << doc.toString();

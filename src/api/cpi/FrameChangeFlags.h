@@ -8,16 +8,25 @@
 #include <atomic>
 #include <cstddef>
 
+#include "ids/FrameDimensions.h"
+
 enum class EFrameChangeReader : std::size_t {
     kTransitionStep,
     kHalMEPass,
     kTallyRead,
     kMEFieldCycle,
-    // Each suite's image store input bus, updated by every channel's input.
-    kImageStoreInputBus1,
-    kImageStoreInputBus2,
-    kCount
+    // Each suite's image store input bus, updated by every channel's input:
+    // the first suite's, the others' after it (imageStoreInputBus).
+    kImageStoreInputBus,
+    kCount = kImageStoreInputBus + kNumSuites
 };
+
+// The reader of suite `suite`'s image store input bus.
+constexpr EFrameChangeReader imageStoreInputBus(int suite) {
+    return static_cast<EFrameChangeReader>(
+        static_cast<std::size_t>(EFrameChangeReader::kImageStoreInputBus) +
+        static_cast<std::size_t>(suite >= 0 && suite < kNumSuites ? suite : 0));
+}
 
 class CFrameChangeFlags {
 public:

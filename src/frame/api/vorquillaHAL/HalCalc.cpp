@@ -198,8 +198,8 @@ void CHalCalc::halCalcEveryField() {
     }
     halCalcSafeTitle();
     halCalcSetTestSignal();
-    halCalcBkgdGen(0);
-    halCalcBkgdGen(1);
+    for (int gen = 0; gen < kNumBkgdGens; ++gen)
+        halCalcBkgdGen(gen);
     halCalcOutputVideoProc();
 }
 

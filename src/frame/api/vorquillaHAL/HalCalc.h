@@ -185,10 +185,11 @@ public:
     CChassisInfoServices& chassisInfo() { return mChassisInfo; }
 
     // An M/E at rest (nothing it reads moved since a full pass found every
-    // part of it kept) runs only what moves on time, and a field with no
-    // store reads no output's safe title or video processing again. Off:
-    // every M/E's pass runs in full and every output is read every field,
-    // for tests that compare the two.
+    // part of it kept) runs only what moves on time, a field with no store
+    // reads no output's safe title or video processing again, and a
+    // background generator whose inputs stand keeps its words. Off: every
+    // M/E's pass runs in full and every output and generator is read and
+    // written every field, for tests that compare the two.
     void setMEPassKept(bool on) { mMEPassKeptOn.store(on); }
     // How many M/E passes the last field left out, and since start.
     int mePassesKept() const { return mMEPassesKept; }
@@ -292,7 +293,7 @@ private:
         uint32_t images = 0;
         HalBkgdGenReading reading;
     };
-    KeptBkgdGen mKeptBkgdGen[2];
+    KeptBkgdGen mKeptBkgdGen[kNumBkgdGens];
     int mBkgdsWritten = 0;
     // What an output's words were last made from: a reading (bytes; none
     // present: off), the scaler mode that chose their column, the format
