@@ -26,8 +26,8 @@ public:
     CFrFeatureAuxVVKBus* getAuxVVKBus(short i) { return mpBus[i]; }
     const CFrFeatureAuxVVKBus* getConstAuxVVKBus(short i) const { return mpBus[i]; }
 
-    // Once per field: the next bus in turn. Given the count of fields that
-    // found a store (CResourceFieldSteps'), a bus whose last update saw the
+    // Once per field: the next bus in turn. Given the caller's count of
+    // fields that found a store, a bus whose last update saw the
     // same count is left as that update made it: what it reads (the
     // processing switches, the near source and its alias's adjustment) is
     // parameters. Without a count every bus is updated.
