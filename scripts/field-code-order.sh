@@ -3,7 +3,7 @@
 # whole-program links lay out their first functions: those the field
 # benchmark's field thread spent time in, most first, then those of its other
 # threads. Run it again after large changes to the field's code, then build
-# the run build again. Needs perf (Debian's linux-perf) and about two minutes.
+# the run build again. Needs perf (Debian's linux-perf) and about three minutes.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
