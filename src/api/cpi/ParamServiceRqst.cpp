@@ -22,68 +22,6 @@ CParamServiceRqst::CParamServiceRqst(unsigned short pid, uint32_t did, const CPa
     mpParamObj = param;
 }
 
-template <typename T>
-bool CParamServiceRqst::compareAndKeep(T value, int force) {
-    T last;
-    if constexpr (sizeof(T) == 1) {
-        last = static_cast<T>(mValue & 0xFF);
-    } else if constexpr (sizeof(T) == 2) {
-        uint16_t b = static_cast<uint16_t>(mValue);
-        memcpy(&last, &b, 2);
-    } else {
-        uint32_t b = mValue;
-        memcpy(&last, &b, 4);
-    }
-    // A NaN never equals what was kept, so it issues every pass.
-    if (force == 0 && !mForceIssue && last == value) {
-        return false;
-    }
-    if constexpr (sizeof(T) == 1) {
-        mValue = value ? 1u : 0u;
-    } else if constexpr (sizeof(T) == 2) {
-        uint16_t b;
-        memcpy(&b, &value, 2);
-        mValue = b;
-    } else {
-        uint32_t b;
-        memcpy(&b, &value, 4);
-        mValue = b;
-    }
-    return true;
-}
-
-bool CParamServiceRqst::isDifferent(const bool& value, unsigned short, int force) {
-    return compareAndKeep<bool>(value, force);
-}
-
-bool CParamServiceRqst::isDifferent(const short& value, unsigned short, int force) {
-    return compareAndKeep<short>(value, force);
-}
-
-bool CParamServiceRqst::isDifferent(const unsigned short& value, unsigned short, int force) {
-    return compareAndKeep<unsigned short>(value, force);
-}
-
-bool CParamServiceRqst::isDifferent(const long& value, unsigned short, int force) {
-    return compareAndKeep<int32_t>(static_cast<int32_t>(value), force);
-}
-
-bool CParamServiceRqst::isDifferent(const unsigned long& value, unsigned short, int force) {
-    return compareAndKeep<uint32_t>(static_cast<uint32_t>(value), force);
-}
-
-bool CParamServiceRqst::isDifferent(const float& value, unsigned short, int force) {
-    return compareAndKeep<float>(value, force);
-}
-
-bool CParamServiceRqst::isDifferent(const std::string&, unsigned short changeCount, int force) {
-    return compareAndKeep<unsigned short>(changeCount, force);
-}
-
-bool CParamServiceRqst::isDifferent(const long long&, unsigned short changeCount, int force) {
-    return compareAndKeep<unsigned short>(changeCount, force);
-}
-
 void CParamServiceRqst::setIssBuf(char* buf, long space) {
     mpIssBuf = buf;
     mIssSpace = buf != nullptr && space > 0 ? space : 0;

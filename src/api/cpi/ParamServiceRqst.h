@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "api/cpi/AppObj.h"
@@ -89,3 +90,69 @@ private:
     const CParam* mpParamObj;
     bool mForceIssue;
 };
+
+// Inline: every subscription of every pass compares here, and the
+// parameters' own isDifferent would otherwise call across units for it.
+template <typename T>
+inline bool CParamServiceRqst::compareAndKeep(T value, int force) {
+    T last;
+    if constexpr (sizeof(T) == 1) {
+        last = static_cast<T>(mValue & 0xFF);
+    } else if constexpr (sizeof(T) == 2) {
+        uint16_t b = static_cast<uint16_t>(mValue);
+        memcpy(&last, &b, 2);
+    } else {
+        uint32_t b = mValue;
+        memcpy(&last, &b, 4);
+    }
+    // A NaN never equals what was kept, so it issues every pass.
+    if (force == 0 && !mForceIssue && last == value) {
+        return false;
+    }
+    if constexpr (sizeof(T) == 1) {
+        mValue = value ? 1u : 0u;
+    } else if constexpr (sizeof(T) == 2) {
+        uint16_t b;
+        memcpy(&b, &value, 2);
+        mValue = b;
+    } else {
+        uint32_t b;
+        memcpy(&b, &value, 4);
+        mValue = b;
+    }
+    return true;
+}
+
+inline bool CParamServiceRqst::isDifferent(const bool& value, unsigned short, int force) {
+    return compareAndKeep<bool>(value, force);
+}
+
+inline bool CParamServiceRqst::isDifferent(const short& value, unsigned short, int force) {
+    return compareAndKeep<short>(value, force);
+}
+
+inline bool CParamServiceRqst::isDifferent(const unsigned short& value, unsigned short, int force) {
+    return compareAndKeep<unsigned short>(value, force);
+}
+
+inline bool CParamServiceRqst::isDifferent(const long& value, unsigned short, int force) {
+    return compareAndKeep<int32_t>(static_cast<int32_t>(value), force);
+}
+
+inline bool CParamServiceRqst::isDifferent(const unsigned long& value, unsigned short, int force) {
+    return compareAndKeep<uint32_t>(static_cast<uint32_t>(value), force);
+}
+
+inline bool CParamServiceRqst::isDifferent(const float& value, unsigned short, int force) {
+    return compareAndKeep<float>(value, force);
+}
+
+inline bool CParamServiceRqst::isDifferent(const std::string&, unsigned short changeCount,
+                                           int force) {
+    return compareAndKeep<unsigned short>(changeCount, force);
+}
+
+inline bool CParamServiceRqst::isDifferent(const long long&, unsigned short changeCount,
+                                           int force) {
+    return compareAndKeep<unsigned short>(changeCount, force);
+}
