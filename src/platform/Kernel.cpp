@@ -128,7 +128,9 @@ public:
     Wakeups() = default;
     Wakeups(const Wakeups&) = delete;
     Wakeups& operator=(const Wakeups&) = delete;
-    ~Wakeups() {
+    // Inlined whatever shares the unity batch: a release that finds no
+    // waiter costs a test, not a call.
+    [[gnu::always_inline]] ~Wakeups() {
         for (std::size_t i = 0; i < mCount; ++i)
             wake(*mThreads[i]);
     }
@@ -266,8 +268,9 @@ void runApcs(ThreadContext& self, std::unique_lock<std::mutex>& lk) {
 }
 
 // The owned list is searched from the back: locks are mostly given back in
-// the reverse order of taking.
-void forgetOwned(ThreadContext& self, KernelObject* m) {
+// the reverse order of taking. Flattened: the weak reference's release
+// stays inline in each mutex release, whatever shares the unity batch.
+[[gnu::flatten]] void forgetOwned(ThreadContext& self, KernelObject* m) {
     auto& owned = self.ownedMutexes;
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
         if (it->first == m) {
