@@ -72,20 +72,11 @@ const char* typeName(eCPLDataType type) {
 }
 
 // Looks up the element of tag under node. True with its text when it is there
-// with text; present tells whether the element exists at all.
+// with text; present tells whether the element exists at all. Most tags are
+// absent from a file (defaults are not written): one pass finds both.
 bool findElement(XMLNode& node, const std::string& tag, std::string& text, bool& present) {
-    ParamXML record(node, tag, "");
-    node >> record;
-    text = record.mValue;
-    if (!record.mNode.isEmpty()) {
-        present = true;
-    } else {
-        // An element saved with an empty text has no text child.
-        XMLNode element(node.getDoc());
-        present = node.getDoc().getChildNode(element, node, ParamXML::DefaultNodeName,
-                                             ParamXML::IDAttribute, tag);
-        text.clear();
-    }
+    present = node.getDoc().getChildLeadingText(node, ParamXML::DefaultNodeName,
+                                                ParamXML::IDAttribute, tag, text);
     return present && !text.empty();
 }
 

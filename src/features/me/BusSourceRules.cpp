@@ -17,12 +17,6 @@ CMEResourcesIF* meResources() {
 
 }  // namespace
 
-unsigned short CBusSourceRules::getEngSource(unsigned short logical) const {
-    return mpRemapping ? static_cast<unsigned short>(mpRemapping->getEngSrcMappedToLogicalSource(
-                             static_cast<eAliasID>(logical)))
-                       : 0;
-}
-
 bool CBusSourceRules::isReentriesAllowed() const {
     return mpSuiteProfile && !mpSuiteProfile->isEnforceReentryRulesEnabled();
 }

@@ -7,6 +7,7 @@
 #include "emem/EMemParams.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
+#include "suites/SuiteSourceRemapping.h"
 
 class CAgent;
 class CAppObj;
@@ -14,7 +15,6 @@ class CArcChannel;
 class CPISetData;
 class CpiEventData;
 class CSuiteProfile;
-class CSuiteSourceRemapping;
 
 // A panel's source select event (the source word, high byte first; the
 // transition kind; the side, 1 front) set on that side of target. Only the
@@ -25,8 +25,13 @@ void setSelectedSource(CAppObj& target, const CpiEventData& event, const unsigne
 
 class CBusSourceRules {
 public:
-    // 0 until the bus is bound to a suite's remapping.
-    unsigned short getEngSource(unsigned short logical) const;
+    // 0 until the bus is bound to a suite's remapping. Inline: the
+    // crosspoint and source getters ask it several times a call.
+    unsigned short getEngSource(unsigned short logical) const {
+        return mpRemapping ? static_cast<unsigned short>(mpRemapping->getEngSrcMappedToLogicalSource(
+                                 static_cast<eAliasID>(logical)))
+                           : 0;
+    }
     bool isAcquired() const { return mPhysicalME >= 0; }
     bool isReentriesAllowed() const;
 

@@ -976,6 +976,19 @@ bool CXmlDoc::replaceNodeName(XMLNode& node, const std::string& name) {
     return n && !name.empty() && n.set_name(name.c_str());
 }
 
+bool CXmlDoc::getChildLeadingText(const XMLNode& parent, const std::string& name,
+                                  const std::string& attrName, const std::string& attrValue,
+                                  std::string& text) {
+    text.clear();
+    for (pugi::xml_node c = lib(parent).child(name.c_str()); c; c = c.next_sibling(name.c_str())) {
+        if (attrIs(c, attrName, attrValue)) {
+            leadingText(c, text);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string CXmlDoc::getNodeValue(const XMLNode& node) {
     for (pugi::xml_node c = lib(node).first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {

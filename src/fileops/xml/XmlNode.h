@@ -222,6 +222,12 @@ public:
     // Sets an existing attribute; false (nothing done) when it is missing.
     bool replaceAttribute(XMLNode& node, const std::string& name, const std::string& value);
     bool replaceNodeName(XMLNode& node, const std::string& name);
+    // The first child element name whose attrName is attrValue, in one
+    // pass: false when there is none; text its leading text, empty when its
+    // first child is no text.
+    bool getChildLeadingText(const XMLNode& parent, const std::string& name,
+                             const std::string& attrName, const std::string& attrValue,
+                             std::string& text);
     // Text of the first text or CDATA child, or empty.
     std::string getNodeValue(const XMLNode& node);
     // Replaces the first text or CDATA child's value, or appends a text child.

@@ -293,6 +293,37 @@ TEST(XmlNodeTest, AttributeAndValueEdits) {
     EXPECT_FALSE(d.doc.removeNode(empty));
 }
 
+TEST(XmlNodeTest, ChildLeadingTextIsTheFirstMatchsLeadingTextOnly) {
+    std::ostringstream messages;
+    CXmlDoc doc;
+    ASSERT_TRUE(doc.parseDocument("<R><p n=\"a\">1</p><p n=\"a\">2</p><p n=\"b\"/>"
+                                  "<p n=\"d\"><e/>4</p><q n=\"e\">5</q></R>",
+                                  messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    struct Case {
+        const char* value;
+        bool found;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a", true, "1"},  // the first of two
+        {"b", true, ""},   // no text at all
+        {"d", true, ""},   // text, but not first
+        {"e", false, ""},  // another element name
+        {"z", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = "stale";
+        EXPECT_EQ(doc.getChildLeadingText(root, "p", "n", c.value, text), c.found) << c.value;
+        EXPECT_EQ(text, c.text) << c.value;
+    }
+    XMLNode empty(doc);
+    std::string text = "stale";
+    EXPECT_FALSE(doc.getChildLeadingText(empty, "p", "n", "a", text));
+    EXPECT_EQ(text, "");
+}
+
 TEST(XmlNodeTest, ANodeSharingTheRootNeverFreesIt) {
     ReportTestDisk disk;
     Doc d;
