@@ -60,6 +60,17 @@ bool attrIs(pugi::xml_node n, const std::string& name, const std::string& value)
     return a && value == a.value();
 }
 
+// The first child element name whose attrName is attrValue, or none.
+pugi::xml_node childWithAttr(pugi::xml_node parent, const std::string& name,
+                             const std::string& attrName, const std::string& attrValue) {
+    for (pugi::xml_node c = parent.child(name.c_str()); c; c = c.next_sibling(name.c_str())) {
+        if (attrIs(c, attrName, attrValue)) {
+            return c;
+        }
+    }
+    return {};
+}
+
 pugi::xml_node firstTextChild(pugi::xml_node n) {
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_pcdata) {
@@ -532,13 +543,12 @@ bool CBaseXmlDoc::getChildNode(const XMLNodeBase& parent, XMLNodeBase& out,
 
 bool CBaseXmlDoc::getChildNode(const XMLNodeBase& parent, XMLNodeBase& out, const std::string& name,
                                const std::string& attrName, const std::string& attrValue) {
-    for (pugi::xml_node c = lib(parent).child(name.c_str()); c; c = c.next_sibling(name.c_str())) {
-        if (attrIs(c, attrName, attrValue)) {
-            out = XmlAccess::wrap(*this, c);
-            return true;
-        }
+    pugi::xml_node c = childWithAttr(lib(parent), name, attrName, attrValue);
+    if (!c) {
+        return false;
     }
-    return false;
+    out = XmlAccess::wrap(*this, c);
+    return true;
 }
 
 std::string CBaseXmlDoc::getChildNodeValue(const XMLNodeBase& parent, const std::string& name) {
@@ -980,13 +990,12 @@ bool CXmlDoc::getChildLeadingText(const XMLNode& parent, const std::string& name
                                   const std::string& attrName, const std::string& attrValue,
                                   std::string& text) {
     text.clear();
-    for (pugi::xml_node c = lib(parent).child(name.c_str()); c; c = c.next_sibling(name.c_str())) {
-        if (attrIs(c, attrName, attrValue)) {
-            leadingText(c, text);
-            return true;
-        }
+    pugi::xml_node c = childWithAttr(lib(parent), name, attrName, attrValue);
+    if (!c) {
+        return false;
     }
-    return false;
+    leadingText(c, text);
+    return true;
 }
 
 std::string CXmlDoc::getNodeValue(const XMLNode& node) {
