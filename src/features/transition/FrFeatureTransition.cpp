@@ -175,12 +175,13 @@ void CFrFeatureTransition::interpolateWipes(CInterpParams& p) {
 
 size_t CFrFeatureTransition::wipesInterpolatedLastField() const {
     size_t work = 0;
-    for (int n = 0; n < 2; ++n)
-        if (mpTransWipe[n])
-            work += mWipeRuns[n].values.lastFieldWork() +
-                    (mpTransWipe[n]->isWashColourInterpolated()
-                         ? mWipeRuns[n].washColour.lastFieldWork()
-                         : 0);
+    for (int n = 0; n < 2; ++n) {
+        if (mpTransWipe[n] == nullptr)
+            continue;
+        work += mWipeRuns[n].values.lastFieldWork();
+        if (mpTransWipe[n]->isWashColourInterpolated())
+            work += mWipeRuns[n].washColour.lastFieldWork();
+    }
     return work;
 }
 

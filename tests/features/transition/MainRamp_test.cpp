@@ -516,8 +516,7 @@ struct Wipes {
               << w.hcMatteGen()->hcGetWashOn().getBoolVal() << "/"
               << w.hcMatteGen()->hcGetWashOn().getCPLChangeCount() << " "
               << wash.getSaturation().getVal() << "/" << wash.getSaturation().getCPLChangeCount()
-              << " " << w.hcWashGen()->hcClipVal() << " mark " << w.hcReadingMark().take()
-              << " ";
+              << " " << w.hcWashGen()->hcClipVal() << " mark " << w.hcReadingMark().take() << " ";
         }
         return o.str();
     }
@@ -541,7 +540,8 @@ TEST(TransWipeKeptWalk, EveryChangeMidSegmentLeavesWhatTheWipesOwnWalkLeaves) {
          [](Wipes& w) { w.wipe(0).getBorderWidth().setMin(0.625f); }},
         {"a group put on hold",
          [](Wipes& w) { w.wipe(0).getBorderPathGroup().setPathOnHold(true); }},
-        {"a wash switched on", [](Wipes& w) { w.wipe(0).hcMatteGen()->hcGetWashOn() = CBoolean(true); }},
+        {"a wash switched on",
+         [](Wipes& w) { w.wipe(0).hcMatteGen()->hcGetWashOn() = CBoolean(true); }},
         {"the current keyframe learnt with a new still value and the wash on",
          [](Wipes& w) {
              w.wipe(1).getBorderWidth() = 0.125f;
