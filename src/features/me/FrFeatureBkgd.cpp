@@ -75,6 +75,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
     mHeadRun.addOne(mSourceHold);
     mVideoProc.addMembersTo(mVideoProcRun);
     mRGBCorrector.addValuesTo(mVideoProcRun);
+    mMaskRun.add(mMaskGen);
     setCopySwapFileOpsInfo(mCopySwapOps);
     // The processing amplifier's copy/swap section is named as its register
     // section.
@@ -612,7 +613,7 @@ void CFrFeatureBkgd::interpolate(CInterpParams& p) {
     mVideoProcRun.interpolate(p);
     mVideoProc.membersInterpolated();
     mRGBCorrector.interpolateEnables(p);
-    static_cast<CEMemRegOpsIF&>(mMaskGen).interpolate(p);
+    mMaskRun.interpolate(p);
     update();
 }
 

@@ -185,6 +185,7 @@ public:
     // How many of its first values the last field visited (the rest stood).
     size_t headInterpolatedLastField() const { return mHeadRun.lastFieldWork(); }
     size_t videoProcInterpolatedLastField() const { return mVideoProcRun.lastFieldWork(); }
+    size_t maskInterpolatedLastField() const { return mMaskRun.lastFieldWork(); }
     void updatePathGroupChanges(bool holdChanged) {
         if (holdChanged)
             updatePathOnHold();
@@ -243,6 +244,8 @@ private:
     // The processing amplifier's and corrector's values; the amplifier's
     // recalculation and the corrector's enables after them.
     CEMemInterpRun mVideoProcRun;
+    // The mask generator's values, last of the field.
+    CEMemInterpRun mMaskRun;
     CKeyerResourceAssign mSplitAssign;
     CKeyerResourceAssign mSplitLayeredAssign;
     // The field's answer of the processing amplifier and corrector.

@@ -46,6 +46,9 @@ CFrFeatureTransition::CFrFeatureTransition(CDeviceID own, CDeviceID partition, S
     own.decode(mME, p, zero, level);
     mPartition = static_cast<int>(p);
     setCopySwapFileOpsInfo(getFeatureFileOps());
+    for (int n = 0; n < 2; ++n)
+        if (mpTransWipe[n])
+            mpTransWipe[n]->addKeptRunsTo(mWipeRuns[n].values, mWipeRuns[n].washColour);
     const int part = mPartition;
     mpSublevel = std::make_unique<CMEEMemSublevel>(
         *this, own, suite, map, mME, [part]() { return static_cast<unsigned short>(part); });
@@ -161,9 +164,25 @@ void CFrFeatureTransition::interpolate(CInterpParams& p) {
 }
 
 void CFrFeatureTransition::interpolateWipes(CInterpParams& p) {
-    for (CFrFeatureTransWipe* w : mpTransWipe)
-        if (w)
-            w->interpolate(p);
+    for (int n = 0; n < 2; ++n) {
+        if (mpTransWipe[n] == nullptr)
+            continue;
+        mWipeRuns[n].values.interpolate(p);
+        if (mpTransWipe[n]->isWashColourInterpolated())
+            mWipeRuns[n].washColour.interpolate(p);
+    }
+}
+
+size_t CFrFeatureTransition::wipesInterpolatedLastField() const {
+    size_t work = 0;
+    for (int n = 0; n < 2; ++n) {
+        if (mpTransWipe[n] == nullptr)
+            continue;
+        work += mWipeRuns[n].values.lastFieldWork();
+        if (mpTransWipe[n]->isWashColourInterpolated())
+            work += mWipeRuns[n].washColour.lastFieldWork();
+    }
+    return work;
 }
 
 bool CFrFeatureTransition::isEffectsDissolveRunning() const {

@@ -10,6 +10,7 @@
 
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/EMemSublevelIF.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
@@ -87,6 +88,8 @@ public:
     // What the mode calls for its partition: the two wipes' interpolation
     // (the mode interpolates the ramp), and the ramp's and wipes' recall.
     void interpolateWipes(CInterpParams& p);
+    // How many of the wipes' values the last field visited (the rest stood).
+    size_t wipesInterpolatedLastField() const;
     void recallOwn(const CKfCellID& cell);
     void setLastKfCell(const CKfCellID& cell) { mLastKfCell = cell; }
     // An effects dissolve runs on the sublevel's level.
@@ -105,6 +108,14 @@ private:
     int mPartition = 0;
     CMainRamp* mpMainRamp;
     CFrFeatureTransWipe* mpTransWipe[2];
+    // Each wipe's values in their interpolation order, and its matte's wash
+    // colour: through a segment most of them stand at their keyframes'
+    // values.
+    struct CWipeRuns {
+        CEMemInterpRun values;
+        CEMemInterpRun washColour;
+    };
+    CWipeRuns mWipeRuns[2];
     CKfCellID mLastKfCell = CKfCellID::mUnspecified;
     CParamBool mTransitionComplete;
     std::unique_ptr<CMEEMemSublevel> mpSublevel;

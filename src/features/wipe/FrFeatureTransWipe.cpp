@@ -135,6 +135,20 @@ void CFrFeatureTransWipe::forEachRegOps(F&& f) {
 
 template class CBlockRegOps<CFrFeatureTransWipe>;
 
+// As CFrFMatteGen::interpolate: the wash's on, the base colour, then the wash
+// colour while the wash is on.
+void CFrFeatureTransWipe::addKeptRunsTo(CEMemInterpRun& run, CEMemInterpRun& washColour) {
+    forEachRegOps([&](CEMemRegOpsIF& v) {
+        if (&v != static_cast<CEMemRegOpsIF*>(&mMatteGen)) {
+            run.add(v);
+            return;
+        }
+        run.add(mMatteGen.hcGetWashOn());
+        run.add(mMatteGen.hcGetMatteColor(0));
+        washColour.add(mMatteGen.hcGetMatteColor(1));
+    });
+}
+
 // The full copy/swap form's parameter order.
 template <class F>
 void CFrFeatureTransWipe::forCopySwapFull(F&& f) {

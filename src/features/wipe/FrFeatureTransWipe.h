@@ -88,6 +88,13 @@ public:
     // The generators of the destination side a wipe-form request reads.
     uint16_t translateCopySwapWipeGen(uint16_t info, uint16_t options) const;
 
+    // For a kept run of the transition: every value the wipe interpolates,
+    // in its order, into run, but the matte's wash colour, which follows
+    // the effect only while the interpolated wash is on (washOn), into
+    // washColour: the field runs washColour after run while washOn says so.
+    void addKeptRunsTo(CEMemInterpRun& run, CEMemInterpRun& washColour);
+    bool isWashColourInterpolated() const { return mMatteGen.hcWashOnVal(); }
+
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
     // The path groups take every mode; the rest only 0, 1, 2 and 5.

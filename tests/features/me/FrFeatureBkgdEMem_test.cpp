@@ -560,8 +560,8 @@ TEST_F(BkgdEMemLevels, UtilityBusTwoTakesBusOnesEnableOnTheSameLevel) {
     me.physicalReleased();
 }
 
-// The background's path group, source hold and processing amplifier keep
-// what stands through a segment: after each change mid-segment every value
+// The background's path group, source hold, processing amplifier and mask
+// keep what stands through a segment: after each change mid-segment every value
 // and change count is what a background that walks everything shows, field
 // by field.
 TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
@@ -574,6 +574,10 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
                 a().videoProc().getPathGroup().setPathOnHold(false);
                 vp().mLumaGain = 0.5f + 0.25f * static_cast<float>(k);
                 vp().mPosterizeEnable = CBoolean(k == 1);
+                a().maskGen().setMaskSource(k == 1 ? kMaskGenSourceKeyerBox
+                                                   : kMaskGenSourcePrimaryWipe);
+                if (k == 2)
+                    a().maskGen().zeroSoftness();
                 EXPECT_EQ(pairSublevel().addPage(cell(k)), 0);
                 CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell(k), true, false,
                                  CKfCellID::mUnspecified);
@@ -607,6 +611,9 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
               << vp().mPosterizeEnable.getCPLChangeCount() << " red "
               << rgb().mRedGain.getVal() << "/" << rgb().mRedGain.getCPLChangeCount() << " on "
               << rgb().mRedOn.getBoolVal() << "/" << rgb().mRedOn.getCPLChangeCount();
+            const CFrFeatureMaskGen& mask = a().maskGen();
+            o << " mask " << mask.getMaskSource() << " " << mask.hcMaskGenGainVal() << " "
+              << mask.hcMaskGenClipVal() << " " << mask.hcMaskGenOpacityVal();
             return o.str();
         }
         mefakes::FakeMEResources resources;
@@ -639,6 +646,9 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
          }},
         {"the processing amplifier's still Cb gain's range narrowed below it",
          [](Rig& r) { r.vp().mCbGain.setMax(0.75f); }},
+        {"the mask's still softness zeroed", [](Rig& r) { r.a().maskGen().zeroSoftness(); }},
+        {"the mask's source set",
+         [](Rig& r) { r.a().maskGen().setMaskSource(kMaskGenSourceUtility1); }},
     };
     constexpr int kFields = 12;
     for (const auto& c : changes) {
@@ -671,6 +681,7 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
                     kept = r.a().headInterpolatedLastField();
                     EXPECT_EQ(r.a().videoProcInterpolatedLastField(), 1u)
                         << "only the moving gain";
+                    EXPECT_EQ(r.a().maskInterpolatedLastField(), 0u) << "the mask stands";
                 }
             }
         }

@@ -16,6 +16,7 @@
 #include "features/transition/FrFeatureTransition.h"
 #include "features/transition/TransitionTestRig.h"
 #include "features/transition/UserTransKeyMap.h"
+#include "features/wipe/FrFeatureTransWipe.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
@@ -456,6 +457,138 @@ TEST(MainRampKeyPreview, TheKeyersOwnStateAnswersOnlyWhileNothingMoves) {
     ASSERT_TRUE(key4.isRampOnLimit());
     EXPECT_TRUE(ramp.isKeyPreviewOn(1));
     EXPECT_TRUE(ramp.isShowKeyOn(2));
+}
+
+}  // namespace main_ramp_test
+
+namespace main_ramp_test {
+
+namespace {
+
+// A partition under an effect of three keyframes: wipe 1's softness, its
+// direction and its matte's hue move; its border width, wipe 2's border and
+// the wash stand, wipe 2's wash is on from keyframe 1 with a moving colour;
+// no group holds.
+struct Wipes {
+    Wipes() {
+        for (int kf = 0; kf < 3; ++kf) {
+            for (int n = 0; n < 2; ++n) {
+                CFrFeatureTransWipe& w = wipe(n);
+                w.getPathGroup().setPathOnHold(false);
+                w.getBorderPathGroup().setPathOnHold(false);
+                for (unsigned short c = 0; c < 2; ++c)
+                    w.hcMatteGen()->hcGetMatteColor(c).getPathGroup().setPathOnHold(false);
+            }
+            const float k = static_cast<float>(kf);
+            wipe(0).getSoftness() = 0.1f + 0.3f * k;
+            wipe(0).getDirection() = kf == 1 ? 1 : 0;
+            wipe(0).getBorderWidth() = 0.5f;
+            wipe(0).hcMatteGen()->hcGetMatteColor(0).getHue() = 40.0f * k;
+            wipe(1).getBorderOn() = CBoolean(true);
+            wipe(1).getBorderWidth() = 0.25f;
+            wipe(1).hcMatteGen()->hcGetWashOn() = CBoolean(kf > 0);
+            wipe(1).hcMatteGen()->hcGetMatteColor(1).getSaturation() = 0.2f + 0.3f * k;
+            learn(transition(), cell(kf));
+        }
+        transition().recallRegister(cell(0));
+        EXPECT_EQ(transition().getEMemObject()->addPage(CKfCellID::mUndoReg), 0);
+    }
+    static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+    CFrFeatureTransition& transition() { return rig.transition(); }
+    CFrFeatureTransWipe& wipe(int n) {
+        return *rig.partition.hcGetTransWipe(static_cast<unsigned short>(n));
+    }
+    // What the field leaves: the values, their panels' change counts and
+    // whether the hardware reading's mark was set.
+    std::string state() {
+        std::ostringstream o;
+        for (int n = 0; n < 2; ++n) {
+            CFrFeatureTransWipe& w = wipe(n);
+            CFrFeatureMatteColor& base = w.hcMatteGen()->hcGetMatteColor(0);
+            CFrFeatureMatteColor& wash = w.hcMatteGen()->hcGetMatteColor(1);
+            o << "wipe " << n << " softness " << w.getSoftness().getVal() << "/"
+              << w.getSoftness().getCPLChangeCount() << " width " << w.getBorderWidth().getVal()
+              << "/" << w.getBorderWidth().getCPLChangeCount() << " direction "
+              << w.getDirection().getVal() << "/" << w.getDirection().getCPLChangeCount()
+              << " border " << w.getBorderOn().getBoolVal() << "/"
+              << w.getBorderOn().getCPLChangeCount() << " hue " << base.getHue().getVal() << "/"
+              << base.getHue().getCPLChangeCount() << " wash "
+              << w.hcMatteGen()->hcGetWashOn().getBoolVal() << "/"
+              << w.hcMatteGen()->hcGetWashOn().getCPLChangeCount() << " "
+              << wash.getSaturation().getVal() << "/" << wash.getSaturation().getCPLChangeCount()
+              << " " << w.hcWashGen()->hcClipVal() << " mark " << w.hcReadingMark().take() << " ";
+        }
+        return o.str();
+    }
+    Rig rig;
+};
+
+}  // namespace
+
+// The partition's wipes are kept runs: after each change mid-segment the
+// field leaves what each wipe's own walk of everything leaves, field by
+// field, and a kept field visits only the values that move.
+TEST(TransWipeKeptWalk, EveryChangeMidSegmentLeavesWhatTheWipesOwnWalkLeaves) {
+    const struct {
+        const char* change;
+        std::function<void(Wipes&)> apply;
+    } changes[] = {
+        {"nothing", [](Wipes&) {}},
+        {"a still float set", [](Wipes& w) { w.wipe(1).getBorderWidth() = 0.75f; }},
+        {"a still stepped value set", [](Wipes& w) { w.wipe(1).getBorderOn() = CBoolean(false); }},
+        {"a still float's range raised above it",
+         [](Wipes& w) { w.wipe(0).getBorderWidth().setMin(0.625f); }},
+        {"a group put on hold",
+         [](Wipes& w) { w.wipe(0).getBorderPathGroup().setPathOnHold(true); }},
+        {"a wash switched on",
+         [](Wipes& w) { w.wipe(0).hcMatteGen()->hcGetWashOn() = CBoolean(true); }},
+        {"the current keyframe learnt with a new still value and the wash on",
+         [](Wipes& w) {
+             w.wipe(1).getBorderWidth() = 0.125f;
+             w.wipe(0).hcMatteGen()->hcGetWashOn() = CBoolean(true);
+             learn(w.transition(), Wipes::cell(0));
+         }},
+        {"keyframe 1's cells swapped with the undo register",
+         [](Wipes& w) { w.transition().undoRegister(Wipes::cell(1)); }},
+        {"keyframe 1's softness cell written",
+         [](Wipes& w) { w.wipe(0).getSoftness().ememSet(0.9f, Wipes::cell(1)); }},
+        {"keyframe 1's page deleted and inserted fresh",
+         [](Wipes& w) {
+             EXPECT_TRUE(w.transition().getEMemObject()->deletePage(Wipes::cell(1)));
+             EXPECT_EQ(w.transition().getEMemObject()->addPage(Wipes::cell(1)), 0);
+         }},
+        {"a recall of keyframe 1", [](Wipes& w) { w.transition().recallRegister(Wipes::cell(1)); }},
+    };
+    constexpr int kFields = 16;
+    CInterpParams p;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        Wipes whole, kept;
+        // Segment 0, the change at its fifth field, then segment 1.
+        std::string apart;
+        for (int k = 0; k < 2 && apart.empty(); ++k) {
+            p.initEffRun(Wipes::cell(k), Wipes::cell(k + 1));
+            p.mEffDis = false;
+            for (int f = 0; f <= kFields && apart.empty(); ++f) {
+                if (k == 0 && f == 4) {
+                    c.apply(whole);
+                    c.apply(kept);
+                }
+                p.calcHermiteBasis(static_cast<float>(f) / kFields);
+                for (int n = 0; n < 2; ++n)
+                    whole.wipe(n).interpolate(p);
+                kept.transition().interpolateWipes(p);
+                const std::string a = whole.state(), b = kept.state();
+                if (a != b)
+                    apart = "segment " + std::to_string(k) + " field " + std::to_string(f) + ": " +
+                            b + " where " + a;
+                if (k == 0 && f == 3 && std::string(c.change) == "nothing")
+                    EXPECT_LT(kept.transition().wipesInterpolatedLastField(), 4u)
+                        << "only the moving softness and hue";
+            }
+        }
+        EXPECT_EQ(apart, "");
+    }
 }
 
 }  // namespace main_ramp_test
