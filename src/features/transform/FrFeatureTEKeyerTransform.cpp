@@ -58,7 +58,7 @@ constexpr int kWraps = CTEParamSet::kWraps;
 // PID, kind, 4:3 default, minimum, maximum, 16:9 default, minimum, maximum,
 // path group, detent step, registration.
 // clang-format off
-const CTEParamSet::Row kRows[] = {
+constexpr CTEParamSet::Row kRows[] = {
     {TEOption1, kBool, 0, 0, 1, 0, 0, 1, -1, 0, 0},
     {TEOption2, kBool, 0, 0, 1, 0, 0, 1, -1, 0, 0},
     {TESkewX, kScreenUnit, 0, -100, 100, 0, -100, 100, 3, 0.25, 0},
@@ -265,6 +265,173 @@ const CTEParamSet::Row kRows[] = {
 };
 // clang-format on
 
+// What every build of the record reads (the warps' and the splits' members
+// only under their modes are read from the set), in the rows' order.
+constexpr unsigned short kKeyerRecordLoad[] = {
+    TESkewX,
+    TESkewY,
+    TEGlobalAssignOn,
+    TEFrontHorizRevOn,
+    TEFrontVertRevOn,
+    TEBackHorizRevOn,
+    TEBackVertRevOn,
+    TEFullRasterOn,
+    TECropOn,
+    TECropLeftPos,
+    TECropRightPos,
+    TECropTopPos,
+    TECropBottomPos,
+    TECropLeftSoftness,
+    TECropRightSoftness,
+    TECropTopSoftness,
+    TECropBottomSoftness,
+    TELumInterpolationMode,
+    TELumMotionThreshold,
+    TEKeyInterpolationMode,
+    TEKeyMotionThreshold,
+    TEEasyCubeOn,
+    TEShadowOn,
+    TEShadowOpacity,
+    TEShadowOffsetX,
+    TEShadowOffsetY,
+    TEShadowScale,
+    TEShadowCropState,
+    TEShadowCropLeftPos,
+    TEShadowCropRightPos,
+    TEShadowCropTopPos,
+    TEShadowCropBottomPos,
+    TEShadowCropLeftSoftness,
+    TEShadowCropRightSoftness,
+    TEShadowCropTopSoftness,
+    TEShadowCropBottomSoftness,
+    TEShadowHue,
+    TEShadowSat,
+    TEShadowBright,
+    TEShadowSoftness,
+    TEShadowBlur,
+    TEBlurOn,
+    TEVideoBlur,
+    TEFreezeState,
+    TEFreezeSelection,
+    TEFreezeDisplay,
+    TEStrobeOn,
+    TEStrobeFreezeOnPercent,
+    TEStrobeCycleTime,
+    TEWarpMode,
+    TESplitsMode,
+    TEGlowMode,
+    TEGlowWidth,
+    TEGlowSoftness,
+    TEGlowOpacity,
+    TEGlowAspect,
+    TEGlowHue,
+    TEGlowSat,
+    TEGlowBright,
+    TEDefocusVideoMode,
+    TEDefocusVideoAmount,
+    TEDefocusVideoAspect,
+    TEDefocusNAMMatteEnable,
+    TEDefocusNAMHue,
+    TEDefocusNAMSat,
+    TEDefocusNAMBright,
+    TEDefocusNAMRatio,
+    TEDefocusMaskEnable,
+    TEDefocusMaskInvert,
+    TEOutputRecursiveMode,
+    TEOutputRecursivePictureDecay,
+    TEOutputRecursiveStarDecay,
+    TEOutputRecursiveBlur,
+    TEOutputRecursivePeriod,
+    TEOutputRecursiveOnTime,
+    TEOutputRecursiveLoopOn,
+    TEOutputRecursiveKeyframeResetOn,
+    TEOutputRecursiveForceStrobeOn,
+    TEOutputRecursiveStrobeType,
+    TEOutputRecursiveStrobeMode,
+    TEOutputRecursiveShowPictureOn,
+    TEOutputRecursiveMatteMode,
+    TEOutputRecursiveMatteHue,
+    TEOutputRecursiveMatteHueSpeed,
+    TEOutputRecursiveMatteSaturation,
+    TEOutputRecursiveMatteBrightness,
+    TEOutputRecursiveWindDirection,
+    TEOutputRecursiveWindSpeed,
+    OutsideBorderMode,
+    OutsideBorderWidthLeft,
+    OutsideBorderWidthRight,
+    OutsideBorderWidthTop,
+    OutsideBorderWidthBottom,
+    OutsideBorderSoftnessLeft,
+    OutsideBorderSoftnessRight,
+    OutsideBorderSoftnessTop,
+    OutsideBorderSoftnessBottom,
+    OutsideBorderColorHue,
+    OutsideBorderColorSaturation,
+    OutsideBorderColorBrightness,
+    OutsideBorderOpacity,
+};
+static_assert(std::size(kKeyerRecordLoad) <= CTEParamSet::kLoadRoom);
+
+constexpr size_t keyerRowOf(unsigned short pid) {
+    for (size_t i = 0; i < std::size(kRows); ++i)
+        if (kRows[i].pid == pid)
+            return i;
+    return std::size(kRows);
+}
+
+constexpr bool everyKeyerLoadHasItsRow() {
+    for (unsigned short pid : kKeyerRecordLoad)
+        if (keyerRowOf(pid) == std::size(kRows))
+            return false;
+    return true;
+}
+static_assert(everyKeyerLoadHasItsRow());
+
+template <unsigned short Pid>
+constexpr size_t keyerLoadedAt() {
+    for (size_t i = 0; i < std::size(kKeyerRecordLoad); ++i)
+        if (kKeyerRecordLoad[i] == Pid)
+            return i;
+    return std::size(kKeyerRecordLoad);
+}
+
+}  // namespace
+
+// The record's reads of its loaded values: each PID's place and kind are
+// known when compiled (a PID not loaded does not compile).
+class CFrFeatureTEKeyerTransform::RecordValues {
+public:
+    explicit RecordValues(const CTEParamSet& set) : mValues(set) {}
+    template <unsigned short Pid>
+    float f() const {
+        return CTEParamSet::loadedF(mValues.raw(at<Pid>()), kind<Pid>());
+    }
+    template <unsigned short Pid>
+    short s() const {
+        return CTEParamSet::loadedS(mValues.raw(at<Pid>()), kind<Pid>());
+    }
+    template <unsigned short Pid>
+    bool b() const {
+        return CTEParamSet::loadedB(mValues.raw(at<Pid>()), kind<Pid>());
+    }
+
+private:
+    template <unsigned short Pid>
+    static constexpr CTEParamSet::Kind kind() {
+        constexpr CTEParamSet::Kind k = kRows[keyerRowOf(Pid)].kind;
+        return k;
+    }
+    template <unsigned short Pid>
+    static constexpr size_t at() {
+        constexpr size_t i = keyerLoadedAt<Pid>();
+        static_assert(i < std::size(kKeyerRecordLoad), "a PID the record reads is not loaded");
+        return i;
+    }
+    CTEParamSet::Values mValues;
+};
+
+namespace {
+
 constexpr int kOwnGroups[] = {3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 19};
 
 // The 20 dual parameters in the order an aspect change takes them, and
@@ -385,6 +552,7 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
     mpCornerPin = std::make_unique<CFrFeatureTECornerPinning>(
         CDeviceID(owner, static_cast<TECornerPinType>(0)), suite, map, this, meFeature);
     buildInterpRuns();
+    mParams.setLoad(kKeyerRecordLoad, std::size(kKeyerRecordLoad));
     mClassName = "CFrFeatureTEKeyerTransform";
     markRecordInputs();
     classifyOwner();
@@ -739,83 +907,83 @@ void CFrFeatureTEKeyerTransform::setRecursionTriggers(bool strobe, bool reset, b
     noteTriggers(before);
 }
 
-void CFrFeatureTEKeyerTransform::writeGeometry(bool te) {
-    const CTEParamSet& p = mParams;
+void CFrFeatureTEKeyerTransform::writeGeometry(const RecordValues& p, bool te) {
     CTEFrills& r = mFrills;
     r.mLevelAssignIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
     r.mFieldDominance = fieldDominance();
-    r.mGlobalAssignOn = te && p.b(TEGlobalAssignOn);
-    r.mFrontHorizRevOn = te && p.b(TEFrontHorizRevOn);
-    r.mFrontVertRevOn = te && p.b(TEFrontVertRevOn);
-    r.mBackHorizRevOn = te && p.b(TEBackHorizRevOn);
-    r.mBackVertRevOn = te && p.b(TEBackVertRevOn);
-    r.mFullRasterOn = te && p.b(TEFullRasterOn);
-    r.mCropOn = te && p.b(TECropOn);
-    r.mEasyCubeOn = te && p.b(TEEasyCubeOn);
-    r.mSkew.set(te ? p.f(TESkewX) : 0.0f, te ? p.f(TESkewY) : 0.0f, 1.0f);
-    r.mFreezeState = te ? p.s(TEFreezeState) : 0;
-    r.mStrobeOn = te && p.b(TEStrobeOn);
+    r.mGlobalAssignOn = te && p.b<TEGlobalAssignOn>();
+    r.mFrontHorizRevOn = te && p.b<TEFrontHorizRevOn>();
+    r.mFrontVertRevOn = te && p.b<TEFrontVertRevOn>();
+    r.mBackHorizRevOn = te && p.b<TEBackHorizRevOn>();
+    r.mBackVertRevOn = te && p.b<TEBackVertRevOn>();
+    r.mFullRasterOn = te && p.b<TEFullRasterOn>();
+    r.mCropOn = te && p.b<TECropOn>();
+    r.mEasyCubeOn = te && p.b<TEEasyCubeOn>();
+    r.mSkew.set(te ? p.f<TESkewX>() : 0.0f, te ? p.f<TESkewY>() : 0.0f, 1.0f);
+    r.mFreezeState = te ? p.s<TEFreezeState>() : 0;
+    r.mStrobeOn = te && p.b<TEStrobeOn>();
     // crop and interpolation
-    r.mCropLeft = p.f(TECropLeftPos);
-    r.mCropRight = p.f(TECropRightPos);
-    r.mCropTop = p.f(TECropTopPos);
-    r.mCropBottom = p.f(TECropBottomPos);
-    r.mCropLeftSoftness = p.f(TECropLeftSoftness);
-    r.mCropRightSoftness = p.f(TECropRightSoftness);
-    r.mCropTopSoftness = p.f(TECropTopSoftness);
-    r.mCropBottomSoftness = p.f(TECropBottomSoftness);
-    r.mLumInterpolationMode = p.s(TELumInterpolationMode);
-    r.mLumMotionThreshold = p.f(TELumMotionThreshold);
-    r.mKeyInterpolationMode = p.s(TEKeyInterpolationMode);
-    r.mKeyMotionThreshold = p.f(TEKeyMotionThreshold);
+    r.mCropLeft = p.f<TECropLeftPos>();
+    r.mCropRight = p.f<TECropRightPos>();
+    r.mCropTop = p.f<TECropTopPos>();
+    r.mCropBottom = p.f<TECropBottomPos>();
+    r.mCropLeftSoftness = p.f<TECropLeftSoftness>();
+    r.mCropRightSoftness = p.f<TECropRightSoftness>();
+    r.mCropTopSoftness = p.f<TECropTopSoftness>();
+    r.mCropBottomSoftness = p.f<TECropBottomSoftness>();
+    r.mLumInterpolationMode = p.s<TELumInterpolationMode>();
+    r.mLumMotionThreshold = p.f<TELumMotionThreshold>();
+    r.mKeyInterpolationMode = p.s<TEKeyInterpolationMode>();
+    r.mKeyMotionThreshold = p.f<TEKeyMotionThreshold>();
     // drop shadow
-    r.mShadowOn = p.b(TEShadowOn);
-    r.mShadowOpacity = p.f(TEShadowOpacity);
-    r.mShadowOffset.set(p.f(TEShadowOffsetX), p.f(TEShadowOffsetY), p.f(TEShadowScale));
-    r.mShadowCropState = p.s(TEShadowCropState);
-    r.mShadowCropLeft = p.f(TEShadowCropLeftPos);
-    r.mShadowCropRight = p.f(TEShadowCropRightPos);
-    r.mShadowCropTop = p.f(TEShadowCropTopPos);
-    r.mShadowCropBottom = p.f(TEShadowCropBottomPos);
-    r.mShadowCropLeftSoftness = p.f(TEShadowCropLeftSoftness);
-    r.mShadowCropRightSoftness = p.f(TEShadowCropRightSoftness);
-    r.mShadowCropTopSoftness = p.f(TEShadowCropTopSoftness);
-    r.mShadowCropBottomSoftness = p.f(TEShadowCropBottomSoftness);
-    r.mShadowHue = p.f(TEShadowHue);
-    r.mShadowSat = p.f(TEShadowSat);
-    r.mShadowBright = p.f(TEShadowBright);
-    r.mShadowSoftness = p.f(TEShadowSoftness);
-    r.mShadowBlur = p.f(TEShadowBlur);
+    r.mShadowOn = p.b<TEShadowOn>();
+    r.mShadowOpacity = p.f<TEShadowOpacity>();
+    r.mShadowOffset.set(p.f<TEShadowOffsetX>(), p.f<TEShadowOffsetY>(), p.f<TEShadowScale>());
+    r.mShadowCropState = p.s<TEShadowCropState>();
+    r.mShadowCropLeft = p.f<TEShadowCropLeftPos>();
+    r.mShadowCropRight = p.f<TEShadowCropRightPos>();
+    r.mShadowCropTop = p.f<TEShadowCropTopPos>();
+    r.mShadowCropBottom = p.f<TEShadowCropBottomPos>();
+    r.mShadowCropLeftSoftness = p.f<TEShadowCropLeftSoftness>();
+    r.mShadowCropRightSoftness = p.f<TEShadowCropRightSoftness>();
+    r.mShadowCropTopSoftness = p.f<TEShadowCropTopSoftness>();
+    r.mShadowCropBottomSoftness = p.f<TEShadowCropBottomSoftness>();
+    r.mShadowHue = p.f<TEShadowHue>();
+    r.mShadowSat = p.f<TEShadowSat>();
+    r.mShadowBright = p.f<TEShadowBright>();
+    r.mShadowSoftness = p.f<TEShadowSoftness>();
+    r.mShadowBlur = p.f<TEShadowBlur>();
     // freeze, strobe and blur
-    r.mFreezeSelection = p.s(TEFreezeSelection);
-    r.mFreezeDisplay = p.s(TEFreezeDisplay);
-    r.mStrobeFreezeOnPercent = p.f(TEStrobeFreezeOnPercent);
-    r.mStrobeCycleTime = p.s(TEStrobeCycleTime);
-    const float blur = te && p.b(TEBlurOn) ? p.f(TEVideoBlur) : 0.0f;
+    r.mFreezeSelection = p.s<TEFreezeSelection>();
+    r.mFreezeDisplay = p.s<TEFreezeDisplay>();
+    r.mStrobeFreezeOnPercent = p.f<TEStrobeFreezeOnPercent>();
+    r.mStrobeCycleTime = p.s<TEStrobeCycleTime>();
+    const float blur = te && p.b<TEBlurOn>() ? p.f<TEVideoBlur>() : 0.0f;
     r.mVideoBlur = blur;
     r.mKeyBlur = blur;
 }
 
-void CFrFeatureTEKeyerTransform::writeWarps() {
-    const CTEParamSet& p = mParams;
+void CFrFeatureTEKeyerTransform::writeWarps(const RecordValues& p) {
+    // Read only under their mode: from the set, not loaded.
+    const CTEParamSet& q = mParams;
     CTEWarpBlock& w = mFrills.mWarps;
-    switch (p.s(TEWarpMode)) {
+    switch (p.s<TEWarpMode>()) {
         case 0:
             w.mWarpType = 0;
             break;
         case 1:
-            w.mWarpType = p.s(TEPageRollMode) == 1 ? 2 : 1;
+            w.mWarpType = q.s(TEPageRollMode) == 1 ? 2 : 1;
             break;
         case 2: {
-            const short hor = p.s(TEModHorMode);
+            const short hor = q.s(TEModHorMode);
             if (hor == 2)
                 w.mWarpType = 4;
             else if (hor != 0)
                 w.mWarpType = 3;
-            else if (p.b(TEModVertModeFollowHor))
+            else if (q.b(TEModVertModeFollowHor))
                 w.mWarpType = 0;
             else {
-                const short vert = p.s(TEModVertMode);
+                const short vert = q.s(TEModVertMode);
                 w.mWarpType = vert == 0 ? 0 : (vert == 2 ? 4 : 3);
             }
             break;
@@ -841,33 +1009,33 @@ void CFrFeatureTEKeyerTransform::writeWarps() {
             break;
         case 1:
         case 2:
-            w.mPageRadius = p.f(TEPageRadius);
-            w.mPageAngle = p.f(TEPageAngle);
-            w.mPageOffset = p.f(TEPageOffset);
-            w.mPageDirection = p.s(TEPageDirection);
+            w.mPageRadius = q.f(TEPageRadius);
+            w.mPageAngle = q.f(TEPageAngle);
+            w.mPageOffset = q.f(TEPageOffset);
+            w.mPageDirection = q.s(TEPageDirection);
             w.mWarpBaseOpacity = 1.0f;
             w.mWarpFoldOpacity = 1.0f;
-            w.mPageBackHue = p.f(TEPageBackHue);
-            w.mPageBackSat = p.f(TEPageBackSat);
-            w.mPageBackBright = p.f(TEPageBackBright);
-            w.mPageSplitAxisHor = p.b(TEPageSplitAxisHor);
-            w.mPageSplitAxisVert = p.b(TEPageSplitAxisVert);
-            w.mPageSplitAxisPosH = p.f(TEPageSplitAxisPosH);
-            w.mPageSplitAxisPosV = p.f(TEPageSplitAxisPosV);
-            w.mPageTurnShowSlides = p.s(TEPageTurnShowSlides);
-            w.mPageBackIsMatte = p.b(TEPageBackisMatte);
+            w.mPageBackHue = q.f(TEPageBackHue);
+            w.mPageBackSat = q.f(TEPageBackSat);
+            w.mPageBackBright = q.f(TEPageBackBright);
+            w.mPageSplitAxisHor = q.b(TEPageSplitAxisHor);
+            w.mPageSplitAxisVert = q.b(TEPageSplitAxisVert);
+            w.mPageSplitAxisPosH = q.f(TEPageSplitAxisPosH);
+            w.mPageSplitAxisPosV = q.f(TEPageSplitAxisPosV);
+            w.mPageTurnShowSlides = q.s(TEPageTurnShowSlides);
+            w.mPageBackIsMatte = q.b(TEPageBackisMatte);
             break;
         case 3:
         case 4: {
-            w.mModSizeCenterX = p.f(TEModSizeCenterX);
-            w.mModSizeCenterY = p.f(TEModSizeCenterY);
-            w.mModAngle = p.f(TEModAngle);
-            const short hor = p.s(TEModHorMode), vert = p.s(TEModVertMode);
+            w.mModSizeCenterX = q.f(TEModSizeCenterX);
+            w.mModSizeCenterY = q.f(TEModSizeCenterY);
+            w.mModAngle = q.f(TEModAngle);
+            const short hor = q.s(TEModHorMode), vert = q.s(TEModVertMode);
             w.mModHorMode = hor;
-            w.mModHorAmp = p.f(TEModHorAmp);
+            w.mModHorAmp = q.f(TEModHorAmp);
             w.mModVertMode = vert;
-            w.mModVertAmp = p.f(TEModVertAmp);
-            if (!p.b(TEModVertModeFollowHor)) {
+            w.mModVertAmp = q.f(TEModVertAmp);
+            if (!q.b(TEModVertModeFollowHor)) {
                 if (hor == 0) {
                     w.mModHorMode = vert;
                     w.mModHorAmp = 0.0f;
@@ -876,116 +1044,115 @@ void CFrFeatureTEKeyerTransform::writeWarps() {
                     w.mModVertAmp = 0.0f;
                 }
             }
-            w.mModHorFreq = p.f(TEModHorFreq);
-            w.mModHorPhaseLocked = p.s(TEModHorPhaseLocked);
-            w.mModHorPhase = p.f(TEModHorPhase);
-            w.mModHorPhaseSpeed = p.f(TEModHorPhaseSpeed);
-            w.mModHorPattern = p.s(TEModHorPattern);
-            w.mModHorPatternPlusOnly = p.b(TEModHorPatternPlusOnly);
-            w.mModHorCycleLimitEnable = p.b(TEModHorCycleLimitEnable);
-            w.mModVertFreq = p.f(TEModVertFreq);
-            w.mModVertPhaseLocked = p.s(TEModVertPhaseLocked);
-            w.mModVertPhase = p.f(TEModVertPhase);
-            w.mModVertPhaseSpeed = p.f(TEModVertPhaseSpeed);
-            w.mModVertPattern = p.s(TEModVertPattern);
-            w.mModVertPatternPlusOnly = p.b(TEModVertPatternPlusOnly);
-            w.mModVertCycleLimitEnable = p.b(TEModVertCycleLimitEnable);
-            w.mModVertModeFollowHor = p.b(TEModVertModeFollowHor);
-            w.mModHorCycleCount = cycles(p.f(TEModHorCycleCount));
-            w.mModVertCycleCount = cycles(p.f(TEModVertCycleCount));
+            w.mModHorFreq = q.f(TEModHorFreq);
+            w.mModHorPhaseLocked = q.s(TEModHorPhaseLocked);
+            w.mModHorPhase = q.f(TEModHorPhase);
+            w.mModHorPhaseSpeed = q.f(TEModHorPhaseSpeed);
+            w.mModHorPattern = q.s(TEModHorPattern);
+            w.mModHorPatternPlusOnly = q.b(TEModHorPatternPlusOnly);
+            w.mModHorCycleLimitEnable = q.b(TEModHorCycleLimitEnable);
+            w.mModVertFreq = q.f(TEModVertFreq);
+            w.mModVertPhaseLocked = q.s(TEModVertPhaseLocked);
+            w.mModVertPhase = q.f(TEModVertPhase);
+            w.mModVertPhaseSpeed = q.f(TEModVertPhaseSpeed);
+            w.mModVertPattern = q.s(TEModVertPattern);
+            w.mModVertPatternPlusOnly = q.b(TEModVertPatternPlusOnly);
+            w.mModVertCycleLimitEnable = q.b(TEModVertCycleLimitEnable);
+            w.mModVertModeFollowHor = q.b(TEModVertModeFollowHor);
+            w.mModHorCycleCount = cycles(q.f(TEModHorCycleCount));
+            w.mModVertCycleCount = cycles(q.f(TEModVertCycleCount));
             break;
         }
         case 5:
-            w.mRippleAmp = p.f(TERippleModAmp);
-            w.mRippleFreq = p.f(TERippleModFreq);
-            w.mRipplePhaseLocked = p.s(TERippleModPhaseLocked);
-            w.mRipplePhase = p.f(TERippleModPhase);
-            w.mRipplePhaseSpeed = p.f(TERippleModPhaseSpeed);
-            w.mRipplePosHor = p.f(TERipplePosHor);
-            w.mRipplePosVert = p.f(TERipplePosVert);
-            w.mRipplePosAngle = p.f(TERipplePosAngle);
-            w.mRipplePosAspect = p.f(TERipplePosAspect);
-            w.mRipplePattern = p.s(TERipplePattern);
-            w.mRipplePatternPlusOnly = p.b(TERipplePatternPlusOnly);
-            w.mRippleCycleLimitEnable = p.b(TERippleCycleLimitEnable);
-            w.mRippleCycleCount = cycles(p.f(TERippleCycleCount));
+            w.mRippleAmp = q.f(TERippleModAmp);
+            w.mRippleFreq = q.f(TERippleModFreq);
+            w.mRipplePhaseLocked = q.s(TERippleModPhaseLocked);
+            w.mRipplePhase = q.f(TERippleModPhase);
+            w.mRipplePhaseSpeed = q.f(TERippleModPhaseSpeed);
+            w.mRipplePosHor = q.f(TERipplePosHor);
+            w.mRipplePosVert = q.f(TERipplePosVert);
+            w.mRipplePosAngle = q.f(TERipplePosAngle);
+            w.mRipplePosAspect = q.f(TERipplePosAspect);
+            w.mRipplePattern = q.s(TERipplePattern);
+            w.mRipplePatternPlusOnly = q.b(TERipplePatternPlusOnly);
+            w.mRippleCycleLimitEnable = q.b(TERippleCycleLimitEnable);
+            w.mRippleCycleCount = cycles(q.f(TERippleCycleCount));
             break;
         case 6:
-            w.mSlitsAmp = p.f(TESlitsModAmp);
-            w.mSlitsFreq = p.f(TESlitsModFreq);
-            w.mSlitsPhaseLocked = p.s(TESlitsModPhaseLocked);
-            w.mSlitsPhase = p.f(TESlitsModPhase);
-            w.mSlitsPhaseSpeed = p.f(TESlitsModPhaseSpeed);
-            w.mSlitsPosOffset = p.f(TESlitsPosOffset);
-            w.mSlitsPosSlitAngle = p.f(TESlitsPosSlitAngle);
-            w.mSlitsModHor = p.f(TESlitsModHor);
-            w.mSlitsNumOfSlits = p.f(TESlitsNumOfSlits);
-            w.mSlitsWidthRandomness = p.f(TESlitsWidthRandomness);
-            w.mSlitsPattern = p.s(TESlitsPattern);
-            w.mSlitsPatternPlusOnly = p.b(TESlitsPatternPlusOnly);
-            w.mSlitsCycleLimitEnable = p.b(TESlitsCycleLimitEnable);
-            w.mSlitsCycleCount = cycles(p.f(TESlitsCycleCount));
+            w.mSlitsAmp = q.f(TESlitsModAmp);
+            w.mSlitsFreq = q.f(TESlitsModFreq);
+            w.mSlitsPhaseLocked = q.s(TESlitsModPhaseLocked);
+            w.mSlitsPhase = q.f(TESlitsModPhase);
+            w.mSlitsPhaseSpeed = q.f(TESlitsModPhaseSpeed);
+            w.mSlitsPosOffset = q.f(TESlitsPosOffset);
+            w.mSlitsPosSlitAngle = q.f(TESlitsPosSlitAngle);
+            w.mSlitsModHor = q.f(TESlitsModHor);
+            w.mSlitsNumOfSlits = q.f(TESlitsNumOfSlits);
+            w.mSlitsWidthRandomness = q.f(TESlitsWidthRandomness);
+            w.mSlitsPattern = q.s(TESlitsPattern);
+            w.mSlitsPatternPlusOnly = q.b(TESlitsPatternPlusOnly);
+            w.mSlitsCycleLimitEnable = q.b(TESlitsCycleLimitEnable);
+            w.mSlitsCycleCount = cycles(q.f(TESlitsCycleCount));
             break;
         case 7:
-            w.mSphereHorWrap = p.f(TESphereHorWrap);
-            w.mSphereVertWrap = p.f(TESphereVertWrap);
-            w.mSphereSize = p.f(TESphereSize);
-            w.mSphereAspect = p.f(TESphereAspect);
-            w.mSpherePositionHor = p.f(TESpherePositionHor);
-            w.mSpherePositionVert = p.f(TESpherePositionVert);
+            w.mSphereHorWrap = q.f(TESphereHorWrap);
+            w.mSphereVertWrap = q.f(TESphereVertWrap);
+            w.mSphereSize = q.f(TESphereSize);
+            w.mSphereAspect = q.f(TESphereAspect);
+            w.mSpherePositionHor = q.f(TESpherePositionHor);
+            w.mSpherePositionVert = q.f(TESpherePositionVert);
             break;
         default:
             break;
     }
 }
 
-void CFrFeatureTEKeyerTransform::writeSplits(bool te) {
-    const CTEParamSet& p = mParams;
+void CFrFeatureTEKeyerTransform::writeSplits(const RecordValues& p, bool te) {
+    const CTEParamSet& q = mParams;
     CTEFrills& r = mFrills;
-    r.mSplitsMode = te && p.b(TESplitsMode);
+    r.mSplitsMode = te && p.b<TESplitsMode>();
     if (!r.mSplitsMode)
         return;
-    r.mSplitsDoubleImage = p.b(TESplitsDoubleImage);
-    r.mSplitsAllSeparation = p.f(TESplitsAllSeparation);
-    r.mSplitsHorSeparation = p.f(TESplitsHorSeparation);
-    r.mSplitsVertSeparation = p.f(TESplitsVertSeparation);
-    r.mSplitsLeftSeparation = p.f(TESplitsLeftSeparation);
-    r.mSplitsRightSeparation = p.f(TESplitsRightSeparation);
-    r.mSplitsTopSeparation = p.f(TESplitsTopSeparation);
-    r.mSplitsBottomSeparation = p.f(TESplitsBottomSeparation);
-    r.mSplitsHorAxis = p.f(TESplitsHorAxis);
-    r.mSplitsVerAxis = p.f(TESplitsVerAxis);
-    r.mSplitsMirrorLeft = p.b(TESplitsMirrorLeft);
-    r.mSplitsMirrorRight = p.b(TESplitsMirrorRight);
-    r.mSplitsMirrorTop = p.b(TESplitsMirrorTop);
-    r.mSplitsMirrorBottom = p.b(TESplitsMirrorBottom);
+    r.mSplitsDoubleImage = q.b(TESplitsDoubleImage);
+    r.mSplitsAllSeparation = q.f(TESplitsAllSeparation);
+    r.mSplitsHorSeparation = q.f(TESplitsHorSeparation);
+    r.mSplitsVertSeparation = q.f(TESplitsVertSeparation);
+    r.mSplitsLeftSeparation = q.f(TESplitsLeftSeparation);
+    r.mSplitsRightSeparation = q.f(TESplitsRightSeparation);
+    r.mSplitsTopSeparation = q.f(TESplitsTopSeparation);
+    r.mSplitsBottomSeparation = q.f(TESplitsBottomSeparation);
+    r.mSplitsHorAxis = q.f(TESplitsHorAxis);
+    r.mSplitsVerAxis = q.f(TESplitsVerAxis);
+    r.mSplitsMirrorLeft = q.b(TESplitsMirrorLeft);
+    r.mSplitsMirrorRight = q.b(TESplitsMirrorRight);
+    r.mSplitsMirrorTop = q.b(TESplitsMirrorTop);
+    r.mSplitsMirrorBottom = q.b(TESplitsMirrorBottom);
 }
 
-void CFrFeatureTEKeyerTransform::writeDefocus(bool te) {
-    const CTEParamSet& p = mParams;
+void CFrFeatureTEKeyerTransform::writeDefocus(const RecordValues& p, bool te) {
     CTEFrills& r = mFrills;
-    r.mGlowMode = p.s(TEGlowMode);
-    r.mGlowWidth = p.f(TEGlowWidth);
-    r.mGlowSoftness = p.f(TEGlowSoftness);
-    r.mGlowOpacity = p.f(TEGlowOpacity);
-    r.mGlowAspect = p.f(TEGlowAspect);
-    r.mGlowHue = p.f(TEGlowHue);
-    r.mGlowSat = p.f(TEGlowSat);
-    r.mGlowBright = p.f(TEGlowBright);
-    const short m = te ? p.s(TEDefocusVideoMode) : 0;
+    r.mGlowMode = p.s<TEGlowMode>();
+    r.mGlowWidth = p.f<TEGlowWidth>();
+    r.mGlowSoftness = p.f<TEGlowSoftness>();
+    r.mGlowOpacity = p.f<TEGlowOpacity>();
+    r.mGlowAspect = p.f<TEGlowAspect>();
+    r.mGlowHue = p.f<TEGlowHue>();
+    r.mGlowSat = p.f<TEGlowSat>();
+    r.mGlowBright = p.f<TEGlowBright>();
+    const short m = te ? p.s<TEDefocusVideoMode>() : 0;
     for (CTEDefocus& d : r.mDefocus) {
         d.mDefocusOn = m != 0;
-        d.mDefocusAmount = p.f(TEDefocusVideoAmount);
-        d.mDefocusAspect = p.f(TEDefocusVideoAspect);
+        d.mDefocusAmount = p.f<TEDefocusVideoAmount>();
+        d.mDefocusAspect = p.f<TEDefocusVideoAspect>();
     }
     r.mDefocusModeCode = m == 2 ? 1 : (m == 3 ? 2 : 0);
-    r.mDefocusNAMMatteEnable = p.b(TEDefocusNAMMatteEnable);
-    r.mDefocusNAMHue = p.f(TEDefocusNAMHue);
-    r.mDefocusNAMSat = p.f(TEDefocusNAMSat);
-    r.mDefocusNAMBright = p.f(TEDefocusNAMBright);
-    r.mDefocusNAMRatio = p.f(TEDefocusNAMRatio);
-    r.mDefocusMaskEnable = p.b(TEDefocusMaskEnable);
-    r.mDefocusMaskInvert = p.b(TEDefocusMaskInvert);
+    r.mDefocusNAMMatteEnable = p.b<TEDefocusNAMMatteEnable>();
+    r.mDefocusNAMHue = p.f<TEDefocusNAMHue>();
+    r.mDefocusNAMSat = p.f<TEDefocusNAMSat>();
+    r.mDefocusNAMBright = p.f<TEDefocusNAMBright>();
+    r.mDefocusNAMRatio = p.f<TEDefocusNAMRatio>();
+    r.mDefocusMaskEnable = p.b<TEDefocusMaskEnable>();
+    r.mDefocusMaskInvert = p.b<TEDefocusMaskInvert>();
     r.mDefocusMaskOpacity = mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f;
 }
 
@@ -1006,55 +1173,54 @@ void CFrFeatureTEKeyerTransform::writeLighting(bool lighting) {
     TransferCornerPinData(&r.mCornerPinData, mpCornerPin.get());
 }
 
-void CFrFeatureTEKeyerTransform::writeRecursion(bool te) {
-    const CTEParamSet& p = mParams;
+void CFrFeatureTEKeyerTransform::writeRecursion(const RecordValues& p, bool te) {
     CTEFrills& r = mFrills;
-    r.mRecursiveMode = te ? p.s(TEOutputRecursiveMode) : 0;
-    const double d = p.f(TEOutputRecursivePictureDecay);
-    const double s = p.f(TEOutputRecursiveStarDecay);
+    r.mRecursiveMode = te ? p.s<TEOutputRecursiveMode>() : 0;
+    const double d = p.f<TEOutputRecursivePictureDecay>();
+    const double s = p.f<TEOutputRecursiveStarDecay>();
     r.mRecursivePictureDecay = static_cast<float>(d * d);
     r.mRecursiveStarDecay = static_cast<float>(s * s * s * s);
-    r.mRecursiveBlur = p.f(TEOutputRecursiveBlur);
-    r.mRecursivePeriod = static_cast<uint16_t>(p.s(TEOutputRecursivePeriod));
-    r.mRecursiveOnTime = p.f(TEOutputRecursiveOnTime);
-    r.mRecursiveLoopOn = p.b(TEOutputRecursiveLoopOn);
-    r.mRecursiveForceStrobeOn = p.b(TEOutputRecursiveForceStrobeOn);
+    r.mRecursiveBlur = p.f<TEOutputRecursiveBlur>();
+    r.mRecursivePeriod = static_cast<uint16_t>(p.s<TEOutputRecursivePeriod>());
+    r.mRecursiveOnTime = p.f<TEOutputRecursiveOnTime>();
+    r.mRecursiveLoopOn = p.b<TEOutputRecursiveLoopOn>();
+    r.mRecursiveForceStrobeOn = p.b<TEOutputRecursiveForceStrobeOn>();
     if (mInterpolatedThisField)
         r.mRecursiveKeyframeReset = mRecursionResetTrigger;
     else
-        r.mRecursiveKeyframeReset = mInterpAtKeyframeStart && p.b(TEOutputRecursiveKeyframeResetOn);
+        r.mRecursiveKeyframeReset =
+            mInterpAtKeyframeStart && p.b<TEOutputRecursiveKeyframeResetOn>();
     r.mRecursiveStrobeType =
-        mRecursionStrobeTrigger ? 2 : (p.s(TEOutputRecursiveStrobeType) == 1 ? 1 : 0);
-    r.mRecursiveStrobeMode = p.s(TEOutputRecursiveStrobeMode);
-    r.mRecursiveShowPictureOn = p.b(TEOutputRecursiveShowPictureOn);
+        mRecursionStrobeTrigger ? 2 : (p.s<TEOutputRecursiveStrobeType>() == 1 ? 1 : 0);
+    r.mRecursiveStrobeMode = p.s<TEOutputRecursiveStrobeMode>();
+    r.mRecursiveShowPictureOn = p.b<TEOutputRecursiveShowPictureOn>();
     mRecursionStrobeTrigger = false;
     mInterpolatedThisField = false;
     r.mRecursiveMatteMode =
-        r.mRecursiveMode == 1 || r.mRecursiveMode == 2 ? 0 : p.s(TEOutputRecursiveMatteMode);
-    r.mRecursiveMatteHue = p.f(TEOutputRecursiveMatteHue);
-    r.mRecursiveMatteHueSpeed = p.f(TEOutputRecursiveMatteHueSpeed);
-    r.mRecursiveMatteSaturation = p.f(TEOutputRecursiveMatteSaturation);
-    r.mRecursiveMatteBrightness = p.f(TEOutputRecursiveMatteBrightness);
-    r.mRecursiveWindDirection = p.f(TEOutputRecursiveWindDirection);
-    r.mRecursiveWindSpeed = p.f(TEOutputRecursiveWindSpeed);
+        r.mRecursiveMode == 1 || r.mRecursiveMode == 2 ? 0 : p.s<TEOutputRecursiveMatteMode>();
+    r.mRecursiveMatteHue = p.f<TEOutputRecursiveMatteHue>();
+    r.mRecursiveMatteHueSpeed = p.f<TEOutputRecursiveMatteHueSpeed>();
+    r.mRecursiveMatteSaturation = p.f<TEOutputRecursiveMatteSaturation>();
+    r.mRecursiveMatteBrightness = p.f<TEOutputRecursiveMatteBrightness>();
+    r.mRecursiveWindDirection = p.f<TEOutputRecursiveWindDirection>();
+    r.mRecursiveWindSpeed = p.f<TEOutputRecursiveWindSpeed>();
 }
 
-void CFrFeatureTEKeyerTransform::writeBorder() {
-    const CTEParamSet& p = mParams;
+void CFrFeatureTEKeyerTransform::writeBorder(const RecordValues& p) {
     CTEFrills& r = mFrills;
-    r.mBorderMode = p.s(OutsideBorderMode);
-    r.mBorderWidthLeft = p.f(OutsideBorderWidthLeft);
-    r.mBorderWidthRight = p.f(OutsideBorderWidthRight);
-    r.mBorderWidthTop = p.f(OutsideBorderWidthTop);
-    r.mBorderWidthBottom = p.f(OutsideBorderWidthBottom);
-    r.mBorderSoftnessLeft = p.f(OutsideBorderSoftnessLeft);
-    r.mBorderSoftnessRight = p.f(OutsideBorderSoftnessRight);
-    r.mBorderSoftnessTop = p.f(OutsideBorderSoftnessTop);
-    r.mBorderSoftnessBottom = p.f(OutsideBorderSoftnessBottom);
-    r.mBorderHue = p.f(OutsideBorderColorHue);
-    r.mBorderSaturation = p.f(OutsideBorderColorSaturation);
-    r.mBorderBrightness = p.f(OutsideBorderColorBrightness);
-    r.mBorderOpacity = p.f(OutsideBorderOpacity);
+    r.mBorderMode = p.s<OutsideBorderMode>();
+    r.mBorderWidthLeft = p.f<OutsideBorderWidthLeft>();
+    r.mBorderWidthRight = p.f<OutsideBorderWidthRight>();
+    r.mBorderWidthTop = p.f<OutsideBorderWidthTop>();
+    r.mBorderWidthBottom = p.f<OutsideBorderWidthBottom>();
+    r.mBorderSoftnessLeft = p.f<OutsideBorderSoftnessLeft>();
+    r.mBorderSoftnessRight = p.f<OutsideBorderSoftnessRight>();
+    r.mBorderSoftnessTop = p.f<OutsideBorderSoftnessTop>();
+    r.mBorderSoftnessBottom = p.f<OutsideBorderSoftnessBottom>();
+    r.mBorderHue = p.f<OutsideBorderColorHue>();
+    r.mBorderSaturation = p.f<OutsideBorderColorSaturation>();
+    r.mBorderBrightness = p.f<OutsideBorderColorBrightness>();
+    r.mBorderOpacity = p.f<OutsideBorderOpacity>();
 }
 
 void CFrFeatureTEKeyerTransform::markRecordInputs() {
@@ -1134,26 +1300,31 @@ bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
 }
 
 void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights) {
-    const bool te = mParams.b(TEOption1);
-    if (rest) {
-        writeGeometry(te);
-        writeWarps();
-        writeSplits(te);
-        writeDefocus(te);
-        if (te)
-            writeValsToTransInfo();
-        else
-            writeConstToTransInfo();
-    }
-    if (lights) {
+    const auto writeLights = [&] {
         mLightingInputs = lightingInputs();
         mLightingBuilt = true;
         writeLighting(mLightingInputs.lighting);
+    };
+    if (!rest) {
+        if (lights)
+            writeLights();
+        return;
     }
-    if (rest) {
-        writeRecursion(te);
-        writeBorder();
-    }
+    const bool te = mParams.b(TEOption1);
+    // Nothing in the build stores into the set's values.
+    const RecordValues p(mParams);
+    writeGeometry(p, te);
+    writeWarps(p);
+    writeSplits(p, te);
+    writeDefocus(p, te);
+    if (te)
+        writeValsToTransInfo();
+    else
+        writeConstToTransInfo();
+    if (lights)
+        writeLights();
+    writeRecursion(p, te);
+    writeBorder(p);
 }
 
 void CFrFeatureTEKeyerTransform::TransferLightData(CTELighting* entry,

@@ -470,13 +470,14 @@ private:
     LightingInputs lightingInputs() const;
     // rest: everything but the lighting part; lights: the lighting part.
     void buildRecord(bool rest, bool lights);
-    void writeGeometry(bool te);
-    void writeWarps();
-    void writeSplits(bool te);
-    void writeDefocus(bool te);
+    class RecordValues;
+    void writeGeometry(const RecordValues& p, bool te);
+    void writeWarps(const RecordValues& p);
+    void writeSplits(const RecordValues& p, bool te);
+    void writeDefocus(const RecordValues& p, bool te);
     void writeLighting(bool lighting);
-    void writeRecursion(bool te);
-    void writeBorder();
+    void writeRecursion(const RecordValues& p, bool te);
+    void writeBorder(const RecordValues& p);
     template <class F>
     void walk(std::initializer_list<const unsigned short*> families, F&& f);
     template <class F>

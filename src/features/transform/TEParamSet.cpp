@@ -90,22 +90,6 @@ std::unique_ptr<CParam> make(const CTEParamSet::Row& r, CKfPathGroup* g, void*& 
 
 }  // namespace
 
-CTEParamSet::ValueKind CTEParamSet::valueKindOf(Kind kind) {
-    switch (kind) {
-        case kBool:
-            return kBoolValue;
-        case kState:
-        case kInt16:
-            return kShortValue;
-        case kUInt16:
-            return kUShortValue;
-        case kDualScreenUnit:
-            return kDualValue;
-        default:
-            return kFloatValue;
-    }
-}
-
 CTEParamSet::~CTEParamSet() {
     unregisterAll();
 }
@@ -132,6 +116,57 @@ void CTEParamSet::build(const Row* rows, size_t n, GroupOf groupOf, void* contex
         mSlots[i].value = valueKindOf(r.kind);
         mIndex[r.pid - lo] = static_cast<int16_t>(i);
     }
+}
+
+void CTEParamSet::setLoad(const unsigned short* pids, size_t n) {
+    static_assert(sizeof(CBoolean) == 1);
+    mLoad32.clear();
+    mLoad16.clear();
+    mLoad8.clear();
+    for (size_t i = 0; i < n && i < kLoadRoom; ++i) {
+        const Slot* s = slot(pids[i]);
+        if (s == nullptr)
+            continue;
+        const uint32_t place = static_cast<uint32_t>(i);
+        switch (s->value) {
+            case kBoolValue:
+                mLoad8.push_back(
+                    {static_cast<const CRegParamBool*>(s->typed)->valueAddress(), place});
+                break;
+            case kShortValue:
+                mLoad16.push_back(
+                    {static_cast<const CRegParamKf<short>*>(s->typed)->valueAddress(), place});
+                break;
+            case kUShortValue:
+                mLoad16.push_back(
+                    {static_cast<const CRegParamKf<unsigned short>*>(s->typed)->valueAddress(),
+                     place});
+                break;
+            case kDualValue:
+                mLoad32.push_back(
+                    {static_cast<const CDualRegParamInterp*>(s->typed)->valueAddress(), place});
+                break;
+            default:
+                mLoad32.push_back(
+                    {static_cast<const CRegParamInterp*>(s->typed)->valueAddress(), place});
+                break;
+        }
+    }
+}
+
+CTEParamSet::Values::Values(const CTEParamSet& set) {
+    for (const Load& l : set.mLoad32) {
+        uint32_t v;
+        __builtin_memcpy(&v, l.at, sizeof v);
+        mRaw[l.place] = v;
+    }
+    for (const Load& l : set.mLoad16) {
+        uint16_t v;
+        __builtin_memcpy(&v, l.at, sizeof v);
+        mRaw[l.place] = v;
+    }
+    for (const Load& l : set.mLoad8)
+        mRaw[l.place] = *static_cast<const uint8_t*>(l.at);
 }
 
 void CTEParamSet::setChangeMark(CParamChangeMark* mark) {

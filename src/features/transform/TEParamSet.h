@@ -77,6 +77,27 @@ public:
 private:
     // How a slot's value is held, from its row's kind.
     enum ValueKind : uint8_t { kBoolValue, kShortValue, kUShortValue, kFloatValue, kDualValue };
+    static constexpr ValueKind valueKindOf(Kind kind) {
+        switch (kind) {
+            case kBool:
+                return kBoolValue;
+            case kState:
+            case kInt16:
+                return kShortValue;
+            case kUInt16:
+                return kUShortValue;
+            case kDualScreenUnit:
+                return kDualValue;
+            default:
+                return kFloatValue;
+        }
+    }
+
+public:
+    // The most values a Values loads.
+    static constexpr size_t kLoadRoom = 128;
+
+private:
 
 public:
     // A value read every field, found once: its reads are one load from
@@ -114,6 +135,52 @@ public:
         const Slot* sl = slot(pid);
         return sl ? boolValueOf(sl->typed, sl->value) : false;
     }
+    // The values a record's build reads, loaded together first: each
+    // parameter sits on a line of its own, and read one by one through the
+    // writers their misses queue rather than overlap. The feature names
+    // them once (setLoad, PIDs of the set); a Values holds them as they
+    // stood at its load, each at its place in that list, read as f, s and
+    // b read them by the kind of its row (loadedF, loadedS, loadedB).
+    void setLoad(const unsigned short* pids, size_t n);
+    class Values {
+    public:
+        explicit Values(const CTEParamSet& set);
+        uint32_t raw(size_t at) const { return mRaw[at]; }
+
+    private:
+        uint32_t mRaw[kLoadRoom];
+    };
+    static float loadedF(uint32_t raw, Kind kind) {
+        switch (valueKindOf(kind)) {
+            case kBoolValue:
+                return raw != 0 ? 1.0f : 0.0f;
+            case kShortValue:
+                return static_cast<short>(static_cast<uint16_t>(raw));
+            case kUShortValue:
+                return static_cast<unsigned short>(raw);
+            default: {
+                float v;
+                __builtin_memcpy(&v, &raw, sizeof v);
+                return v;
+            }
+        }
+    }
+    static short loadedS(uint32_t raw, Kind kind) {
+        switch (valueKindOf(kind)) {
+            case kBoolValue:
+                return raw != 0 ? 1 : 0;
+            case kShortValue:
+                return static_cast<short>(static_cast<uint16_t>(raw));
+            case kUShortValue:
+                return static_cast<short>(static_cast<unsigned short>(raw));
+            default:
+                return static_cast<short>(loadedF(raw, kind));
+        }
+    }
+    static bool loadedB(uint32_t raw, Kind kind) {
+        return valueKindOf(kind) == kBoolValue ? raw != 0 : loadedF(raw, kind) != 0.0f;
+    }
+
     // Assign only when the value differs, so no issue goes out for nothing.
     void setF(unsigned short pid, float v);
     void setS(unsigned short pid, short v);
@@ -151,7 +218,6 @@ private:
         const int16_t at = mIndex[i];
         return at < 0 ? nullptr : &mSlots[static_cast<size_t>(at)];
     }
-    static ValueKind valueKindOf(Kind kind);
     static bool boolOf(const void* typed) {
         return static_cast<const CRegParamBool*>(typed)->getBoolVal();
     }
@@ -188,6 +254,15 @@ private:
 
     std::vector<Slot> mSlots;
     std::vector<int16_t> mIndex;
+    // A Values' loads by the values' widths (no branch between them), each
+    // with its place in the list.
+    struct Load {
+        const void* at;
+        uint32_t place;
+    };
+    std::vector<Load> mLoad32;
+    std::vector<Load> mLoad16;
+    std::vector<Load> mLoad8;
     unsigned short mFirstPID = 0;
     ObjMap* mpMap = nullptr;
     CDeviceID mOwnerDID;

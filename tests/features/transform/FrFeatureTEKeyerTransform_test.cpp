@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -804,6 +805,58 @@ TEST(FrFeatureTEKeyerTransform, TheConsoleMenuShowsTheFeatureUntilExit) {
     test_menu::ScriptedReplies gone({});
     EXPECT_TRUE(t.te.featureTests(&gone));
     EXPECT_TRUE(t.te.featureTests(nullptr));
+}
+
+// A set's loaded values read as its own reads do, for every kind of row and
+// value a record takes (negative states, an unsigned value past the shorts',
+// a dual in its second range), and hold what stood at the load.
+TEST(FrFeatureTEKeyerTransform, ASetsLoadedValuesReadAsItsOwnReadsDo) {
+    using P = CTEParamSet;
+    static const P::Row kRows[] = {
+        {6001, P::kBool, 0, 0, 1, 0, 0, 1, -1, 0, 0},
+        {6002, P::kState, 0, -3, 3, 0, -3, 3, -1, 0, 0},
+        {6003, P::kInt16, 0, -32768, 32767, 0, -32768, 32767, -1, 0, 0},
+        {6004, P::kUInt16, 0, 0, 65535, 0, 0, 65535, -1, 0, 0},
+        {6005, P::kPercent, 0, 0, 1, 0, 0, 1, 0, 0, 0},
+        {6006, P::kScreenUnit, 0, -100, 100, 0, -100, 100, 0, 0, 0},
+        {6007, P::kFloat, 0, -1000, 1000, 0, -1000, 1000, 0, 0, 0},
+        {6008, P::kDegree, 0, 0, 359.5, 0, 0, 359.5, 0, 0, 0},
+        {6009, P::kRevolution, 0, -100, 100, 0, -100, 100, 0, 0, 0},
+        {6010, P::kDualScreenUnit, 0, -4, 4, 0, -16, 16, 0, 0, 0},
+    };
+    CKfPathGroup group(keyerDID(kLogicalME1, 0), kSuite1, nullptr, 0, -32768, 32767);
+    P set;
+    const auto groupOf = [](void* g, int) { return static_cast<CKfPathGroup*>(g); };
+    set.build(kRows, std::size(kRows), groupOf, &group);
+    set.dual(6010)->set2Selected(true);
+    // The list's order is the places', whatever the rows' order.
+    const unsigned short pids[] = {6010, 6001, 6002, 6003, 6004, 6005, 6006, 6007, 6008, 6009};
+    set.setLoad(pids, std::size(pids));
+    struct Case {
+        float values[10];
+    };
+    const Case cases[] = {
+        {{-12.5f, 1, -3, -32768, 65535, 0.25f, -0.0f, 999.75f, 359.5f, 1e-7f}},
+        {{15.0f, 0, 2, 1234, 40000, 1.0f, 100.0f, -0.5f, 0.0f, -100.0f}},
+        {{0.0f, 1, 0, 0, 0, 0.0f, 0.125f, 0.0f, 180.25f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < std::size(pids); ++i)
+            set.setF(pids[i], c.values[i]);
+        const P::Values values(set);
+        for (size_t i = 0; i < std::size(pids); ++i) {
+            const P::Kind kind = set.row(pids[i])->kind;
+            const float f = P::loadedF(values.raw(i), kind);
+            EXPECT_EQ(std::bit_cast<uint32_t>(f), std::bit_cast<uint32_t>(set.f(pids[i])))
+                << pids[i];
+            EXPECT_EQ(P::loadedS(values.raw(i), kind), set.s(pids[i])) << pids[i];
+            EXPECT_EQ(P::loadedB(values.raw(i), kind), set.b(pids[i])) << pids[i];
+        }
+        // A store after the load leaves the loaded value as it stood.
+        const float before = set.f(6007);
+        set.setF(6007, before + 1.0f);
+        EXPECT_EQ(P::loadedF(values.raw(7), P::kFloat), before);
+    }
 }
 
 }  // namespace fr_feature_te_keyer_transform_test
