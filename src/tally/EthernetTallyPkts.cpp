@@ -488,35 +488,42 @@ void CETallyPackets::vpeInputItem(int vpe, int slot, std::string& out) const {
     out += "</VPE>\n";
 }
 
-// A suite's VPE items are built again only when a VPE's slot or that slot's
-// calculation moved: built from the same state they give the same texts.
+// A VPE's items are built again only when its slot or that slot's state
+// moved: built from the same state they give the same texts.
 void CETallyPackets::updateVPEs(int suite, unsigned long counter) {
-    VPEKey key;
     for (int v = 0; v < kNumVPEs; ++v) {
-        key.slot[v] = vpeSlot(suite, v);
-        const CFrameTallyME* me = mpTally ? mpTally->getTallyME(key.slot[v]) : nullptr;
-        key.calculations[v] = me ? me->calculations() : 0;
-    }
-    if (mVPEBuilt[suite] && key == mVPEKey[suite])
-        return;
-    for (int v = 0; v < kNumVPEs; ++v) {
-        vpeOutputItem(v, key.slot[v], mItemText);
+        VPEKey key;
+        key.slot = vpeSlot(suite, v);
+        const CFrameTallyME* me = mpTally ? mpTally->getTallyME(key.slot) : nullptr;
+        key.moves = me ? me->stateMoves() : 0;
+        key.built = true;
+        if (mKeeping && key == mVPEKey[suite][v])
+            continue;
+        vpeOutputItem(v, key.slot, mItemText);
         mVPEOut[suite].store(static_cast<std::size_t>(v), mItemText, counter);
-        vpeInputItem(v, key.slot[v], mItemText);
+        vpeInputItem(v, key.slot, mItemText);
         mVPEIn[suite].store(static_cast<std::size_t>(v), mItemText, counter);
+        mVPEKey[suite][v] = key;
     }
-    mVPEKey[suite] = key;
-    mVPEBuilt[suite] = true;
 }
 
 bool CETallyPackets::updateOutputs(unsigned long counter) {
+    // A whole sweep stands while the frame's count of output changes, taken
+    // at its start, stands: a store during a sweep moves it again.
+    if (mNextOutput == 1) {
+        unsigned long changes = 0;
+        const bool counted = mKeeping && mFrame.outputChanges(changes);
+        if (counted && mOutputsBuilt && mOutputsSwept.counted && changes == mOutputsSwept.changes)
+            return true;
+        mOutputsSweep = {changes, counted};
+    }
     for (; mNextOutput <= CETallyFrameIF::kNumOutputs; ++mNextOutput) {
         CETallyOutputItem& out = mOutput;
         mFrame.readOutput(mNextOutput, out);
         // The item's text follows from what was read: built again only
         // after the reading moved.
         const std::size_t i = static_cast<std::size_t>(mNextOutput - 1);
-        if (mOutputRead[i].built && out == mOutputRead[i].item)
+        if (mKeeping && mOutputRead[i].built && out == mOutputRead[i].item)
             continue;
         mOutputRead[i].item = out;
         mOutputRead[i].built = true;
@@ -540,6 +547,7 @@ bool CETallyPackets::updateOutputs(unsigned long counter) {
     }
     mNextOutput = 1;
     mOutputsBuilt = true;
+    mOutputsSwept = mOutputsSweep;
     return true;
 }
 
