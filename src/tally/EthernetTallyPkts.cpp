@@ -149,6 +149,11 @@ CETallyPackets::CETallyPackets(CETallyFrameIF& frame, CFrameTallyMgr* tally)
         mVPEIn[s].resize(kNumVPEs);
         mVPEOut[s].reserve(kVPEOutputItemBytes);
         mVPEIn[s].reserve(kVPEInputItemBytes);
+        for (auto& vpe : mVPEBuilt[s])
+            for (VPEBuilt& built : vpe) {
+                built.out.reserve(kVPEOutputItemBytes);
+                built.in.reserve(kVPEInputItemBytes);
+            }
     }
     mItemText.reserve(kVPEOutputItemBytes);
     mConfig.resize(kNumSuites);
@@ -499,11 +504,29 @@ void CETallyPackets::updateVPEs(int suite, unsigned long counter) {
         key.built = true;
         if (mKeeping && key == mVPEKey[suite][v])
             continue;
-        vpeOutputItem(v, key.slot, mItemText);
-        mVPEOut[suite].store(static_cast<std::size_t>(v), mItemText, counter);
-        vpeInputItem(v, key.slot, mItemText);
-        mVPEIn[suite].store(static_cast<std::size_t>(v), mItemText, counter);
         mVPEKey[suite][v] = key;
+        // The texts follow from the slot's state alone: one the VPE had
+        // before the last gives the texts it gave then.
+        const int last = mVPELast[suite][v];
+        VPEBuilt& other = mVPEBuilt[suite][v][1 - last];
+        const bool hasME = me && me->hasME();
+        if (mKeeping && me && other.valid && other.slot == key.slot && other.hasME == hasME &&
+            other.state == me->getState()) {
+            mVPEOut[suite].store(static_cast<std::size_t>(v), other.out, counter);
+            mVPEIn[suite].store(static_cast<std::size_t>(v), other.in, counter);
+            mVPELast[suite][v] = 1 - last;
+            continue;
+        }
+        vpeOutputItem(v, key.slot, other.out);
+        mVPEOut[suite].store(static_cast<std::size_t>(v), other.out, counter);
+        vpeInputItem(v, key.slot, other.in);
+        mVPEIn[suite].store(static_cast<std::size_t>(v), other.in, counter);
+        other.valid = me != nullptr;
+        other.slot = key.slot;
+        other.hasME = hasME;
+        if (me)
+            other.state = me->getState();
+        mVPELast[suite][v] = 1 - last;
     }
 }
 

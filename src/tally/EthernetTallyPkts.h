@@ -11,6 +11,7 @@
 
 #include "ids/IdTypes.h"
 #include "tally/EthernetTallyFrameIF.h"
+#include "tally/TallyFrameIF.h"
 
 class CDeltaTimeLoop;
 class CETallyFrameIF;
@@ -198,6 +199,17 @@ private:
         bool operator==(const VPEKey&) const = default;
     };
     VPEKey mVPEKey[kNumSuites][kNumVPEs];
+    // Per suite and VPE, the items of its last two slot states: a key cut
+    // and cut back, or a page taken and left, gives the texts built before.
+    struct VPEBuilt {
+        bool valid = false;
+        int slot = -1;
+        bool hasME = false;
+        CTallyMEState state;
+        std::string out, in;
+    };
+    VPEBuilt mVPEBuilt[kNumSuites][kNumVPEs][2];
+    int mVPELast[kNumSuites][kNumVPEs] = {};  // the entry the items now hold
     // The list sweeps: the list's change count last swept in full, where
     // the current sweep stands, and whether a whole sweep was ever done.
     struct Sweep {
