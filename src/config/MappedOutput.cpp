@@ -74,8 +74,11 @@ CMappedOutputFrameServices::AuxFrontSourceQuery gAuxQuery;
 }  // namespace
 
 void CMappedOutputFrameServices::setAuxFrontSourceQuery(AuxFrontSourceQuery query) {
-    std::lock_guard<std::mutex> hold(gAuxQueryMutex);
-    gAuxQuery = std::move(query);
+    {
+        std::lock_guard<std::mutex> hold(gAuxQueryMutex);
+        gAuxQuery = std::move(query);
+    }
+    CMappedOutput::noteSettingsMoved();
 }
 
 bool CMappedOutputFrameServices::auxBusFrontSource(unsigned short bus, SuiteIDType suite,
@@ -124,9 +127,19 @@ CMappedOutput::CMappedOutput(CDeviceID did, ObjMap* map, unsigned short n)
       mOutputName(kPIDOutputName, std::string(), "", kMaxOutputName),
       mpServices(nullptr) {
     mClassName = "CMappedOutput";
+    mSettingsMark.alsoCount(&sSettingsMoves);
+    mOutputOrigin.setChangeMark(&mSettingsMark);
+    mOutputIsSideA.setChangeMark(&mSettingsMark);
+    mOutputSource.setChangeMark(&mSettingsMark);
+    mOutputAuxBus.setChangeMark(&mSettingsMark);
+    mOutputAuxBusPair.setChangeMark(&mSettingsMark);
+    mOutputOriginSuite.setChangeMark(&mSettingsMark);
+    mOutputName.setChangeMark(&mSettingsMark);
+    noteSettingsMoved();
 }
 
 CMappedOutput::~CMappedOutput() {
+    noteSettingsMoved();
     if (mRegistered)
         unregisterObjRefs();
     delete mpOutputIsSideAOfPair;
@@ -142,9 +155,11 @@ CMappedOutputServicesIF& CMappedOutput::services() const {
 
 void CMappedOutput::initalizeMappedOutput(unsigned short n) {
     const bool odd = (n % 2) != 0;
-    if (!mpOutputIsSideAOfPair)
+    if (!mpOutputIsSideAOfPair) {
         mpOutputIsSideAOfPair = new CParamBool(kPIDOutputIsSideAOfPair, mWritability, odd, "");
-    else
+        mpOutputIsSideAOfPair->setChangeMark(&mSettingsMark);
+        noteSettingsMoved();
+    } else
         *mpOutputIsSideAOfPair = odd;
     mOutputOrigin = static_cast<short>(kOriginAuxBus);
     if (n == 0 || n > kNumOutputs) {

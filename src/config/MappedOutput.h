@@ -4,9 +4,12 @@
 // output map changed for the hardware calculation.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/ConfigNotice.h"
 #include "config/PanelStrings.h"
@@ -124,6 +127,13 @@ public:
     void setSetDefSuite();
     void setChangeFlag();
 
+    // Moves with every store that changes an output's origin, sides,
+    // source, aux bus or pair, suite or name, when an output comes or goes,
+    // and when the aux front source query is set: what the outputs report
+    // stands while it stands, but for the aux buses' own sources.
+    static uint32_t settingsCount() { return sSettingsMoves.load(std::memory_order_acquire); }
+    static void noteSettingsMoved() { sSettingsMoves.fetch_add(1, std::memory_order_release); }
+
 private:
     // Applies one set type to the parameter of the PID, then what follows.
     short applySetOp(CPISetData& msg, SetOp set) override;
@@ -146,4 +156,6 @@ private:
     CParamState mOutputShapingMethod;
     CParamCappedString mOutputName;
     CMappedOutputServicesIF* mpServices;
+    CParamChangeMark mSettingsMark;
+    static inline std::atomic<uint32_t> sSettingsMoves{0};
 };

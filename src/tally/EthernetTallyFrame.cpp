@@ -10,6 +10,7 @@
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/ServiceRegistry.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "panellink/ListItemsA.h"
 #include "suites/FrFeatureSysState.h"
@@ -134,12 +135,25 @@ void CEthernetTallyFrame::readOutput(int n, CETallyOutputItem& output) {
     output = CETallyOutputItem();
     CSystemConfig* c = config();
     CMappedOutput* out = c ? c->getMappedOutput(static_cast<unsigned short>(n)) : nullptr;
+    if (n >= 0 && n <= kNumOutputs)
+        mUncounted[static_cast<std::size_t>(n)] =
+            out && out->getOrigin() == CMappedOutput::kOriginSwitchedPreview;
     if (out == nullptr)
         return;
     output.mapped = true;
     output.name = out->getOutputName();
     output.suite = static_cast<int>(out->getSuiteNumber());
     output.logicalSource = out->getLogicalSrcNum();
+}
+
+// The outputs' settings and the aux buses' sources (the aux outputs show
+// their bus's front) have counts; the switched preview has none.
+bool CEthernetTallyFrame::outputChanges(unsigned long& count) {
+    if (mUncounted.any())
+        return false;
+    count = static_cast<unsigned long>(CMappedOutput::settingsCount()) +
+            static_cast<unsigned long>(CFrFeatureAuxVVKBus::tallyChangeCount());
+    return true;
 }
 
 void CEthernetTallyFrame::setEngSourceName(int n, const std::string& name) {

@@ -2,6 +2,8 @@
 // Ethernet tally.
 #pragma once
 
+#include <bitset>
+
 #include "tally/EthernetTallyFrameIF.h"
 
 class CEthernetTallyFrame : public CETallyFrameIF {
@@ -20,8 +22,13 @@ public:
     void unlockLogicalList(int suite) override;
     void readLogicalSource(int suite, int n, CETallyLogicalSource& source) override;
     void readOutput(int n, CETallyOutputItem& output) override;
+    bool outputChanges(unsigned long& count) override;
     void setEngSourceName(int n, const std::string& name) override;
     int engSourceOfLogical(int suite, int n) override;
     void setLogicalNames(int suite, int n, const std::string* panel, const std::string* oled,
                          const std::string* menu) override;
+
+private:
+    // By output: its last reading followed a source that no count covers.
+    std::bitset<kNumOutputs + 1> mUncounted;
 };

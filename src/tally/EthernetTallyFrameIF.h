@@ -55,6 +55,13 @@ public:
     virtual void unlockLogicalList(int suite) = 0;
     virtual void readLogicalSource(int suite, int n, CETallyLogicalSource& source) = 0;
     virtual void readOutput(int n, CETallyOutputItem& output) = 0;
+    // A count that moves whenever what readOutput answers for any output
+    // may have moved, taken before the outputs are read; false when the
+    // frame has none (the outputs are then read every field).
+    virtual bool outputChanges(unsigned long& count) {
+        (void)count;
+        return false;
+    }
 
     // Renames from clients, each under its list's own lock.
     virtual void setEngSourceName(int n, const std::string& name) = 0;

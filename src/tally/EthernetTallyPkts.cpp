@@ -149,6 +149,11 @@ CETallyPackets::CETallyPackets(CETallyFrameIF& frame, CFrameTallyMgr* tally)
         mVPEIn[s].resize(kNumVPEs);
         mVPEOut[s].reserve(kVPEOutputItemBytes);
         mVPEIn[s].reserve(kVPEInputItemBytes);
+        for (auto& vpe : mVPEBuilt[s])
+            for (VPEBuilt& built : vpe) {
+                built.out.reserve(kVPEOutputItemBytes);
+                built.in.reserve(kVPEInputItemBytes);
+            }
     }
     mItemText.reserve(kVPEOutputItemBytes);
     mConfig.resize(kNumSuites);
@@ -488,35 +493,60 @@ void CETallyPackets::vpeInputItem(int vpe, int slot, std::string& out) const {
     out += "</VPE>\n";
 }
 
-// A suite's VPE items are built again only when a VPE's slot or that slot's
-// calculation moved: built from the same state they give the same texts.
+// A VPE's items are built again only when its slot or that slot's state
+// moved: built from the same state they give the same texts.
 void CETallyPackets::updateVPEs(int suite, unsigned long counter) {
-    VPEKey key;
     for (int v = 0; v < kNumVPEs; ++v) {
-        key.slot[v] = vpeSlot(suite, v);
-        const CFrameTallyME* me = mpTally ? mpTally->getTallyME(key.slot[v]) : nullptr;
-        key.calculations[v] = me ? me->calculations() : 0;
+        VPEKey key;
+        key.slot = vpeSlot(suite, v);
+        const CFrameTallyME* me = mpTally ? mpTally->getTallyME(key.slot) : nullptr;
+        key.moves = me ? me->stateMoves() : 0;
+        key.built = true;
+        if (mKeeping && key == mVPEKey[suite][v])
+            continue;
+        mVPEKey[suite][v] = key;
+        // The texts follow from the slot's state alone: one the VPE had
+        // before the last gives the texts it gave then.
+        const int last = mVPELast[suite][v];
+        VPEBuilt& other = mVPEBuilt[suite][v][1 - last];
+        const bool hasME = me && me->hasME();
+        if (mKeeping && me && other.valid && other.slot == key.slot && other.hasME == hasME &&
+            other.state == me->getState()) {
+            mVPEOut[suite].store(static_cast<std::size_t>(v), other.out, counter);
+            mVPEIn[suite].store(static_cast<std::size_t>(v), other.in, counter);
+            mVPELast[suite][v] = 1 - last;
+            continue;
+        }
+        vpeOutputItem(v, key.slot, other.out);
+        mVPEOut[suite].store(static_cast<std::size_t>(v), other.out, counter);
+        vpeInputItem(v, key.slot, other.in);
+        mVPEIn[suite].store(static_cast<std::size_t>(v), other.in, counter);
+        other.valid = me != nullptr;
+        other.slot = key.slot;
+        other.hasME = hasME;
+        if (me)
+            other.state = me->getState();
+        mVPELast[suite][v] = 1 - last;
     }
-    if (mVPEBuilt[suite] && key == mVPEKey[suite])
-        return;
-    for (int v = 0; v < kNumVPEs; ++v) {
-        vpeOutputItem(v, key.slot[v], mItemText);
-        mVPEOut[suite].store(static_cast<std::size_t>(v), mItemText, counter);
-        vpeInputItem(v, key.slot[v], mItemText);
-        mVPEIn[suite].store(static_cast<std::size_t>(v), mItemText, counter);
-    }
-    mVPEKey[suite] = key;
-    mVPEBuilt[suite] = true;
 }
 
 bool CETallyPackets::updateOutputs(unsigned long counter) {
+    // A whole sweep stands while the frame's count of output changes, taken
+    // at its start, stands: a store during a sweep moves it again.
+    if (mNextOutput == 1) {
+        unsigned long changes = 0;
+        const bool counted = mKeeping && mFrame.outputChanges(changes);
+        if (counted && mOutputsBuilt && mOutputsSwept.counted && changes == mOutputsSwept.changes)
+            return true;
+        mOutputsSweep = {changes, counted};
+    }
     for (; mNextOutput <= CETallyFrameIF::kNumOutputs; ++mNextOutput) {
         CETallyOutputItem& out = mOutput;
         mFrame.readOutput(mNextOutput, out);
         // The item's text follows from what was read: built again only
         // after the reading moved.
         const std::size_t i = static_cast<std::size_t>(mNextOutput - 1);
-        if (mOutputRead[i].built && out == mOutputRead[i].item)
+        if (mKeeping && mOutputRead[i].built && out == mOutputRead[i].item)
             continue;
         mOutputRead[i].item = out;
         mOutputRead[i].built = true;
@@ -540,6 +570,7 @@ bool CETallyPackets::updateOutputs(unsigned long counter) {
     }
     mNextOutput = 1;
     mOutputsBuilt = true;
+    mOutputsSwept = mOutputsSweep;
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "ids/IdTypes.h"
 #include "tally/EthernetTallyFrameIF.h"
+#include "tally/TallyFrameIF.h"
 
 class CDeltaTimeLoop;
 class CETallyFrameIF;
@@ -140,6 +141,9 @@ public:
     bool isBuilt(int kind, int suite) const;
     // Timed around each logical source sweep when set.
     void setSweepTimer(CDeltaTimeLoop* timer) { mpSweepTimer = timer; }
+    // Off (tests): the VPE and output items are built again every field, as
+    // if nothing they read had stood.
+    void setKeeping(bool on) { mKeeping = on; }
 
 private:
     void updateConfiguration(unsigned long counter);
@@ -186,15 +190,26 @@ private:
         bool built = false;
     };
     std::vector<OutputRead> mOutputRead;
-    // Per suite, what its VPE items were last built from: each VPE's slot
-    // and that slot's calculation count (the items read nothing else).
+    // Per suite and VPE, what its items were last built from: the VPE's
+    // slot and that slot's count of state moves (the items read nothing else).
     struct VPEKey {
-        int slot[kNumVPEs] = {};
-        unsigned long calculations[kNumVPEs] = {};
+        int slot = -1;
+        unsigned long moves = 0;
+        bool built = false;
         bool operator==(const VPEKey&) const = default;
     };
-    VPEKey mVPEKey[kNumSuites];
-    bool mVPEBuilt[kNumSuites] = {};
+    VPEKey mVPEKey[kNumSuites][kNumVPEs];
+    // Per suite and VPE, the items of its last two slot states: a key cut
+    // and cut back, or a page taken and left, gives the texts built before.
+    struct VPEBuilt {
+        bool valid = false;
+        int slot = -1;
+        bool hasME = false;
+        CTallyMEState state;
+        std::string out, in;
+    };
+    VPEBuilt mVPEBuilt[kNumSuites][kNumVPEs][2];
+    int mVPELast[kNumSuites][kNumVPEs] = {};  // the entry the items now hold
     // The list sweeps: the list's change count last swept in full, where
     // the current sweep stands, and whether a whole sweep was ever done.
     struct Sweep {
@@ -207,9 +222,18 @@ private:
     Sweep mLogicalSweep[kNumSuites];
     int mNextOutput = 1;
     bool mOutputsBuilt = false;
+    // The frame's count of output changes at the start of the running sweep
+    // and of the last whole one (counted false: the frame had none).
+    struct OutputsCount {
+        unsigned long changes = 0;
+        bool counted = false;
+    };
+    OutputsCount mOutputsSweep;
+    OutputsCount mOutputsSwept;
     bool mConfigBuilt = false;
     unsigned long mCounter = 0;
     int mItemsThisField = 0;
+    bool mKeeping = true;
     CDeltaTimeLoop* mpSweepTimer = nullptr;
 };
 

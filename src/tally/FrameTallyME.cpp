@@ -90,12 +90,18 @@ bool CFrameTallyME::readSlot() {
     const CTallyFrameIF::EReading read = mFrame.readMEAfter(mSlot, mReading);
     mReadingHasME = read != CTallyFrameIF::EReading::kNone;
     if (read == CTallyFrameIF::EReading::kAsBefore && had)
-        return false;
-    return mReadingHasME != mHasME || (mReadingHasME && !(mReading == mState));
+        mReadingMoved = false;
+    else
+        mReadingMoved = mReadingHasME != mHasME || (mReadingHasME && !(mReading == mState));
+    return mReadingMoved;
 }
 
 void CFrameTallyME::calcFromReading() {
     ++mCalculations;
+    if (mReadingMoved)
+        ++mStateMoves;
+    // A calculation without a reading before it counts as a move.
+    mReadingMoved = true;
     std::memset(mBlock + 2, 0, kBlockSize - 2);
     if (!mReadingHasME) {
         mHasME = false;

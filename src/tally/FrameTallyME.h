@@ -62,6 +62,9 @@ public:
     bool isHardwarePresent() const { return mHasME && mState.hardwarePresent; }
     // Moves with each calculation, the only writer of the state and the maps.
     unsigned long calculations() const { return mCalculations; }
+    // Moves with each calculation that took a reading other than the state
+    // (or the M/E's coming or going): the state and the maps stand between.
+    unsigned long stateMoves() const { return mStateMoves; }
 
     // Console texts: what the slot read last field (its M/E, the source on
     // each input bus, each output's point) and the buses marked on air when
@@ -101,7 +104,9 @@ private:
     bool mHasME;
     CTallyMEState mReading;
     bool mReadingHasME = false;
+    bool mReadingMoved = true;  // readSlot's answer, for the calculation after it
     unsigned long mCalculations = 0;
+    unsigned long mStateMoves = 0;
     CFrameTallyTransMap mMap;
     unsigned char mBlock[kBlockSize];
     unsigned char mSent[kBlockSize];

@@ -154,6 +154,11 @@ void CTallyFrame::beginField() {
     const bool changed = CFrameChangeFlags::take(EFrameChangeReader::kTallyRead);
     const uint32_t xpt = CXptTables::count();
     mStill = !changed && xpt == mXptCount;
+    // The outputs' settings and the aux buses' modes have counts of their
+    // own, which a busy frame's other stores leave alone.
+    const uint32_t outputs = CMappedOutput::settingsCount() + CFrFeatureAuxVVKBus::tallyChangeCount();
+    mOutputsStill = outputs == mOutputsCount;
+    mOutputsCount = outputs;
     // A store from another thread that landed after the last field's take
     // is read in full by the check but kept until this field: a difference
     // counts only when nothing came since.
@@ -341,10 +346,12 @@ void CTallyFrame::readOutputs(unsigned short first, int count, CTallyOutputState
         CTallyOutputState& state = states[n];
         KeptOutput* kept = connector < kKeptOutputs ? &mOutputs[connector] : nullptr;
         CMappedOutput* out = config ? config->getMappedOutput(connector) : nullptr;
-        // The output's configuration and its aux pair's mode are parameters:
-        // with no store since the field before, they read as then. The
-        // source is read every field: a bus answers it from its own inputs.
-        if (kept && out && mKeeping && mStill && kept->out == out && kept->field + 1 == mField) {
+        // The output's configuration and its aux pair's mode are parameters
+        // with counts: while those stand since the field before, they read as
+        // then. The source is read every field: a bus answers it from its own
+        // inputs.
+        if (kept && out && mKeeping && mOutputsStill && kept->out == out &&
+            kept->field + 1 == mField) {
             kept->field = mField;
             kept->state.source = CXptMap::getSourceMappedToOutputBNC(connector);
             state = kept->state;

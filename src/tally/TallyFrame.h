@@ -91,6 +91,10 @@ private:
     uint64_t mField = 0;
     uint32_t mXptCount = 0;
     bool mStill = false;
+    // The outputs' settings count with the aux buses' (CMappedOutput,
+    // CFrFeatureAuxVVKBus), and whether it stood since the field before.
+    uint32_t mOutputsCount = 0;
+    bool mOutputsStill = false;
     bool mKeeping = true;
     bool mChecking = false;
     unsigned long mKeptReadings = 0;

@@ -486,8 +486,9 @@ TEST(EthernetTallySendTest, SlowAndVanishedClientsHoldUpNobodyAndGetNothingMore)
     plat::closeSocket(nextSide);
 }
 
-// A suite's VPE items are kept while no VPE's slot and no slot's calculation
-// moved, its configuration block while its name and allocation stand, an
+// A VPE's items are kept while its slot and that slot's state stand (and a
+// state that comes back, as the hardware gone and back, takes the texts built
+// for it), a suite's configuration block while its name and allocation stand, an
 // output's item while its reading stands. Each change below goes through a
 // real calculation; the kept packets then give, in full, what packets built
 // from nothing give, and their change counter moves exactly when that text

@@ -46,7 +46,10 @@ CFrameTallyMgr* tallyMgr() {
 // last field kept, and suite 1's ME1 slot as it read it.
 class FieldWatch {
 public:
-    FieldWatch(CFrameTallyMgr& mgr, CTallyFrame& frame) : mMgr(mgr), mFrame(frame) {
+    FieldWatch(CFrameTallyMgr& mgr, CTallyFrame& frame, CETallyFrameIF& ethernet)
+        : mMgr(mgr), mFrame(frame), mEthernet(ethernet), mKeptPackets(ethernet, &mgr),
+          mFullPackets(ethernet, &mgr) {
+        mFullPackets.setKeeping(false);
         mTimer.start(1, true, &FieldWatch::tick, this, nullptr);
     }
     ~FieldWatch() { mTimer.cancel(); }
@@ -92,6 +95,12 @@ public:
     std::array<unsigned char, CFrameTallyOutput::kBlockSize> mOutputBlock{};
     // The Ethernet tally's Configuration packet as the field's step left it.
     std::string mConfiguration;
+    // The OutputTally packet of packets that keep their output items, updated
+    // each field for both suites, and the fields where it differed from one
+    // built in full that field (with no output change counted in between).
+    std::string mOutputTally;
+    unsigned long mOutputTallyDiffers = 0;
+    unsigned long mOutputTallyCompared = 0;
 
 private:
     static void tick(void* self, void*) {
@@ -119,6 +128,7 @@ private:
                             w->mOutputBlock.size());
             if (CEthernetTallyMgr* ethernet = w->mMgr.getEthernetTallyMgr())
                 ethernet->getPackets().packet(w->mConfiguration, kETallyConfiguration, 0, true, 0);
+            w->compareOutputTally();
             w->mHasME1 = me1 && me1->hasME();
             if (w->mHasME1)
                 w->mME1 = me1->getState();
@@ -127,8 +137,33 @@ private:
         w->mCame.notify_all();
     }
 
+    void compareOutputTally() {
+        const bool needed[2] = {true, true};
+        unsigned long before = 0;
+        unsigned long after = 0;
+        const bool counted = mEthernet.outputChanges(before);
+        ++mPacketCounter;
+        const bool kept = mKeptPackets.update(mPacketCounter, needed);
+        const bool full = mFullPackets.update(mPacketCounter, needed);
+        if (!kept || !full)
+            return;  // a sweep still under way
+        mKeptPackets.packet(mOutputTally, kETallyOutputTally, 0, true, 0);
+        // A change landing between the two builds shows in the next field's.
+        if (!counted || !mEthernet.outputChanges(after) || after != before)
+            return;
+        std::string text;
+        mFullPackets.packet(text, kETallyOutputTally, 0, true, 0);
+        ++mOutputTallyCompared;
+        if (text != mOutputTally)
+            ++mOutputTallyDiffers;
+    }
+
     CFrameTallyMgr& mMgr;
     CTallyFrame& mFrame;
+    CETallyFrameIF& mEthernet;
+    CETallyPackets mKeptPackets;
+    CETallyPackets mFullPackets;  // builds every output item every field
+    unsigned long mPacketCounter = 0;
     CFieldTimer mTimer;
 };
 
@@ -162,6 +197,7 @@ struct Case {
     std::function<void(FieldWatch&)> apply;
     bool movesOutputs = false;  // the block of outputs 1 to 8
     const char* configurationShows = nullptr;  // a text the Configuration packet comes to hold
+    const char* outputTallyShows = nullptr;    // a text the OutputTally packet comes to hold
 };
 
 unsigned long mappedOutput(unsigned n) {
@@ -183,7 +219,8 @@ TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(CSysResourceMgr::mpSysRscMgr->getSuiteRouter(kSuite1), nullptr);
 
-    FieldWatch watch(*mgr, *frame);
+    ASSERT_NE(mgr->getEthernetTallyMgr(), nullptr);
+    FieldWatch watch(*mgr, *frame, mgr->getEthernetTallyMgr()->getETallyFrame());
     // The quietest frame: every slot that holds an M/E keeps its reading.
     ASSERT_TRUE(watch.fields(120));
     unsigned long quiet = 0;
@@ -266,6 +303,30 @@ TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
              set(router1(), kSuite1, kPIDAuxBusIsVideoKey, auxBus(0), true, kCplBool);
          },
          true},
+        // What the Ethernet tally's output items show: an output's name, its
+        // suite and origin, and an aux bus's source.
+        {"an output's name", false,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDOutputName, mappedOutput(5), std::string("Monitor 5"),
+                 kCplString);
+         },
+         false, nullptr, "Name=\"Monitor 5\""},
+        {"an output's origin, source and suite", false,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDOutputOrigin, mappedOutput(6), static_cast<short>(0),
+                 kCplState);
+             set(router1(), kSuite1, kPIDOutputSource, mappedOutput(6),
+                 static_cast<unsigned short>(44), kCplUInt16);
+             set(router1(), kSuite1, kPIDOutputOriginSuite, mappedOutput(6), static_cast<short>(1),
+                 kCplState);
+         },
+         false, nullptr, "<Output OutNum=\"6\" Name=\"\" Suite=\"2\" LogSrc=\"44\"/>"},
+        {"an aux bus's source", false,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDBusSourceFront, auxFill(6), static_cast<unsigned short>(45),
+                 kCplUInt16);
+         },
+         false, nullptr, "<Output OutNum=\"7\" Name=\"\" Suite=\"1\" LogSrc=\"45\"/>"},
         {"suite 1's name", false,
          [](FieldWatch&) {
              set(router1(), kSuite1, kPIDSuiteName,
@@ -296,6 +357,11 @@ TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
             EXPECT_TRUE(watch.until([&] { return watch.mOutputBlock != outputsBefore; }))
                 << "kept outputs " << watch.mOutputs;
         }
+        if (c.outputTallyShows) {
+            EXPECT_TRUE(watch.until([&] {
+                return watch.mOutputTally.find(c.outputTallyShows) != std::string::npos;
+            })) << watch.mOutputTally;
+        }
         if (c.configurationShows) {
             EXPECT_TRUE(watch.until([&] {
                 return watch.mConfiguration.find(c.configurationShows) != std::string::npos;
@@ -313,6 +379,8 @@ TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
         std::lock_guard<std::mutex> lk(watch.mLock);
         EXPECT_GT(watch.mOutputs, outputs);
         EXPECT_EQ(watch.mMismatches, 0u);
+        EXPECT_EQ(watch.mOutputTallyDiffers, 0u);
+        EXPECT_GT(watch.mOutputTallyCompared, 0u);
         ASSERT_TRUE(watch.mHasME1);
     }
 
