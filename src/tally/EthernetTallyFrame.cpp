@@ -10,10 +10,10 @@
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/ServiceRegistry.h"
-#include "features/me/FrFeatureAuxVVKBus.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "panellink/ListItemsA.h"
 #include "suites/FrFeatureSysState.h"
+#include "tally/TallyFrame.h"
 #include "ids/FrameDimensions.h"
 
 namespace {
@@ -151,8 +151,7 @@ void CEthernetTallyFrame::readOutput(int n, CETallyOutputItem& output) {
 bool CEthernetTallyFrame::outputChanges(unsigned long& count) {
     if (mUncounted.any())
         return false;
-    count = static_cast<unsigned long>(CMappedOutput::settingsCount()) +
-            static_cast<unsigned long>(CFrFeatureAuxVVKBus::tallyChangeCount());
+    count = CTallyFrame::outputsCount();
     return true;
 }
 

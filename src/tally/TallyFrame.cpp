@@ -148,15 +148,18 @@ CFrFeatureME* CTallyFrame::meOfSlot(int slot) {
     return physical ? physical->getLogicalME() : nullptr;
 }
 
+uint32_t CTallyFrame::outputsCount() {
+    return CMappedOutput::settingsCount() + CFrFeatureAuxVVKBus::tallyChangeCount();
+}
+
 void CTallyFrame::beginField() {
     // One take for every slot: whether any parameter of the frame changed
     // since the last field's.
     const bool changed = CFrameChangeFlags::take(EFrameChangeReader::kTallyRead);
     const uint32_t xpt = CXptTables::count();
     mStill = !changed && xpt == mXptCount;
-    // The outputs' settings and the aux buses' modes have counts of their
-    // own, which a busy frame's other stores leave alone.
-    const uint32_t outputs = CMappedOutput::settingsCount() + CFrFeatureAuxVVKBus::tallyChangeCount();
+    // The outputs' counts, which a busy frame's other stores leave alone.
+    const uint32_t outputs = outputsCount();
     mOutputsStill = outputs == mOutputsCount;
     mOutputsCount = outputs;
     // A store from another thread that landed after the last field's take

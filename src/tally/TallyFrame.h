@@ -20,6 +20,9 @@ public:
     // no aux pair reads as being in video-key mode.
     using AuxBusLookup = std::function<CFrFeatureAuxVVKBus*(unsigned short aux, SuiteIDType)>;
     void setAuxBusLookup(AuxBusLookup lookup) { mAuxBus = std::move(lookup); }
+    // Moves with every change of what an output reports but its source: the
+    // outputs' settings and the aux buses' modes and sources have counts.
+    static uint32_t outputsCount();
 
     void beginField() override;
     bool nothingStored() const override { return mKeeping && mStill; }
