@@ -574,15 +574,27 @@ class CKfStorageHdr {
 public:
     CKfStorageHdr() : mValues(CEMemRegisterID::kLastEntry, T()) {}
 
-    void registerParam(CEMemSublevelStorage& s) { s.registerHdrParam(mValues); }
+    // The values stay the header's own; the sublevel's storage counts
+    // their edits with its cells'.
+    void registerParam(CEMemSublevelStorage& s) {
+        s.registerHdrParam(mValues);
+        mpSublevel = &s;
+    }
+    // The storage that counts this header's edits (null: none yet).
+    const CEMemSublevelStorage* sublevelStorage() const { return mpSublevel; }
     static uint32_t getSize() { return CEMemRegisterID::kLastEntry; }
     // Its values are its own: always there to read and write.
     static bool isRegistered() { return true; }
     // Every register's value at once (every register has a slot).
-    void fill(const T& v) { std::fill(mValues.begin(), mValues.end(), v); }
+    void fill(const T& v) {
+        noteEdit();
+        std::fill(mValues.begin(), mValues.end(), v);
+    }
 
     // A register without a slot reads the user default and keeps nothing.
+    // Counted as an edit: the caller may write through it.
     T& operator[](const CEMemRegisterID& reg) {
+        noteEdit();
         if (reg.hasSlot())
             return mValues[reg.getRegister()];
         mScratch = mValues[CEMemRegisterID::kUserDefault];
@@ -593,10 +605,14 @@ public:
     }
     T& operator[](const CKfCellID& cell) { return (*this)[cell.getRegister()]; }
     const T& operator[](const CKfCellID& cell) const { return (*this)[cell.getRegister()]; }
-    T& valueIn(const CKfCellID& cell, const CEMemFieldPages&) { return (*this)[cell]; }
+    // The field's read, which counts no edit.
+    const T& valueIn(const CKfCellID& cell, const CEMemFieldPages&) const {
+        return readValue(cell);
+    }
     const T& readValue(const CKfCellID& cell) const { return (*this)[cell.getRegister()]; }
 
     void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+        noteEdit();
         if (from.hasSlot() && to.hasSlot())
             mValues[to.getRegister()] = mValues[from.getRegister()];
     }
@@ -605,8 +621,14 @@ public:
     void modifyAllWithoutConstraint(const CKfCellID&, const T&) {}
 
 protected:
+    void noteEdit() const {
+        if (mpSublevel != nullptr)
+            mpSublevel->noteEdit();
+    }
+
     std::vector<T> mValues;
     T mScratch{};
+    const CEMemSublevelStorage* mpSublevel = nullptr;
 };
 
 template <class T>
@@ -615,20 +637,30 @@ class CDualKfStorageHdr : public CKfStorageHdr<T> {
 
 public:
     T& operator[](const CEMemRegisterID& reg) {
-        if (reg.isUserDefaultRegister() && mSecondSelected)
+        if (reg.isUserDefaultRegister() && mSecondSelected) {
+            Base::noteEdit();
             return mUserDefault2;
+        }
         return Base::operator[](reg);
     }
     T& operator[](const CKfCellID& cell) { return (*this)[cell.getRegister()]; }
-    T& valueIn(const CKfCellID& cell, const CEMemFieldPages&) { return (*this)[cell]; }
+    const T& valueIn(const CKfCellID& cell, const CEMemFieldPages&) const {
+        return readValue(cell);
+    }
     const T& readValue(const CKfCellID& cell) const {
         if (cell.getRegister().isUserDefaultRegister() && mSecondSelected)
             return mUserDefault2;
         return Base::readValue(cell);
     }
 
-    void setUserDefault1(const T& v) { Base::mValues[CEMemRegisterID::kUserDefault] = v; }
-    void setUserDefault2(const T& v) { mUserDefault2 = v; }
+    void setUserDefault1(const T& v) {
+        Base::noteEdit();
+        Base::mValues[CEMemRegisterID::kUserDefault] = v;
+    }
+    void setUserDefault2(const T& v) {
+        Base::noteEdit();
+        mUserDefault2 = v;
+    }
     T getUserDefault1() const { return Base::mValues[CEMemRegisterID::kUserDefault]; }
     T getUserDefault2() const { return mUserDefault2; }
     void set2Selected(bool second) { mSecondSelected = second; }

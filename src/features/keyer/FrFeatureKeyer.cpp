@@ -780,11 +780,21 @@ void CFrFeatureKeyer::updateSplitAssign() {
 
 // ---- the split parameters on the M/E's partition boundary
 
-void CFrFeatureKeyer::partitionBoundaryInterpolate(CInterpParams& p) {
+bool CFrFeatureKeyer::partitionBoundaryInterpolate(CInterpParams& p) {
+    const short split = mSplitAssign.getVal();
+    const short level = mLevelAssign.getVal();
+    const short layered = mSplitLayeredAssign.getVal();
+    const bool rampStood = !mpKeyRamp || mpKeyRamp->getPartitionID() == level;
     mSplitAssign.interpolate(p);
+    const bool splitStood = mSplitAssign.getVal() == split;
     mLevelAssign.interpolate(p);
-    updateSplitAssign();
+    // As updateSplitAssign, a store of the field's own.
+    if (mSplitAssign.getVal() != kSplitStays)
+        mSplitAssign.setOnField(mLevelAssign.getVal());
+    followLevelWithKeyRamp();
     mSplitLayeredAssign.interpolate(p);
+    return rampStood && splitStood && mSplitAssign.getVal() == split &&
+           mLevelAssign.getVal() == level && mSplitLayeredAssign.getVal() == layered;
 }
 
 void CFrFeatureKeyer::partitionBoundaryLearnRegister(CKfLearnSubOp& op) {

@@ -426,8 +426,10 @@ public:
     }
     // The three assignments on the M/E's partition boundary: split, level,
     // split layered; where the level may move, the split follows it before
-    // the split layered takes its turn.
-    void partitionBoundaryInterpolate(CInterpParams& p);
+    // the split layered takes its turn. True when it moved nothing: each
+    // stood at its register's value, the split never left it on the way,
+    // and the key ramp stood on the level.
+    bool partitionBoundaryInterpolate(CInterpParams& p);
     void partitionBoundaryLearnRegister(CKfLearnSubOp& op);
     void partitionBoundaryRecallRegister(const CKfCellID& cell);
     void partitionBoundaryXferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);

@@ -41,6 +41,11 @@ public:
         return *this;
     }
     void set(short v) { CRegParamStateHdr::operator=(v); }
+    // The set a field's E-MEM step makes: no store from outside the field.
+    void setOnField(short v) {
+        storeFieldValue(constrain(v));
+        ++mSetCount;
+    }
 
 private:
     RunningCheck mRunning;

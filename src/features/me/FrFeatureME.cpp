@@ -140,19 +140,21 @@ public:
     void interpolate(CInterpParams& p) override {
         withPathGroup([&](CKfPathGroup& g) { g.interpolate(p); });
         forEachPartition([&](CFrFeaturePartition& part) { part.interpolatePartitionParams(p); });
-        mME.getModeParam().asyncInterpolate(p);
-        const auto before = assignments();
-        forEachKeyer([&](CFrFeatureKeyer& k) { k.partitionBoundaryInterpolate(p); });
-        bool changed = false;
-        forEachBkgdAssign([&](CKeyerResourceAssign& a) {
-            const short was = a.getVal();
-            a.interpolate(p);
-            changed = changed || a.getVal() != was;
-        });
-        forEachComplexWipe([&](CFrFeatureComplexWipe& w) { w.partitionBoundaryInterpolate(p); });
-        if (changed || before != assignments())
-            mME.levelAssignmentsChangedOnField();
+        // The mode and the assignments: left standing while their key
+        // does (stepAssignments). Taken before anything is read: a store landing after them is
+        // seen by the next field.
+        const uint32_t outside = mOutsideStores.load(std::memory_order_acquire);
+        const uint32_t edits = mSublevel.getStorage().getEdits();
+        const uint32_t reg = p.mCurrentKf.getRegister().getRegister();
+        if (mKept.mValid && !p.mEffDis && reg == mKept.mRegister && outside == mKept.mOutside &&
+            edits == mKept.mEdits && CFrFeatureME::keepsBoundaryAssignments()) {
+            ++mKeptFields;
+            return;
+        }
+        const bool still = stepAssignments(p);
+        mKept = {still && !p.mEffDis, reg, outside, edits};
     }
+    unsigned long keptFields() const { return mKeptFields; }
     // The mode and the keyers' split and level assignments are header
     // values: a learn keeps them with the register.
     void learnRegister(CKfLearnSubOp& op) override {
@@ -260,6 +262,54 @@ public:
     CMEEMemSublevel& sublevel() { return mSublevel; }
 
 private:
+    // The mode and the assignments as a field steps them; true when they
+    // all stood where their register holds them (nothing stored differed,
+    // nothing followed) and each is bound to this boundary's counts: the
+    // fields after, on the same register and outside a dissolve, would
+    // do nothing while neither count moves.
+    bool stepAssignments(CInterpParams& p) {
+        CRegParamMEMode& mode = mME.getModeParam();
+        bool bound = bind(mode);
+        const short modeWas = mode.getVal();
+        mode.asyncInterpolate(p);
+        // A cell's mode the table refuses is put back by a counted store.
+        bool still = mode.getVal() == modeWas;
+        const auto before = assignments();
+        forEachKeyer([&](CFrFeatureKeyer& k) {
+            for (CKeyerResourceAssign* a : k.resourceAssigns())
+                bound = bind(*a) && bound;
+            still = k.partitionBoundaryInterpolate(p) && still;
+        });
+        bool changed = false;
+        forEachBkgdAssign([&](CKeyerResourceAssign& a) {
+            bound = bind(a) && bound;
+            const short was = a.getVal();
+            a.interpolate(p);
+            changed = changed || a.getVal() != was;
+        });
+        forEachComplexWipe([&](CFrFeatureComplexWipe& w) {
+            bound = bind(w.getSplitAssign()) && bound;
+            bound = bind(w.getSplitLayeredAssign()) && bound;
+            w.partitionBoundaryInterpolate(p);
+        });
+        const bool moved = changed || before != assignments();
+        if (moved)
+            mME.levelAssignmentsChangedOnField();
+        return still && !moved && bound;
+    }
+    // A value's stores from outside the field move this boundary's count
+    // and its header's edits this sublevel's: bound at the first walk; one
+    // bound only now, or elsewhere, is not kept.
+    bool bind(CRegParamStateHdr& v) {
+        std::atomic<uint32_t>* const now = v.outsideStoreCount();
+        if (now == nullptr) {
+            v.setOutsideStoreCount(&mOutsideStores);
+            return false;
+        }
+        return now == &mOutsideStores &&
+               v.getStorage().sublevelStorage() == &mSublevel.getStorage();
+    }
+
     // The register's mode. Files written before kept only the M/E's mode
     // of the moment, as a bare "MEMode" element: the register takes that.
     // A load into the working value keeps to the mode table.
@@ -337,7 +387,21 @@ private:
 
     CFrFeatureME& mME;
     CMEEMemSublevel mSublevel;
+    // The last walk's key, standing while its assignments stood.
+    struct CKeptAssignments {
+        bool mValid = false;
+        uint32_t mRegister = 0;
+        uint32_t mOutside = 0;
+        uint32_t mEdits = 0;
+    };
+    CKeptAssignments mKept;
+    std::atomic<uint32_t> mOutsideStores{0};
+    unsigned long mKeptFields = 0;
 };
+
+unsigned long CFrFeatureME::getBoundaryKeptFields() const {
+    return mpPartitionBoundary ? mpPartitionBoundary->keptFields() : 0;
+}
 
 namespace {
 

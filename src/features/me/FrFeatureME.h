@@ -283,6 +283,15 @@ public:
 
     // The partition boundary's sublevel, which carries the mode.
     CEMemSublevel* getPartitionBoundarySublevel() const;
+    // Off: the boundary steps the mode and every assignment each field (a
+    // comparison keeps nothing). How many fields it left them standing.
+    static void setKeepingBoundaryAssignments(bool on) {
+        sKeepBoundaryAssignments.store(on, std::memory_order_relaxed);
+    }
+    static bool keepsBoundaryAssignments() {
+        return sKeepBoundaryAssignments.load(std::memory_order_relaxed);
+    }
+    unsigned long getBoundaryKeptFields() const;
     // The M/E's local E-MEM; null for an M/E of no suite.
     CMEGroup* hcGetMEPortal() const { return mpLocalEMem.get(); }
 
@@ -554,6 +563,7 @@ private:
     CMEPartitionEnablesIF* mpLocalEnables = nullptr;
     std::unique_ptr<CMEGroup> mpLocalEMem;
     std::unique_ptr<CMEPartitionBoundary> mpPartitionBoundary;
+    static inline std::atomic<bool> sKeepBoundaryAssignments{true};
     std::unique_ptr<CKfPathGroup> mpPathGroup;
     CMECopySwap mCopySwap;
     int mFieldCalcCounter = 0;
