@@ -1403,6 +1403,9 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
                 step = steps[k];
                 on = true;
                 flip = !flipping || k == 1;
+                // Standing at the identity in the first segment, at its
+                // negative at the end: both left out of their plans.
+                feature.mRot = k == 2 ? CVectorQuat(0.0f, 0.0f, 0.0f, -1.0f) : CVectorQuat();
                 EXPECT_EQ(sublevel.addPage(cell(k)), 0);
                 CKfLearnSubOp op =
                     learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
