@@ -258,7 +258,7 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
     } else if (CSavedPlans* plans = savedPlans();
                plans != nullptr && takeSaved(*plans, p, outside, allEdits)) {
         walkKept(p);
-        mLastWork += plans->mFixups.size();
+        mLastWork += static_cast<uint32_t>(plans->mFixups.size());
     } else {
         walkAll(p, outside, allEdits);
     }
@@ -299,8 +299,11 @@ void CEMemInterpRun::swapPlan(CSavedPlans& plans, CSaved& s) {
     std::swap(mKept, s.mKept);
     std::swap(mFlatLeftOut, s.mFlatLeftOut);
     std::swap(mFlatCount, s.mFlatCount);
-    for (size_t v = 0; v < kFlatValues; ++v)
+    static_assert(sizeof s.mFlatEnds == sizeof mFlatEnds);
+    for (size_t v = 0; v < kFlatValues; ++v) {
+        std::swap(mFlatEnds[v], s.mFlatEnds[v]);
         std::swap(mFlatValues[v], s.mFlatValues[v]);
+    }
     s.mUsed = ++plans.mUses;
 }
 
@@ -352,6 +355,11 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
         const CState& need = s->mStates[i];
         if (need.mKind == CState::kUnknown)
             continue;
+        if (need.mKind == CState::kWide) {
+            plans.mFixups.push_back(static_cast<uint32_t>(i));
+            prefetchValue(mOps[i]);
+            continue;
+        }
         const CState& now = plans.mStates[i];
         uint64_t bits;
         switch (now.mKind) {
@@ -402,10 +410,11 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
             saved.mKept = false;
     swapPlan(plans, *s);
     mAllEdits = allEdits;
-    bool off = false;
-    for (const CEntry& k : mFlat)
-        off = off || bitsOf(k.mValue) != bitsOf(k.mA);
-    mFlatOff = off;
+    mFlatOff = 0;
+    for (size_t v = 0, j = 0; v < mFlatCount; ++v)
+        for (; j < mFlatEnds[v]; ++j)
+            if (bitsOf(mFlat[j].mValue) != bitsOf(mFlat[j].mA))
+                mFlatOff = static_cast<uint8_t>(mFlatOff | 1u << v);
     return true;
 }
 
@@ -467,12 +476,12 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mPlan.clear();
     mFlat.clear();
     mFlatCount = 0;
-    mFlatOff = false;
+    mFlatOff = 0;
     mFlatLeftOut = false;
     mStood.clear();
     mStorages.clear();
     mAllEdits = allEdits;
-    mLastWork = mOps.size();
+    mLastWork = static_cast<uint32_t>(mOps.size());
     mWalkedCurrent = current;
     mWalkedNext = next;
     mWalkedOutside = outside;
@@ -499,9 +508,10 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
             if (k.mKind == CEMemKeptVisit::kSkip || k.mKind == CEMemKeptVisit::kTell) {
                 mStood.push_back(o);
                 if (noting != nullptr)
-                    noting->mStates[i] = {
-                        k.mBits, 0,
-                        k.mKind == CEMemKeptVisit::kTell ? CState::kTold : CState::kFixed};
+                    noting->mStates[i] = {k.mBits, 0,
+                                          k.mKind == CEMemKeptVisit::kTell ? CState::kTold
+                                          : k.mWide                        ? CState::kWide
+                                                                           : CState::kFixed};
             }
             if (k.mKind == CEMemKeptVisit::kSkip ||
                 (k.mKind == CEMemKeptVisit::kTell && rides(k.mpTold)))
@@ -529,6 +539,7 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     // Kept for the segment and outside count just walked.
     mKept = keep && keyable;
     if (mKept) {
+        settleLateHolds(noting);
         setFlatAside(noting);
         if (noting != nullptr)
             noteStates(*noting);
@@ -540,29 +551,80 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
         r->getOnTicks(mTicks);
 }
 
+// A group after its members in the run (the recursion's, the border's):
+// a hold this walk found standing after them stands with the plan as one
+// walked before them does, and the kept fields read it as the walk left it.
+void CEMemInterpRun::settleLateHolds(CSavedPlans* plans) {
+    size_t kept = 0;
+    for (size_t j = 0; j < mPlan.size(); ++j) {
+        CEntry k = mPlan[j];
+        if (k.mKind == CEMemKeptVisit::kPath && !k.mHoldStands && holdStands(k.mpGroup)) {
+            k.mHoldStands = true;
+            k.mHeld = k.mpGroup->isHoldOn();
+            if (k.mHeld && bitsOf(k.mValue) == bitsOf(k.mA)) {
+                if (plans != nullptr)
+                    plans->mStates[plans->mPlanAt[j]] = {bitsOf(k.mValue), 0, CState::kFixed};
+                continue;
+            }
+        }
+        if (plans != nullptr)
+            plans->mPlanAt[kept] = plans->mPlanAt[j];
+        mPlan[kept++] = k;
+    }
+    mPlan.erase(mPlan.begin() + static_cast<std::ptrdiff_t>(kept), mPlan.end());
+    if (plans != nullptr)
+        plans->mPlanAt.resize(kept);
+}
+
 // With nothing in the plan that visits, its floats only store their own
-// values: those set aside are walked after the rest, in their order.
+// values: those set aside are walked after the rest, by value, in their
+// order within each value.
 void CEMemInterpRun::setFlatAside(CSavedPlans* plans) {
     for (const CEntry& k : mPlan)
         if (k.mKind == CEMemKeptVisit::kVisit)
             return;
-    size_t kept = 0;
-    for (const CEntry& k : mPlan) {
-        bool aside = isFlat(k.mKind, k.mHoldStands, k.mHeld, k.mA, k.mOutgoing, k.mB, k.mIncoming,
-                            k.mValue, k.mLo, k.mHi);
-        if (aside) {
-            size_t v = 0;
-            while (v < mFlatCount && bitsOf(mFlatValues[v]) != bitsOf(k.mA))
-                ++v;
-            if (v == mFlatCount && v < kFlatValues)
-                mFlatValues[mFlatCount++] = k.mA;
-            aside = v < mFlatCount;
+    // Which value of the set a float is aside under, or kFlatValues: the
+    // first values met, while the room lasts. Both passes decide alike.
+    size_t counts[kFlatValues] = {};
+    size_t total = 0;
+    const auto asideAt = [&](const CEntry& k, bool adding) -> size_t {
+        if (total == kFlatRoom || !isFlat(k.mKind, k.mHoldStands, k.mHeld, k.mA, k.mOutgoing,
+                                          k.mB, k.mIncoming, k.mValue, k.mLo, k.mHi))
+            return kFlatValues;
+        size_t v = 0;
+        while (v < mFlatCount && bitsOf(mFlatValues[v]) != bitsOf(k.mA))
+            ++v;
+        if (v == mFlatCount) {
+            if (!adding || v == kFlatValues)
+                return kFlatValues;
+            mFlatValues[mFlatCount++] = k.mA;
         }
-        const size_t j = static_cast<size_t>(&k - mPlan.data());
-        if (aside) {
-            mFlat.push_back(k);
+        ++total;
+        return v;
+    };
+    for (const CEntry& k : mPlan)
+        if (const size_t v = asideAt(k, true); v < kFlatValues)
+            ++counts[v];
+    if (total == 0)
+        return;
+    size_t at[kFlatValues] = {};
+    for (size_t v = 0, end = 0; v < mFlatCount; ++v) {
+        at[v] = end;
+        end += counts[v];
+        mFlatEnds[v] = static_cast<uint8_t>(end);
+    }
+    mFlat.resize(total);
+    if (plans != nullptr)
+        plans->mFlatAt.resize(total);
+    total = 0;
+    size_t kept = 0;
+    for (size_t j = 0; j < mPlan.size(); ++j) {
+        const CEntry& k = mPlan[j];
+        if (const size_t v = asideAt(k, false); v < kFlatValues) {
+            mFlat[at[v]] = k;
             if (plans != nullptr)
-                plans->mFlatAt.push_back(plans->mPlanAt[j]);
+                plans->mFlatAt[at[v]] = plans->mPlanAt[j];
+            ++at[v];
         } else {
             if (plans != nullptr)
                 plans->mPlanAt[kept] = plans->mPlanAt[j];
@@ -583,30 +645,33 @@ void CEMemInterpRun::noteStates(CSavedPlans& plans) {
         plans.mStates[plans.mFlatAt[j]] = {0, static_cast<uint32_t>(j), CState::kFlat};
 }
 
-// The same operations on the same operands as a flat float's blend.
-bool CEMemInterpRun::flatValuesMove(const CInterpParams& p) const {
-    for (size_t v = 0; v < mFlatCount; ++v) {
-        const float a = mFlatValues[v];
-        const float r = keptBlend(p, a, 0.0f, a, 0.0f);
-        if (bitsOf(r) != bitsOf(a))
-            return true;
-    }
-    return false;
-}
-
+// A value's floats are walked when its blend by this field's weights (the
+// same operations on the same operands as each float's) moves it, or the
+// last walk of them left one off it.
 size_t CEMemInterpRun::walkFlat(const CInterpParams& p) {
     size_t work = 0;
-    bool off = false;
-    for (CEntry& k : mFlat) {
-        const float r = keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
-        if (!(std::memcmp(&r, &k.mValue, sizeof r) == 0 && r == k.mValue && !(k.mLo > r) &&
-              !(r > k.mHi))) {
-            k.mValue = k.mpStore(*k.mpOps, r, false);
-            ++work;
+    size_t j = 0;
+    for (size_t v = 0; v < mFlatCount; ++v) {
+        const size_t end = mFlatEnds[v];
+        const float a = mFlatValues[v];
+        const uint8_t bit = static_cast<uint8_t>(1u << v);
+        if (!(mFlatOff & bit) && bitsOf(keptBlend(p, a, 0.0f, a, 0.0f)) == bitsOf(a)) {
+            j = end;
+            continue;
         }
-        off = off || bitsOf(k.mValue) != bitsOf(k.mA);
+        bool off = false;
+        for (; j < end; ++j) {
+            CEntry& k = mFlat[j];
+            const float r = keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
+            if (!(std::memcmp(&r, &k.mValue, sizeof r) == 0 && r == k.mValue && !(k.mLo > r) &&
+                  !(r > k.mHi))) {
+                k.mValue = k.mpStore(*k.mpOps, r, false);
+                ++work;
+            }
+            off = off || bitsOf(k.mValue) != bitsOf(k.mA);
+        }
+        mFlatOff = static_cast<uint8_t>(off ? mFlatOff | bit : mFlatOff & ~bit);
     }
-    mFlatOff = off;
     return work;
 }
 
@@ -663,7 +728,7 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                 break;
         }
     }
-    if (!mFlat.empty() && (mFlatOff || flatValuesMove(p)))
+    if (mFlatCount != 0)
         work += walkFlat(p);
-    mLastWork = work;
+    mLastWork = static_cast<uint32_t>(work);
 }

@@ -67,8 +67,9 @@ private:
     // bits it stands at (a step, or a float left out), the plan's entry or
     // set-aside float that holds it, or nothing (visited each field).
     struct CState {
-        // kTold: a step whose panels' count the plan moves.
-        enum eKind : uint8_t { kUnknown, kFixed, kTold, kPlan, kFlat };
+        // kTold: a step whose panels' count the plan moves. kWide: a value
+        // standing at more than mBits holds, walked by a saved plan taken.
+        enum eKind : uint8_t { kUnknown, kFixed, kTold, kPlan, kFlat, kWide };
         uint64_t mBits;
         uint32_t mAt;
         eKind mKind;
@@ -111,6 +112,7 @@ private:
         bool mKept = false;
         bool mFlatLeftOut = false;
         uint8_t mFlatCount = 0;
+        uint8_t mFlatEnds[8] = {};
         float mFlatValues[8] = {};
     };
     static constexpr size_t kSaved = 3;
@@ -156,8 +158,8 @@ private:
     bool noteStorage(const CEMemKeptVisit& k);
     bool holdStands(const CKfPathGroupDefault* g) const;
     bool rides(CParamIdentity* told);
+    void settleLateHolds(CSavedPlans* plans);
     void setFlatAside(CSavedPlans* plans);
-    bool flatValuesMove(const CInterpParams& p) const;
     size_t walkFlat(const CInterpParams& p);
 
     // What a kept field reads, first and on one line: a run is cold by
@@ -167,7 +169,6 @@ private:
     std::vector<CEntry> mPlan;
     // The plan's floats with two equal cells and flat slopes, set aside.
     std::vector<CEntry> mFlat;
-    size_t mLastWork = 0;
     // Every storage's edits as they stood before the storages' counts were
     // last found standing: while they stand, no count is read.
     uint64_t mAllEdits = 0;
@@ -179,6 +180,7 @@ private:
     uint32_t mWalkedNext = 0;
     uint32_t mWalkedOutside = 0;
     std::atomic<uint32_t> mOutsideStores{0};
+    uint32_t mLastWork = 0;
     uint16_t mTicks = CParamIdentity::kNoTicks;
     bool mKept = false;
     // mRiders is not empty.
@@ -190,11 +192,14 @@ private:
     bool mFlatLeftOut = false;
     // A flat float left at its value stays there while a blend of that
     // value by this field's weights gives its bits: a kept field blends each
-    // value once and walks the floats only when one moves, or when the
-    // last walk of them left one off its value.
+    // value once and walks the floats of that value only when it moves, or
+    // when the last walk of them left one off it. The floats lie by value,
+    // value v's up to mFlatEnds[v]; bit v of mFlatOff: one of them is off.
     static constexpr size_t kFlatValues = 8;
+    static constexpr size_t kFlatRoom = 255;
     uint8_t mFlatCount = 0;
-    bool mFlatOff = false;
+    uint8_t mFlatOff = 0;
+    uint8_t mFlatEnds[kFlatValues] = {};
     float mFlatValues[kFlatValues] = {};
 
     std::vector<CEMemRegOpsIF*> mOps;

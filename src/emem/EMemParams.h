@@ -350,6 +350,8 @@ struct CEMemKeptVisit {
     eKind mKind = kVisit;
     // Bound to the keeper's count only now: asked again the next field.
     bool mBoundNow = false;
+    // kSkip of a value wider than mBits: a saved plan taking it walks it.
+    bool mWide = false;
     CParamIdentity* mpTold = nullptr;
     const CEMemSublevelStorage* mpStorage = nullptr;
     uint32_t mEdits = 0;

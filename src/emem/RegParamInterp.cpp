@@ -1,6 +1,8 @@
 #include "emem/RegParamInterp.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 
 CDualRegParamInterp::CDualRegParamInterp(CKfPathGroup& group, unsigned short pid, eCPLWritability w,
@@ -108,19 +110,61 @@ void CRegParamInterpQuat::interpolate(CInterpParams& p) {
                 mDisStart = value();
             }
             if (p.mEffDisEnd) {
-                storeValue(storage()[p.mNextKf]);
+                storeFieldValue(storage()[p.mNextKf]);
             } else {
                 const float kept = mDisFraction * p.mDisCurrentCoef;
                 mDisFraction = (kept - p.mDisTargetOffsetCoef) + p.mDisTargetCoef;
                 CVectorQuat q = value();
                 setToSlerp(q, mDisStart, storage()[p.mNextKf], mDisFraction, 0);
-                storeValue(q);
+                storeFieldValue(q);
             }
         } else {
-            storeValue(keptInterpValue(p));
+            storeFieldValue(keptInterpValue(p));
         }
     }
     clrChange();
+}
+
+namespace {
+
+bool sameBits(const CVectorQuat& a, const CVectorQuat& b) {
+    static_assert(sizeof(CVectorQuat) == 4 * sizeof(float));
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A slerp from q to itself is q when setToSlerp finds no angle between them.
+bool slerpsToItself(const CVectorQuat& q) {
+    float c = q % q;
+    if (c > 1.0f)
+        c = 1.0f;
+    else if (c < -1.0f)
+        c = -1.0f;
+    return static_cast<float>(std::acos(static_cast<double>(c))) == 0.0f;
+}
+
+}  // namespace
+
+// A rotation whose segment's cells and controls all hold its value, with no
+// angle from itself: held or not, by any path, every slerp of the segment
+// gives that value, so the fields after store nothing.
+bool CRegParamInterpQuat::keepThroughSegment(const CInterpParams& p, CEMemKeptVisit& k,
+                                             std::atomic<uint32_t>& outside) {
+    if (!bindOutsideStores(outside, k))
+        return false;
+    const uint32_t edits = storage().getEdits();
+    const CVectorQuat& v = value();
+    if (mKept.mEdits == 0 || mKept.mEdits != edits ||
+        mKept.mCurrent != keptCellKey(p.mCurrentKf) || mKept.mNext != keptCellKey(p.mNextKf) ||
+        mSetCount != 0 || mHasChanged || !sameBits(v, mKept.mA.mCell.mValue) ||
+        !sameBits(v, mKept.mA.mDerivatives.mOutgoing) ||
+        !sameBits(v, mKept.mB.mDerivatives.mIncoming) || !sameBits(v, mKept.mB.mCell.mValue) ||
+        !slerpsToItself(v))
+        return false;
+    k.mKind = CEMemKeptVisit::kSkip;
+    k.mWide = true;
+    k.mpStorage = storage().sublevelStorage();
+    k.mEdits = edits;
+    return true;
 }
 
 CVectorQuat CRegParamInterpQuat::keptInterpValue(const CInterpParams& p) {

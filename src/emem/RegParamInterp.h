@@ -530,10 +530,8 @@ public:
     // The rotation from the reference value to the working value.
     CVectorQuat getChange(bool absolute) const override;
     void interpolate(CInterpParams& p) override;
-    bool keepThroughSegment(const CInterpParams&, CEMemKeptVisit&,
-                            std::atomic<uint32_t>&) override {
-        return false;
-    }
+    bool keepThroughSegment(const CInterpParams& p, CEMemKeptVisit& k,
+                            std::atomic<uint32_t>& outside) override;
     void learnRegister(CKfLearnSubOp& op) override { learnInterpCells(*this, op); }
     CVectorQuat calcInterpValue(const CInterpParams& p) const;
     void calcDerivatives(const CKfCellID& prev, const CKfCellID& cur, const CKfCellID& next);

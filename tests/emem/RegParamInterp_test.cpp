@@ -782,9 +782,10 @@ TEST(PathGroup, ObjectMapEntriesLiveWithTheGroup) {
 }
 
 // Two runs over register 5's first segment: a group alone, walked before
-// or after the floats' run, or in it with them.
+// or after the floats' run, or in it with them (before them, or kLate: after
+// them).
 struct CTwoRuns {
-    enum eLayout { kTogether, kBefore, kAfter };
+    enum eLayout { kTogether, kBefore, kAfter, kLate };
     explicit CTwoRuns(eLayout l) : layout(l) {}
     static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
     void field(float s, bool keep) {
@@ -825,7 +826,8 @@ std::string firstFieldApart(Rig& whole, Rig& kept, int last, int at, Change&& ch
 }
 
 // Runs that keep what stands against twins that walk everything: a group's
-// hold in the same run as its floats, or in a run before or after theirs
+// hold in the same run as its floats, before or after them (either way it
+// stands with the plan), or in a run before or after theirs
 // (its floats then ask it each field: a panel's hold stands until the
 // group's run puts the keyframe's back), and a boolean that only moves its
 // panels' count.
@@ -847,10 +849,13 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
                     learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
                 sublevel.learnRegister(op);
             }
-            runOf(layout == kTogether).add(feature.mGroup);
+            if (layout != kLate)
+                runOf(layout == kTogether).add(feature.mGroup);
             floats.addOne(feature.mX);
             floats.addOne(feature.mY);
             floats.addOne(on);
+            if (layout == kLate)
+                floats.add(feature.mGroup);
         }
         InterpFeature feature;
         CRegParamBool on{4104, false};
@@ -890,18 +895,29 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
         {"the boolean set", [](Rig& r) { r.on = true; }},
         {"an equal set of the boolean", [](Rig& r) { r.on = r.on.getBoolVal(); }},
     };
-    const char* const layouts[] = {"with the floats", "in the run before", "in the run after"};
-    for (int layout = Rig::kTogether; layout <= Rig::kAfter; ++layout) {
+    const char* const layouts[] = {"with the floats", "in the run before", "in the run after",
+                                   "after the floats in their run"};
+    for (int layout = Rig::kTogether; layout <= Rig::kLate; ++layout) {
         for (const auto& c : changes) {
             SCOPED_TRACE(std::string(c.change) + ", the hold " + layouts[layout]);
             Rig whole(static_cast<Rig::eLayout>(layout));
             Rig kept(static_cast<Rig::eLayout>(layout));
+            size_t steps = 0;
+            const auto change = [&](Rig& r) {
+                if (&r == &kept)
+                    steps = kept.floats.keptSteps();
+                c.apply(r);
+            };
             // The plan is made at the third field.
             EXPECT_EQ(firstFieldApart(
-                          whole, kept, 16, 6, c.apply,
+                          whole, kept, 16, 6, change,
                           [](int f) { return static_cast<float>(f) / 16; }, difference),
                       "");
             EXPECT_LT(kept.floats.lastFieldWork(), kept.floats.size()) << "nothing was kept";
+            // A hold of the run stands wherever it lies in it: only x, which
+            // moves, is blended (y is set aside), the boolean rides.
+            if (layout == Rig::kTogether || layout == Rig::kLate)
+                EXPECT_EQ(steps, 1u) << "the floats ask a hold that stands";
         }
     }
 }
@@ -1173,11 +1189,13 @@ TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
 
 // Floats whose two cells are equal and whose slopes are flat are set aside
 // from the plan: a kept field blends each of their values once and walks
-// them only when a blend moves one (an ulp off, as a walk of everything
-// stores it) or the last walk of them left one off its value. Against a
+// the floats of a value only when its blend moves it (an ulp off, as a walk
+// of everything stores it) or the last walk of them left one off it; values
+// past the first eight stay in the plan. Against a
 // twin that walks everything, field by field, through many weights.
 TEST(KeptWalkRuns, FloatsOfTwoEqualCellsFollowEveryBlendThatMovesThem) {
-    static constexpr float kValues[] = {0.7f, 1.0f / 3.0f, 1.25f, 2.2f, -0.3f, 5.1f, 0.7f};
+    static constexpr float kValues[] = {0.7f, 1.0f / 3.0f, 1.25f, 2.2f, -0.3f, 5.1f,
+                                        0.7f, 3.3f,        -1.7f, 0.9f, 7.7f};
     static constexpr size_t kFlat = std::size(kValues);
     struct Rig : CTwoRuns {
         Rig() : CTwoRuns(kTogether), sublevel(feature) {
@@ -1208,7 +1226,11 @@ TEST(KeptWalkRuns, FloatsOfTwoEqualCellsFollowEveryBlendThatMovesThem) {
             {feature.mGroup, 4113, 0.0f, -16.0f, 16.0f, 0.25f},
             {feature.mGroup, 4114, 0.0f, -16.0f, 16.0f, 0.25f},
             {feature.mGroup, 4115, 0.0f, -16.0f, 16.0f, 0.25f},
-            {feature.mGroup, 4116, 0.0f, -16.0f, 16.0f, 0.25f}};
+            {feature.mGroup, 4116, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4117, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4118, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4119, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4120, 0.0f, -16.0f, 16.0f, 0.25f}};
         CEMemSublevel sublevel;
     };
     int moved = 0;
@@ -1251,8 +1273,100 @@ TEST(KeptWalkRuns, FloatsOfTwoEqualCellsFollowEveryBlendThatMovesThem) {
                       whole, kept, kFields, kFields / 2, change,
                       [](int f) { return static_cast<float>(f) / kFields; }, difference),
                   "");
-        EXPECT_EQ(steps, 1u) << "the flat floats were not set aside";
+        // x and the two floats past the eighth value.
+        EXPECT_EQ(steps, 3u) << "the flat floats were not set aside";
         EXPECT_GT(moved, 0) << "no blend moved a flat float";
+    }
+}
+
+// A rotation whose cells and controls all hold its value, at no angle from
+// itself, is left out of the kept fields (held or not, every path gives that
+// value); one at an angle, or whose cells differ, is visited. After each
+// change mid-segment the rotation, its change count and x must agree with a
+// twin that walks everything, field by field, under each path type.
+TEST(KeptWalkRuns, ARotationStandingOnItsCellsIsLeftOutThroughEveryChange) {
+    struct Rig : CTwoRuns {
+        Rig(const CVectorQuat& standing, eKfPathType type)
+            : CTwoRuns(kTogether), sublevel(feature) {
+            sublevel.registerParams();
+            feature.mEase.setPathType(type);
+            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+            const float xs[] = {0.0f, 4.0f, -2.0f};
+            for (int k = 0; k < 3; ++k) {
+                feature.mX = xs[k];
+                feature.mRot = standing;
+                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
+                CKfLearnSubOp op =
+                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+                sublevel.learnRegister(op);
+            }
+            floats.add(feature.mEase);
+            floats.addOne(feature.mRot);
+            floats.add(feature.mGroup);
+            floats.addOne(feature.mX);
+        }
+        void learnInto(int k) {
+            CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, cell(k), true, false,
+                             CKfCellID::mUnspecified);
+            sublevel.learnRegister(op);
+        }
+        InterpFeature feature;
+        CEMemSublevel sublevel;
+    };
+    const auto difference = [](Rig& a, Rig& b) -> std::string {
+        const CVectorQuat qa = a.feature.mRot.getVal(), qb = b.feature.mRot.getVal();
+        if (std::memcmp(&qa, &qb, sizeof qa) != 0)
+            return "the rotation";
+        if (a.feature.mRot.getCPLChangeCount() != b.feature.mRot.getCPLChangeCount() ||
+            a.feature.mRot.hasChanged() != b.feature.mRot.hasChanged())
+            return "the rotation's change count";
+        const float x = a.feature.mX.getVal(), y = b.feature.mX.getVal();
+        return std::memcmp(&x, &y, sizeof x) == 0 ? "" : "x";
+    };
+    const struct {
+        const char* change;
+        std::function<void(Rig&)> apply;
+    } changes[] = {
+        {"nothing", [](Rig&) {}},
+        {"the rotation set", [](Rig& r) { r.feature.mRot = aboutZ(33.0); }},
+        {"an equal set of the rotation", [](Rig& r) { r.feature.mRot = r.feature.mRot.getVal(); }},
+        {"the rotation learned into keyframe 1",
+         [](Rig& r) {
+             r.feature.mRot = aboutX(20.0);
+             r.learnInto(1);
+         }},
+        {"keyframe 1 recalled", [](Rig& r) { r.feature.mRot.recallRegister(Rig::cell(1)); }},
+        {"its group held", [](Rig& r) { r.feature.mEase.setPathOnHold(true); }},
+        {"its group's path made a curve", [](Rig& r) { r.feature.mEase.setPathType(kKfPathCurve); }},
+    };
+    const struct {
+        const char* name;
+        CVectorQuat rotation;
+        bool left;  // surely out of the plan
+    } rotations[] = {{"the identity", CVectorQuat(), true},
+                     {"a quarter turn about z", aboutZ(90.0), false}};
+    for (const auto& rot : rotations) {
+        for (const eKfPathType type : {kKfPathSLinear, kKfPathLinear, kKfPathCurve}) {
+            for (const auto& c : changes) {
+                SCOPED_TRACE(std::string(c.change) + ", " + rot.name + ", path " +
+                             std::to_string(static_cast<int>(type)));
+                Rig whole(rot.rotation, type);
+                Rig kept(rot.rotation, type);
+                size_t steps = 0;
+                const auto change = [&](Rig& r) {
+                    if (&r == &kept)
+                        steps = kept.floats.keptSteps();
+                    c.apply(r);
+                };
+                EXPECT_EQ(firstFieldApart(
+                              whole, kept, 16, 6, change,
+                              [](int f) { return static_cast<float>(f) / 16; }, difference),
+                          "");
+                // Only x: the identity is left out.
+                if (rot.left)
+                    EXPECT_EQ(steps, 1u) << "the standing rotation is visited";
+            }
+        }
     }
 }
 
@@ -1289,6 +1403,9 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
                 step = steps[k];
                 on = true;
                 flip = !flipping || k == 1;
+                // Standing at the identity in the first segment, at its
+                // negative at the end: both left out of their plans.
+                feature.mRot = k == 2 ? CVectorQuat(0.0f, 0.0f, 0.0f, -1.0f) : CVectorQuat();
                 EXPECT_EQ(sublevel.addPage(cell(k)), 0);
                 CKfLearnSubOp op =
                     learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
@@ -1302,6 +1419,7 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
             run.addOne(step);
             run.addOne(on);
             run.addOne(flip);
+            run.addOne(feature.mRot);
         }
         // Segments 0 and 1, then 2: the end, on the last keyframe.
         void field(int segment, float t, bool keep) {
@@ -1340,6 +1458,9 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
             a.feature.mGroup.mHoldOn.getCPLChangeCount() !=
                 b.feature.mGroup.mHoldOn.getCPLChangeCount())
             return "the hold";
+        const CVectorQuat qa = a.feature.mRot.getVal(), qb = b.feature.mRot.getVal();
+        if (std::memcmp(&qa, &qb, sizeof qa) != 0)
+            return "the rotation";
         return "";
     };
     const struct {
@@ -1378,6 +1499,7 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
          }},
         {"the boolean set", 1, 3, [](Rig& r) { r.on = false; }},
         {"the hold set", 1, 3, [](Rig& r) { r.feature.mGroup.setPathOnHold(true); }},
+        {"the standing rotation set", 1, 3, [](Rig& r) { r.feature.mRot = aboutZ(33.0); }},
         // A register's save reads its cells and moves no edit count: the
         // plan kept stands through it.
         {"every value saved from keyframes 0 and 1", 1, 3,
