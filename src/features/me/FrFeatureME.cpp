@@ -674,12 +674,13 @@ void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
         mKeyers[k]->countTEWalk(&mTEWalkMoves);
         if (!mKeyers[k]->countResizerMoves(&mResizersMoves))
             mResizersCounted = false;
-        mKeyers[k]->countResizerStateMoves(&mResizerKeyersMoves);
+        mKeyers[k]->countResizerStateMoves(&mResizerKeyerMoves[k]);
         mKeyers[k]->getColourUnits().chromaKeyer().countReadingMoves(&mKeyersChromaMoves);
         mKeyers[k]->getColourUnits().chromaKeyer().countAutoSetupMoves(&mKeyersAutoSetupMoves);
     }
     // New keyers: nothing kept of the last ones stands.
-    mResizerKeyersMoves.fetch_add(1, std::memory_order_release);
+    for (std::atomic<uint32_t>& moves : mResizerKeyerMoves)
+        moves.fetch_add(1, std::memory_order_release);
     mKeyersAutoSetupMoves.fetch_add(1, std::memory_order_release);
     for (int b = 0; b < kNumBkgds; ++b) {
         mBkgds[b].reset(new CFrFeatureBkgd(
@@ -2024,7 +2025,7 @@ uint64_t CFrFeatureME::hcTransitionStepsLeftOut(const void*& counter, uint32_t& 
     const CMETransitions* transitions = getTransitions();
     counter = transitions;
     moves = mTransWipesMoves.load(std::memory_order_acquire) +
-            mResizerKeyersMoves.load(std::memory_order_acquire) +
+            resizerKeyersMovesSum() +
             mTEWalkMoves.load(std::memory_order_acquire) +
             mComplexShapesMoves.load(std::memory_order_acquire);
     return transitions ? transitions->getStepsLeftOut() : 0;

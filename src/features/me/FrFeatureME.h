@@ -395,9 +395,19 @@ public:
     // The keyer as the resizer's flash prevention reads it, kept while
     // nothing it reads moved.
     ResizerKeyerState hcResizerKeyerState(int keyer);
-    // Moved by every change of what the resizer state reads of a keyer but
-    // the resizer's enable, which moves resizersMoves.
-    const std::atomic<uint32_t>& resizerKeyersMoves() const { return mResizerKeyersMoves; }
+    // Moved by every change of what the resizer state reads of the keyer but
+    // the resizer's enable, which moves resizersMoves. One count a keyer: a
+    // key that moves every field leaves the others' readings standing.
+    const std::atomic<uint32_t>& resizerKeyerMoves(int keyer) const {
+        return mResizerKeyerMoves[keyer];
+    }
+    // Their sum: moved by any of them.
+    uint32_t resizerKeyersMovesSum() const {
+        uint32_t sum = 0;
+        for (const std::atomic<uint32_t>& moves : mResizerKeyerMoves)
+            sum += moves.load(std::memory_order_acquire);
+        return sum;
+    }
     // Moved by every store of a chroma or suppression value of any of its
     // keyers' chroma keyers.
     const std::atomic<uint32_t>& keyersChromaMoves() const { return mKeyersChromaMoves; }
@@ -540,7 +550,8 @@ private:
     bool mResizersRan = false;
     uint32_t mResizersRanOn = 0;
     std::atomic<uint32_t> mBkgdsTEMoves{0};
-    std::atomic<uint32_t> mResizerKeyersMoves{0};
+    // Side by side: an M/E's readers look at all six each field.
+    std::atomic<uint32_t> mResizerKeyerMoves[kNumKeyers] = {};
     std::atomic<uint32_t> mKeyersChromaMoves{0};
     // Moved by every store of its keyers' chroma auto-setup's cursor, picker,
     // position and width.

@@ -631,7 +631,6 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
     }
     // Loaded before the keyers are read: a store landing meanwhile moves
     // them again for the next field.
-    const uint32_t keyerMoves = mME.resizerKeyersMoves().load(std::memory_order_acquire);
     const uint32_t walkMoves = mME.teWalkMoves().load(std::memory_order_acquire);
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         CKeyRamp* ramp = transitions->getKeyRamp(static_cast<KeyerIDType>(k));
@@ -640,6 +639,8 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         t.keyRamps[k].ramp = ramp ? ramp->hcRamp() : 0.0f;
         t.keyRamps[k].showKey = ramp && ramp->hcIsShowKeyOn();
         if (keyer) {
+            const uint32_t keyerMoves =
+                mME.resizerKeyerMoves(k).load(std::memory_order_acquire);
             const KeptKeyMix& mix = keyMix(k, *keyer, keyerMoves, walkMoves);
             t.keyOpacity[k] = mix.opacity;
             t.keyPartition[k] = mix.partition;
@@ -758,7 +759,7 @@ ResizerKeyerState CHalMEReadings::keptResizerKeyerState(int keyer) {
     KeptResizerKeyer& kept = mResizerKeyers[keyer];
     // Loaded before the values are read: a store landing during the read
     // moves them again for the next field.
-    const uint32_t keyerMoves = mME.resizerKeyersMoves().load(std::memory_order_acquire);
+    const uint32_t keyerMoves = mME.resizerKeyerMoves(keyer).load(std::memory_order_acquire);
     const uint32_t resizerMoves = mME.resizersMoves().load(std::memory_order_acquire);
     const void* transitions = mME.getTransitions();
     if (!kept.read || kept.keyer != k || kept.transitions != transitions ||

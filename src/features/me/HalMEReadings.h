@@ -87,7 +87,7 @@ private:
         HalKeyerVideoProc reading;
     };
     // A keyer's key mix opacity and partition as last read, while the M/E's
-    // counts of its keyers' own values and of its TE walk (the corner
+    // counts of that keyer's own values and of its TE walk (the corner
     // pinning's values move it) stand.
     struct KeptKeyMix {
         const CFrFeatureKeyer* keyer = nullptr;

@@ -442,7 +442,8 @@ bool same(const ResizerKeyerState& a, const ResizerKeyerState& b) {
 }  // namespace
 
 // The resizer's flash prevention keeps what it read of a keyer while the
-// M/E's counts of its keyers' and resizers' changes stand: after each store
+// M/E's count of that keyer's changes (one a keyer) and of its resizers'
+// stand: after each store on keyer 2
 // below, by a panel's set, the group's or the field's own store, a clear of
 // the working values or an acquisition, every keyer's kept state is what a
 // read of everything gives.
