@@ -554,19 +554,15 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
 // A group after its members in the run (the recursion's, the border's):
 // a hold this walk found standing after them stands with the plan as one
 // walked before them does, and the kept fields read it as the walk left it.
-void CEMemInterpRun::settleLateHolds(CSavedPlans* plans) {
+// The plan without the entries taken (which may go elsewhere), in order,
+// each with its place in the run.
+template <class Takes>
+void CEMemInterpRun::compactPlan(CSavedPlans* plans, Takes takes) {
     size_t kept = 0;
     for (size_t j = 0; j < mPlan.size(); ++j) {
-        CEntry k = mPlan[j];
-        if (k.mKind == CEMemKeptVisit::kPath && !k.mHoldStands && holdStands(k.mpGroup)) {
-            k.mHoldStands = true;
-            k.mHeld = k.mpGroup->isHoldOn();
-            if (k.mHeld && bitsOf(k.mValue) == bitsOf(k.mA)) {
-                if (plans != nullptr)
-                    plans->mStates[plans->mPlanAt[j]] = {bitsOf(k.mValue), 0, CState::kFixed};
-                continue;
-            }
-        }
+        CEntry& k = mPlan[j];
+        if (takes(k, j))
+            continue;
         if (plans != nullptr)
             plans->mPlanAt[kept] = plans->mPlanAt[j];
         mPlan[kept++] = k;
@@ -574,6 +570,20 @@ void CEMemInterpRun::settleLateHolds(CSavedPlans* plans) {
     mPlan.erase(mPlan.begin() + static_cast<std::ptrdiff_t>(kept), mPlan.end());
     if (plans != nullptr)
         plans->mPlanAt.resize(kept);
+}
+
+void CEMemInterpRun::settleLateHolds(CSavedPlans* plans) {
+    compactPlan(plans, [&](CEntry& k, size_t j) {
+        if (k.mKind != CEMemKeptVisit::kPath || k.mHoldStands || !holdStands(k.mpGroup))
+            return false;
+        k.mHoldStands = true;
+        k.mHeld = k.mpGroup->isHoldOn();
+        if (!k.mHeld || bitsOf(k.mValue) != bitsOf(k.mA))
+            return false;
+        if (plans != nullptr)
+            plans->mStates[plans->mPlanAt[j]] = {bitsOf(k.mValue), 0, CState::kFixed};
+        return true;
+    });
 }
 
 // With nothing in the plan that visits, its floats only store their own
@@ -617,23 +627,16 @@ void CEMemInterpRun::setFlatAside(CSavedPlans* plans) {
     if (plans != nullptr)
         plans->mFlatAt.resize(total);
     total = 0;
-    size_t kept = 0;
-    for (size_t j = 0; j < mPlan.size(); ++j) {
-        const CEntry& k = mPlan[j];
-        if (const size_t v = asideAt(k, false); v < kFlatValues) {
-            mFlat[at[v]] = k;
-            if (plans != nullptr)
-                plans->mFlatAt[at[v]] = plans->mPlanAt[j];
-            ++at[v];
-        } else {
-            if (plans != nullptr)
-                plans->mPlanAt[kept] = plans->mPlanAt[j];
-            mPlan[kept++] = k;
-        }
-    }
-    mPlan.erase(mPlan.begin() + static_cast<std::ptrdiff_t>(kept), mPlan.end());
-    if (plans != nullptr)
-        plans->mPlanAt.resize(kept);
+    compactPlan(plans, [&](const CEntry& k, size_t j) {
+        const size_t v = asideAt(k, false);
+        if (v == kFlatValues)
+            return false;
+        mFlat[at[v]] = k;
+        if (plans != nullptr)
+            plans->mFlatAt[at[v]] = plans->mPlanAt[j];
+        ++at[v];
+        return true;
+    });
 }
 
 // Where the kept plan holds each float it blends.

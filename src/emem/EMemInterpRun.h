@@ -158,6 +158,8 @@ private:
     bool noteStorage(const CEMemKeptVisit& k);
     bool holdStands(const CKfPathGroupDefault* g) const;
     bool rides(CParamIdentity* told);
+    template <class Takes>
+    void compactPlan(CSavedPlans* plans, Takes takes);
     void settleLateHolds(CSavedPlans* plans);
     void setFlatAside(CSavedPlans* plans);
     size_t walkFlat(const CInterpParams& p);
