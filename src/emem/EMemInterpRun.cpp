@@ -598,8 +598,8 @@ void CEMemInterpRun::setFlatAside(CSavedPlans* plans) {
     size_t counts[kFlatValues] = {};
     size_t total = 0;
     const auto asideAt = [&](const CEntry& k, bool adding) -> size_t {
-        if (total == kFlatRoom || !isFlat(k.mKind, k.mHoldStands, k.mHeld, k.mA, k.mOutgoing,
-                                          k.mB, k.mIncoming, k.mValue, k.mLo, k.mHi))
+        if (total == kFlatRoom || !isFlat(k.mKind, k.mHoldStands, k.mHeld, k.mA, k.mOutgoing, k.mB,
+                                          k.mIncoming, k.mValue, k.mLo, k.mHi))
             return kFlatValues;
         size_t v = 0;
         while (v < mFlatCount && bitsOf(mFlatValues[v]) != bitsOf(k.mA))

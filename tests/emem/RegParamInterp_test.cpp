@@ -13,11 +13,11 @@
 #include "InertFeature.h"
 #include "KfLevelRigDoc.h"
 #include "RegParamFixture.h"
-#include "emem/EMemInterpRun.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/VectorF.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemInterpRun.h"
 #include "panellink/CPISetData.h"
 
 namespace reg_param_interp_test {
@@ -451,7 +451,8 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
                 feature.mY = 1.25f;
                 tension() = 0.1f * static_cast<float>(k + 1);
                 EXPECT_EQ(sublevel.addPage(cell(k)), 0);
-                CKfLearnSubOp op = learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+                CKfLearnSubOp op =
+                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
                 sublevel.learnRegister(op);
             }
         }
@@ -540,8 +541,7 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
              r.feature.mRot[CKfCellID::mUndoReg] = aboutX(20.0);
          }},
         {"the next keyframe's page deleted",
-         [](Rig& r) { EXPECT_TRUE(r.sublevel.getStorage().deletePage(Rig::cell(1))); }, 0,
-         nothing},
+         [](Rig& r) { EXPECT_TRUE(r.sublevel.getStorage().deletePage(Rig::cell(1))); }, 0, nothing},
         {"a page inserted before the segment",
          [](Rig& r) { EXPECT_EQ(r.sublevel.addPage(Rig::cell(0)), 0); }, 0, nothing},
         {"the rotation's path type written into the keyframe",
@@ -825,6 +825,21 @@ std::string firstFieldApart(Rig& whole, Rig& kept, int last, int at, Change&& ch
     return "";
 }
 
+// As firstFieldApart, with the kept twin's plan steps read as the change
+// comes: what the plan held through the segment before it.
+template <class Rig, class Apply, class Fraction, class Difference>
+std::string firstFieldApartWithSteps(Rig& whole, Rig& kept, int last, int at, const Apply& apply,
+                                     Fraction&& fraction, Difference&& difference, size_t& steps) {
+    return firstFieldApart(
+        whole, kept, last, at,
+        [&](Rig& r) {
+            if (&r == &kept)
+                steps = kept.floats.keptSteps();
+            apply(r);
+        },
+        fraction, difference);
+}
+
 // Runs that keep what stands against twins that walk everything: a group's
 // hold in the same run as its floats, before or after them (either way it
 // stands with the plan), or in a run before or after theirs
@@ -874,7 +889,8 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
             a.feature.mY.getCPLChangeCount() != b.feature.mY.getCPLChangeCount())
             return "a float's change count";
         if (a.on.getCPLChangeCount() != b.on.getCPLChangeCount() ||
-            a.feature.mGroup.mHoldOn.getCPLChangeCount() != b.feature.mGroup.mHoldOn.getCPLChangeCount())
+            a.feature.mGroup.mHoldOn.getCPLChangeCount() !=
+                b.feature.mGroup.mHoldOn.getCPLChangeCount())
             return "a boolean's change count " + std::to_string(a.on.getCPLChangeCount()) +
                    " against " + std::to_string(b.on.getCPLChangeCount());
         return "";
@@ -903,15 +919,10 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
             Rig whole(static_cast<Rig::eLayout>(layout));
             Rig kept(static_cast<Rig::eLayout>(layout));
             size_t steps = 0;
-            const auto change = [&](Rig& r) {
-                if (&r == &kept)
-                    steps = kept.floats.keptSteps();
-                c.apply(r);
-            };
             // The plan is made at the third field.
-            EXPECT_EQ(firstFieldApart(
-                          whole, kept, 16, 6, change,
-                          [](int f) { return static_cast<float>(f) / 16; }, difference),
+            EXPECT_EQ(firstFieldApartWithSteps(
+                          whole, kept, 16, 6, c.apply,
+                          [](int f) { return static_cast<float>(f) / 16; }, difference, steps),
                       "");
             EXPECT_LT(kept.floats.lastFieldWork(), kept.floats.size()) << "nothing was kept";
             // A hold of the run stands wherever it lies in it: only x, which
@@ -1104,8 +1115,8 @@ TEST(KeptWalkRuns, AnotherRunsHoldIsAskedAgainAfterEveryChangeOfIt) {
 // Floats that stand at +0 (both cells and slopes, inside their range) or on
 // a hold of their own run are left out of the kept fields; a float at +0
 // between cells whose slopes are not, one held at +0 below its range by a
-// hold of another run, and weights that are no number are not. After each change mid-segment every value and change count must
-// agree with a twin that walks everything, field by field.
+// hold of another run, and weights that are no number are not. After each change mid-segment every
+// value and change count must agree with a twin that walks everything, field by field.
 TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
     struct Rig : CTwoRuns {
         explicit Rig(eLayout layout) : CTwoRuns(layout), sublevel(feature) {
@@ -1170,17 +1181,14 @@ TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
             Rig whole(static_cast<Rig::eLayout>(layout));
             Rig kept(static_cast<Rig::eLayout>(layout));
             size_t steps = 0;
-            const auto change = [&](Rig& r) {
-                if (&r == &kept)
-                    steps = kept.floats.keptSteps();
-                c.apply(r);
-            };
             // The segment's first fields stand at its start (x is there at
             // +0 as the plan is made, at the third field).
             const auto fraction = [&](int f) {
                 return f == 6 && !(c.at < 0.0f) ? c.at : static_cast<float>(f < 2 ? 0 : f - 2) / 16;
             };
-            EXPECT_EQ(firstFieldApart(whole, kept, 18, 6, change, fraction, difference), "");
+            EXPECT_EQ(
+                firstFieldApartWithSteps(whole, kept, 18, 6, c.apply, fraction, difference, steps),
+                "");
             // x always, w and z unless their hold stands with them.
             EXPECT_EQ(steps, layout == Rig::kTogether ? 1u : 3u) << "what stands was not left out";
         }
@@ -1264,14 +1272,9 @@ TEST(KeptWalkRuns, FloatsOfTwoEqualCellsFollowEveryBlendThatMovesThem) {
         Rig kept;
         moved = 0;
         size_t steps = 0;
-        const auto change = [&](Rig& r) {
-            if (&r == &kept)
-                steps = kept.floats.keptSteps();
-            c.apply(r);
-        };
-        EXPECT_EQ(firstFieldApart(
-                      whole, kept, kFields, kFields / 2, change,
-                      [](int f) { return static_cast<float>(f) / kFields; }, difference),
+        EXPECT_EQ(firstFieldApartWithSteps(
+                      whole, kept, kFields, kFields / 2, c.apply,
+                      [](int f) { return static_cast<float>(f) / kFields; }, difference, steps),
                   "");
         // x and the two floats past the eighth value.
         EXPECT_EQ(steps, 3u) << "the flat floats were not set aside";
@@ -1337,7 +1340,8 @@ TEST(KeptWalkRuns, ARotationStandingOnItsCellsIsLeftOutThroughEveryChange) {
          }},
         {"keyframe 1 recalled", [](Rig& r) { r.feature.mRot.recallRegister(Rig::cell(1)); }},
         {"its group held", [](Rig& r) { r.feature.mEase.setPathOnHold(true); }},
-        {"its group's path made a curve", [](Rig& r) { r.feature.mEase.setPathType(kKfPathCurve); }},
+        {"its group's path made a curve",
+         [](Rig& r) { r.feature.mEase.setPathType(kKfPathCurve); }},
     };
     const struct {
         const char* name;
@@ -1353,14 +1357,9 @@ TEST(KeptWalkRuns, ARotationStandingOnItsCellsIsLeftOutThroughEveryChange) {
                 Rig whole(rot.rotation, type);
                 Rig kept(rot.rotation, type);
                 size_t steps = 0;
-                const auto change = [&](Rig& r) {
-                    if (&r == &kept)
-                        steps = kept.floats.keptSteps();
-                    c.apply(r);
-                };
-                EXPECT_EQ(firstFieldApart(
-                              whole, kept, 16, 6, change,
-                              [](int f) { return static_cast<float>(f) / 16; }, difference),
+                EXPECT_EQ(firstFieldApartWithSteps(
+                              whole, kept, 16, 6, c.apply,
+                              [](int f) { return static_cast<float>(f) / 16; }, difference, steps),
                           "");
                 // Only x: the identity is left out.
                 if (rot.left)
@@ -1517,9 +1516,8 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
          },
          true},
     };
-    for (const auto& [flipping, grown] :
-         {std::pair{false, false}, std::pair{true, false}, std::pair{false, true},
-          std::pair{true, true}}) {
+    for (const auto& [flipping, grown] : {std::pair{false, false}, std::pair{true, false},
+                                          std::pair{false, true}, std::pair{true, true}}) {
         for (const auto& c : changes) {
             SCOPED_TRACE(std::string(c.change) + (flipping ? ", a boolean stepping" : "") +
                          (grown ? ", the run grown after the rooms were made" : ""));
@@ -1547,8 +1545,8 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
                             d = "the plan was not kept through it";
                         if (!d.empty())
                             first = "loop " + std::to_string(loop) + " segment " +
-                                    std::to_string(segment) + " field " + std::to_string(f) +
-                                    ": " + d;
+                                    std::to_string(segment) + " field " + std::to_string(f) + ": " +
+                                    d;
                         if (loop == 3 && f == 0 && kept.run.lastFieldWork() < kept.run.size())
                             ++taken;
                     }
