@@ -116,6 +116,15 @@ CKfLearnSubOp learnOp(const std::vector<float>& times, int k) {
     return op;
 }
 
+// Keyframe k of register 5 learnt into a sublevel: its page added, then
+// the learn of the first k + 1 times.
+template <class Sublevel>
+void learnKeyframe(Sublevel& sublevel, const std::vector<float>& times, int k) {
+    EXPECT_EQ(sublevel.addPage(CKfCellID(5, static_cast<uint8_t>(k))), 0);
+    CKfLearnSubOp op = learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+    sublevel.learnRegister(op);
+}
+
 class InterpEffect : public ::testing::Test {
 protected:
     InterpEffect() : mSublevel(mFeature) {}
@@ -450,10 +459,7 @@ TEST(KeptSegment, EveryEditOrOutsideStoreIsFollowedByTheNextField) {
                 feature.mRot = rots[k];
                 feature.mY = 1.25f;
                 tension() = 0.1f * static_cast<float>(k + 1);
-                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
-                CKfLearnSubOp op =
-                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
-                sublevel.learnRegister(op);
+                learnKeyframe(sublevel, times, k);
             }
         }
         static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
@@ -859,10 +865,7 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
                 feature.mX = xs[k];
                 feature.mY = 1.25f;
                 on = k == 1;
-                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
-                CKfLearnSubOp op =
-                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
-                sublevel.learnRegister(op);
+                learnKeyframe(sublevel, times, k);
             }
             if (layout != kLate)
                 runOf(layout == kTogether).add(feature.mGroup);
@@ -967,10 +970,7 @@ TEST(KeptWalkRuns, AnotherRunsHoldIsAskedAgainAfterEveryChangeOfIt) {
                 x = xs[k];
                 y = 1.25f;
                 for (CEMemSublevel* s : {&holdSublevel, &floatSublevel}) {
-                    EXPECT_EQ(s->addPage(cell(k)), 0);
-                    CKfLearnSubOp op =
-                        learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
-                    s->learnRegister(op);
+                    learnKeyframe(*s, times, k);
                 }
             }
             group.setPathOnHold(false);
@@ -1133,10 +1133,7 @@ TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
                 feature.mY = 0.0f;
                 w = ws[k];
                 z = 0.0f;
-                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
-                CKfLearnSubOp op =
-                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
-                sublevel.learnRegister(op);
+                learnKeyframe(sublevel, times, k);
             }
             // Held at +0 below its range: let go, it is put inside.
             z.setMin(0.5f);
@@ -1216,10 +1213,7 @@ TEST(KeptWalkRuns, FloatsOfTwoEqualCellsFollowEveryBlendThatMovesThem) {
                 feature.mX = xs[k];
                 for (size_t i = 0; i < kFlat; ++i)
                     flat[i] = kValues[i];
-                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
-                CKfLearnSubOp op =
-                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
-                sublevel.learnRegister(op);
+                learnKeyframe(sublevel, times, k);
             }
             floats.add(feature.mGroup);
             floats.addOne(feature.mX);
@@ -1298,10 +1292,7 @@ TEST(KeptWalkRuns, ARotationStandingOnItsCellsIsLeftOutThroughEveryChange) {
             for (int k = 0; k < 3; ++k) {
                 feature.mX = xs[k];
                 feature.mRot = standing;
-                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
-                CKfLearnSubOp op =
-                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
-                sublevel.learnRegister(op);
+                learnKeyframe(sublevel, times, k);
             }
             floats.add(feature.mEase);
             floats.addOne(feature.mRot);
@@ -1405,10 +1396,7 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
                 // Standing at the identity in the first segment, at its
                 // negative at the end: both left out of their plans.
                 feature.mRot = k == 2 ? CVectorQuat(0.0f, 0.0f, 0.0f, -1.0f) : CVectorQuat();
-                EXPECT_EQ(sublevel.addPage(cell(k)), 0);
-                CKfLearnSubOp op =
-                    learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
-                sublevel.learnRegister(op);
+                learnKeyframe(sublevel, times, k);
             }
             run.add(feature.mGroup);
             run.addOne(feature.mX);
