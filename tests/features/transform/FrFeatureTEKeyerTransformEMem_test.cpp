@@ -706,13 +706,15 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
         {"a dual value", [](Transform& t) { t.set(TECropTopPos, -1.5f); }},
         {"a boolean", [](Transform& t) { t.set(TECropOn, 1); }},
         {"a state", [](Transform& t) { t.set(TEFreezeState, 1); }},
-        {"a value read only under its mode", [](Transform& t) {
+        {"a value read only under its mode",
+         [](Transform& t) {
              t.set(TEWarpMode, 1);
              t.set(TEPageRadius, 2);
          }},
         {"interpolation", [](Transform& t) { t.halfWay(); }},
         {"a recall", [](Transform& t) { t.te.recallRegister(CKfCellID(5, 0)); }},
-        {"a register file into the working values", [&](Transform& t) {
+        {"a register file into the working values",
+         [&](Transform& t) {
              Doc load(working);
              load.info().setUseCWB(true);
              t.te.doEMemLoad(load.root);
@@ -720,9 +722,8 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
         {"a clear of the work buffer", [](Transform& t) { t.te.clearWorkBuffer(kClearWBME); }},
         {"an undo", [](Transform& t) { t.te.undoCWB(); }},
         {"an aspect change", [](Transform& t) { t.te.changeAspectRatio(0, 1); }},
-        {"a copy/swap", [&](Transform& t) {
-             apply(t, swap, kCopySwapDestination, kKeyerCopySwapLoad, 0);
-         }},
+        {"a copy/swap",
+         [&](Transform& t) { apply(t, swap, kCopySwapDestination, kKeyerCopySwapLoad, 0); }},
         {"an option", [](Transform& t) { t.set(TEOption2, 1); }},
         {"an option after the options' step", [](Transform& t) { t.set(TEOption1, 0); }, true},
         {"a value after the options' step", [](Transform& t) { t.set(TECropLeftPos, -2); }, true},
@@ -738,9 +739,9 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
                 s.run(kept);
                 s.run(full);
             }
-            EXPECT_EQ(std::memcmp(kept.te.getTEFrillsPtr(), full.te.getTEFrillsPtr(),
-                                  sizeof(CTEFrills)),
-                      0)
+            EXPECT_EQ(
+                std::memcmp(kept.te.getTEFrillsPtr(), full.te.getTEFrillsPtr(), sizeof(CTEFrills)),
+                0)
                 << s.store << ", field " << f;
             EXPECT_EQ(std::memcmp(kept.te.getTETransformInfoPtr(), full.te.getTETransformInfoPtr(),
                                   sizeof(CTETransformInfo)),
