@@ -42,6 +42,29 @@ public:
     // Whether a take now would answer true; leaves the mark as it is.
     bool isMarked() const { return mChanged.load(std::memory_order_acquire); }
 
+    // A marked value may have a bit of its own (0-127) among the mark's
+    // moved values, set with the mark, so the builder can read again only
+    // what moved. The bit first: a builder that takes the mark after this
+    // store finds it among the moved values.
+    static constexpr uint8_t kNoValue = 0xFF;
+    void mark(uint8_t value) {
+        if (value != kNoValue)
+            mMoved[value / 64].fetch_or(uint64_t{1} << (value % 64), std::memory_order_release);
+        mark();
+    }
+    // After the take, before the values are read: the moved values' bits
+    // since the last call, cleared (a store landing after marks again).
+    void takeMovedValues(uint64_t (&moved)[2]) {
+        for (int w = 0; w < 2; ++w)
+            moved[w] = mMoved[w].load(std::memory_order_acquire) != 0
+                           ? mMoved[w].exchange(0, std::memory_order_acq_rel)
+                           : 0;
+    }
+    // Whether that value moved since the last take of the moved values.
+    bool valueMoved(unsigned bit) const {
+        return (mMoved[bit / 64].load(std::memory_order_acquire) >> (bit % 64)) & 1u;
+    }
+
     // A parameter holds one mark: a second owner's mark would silently end
     // the first owner's view of its changes. Counted so a frame's build can
     // be checked for it.
@@ -53,4 +76,5 @@ private:
     std::atomic<bool> mChanged{true};
     std::atomic<uint32_t>* mpCount = nullptr;
     std::atomic<uint32_t>* mpWalkCount = nullptr;
+    std::atomic<uint64_t> mMoved[2] = {};
 };

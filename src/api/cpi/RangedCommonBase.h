@@ -119,11 +119,13 @@ public:
 
     uint32_t getSetCount() const { return mSetCount; }
 
-    // The mark a change of this value sets; null: none.
-    void setChangeMark(CParamChangeMark* mark) {
+    // The mark a change of this value sets; null: none. With a value bit,
+    // the change also sets that bit among the mark's moved values.
+    void setChangeMark(CParamChangeMark* mark, uint8_t value = CParamChangeMark::kNoValue) {
         if (mpChangeMark != nullptr && mark != nullptr && mark != mpChangeMark)
             CParamChangeMark::noteReplaced();
         mpChangeMark = mark;
+        mMarkBit = value;
     }
     CParamChangeMark* changeMark() const { return mpChangeMark; }
 
@@ -189,10 +191,12 @@ private:
         if (differs) {
             CFrameChangeFlags::markAll();
             if (mpChangeMark != nullptr)
-                mpChangeMark->mark();
+                mpChangeMark->mark(mMarkBit);
         }
     }
 
+    // In the padding after mHasChanged: the value's bit among its mark's.
+    uint8_t mMarkBit = CParamChangeMark::kNoValue;
     T mValue;
     CParamChangeMark* mpChangeMark = nullptr;
     std::atomic<std::atomic<uint32_t>*> mpOutsideStores{nullptr};

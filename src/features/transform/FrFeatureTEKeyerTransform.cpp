@@ -371,6 +371,8 @@ constexpr unsigned short kKeyerRecordLoad[] = {
     OutsideBorderOpacity,
 };
 static_assert(std::size(kKeyerRecordLoad) <= CTEParamSet::kLoadRoom);
+// The options' bit among the record mark's moved values is past them.
+static_assert(std::size(kKeyerRecordLoad) < CTEParamSet::kLoadRoom - 1);
 
 constexpr size_t keyerRowOf(unsigned short pid) {
     for (size_t i = 0; i < std::size(kRows); ++i)
@@ -401,7 +403,7 @@ constexpr size_t keyerLoadedAt() {
 // known when compiled (a PID not loaded does not compile).
 class CFrFeatureTEKeyerTransform::RecordValues {
 public:
-    explicit RecordValues(const CTEParamSet& set) : mValues(set) {}
+    explicit RecordValues(const CTEParamSet::Values& values) : mValues(values) {}
     template <unsigned short Pid>
     float f() const {
         return CTEParamSet::loadedF(mValues.raw(at<Pid>()), kind<Pid>());
@@ -427,7 +429,7 @@ private:
         static_assert(i < std::size(kKeyerRecordLoad), "a PID the record reads is not loaded");
         return i;
     }
-    CTEParamSet::Values mValues;
+    const CTEParamSet::Values& mValues;
 };
 
 namespace {
@@ -872,10 +874,12 @@ bool CFrFeatureTEKeyerTransform::updateTEOptions() {
     const bool enabledMoved = !mEnabledMarked || mEnabledMark.take();
     const bool on = enabledMoved || mOptionsRecheck ? mpTEEnabledIF && mpTEEnabledIF->isTEEnabled()
                                                     : mOptionsOn;
-    // A store into an option marks the record: while nothing marked it
-    // since the options were last set, they still hold what was set.
-    // The mark is only looked at: it stays for the record's builder.
-    const bool marked = recordMark().isMarked();
+    // A store into an option marks the options' value among the record
+    // mark's: while none since the options were last set, they still hold
+    // what was set. Only looked at: it stays for the record's builder.
+    const bool marked = sKeepValues.load(std::memory_order_relaxed)
+                            ? recordMark().valueMoved(kOptionsMoved)
+                            : recordMark().isMarked();
     if (!mOptionsRecheck && !marked && on == mOptionsOn)
         return walkInputsCounted();
     mOptionsRecheck = false;
@@ -1233,7 +1237,13 @@ void CFrFeatureTEKeyerTransform::markRecordInputs() {
         m.getSaturation().setChangeMark(mark);
         m.getBrightness().setChangeMark(mark);
     };
-    mParams.setChangeMark(&recordMark());
+    // Each loaded value has its bit among the record mark's moved values
+    // (its place in the load list), the two options one bit between them.
+    mParams.setChangeMark(&recordMark(), [](unsigned short pid, int place) {
+        if (place >= 0)
+            return static_cast<uint8_t>(place);
+        return pid == TEOption1 || pid == TEOption2 ? kOptionsMoved : CParamChangeMark::kNoValue;
+    });
     matte(*mpLightMatte);
     for (auto& l : mLights) {
         l->params().setChangeMark(mark);
@@ -1281,9 +1291,6 @@ bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
     // builds it again next field.
     const bool moved = takeRecordMark();
     const bool lightsMoved = mLightingMark.take();
-    // What moved may be an option: the next field sets them again.
-    if (moved)
-        mOptionsRecheck = true;
     const RecordInputs inputs = recordInputs();
     const bool rest = moved || inputs != mRecordInputs || panelValuesPending();
     // The lighting part also reads two of the transform's own parameters.
@@ -1291,7 +1298,15 @@ bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
         lightsMoved || !mLightingBuilt || (moved && lightingInputs() != mLightingInputs);
     if (!rest && !lights)
         return walkInputsCounted();
-    buildRecord(rest, lights);
+    // Which values moved, taken after the mark and before they are read.
+    uint64_t movedValues[2] = {0, 0};
+    if (rest)
+        recordMark().takeMovedValues(movedValues);
+    // What moved may be an option: the next field sets them again.
+    if (moved && (!sKeepValues.load(std::memory_order_relaxed) ||
+                  ((movedValues[kOptionsMoved / 64] >> (kOptionsMoved % 64)) & 1u) != 0))
+        mOptionsRecheck = true;
+    buildRecord(rest, lights, movedValues);
     // What the build read: it spends the one-field recursion triggers, so
     // the next field builds once more and shows them spent.
     if (rest)
@@ -1299,7 +1314,8 @@ bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
     return false;
 }
 
-void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights) {
+void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights,
+                                             const uint64_t (&movedValues)[2]) {
     const auto writeLights = [&] {
         mLightingInputs = lightingInputs();
         mLightingBuilt = true;
@@ -1311,8 +1327,13 @@ void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights) {
         return;
     }
     const bool te = mParams.b(TEOption1);
+    if (mValuesKept && sKeepValues.load(std::memory_order_relaxed))
+        mKeptValues.reload(mParams, movedValues);
+    else
+        mKeptValues.load(mParams);
+    mValuesKept = true;
     // Nothing in the build stores into the set's values.
-    const RecordValues p(mParams);
+    const RecordValues p(mKeptValues);
     writeGeometry(p, te);
     writeWarps(p);
     writeSplits(p, te);

@@ -347,6 +347,9 @@ public:
     bool ownerCounted() const { return mOwnerCounted; }
     void ownerCountWalked(bool on) { mOwnerCountWalked = on; }
     bool writeValsToFrills();
+    // Off: every build reads all its loaded values again and the options'
+    // step looks at every record input (a comparison keeps nothing).
+    static void setKeepingValues(bool on) { sKeepValues.store(on, std::memory_order_relaxed); }
     void TransferLightData(CTELighting* entry, const CFrFeatureTELight* light);
     void TransferCornerPinData(CTECornerPinning* entry, const CFrFeatureTECornerPinning* pin);
 
@@ -469,7 +472,7 @@ private:
     }
     LightingInputs lightingInputs() const;
     // rest: everything but the lighting part; lights: the lighting part.
-    void buildRecord(bool rest, bool lights);
+    void buildRecord(bool rest, bool lights, const uint64_t (&movedValues)[2]);
     class RecordValues;
     void writeGeometry(const RecordValues& p, bool te);
     void writeWarps(const RecordValues& p);
@@ -541,8 +544,9 @@ private:
     CTEParamSet mParams;
     CKeyerTEenabledIF* mpTEEnabledIF;
     // The two TE options, followed from the send every field. They hold
-    // mOptionsOn while no record input moved since the last field (the
-    // record mark, or a mark the record's builder took since).
+    // mOptionsOn while neither was stored since the last field (their bit
+    // among the record mark's moved values, or one the record's builder
+    // took since).
     CRegParamBool* mpTEOptions[2] = {};
     bool mOptionsOn = false;
     bool mOptionsRecheck = true;
@@ -574,6 +578,14 @@ private:
     LightingInputs mLightingInputs;
     bool mLightingBuilt = false;
     CTEFrills mFrills;
+    // The loaded values as the last build left them: each has its bit among
+    // the record mark's moved values, so a build reads again only those
+    // that moved. The two options share a bit, so the options' step looks
+    // only at theirs.
+    static constexpr uint8_t kOptionsMoved = CTEParamSet::kLoadRoom - 1;
+    CTEParamSet::Values mKeptValues;
+    bool mValuesKept = false;
+    static inline std::atomic<bool> sKeepValues{true};
     CEMemInterpRun mInterpRuns[kNumInterpRuns];
     // What decides which runs follow the effect, read after their runs.
     CTEParamSet::Pin mShadowOn;

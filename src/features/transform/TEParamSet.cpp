@@ -123,38 +123,76 @@ void CTEParamSet::setLoad(const unsigned short* pids, size_t n) {
     mLoad32.clear();
     mLoad16.clear();
     mLoad8.clear();
+    mPlaceOf.assign(mSlots.size(), -1);
+    mByPlace.assign(std::min(n, kLoadRoom), PlaceLoad{});
     for (size_t i = 0; i < n && i < kLoadRoom; ++i) {
         const Slot* s = slot(pids[i]);
         if (s == nullptr)
             continue;
         const uint32_t place = static_cast<uint32_t>(i);
+        mPlaceOf[static_cast<size_t>(s - mSlots.data())] = static_cast<int16_t>(i);
+        const void* at = nullptr;
         switch (s->value) {
             case kBoolValue:
-                mLoad8.push_back(
-                    {static_cast<const CRegParamBool*>(s->typed)->valueAddress(), place});
+                at = static_cast<const CRegParamBool*>(s->typed)->valueAddress();
+                mLoad8.push_back({at, place});
+                mByPlace[i] = {at, 1};
                 break;
             case kShortValue:
-                mLoad16.push_back(
-                    {static_cast<const CRegParamKf<short>*>(s->typed)->valueAddress(), place});
+                at = static_cast<const CRegParamKf<short>*>(s->typed)->valueAddress();
+                mLoad16.push_back({at, place});
+                mByPlace[i] = {at, 2};
                 break;
             case kUShortValue:
-                mLoad16.push_back(
-                    {static_cast<const CRegParamKf<unsigned short>*>(s->typed)->valueAddress(),
-                     place});
+                at = static_cast<const CRegParamKf<unsigned short>*>(s->typed)->valueAddress();
+                mLoad16.push_back({at, place});
+                mByPlace[i] = {at, 2};
                 break;
             case kDualValue:
-                mLoad32.push_back(
-                    {static_cast<const CDualRegParamInterp*>(s->typed)->valueAddress(), place});
+                at = static_cast<const CDualRegParamInterp*>(s->typed)->valueAddress();
+                mLoad32.push_back({at, place});
+                mByPlace[i] = {at, 4};
                 break;
             default:
-                mLoad32.push_back(
-                    {static_cast<const CRegParamInterp*>(s->typed)->valueAddress(), place});
+                at = static_cast<const CRegParamInterp*>(s->typed)->valueAddress();
+                mLoad32.push_back({at, place});
+                mByPlace[i] = {at, 4};
                 break;
         }
     }
 }
 
-CTEParamSet::Values::Values(const CTEParamSet& set) {
+void CTEParamSet::Values::reload(const CTEParamSet& set, const uint64_t (&moved)[2]) {
+    const size_t n = set.mByPlace.size();
+    for (size_t w = 0; w < 2; ++w)
+        for (uint64_t bits = moved[w]; bits != 0; bits &= bits - 1) {
+            const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+            if (i >= n)
+                continue;
+            const PlaceLoad& l = set.mByPlace[i];
+            switch (l.width) {
+                case 4: {
+                    uint32_t v;
+                    __builtin_memcpy(&v, l.at, sizeof v);
+                    mRaw[i] = v;
+                    break;
+                }
+                case 2: {
+                    uint16_t v;
+                    __builtin_memcpy(&v, l.at, sizeof v);
+                    mRaw[i] = v;
+                    break;
+                }
+                case 1:
+                    mRaw[i] = *static_cast<const uint8_t*>(l.at);
+                    break;
+                default:
+                    break;
+            }
+        }
+}
+
+void CTEParamSet::Values::load(const CTEParamSet& set) {
     for (const Load& l : set.mLoad32) {
         uint32_t v;
         __builtin_memcpy(&v, l.at, sizeof v);
@@ -169,25 +207,23 @@ CTEParamSet::Values::Values(const CTEParamSet& set) {
         mRaw[l.place] = *static_cast<const uint8_t*>(l.at);
 }
 
-void CTEParamSet::setChangeMark(CParamChangeMark* mark) {
-    for (Slot& s : mSlots) {
-        switch (s.value) {
-            case kBoolValue:
-                static_cast<CRegParamBool*>(s.typed)->setChangeMark(mark);
-                break;
-            case kShortValue:
-                static_cast<CRegParamKf<short>*>(s.typed)->setChangeMark(mark);
-                break;
-            case kUShortValue:
-                static_cast<CRegParamKf<unsigned short>*>(s.typed)->setChangeMark(mark);
-                break;
-            case kDualValue:
-                static_cast<CDualRegParamInterp*>(s.typed)->setChangeMark(mark);
-                break;
-            default:
-                static_cast<CRegParamInterp*>(s.typed)->setChangeMark(mark);
-                break;
-        }
+void CTEParamSet::setMarkOf(Slot& s, CParamChangeMark* mark, uint8_t bit) {
+    switch (s.value) {
+        case kBoolValue:
+            static_cast<CRegParamBool*>(s.typed)->setChangeMark(mark, bit);
+            break;
+        case kShortValue:
+            static_cast<CRegParamKf<short>*>(s.typed)->setChangeMark(mark, bit);
+            break;
+        case kUShortValue:
+            static_cast<CRegParamKf<unsigned short>*>(s.typed)->setChangeMark(mark, bit);
+            break;
+        case kDualValue:
+            static_cast<CDualRegParamInterp*>(s.typed)->setChangeMark(mark, bit);
+            break;
+        default:
+            static_cast<CRegParamInterp*>(s.typed)->setChangeMark(mark, bit);
+            break;
     }
 }
 

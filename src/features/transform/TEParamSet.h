@@ -144,7 +144,13 @@ public:
     void setLoad(const unsigned short* pids, size_t n);
     class Values {
     public:
-        explicit Values(const CTEParamSet& set);
+        // Nothing loaded yet: every value reads 0.
+        Values() : mRaw{} {}
+        explicit Values(const CTEParamSet& set) { load(set); }
+        void load(const CTEParamSet& set);
+        // Only the values at the places whose bits are set (bit i of the
+        // pair: place i), the others as they were.
+        void reload(const CTEParamSet& set, const uint64_t (&moved)[2]);
         uint32_t raw(size_t at) const { return mRaw[at]; }
 
     private:
@@ -188,7 +194,17 @@ public:
     // The count of real value changes the panels' issues follow.
     unsigned short changeCount(unsigned short pid) const;
     // Every parameter of the set moves mark when its value changes.
-    void setChangeMark(CParamChangeMark* mark);
+    void setChangeMark(CParamChangeMark* mark) {
+        setChangeMark(mark, [](unsigned short, int) { return CParamChangeMark::kNoValue; });
+    }
+    // Each with the value bit bitOf(pid, place) gives it (place: its place
+    // in the load list, -1 when not loaded).
+    template <class BitOf>
+    void setChangeMark(CParamChangeMark* mark, BitOf&& bitOf) {
+        for (size_t i = 0; i < mSlots.size(); ++i)
+            setMarkOf(mSlots[i], mark,
+                      bitOf(mSlots[i].row->pid, i < mPlaceOf.size() ? int{mPlaceOf[i]} : -1));
+    }
     // Constrains the current value into the selected range.
     void reconstrain(unsigned short pid);
 
@@ -252,8 +268,18 @@ private:
         return value == kBoolValue ? boolOf(typed) : floatOf(typed, value) != 0.0f;
     }
 
+    static void setMarkOf(Slot& s, CParamChangeMark* mark, uint8_t bit);
+
     std::vector<Slot> mSlots;
     std::vector<int16_t> mIndex;
+    // Each slot's place in the load list (-1: not loaded), and each
+    // place's value and width (0: none), for a load of what moved.
+    std::vector<int16_t> mPlaceOf;
+    struct PlaceLoad {
+        const void* at = nullptr;
+        uint8_t width = 0;
+    };
+    std::vector<PlaceLoad> mByPlace;
     // A Values' loads by the values' widths (no branch between them), each
     // with its place in the list.
     struct Load {

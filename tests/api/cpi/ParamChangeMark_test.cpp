@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -111,6 +113,47 @@ TEST_F(ParamChangeMark, SimpleParametersSetTheMarkOnAFlagAndAText) {
     EXPECT_TRUE(mark.take());
     text = std::string("two");
     EXPECT_FALSE(mark.take());
+}
+
+// A value marked with a bit of its own sets the mark, moves its counts and
+// sets its bit among the moved values, which a take of them clears; the
+// same value stored sets neither, and a value without a bit sets none.
+TEST_F(ParamChangeMark, AValuesBitIsSetWithTheMarkAndClearedByItsTake) {
+    CParamTemplate<float> low(kPid, kCPLWritable, 0.5f, 0.0f, 1.0f, "");
+    CParamTemplate<float> high(kPid, kCPLWritable, 0.5f, 0.0f, 1.0f, "");
+    CParamTemplate<float> plain(kPid, kCPLWritable, 0.5f, 0.0f, 1.0f, "");
+    CParamChangeMark mark;
+    std::atomic<uint32_t> count{0}, walk{0};
+    mark.alsoCount(&count);
+    mark.alsoCountWalk(&walk);
+    low.setChangeMark(&mark, 3);
+    high.setChangeMark(&mark, 127);
+    plain.setChangeMark(&mark);
+    mark.take();
+    uint64_t moved[2] = {1, 1};
+    mark.takeMovedValues(moved);
+    EXPECT_EQ(moved[0] | moved[1], 0u);
+
+    low = 0.25f;
+    EXPECT_TRUE(mark.valueMoved(3));
+    EXPECT_FALSE(mark.valueMoved(127));
+    high = 0.75f;
+    EXPECT_EQ(count.load(), 2u);
+    EXPECT_EQ(walk.load(), 2u);
+    EXPECT_TRUE(mark.take());
+    mark.takeMovedValues(moved);
+    EXPECT_EQ(moved[0], uint64_t{1} << 3);
+    EXPECT_EQ(moved[1], uint64_t{1} << 63);
+    EXPECT_FALSE(mark.valueMoved(3));
+    mark.takeMovedValues(moved);
+    EXPECT_EQ(moved[0] | moved[1], 0u) << "a take clears them";
+
+    low = 0.25f;
+    EXPECT_FALSE(mark.take());
+    plain = 0.125f;
+    EXPECT_TRUE(mark.take());
+    mark.takeMovedValues(moved);
+    EXPECT_EQ(moved[0] | moved[1], 0u) << "a value without a bit set one";
 }
 
 }  // namespace param_change_mark_test

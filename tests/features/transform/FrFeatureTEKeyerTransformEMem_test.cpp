@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -32,10 +34,11 @@ CDeviceID keyerDID(int k) {
 }
 
 struct Owner : CKeyerTEenabledIF {
-    bool isTEEnabled() override { return true; }
+    bool isTEEnabled() override { return enabled; }
     short levelAssignVal() const override { return 0; }
     float maskGenOpacity() const override { return mask; }
     float mask = 0.0f;
+    bool enabled = true;
 };
 
 struct Doc {
@@ -632,6 +635,122 @@ TEST(KeyerTransformEMem, EachPartOfTheRecordIsBuiltAgainOnlyForItsOwnInputs) {
     EXPECT_FLOAT_EQ(r.mLightShadowHue, 45.0f);
     EXPECT_FLOAT_EQ(r.mLightShadowIntensity, 0.7f);
     EXPECT_FLOAT_EQ(r.mCornerPinData.mTLX, -0.5f);
+}
+
+namespace {
+
+// A transform in zeroed storage, so two records compare byte for byte.
+class Zeroed {
+public:
+    Zeroed() : mRoom(std::make_unique<Room>()) { new (mRoom->bytes) Transform; }
+    ~Zeroed() { t().~Transform(); }
+    Transform& t() { return *std::launder(reinterpret_cast<Transform*>(mRoom->bytes)); }
+
+private:
+    struct alignas(Transform) Room {
+        std::byte bytes[sizeof(Transform)];
+    };
+    std::unique_ptr<Room> mRoom;
+};
+
+// A field's two steps of the transform: the options, then the record (with
+// a store landing between them when asked).
+void field(Transform& t, bool keep, const std::function<void(Transform&)>& between) {
+    CFrFeatureTEKeyerTransform::setKeepingValues(keep);
+    t.te.updateTEOptions();
+    if (between)
+        between(t);
+    t.te.writeValsToFrills();
+    CFrFeatureTEKeyerTransform::setKeepingValues(true);
+}
+
+}  // namespace
+
+// A build reads again only the loaded values whose marks moved, and the
+// options' step looks only at the options' mark: after every kind of store,
+// the record and the options are what a transform that reads every value
+// and looks at every record input leaves.
+TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
+    Zeroed keptRoom, fullRoom;
+    Transform& kept = keptRoom.t();
+    Transform& full = fullRoom.t();
+    std::string working;
+    for (Transform* t : {&kept, &full}) {
+        t->set(TEOption1, 1);
+        t->set(TELumMotionThreshold, 0.25f);
+        t->set(TEOutputRecursiveOnTime, 0.75f);
+        t->set(TECropTopPos, 2);
+        t->learn(CKfCellID(5, 0));
+        t->set(TELumMotionThreshold, 0.5f);
+        t->set(TEOutputRecursiveOnTime, 0.5f);
+        t->set(TECropTopPos, 1);
+        t->set(TEShadowOn, 1);
+        t->learn(CKfCellID(5, 1));
+        t->set(TEFreezeState, 1);
+        Doc file;
+        file.info().setUseCWB(true);
+        t->te.doEMemSave(file.root);
+        working = file.text();
+        t->set(TEFreezeState, 0);
+    }
+    const std::string swap = capture(kept, kCopySwapSource, kKeyerCopySwapSave, 0);
+    using Op = std::function<void(Transform&)>;
+    const struct {
+        const char* store;
+        Op run;
+        // Lands between the options' step and the record's.
+        bool between = false;
+    } stores[] = {
+        {"nothing", [](Transform&) {}},
+        {"a float", [](Transform& t) { t.set(TELumMotionThreshold, 0.125f); }},
+        {"a dual value", [](Transform& t) { t.set(TECropTopPos, -1.5f); }},
+        {"a boolean", [](Transform& t) { t.set(TECropOn, 1); }},
+        {"a state", [](Transform& t) { t.set(TEFreezeState, 1); }},
+        {"a value read only under its mode",
+         [](Transform& t) {
+             t.set(TEWarpMode, 1);
+             t.set(TEPageRadius, 2);
+         }},
+        {"interpolation", [](Transform& t) { t.halfWay(); }},
+        {"a recall", [](Transform& t) { t.te.recallRegister(CKfCellID(5, 0)); }},
+        {"a register file into the working values",
+         [&](Transform& t) {
+             Doc load(working);
+             load.info().setUseCWB(true);
+             t.te.doEMemLoad(load.root);
+         }},
+        {"a clear of the work buffer", [](Transform& t) { t.te.clearWorkBuffer(kClearWBME); }},
+        {"an undo", [](Transform& t) { t.te.undoCWB(); }},
+        {"an aspect change", [](Transform& t) { t.te.changeAspectRatio(0, 1); }},
+        {"a copy/swap",
+         [&](Transform& t) { apply(t, swap, kCopySwapDestination, kKeyerCopySwapLoad, 0); }},
+        {"an option", [](Transform& t) { t.set(TEOption2, 1); }},
+        {"an option after the options' step", [](Transform& t) { t.set(TEOption1, 0); }, true},
+        {"a value after the options' step", [](Transform& t) { t.set(TECropLeftPos, -2); }, true},
+        {"the send's TE off", [](Transform& t) { t.owner.enabled = false; }},
+        {"the send's TE on", [](Transform& t) { t.owner.enabled = true; }},
+    };
+    for (const auto& s : stores)
+        for (int f = 0; f < 3; ++f) {
+            const Op none;
+            field(kept, true, f == 0 && s.between ? s.run : none);
+            field(full, false, f == 0 && s.between ? s.run : none);
+            if (f == 0 && !s.between) {
+                s.run(kept);
+                s.run(full);
+            }
+            EXPECT_EQ(
+                std::memcmp(kept.te.getTEFrillsPtr(), full.te.getTEFrillsPtr(), sizeof(CTEFrills)),
+                0)
+                << s.store << ", field " << f;
+            EXPECT_EQ(std::memcmp(kept.te.getTETransformInfoPtr(), full.te.getTETransformInfoPtr(),
+                                  sizeof(CTETransformInfo)),
+                      0)
+                << s.store << ", field " << f;
+            EXPECT_EQ(kept.f(TEOption1), full.f(TEOption1)) << s.store << ", field " << f;
+            EXPECT_EQ(kept.f(TEOption2), full.f(TEOption2)) << s.store << ", field " << f;
+        }
+    EXPECT_FLOAT_EQ(kept.te.getTEFrillsPtr()->mCropLeft, -2);
 }
 
 }  // namespace fr_feature_te_keyer_transform_emem_test
