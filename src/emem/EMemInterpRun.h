@@ -152,11 +152,12 @@ private:
         CRoomBlock* mpBlock = nullptr;
         // How many values each list holds.
         size_t mRoom = 0;
-        // The kept plan's, and the numbers given so far.
+        // The kept plan's, and the numbers given so far: on the line a
+        // walk clears.
         CRoomList<CState> mStates;
-        CTake mTake;
         uint64_t mId = 0;
         uint64_t mIds = 0;
+        CTake mTake;
         CSaved mSaved[kSaved];
         uint32_t mUses = 0;
         // While a plan is made: the place in the run of each entry.
