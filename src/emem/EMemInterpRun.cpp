@@ -126,7 +126,7 @@ size_t CEMemInterpRun::CSavedPlans::listBytes(size_t room) {
     return kSaved *
                (2 * lines(room * sizeof(CEntry)) + lines(kStorageRoom * sizeof(CStorageEdits)) +
                 lines(room * sizeof(CParamIdentity*)) + lines(room * sizeof(CState))) +
-           lines(room * sizeof(CState)) + 3 * lines(room * sizeof(uint32_t));
+           lines(room * sizeof(CState)) + (2 * kSaved + 5) * lines(room * sizeof(uint32_t));
 }
 
 void CEMemInterpRun::CSavedPlans::carveLists(char*& at) {
@@ -136,8 +136,12 @@ void CEMemInterpRun::CSavedPlans::carveLists(char*& at) {
         s.mStorages.mData = carve<CStorageEdits>(at, kStorageRoom);
         s.mRiders.mData = carve<CParamIdentity*>(at, mRoom);
         s.mStates.mData = carve<CState>(at, mRoom);
+        s.mTake.mAt.mData = carve<uint32_t>(at, mRoom);
+        s.mTake.mFlatAt.mData = carve<uint32_t>(at, mRoom);
     }
     mStates.mData = carve<CState>(at, mRoom);
+    mTake.mAt.mData = carve<uint32_t>(at, mRoom);
+    mTake.mFlatAt.mData = carve<uint32_t>(at, mRoom);
     mPlanAt.mData = carve<uint32_t>(at, mRoom);
     mFlatAt.mData = carve<uint32_t>(at, mRoom);
     mFixups.mData = carve<uint32_t>(at, mRoom);
@@ -284,27 +288,56 @@ bool CEMemInterpRun::storagesStand(const Storages& storages, uint64_t& seen, uin
 }
 
 // The kept plan and s change places (their rooms go with them: nothing is
-// allocated).
-void CEMemInterpRun::swapPlan(CSavedPlans& plans, CSaved& s) {
+// allocated). A plan taken rides the kept plan's values (its riders are
+// the same); with flatsStay, its set-aside floats are the kept plan's but
+// for their values, which s's take never reads: neither list moves.
+void CEMemInterpRun::swapPlan(CSavedPlans& plans, CSaved& s, bool taken, bool flatsStay) {
     static_assert(sizeof s.mFlatValues == sizeof mFlatValues);
     swapLists(mPlan, s.mPlan);
-    swapLists(mFlat, s.mFlat);
+    if (!flatsStay)
+        swapLists(mFlat, s.mFlat);
     swapLists(mStorages, s.mStorages);
-    swapLists(mRiders, s.mRiders);
+    if (!taken)
+        swapLists(mRiders, s.mRiders);
     std::swap(plans.mStates, s.mStates);
+    std::swap(plans.mTake, s.mTake);
+    std::swap(plans.mId, s.mId);
     std::swap(mAllEdits, s.mAllEdits);
     std::swap(mWalkedCurrent, s.mCurrent);
     std::swap(mWalkedNext, s.mNext);
     std::swap(mWalkedOutside, s.mOutside);
     std::swap(mKept, s.mKept);
     std::swap(mFlatLeftOut, s.mFlatLeftOut);
+    s.mUsed = ++plans.mUses;
+    if (flatsStay)
+        return;
     std::swap(mFlatCount, s.mFlatCount);
     static_assert(sizeof s.mFlatEnds == sizeof mFlatEnds);
     for (size_t v = 0; v < kFlatValues; ++v) {
         std::swap(mFlatEnds[v], s.mFlatEnds[v]);
         std::swap(mFlatValues[v], s.mFlatValues[v]);
     }
-    s.mUsed = ++plans.mUses;
+}
+
+// s sets aside what the kept plan does, as it does, but for the values.
+bool CEMemInterpRun::flatsAlike(const CSaved& s) const {
+    if (s.mFlat.size() != mFlat.size() || s.mFlatCount != mFlatCount)
+        return false;
+    for (size_t v = 0; v < mFlatCount; ++v)
+        if (s.mFlatEnds[v] != mFlatEnds[v] || bitsOf(s.mFlatValues[v]) != bitsOf(mFlatValues[v]))
+            return false;
+    for (size_t j = 0; j < mFlat.size(); ++j) {
+        const CEntry& a = mFlat[j];
+        const CEntry& b = s.mFlat[j];
+        if (a.mpOps != b.mpOps || a.mpGroup != b.mpGroup || a.mpTold != b.mpTold ||
+            a.mpStore != b.mpStore || bitsOf(a.mA) != bitsOf(b.mA) ||
+            bitsOf(a.mOutgoing) != bitsOf(b.mOutgoing) || bitsOf(a.mB) != bitsOf(b.mB) ||
+            bitsOf(a.mIncoming) != bitsOf(b.mIncoming) || bitsOf(a.mLo) != bitsOf(b.mLo) ||
+            bitsOf(a.mHi) != bitsOf(b.mHi) || a.mKind != b.mKind ||
+            a.mHoldStands != b.mHoldStands || a.mHeld != b.mHeld)
+            return false;
+    }
+    return true;
 }
 
 // The kept plan, off its ticks, to the room of the same segment's plan, an
@@ -336,6 +369,9 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
     if (!mKept || !interpolatesOnly(p) || outside != mWalkedOutside ||
         !sKeeping.load(std::memory_order_relaxed))
         return false;
+    // The saved plans' heads are cold: asked for at once, not one by one.
+    for (size_t at = 0; at < sizeof plans; at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(&plans) + at);
     const uint32_t current = keptCellKey(p.mCurrentKf);
     const uint32_t next = keptCellKey(p.mNextKf);
     CSaved* s = nullptr;
@@ -345,20 +381,23 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
     const size_t n = mOps.size();
     if (s == nullptr || s->mOutside != outside || s->mStates.size() != n ||
         plans.mStates.size() != n || (s->mFlatLeftOut && !finiteWeights(p)) ||
-        !std::equal(s->mRiders.begin(), s->mRiders.end(), mRiders.begin(), mRiders.end()) ||
         !storagesStand(s->mStorages, s->mAllEdits, allEdits))
+        return false;
+    // Both plans' riders and states stand while both plans do: taken from
+    // this plan before, s was found to ride its values.
+    const bool replay = plans.mId != 0 && s->mTake.mFrom == plans.mId &&
+                        s->mTake.mOf == s->mId && sReplayingTakes.load(std::memory_order_relaxed);
+    if (!replay &&
+        !std::equal(s->mRiders.begin(), s->mRiders.end(), mRiders.begin(), mRiders.end()))
         return false;
     // A value to put back is cold: its lines are asked for as it is found
     // and arrive while the states are still being compared.
     plans.mFixups.clear();
-    for (size_t i = 0; i < n; ++i) {
-        const CState& need = s->mStates[i];
-        if (need.mKind == CState::kUnknown)
-            continue;
+    const auto put = [&](size_t i, const CState& need) {
         if (need.mKind == CState::kWide) {
             plans.mFixups.push_back(static_cast<uint32_t>(i));
             prefetchValue(mOps[i]);
-            continue;
+            return true;
         }
         const CState& now = plans.mStates[i];
         uint64_t bits;
@@ -377,7 +416,7 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
                 if (need.mKind == CState::kFixed) {
                     plans.mFixups.push_back(static_cast<uint32_t>(i));
                     prefetchValue(mOps[i]);
-                    continue;
+                    return true;
                 }
                 return false;
         }
@@ -389,27 +428,64 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
                     plans.mFixups.push_back(static_cast<uint32_t>(i));
                     prefetchValue(mOps[i]);
                 }
-                break;
+                return true;
             case CState::kTold:
-                if (bits != need.mBits)
-                    return false;
-                break;
+                return bits == need.mBits;
             case CState::kPlan:
                 s->mPlan[need.mAt].mValue = floatOf(static_cast<uint32_t>(bits));
-                break;
+                return true;
             default:
                 s->mFlat[need.mAt].mValue = floatOf(static_cast<uint32_t>(bits));
-                break;
+                return true;
         }
+    };
+    CTake& take = s->mTake;
+    const bool flatsStay = replay && take.mFlatsAlike;
+    if (replay) {
+        for (const uint32_t i : take.mAt)
+            if (!put(i, s->mStates[i]))
+                return false;
+        if (!flatsStay)
+            for (const uint32_t i : take.mFlatAt)
+                put(i, s->mStates[i]);
+    } else {
+        // What the pair asks is noted as it is found, for its next take.
+        take.mFrom = 0;
+        take.mAt.clear();
+        take.mFlatAt.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const CState& need = s->mStates[i];
+            if (need.mKind == CState::kUnknown)
+                continue;
+            const CState& now = plans.mStates[i];
+            if ((need.mKind == CState::kFixed || need.mKind == CState::kTold) &&
+                (now.mKind == CState::kFixed || now.mKind == CState::kTold) &&
+                now.mBits == need.mBits)
+                continue;
+            const bool sameFlat = need.mKind == CState::kFlat && now.mKind == CState::kFlat &&
+                                  need.mAt == now.mAt;
+            (sameFlat ? take.mFlatAt : take.mAt).push_back(static_cast<uint32_t>(i));
+            if (!put(i, need))
+                return false;
+        }
+        // Every float either plan sets aside is at the same place in both.
+        take.mFlatsAlike = take.mFlatAt.size() == mFlat.size() && flatsAlike(*s);
+        take.mFrom = plans.mId;
+        take.mOf = s->mId;
     }
+    mLastTakeReplayed = replay;
+    mLastTakeKeptFlats = flatsStay;
     for (uint32_t i : plans.mFixups)
         mOps[i]->interpolate(p);
     // The kept plan takes s's room: an older one of its segment goes.
     for (CSaved& saved : plans.mSaved)
         if (&saved != s && saved.mCurrent == mWalkedCurrent && saved.mNext == mWalkedNext)
             saved.mKept = false;
-    swapPlan(plans, *s);
+    swapPlan(plans, *s, true, flatsStay);
     mAllEdits = allEdits;
+    // Kept, the floats' marks stand: a value none of them is off stays so.
+    if (flatsStay)
+        return true;
     mFlatOff = 0;
     for (size_t v = 0, j = 0; v < mFlatCount; ++v)
         for (; j < mFlatEnds[v]; ++j)
@@ -470,6 +546,8 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     mRiders.clear();
     if (plans != nullptr) {
         plans->mStates.clear();
+        plans->mId = ++plans->mIds;
+        plans->mTake.mFrom = 0;
         plans->mPlanAt.clear();
         plans->mFlatAt.clear();
     }

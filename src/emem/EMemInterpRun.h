@@ -5,7 +5,8 @@
 // kept cells, stored only when it moves),
 // and walks everything again when the segment, a storage's edit count or
 // its count of stores from outside the field moves; a segment met again
-// takes the plan it was kept by before while that plan's counts stand.
+// takes the plan it was kept by before while that plan's counts stand
+// (taken again from the same plan, comparing only where the two differ).
 #pragma once
 
 #include <atomic>
@@ -43,6 +44,14 @@ public:
     static void makeRooms();
     // Off: every field walks everything (a comparison keeps nothing).
     static void setKeeping(bool on) { sKeeping.store(on, std::memory_order_relaxed); }
+    // Off: a saved plan taken compares every value's states each time.
+    static void setReplayingTakes(bool on) {
+        sReplayingTakes.store(on, std::memory_order_relaxed);
+    }
+    // The last saved plan taken compared only what its record names, and
+    // kept the set-aside floats of the plan it was taken from, for tests.
+    bool lastTakeReplayed() const { return mLastTakeReplayed; }
+    bool lastTakeKeptFlats() const { return mLastTakeKeptFlats; }
 
 private:
     struct CStorageEdits {
@@ -95,6 +104,21 @@ private:
             mSize = static_cast<uint32_t>(n);
         }
     };
+    // A plan's take from one kept plan, by the two plans' numbers (0: none):
+    // the places whose states pair as anything but two equal steps. The rest
+    // of the pair ask nothing of a take while both plans stand, so taking
+    // it again from the same plan compares only these.
+    struct CTake {
+        uint64_t mFrom = 0;
+        uint64_t mOf = 0;
+        // Those whose floats both plans set aside at the same place, apart.
+        CRoomList<uint32_t> mAt;
+        CRoomList<uint32_t> mFlatAt;
+        // Both plans set aside the same floats, at the same places, by the
+        // same cells: the kept plan's set-aside floats, where they stand,
+        // are the taken plan's.
+        bool mFlatsAlike = false;
+    };
     // A plan made for an earlier segment and the key it was made under: a
     // segment met again (the next loop of an effect) takes it on its first
     // field while its key stands and every value stands where it asks.
@@ -104,7 +128,10 @@ private:
         CRoomList<CStorageEdits> mStorages;
         CRoomList<CParamIdentity*> mRiders;
         CRoomList<CState> mStates;
+        CTake mTake;
         uint64_t mAllEdits = 0;
+        // The plan's number: each plan made takes a new one.
+        uint64_t mId = 0;
         uint32_t mCurrent = 0;
         uint32_t mNext = 0;
         uint32_t mOutside = 0;
@@ -125,7 +152,12 @@ private:
         CRoomBlock* mpBlock = nullptr;
         // How many values each list holds.
         size_t mRoom = 0;
+        // The kept plan's, and the numbers given so far: on the line a
+        // walk clears.
         CRoomList<CState> mStates;
+        uint64_t mId = 0;
+        uint64_t mIds = 0;
+        CTake mTake;
         CSaved mSaved[kSaved];
         uint32_t mUses = 0;
         // While a plan is made: the place in the run of each entry.
@@ -149,7 +181,8 @@ private:
         CSavedPlans* plans = mSavedPlans.load(std::memory_order_acquire);
         return plans != nullptr && plans->mRoom >= mOps.size() ? plans : nullptr;
     }
-    void swapPlan(CSavedPlans& plans, CSaved& s);
+    void swapPlan(CSavedPlans& plans, CSaved& s, bool taken = false, bool flatsStay = false);
+    bool flatsAlike(const CSaved& s) const;
     void savePlan(CSavedPlans& plans);
     bool takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t outside, uint64_t allEdits);
     void noteStates(CSavedPlans& plans);
@@ -192,6 +225,8 @@ private:
     // The plan left out a float standing at +0, which stays there only
     // under finite weights: a field with others walks everything.
     bool mFlatLeftOut = false;
+    bool mLastTakeReplayed = false;
+    bool mLastTakeKeptFlats = false;
     // A flat float left at its value stays there while a blend of that
     // value by this field's weights gives its bits: a kept field blends each
     // value once and walks the floats of that value only when it moves, or
@@ -220,4 +255,5 @@ private:
     CEMemInterpRun* mPendingNext = nullptr;
     std::atomic<bool> mPending{false};
     static inline std::atomic<bool> sKeeping{true};
+    static inline std::atomic<bool> sReplayingTakes{true};
 };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1369,7 +1370,10 @@ TEST(KeptWalkRuns, ARotationStandingOnItsCellsIsLeftOutThroughEveryChange) {
 // outside store in the second loop: the plans made before it must not be
 // taken. A run's room for its saved plans is made once its list is complete
 // (the first twins of the process, at makeRooms) or, for a run that grows
-// after that, at its adds, made again as its list outgrows it.
+// after that, at its adds, made again as its list outgrows it. A plan taken
+// again from the plan it was taken from before compares only what its record
+// of that take names: the last loop's takes replay their records (or, with
+// replaying off, compare everything) and must match the twin all the same.
 TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
     constexpr int kFields = 8;
     struct Rig {
@@ -1409,11 +1413,13 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
             run.addOne(feature.mRot);
         }
         // Segments 0 and 1, then 2: the end, on the last keyframe.
-        void field(int segment, float t, bool keep) {
+        void field(int segment, float t, bool keep, bool replay = true) {
             CInterpParams p = runAt(cell(segment), cell(segment < 2 ? segment + 1 : 2), t);
             CEMemInterpRun::setKeeping(keep);
+            CEMemInterpRun::setReplayingTakes(replay);
             run.interpolate(p);
             CEMemInterpRun::setKeeping(true);
+            CEMemInterpRun::setReplayingTakes(true);
         }
         void learnInto(int k) {
             CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, cell(k), true, false,
@@ -1504,11 +1510,14 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
          },
          true},
     };
-    for (const auto& [flipping, grown] : {std::pair{false, false}, std::pair{true, false},
-                                          std::pair{false, true}, std::pair{true, true}}) {
+    for (const auto& [flipping, grown, replay] :
+         {std::tuple{false, false, true}, std::tuple{true, false, true},
+          std::tuple{false, true, true}, std::tuple{true, true, true},
+          std::tuple{false, false, false}, std::tuple{true, false, false}}) {
         for (const auto& c : changes) {
             SCOPED_TRACE(std::string(c.change) + (flipping ? ", a boolean stepping" : "") +
-                         (grown ? ", the run grown after the rooms were made" : ""));
+                         (grown ? ", the run grown after the rooms were made" : "") +
+                         (replay ? "" : ", no take replayed"));
             if (grown)
                 CEMemInterpRun::makeRooms();
             Rig whole(flipping);
@@ -1517,7 +1526,11 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
                 CEMemInterpRun::makeRooms();
             std::string first;
             int taken = 0;
-            for (int loop = 0; loop < 4 && first.empty(); ++loop) {
+            int replayed = 0;
+            // A change lands in the second loop; the plans made again after
+            // it are taken whole in the fourth, and replayed in the fifth.
+            constexpr int kLoops = 5;
+            for (int loop = 0; loop < kLoops && first.empty(); ++loop) {
                 for (int segment = 0; segment < 3 && first.empty(); ++segment) {
                     for (int f = 0; f < (segment < 2 ? kFields : 1) && first.empty(); ++f) {
                         if (loop == 1 && segment == c.segment && f == c.field) {
@@ -1526,7 +1539,7 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
                         }
                         const float t = static_cast<float>(f) / kFields;
                         whole.field(segment, t, false);
-                        kept.field(segment, t, true);
+                        kept.field(segment, t, true, replay);
                         std::string d = difference(whole, kept);
                         if (d.empty() && c.keptThrough && loop == 1 && segment == c.segment &&
                             f == c.field && kept.run.lastFieldWork() == kept.run.size())
@@ -1535,8 +1548,11 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
                             first = "loop " + std::to_string(loop) + " segment " +
                                     std::to_string(segment) + " field " + std::to_string(f) + ": " +
                                     d;
-                        if (loop == 3 && f == 0 && kept.run.lastFieldWork() < kept.run.size())
+                        if (loop == kLoops - 1 && f == 0 &&
+                            kept.run.lastFieldWork() < kept.run.size()) {
                             ++taken;
+                            replayed += kept.run.lastTakeReplayed();
+                        }
                     }
                 }
             }
@@ -1545,6 +1561,134 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
             // a boolean that moves at each keyframe (its panels' count rides
             // the plan's ticks), only the start, where it stands as at the end.
             EXPECT_EQ(taken, flipping ? 1 : 3) << "plans taken again";
+            // With the boolean stepping, the end's plan is made again each
+            // loop: the start's take of it is compared whole.
+            EXPECT_EQ(replayed, replay && !flipping ? taken : 0) << "takes replayed";
+        }
+    }
+}
+
+// A plan taken again from a plan that sets aside the same floats, by the
+// same cells, at the same places (one segment from the one before it: x
+// moves, the flat floats stand on both) keeps the kept plan's set-aside
+// floats where they stand, a float an ulp off its value with them, and puts
+// the rest as its record asks. Against a twin that walks everything, field
+// by field over five loops, through a float set in the second.
+TEST(KeptWalkRuns, ATakeFromAPlanThatSetsAsideTheSameFloatsKeepsThemWhereTheyStand) {
+    static constexpr float kValues[] = {0.7f, 1.0f / 3.0f, 1.25f, 2.2f, -0.3f, 5.1f};
+    static constexpr size_t kFlat = std::size(kValues);
+    // Fields a segment, of a span not a power of two: blends move floats
+    // off their values.
+    constexpr int kFields = 29;
+    constexpr int kSpan = 37;
+    struct Rig {
+        static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+        Rig() : sublevel(feature) {
+            for (CRegParamInterpScreenUnit& f : flat)
+                feature.add(f);
+            sublevel.registerParams();
+            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+            const float xs[] = {0.0f, 4.0f, -2.0f};
+            for (int k = 0; k < 3; ++k) {
+                feature.mX = xs[k];
+                for (size_t i = 0; i < kFlat; ++i)
+                    flat[i] = kValues[i];
+                learnKeyframe(sublevel, times, k);
+            }
+            run.add(feature.mGroup);
+            run.addOne(feature.mX);
+            for (CRegParamInterpScreenUnit& f : flat)
+                run.addOne(f);
+        }
+        void field(int segment, float t, bool keep, bool replay) {
+            CInterpParams p = runAt(cell(segment), cell(segment < 2 ? segment + 1 : 2), t);
+            CEMemInterpRun::setKeeping(keep);
+            CEMemInterpRun::setReplayingTakes(replay);
+            run.interpolate(p);
+            CEMemInterpRun::setKeeping(true);
+            CEMemInterpRun::setReplayingTakes(true);
+        }
+        InterpFeature feature;
+        CRegParamInterpScreenUnit flat[kFlat] = {
+            {feature.mGroup, 4110, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4111, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4112, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4113, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4114, 0.0f, -16.0f, 16.0f, 0.25f},
+            {feature.mGroup, 4115, 0.0f, -16.0f, 16.0f, 0.25f}};
+        CEMemSublevel sublevel;
+        CEMemInterpRun run;
+    };
+    // A float off its value on the field before a take.
+    bool offBefore = false;
+    int offAtATake = 0;
+    const auto difference = [&](Rig& a, Rig& b, bool take) -> std::string {
+        bool off = false;
+        for (size_t i = 0; i < kFlat; ++i) {
+            const float x = a.flat[i].getVal(), y = b.flat[i].getVal();
+            if (std::memcmp(&x, &y, sizeof x) != 0)
+                return "float " + std::to_string(i) + " " + std::to_string(x) + " against " +
+                       std::to_string(y);
+            if (a.flat[i].getCPLChangeCount() != b.flat[i].getCPLChangeCount())
+                return "float " + std::to_string(i) + "'s change count";
+            off = off || std::memcmp(&x, &kValues[i], sizeof x) != 0;
+        }
+        offAtATake += take && offBefore;
+        offBefore = off;
+        const float x = a.feature.mX.getVal(), y = b.feature.mX.getVal();
+        return std::memcmp(&x, &y, sizeof x) == 0 ? "" : "x";
+    };
+    for (const bool replay : {true, false}) {
+        for (const bool set : {false, true}) {
+            SCOPED_TRACE(std::string(replay ? "replayed" : "no take replayed") +
+                         (set ? ", a float set" : ""));
+            Rig whole;
+            Rig kept;
+            CEMemInterpRun::makeRooms();
+            std::string first;
+            int keptFlats = 0;
+            int wholeTakes = 0;
+            offAtATake = 0;
+            offBefore = false;
+            // The plans made again after the float's set are taken whole in
+            // the fourth loop, and replayed in the fifth.
+            constexpr int kLoops = 5;
+            for (int loop = 0; loop < kLoops && first.empty(); ++loop) {
+                for (int segment = 0; segment < 3 && first.empty(); ++segment) {
+                    for (int f = 0; f < (segment < 2 ? kFields : 1) && first.empty(); ++f) {
+                        if (set && loop == 1 && segment == 1 && f == 5) {
+                            whole.flat[3] = 2.5f;
+                            kept.flat[3] = 2.5f;
+                        }
+                        // A segment's first field is at its keyframe, where
+                        // a blend gives each float its value: one the last
+                        // field (at 28/37, 5.1 an ulp off) left off it is
+                        // walked only by its mark.
+                        const float t = static_cast<float>(f) / kSpan;
+                        whole.field(segment, t, false, replay);
+                        kept.field(segment, t, true, replay);
+                        const bool taken = f == 0 && kept.run.lastFieldWork() < kept.run.size();
+                        const std::string d = difference(whole, kept, taken);
+                        if (!d.empty())
+                            first = "loop " + std::to_string(loop) + " segment " +
+                                    std::to_string(segment) + " field " + std::to_string(f) + ": " +
+                                    d;
+                        if (loop == kLoops - 1 && taken) {
+                            keptFlats += kept.run.lastTakeKeptFlats();
+                            wholeTakes += !kept.run.lastTakeReplayed();
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(first, "");
+            // Which float is an ulp off when a plan is made decides which
+            // segments set aside the same floats: one pair at least.
+            if (replay)
+                EXPECT_GE(keptFlats, 1) << "set-aside floats kept";
+            else
+                EXPECT_EQ(keptFlats, 0) << "set-aside floats kept";
+            EXPECT_EQ(wholeTakes, replay ? 0 : 3) << "takes not replayed";
+            EXPECT_GT(offAtATake, 0) << "no float was off its value at a take";
         }
     }
 }
