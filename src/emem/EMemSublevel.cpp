@@ -186,9 +186,12 @@ constexpr size_t kFeatureLines = 64;
 
 }  // namespace
 
+// By address and constant sizes, as the timeline's lines.
 void CEMemSublevel::prefetchFieldLines() const {
     __builtin_prefetch(this);
-    prefetchRange(&mFieldProcessingDisallowed, &mInterpParams + 1);
+    __builtin_prefetch(&mFieldProcessingDisallowed);
+    __builtin_prefetch(&mpTimeline);
+    prefetchLines(&mInterpParams, sizeof mInterpParams);
 }
 
 void CEMemSublevel::prefetchFieldTargets() const {

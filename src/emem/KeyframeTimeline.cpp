@@ -604,8 +604,11 @@ void CKeyframeTimeline::getDerivKfs(float t, CKfLearnSubOp& op) const {
     op.setNextOutgoingAdjust(2.0f * (tnn - tn) / (tnn - tc));
 }
 
+// By address and constant sizes: with a size taken from two members'
+// addresses the compiler dropped the whole loop of prefetches.
 void CKeyframeTimeline::prefetchInterpLines() const {
-    prefetchRange(&mPublished, &mKept + 1);
+    __builtin_prefetch(mPublished.publishedLine());
+    prefetchLines(&mKept, sizeof mKept);
 }
 
 void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {

@@ -205,6 +205,8 @@ public:
     // No lock, no notice: the caller republishes.
     CKeyframesList& operator=(CKeyframes* k);
     CKeyframes* getKeyframes() const { return mpCurrent; }
+    // Where the published pointer lies, for a walk asking ahead for it.
+    const void* publishedLine() const { return &mpCurrent; }
     CKeyframesList* operator->() { return this; }
 
     bool addKeyframe(CKeyframe& k, bool regen);
