@@ -47,9 +47,10 @@ public:
     // what moved. The bit first: a builder that takes the mark after this
     // store finds it among the moved values.
     static constexpr uint8_t kNoValue = 0xFF;
-    void mark(uint8_t value) {
-        if (value != kNoValue)
-            mMoved[value / 64].fetch_or(uint64_t{1} << (value % 64), std::memory_order_release);
+    // Out of line: only the few values that carry a bit pay for it, and
+    // every other marked store keeps its code as small as before.
+    [[gnu::noinline]] void mark(uint8_t value) {
+        mMoved[value / 64].fetch_or(uint64_t{1} << (value % 64), std::memory_order_release);
         mark();
     }
     // After the take, before the values are read: the moved values' bits

@@ -190,8 +190,12 @@ private:
         mValue = v;
         if (differs) {
             CFrameChangeFlags::markAll();
-            if (mpChangeMark != nullptr)
-                mpChangeMark->mark(mMarkBit);
+            if (mpChangeMark != nullptr) {
+                if (mMarkBit != CParamChangeMark::kNoValue) [[unlikely]]
+                    mpChangeMark->mark(mMarkBit);
+                else
+                    mpChangeMark->mark();
+            }
         }
     }
 
