@@ -144,7 +144,10 @@ bool CMEReentryTable::isChangeOK(ePhysicalMEId me, unsigned short from, unsigned
     return true;
 }
 
-bool CMEReentryTable::isTableInSynch(CXptSourceIF& source, bool repair, bool print) {
+// Aligned to a line: its count loop, one pass per crosspoint, ran 1.17 times
+// slower at one of the four places a relink can put it within a line.
+__attribute__((aligned(64))) bool CMEReentryTable::isTableInSynch(CXptSourceIF& source, bool repair,
+                                                                   bool print) {
     short fresh[kNumMEs][kNumMEs];
     bool mapped[kNumMEs] = {};
     for (auto& row : fresh)
