@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <string>
 
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "runtime/ReportTestDisk.h"
@@ -102,6 +103,31 @@ TEST(XmlNodeTest, SimpleValuesRoundTripAndMissingOnesKeepTheirValue) {
     r >> gone;
     EXPECT_EQ(gone.mValue, "");
     EXPECT_TRUE(gone.mDone);
+}
+
+// Many tree pages and output pieces: the text is joined whole and in order,
+// and a smaller document made on the pages the first gave back carries
+// nothing of it.
+TEST(XmlNodeTest, LargeDocumentsAreWrittenWholeAndLeaveNothingToTheNext) {
+    for (const int count : {6000, 400}) {
+        Doc d;
+        std::string raw = "<Test>";
+        std::string file =
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n<Test>\n";
+        for (int i = 0; i < count; ++i) {
+            const std::string n = std::to_string(count) + "." + std::to_string(i);
+            ParamXML p(d.root, "P" + n, "Float", n);
+            d.root << p;
+            const std::string element =
+                "<param name=\"P" + n + "\" datatype=\"Float\">" + n + "</param>";
+            raw += element;
+            file += element + "\n";
+        }
+        EXPECT_EQ(d.doc.toString(), raw + "</Test>") << count;
+        std::string text;
+        ASSERT_TRUE(d.doc.documentText(text));
+        EXPECT_EQ(text, file + "</Test>\n") << count;
+    }
 }
 
 TEST(XmlNodeTest, AWrittenDocumentIsClosedSoASecondWriteHasNothing) {
