@@ -1396,18 +1396,17 @@ std::string xmlValueText(bool v) {
     return v ? "true" : "false";
 }
 std::string xmlValueText(float v) {
-    // Nine significant digits read back to the same float; short values
-    // such as 1.5 keep their short form.
+    // Short values such as 1.5 keep their short form; nine significant
+    // digits always read back to the same float (a NaN never compares
+    // equal, so it takes them too).
     char buf[32];
-    snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    float back = std::strtof(buf, nullptr);
     for (int digits = 6; digits < 9; ++digits) {
-        char shorter[32];
-        snprintf(shorter, sizeof shorter, "%.*g", digits, static_cast<double>(v));
-        if (std::strtof(shorter, nullptr) == back) {
-            return shorter;
+        snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) {
+            return buf;
         }
     }
+    snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
     return buf;
 }
 std::string xmlValueText(double v) {
