@@ -8,9 +8,12 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <malloc.h>
+#include <mutex>
 #include <ostream>
 #include <pugixml.hpp>
 #include <sstream>
+#include <vector>
 
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
@@ -90,12 +93,84 @@ bool leadingText(pugi::xml_node n, std::string& out) {
     return true;
 }
 
+// The text arrives in the library's output-buffer pieces; they are kept as
+// they come and joined once, so a large document is neither copied over and
+// over as a growing string nor held at twice its size.
 struct StringWriter : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, size_t size) override {
-        text.append(static_cast<const char*>(data), size);
+    std::vector<std::string> pieces;
+    size_t size = 0;
+    void write(const void* data, size_t n) override {
+        pieces.emplace_back(static_cast<const char*>(data), n);
+        size += n;
+    }
+    std::string take() const {
+        std::string text;
+        text.reserve(size);
+        for (const std::string& piece : pieces) {
+            text += piece;
+        }
+        return text;
     }
 };
+
+// The library's tree pages outlive their document, for the next one: a large
+// save builds and frees megabytes of them, and handed back to the system they
+// return as fresh pages the kernel must clear first. Blocks of the page size
+// are kept, up to a bound. Each is a plain malloc block, so one the library
+// took before these functions were set, or one it frees later, is no
+// different.
+class TreePagePool {
+public:
+    static void* allocate(size_t size) {
+        if (isPage(size)) {
+            std::lock_guard<std::mutex> hold(sLock);
+            if (sFree != nullptr && malloc_usable_size(sFree) >= size) {
+                FreeBlock* block = sFree;
+                sFree = block->next;
+                --sCount;
+                return block;
+            }
+        }
+        return std::malloc(size);
+    }
+    static void deallocate(void* p) {
+        if (p == nullptr) {
+            return;
+        }
+        if (isPage(malloc_usable_size(p))) {
+            std::lock_guard<std::mutex> hold(sLock);
+            if (sCount < kKeep) {
+                FreeBlock* block = static_cast<FreeBlock*>(p);
+                block->next = sFree;
+                sFree = block;
+                ++sCount;
+                return;
+            }
+        }
+        std::free(p);
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    // The library's page: 32 KiB of nodes and strings, and its header.
+    static bool isPage(size_t size) { return size >= 32768 && size < 32768 + 4096; }
+    static constexpr size_t kKeep = 512;  // 16 MiB
+    // Constant-initialised, so ready for a document made by any static
+    // constructor.
+    static std::mutex sLock;
+    static FreeBlock* sFree;
+    static size_t sCount;
+};
+std::mutex TreePagePool::sLock;
+TreePagePool::FreeBlock* TreePagePool::sFree = nullptr;
+size_t TreePagePool::sCount = 0;
+
+// Set while the program starts, before any thread can be making a document.
+const bool kTreePagePoolSet =
+    (pugi::set_memory_management_functions(TreePagePool::allocate, TreePagePool::deallocate),
+     true);
 
 // ---- encodings
 //
@@ -477,7 +552,7 @@ bool CBaseXmlDoc::documentText(std::string& out) {
     // The bytes are written as held: they are already ISO-8859-1.
     StringWriter w;
     doc.save(w, "", pugi::format_no_declaration, pugi::encoding_utf8);
-    out = std::move(w.text);
+    out = w.take();
     return true;
 }
 
@@ -528,7 +603,7 @@ bool CBaseXmlDoc::createDocument(const std::string& rootName, std::ostream& mess
 std::string CBaseXmlDoc::toString() const {
     StringWriter w;
     mpImpl->doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return w.text;
+    return w.take();
 }
 
 bool CBaseXmlDoc::getChildNode(const XMLNodeBase& parent, XMLNodeBase& out,
@@ -1321,18 +1396,17 @@ std::string xmlValueText(bool v) {
     return v ? "true" : "false";
 }
 std::string xmlValueText(float v) {
-    // Nine significant digits read back to the same float; short values
-    // such as 1.5 keep their short form.
+    // Short values such as 1.5 keep their short form; nine significant
+    // digits always read back to the same float (a NaN never compares
+    // equal, so it takes them too).
     char buf[32];
-    snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    float back = std::strtof(buf, nullptr);
     for (int digits = 6; digits < 9; ++digits) {
-        char shorter[32];
-        snprintf(shorter, sizeof shorter, "%.*g", digits, static_cast<double>(v));
-        if (std::strtof(shorter, nullptr) == back) {
-            return shorter;
+        snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) {
+            return buf;
         }
     }
+    snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
     return buf;
 }
 std::string xmlValueText(double v) {

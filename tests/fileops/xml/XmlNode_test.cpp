@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <sstream>
+#include <string>
 
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "runtime/ReportTestDisk.h"
@@ -102,6 +104,57 @@ TEST(XmlNodeTest, SimpleValuesRoundTripAndMissingOnesKeepTheirValue) {
     r >> gone;
     EXPECT_EQ(gone.mValue, "");
     EXPECT_TRUE(gone.mDone);
+}
+
+// The shortest of six to nine significant digits that reads back the same
+// bits; nine always do, and a NaN, which never compares equal, takes them.
+TEST(XmlNodeTest, FloatTextsAreTheShortestThatReadBack) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {1.5f, "1.5"},
+        {0.1f, "0.1"},
+        {1.0f / 3.0f, "0.33333334"},
+        {1234567.0f, "1234567"},
+        {16777216.0f, "16777216"},
+        {123456789.0f, "1.2345679e+08"},
+        {0.0001f, "0.0001"},
+        {1e-45f, "1.4013e-45"},
+        {3.4028235e38f, "3.4028235e+38"},
+        {-0.0f, "-0"},
+        {std::numeric_limits<float>::infinity(), "inf"},
+        {-std::numeric_limits<float>::infinity(), "-inf"},
+        {std::numeric_limits<float>::quiet_NaN(), "nan"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(xmlValueText(c.value), c.text);
+    }
+}
+
+// Many tree pages and output pieces: the text is joined whole and in order,
+// and a smaller document made on the pages the first gave back carries
+// nothing of it.
+TEST(XmlNodeTest, LargeDocumentsAreWrittenWholeAndLeaveNothingToTheNext) {
+    for (const int count : {6000, 400}) {
+        Doc d;
+        std::string raw = "<Test>";
+        std::string file =
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n<Test>\n";
+        for (int i = 0; i < count; ++i) {
+            const std::string n = std::to_string(count) + "." + std::to_string(i);
+            ParamXML p(d.root, "P" + n, "Float", n);
+            d.root << p;
+            const std::string element =
+                "<param name=\"P" + n + "\" datatype=\"Float\">" + n + "</param>";
+            raw += element;
+            file += element + "\n";
+        }
+        EXPECT_EQ(d.doc.toString(), raw + "</Test>") << count;
+        std::string text;
+        ASSERT_TRUE(d.doc.documentText(text));
+        EXPECT_EQ(text, file + "</Test>\n") << count;
+    }
 }
 
 TEST(XmlNodeTest, AWrittenDocumentIsClosedSoASecondWriteHasNothing) {
