@@ -143,8 +143,13 @@ public:
 
     // ---- engineering sources, 1 to 405; 0 and numbers above answer for
     // source 304 ("Black") unless said otherwise
-    CSources& getSystemSource(unsigned short n);
-    const CSources& getSystemSource(unsigned short n) const;
+    // Inline: the buses' crosspoint getters ask several a call.
+    CSources& getSystemSource(unsigned short n) {
+        return *mpSources[srcnum::isSource(n) ? n : srcnum::kBlack];
+    }
+    const CSources& getSystemSource(unsigned short n) const {
+        return *mpSources[srcnum::isSource(n) ? n : srcnum::kBlack];
+    }
     CSources* const* getSystemSources() const { return mpSources; }
     // 0 and numbers above 405 give source 1's name.
     std::string getEngSourceName(unsigned short n) const;

@@ -14,14 +14,6 @@ CSources* CSystemConfig::sourceOrNull(unsigned short n) const {
     return srcnum::isSource(n) ? mpSources[n] : nullptr;
 }
 
-CSources& CSystemConfig::getSystemSource(unsigned short n) {
-    return *mpSources[srcnum::isSource(n) ? n : srcnum::kBlack];
-}
-
-const CSources& CSystemConfig::getSystemSource(unsigned short n) const {
-    return *mpSources[srcnum::isSource(n) ? n : srcnum::kBlack];
-}
-
 std::string CSystemConfig::getEngSourceName(unsigned short n) const {
     return mpSources[srcnum::isSource(n) ? n : srcnum::kFirst]->getEngSourceName();
 }

@@ -77,10 +77,7 @@ void CSuiteSourceRemapping::setNonMESourceToDefault() {
     CXptTables::moved();
 }
 
-eSrcID CSuiteSourceRemapping::getEngSrcMappedToLogicalSource(eAliasID alias) const {
-    const int a = static_cast<int>(alias);
-    if (a >= kAliasFirstFixed && a <= kAliasLastFixed)
-        return mTable[a - kAliasFirstFixed];
+eSrcID CSuiteSourceRemapping::profileEngSrc(int a) const {
     if (a <= kAliasLastProfileSource)
         return mpSuiteProfile ? src(mpSuiteProfile->getEngSource(a)) : kSrcNone;
     return kSrcNone;

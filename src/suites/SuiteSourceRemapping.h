@@ -30,7 +30,14 @@ public:
     void setSuiteProfile(CSuiteProfile* profile);
     void setKeyedSourceConfig(CKeyedSourceConfigIF* config) { mpKeyedConfig = config; }
 
-    eSrcID getEngSrcMappedToLogicalSource(eAliasID alias) const;
+    // The fixed entries inline: the buses' crosspoint and source getters
+    // ask several a call, from other libraries' units.
+    eSrcID getEngSrcMappedToLogicalSource(eAliasID alias) const {
+        const int a = static_cast<int>(alias);
+        if (a >= kAliasFirstFixed && a <= kAliasLastFixed)
+            return mTable[a - kAliasFirstFixed];
+        return profileEngSrc(a);
+    }
 
     // The suite now uses physical M/E p (-1: none) as logical M/E m.
     void forceWBSourceForLogicalSourceTable(eLogicalMEId logical, ePhysicalMEId physical);
@@ -48,6 +55,8 @@ public:
     static void getEdpmOutputEngSrcs(ePhysicalMEId physical, eSrcID (&out)[kEdpmOutputs]);
 
 private:
+    // A logical source below the fixed ones: the profile's, none above.
+    eSrcID profileEngSrc(int alias) const;
     void tellKeyedSource(eSrcID fill, eSrcID key, bool keyed);
 
     eSrcID mTable[kNumEntries];

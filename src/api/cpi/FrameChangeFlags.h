@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "ids/FrameDimensions.h"
 
@@ -31,22 +32,23 @@ constexpr EFrameChangeReader imageStoreInputBus(int suite) {
 class CFrameChangeFlags {
 public:
     // A load first: a frame that stores many values a field writes the
-    // lines once.
-    static void markAll() {
-        for (auto& clear : sClear)
-            if (clear.load(std::memory_order_relaxed))
-                clear.store(false, std::memory_order_release);
+    // line once. One word for all the readers: a changing store pays one
+    // load, inline in every batch.
+    [[gnu::always_inline]] static void markAll() {
+        if (sClear.load(std::memory_order_relaxed) != 0)
+            sClear.store(0, std::memory_order_release);
     }
     // True when anything changed since this reader's last take (and at
     // first). A store landing after the take raises the flag again.
     static bool take(EFrameChangeReader reader) {
-        std::atomic<bool>& clear = sClear[static_cast<std::size_t>(reader)];
-        return !clear.load(std::memory_order_acquire) &&
-               !clear.exchange(true, std::memory_order_acq_rel);
+        const uint32_t bit = uint32_t{1} << static_cast<std::size_t>(reader);
+        return (sClear.load(std::memory_order_acquire) & bit) == 0 &&
+               (sClear.fetch_or(bit, std::memory_order_acq_rel) & bit) == 0;
     }
 
 private:
-    // Kept as "nothing since the take", so every reader, however many,
-    // starts raised.
-    static inline std::atomic<bool> sClear[static_cast<std::size_t>(EFrameChangeReader::kCount)] = {};
+    static_assert(static_cast<std::size_t>(EFrameChangeReader::kCount) <= 32);
+    // A reader's bit set: "nothing since the take", so every reader,
+    // however many, starts raised.
+    static inline std::atomic<uint32_t> sClear{0};
 };

@@ -26,8 +26,9 @@ public:
 
     // A change the panels are to see. Plain as the count always was (two
     // threads counting at once may lose one); a riding value's count is
-    // moved by an exchange, as the keeper moves its ride.
-    void countChange() {
+    // moved by an exchange, as the keeper moves its ride. Inline whatever
+    // the batch: every changing store of every value type counts.
+    [[gnu::always_inline]] void countChange() {
         const uint64_t w = mChangeCount.load(std::memory_order_relaxed);
         if ((w >> 32) == kNoTicks) [[likely]]
             mChangeCount.store((w & ~uint64_t{0xffff}) | static_cast<uint16_t>(w + 1),
