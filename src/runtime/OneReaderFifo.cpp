@@ -91,8 +91,12 @@ int COneReaderFifo::close() {
     return 0;
 }
 
-// Under the writers' lock.
-long COneReaderFifo::store(const char* data, long len, unsigned long* waiting) {
+// Under the writers' lock. The push and pop paths (store, push, pop, take)
+// are each aligned to a line, so their code keeps its place whatever the
+// link puts before it: a shift of 16 bytes of all the code read a push and
+// pop 16% slower.
+__attribute__((aligned(64))) long COneReaderFifo::store(const char* data, long len,
+                                                        unsigned long* waiting) {
     if (data == nullptr || len <= 0 || !mOpen.load(std::memory_order_relaxed))
         return 0;
     const uint64_t need = static_cast<uint64_t>(len) + kLengthBytes;
@@ -143,7 +147,7 @@ long COneReaderFifo::store(const char* data, long len, unsigned long* waiting) {
     return len;
 }
 
-long COneReaderFifo::push(const char* data, long len) {
+__attribute__((aligned(64))) long COneReaderFifo::push(const char* data, long len) {
     long n = 0;
     {
         std::lock_guard<WritersLock> g(mWriters);
@@ -197,7 +201,7 @@ void COneReaderFifo::wakeReader() {
         mpMsgSemaphore->unlock();
 }
 
-long COneReaderFifo::pop(char* data, long maxBytes) {
+__attribute__((aligned(64))) long COneReaderFifo::pop(char* data, long maxBytes) {
     mReaderWaiting.store(true);
     const bool announced = mpMsgSemaphore->lock(mTimeout);
     mReaderWaiting.store(false);
@@ -208,7 +212,7 @@ long COneReaderFifo::pop(char* data, long maxBytes) {
     return take(data, maxBytes);
 }
 
-long COneReaderFifo::take(char* data, long maxBytes) {
+__attribute__((aligned(64))) long COneReaderFifo::take(char* data, long maxBytes) {
     const uint64_t w = mWritePos.load(std::memory_order_acquire);
     uint64_t r = mReadPos.load(std::memory_order_relaxed);
     uint32_t end = offsetOf(w);
