@@ -1193,6 +1193,28 @@ TEST(KeptWalkRuns, FloatsStandingAtZeroOrOnAHoldAreLeftOutThroughEveryChange) {
     }
 }
 
+// Three keyframes over flat floats: x moves, each float stands at its own
+// value in all three; then the run takes the group, x and the floats.
+template <class Run, size_t N>
+void learnOverFlats(InterpFeature& feature, CEMemSublevel& sublevel,
+                    CRegParamInterpScreenUnit (&flat)[N], const float (&values)[N], Run& run) {
+    for (CRegParamInterpScreenUnit& f : flat)
+        feature.add(f);
+    sublevel.registerParams();
+    const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+    const float xs[] = {0.0f, 4.0f, -2.0f};
+    for (int k = 0; k < 3; ++k) {
+        feature.mX = xs[k];
+        for (size_t i = 0; i < N; ++i)
+            flat[i] = values[i];
+        learnKeyframe(sublevel, times, k);
+    }
+    run.add(feature.mGroup);
+    run.addOne(feature.mX);
+    for (CRegParamInterpScreenUnit& f : flat)
+        run.addOne(f);
+}
+
 // Floats whose two cells are equal and whose slopes are flat are set aside
 // from the plan: a kept field blends each of their values once and walks
 // the floats of a value only when its blend moves it (an ulp off, as a walk
@@ -1205,21 +1227,7 @@ TEST(KeptWalkRuns, FloatsOfTwoEqualCellsFollowEveryBlendThatMovesThem) {
     static constexpr size_t kFlat = std::size(kValues);
     struct Rig : CTwoRuns {
         Rig() : CTwoRuns(kTogether), sublevel(feature) {
-            for (size_t i = 0; i < kFlat; ++i)
-                feature.add(flat[i]);
-            sublevel.registerParams();
-            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
-            const float xs[] = {0.0f, 4.0f, -2.0f};
-            for (int k = 0; k < 3; ++k) {
-                feature.mX = xs[k];
-                for (size_t i = 0; i < kFlat; ++i)
-                    flat[i] = kValues[i];
-                learnKeyframe(sublevel, times, k);
-            }
-            floats.add(feature.mGroup);
-            floats.addOne(feature.mX);
-            for (size_t i = 0; i < kFlat; ++i)
-                floats.addOne(flat[i]);
+            learnOverFlats(feature, sublevel, flat, kValues, floats);
         }
         InterpFeature feature;
         CRegParamInterpScreenUnit flat[kFlat] = {
@@ -1583,23 +1591,7 @@ TEST(KeptWalkRuns, ATakeFromAPlanThatSetsAsideTheSameFloatsKeepsThemWhereTheySta
     constexpr int kSpan = 37;
     struct Rig {
         static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
-        Rig() : sublevel(feature) {
-            for (CRegParamInterpScreenUnit& f : flat)
-                feature.add(f);
-            sublevel.registerParams();
-            const std::vector<float> times = {0.0f, 0.5f, 1.5f};
-            const float xs[] = {0.0f, 4.0f, -2.0f};
-            for (int k = 0; k < 3; ++k) {
-                feature.mX = xs[k];
-                for (size_t i = 0; i < kFlat; ++i)
-                    flat[i] = kValues[i];
-                learnKeyframe(sublevel, times, k);
-            }
-            run.add(feature.mGroup);
-            run.addOne(feature.mX);
-            for (CRegParamInterpScreenUnit& f : flat)
-                run.addOne(f);
-        }
+        Rig() : sublevel(feature) { learnOverFlats(feature, sublevel, flat, kValues, run); }
         void field(int segment, float t, bool keep, bool replay) {
             CInterpParams p = runAt(cell(segment), cell(segment < 2 ? segment + 1 : 2), t);
             CEMemInterpRun::setKeeping(keep);
