@@ -106,14 +106,16 @@ void channelBuffers(CMenuCallbacks& io, CImageStoreDPM& dpm, const CFiImageStore
     }
 }
 
+// "10", or a first character 1 to 9, names the channel; 'X' leaves.
 void channelNopTest(CMenuCallbacks& io) {
+    write(io, "\n");
     for (;;) {
-        const std::string entry = ask(io, "Enter channel number (1 to 10):");
-        if (entry == "x" || entry == "X")
+        const std::string entry = ask(io, "Enter Channel");
+        const char first = entry.empty() ? '\0' : entry[0];
+        if (first == 'x' || first == 'X')
             return;
-        char* end = nullptr;
-        const long channel = std::strtol(entry.c_str(), &end, 10);
-        if (end != entry.c_str() && *end == '\0' && channel >= 1 && channel <= 10) {
+        const int channel = entry == "10" ? 10 : first >= '1' && first <= '9' ? first - '0' : 0;
+        if (channel != 0) {
             if (CImageStoreManager* m = CImageStoreManagementServices::getManager())
                 m->sendChannelNop(static_cast<unsigned short>(channel - 1));
             return;
@@ -145,16 +147,10 @@ bool CImageStoreServices::featureTests(CMenuCallbacks& io) {
             continue;
         switch (pick[0]) {
             case '1':
-                write(io, "IP 1: " + mDPM.getIPAddrString() + ", IP 2: " +
-                              mDPM.getSecIPAddrString() + ", Mask: " + mDPM.getSubnetMaskString() +
-                              ", Gateway: " + mDPM.getGatewayAddrString() +
-                              ", MAC: " + mDPM.getMACAddrString() + "\n");
+                write(io, mDPM.printConfiguration());
                 break;
             case '2':
-                write(io, std::string("Engine ") + (mDPM.isIseReady() ? "ready" : "not ready") +
-                              ", heartbeat check " + (mDPM.isHeartbeatCheckOn() ? "on" : "off") +
-                              ", missed heartbeats " + std::to_string(mDPM.getMissedCount()) +
-                              "\n");
+                write(io, mDPM.printState());
                 break;
             case '3':
                 bufferMenu(io, "\nImage Store Show Common Dual-port buffers \n",
@@ -212,4 +208,29 @@ bool CImageStoreServices::featureTests(CMenuCallbacks& io) {
                 break;
         }
     }
+}
+
+std::string CImageStoreDPM::printConfiguration() const {
+    std::string out = "Image Store Configuration:\n";
+    if (!isOpen())
+        out += "\tCurrently is not open.\n";
+    out += "\tIP Address:      \"" + getIPAddrString() + "\"\n";
+    out += "\tSubnet Mask:     \"" + getSubnetMaskString() + "\"\n";
+    out += "\tGateway Address: \"" + getGatewayAddrString() + "\"\n";
+    out += "\tMAC Address:     " + getMACAddrString() + "\n";
+    return out;
+}
+
+std::string CImageStoreDPM::printState() const {
+    std::string out = "Image Store State:\n";
+    out += std::string("\tCurrently is ") + (isOpen() ? "" : "not ") + "open.\n";
+    out += std::string("\tHeartbeat check is ") + (mHeartbeatCheck ? "on" : "off") + ".\n";
+    if (mHeartbeatCheck) {
+        out += std::string("\tHeart is ") + (mHeartBeating ? "" : "not ") + "beating.\n";
+        out += "\tLast Heartbeat:       " + std::to_string(mLastHeartbeat) + ".\n";
+        out += "\tMax Missed Heartbeat: " + std::to_string(mMaxMissedCount) + ".\n";
+    }
+    if (isOpen())
+        out += std::string("\tISE is ") + (isIseReady() ? "" : "not ") + "ready.\n";
+    return out;
 }

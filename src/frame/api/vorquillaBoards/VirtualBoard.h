@@ -156,7 +156,7 @@ public:
     void loadFPGAs(void*);
     void loadFPGA(void* index);
     void listFPGAsByFilenames(void*);
-    void addBoardMemoryMenu(const char* branch);
+    void addBoardMemoryMenu(const char* branch, bool loadItem = true);
     void addFPGAMemoryMenu(const char* branch);
     void addBoardDisableEnableMenu(const char* branch);
     void addLatestFPGAMenu(const char* branch);
