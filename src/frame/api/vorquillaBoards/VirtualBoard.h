@@ -164,6 +164,8 @@ public:
 protected:
     // The record alone, for boards that carry no FPGAs by design.
     void setBoardType(BoardType* type) { mpBoardType = type; }
+    // For a board with nothing to configure.
+    void markConfigured() { mConfigured = true; }
     void setBaseAddress(unsigned short* base) { mpBaseAddress = base; }
     CSyncSemaphore& boardLock() { return *mpBoardLock; }
     // The bytes the memory tools may reach from an address of the board's
