@@ -181,6 +181,10 @@ public:
     unsigned short getSourceMachineControlType(unsigned short n) const;
     unsigned short getSourceExternalDeviceId(unsigned short n) const;
     unsigned short getExternalDeviceSource(unsigned short deviceId) const;
+    // Sources 1 to 300 of machine or router input type refresh their alias
+    // names (after a machine changed suites).
+    static constexpr unsigned short kNumMachineStateSources = 300;
+    void updateSourceMachineState();
     void updateCameraStatus(unsigned short cameraId, bool connected);
     // The source other than except that shows the camera; 0 for none.
     unsigned short getSourceShowingCamera(unsigned short cameraId, unsigned short except) const;
