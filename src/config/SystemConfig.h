@@ -50,8 +50,11 @@ public:
     // external DPM: 0 no suite, 1 one suite at a time, 2 both suites.
     static constexpr unsigned short kInstalledIDPMs = 16;
     static constexpr int kEDPMAcquisitionMode = 1;
+    // This frame is the first switcher model, not the second.
+    static constexpr bool kDusmoorSystem = false;
     unsigned short getInstalledIDPMCount() const { return kInstalledIDPMs; }
     int getEDPMAcquisitionMode() const { return kEDPMAcquisitionMode; }
+    bool isDusmoorSystem() const { return kDusmoorSystem; }
 
     CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags);
     ~CSystemConfig() override;
