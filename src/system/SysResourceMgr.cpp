@@ -390,6 +390,11 @@ CSystemConfig* CSysResourceMgr::getSysConfigPtr() const {
     return mpSysContainer ? mpSysContainer->getSysConfigPtr() : nullptr;
 }
 
+bool CSysResourceMgr::isDusmoorSystem() const {
+    const CSystemConfig* config = getSysConfigPtr();
+    return config && config->isDusmoorSystem();
+}
+
 CFrFeatureSetDef* CSysResourceMgr::getFeatureSetDefPtr(unsigned short n) const {
     return mpSysContainer ? mpSysContainer->getFeatureSetDefPtr(n) : nullptr;
 }
