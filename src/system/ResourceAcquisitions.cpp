@@ -235,6 +235,19 @@ void CResourceAcquisitions::notifyAssignChange(eLogicalMEId logical, SuiteIDType
         profile->notifyMEAssignChange(logical, acquired);
 }
 
+void CResourceAcquisitions::notifyStartUpMEAssignments() {
+    CMEAcquisitionMap* map = CMEAcquisitionMap::getInstance();
+    if (map == nullptr)
+        return;
+    for (int slot = 0; slot < CPhysicalME::kNumSlots; ++slot) {
+        eLogicalMEId logical{};
+        SuiteIDType suite{};
+        // A slot no suite holds names no suite to tell.
+        if (map->getAcquiredLogicalMEID(static_cast<ePhysicalMEId>(slot), logical, suite))
+            notifyAssignChange(logical, suite, true);
+    }
+}
+
 int CResourceAcquisitions::setSuiteAssignEventStatus(eSuiteAssignEventStatus status,
                                                      SuiteIDType suite) {
     CFrFeatureSuiteState* state = isSuite(suite) ? mMgr.getSuiteState(suite) : nullptr;

@@ -63,6 +63,9 @@ public:
     void acquisitionChangeNotify(const CDeviceID& did, SuiteIDType suite, bool acquired);
     void acquisitionChangeNotify(EncodingType type, SuiteIDType suite, bool acquired);
     void notifyAssignChange(eLogicalMEId logical, SuiteIDType suite, bool acquired);
+    // At start-up: each physical M/E's holder suite profile learns its
+    // logical M/E, as a later acquisition would tell it.
+    void notifyStartUpMEAssignments();
     int setSuiteAssignEventStatus(eSuiteAssignEventStatus status, SuiteIDType suite);
     void clearSuiteResourceAllocator();
     // The suite's master E-MEM recomputes which levels its sublevels join.

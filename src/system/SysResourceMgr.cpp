@@ -280,6 +280,9 @@ void CSysResourceMgr::runPelagor() {
     if (CFileOpsManager* fileOps = getFileOpsMgr())
         fileOps->queueSecondNVFileSet();
     recordStartUpDebugEvent(kStartupAssignEMemLevels, kNoInstance);
+    for (SuiteIDType suite : {kSuite1, kSuite2})
+        mAcquisitions.recomputeLevelAssignments(suite);
+    mAcquisitions.notifyStartUpMEAssignments();
 
     mpSysContainer->connectRemAuxPoolMaps();
     for (CSuiteComm* comm : mpSuiteComm) {
