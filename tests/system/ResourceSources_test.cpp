@@ -235,9 +235,7 @@ TEST_F(ResourceMgrSources, EachOriginOfAMappedOutputNamesItsBus) {
         // output, an M/E the first suite holds and the second does not.
         {"a logical source", {{kOrigin, 0}, {kSource, 741}}, &config->getSystemSource(303)},
         {"an M/E's output", {{kOrigin, 0}, {kSource, 701}}, &config->getSystemSource(328)},
-        {"an M/E's output the suite lacks",
-         {{kOrigin, 0}, {kSource, 701}, {kSuite, 1}},
-         black},
+        {"an M/E's output the suite lacks", {{kOrigin, 0}, {kSource, 701}, {kSuite, 1}}, black},
         {"an aux bus of the second suite",
          {{kOrigin, 1}, {kAux, 3}, {kSuite, 1}},
          mMgr->hcGetAuxVVKBus(aux(3), kSuite2)},

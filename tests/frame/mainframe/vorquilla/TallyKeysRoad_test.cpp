@@ -488,23 +488,35 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
 // console's XptMap image) and to the output's tally (the serial output
 // block's source bytes): a logical source, image store bus 1 alone and as a
 // pair, the switched preview, and black for a logical source the suite
-// lacks; a change of the preview's source follows on both.
+// lacks; a change of the preview's source follows on both, and on the
+// Ethernet tally's output item.
 TEST_F(FrameSimTallyKeys, MappedOutputsTakeTheirOriginsBusToTheCrosspointAndTheTally) {
     ASSERT_FALSE(mTerminal.peer().empty());
     FrameSim sim(mDisk, {}, {{"VFRAME_SERIAL3", mTerminal.peer()}});
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "MappedOutputsPanel"));
     const unsigned long suiteState = CSuiteStatusIOCServices::suiteStateDID().getID();
     const unsigned long imageStoreFill =
-        CDeviceID(static_cast<eImageStoreChannelType>(1), static_cast<AuxVideoVideoKeyBusIDType>(96),
-                  static_cast<BusIDType>(1), static_cast<eEMemLevel>(0))
+        CDeviceID(static_cast<eImageStoreChannelType>(1),
+                  static_cast<AuxVideoVideoKeyBusIDType>(96), static_cast<BusIDType>(1),
+                  static_cast<eEMemLevel>(0))
             .getID();
     send(subscribeMsg(3, 0x0102, 0x0002,
                       {{kPIDPreview, 0, suiteState},
                        {kPIDBusSourceFront, 0, imageStoreFill},
-                       {kPIDOutputOrigin, 0, mappedOutput(6)}}));
+                       {kPIDOutputOrigin, 0, mappedOutput(6)},
+                       {kPIDETallyEnabled, 0, connection()},
+                       {kPIDETallyConnectionState, 0, connection()}}));
     ASSERT_NE(seen(sim, issue16(kPIDPreview, suiteState, kTypeUInt16, 733)), std::string::npos)
         << mIssued.hex(0) << sim.out();
     send(setMsg(kPIDSerialPortNum, kTypeInt16, serialTallyDevice(), 3));
+    send(setMsg32(kPIDETallyIpAddress, kTypeUInt32, connection(), kLoopback));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim, setBoolMsg(kPIDETallyEnabled, connection(), true),
+                                         boolIssue(kPIDETallyEnabled, connection(), true)));
+    ASSERT_TRUE(mClient.connect(kTallyPort)) << sim.out();
+    ASSERT_NE(seen(sim, issue16(kPIDETallyConnectionState, connection(), kTypeState, 1)),
+              std::string::npos)
+        << sim.out();
+    mClient.send(kAuthSuite1);
     ASSERT_NO_FATAL_FAILURE(
         expectIssued(sim, setMsg(kPIDBusSourceFront, kTypeUInt16, imageStoreFill, 11),
                      issue16(kPIDBusSourceFront, imageStoreFill, kTypeUInt16, 11)));
@@ -521,8 +533,9 @@ TEST_F(FrameSimTallyKeys, MappedOutputsTakeTheirOriginsBusToTheCrosspointAndTheT
     send(setMsg(kPIDOutputAuxBusPair, kTypeState, mappedOutput(5), 96));
     send(setMsg(kPIDOutputSource, kTypeUInt16, mappedOutput(6), 701));
     send(setMsg(kPIDOutputOriginSuite, kTypeState, mappedOutput(6), 1));
-    ASSERT_NO_FATAL_FAILURE(expectIssued(sim, setMsg(kPIDOutputOrigin, kTypeState, mappedOutput(6), 0),
-                                         issue16(kPIDOutputOrigin, mappedOutput(6), kTypeState, 0)));
+    ASSERT_NO_FATAL_FAILURE(
+        expectIssued(sim, setMsg(kPIDOutputOrigin, kTypeState, mappedOutput(6), 0),
+                     issue16(kPIDOutputOrigin, mappedOutput(6), kTypeState, 0)));
 
     // Output n's engineering source (low byte) in the serial output block.
     constexpr unsigned char kBlackLow = 304 & 0xFF;
@@ -563,12 +576,23 @@ TEST_F(FrameSimTallyKeys, MappedOutputsTakeTheirOriginsBusToTheCrosspointAndTheT
     };
     std::string shown;
     EXPECT_TRUE(crosspoints({{1, 9}, {2, 11}, {3, 13}, {5, 11}, {6, 193}}, shown)) << shown;
+    // The Ethernet tally's output item names the preview's logical source.
+    auto previewItem = [](int source) {
+        return "<Output OutNum=\"3\" Name=\"\" Suite=\"1\" LogSrc=\"" + std::to_string(source) +
+               "\"/>";
+    };
+    EXPECT_TRUE(until(sim, [&] {
+        return mClient.mText.find(previewItem(13)) != std::string::npos;
+    })) << mClient.mText.substr(mClient.mText.size() > 3000 ? mClient.mText.size() - 3000 : 0);
 
-    // The preview's source moves both its output's crosspoint and tally.
+    // The preview's source moves its output's crosspoint and both tallies.
     ASSERT_NO_FATAL_FAILURE(expectIssued(sim, setMsg(kPIDPreview, kTypeUInt16, suiteState, 17),
                                          issue16(kPIDPreview, suiteState, kTypeUInt16, 17)));
     EXPECT_TRUE(sources({{3, 17}})) << block();
     EXPECT_TRUE(crosspoints({{3, 17}}, shown)) << shown;
+    EXPECT_TRUE(until(sim, [&] {
+        return mClient.mText.find(previewItem(17)) != std::string::npos;
+    })) << mClient.mText.substr(mClient.mText.size() > 3000 ? mClient.mText.size() - 3000 : 0);
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
