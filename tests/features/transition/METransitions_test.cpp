@@ -614,10 +614,12 @@ TEST(ModeTallyAnswers, EveryAnswerIsWhatItsOutputsQuestionGives) {
                 onAir += got.keyOnAir[k][0] + got.keyNext[k][0];
                 differByOutput += got.keyOnAir[k][0] != got.keyOnAir[k][2];
                 // The normal mode's outputs 1 to 3 carry no key.
-                if (dynamic_cast<const CMENormalMode*>(&mode) != nullptr)
-                    for (int o = 1; o < 4; ++o)
+                if (dynamic_cast<const CMENormalMode*>(&mode) != nullptr) {
+                    for (int o = 1; o < 4; ++o) {
                         EXPECT_FALSE(got.keyOnAir[k][o] || got.keyNext[k][o])
                             << "key " << k << " output " << o;
+                    }
+                }
             }
             for (int b = 0; b < kNumBkgdsPerME; ++b)
                 onAir += got.busOnAir[b][0];
