@@ -474,6 +474,8 @@ public:
     void copySwapSaveTimeline(XMLNode& node, bool delegatedOnly);
     void copySwapSaveDefinableSublevels(XMLNode& node, bool delegatedOnly);
     void copySwapLoadTimeline(XMLNode& node);
+    // Whether a sublevel of the level keeps keyframes in the register.
+    bool anySublevelHasATimeline(const CEMemRegisterID& reg);
     // True when the sublevel now has a timeline in the register.
     bool copySwapLoadSublevel(XMLNode& element, const char* idText, bool enabled,
                               CEMemRegisterID reg);

@@ -191,6 +191,10 @@ public:
     void setSublevelDelegated(bool on);
     void updateDelegation(bool on) { mDelegateParam.set(on); }
     int doDelegatedOperation() { return isDelegated() ? doEnabledOperation() : 0; }
+    // Copy delegation: a delegated copy/swap takes only the timelines of
+    // sublevels whose switch is on.
+    CParamBool& getCopyDelegateParam() { return mCopyDelegate; }
+    bool isSublevelCopyDelegated() const { return static_cast<bool>(mCopyDelegate.getVal()); }
 
     // Define E-MEM places definable sublevels.
     bool defineToEMemLevel(CEMemSublevelLevelIF* level, SuiteIDType suite);
@@ -287,6 +291,8 @@ private:
     CInterpParams mInterpParams;
     // PID 5912 "TimelineDelegate", on from the factory.
     CDelegateSublevelParamBool mDelegateParam{*this, 5912, true};
+    // PID 5927 "EmemCopyDelegate", off from the factory.
+    CParamBool mCopyDelegate{5927, CBoolean(false), ""};
     std::bitset<CEMemRegisterID::kLastEntry> mEmptyBits;
     CEMemSublevelStorage mStorage;
     CEMemRegisterID mCurrentRegister = CEMemRegisterID::mUnspecified;
