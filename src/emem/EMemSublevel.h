@@ -291,13 +291,14 @@ private:
     CInterpParams mInterpParams;
     // PID 5912 "TimelineDelegate", on from the factory.
     CDelegateSublevelParamBool mDelegateParam{*this, 5912, true};
-    // PID 5927 "EmemCopyDelegate", off from the factory.
-    CParamBool mCopyDelegate{5927, CBoolean(false), ""};
     std::bitset<CEMemRegisterID::kLastEntry> mEmptyBits;
     CEMemSublevelStorage mStorage;
     CEMemRegisterID mCurrentRegister = CEMemRegisterID::mUnspecified;
     float mForcedDurationScaler = 1.0f;
     CEMemRegisterID mRegNum = CEMemRegisterID::mUnspecified;
+    // PID 5927 "EmemCopyDelegate", off from the factory; last, away from
+    // what the field reads.
+    CParamBool mCopyDelegate{5927, CBoolean(false), ""};
 };
 
 // A sublevel whose level the suite's preferences give.
