@@ -6,10 +6,6 @@
 
 namespace machine_console {
 
-void print(CMenuCallbacks* menu, const std::string& text) {
-    menu->writeString(text.c_str());
-}
-
 std::string reply(CMenuCallbacks* menu, const std::string& prompt) {
     char question[64];
     std::snprintf(question, sizeof question, "%s", prompt.c_str());
