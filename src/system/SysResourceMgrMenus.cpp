@@ -122,17 +122,7 @@ bool askChannel(CMenuCallbacks* menu, const char* prompt, eTEHalChanID& channel)
 }  // namespace
 
 int CSysResourceMgr::getFeatureTestSelection(CMenuCallbacks* menu) {
-    if (menu == nullptr)
-        return kSelectExit;
-    char prompt[] = "Select Feature";
-    char reply[8] = {0};
-    if (!menu->getString(prompt, reply, 5))
-        return kSelectExit;  // no console left: leave rather than ask for ever
-    if (reply[0] == 'T' || reply[0] == 't')
-        return kSelectToggle;
-    if (reply[0] == 'X' || reply[0] == 'x')
-        return kSelectExit;
-    return std::atoi(reply);
+    return console::choice(menu, "Select Feature", "t");
 }
 
 bool CSysResourceMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
