@@ -399,6 +399,7 @@ public:
     CFrFeatureAuxVVKBus* hcGetAuxVVKBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite) const {
         return mSources.hcGetAuxVVKBus(bus, suite);
     }
+    CXptBus* hcGetImageStoreBus(int channel) const { return mSources.hcGetImageStoreBus(channel); }
     CSuiteSourceRemapping* getSuiteSourceRemapping(SuiteIDType suite) const {
         return mSources.getSuiteSourceRemapping(suite, "getSuiteSourceRemapping");
     }
