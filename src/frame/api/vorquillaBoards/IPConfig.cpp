@@ -13,8 +13,8 @@
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "platform/Socket.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/DiskInfo.h"
-#include "runtime/MenuPrintf.h"
 
 namespace {
 
@@ -480,8 +480,7 @@ bool CControllerBoardMenuImpl::xptMap(CMenuCallbacks& io, void*) {
         else if (choice == '2' && answer[1] == 0) {
             CBoardMemoryTools::wordPoke(io, window);
             xpt->markWritten();
-        }
-        else if (choice == '3' && answer[1] == 0)
+        } else if (choice == '3' && answer[1] == 0)
             CBoardMemoryTools::blockWordPeek(io, window);
         else if (choice == 'D' && answer[1] == 0)
             xpt->enableUpdates(!xpt->updatesEnabled());

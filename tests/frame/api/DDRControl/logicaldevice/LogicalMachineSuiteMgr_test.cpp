@@ -76,7 +76,7 @@ TEST_F(MachinesRig, TheUpdateNoticeAnswersWhatItsMachinesAnswered) {
 
 TEST_F(MachinesRig, TheSuiteGangTakesChangesFromTwoThreadsAtOnce) {
     configure(5, 1, "VDR-1");
-    CMahineStatusIF device;
+    CMachineStatusIF device;
     device.bind(logical(5));
     auto churn = [&](unsigned short first) {
         for (int i = 0; i < 2000; ++i) {

@@ -42,7 +42,7 @@ protected:
         mField = 0;
     }
     // A device answering for machine n.
-    CMahineStatusIF& device(unsigned short n) {
+    CMachineStatusIF& device(unsigned short n) {
         mDevices[n].bind(logical(n));
         return mDevices[n];
     }
@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(logical(9)->isTheGangEnabled());
     }
 
-    CMahineStatusIF mDevices[43];
+    CMachineStatusIF mDevices[43];
     unsigned long mField;
 };
 
@@ -339,7 +339,7 @@ TEST_F(MachineCommands, TheLoadedClipStaysWholeWhileTheDeviceReportsAndThePanelL
     const std::string reported[] = {std::string(40, 'r'), std::string(24, 's')};
     const std::string loaded[] = {std::string(32, 'p'), std::string(48, 'q')};
     std::atomic<bool> done{false};
-    CMahineStatusIF& status = device(5);
+    CMachineStatusIF& status = device(5);
     std::thread reporter([&] {
         for (int i = 0; !done.load(); ++i)
             status.notifyLoadedClipNameChange(reported[i % 2].c_str());
