@@ -5,8 +5,9 @@
 // device has ejected, and a channel reporting VITC while configured for LTC
 // says so to both suites;
 // a channel off line or a disabled machine shows in DeviceStatus and drops
-// LoadCueStatus; a panel sets the machine's status parameters; a gang cue
-// moves each machine from its own position; a source cut to program starts its
+// LoadCueStatus; the clip a recorder holds is the machine's LoadedClipName;
+// a panel sets the machine's status parameters; a gang cue moves each
+// machine from its own position; a source cut to program starts its
 // machine, and cut away advances it.
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ constexpr unsigned kStatusMessage = 4536;
 constexpr unsigned kExtDevEnable = 4554;
 constexpr unsigned kDeviceStatus = 4570;
 constexpr unsigned kLoadCueStatus = 4923;
+constexpr unsigned kLoadedClipName = 4582;
 constexpr unsigned kLoadedClipIndexInEventList = 4577;
 constexpr unsigned kCurrTimeCode = 4584;
 constexpr unsigned kNodeIPAddress = 4510;
@@ -296,6 +298,32 @@ TEST_F(FrameSimMachineCommands, AGangPlaysFromAnyOfItsMachinesAndTakeSwapsTheCli
         EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, logical(n), kUInt16, 2), mark),
                   std::string::npos)
             << n << mIssued.hex(mark) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// The clip the recorder says it holds is the machine's LoadedClipName on the
+// panel: the panel's load of A, then of B, shows once the recorder holds it.
+TEST_F(FrameSimMachineCommands, TheClipTheDeviceHoldsIsTheLoadedClipNameOnThePanel) {
+    VdcpRecorder recorder;
+    ASSERT_TRUE(recorder.ok());
+    FrameSim sim(mDisk, {}, {{"VFRAME_SERIAL3", recorder.peerPath()}});
+    startAndConnect(sim, "ClipNamePanel");
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kDeviceTransportMode, 0, logical(5)},
+                       {kDeviceStatus, 0, logical(5)},
+                       {kLoadedClipName, 0, logical(5)}}));
+    send(setTextMsg(kDeviceName, configOf(5), "VDR-1"));
+    send(setMsg(kVtrIfProtocol, kInt16, configOf(5), 1));
+    send(setMsg(kSerialPortNum, kInt16, configOf(5), 3));
+    ASSERT_NE(seen(sim, textIssue(kLoadedClipName, logical(5), " ")), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    size_t mark = seen(sim, issue16(kDeviceStatus, logical(5), kUInt16, 3), 0, 60000);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+    for (const char* clip : {"A", "B"}) {
+        send(setTextMsg(kLoadedClipName, logical(5), clip));
+        mark = seen(sim, textIssue(kLoadedClipName, logical(5), clip), mark, 60000);
+        ASSERT_NE(mark, std::string::npos) << clip << " " << mIssued.hex(0) << sim.out();
+    }
     EXPECT_TRUE(sim.alive());
 }
 

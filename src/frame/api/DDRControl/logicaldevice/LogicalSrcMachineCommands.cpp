@@ -1229,6 +1229,10 @@ void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
         updateEventListLoadedClipName(name);
     else
         updateClipListLoadedClipName(name);
+    // The cue data's LoadedClipName follows the clip as the lists name it,
+    // so the panels see it.
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->setCurrentLoadedClip(getLoadedClipName());
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
         mgr->updateClipName(mMachineID, name);
 }
