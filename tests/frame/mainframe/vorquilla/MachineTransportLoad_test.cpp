@@ -363,8 +363,9 @@ TEST_F(FrameSimMachineTransportLoad, EveryPlayAndStillReachesTheDeviceAndItsMode
                                               .count()));
         ASSERT_NE(at, std::string::npos) << i << " " << driver.hex(mark) << sim.out();
         // The still reached the device.
-        if (!play)
+        if (!play) {
             ASSERT_TRUE(driver.until(sim, [&] { return deck.stills() > stillsBefore; })) << i;
+        }
         // The operator holds the state for none, one or two of the device's
         // status polls.
         const long polls = deck.statusPolls() + static_cast<long>(rng() % 3);
