@@ -38,7 +38,37 @@ struct Counter {
     static void hit(void* self) { ++static_cast<Counter*>(self)->calls; }
 };
 
-TEST(FPGA_IOServices, HandleOpensOnceAndClosesOnce) {
+// Each test starts with an empty registry and no DMA control, whatever the
+// tests before it made, and leaves the process's registry, and the engine's
+// completion callbacks its passes register, as they were.
+class FPGA_IOServices : public testing::Test {
+protected:
+    FPGA_IOServices() {
+        for (int c = 0; c < 2; ++c) {
+            mCallbacks[c] = CIdtDMAControlImpl::mpTheCallback[c];
+            mContexts[c] = CIdtDMAControlImpl::mpTheCallbackContext[c];
+            mHwControls[c] = CIdtDMAControlImpl::mpTheCallbackHwControl[c];
+            CIdtDMAControlImpl::mpTheCallback[c] = nullptr;
+            CIdtDMAControlImpl::mpTheCallbackContext[c] = nullptr;
+            CIdtDMAControlImpl::mpTheCallbackHwControl[c] = nullptr;
+        }
+    }
+    ~FPGA_IOServices() override {
+        for (int c = 0; c < 2; ++c) {
+            CIdtDMAControlImpl::mpTheCallback[c] = mCallbacks[c];
+            CIdtDMAControlImpl::mpTheCallbackContext[c] = mContexts[c];
+            CIdtDMAControlImpl::mpTheCallbackHwControl[c] = mHwControls[c];
+        }
+    }
+
+private:
+    CFPGA_IOServices::ScopedEmptyRegistry mRegistry;
+    DMACompletionCallback mCallbacks[2] = {};
+    void* mContexts[2] = {};
+    CIdtDMAHWControl* mHwControls[2] = {};
+};
+
+TEST_F(FPGA_IOServices, HandleOpensOnceAndClosesOnce) {
     ASSERT_TRUE(CFPGA_IOServices::createTransferImage("Mixer", 728, nullptr, kAfterVerticalBlanking,
                                                       false));
     ASSERT_TRUE(
@@ -84,7 +114,7 @@ TEST(FPGA_IOServices, HandleOpensOnceAndClosesOnce) {
     EXPECT_EQ(late.getService(), kFPGAServiceNone);
 }
 
-TEST(FPGA_IOServices, BindingWithoutImageOpensToNothing) {
+TEST_F(FPGA_IOServices, BindingWithoutImageOpensToNothing) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(CFPGA_IOServices::bindTransferImageToService("Nope", 80, 1, 16, 0, 0));
     std::string out = testing::internal::GetCapturedStdout();
@@ -101,7 +131,7 @@ TEST(FPGA_IOServices, BindingWithoutImageOpensToNothing) {
     EXPECT_EQ(handle.getService(), kFPGAServiceNone);
 }
 
-TEST(FPGA_IOServices, BindingsRefuseBadServicesKeysAndWindowsOutsideTheImage) {
+TEST_F(FPGA_IOServices, BindingsRefuseBadServicesKeysAndWindowsOutsideTheImage) {
     ASSERT_TRUE(CFPGA_IOServices::createTransferImage("DPRam", 2984, nullptr,
                                                       kAfterVerticalBlanking, false));
     struct Case {
@@ -167,7 +197,7 @@ TEST(FPGA_IOServices, BindingsRefuseBadServicesKeysAndWindowsOutsideTheImage) {
               std::string::npos);
 }
 
-TEST(FPGA_IOServices, OpenChecksAndLimitsItsMissMessages) {
+TEST_F(FPGA_IOServices, OpenChecksAndLimitsItsMissMessages) {
     ASSERT_TRUE(
         CFPGA_IOServices::createTransferImage("VP", 32, nullptr, kAfterVerticalBlanking, false));
     ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService("VP", 73, 2, 32, 0, 0));
@@ -200,7 +230,7 @@ TEST(FPGA_IOServices, OpenChecksAndLimitsItsMissMessages) {
               "CFPGA_IOServices::open: Illegal service selector key for service 61\n");
 }
 
-TEST(FPGA_IOServices, PassMovesOnlyChangedWordsAndCountsEveryEnabledDestination) {
+TEST_F(FPGA_IOServices, PassMovesOnlyChangedWordsAndCountsEveryEnabledDestination) {
     std::vector<uint16_t> hw(64, 0xAAAA), hw2(64, 0xAAAA);
     ASSERT_TRUE(
         CFPGA_IOServices::createTransferImage("A", 128, nullptr, kAfterVerticalBlanking, false));
@@ -272,7 +302,7 @@ TEST(FPGA_IOServices, PassMovesOnlyChangedWordsAndCountsEveryEnabledDestination)
     EXPECT_EQ(hw[10], 0);
 }
 
-TEST(FPGA_IOServices, CreationRefusesBadNamesAndSizes) {
+TEST_F(FPGA_IOServices, CreationRefusesBadNamesAndSizes) {
     struct Case {
         const char* name;
         unsigned size;
@@ -306,7 +336,7 @@ TEST(FPGA_IOServices, CreationRefusesBadNamesAndSizes) {
     EXPECT_NE(out.find("The \"Gone\" image could not be found"), std::string::npos);
 }
 
-TEST(FPGA_IOServices, DMAPassStartsOneChainAndCountsEachImageOnce) {
+TEST_F(FPGA_IOServices, DMAPassStartsOneChainAndCountsEachImageOnce) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking, true));
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
@@ -376,7 +406,7 @@ TEST(FPGA_IOServices, DMAPassStartsOneChainAndCountsEachImageOnce) {
     EXPECT_EQ(CFPGA_IOServices::getRegXfrCount(), 448u + 12u);
 }
 
-TEST(FPGA_IOServices, ListingsShowEachImageAndItsDescriptors) {
+TEST_F(FPGA_IOServices, ListingsShowEachImageAndItsDescriptors) {
     char line[256];
     int lines = 7;
     EXPECT_FALSE(CFPGA_IOServices::firstImageInfoGet(line, sizeof line));
@@ -436,7 +466,7 @@ TEST(FPGA_IOServices, ListingsShowEachImageAndItsDescriptors) {
     EXPECT_EQ(lines, 0);
 }
 
-TEST(FPGA_IOServices, PhaseLabelsCoverEveryValue) {
+TEST_F(FPGA_IOServices, PhaseLabelsCoverEveryValue) {
     const std::pair<int, const char*> cases[] = {
         {1, "During  "}, {2, "After   "}, {4, "EndField"},  {8, "Async   "},  {15, "AnyTime "},
         {0, "unkn( 0)"}, {5, "unkn( 5)"}, {14, "unkn(14)"}, {16, "unkn(--)"}, {-3, "unkn(--)"},
@@ -455,7 +485,7 @@ namespace {
 // change between two passes (an image made and enabled, a second address,
 // a destination off, an image deleted) shows in the next pass's counts and
 // words, and a standing image's changed word still reaches its destination.
-TEST(FPGA_IOServices, TheDMAPassFollowsEveryChangeOfItsImagesBetweenPasses) {
+TEST_F(FPGA_IOServices, TheDMAPassFollowsEveryChangeOfItsImagesBetweenPasses) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
@@ -525,7 +555,7 @@ TEST(FPGA_IOServices, TheDMAPassFollowsEveryChangeOfItsImagesBetweenPasses) {
     testing::internal::GetCapturedStdout();
 }
 
-TEST(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
+TEST_F(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
@@ -577,7 +607,7 @@ TEST(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
 // An image whose writers mark their writes is compared only after a mark;
 // its destinations get what an unmarked twin's get, through every change
 // between passes, by programmed I/O and by DMA alike.
-TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
+TEST_F(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
@@ -674,7 +704,7 @@ TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
 // pass compares those alone unless a raw write marked the whole. A window
 // at an offset into an image of more than 64 blocks' smallest size, put to
 // and written raw in turn, reaches its destinations as an unmarked twin's.
-TEST(FPGA_IOServices, PutsMarkTheirBlocksAndTheirWordsReachTheDestinationsAsTheTwinsDo) {
+TEST_F(FPGA_IOServices, PutsMarkTheirBlocksAndTheirWordsReachTheDestinationsAsTheTwinsDo) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
@@ -758,7 +788,7 @@ TEST(FPGA_IOServices, PutsMarkTheirBlocksAndTheirWordsReachTheDestinationsAsTheT
 // mark sits among the registry's). Through every change between passes, the
 // words, each image's count and what its destinations hold are what a
 // reckoning that keeps nothing gives: a walk of every image after each pass.
-TEST(FPGA_IOServices, TheDMAPassKeepsItsWordsCountsAndMarksAsAWalkOfTheImagesReckonsThem) {
+TEST_F(FPGA_IOServices, TheDMAPassKeepsItsWordsCountsAndMarksAsAWalkOfTheImagesReckonsThem) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
@@ -934,7 +964,7 @@ TEST(FPGA_IOServices, TheDMAPassKeepsItsWordsCountsAndMarksAsAWalkOfTheImagesRec
 
 // Past the registry's marks an image marks on its own: it still reaches its
 // destination after each write, and a deleted image's mark serves the next.
-TEST(FPGA_IOServices, AnImageBeyondTheRegistrysMarksKeepsItsOwn) {
+TEST_F(FPGA_IOServices, AnImageBeyondTheRegistrysMarksKeepsItsOwn) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
