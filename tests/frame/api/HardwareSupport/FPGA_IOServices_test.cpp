@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "EmptyImageRegistry.h"
 #include "frame/api/HardwareSupport/DMADesc.h"
 #include "frame/api/HardwareSupport/IDTdmaControl.h"
 #include "frame/api/HardwareSupport/ImageWords.h"
@@ -39,33 +40,9 @@ struct Counter {
 };
 
 // Each test starts with an empty registry and no DMA control, whatever the
-// tests before it made, and leaves the process's registry, and the engine's
-// completion callbacks its passes register, as they were.
+// tests before it made.
 class FPGA_IOServices : public testing::Test {
-protected:
-    FPGA_IOServices() {
-        for (int c = 0; c < 2; ++c) {
-            mCallbacks[c] = CIdtDMAControlImpl::mpTheCallback[c];
-            mContexts[c] = CIdtDMAControlImpl::mpTheCallbackContext[c];
-            mHwControls[c] = CIdtDMAControlImpl::mpTheCallbackHwControl[c];
-            CIdtDMAControlImpl::mpTheCallback[c] = nullptr;
-            CIdtDMAControlImpl::mpTheCallbackContext[c] = nullptr;
-            CIdtDMAControlImpl::mpTheCallbackHwControl[c] = nullptr;
-        }
-    }
-    ~FPGA_IOServices() override {
-        for (int c = 0; c < 2; ++c) {
-            CIdtDMAControlImpl::mpTheCallback[c] = mCallbacks[c];
-            CIdtDMAControlImpl::mpTheCallbackContext[c] = mContexts[c];
-            CIdtDMAControlImpl::mpTheCallbackHwControl[c] = mHwControls[c];
-        }
-    }
-
-private:
-    CFPGA_IOServices::ScopedEmptyRegistry mRegistry;
-    DMACompletionCallback mCallbacks[2] = {};
-    void* mContexts[2] = {};
-    CIdtDMAHWControl* mHwControls[2] = {};
+    EmptyImageRegistry mRegistry;
 };
 
 TEST_F(FPGA_IOServices, HandleOpensOnceAndClosesOnce) {
