@@ -32,6 +32,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "panellink/ListItemsA.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/CopySwapMgr.h"
@@ -431,6 +432,9 @@ void CSuiteContainer::featureParamListTests(CMenuCallbacks* menu) {
     if (!ask(menu, "Select", reply))
         return;
     switch (std::atoi(reply.c_str())) {
+        case 1:
+            CListItemSuiteAcquiredMEs::streamTest(menu);
+            break;
         case 2: {
             std::string lid;
             if (!ask(menu, "Enter Lid", lid))

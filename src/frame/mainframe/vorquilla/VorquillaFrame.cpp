@@ -287,6 +287,11 @@ public:
         CChassisInfoServices().setLocation(copy);
     }
     bool isSmallFrame() override { return CChassisInfoServices().isFrameSmall(); }
+    bool isSecondModel() override {
+        CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
+        const CSystemConfig* config = agent ? agent->getSysConfigPtr() : nullptr;
+        return config && config->isDusmoorSystem();
+    }
     void saveIPAddress(uint32_t address) override { CIPConfig(0).saveIPAddress(address); }
     void saveSubnetMask(uint32_t mask) override { CIPConfig(0).saveSubnetMask(mask); }
     void saveGatewayAddress(uint32_t address) override {
