@@ -33,6 +33,7 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/CopySwapMgr.h"
@@ -42,9 +43,7 @@
 #include "system/SystemModules.h"
 
 namespace {
-void say(CMenuCallbacks* menu, const char* text) {
-    menu->writeString(text);
-}
+using console::say;
 
 // The reply to a prompt; false when the menu's input has gone.
 bool ask(CMenuCallbacks* menu, const char* prompt, std::string& reply) {
