@@ -36,16 +36,6 @@ const OffsetLimitRow& limitsFor(short lineRate) {
 
 using console::say;
 
-// False when no answer can be read.
-bool ask(CMenuCallbacks* menu, const char* prompt, std::string& answer) {
-    char buffer[16] = {};
-    std::string p = prompt;
-    if (menu == nullptr || !menu->getString(p.data(), buffer, sizeof buffer))
-        return false;
-    answer = buffer;
-    return true;
-}
-
 bool isExit(const std::string& answer) {
     return !answer.empty() && (answer[0] == 'x' || answer[0] == 'X');
 }
@@ -155,7 +145,7 @@ bool CClipStoreChannelSetup::featureTests(CMenuCallbacks* menu) {
         say(menu, "\n");
         say(menu, " [x]   Exit\n");
         std::string answer;
-        if (!ask(menu, "Select", answer) || isExit(answer))
+        if (!console::ask(menu, "Select", answer) || isExit(answer))
             return true;
     }
 }
@@ -204,7 +194,7 @@ bool CClipStoreConfig::featureTests(CMenuCallbacks* menu) {
         say(menu, "\n");
         say(menu, " [  x] Exit\n");
         std::string answer;
-        if (!ask(menu, "Select", answer) || isExit(answer))
+        if (!console::ask(menu, "Select", answer) || isExit(answer))
             return true;
         if (answer == "1")
             debugSelectClipStoreSetup(menu);
@@ -215,7 +205,7 @@ void CClipStoreConfig::debugSelectClipStoreSetup(CMenuCallbacks* menu) {
     std::string answer;
     const std::string prompt = "Select Setup[1.." + std::to_string(kNumChannels) + "]";
     long channel = 0;
-    if (!ask(menu, prompt.c_str(), answer) || !toNumber(answer, channel) || channel < 1)
+    if (!console::ask(menu, prompt.c_str(), answer) || !toNumber(answer, channel) || channel < 1)
         return;
     if (channel > kNumChannels)
         channel = kNumChannels;

@@ -286,12 +286,10 @@ bool CPeripheralSetup::featureTests(CMenuCallbacks* menu) {
         say(menu, " [1]  Clip Store Config ");
         say(menu, "\n");
         say(menu, " [  x] Exit\n");
-        char buffer[16] = {};
-        char prompt[] = "Select";
-        if (menu == nullptr || !menu->getString(prompt, buffer, sizeof buffer) ||
-            buffer[0] == 'x' || buffer[0] == 'X')
+        const int selection = console::key(menu, "Select", 16);
+        if (selection == console::kExit)
             return true;
-        if (buffer[0] == '1')
+        if (selection == '1')
             mClipStore.featureTests(menu);
     }
 }

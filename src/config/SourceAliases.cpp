@@ -117,12 +117,7 @@ bool isImageStoreAlias(unsigned short alias) {
 using console::sayOrStdout;
 
 long readNumber(CMenuCallbacks* menu, const char* prompt) {
-    char buffer[16] = {};
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    if (menu == nullptr || !menu->getString(text, buffer, sizeof buffer))
-        return -1;
-    return std::strtol(buffer, nullptr, 10);
+    return console::number(menu, prompt, 16, -1);
 }
 
 }  // namespace

@@ -894,12 +894,8 @@ bool CSuiteProfile::featureTests(CMenuCallbacks* menu) {
         writeMenu(menu, "\n [1] Bus Links     [2] Show Resource Allocation List");
         writeMenu(menu, "\n [x] Exit\n");
         // One character answers: the selection is its character, not a number.
-        char prompt[] = "Select Test";
-        char reply[8] = {0};
-        if (menu == nullptr || !menu->getString(prompt, reply, 5))
-            break;
-        const char selection = reply[0];
-        if (selection == 'x' || selection == 'X')
+        const int selection = console::key(menu, "Select Test");
+        if (selection == console::kExit)
             break;
         if (selection == '1' && mpBusLinkingMenu)
             mpBusLinkingMenu->featureTests(menu);

@@ -12,6 +12,7 @@
 #include "extctl/PBus2Protocol.h"
 #include "ids/PIDType.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionManager.h"
@@ -366,13 +367,10 @@ bool CFrFeaturePeripheralBus::featureTests(CMenuCallbacks* menu) {
     for (;;) {
         menu->writeString("\nPBus Tests   \n");
         menu->writeString(" [1] Toggle Serial Traffic Monitor   [ x] Exit \n");
-        char prompt[] = "Select Test";
-        char reply[16] = {0};
-        if (!menu->getString(prompt, reply, sizeof reply - 1))
+        const int selection = console::key(menu, "Select Test", 15);
+        if (selection == console::kExit)
             return true;
-        if (reply[0] == 'x' || reply[0] == 'X')
-            return true;
-        if (reply[0] == '1') {
+        if (selection == '1') {
             CPBus2Protocol::gPBus2DataTrapOn = !CPBus2Protocol::gPBus2DataTrapOn.load();
             state();
         }

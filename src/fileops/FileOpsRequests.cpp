@@ -15,6 +15,7 @@
 #include "fileops/MemoryGaugeIF.h"
 #include "fileops/xml/FileTypes.h"
 #include "platform/Path.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
@@ -273,14 +274,11 @@ void CFileOpsManager::printCPIFileData(const CPIFileDataDebug& record, std::ostr
 
 namespace {
 
-// The first character of the answer to "Select Test"; 0 when the menu gave
-// none (the menu then ends).
+// The first character of the answer to "Select Test"; ' ' for an empty one,
+// 'x' when the menu gave none (the menu then ends).
 char askTest(CMenuCallbacks* menu) {
-    char prompt[] = "Select Test";
-    char answer[6] = {};
-    if (!menu->getString(prompt, answer, sizeof answer))
-        return 0;
-    return answer[0] == '\0' ? ' ' : answer[0];
+    const int key = console::key(menu, "Select Test", 6);
+    return key == 0 ? ' ' : static_cast<char>(key);
 }
 
 void writeTimerTotals(std::ostream& out, const char* name, CDeltaTimeLoop& timer) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/ConsolePage.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/PelagorReportFacility.h"
@@ -168,12 +169,11 @@ void CDebugLogImageStoreDPM::enableEvents(CMenuCallbacks& io) {
             io.writeString(line.c_str());
         }
         io.writeString(" [d] Set Defaults      [x] Exit");
-        char prompt[] = "Select Test>";
-        char word[16] = {};
-        if (!io.getString(prompt, word, sizeof word))
+        std::string word;
+        if (!console::ask(&io, "Select Test>", word, 16))
             return;  // the console is gone
         if (std::isdigit(static_cast<unsigned char>(word[0]))) {
-            const int n = std::atoi(word);
+            const int n = std::atoi(word.c_str());
             if (n >= 1 && n <= kISDPMEventCount) {
                 toggleEventEnable(n - 1);
                 if (n - 1 == kISDPMAnomaly)

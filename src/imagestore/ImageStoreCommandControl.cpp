@@ -169,10 +169,9 @@ void runImageStoreCommandScript(CMenuCallbacks& io, CImageStoreManager& manager,
 
 void doCommandScriptTest(CMenuCallbacks& io, CImageStoreManager& manager) {
     say(io, "Enter script filename or ENTER for default file name (CommandTest.txt)\n");
-    char prompt[] = "Enter filename (up to 80 characters):";
-    char buffer[82] = {};
+    std::string buffer;
     // The input gone is no ENTER: the default script is not run.
-    if (!io.getString(prompt, buffer, 81))
+    if (!console::ask(&io, "Enter filename (up to 80 characters):", buffer, 81))
         return;
     runImageStoreCommandScript(io, manager, buffer);
 }

@@ -17,24 +17,13 @@ namespace {
 
 using console::say;
 
-std::string ask(CMenuCallbacks& io, const char* prompt, unsigned short size = 16) {
-    char p[96];
-    std::snprintf(p, sizeof p, "%s", prompt);
-    char buffer[96] = {};
-    if (size >= sizeof buffer)
-        size = sizeof buffer - 1;
-    if (!io.getString(p, buffer, size))
-        return "x";
-    return buffer;
-}
-
 // A dump menu: two areas per line, 'x' leaves.
 template <class Show>
 void bufferMenu(CMenuCallbacks& io, const char* title, const char* lines, Show show) {
     for (;;) {
         say(io, title);
         say(io, lines);
-        const std::string pick = ask(io, "Select Buffer");
+        const std::string pick = console::reply(&io, "Select Buffer");
         if (pick.empty())
             continue;
         const char c = pick[0];
@@ -63,7 +52,7 @@ void channelBuffers(CMenuCallbacks& io, CImageStoreDPM& dpm, const CFiImageStore
                         (status ? "Status In " : "Command In ") +
                         (hardware ? "DPM\n" : "Workbuffer\n"));
         say(io, " [x] Exit");
-        const std::string pick = ask(io, "Select Test");
+        const std::string pick = console::reply(&io, "Select Test");
         if (pick.empty())
             continue;
         unsigned ch = 0;
@@ -109,7 +98,7 @@ void channelBuffers(CMenuCallbacks& io, CImageStoreDPM& dpm, const CFiImageStore
 void channelNopTest(CMenuCallbacks& io) {
     say(io, "\n");
     for (;;) {
-        const std::string entry = ask(io, "Enter Channel");
+        const std::string entry = console::reply(&io, "Enter Channel");
         const char first = entry.empty() ? '\0' : entry[0];
         if (first == 'x' || first == 'X')
             return;
@@ -141,7 +130,7 @@ bool CImageStoreServices::featureTests(CMenuCallbacks& io) {
         say(io, std::string(" [H] Turn Heartbeat Check ") +
                     (mDPM.isHeartbeatCheckOn() ? "Off \n" : "On  \n"));
         say(io, "\n [x] Exit\n");
-        const std::string pick = ask(io, "Select Test");
+        const std::string pick = console::reply(&io, "Select Test");
         if (pick.empty())
             continue;
         switch (pick[0]) {

@@ -19,6 +19,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/TimeCode.h"
 #include "runtime/menutree.h"
@@ -853,12 +854,7 @@ eIOCReturnType CLogicalImageStoreManager::processMsg(CFrameMsg& msg) {
 
 namespace {
 std::string ask(CMenuCallbacks& io, const char* prompt, unsigned short size) {
-    char p[64];
-    std::snprintf(p, sizeof p, "%s", prompt);
-    char buffer[64] = {};
-    if (!io.getString(p, buffer, size))
-        return "x";
-    return buffer;
+    return console::reply(&io, prompt, size);
 }
 void putBE32(std::string& data, unsigned long v) {
     for (int shift = 24; shift >= 0; shift -= 8)

@@ -14,6 +14,7 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItem.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
@@ -726,15 +727,12 @@ bool CEmbeddedMacroList::getRegKfSelection(unsigned long& reg, unsigned short& k
                                            CMenuCallbacks* menu) {
     if (menu == nullptr)
         return false;
-    char regPrompt[] = "Select Reg number";
-    char kfPrompt[] = "Select KF number";
-    char buffer[16] = {0};
-    if (!menu->getString(regPrompt, buffer, sizeof buffer - 1))
+    std::string answer;
+    if (!console::ask(menu, "Select Reg number", answer, 15))
         return false;
-    reg = std::strtoul(buffer, nullptr, 10);
-    char kfBuffer[16] = {0};
-    if (!menu->getString(kfPrompt, kfBuffer, sizeof kfBuffer - 1))
+    reg = std::strtoul(answer.c_str(), nullptr, 10);
+    if (!console::ask(menu, "Select KF number", answer, 15))
         return false;
-    keyframe = static_cast<unsigned short>(std::strtoul(kfBuffer, nullptr, 10));
+    keyframe = static_cast<unsigned short>(std::strtoul(answer.c_str(), nullptr, 10));
     return true;
 }

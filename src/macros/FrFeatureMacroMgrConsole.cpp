@@ -24,16 +24,9 @@ namespace {
 
 using console::say;
 
+// Nothing when no reply can be read.
 std::string ask(CMenuCallbacks* menu, const char* prompt, unsigned short size = 5) {
-    if (menu == nullptr)
-        return std::string();
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    char reply[16] = {0};
-    if (!menu->getString(text, reply, size))
-        return std::string();
-    reply[sizeof reply - 1] = '\0';
-    return reply;
+    return console::reply(menu, prompt, size, "");
 }
 
 bool isExit(const std::string& reply) {
@@ -146,14 +139,15 @@ bool CFrFeatureMacroMgr::featureTests(CMenuCallbacks* menu) {
                       " mDebugMacro:" + (mDebugMacro ? " On" : " Off") + "\n");
         for (const char* item : kMenuItems)
             say(menu, item);
-        const std::string reply = ask(menu, "Select");
-        if (isExit(reply))
+        // An empty reply leaves the page too.
+        const int selection = console::choice(menu, "Select", "", 5, console::kExit);
+        if (selection == console::kExit)
             return true;
         CEMemRegisterID reg;
         CEMemRegisterID to;
         unsigned short kf = 0;
         unsigned short toKf = 0;
-        switch (std::atoi(reply.c_str())) {
+        switch (selection) {
             case 1: {
                 char surface = 0;
                 if (getSurfaceSelection(surface, menu))

@@ -13,6 +13,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
@@ -517,22 +518,18 @@ void CMacroRecordPlay::featureTests(CMenuCallbacks* menu) {
         text += "  [6] Show Macro            [9] Show Macro Files      [17] Show Active Macros     \n";
         text += " [x] Exit\n";
         menu->writeString(text.c_str());
-        char buffer[16] = {0};
-        char prompt[] = "";
-        if (!menu->getString(prompt, buffer, sizeof buffer - 1))
+        // An empty reply leaves the page too.
+        const int choice = console::choice(menu, "", "", 15, console::kExit);
+        if (choice == console::kExit)
             return;
-        const std::string reply = buffer;
-        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
-            return;
-        const int choice = std::atoi(reply.c_str());
         if (choice == 1) {
             getDebugLog()->featureTests(*menu);
         } else if (choice == 4 || choice == 6) {
-            char ask[] = "Enter Macro Number or x to cancel";
-            char number[16] = {0};
-            if (!menu->getString(ask, number, sizeof number - 1) || number[0] == 'x')
+            const std::string number =
+                console::reply(menu, "Enter Macro Number or x to cancel", 15);
+            if (!number.empty() && number[0] == 'x')
                 continue;
-            const int id = std::atoi(number) - 1;
+            const int id = std::atoi(number.c_str()) - 1;
             if (!CMacroList::isValidMacroID(id) || mpMacros == nullptr) {
                 menu->writeString("Invalid Macro number \n");
             } else if (choice == 4) {

@@ -1,18 +1,19 @@
 #include "panellink/TestMenu.h"
 
-#include "runtime/menutree.h"
+#include <string>
+
+#include "runtime/ConsolePage.h"
 
 bool runTestChoice(CMenuCallbacks& menu, std::initializer_list<CTestMenuKey> keys) {
-    char answer[6] = {0};
-    char prompt[] = "Select Test";
-    if (!menu.getString(prompt, answer, 5))
+    std::string answer;
+    if (!console::ask(&menu, "Select Test", answer, 5))
         return false;
-    answer[5] = '\0';
-    if (answer[0] == 'x' || answer[0] == 'X')
+    if (!answer.empty() && (answer[0] == 'x' || answer[0] == 'X'))
         return false;
+    const char first = answer.empty() ? '\0' : answer[0];
     for (const CTestMenuKey& k : keys) {
-        if (k.key == answer[0]) {
-            k.run(answer + 1);
+        if (k.key == first) {
+            k.run(answer.empty() ? "" : answer.c_str() + 1);
             break;
         }
     }

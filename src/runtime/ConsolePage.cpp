@@ -39,20 +39,63 @@ bool ask(CMenuCallbacks* menu, const char* prompt, std::string& reply, unsigned 
     return true;
 }
 
-int choice(CMenuCallbacks* menu, const char* prompt, const char* letters, unsigned short size) {
+std::string reply(CMenuCallbacks* menu, const char* prompt, unsigned short size, const char* none) {
+    std::string text;
+    if (!ask(menu, prompt, text, size))
+        return none ? none : "";
+    return text;
+}
+
+long number(CMenuCallbacks* menu, const char* prompt, unsigned short size, long none) {
+    std::string text;
+    if (!ask(menu, prompt, text, size))
+        return none;
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+
+bool askKey(CMenuCallbacks* menu, const char* prompt, std::string& keys, unsigned short size) {
+    if (menu == nullptr || size < 2)
+        return false;
+    std::string question = prompt ? prompt : "";
+    std::string buffer(size + 1u, '\0');
+    if (!menu->getChar(question.data(), buffer.data(), size))
+        return false;
+    keys.assign(buffer.c_str());
+    return true;
+}
+
+char keyPress(CMenuCallbacks* menu, const char* prompt, unsigned short size) {
+    std::string keys;
+    return askKey(menu, prompt, keys, size) && !keys.empty() ? keys[0] : 0;
+}
+
+int choice(CMenuCallbacks* menu, const char* prompt, const char* letters, unsigned short size,
+           int empty) {
     std::string reply;
     if (!ask(menu, prompt, reply, size))
         return kExit;
-    const int first = std::tolower(static_cast<unsigned char>(reply.empty() ? '\0' : reply[0]));
+    if (reply.empty())
+        return empty;
+    const int first = std::tolower(static_cast<unsigned char>(reply[0]));
     if (first == kExit || (first != '\0' && letters && std::strchr(letters, first)))
         return first;
     return std::atoi(reply.c_str());
 }
 
+int key(CMenuCallbacks* menu, const char* prompt, unsigned short size, bool alone) {
+    std::string text;
+    if (!ask(menu, prompt, text, size))
+        return kExit;
+    if (text.empty() || (alone && text.size() > 1))
+        return 0;
+    const char first = text[0];
+    return first == 'X' ? kExit : static_cast<unsigned char>(first);
+}
+
 int page(CMenuCallbacks* menu, const std::string& text, const char* prompt, const char* letters,
-         unsigned short size) {
+         unsigned short size, int empty) {
     say(menu, text);
-    return choice(menu, prompt, letters, size);
+    return choice(menu, prompt, letters, size, empty);
 }
 
 }  // namespace console

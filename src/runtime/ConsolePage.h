@@ -23,16 +23,39 @@ void sayOrStdout(CMenuCallbacks* menu, const std::string& text);
 // none can be read.
 bool ask(CMenuCallbacks* menu, const char* prompt, std::string& reply, unsigned short size = 16);
 
+// The reply to prompt as text (size as for ask); none when no reply can be
+// read.
+std::string reply(CMenuCallbacks* menu, const char* prompt, unsigned short size = 16,
+                  const char* none = "x");
+
+// The decimal number that starts the reply at prompt (0 for none); none
+// when no reply can be read.
+long number(CMenuCallbacks* menu, const char* prompt, unsigned short size = 12, long none = 0);
+
+// The keys read at prompt without waiting for the line (the menu's getChar:
+// one key, or an extended key's two codes), as much as a buffer of size
+// holds; false when none can be read.
+bool askKey(CMenuCallbacks* menu, const char* prompt, std::string& keys, unsigned short size = 2);
+// The first of them; 0 when none can be read.
+char keyPress(CMenuCallbacks* menu, const char* prompt, unsigned short size = 2);
+
 // The choice answered at prompt (size as for ask): a reply that starts with
-// x, or with one of letters, answers that letter in lower case; any other
-// its number (0 for none); kExit when no reply can be read.
+// x, or with one of letters, answers that letter in lower case; an empty
+// reply answers empty (pages that leave on it pass kExit); any other its
+// number (0 for none); kExit when no reply can be read.
 int choice(CMenuCallbacks* menu, const char* prompt, const char* letters = "",
-           unsigned short size = 5);
+           unsigned short size = 5, int empty = 0);
+
+// The first character of the reply at prompt, for pages whose keys are
+// single characters (size as for ask): as typed, but x in lower case; 0 for
+// an empty reply, and with alone for one of more than one character; kExit
+// when no reply can be read.
+int key(CMenuCallbacks* menu, const char* prompt, unsigned short size = 5, bool alone = false);
 
 // A numbered page: its text (the heading and the entries, as they are to
 // stand), then the choice read at prompt.
 int page(CMenuCallbacks* menu, const std::string& text, const char* prompt,
-         const char* letters = "", unsigned short size = 5);
+         const char* letters = "", unsigned short size = 5, int empty = 0);
 
 }  // namespace console
 

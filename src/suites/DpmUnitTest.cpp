@@ -28,22 +28,10 @@ eTEHalChanID chan(int n) {
 
 using console::say;
 
-// One character; 'x' when the console gives none.
-char askChar(CMenuCallbacks* menu, const char* prompt) {
-    if (menu == nullptr)
-        return 'x';
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    char reply[4] = {0};
-    if (!menu->getString(text, reply, 2))
-        return 'x';
-    return reply[0];
-}
-
 // The engineer's answer after a step: false ends the run.
 bool goOn(CMenuCallbacks* menu) {
-    const char c = askChar(menu, "Enter 'y' | 'n'. 'x' to escape>");
-    return !(c == 'n' || c == 'N' || c == 'x' || c == 'X');
+    const int c = console::choice(menu, "Enter 'y' | 'n'. 'x' to escape>", "n", 2);
+    return !(c == 'n' || c == console::kExit);
 }
 
 CAgent* agent() {
@@ -232,12 +220,12 @@ bool CDpmUnitTest::unitTestDpms(SuiteIDType suite, CMenuCallbacks* menu) {
         say(menu, " [1] Unit Test Keyer DPM     ");
         say(menu, " [2] Unit Test Bkgd DPM      ");
         say(menu, " [x]   Exit\n");
-        const char c = askChar(menu, "Select");
-        if (c == 'x' || c == 'X')
+        const int c = console::choice(menu, "Select", "", 2);
+        if (c == console::kExit)
             return true;
-        if (c == '1')
+        if (c == 1)
             unitTestKeyerDpms(suite, menu);
-        else if (c == '2')
+        else if (c == 2)
             unitTestBkgdDpms(suite, menu);
     }
 }

@@ -10,6 +10,7 @@
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "panellink/IssueMgrTask.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -582,11 +583,10 @@ bool CFrFeatureSuiteState::featureTests(CMenuCallbacks* menu) {
         for (const Entry& e : entries)
             menu->writeString(e.entry);
         menu->writeString(" [x] \tExit \n\n");
-        char prompt[] = "Select Test";
-        char reply[8] = {0};
-        if (!menu->getString(prompt, reply, sizeof reply - 1))
+        const int typed = console::key(menu, "Select Test", 7);
+        if (typed == console::kExit)
             return true;
-        char key = reply[0] == 'a' ? 'A' : reply[0];
+        const char key = typed == 'a' ? 'A' : static_cast<char>(typed);
         const Entry* chosen = nullptr;
         for (const Entry& e : entries)
             if (e.key == key)

@@ -69,17 +69,6 @@ bool withValue(const C& container, short cpid, F&& fn) {
 
 using console::say;
 
-std::string ask(CMenuCallbacks* menu, const char* prompt) {
-    if (!menu)
-        return std::string("x");
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    char reply[16] = {0};
-    if (!menu->getString(text, reply, sizeof reply - 1))
-        return std::string("x");
-    return std::string(reply);
-}
-
 }  // namespace
 
 // ==== CVersionInformation
@@ -1064,10 +1053,10 @@ bool CFrFeatureSysState::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
         say(menu, "[6] Show Phys Rsrc Output\n");
         say(menu, "[7] Show Phys Rsrc ModIO\n");
         say(menu, "[x]   Exit\n");
-        std::string reply = ask(menu, "Select");
-        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+        // An empty reply leaves the page too.
+        const int choice = console::choice(menu, "Select", "", 15, console::kExit);
+        if (choice == console::kExit)
             return true;
-        int choice = std::atoi(reply.c_str());
         if (choice == 1) {
             shown = shown == 0 ? 1 : 0;
         } else if (choice == 2) {

@@ -8,6 +8,7 @@
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
 #include "ids/PIDType.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionManager.h"
@@ -170,15 +171,6 @@ eIOCReturnType CMEAcquisitionMap::processMsg(CFrameMsg& msg) {
 
 namespace {
 
-std::string ask(CMenuCallbacks* menu, const char* prompt) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    char reply[8] = {0};
-    if (!menu->getString(text, reply, sizeof reply))
-        return "X";
-    return reply;
-}
-
 // The logical M/Es the slot menu offers, by key.
 const eLogicalMEId kTestMEs[] = {kLogicalMEPGM, kLogicalME1, kLogicalME2,
                                  kLogicalME3,   kLogicalME4, kLogicalMEeDPM};
@@ -189,7 +181,7 @@ void CMEAcquisitionMap::testSlot(CMenuCallbacks* menu, ePhysicalMEId slot, Suite
     menu->writeString(
         " Select an Logical ME:\n [0] PGM Acquire      [1] ME1 Acquire      [2] ME2 Acquire\n"
         " [3] ME3 Acquire      [4] ME4 Acquire      [5] EDPM Acquire\n [ R] Release Current\n");
-    const std::string reply = ask(menu, "Select");
+    const std::string reply = console::reply(menu, "Select", 8, "X");
     const int key = reply.empty() ? -1 : reply[0] - '0';
     CAcquisitionManager* mgr = CAcquisitionManager::getInstance();
     // An acquisition reaches every part of the M/E: like the panels' ones it
@@ -242,7 +234,7 @@ bool CMEAcquisitionMap::featureTests(CMenuCallbacks* menu) {
         }
         text += " [A] Toggle Suite: [B] Show Acquisitions  [C] Show Acquired ME List\n [X] Exit\n";
         menu->writeString(text.c_str());
-        const std::string reply = ask(menu, "Select");
+        const std::string reply = console::reply(menu, "Select", 8, "X");
         const char key = reply.empty() ? ' ' : reply[0];
         if (key >= '1' && key <= '9') {
             testSlot(menu, static_cast<ePhysicalMEId>(key - '1'), suite);
@@ -253,7 +245,7 @@ bool CMEAcquisitionMap::featureTests(CMenuCallbacks* menu) {
         } else if (key == 'C' || key == 'c') {
             if (CSuiteResourcesIF* mgr = CServiceRegistry::instance().find<CSuiteResourcesIF>())
                 mgr->showAcquiredMEList(suite);
-            ask(menu, "\n<Press Any Key to Cont.");
+            console::reply(menu, "\n<Press Any Key to Cont.", 8, "X");
         } else if (key == 'X' || key == 'x') {
             return true;
         }

@@ -26,16 +26,6 @@ eTEHalChanID chan(int i) {
 
 using console::say;
 
-std::string ask(CMenuCallbacks* menu) {
-    if (!menu)
-        return "x";
-    char prompt[] = "Select";
-    char reply[16] = {0};
-    if (!menu->getString(prompt, reply, sizeof reply - 1))
-        return "x";
-    return reply;
-}
-
 const char* const kStateNames[] = {"kTEAcquired", "kTEReleased", "kTENotInstalled"};
 const char* const kTraceNames[] = {"kTEAllocNone",
                                    "kTEAllocRequestedNoChange",
@@ -577,10 +567,10 @@ bool CFloatingTEAllocator::featureTests(CMenuCallbacks* menu) {
             say(menu, line);
         }
         say(menu, "[x] Exit\n");
-        const std::string reply = ask(menu);
-        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+        // An empty reply leaves the page too.
+        const int choice = console::choice(menu, "Select", "", 15, console::kExit);
+        if (choice == console::kExit)
             return true;
-        const int choice = std::atoi(reply.c_str());
         if (choice == 1 || choice == 2) {
             runDpmUnitTest(choice == 1 ? kSuite1 : kSuite2, menu);
         } else if (choice == 3) {

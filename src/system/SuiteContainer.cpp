@@ -47,14 +47,7 @@ using console::say;
 
 // The reply to a prompt; false when the menu's input has gone.
 bool ask(CMenuCallbacks* menu, const char* prompt, std::string& reply) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    char buffer[16] = {0};
-    if (!menu->getString(text, buffer, sizeof buffer - 1))
-        return false;
-    buffer[sizeof buffer - 1] = '\0';
-    reply = buffer;
-    return true;
+    return console::ask(menu, prompt, reply, 15);
 }
 
 bool isExit(const std::string& reply) {

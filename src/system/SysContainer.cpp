@@ -24,6 +24,7 @@
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "imagestore/ImageStoreServices.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionManager.h"
 #include "suites/BkgdGenAcquisitionMap.h"
@@ -187,13 +188,7 @@ void CSysContainer::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
         {10, "] Show Reg Lids       "}, {11, "] Show Reg MailBoxes  "},
         {12, "] Show DPM List       "},
     };
-    auto askNumber = [menu](const char* prompt) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%s", prompt);
-        char reply[16] = {0};
-        menu->getString(text, reply, 12);
-        return std::strtol(reply, nullptr, 10);
-    };
+    auto askNumber = [menu](const char* prompt) { return console::number(menu, prompt); };
     for (;;) {
         std::string text = "\n" + getContainerName() + ":\n";
         int n = 0;
@@ -207,13 +202,10 @@ void CSysContainer::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
         }
         text += " [x] Exit (120)\n";
         menu->writeString(text.c_str());
-        char prompt[] = "Select";
-        char reply[8] = {0};
-        if (!menu->getString(prompt, reply, 4))
+        const int selection = console::choice(menu, "Select", "", 4);
+        if (selection == console::kExit)
             return;
-        if (reply[0] == 'x' || reply[0] == 'X')
-            return;
-        switch (std::atoi(reply)) {
+        switch (selection) {
             case 1:
                 menu->writeString("\nSysConfig ");
                 if (mpSystemConfig)

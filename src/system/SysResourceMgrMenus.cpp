@@ -38,12 +38,7 @@ using console::say;
 
 // A number typed at a prompt; 0 when none is given.
 long askNumber(CMenuCallbacks* menu, const char* prompt) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    char reply[16] = {0};
-    if (!menu->getString(text, reply, 12))
-        return 0;
-    return std::strtol(reply, nullptr, 10);
+    return console::number(menu, prompt);
 }
 
 SuiteIDType menuSuite(SuiteIDType suite) {

@@ -831,11 +831,8 @@ bool CEthernetTallyMgr::featureTests(CMenuCallbacks* menu) {
                           trueFalse(CEthernetTallyConnection::getStreamPacketsToFile()) + "\n");
         menuSay(menu, "\n");
         menuSay(menu, " [x]   Exit\n");
-        char prompt[] = "Select";
-        char answer[16] = {};
-        if (!menu->getString(prompt, answer, sizeof answer))
-            return true;
-        switch (answer[1] == '\0' ? answer[0] : '\0') {
+        // Any other reply, or none, leaves the page.
+        switch (console::key(menu, "Select", 16, true)) {
             case '2':
                 setMenuTest(!getMenuTest());
                 break;

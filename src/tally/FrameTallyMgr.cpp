@@ -434,12 +434,8 @@ void tallyMEInfoMenu(CMenuCallbacks* menu, const CFrameTallyMgr& tally) {
     for (;;) {
         tallyMenuSay(menu, " [1-5] Tally ME slot 1-5, A for All \n");
         tallyMenuSay(menu, " [6] Show All ME slots\n");
-        char prompt[] = " Select Tally ME slot";
-        char answer[16] = {};
-        if (!menu->getString(prompt, answer, sizeof answer))
-            return;
-        const char choice = answer[1] == '\0' ? answer[0] : '\0';
-        if (choice == 'x' || choice == 'X')
+        const int choice = console::key(menu, " Select Tally ME slot", 16, true);
+        if (choice == console::kExit)
             return;
         if (choice >= '1' && choice <= '5') {
             show(choice - '1');
@@ -472,11 +468,8 @@ bool CFrameTallyMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
         if (mpEthernet)
             tallyMenuSay(menu, " [7] Test E-net Tally     \n");
         tallyMenuSay(menu, " [x] Exit\n");
-        char prompt[] = " Select Tally Mgr Test";
-        char answer[16] = {};
-        if (!menu->getString(prompt, answer, sizeof answer))
-            return true;
-        const char choice = answer[1] == '\0' ? answer[0] : '\0';
+        // Any other reply, or none, leaves the page.
+        const int choice = console::key(menu, " Select Tally Mgr Test", 16, true);
         if (choice == '1') {
             tallyMenuSay(menu, "On Air Tally Calc contributors:");
             tallyMenuSay(menu, calcListText(getCalc(kOnAirCalc[s])));

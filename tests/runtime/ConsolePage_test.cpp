@@ -61,4 +61,41 @@ TEST(ConsolePage, AskGivesTheReplyUpToItsSize) {
     EXPECT_EQ(reply, "ab");
 }
 
+TEST(ConsolePage, AnEmptyReplyAnswersWhatThePageGivesIt) {
+    // Pages that leave on an empty reply pass kExit; an x still leaves, a
+    // number is still its number.
+    ScriptedReplies menu({"", "", "4", "X"});
+    EXPECT_EQ(console::choice(&menu, "Select"), 0);
+    EXPECT_EQ(console::choice(&menu, "Select", "", 15, console::kExit), console::kExit);
+    EXPECT_EQ(console::choice(&menu, "Select", "", 15, console::kExit), 4);
+    EXPECT_EQ(console::page(&menu, "", "Select", "", 15, console::kExit), console::kExit);
+}
+
+TEST(ConsolePage, KeyAnswersTheFirstCharacterAsTyped) {
+    const struct {
+        const char* reply;
+        int answer;
+    } cases[] = {
+        {"1", '1'}, {"10", '1'}, {"a", 'a'}, {"A", 'A'}, {"x", 'x'}, {"X", 'x'}, {"", 0},
+    };
+    for (const auto& c : cases) {
+        ScriptedReplies menu({c.reply});
+        EXPECT_EQ(console::key(&menu, "Select"), c.answer) << "'" << c.reply << "'";
+    }
+    ScriptedReplies ended({});
+    EXPECT_EQ(console::key(&ended, "Select"), console::kExit);
+    EXPECT_EQ(console::key(nullptr, "Select"), console::kExit);
+}
+
+TEST(ConsolePage, ReplyAndKeyPressAnswerTheirDefaultWithoutAConsole) {
+    ScriptedReplies menu({"abcdefgh", "q"});
+    EXPECT_EQ(console::reply(&menu, "Name", 5), "abcd");
+    EXPECT_EQ(console::keyPress(&menu, "Continue?"), 'q');
+    EXPECT_EQ(console::reply(&menu, "Name"), "x");
+    EXPECT_EQ(console::reply(&menu, "Name", 16, "X"), "X");
+    EXPECT_EQ(console::reply(nullptr, "Name", 16, ""), "");
+    EXPECT_EQ(console::keyPress(&menu, "Continue?"), 0);
+    EXPECT_EQ(console::keyPress(nullptr, "Continue?"), 0);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/ListItemsA.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -544,11 +545,7 @@ bool CBusLinkingConfiguration::featureTests(CMenuCallbacks* menu) {
         return false;
     for (;;) {
         menu->writeString("\n [1] Timing (disabled!)\n [2] Show Bus Links\n [x] Exit\n");
-        char prompt[] = "Select Test";
-        char reply[8] = {0};
-        if (!menu->getString(prompt, reply, 5))
-            return true;
-        switch (reply[0]) {
+        switch (console::key(menu, "Select Test")) {
             case '1':
                 menu->writeString(
                     " Make sure that you are running a build with\nBUS_LINK_DEBUG_MODE turned on.\n");
@@ -556,8 +553,7 @@ bool CBusLinkingConfiguration::featureTests(CMenuCallbacks* menu) {
             case '2':
                 menu->writeString(showBusLinks().c_str());
                 break;
-            case 'x':
-            case 'X':
+            case console::kExit:
                 return true;
             default:
                 menu->writeString("This option is not yet supported.\n");

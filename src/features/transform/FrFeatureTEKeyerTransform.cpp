@@ -14,6 +14,7 @@
 #include "emem/EMemSublevel.h"
 #include "emem/EMemSublevelKfs.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -862,9 +863,7 @@ bool CFrFeatureTEKeyerTransform::featureTests(CMenuCallbacks* menu) {
         menu->writeString("\n");
         menu->writeString(" [x]   Exit\n");
         // A console that is gone ends the menu as "x" does.
-        char reply[8] = {};
-        if (!menu->getString(const_cast<char*>("Select"), reply, sizeof reply) ||
-            reply[0] == 'x' || reply[0] == 'X')
+        if (console::key(menu, "Select", 8) == console::kExit)
             return true;
     }
 }

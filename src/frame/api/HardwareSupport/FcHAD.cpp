@@ -11,6 +11,7 @@
 #include "ids/PhysicalMEId.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -19,11 +20,10 @@ enum eAnswer { kAnswered, kExit };
 
 // Asks once; a failed prompt ends the dialog like x.
 eAnswer ask(CMenuCallbacks& io, const char* prompt, std::string& answer) {
-    char buffer[CFcHAD::kFileNameBuffer] = {};
-    if (!io.getString(const_cast<char*>(prompt), buffer, sizeof buffer))
+    if (!console::ask(&io, prompt, answer, CFcHAD::kFileNameBuffer))
         return kExit;
-    buffer[sizeof buffer - 1] = '\0';
-    answer = buffer;
+    if (answer.size() >= CFcHAD::kFileNameBuffer)
+        answer.resize(CFcHAD::kFileNameBuffer - 1);
     if (!answer.empty() && (answer[0] == 'x' || answer[0] == 'X'))
         return kExit;
     return kAnswered;

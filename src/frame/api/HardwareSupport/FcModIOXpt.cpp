@@ -1,5 +1,6 @@
 #include "frame/api/HardwareSupport/FcModIOXpt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -16,13 +18,13 @@ constexpr int kLastPort = CFiModIOXpt::kPorts - 1;
 // A number from the console; -1 for text that is not a number, -2 when the
 // prompt was not answered.
 long askNumber(CMenuCallbacks& io, const char* prompt) {
-    char buffer[16] = {};
-    if (!io.getString(const_cast<char*>(prompt), buffer, sizeof buffer))
+    std::string answer;
+    if (!console::ask(&io, prompt, answer, 16))
         return -2;
-    buffer[sizeof buffer - 1] = '\0';
+    answer.resize(std::min<std::size_t>(answer.size(), 15));
     char* end = nullptr;
-    const long v = std::strtol(buffer, &end, 10);
-    return end != buffer && *end == '\0' && v >= 0 ? v : -1;
+    const long v = std::strtol(answer.c_str(), &end, 10);
+    return end != answer.c_str() && *end == '\0' && v >= 0 ? v : -1;
 }
 
 // The menu's actions 2 to 6 as routings.

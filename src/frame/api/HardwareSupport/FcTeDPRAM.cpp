@@ -312,24 +312,22 @@ void selectAndWait(int selection) {
 
 void CFcTeSharc::setPacketTrace(CMenuCallbacks& io, const std::vector<std::string>& words) {
     if (words.size() < 2) {
-        char answer[80] = {};
+        std::string answer;
         for (;;) {
-            answer[0] = '\0';
-            if (!io.getString(const_cast<char*>("Set gTEPacketTrace to (dec): "), answer,
-                              sizeof answer))
+            if (!console::ask(&io, "Set gTEPacketTrace to (dec): ", answer, 80))
                 return;
             if (answer[0] != '?')
                 break;
             io.writeString(CTEPacketizer::packTraceHelpStrGet());
         }
-        const int selection = std::atoi(answer);
+        const int selection = std::atoi(answer.c_str());
         for (;;) {
             selectAndWait(selection);
-            char key[4] = {};
-            if (!io.getChar(const_cast<char*>("[S] Same  [X] Exit"), key, sizeof key) || !key[0])
+            const char key = console::keyPress(&io, "[S] Same  [X] Exit", 4);
+            if (!key)
                 break;
             io.writeString("\n");
-            if (key[0] != 'S' && key[0] != 's')
+            if (key != 'S' && key != 's')
                 break;
         }
         return;
@@ -371,10 +369,9 @@ void CFcTeSharc::setPacketTrace(CMenuCallbacks& io, const std::vector<std::strin
 void CFcTeSharc::measureTiming(CMenuCallbacks& io, const std::vector<std::string>& words) {
     unsigned long value = 0;
     if (words.size() < 2) {
-        char answer[80] = {};
-        if (!io.getString(
-                const_cast<char*>("Set gSharcTimingMeasurementSelector to (0 => off, dec): "),
-                answer, sizeof answer) ||
+        std::string answer;
+        if (!console::ask(&io, "Set gSharcTimingMeasurementSelector to (0 => off, dec): ", answer,
+                          80) ||
             !decimal(answer, value))
             return;
     } else if (!decimal(words[1], value)) {

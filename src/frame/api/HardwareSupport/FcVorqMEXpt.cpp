@@ -1,13 +1,16 @@
 #include "frame/api/HardwareSupport/FcVorqMEXpt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/FiVorqMEXpt.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
+#include "runtime/ConsolePage.h"
 
 namespace {
 
@@ -16,14 +19,14 @@ constexpr unsigned long kChipPorts = CFiVorqMEXpt::kOutputs;
 // A chip port number from the console; false for text that is not a number
 // below kChipPorts or a failed prompt.
 bool askPort(CMenuCallbacks& io, const char* prompt, unsigned long* port, bool* answered) {
-    char buffer[16] = {};
-    *answered = io.getString(const_cast<char*>(prompt), buffer, sizeof buffer);
+    std::string answer;
+    *answered = console::ask(&io, prompt, answer, 16);
     if (!*answered)
         return false;
-    buffer[sizeof buffer - 1] = '\0';
+    answer.resize(std::min<std::size_t>(answer.size(), 15));
     char* end = nullptr;
-    *port = std::strtoul(buffer, &end, 10);
-    return end != buffer && *end == '\0' && *port < kChipPorts;
+    *port = std::strtoul(answer.c_str(), &end, 10);
+    return end != answer.c_str() && *end == '\0' && *port < kChipPorts;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -131,15 +132,13 @@ bool CFcVorqMixer::showStack(CMenuCallbacks& io, const unsigned short* base) {
         output = upperFirst(words[1].c_str());
         stack = upperFirst(words[2].c_str());
     } else {
-        char answer[80] = {};
-        if (!io.getString(const_cast<char*>("Enter output (A, B, C, D, *) "), answer,
-                          sizeof answer))
+        std::string answer;
+        if (!console::ask(&io, "Enter output (A, B, C, D, *) ", answer, 80))
             return true;
-        output = upperFirst(answer);
-        char answer2[80] = {};
-        if (!io.getString(const_cast<char*>("Enter stack (T, C, N, *) "), answer2, sizeof answer2))
+        output = upperFirst(answer.c_str());
+        if (!console::ask(&io, "Enter stack (T, C, N, *) ", answer, 80))
             return true;
-        stack = upperFirst(answer2);
+        stack = upperFirst(answer.c_str());
     }
     if (output != '*' && (output < 'A' || output > 'D'))
         output = 'A';

@@ -1,5 +1,6 @@
 #include "frame/api/vorquillaBoards/BoardMemoryTools.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -56,19 +58,18 @@ bool parseOffset(CMenuCallbacks& io, const MemoryWindow& w, const std::string& t
 }
 
 bool askString(CMenuCallbacks& io, const char* prompt, std::string& answer) {
-    char buffer[80] = {};
-    if (!io.getString(const_cast<char*>(prompt), buffer, sizeof buffer))
+    if (!console::ask(&io, prompt, answer, 80))
         return false;
-    buffer[sizeof buffer - 1] = '\0';
-    answer = buffer;
+    answer.resize(std::min<std::size_t>(answer.size(), 79));
     return true;
 }
 
 bool askKey(CMenuCallbacks& io, const char* prompt, char* key) {
-    char buffer[8] = {};
-    if (!io.getChar(const_cast<char*>(prompt), buffer, sizeof buffer))
+    std::string keys;
+    if (!console::askKey(&io, prompt, keys, 8))
         return false;
-    *key = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[0])));
+    *key =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(keys.empty() ? '\0' : keys[0])));
     return true;
 }
 

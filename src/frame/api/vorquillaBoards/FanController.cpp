@@ -8,6 +8,7 @@
 
 #include "core/MonitorRegistry.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -334,11 +335,14 @@ bool CFanController::overrideCB(CMenuCallbacks& io, void*) {
     if (words.size() > 1) {
         std::snprintf(answer, sizeof answer, "%s", words[1].c_str());
     } else {
-        char prompt[] =
-            "Enter speed override (0:stop,1:min,2:slow,3:med,4:high,5:max,a:automatic or "
-            "0x0000-0xFFFF)";
-        if (!io.getString(prompt, answer, sizeof answer - 1))
+        std::string reply;
+        if (!console::ask(
+                &io,
+                "Enter speed override (0:stop,1:min,2:slow,3:med,4:high,5:max,a:automatic "
+                "or 0x0000-0xFFFF)",
+                reply, sizeof answer - 1))
             return true;
+        std::snprintf(answer, sizeof answer, "%s", reply.c_str());
     }
     manualSpeedOverride(answer);
     return true;

@@ -20,11 +20,11 @@ namespace {
 
 // The answer to a prompt; false when the console gave none.
 bool ask(CMenuCallbacks& io, const char* prompt, char* answer, unsigned short size) {
-    std::string text = prompt;
     answer[0] = 0;
-    if (!io.getString(text.data(), answer, size))
+    std::string text;
+    if (!console::ask(&io, prompt, text, size))
         return false;
-    answer[size - 1] = 0;
+    std::snprintf(answer, size, "%s", text.c_str());
     // Trailing line ends and blanks are not part of the answer.
     size_t n = std::strlen(answer);
     while (n > 0 && std::isspace(static_cast<unsigned char>(answer[n - 1])))

@@ -1,10 +1,13 @@
 #include "frame/api/vorquillaBoards/ImageStoreIPConfigMenu.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/MonitorRegistry.h"
 #include "frame/api/vorquillaBoards/IPConfig.h"
 #include "frame/api/vorquillaBoards/ImageStoreBoard.h"
+#include "runtime/ConsolePage.h"
 
 namespace {
 
@@ -84,13 +87,12 @@ bool CImageStoreIPConfigMenu::setMAC2(CMenuCallbacks& io) {
 }
 
 bool CImageStoreIPConfigMenu::initEEProm(CMenuCallbacks& io) {
-    char prompt[] = "Enter \"clear RW\" to confirm init of Read/Write EEProm ";
-    char answer[17] = {};
-    const bool read = io.getString(prompt, answer, sizeof answer);
-    answer[sizeof answer - 1] = 0;
+    std::string answer;
+    const bool read =
+        console::ask(&io, "Enter \"clear RW\" to confirm init of Read/Write EEProm ", answer, 17);
     // The line end is not part of the answer; anything else is.
-    answer[std::strcspn(answer, "\r\n")] = 0;
-    if (read && std::strcmp(answer, "clear RW") == 0) {
+    answer = answer.substr(0, std::min(answer.find_first_of("\r\n"), std::size_t{16}));
+    if (read && answer == "clear RW") {
         mDefaultsRequested = true;
         io.writeString("EEPROM default values set\n\n");
     } else {

@@ -1,10 +1,13 @@
 #include "frame/api/vorquillaBoards/TempSensor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "core/MonitorRegistry.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -279,11 +282,11 @@ bool CVorqTempSensor::displayAllSensors(CMenuCallbacks& io, void*) {
 
 bool CVorqTempSensor::changeThresholds(CMenuCallbacks& io, void*) {
     static const char* const kNames[] = {"Cold2Norm", "Norm2Warm", "Warm2Hot", "Hot2TooHot"};
-    char answer[11] = {};
-    if (!io.getString(const_cast<char*>("Enter sensor ID number"), answer, sizeof answer))
+    std::string answer;
+    if (!console::ask(&io, "Enter sensor ID number", answer, 11))
         return true;
-    answer[sizeof answer - 1] = '\0';
-    const long id = std::strtol(answer, nullptr, 10);
+    answer.resize(std::min<std::size_t>(answer.size(), 10));
+    const long id = std::strtol(answer.c_str(), nullptr, 10);
     char line[96];
     if (!validId(id)) {
         std::snprintf(line, sizeof line, "Sensor ID exceeds maximum allowed value of %u\n",
@@ -296,8 +299,8 @@ bool CVorqTempSensor::changeThresholds(CMenuCallbacks& io, void*) {
     addTempSensorTitle2String(text);
     addTempSensorData2String(sid, text, 0.0f, "Current");
     io.writeString(text.c_str());
-    if (!io.getString(const_cast<char*>("\nModify this sensor? (y/n)"), answer, sizeof answer) ||
-        (answer[0] != 'y' && answer[0] != 'Y'))
+    const int modify = console::key(&io, "\nModify this sensor? (y/n)", 11);
+    if (modify != 'y' && modify != 'Y')
         return true;
     float th[4];
     {
@@ -308,12 +311,11 @@ bool CVorqTempSensor::changeThresholds(CMenuCallbacks& io, void*) {
     for (int i = 0; i < 4; ++i) {
         std::snprintf(line, sizeof line,
                       "Enter new threshold value (nn.n) for %s (or Enter to skip)", kNames[i]);
-        answer[0] = '\0';
-        if (!io.getString(line, answer, sizeof answer))
+        if (!console::ask(&io, line, answer, 11))
             return true;
-        answer[sizeof answer - 1] = '\0';
-        if (answer[0] != '\0')
-            th[i] = std::strtof(answer, nullptr);
+        answer.resize(std::min<std::size_t>(answer.size(), 10));
+        if (!answer.empty())
+            th[i] = std::strtof(answer.c_str(), nullptr);
     }
     const char* reason = nullptr;
     if (!setThresholds(id, th, &reason)) {

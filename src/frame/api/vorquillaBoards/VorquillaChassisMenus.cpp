@@ -33,17 +33,6 @@ namespace {
 
 using console::say;
 
-// One answer; false when the console gives none.
-bool ask(CMenuCallbacks& io, const char* prompt, char* answer, unsigned short size) {
-    answer[0] = '\0';
-    return io.getString(const_cast<char*>(prompt), answer, size);
-}
-
-bool askKey(CMenuCallbacks& io, const char* prompt, char* answer, unsigned short size) {
-    answer[0] = '\0';
-    return io.getChar(const_cast<char*>(prompt), answer, size);
-}
-
 const char* onOff(bool on) {
     return on ? "ON " : "OFF";
 }
@@ -94,8 +83,7 @@ bool noAction(CMenuCallbacks&, void*) {
 
 // "2" is suite 2, "0" cancels, anything else is suite 1.
 bool runFeatureTests(CMenuCallbacks& io, void*) {
-    char answer[8];
-    ask(io, "Which Suite? (1, 2) ", answer, sizeof answer - 1);
+    const std::string answer = console::reply(&io, "Which Suite? (1, 2) ", 7, "");
     if (answer[0] == '0')
         return false;
     const SuiteIDType suite = answer[0] == '2' ? kSuite2 : kSuite1;
@@ -266,16 +254,16 @@ bool CVorquillaChassis::messageControl(CMenuCallbacks& io, void*) {
         {'A', " a - %s - E-MEM Messages\n", &gEMemMessages},
         {'T', " t - %s - Test Messages\n", &gTestMessages},
     };
-    char answer[CMenuTree::kInputSize];
+    std::string answer;
     for (;;) {
         say(io, "\nCurrent CPL Information to display:\n");
         for (const Switch& s : kSwitches)
             menuPrintf(io, s.line, onOff(*s.flag));
         say(io, "Enter character to toggle reporting or x to Exit\n");
         do {
-            if (!ask(io, "Msg Control", answer, sizeof answer))
+            if (!console::ask(&io, "Msg Control", answer, CMenuTree::kInputSize))
                 return true;
-        } while (answer[0] == '\0');
+        } while (answer.empty());
         const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
         if (key == 'X')
             return true;
@@ -297,19 +285,16 @@ bool CVorquillaChassis::routerDebugLevels(CMenuCallbacks& io, void*) {
     static const char* const kLines[] = {" 1 - %s - Message Trace\n",
                                          " 2 - %s - Verbose Socket Error Messages\n",
                                          " 3 - %s - Router Connect State Trace\n"};
-    char answer[CMenuTree::kInputSize];
     for (;;) {
         const unsigned flags = router->getDebug();
         say(io, "\nCurrent Router settings:\n");
         for (unsigned bit = 0; bit < 3; ++bit)
             menuPrintf(io, kLines[bit], onOff(flags & (1u << bit)));
         say(io, "Enter character to toggle setting or x to Exit\n");
-        if (!ask(io, "Router Ctrl", answer, sizeof answer))
-            return true;
-        if (answer[0] == '\0')
+        const int key = console::key(&io, "Router Ctrl", CMenuTree::kInputSize);
+        if (key == 0)
             continue;
-        const char key = answer[0];
-        if (key == 'x' || key == 'X')
+        if (key == console::kExit)
             return true;
         if (key >= '1' && key <= '3')
             router->setDebug(flags ^ (1u << (key - '1')));
@@ -410,16 +395,17 @@ bool chooseSort(CMenuCallbacks& io) {
 bool CVorquillaChassis::timeThreads(CMenuCallbacks& io, void*) {
     if (!chooseSort(io))
         return true;
-    char answer[CMenuTree::kInputSize];
-    ask(io, "Press Enter to start timing...", answer, sizeof answer);
+    console::reply(&io, "Press Enter to start timing...", CMenuTree::kInputSize);
     const int64_t start = plat::queryPerformanceCounter();
-    ask(io, "Hit enter to STOP timing...", answer, sizeof answer);
+    console::reply(&io, "Hit enter to STOP timing...", CMenuTree::kInputSize);
     const int64_t stop = plat::queryPerformanceCounter();
     if (start <= 0 || stop <= 0) {
         say(io, "ERROR: cannot get high-res count.");
         return false;
     }
-    ask(io, "Timing captured.  Enter file name to save or none to print: ", answer, sizeof answer);
+    const std::string answer = console::reply(
+        &io, "Timing captured.  Enter file name to save or none to print: ", CMenuTree::kInputSize,
+        "");
     // The file is named as given, through the frame's path mapping; the
     // process's working directory is never changed, since relative paths
     // elsewhere (test patterns) depend on it.
@@ -429,7 +415,7 @@ bool CVorquillaChassis::timeThreads(CMenuCallbacks& io, void*) {
         if (plat::mapPath(answer, &host))
             file = std::fopen(host.c_str(), "wb");
         if (!file)
-            menuPrintf(io, "Error in opening target file %s, printing\n", answer);
+            menuPrintf(io, "Error in opening target file %s, printing\n", answer.c_str());
     }
 
     std::vector<ThreadTime> threads(std::begin(kSampleThreads), std::end(kSampleThreads));
@@ -485,8 +471,8 @@ bool CVorquillaChassis::timeThreads(CMenuCallbacks& io, void*) {
         }
         say(io, text.c_str());
         if (++shown % 23 == 0) {
-            askKey(io, "[X] exit", answer, sizeof answer);
-            if (answer[0] == 'x' || answer[0] == 'X')
+            const char key = console::keyPress(&io, "[X] exit", CMenuTree::kInputSize);
+            if (key == 'x' || key == 'X')
                 break;
         }
     }
@@ -505,9 +491,7 @@ namespace {
 
 // Reads the filter (up to 32 characters), upper-cased.
 std::string askFilter(CMenuCallbacks& io) {
-    char answer[CMenuTree::kInputSize];
-    ask(io, "Enter image filter string: ", answer, 33);
-    std::string filter(answer);
+    std::string filter = console::reply(&io, "Enter image filter string: ", 33, "");
     for (char& c : filter)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return filter;
@@ -538,9 +522,8 @@ void listFiltered(CMenuCallbacks& io, const std::string& filter, const char* tit
         say(io, buffer);
         printed += lines;
         if (printed > 20) {
-            char answer[CMenuTree::kInputSize];
-            askKey(io, "[X] Exit", answer, sizeof answer);
-            if (answer[0] == 'x' || answer[0] == 'X') {
+            const char key = console::keyPress(&io, "[X] Exit", CMenuTree::kInputSize);
+            if (key == 'x' || key == 'X') {
                 say(io, "\n");
                 return;
             }
@@ -599,16 +582,17 @@ bool CVorquillaChassis::switchImageDMA(CMenuCallbacks& io, void*) {
     }
     const ImageTransferPhase phase = static_cast<ImageTransferPhase>(2);
     const bool enabled = CFPGA_IOServices::imageTransferViaDMAIsEnabled(phase);
-    char answer[CMenuTree::kInputSize];
+    std::string answer;
     if (enabled) {
         say(io, "Image Transfer DMA is currently enabled.\n");
-        ask(io, "Enter \"disable\" to switch to program transfer of images: ", answer,
-            sizeof answer);
+        answer = console::reply(&io, "Enter \"disable\" to switch to program transfer of images: ",
+                                CMenuTree::kInputSize, "");
     } else {
         say(io, "Image Transfer DMA is currently disabled.\n");
-        ask(io, "Enter \"enable\" to enable DMA transfer of images: ", answer, sizeof answer);
+        answer = console::reply(
+            &io, "Enter \"enable\" to enable DMA transfer of images: ", CMenuTree::kInputSize, "");
     }
-    if (std::strcmp(answer, enabled ? "disable" : "enable") != 0) {
+    if (answer != (enabled ? "disable" : "enable")) {
         menuPrintf(io, "Image Transfer DMA enable not changed, still %sabled\n",
                    enabled ? "en" : "dis");
         return true;
@@ -624,7 +608,7 @@ bool CVorquillaChassis::switchImageDMA(CMenuCallbacks& io, void*) {
 
 bool CVorquillaChassis::transitionRampTest(CMenuCallbacks& io, void*) {
     float multiplier = 1.0f;
-    char answer[CMenuTree::kInputSize];
+    std::string answer;
     for (;;) {
         say(io, "\nTransition T1/T2 Modifications \n");
         menuPrintf(io, "Current Ramp value = %f\n", static_cast<double>(gDebugRamp));
@@ -643,12 +627,12 @@ bool CVorquillaChassis::transitionRampTest(CMenuCallbacks& io, void*) {
         say(io, " [LEFT] Back .01\t[RIGHT] Forward .01\n");
         say(io, " [UP]   Forward .10\t[DWN]   Back .10\n");
         say(io, " [x] Exit\n");
-        if (!askKey(io, "Select Test", answer, sizeof answer))
+        if (!console::askKey(&io, "Select Test", answer, CMenuTree::kInputSize))
             return true;
         const unsigned char key = static_cast<unsigned char>(answer[0]);
         if (key == 0xE0) {
             // Arrow keys: the extended-key prefix and a second code.
-            switch (answer[1]) {
+            switch (answer.size() > 1 ? answer[1] : '\0') {
                 case 'H':
                     gDebugRamp += 0.1f * multiplier;
                     break;

@@ -15,8 +15,6 @@
 #include "core/ServiceRegistry.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
-#include "system/MainFrame.h"
-#include "system/SysResourceMgr.h"
 #include "fileops/FileOpsJob.h"
 #include "fileops/FileOpsManager.h"
 #include "frame/api/vorquillaBoards/ExarUart.h"
@@ -38,12 +36,15 @@
 #include "panellink/SerialComm.h"
 #include "platform/ConsoleTitle.h"
 #include "platform/Time.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ConsoleToLogThread.h"
 #include "runtime/ReportLine.h"
-#include "runtime/menutree.h"
 #include "runtime/SecFrames.h"
+#include "runtime/menutree.h"
 #include "suites/FrFeaturePreviewBus.h"
 #include "suites/FrFeatureSysState.h"
+#include "system/MainFrame.h"
+#include "system/SysResourceMgr.h"
 
 namespace {
 
@@ -506,17 +507,17 @@ bool CVorquillaFrame::gpiInputsCB(CMenuCallbacks& io, void*) {
         io.writeString("ERROR: no HAL for the GPI inputs\n");
         return true;
     }
-    char prompt[] = "Closed GPI inputs (hex word)";
     // The menu's whole line: a reply that fills it may have been cut short.
-    char reply[CMenuTree::kInputSize + 1] = {0};
-    if (!io.getString(prompt, reply, sizeof reply - 1))
+    std::string reply;
+    if (!console::ask(&io, "Closed GPI inputs (hex word)", reply, CMenuTree::kInputSize))
         return true;
     char* end = nullptr;
     errno = 0;
-    const unsigned long long closed = std::strtoull(reply, &end, 16);
+    const unsigned long long closed = std::strtoull(reply.c_str(), &end, 16);
     // The frame has 32 inputs; a higher bit would close nothing.
-    if (end == reply || *end != '\0' || errno == ERANGE || std::strchr(reply, '-') != nullptr ||
-        std::strlen(reply) >= sizeof reply - 2 || closed > 0xFFFFFFFFull) {
+    if (end == reply.c_str() || *end != '\0' || errno == ERANGE ||
+        reply.find('-') != std::string::npos || reply.size() >= CMenuTree::kInputSize - 1u ||
+        closed > 0xFFFFFFFFull) {
         io.writeString("ERROR: not a hexadecimal word; the GPI inputs stay as they were\n");
         return true;
     }

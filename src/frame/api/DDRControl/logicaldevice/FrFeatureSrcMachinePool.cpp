@@ -1,5 +1,6 @@
 #include "frame/api/DDRControl/logicaldevice/FrFeatureSrcMachinePool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,15 +42,8 @@ using console::say;
 // A reply of up to size characters; "x" once the console has gone, so the
 // menus end.
 std::string poolReply(CMenuCallbacks* menu, const char* prompt, unsigned short size) {
-    char question[32];
-    std::snprintf(question, sizeof question, "%s", prompt);
-    char buffer[88] = {0};
-    if (size >= sizeof buffer)
-        size = sizeof buffer - 1;
-    if (!menu->getString(question, buffer, static_cast<unsigned short>(size + 1)))
-        return "x";
-    buffer[sizeof buffer - 1] = '\0';
-    return buffer;
+    return console::reply(menu, prompt,
+                          static_cast<unsigned short>(std::min<unsigned>(size, 87) + 1));
 }
 
 // The first register of "4 10 20" is 10, the last 20; a missing one is 0.

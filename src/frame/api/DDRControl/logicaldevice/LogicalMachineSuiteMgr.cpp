@@ -20,6 +20,7 @@
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -159,12 +160,7 @@ namespace {
 // The reply to "Select", up to four characters; "x" once the console has
 // gone, so a menu loop ends.
 std::string suiteMenuReply(CMenuCallbacks* menu) {
-    char prompt[] = "Select";
-    char buffer[8] = {0};
-    if (!menu->getString(prompt, buffer, 5))
-        return "x";
-    buffer[sizeof buffer - 1] = '\0';
-    return buffer;
+    return console::reply(menu, "Select", 5);
 }
 
 }  // namespace

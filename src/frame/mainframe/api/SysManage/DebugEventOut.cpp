@@ -7,6 +7,7 @@
 
 #include "core/MonitorRegistry.h"
 #include "platform/Time.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/menutree.h"
 
@@ -50,17 +51,14 @@ constexpr uint32_t kDefaultMenuMask = bit(8) | bit(14) | bit(15) | bit(16) | bit
 constexpr eSeverityLevel kDefaultLevel = kSeverityWarning;
 
 // A reply of the page; false when the console input has ended.
-bool ask(CMenuCallbacks& io, const char* prompt, char (&reply)[8]) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    std::memset(reply, 0, sizeof reply);
-    return io.getString(text, reply, 5);
+bool ask(CMenuCallbacks& io, const char* prompt, std::string& reply) {
+    return console::ask(&io, prompt, reply, 5);
 }
 
-bool isExit(const char* reply) {
+bool isExit(const std::string& reply) {
     return reply[0] == 'x' || reply[0] == 'X';
 }
-bool isDefault(const char* reply) {
+bool isDefault(const std::string& reply) {
     return reply[0] == 'd' || reply[0] == 'D';
 }
 
@@ -306,13 +304,13 @@ bool CDebugEventOut::setDebugEventEnables(CMenuCallbacks& io) {
         std::snprintf(text, sizeof text, " [d]  - %14.14s,      ", "Set Defaults");
         io.writeString(text);
         io.writeString(" [x]  - Exit\n");
-        char reply[8];
+        std::string reply;
         if (!ask(io, "Select event number to toggle", reply) || isExit(reply))
             return true;
         if (isDefault(reply))
             setDefaultEvents();
         else
-            toggleFlag(std::atoi(reply));
+            toggleFlag(std::atoi(reply.c_str()));
     }
 }
 
@@ -344,7 +342,7 @@ bool CDebugEventOut::setSeverityLevel(CMenuCallbacks& io) {
         if (threshold % 2 != 0)
             io.writeString("    ");
         io.writeString("   [x] - Exit\n");
-        char reply[8];
+        std::string reply;
         if (!ask(io, "Select severity level to report", reply) || isExit(reply))
             return true;
         if (isDefault(reply)) {
@@ -374,7 +372,7 @@ bool CDebugEventOut::setDisplayTypes(CMenuCallbacks& io) {
         test(kDbgTest, kSeverityInfo, "This shows current display format");
         plat::sleepMs(10);
         io.writeString("\n");
-        char reply[8];
+        std::string reply;
         if (!ask(io, "Select display type to toggle", reply) || isExit(reply))
             return true;
         if (isDefault(reply)) {

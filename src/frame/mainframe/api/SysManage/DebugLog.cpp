@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ids/DeviceID.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/menutree.h"
 
@@ -190,11 +191,9 @@ bool CDebugLogIF::featureTests(CMenuCallbacks& io) {
         io.writeString("\n");
         io.writeString("\n [x] Exit");
         io.writeString("\n");
-        char prompt[] = "Select Test>";
-        char word[16] = {0};
-        if (!io.getString(prompt, word, 8))
-            return true;  // no more input
-        const std::string choice = std::string(word).substr(0, std::string(word).find(' '));
+        // "x" as well when there is no more input.
+        const std::string word = console::reply(&io, "Select Test>", 8);
+        const std::string choice = word.substr(0, word.find(' '));
         if (choice == "x" || choice == "X")
             return true;
         if (choice == "1")

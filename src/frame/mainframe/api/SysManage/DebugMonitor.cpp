@@ -8,6 +8,7 @@
 
 #include "core/Agent.h"
 #include "platform/Time.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/MainFrameThreads.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
@@ -178,11 +179,10 @@ bool CDebugMonitor::featureTests(CMenuCallbacks* menu) {
         menu->writeString(text);
         menu->writeString(" [1] Toggle Enable     [2] Set Period      [3] Time Threads\n");
         menu->writeString(" [x] Exit\n");
-        char prompt[] = "Select Test";
-        char reply[8] = {0};
-        if (!menu->getString(prompt, reply, 5) || reply[0] == 'x' || reply[0] == 'X')
+        const int selection = console::choice(menu, "Select Test");
+        if (selection == console::kExit)
             return true;
-        switch (std::atoi(reply)) {
+        switch (selection) {
             case 1:
                 toggleEnable();
                 if (!isEnabled()) {
@@ -193,10 +193,9 @@ bool CDebugMonitor::featureTests(CMenuCallbacks* menu) {
                 }
                 break;
             case 2: {
-                char valuePrompt[] = "New Value";
-                char value[16] = {0};
-                if (menu->getString(valuePrompt, value, 10) && value[0] != 'x' && value[0] != 'X') {
-                    const long ms = std::atol(value);
+                const std::string value = console::reply(menu, "New Value", 10);
+                if (value[0] != 'x' && value[0] != 'X') {
+                    const long ms = std::atol(value.c_str());
                     if (ms > 0)
                         setMonitorPeriod(ms);
                 }

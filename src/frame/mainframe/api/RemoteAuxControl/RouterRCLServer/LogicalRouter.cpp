@@ -14,6 +14,7 @@
 #include "config/SystemConfig.h"
 #include "ids/SuiteID.h"
 #include "panellink/ListItemsA.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 #include "runtime/Thread.h"
@@ -909,9 +910,8 @@ bool CLogicalRouter::featureTests(CMenuCallbacks* io) {
         io->writeString(
             "\nFeature Tests  CLogicalRouter \n [1] Show Router Source List  \n  [x]   "
             "Exit\n");
-        char prompt[] = "";
-        char answer[8] = {};
-        if (!io->getString(prompt, answer, sizeof answer))
+        std::string answer;
+        if (!console::ask(io, "", answer, 8))
             return false;
         if (answer[0] == 'x' || answer[0] == 'X')
             return true;

@@ -10,6 +10,7 @@
 #include "core/MonitorRegistry.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "frame/mainframe/api/SysManage/DebugEventOut.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -643,12 +644,8 @@ bool CRCLRemoteAuxCtrl::menuTraceEnables(CMenuCallbacks& io) {
         text += std::string("t - Trace TX - ") + (spDbOut->isFlag(kDbgRclTx) ? "on" : "off") + "\n";
         text += std::string("r - Trace RX - ") + (spDbOut->isFlag(kDbgRclRx) ? "on" : "off") + "\n";
         io.writeString(text.c_str());
-        char prompt[] = "Select 't' or 'r' to toggle, 'x' to exit";
-        char reply[8] = {};
-        if (!io.getString(prompt, reply, 5))
-            return true;
-        const int key = std::tolower(static_cast<unsigned char>(reply[0]));
-        if (key == 'x')
+        const int key = std::tolower(console::key(&io, "Select 't' or 'r' to toggle, 'x' to exit"));
+        if (key == console::kExit)
             return true;
         if (key == 't' || key == 'r')
             spDbOut->toggleFlag(key == 't' ? kDbgRclTx : kDbgRclRx);
