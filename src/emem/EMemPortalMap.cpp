@@ -237,6 +237,12 @@ CPortalRegistry* CPortalRegistry::getSwitcherRegistry(SuiteIDType suite) {
     }
 }
 
+void CPortalRegistry::swapSwitcherRegistries(std::unique_ptr<CPortalRegistry>& suite1,
+                                             std::unique_ptr<CPortalRegistry>& suite2) {
+    mpSuite1Registry.swap(suite1);
+    mpSuite2Registry.swap(suite2);
+}
+
 bool CPortalRegistry::registerPortal(CEMemMappedPortalIF* portal, SuiteIDType suite) {
     CPortalRegistry* registry = getSwitcherRegistry(suite);
     return registry && registry->add(portal);

@@ -103,6 +103,10 @@ public:
     // Suite 0's or suite 1's; null for any other suite.
     static CPortalRegistry* getSwitcherRegistry(SuiteIDType suite);
     static bool registerPortal(CEMemMappedPortalIF* portal, SuiteIDType suite);
+    // For the tests of the registries themselves: the process's trade
+    // places with the two given (null: none), and back again.
+    static void swapSwitcherRegistries(std::unique_ptr<CPortalRegistry>& suite1,
+                                       std::unique_ptr<CPortalRegistry>& suite2);
 
 private:
     static std::unique_ptr<CPortalRegistry> mpSuite1Registry;

@@ -180,6 +180,11 @@ void CEMemPageHolder::movePages(CEMemPageHolder& other) {
     other.mPages.clear();
 }
 
+void CEMemPageHolder::resetBadPage() {
+    mDebugBadPageCount = 0;
+    sGetPageCoutLimiter = 0;
+}
+
 CEMemPage& CEMemPageHolder::missingPage(CEMemPageFactory& factory, const CKfCellID& cell) {
     ++mDebugBadPageCount;
     uint32_t printed = sGetPageCoutLimiter.load();

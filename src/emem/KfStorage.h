@@ -223,7 +223,8 @@ public:
     Pages::iterator lastKf() { return mPages.end(); }
     uint32_t getNumberOfPages() const { return static_cast<uint32_t>(mPages.size()); }
 
-    static void resetBadPage() { mDebugBadPageCount = 0; }
+    // The count, and the five lines a run says, start again.
+    static void resetBadPage();
     static uint32_t getBadPageCount() { return mDebugBadPageCount; }
     // Counts the miss, says so (five times a run) and answers the bad page.
     static CEMemPage& missingPage(CEMemPageFactory& factory, const CKfCellID& cell);

@@ -42,6 +42,13 @@ CCrashDump* CCrashDump::getInstance() {
     return mpThis;
 }
 
+void CCrashDump::destroyInstance() {
+    delete mpThis;
+    mpThis = nullptr;
+    mpDumpRootPath = nullptr;
+    mValid = false;
+}
+
 void CCrashDump::setFreeSpaceFn(FreeSpaceFn fn) {
     mFreeSpaceFn = fn ? fn : &volumeFreeSpace;
 }

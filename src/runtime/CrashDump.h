@@ -17,6 +17,8 @@ public:
     typedef bool (*FreeSpaceFn)(char const* path, uint64_t* freeBytes);
 
     static CCrashDump* getInstance();
+    // For the tests that make it again in one process.
+    static void destroyInstance();
     // 0 ready, 1 creation failed, 2 exists but is not a directory.
     static int checkDumpDir(char const* subdirectory);
     static void dumpThreads(CLEDIF* leds);

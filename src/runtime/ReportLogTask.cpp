@@ -77,6 +77,12 @@ bool CReportLogTask::hasInstance() {
     return mOnlyInstance != nullptr;
 }
 
+void CReportLogTask::destroyInstance() {
+    std::lock_guard<std::mutex> lk(instanceLock());
+    delete mOnlyInstance;
+    mOnlyInstance = nullptr;
+}
+
 CReportLogTask::CReportLogTask()
     : CTask(pkReportLogThreadName, kReportLogTaskPriority, 0, 100000, 1000, 5000, 5000),
       mpLastMsg(nullptr),

@@ -18,6 +18,9 @@ public:
     static CReportLogTask* getInstance();
     // True once getInstance() has created the instance.
     static bool hasInstance();
+    // Stops and deletes the instance: for the tests that start the writer
+    // again, on a disk of their own, in one process.
+    static void destroyInstance();
 
     bool writeText(eReportingLevel level, char const* text, unsigned int length);
     bool flushBuffer(bool now);
@@ -40,7 +43,12 @@ public:
     unsigned short getFlushThreshold() const { return mFlushThreshold; }
 
     static uint32_t getFieldCount();
-    static void setFieldCountFn(FieldCountFn fn) { mFieldCtFn = fn; }
+    // Returns the function it replaces.
+    static FieldCountFn setFieldCountFn(FieldCountFn fn) {
+        FieldCountFn before = mFieldCtFn;
+        mFieldCtFn = fn;
+        return before;
+    }
 
     void run() override;
 

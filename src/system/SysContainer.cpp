@@ -76,6 +76,11 @@ CSysContainer::~CSysContainer() {
     CRCLRemoteAuxCtrl::destroy();
     delete mpKRemoteAuxCtrl;
     mpKRemoteAuxCtrl = nullptr;
+    // The router made on this container's configuration polls it from its
+    // own thread: it goes before the configuration does.
+    if (mpLogicalRouter && CLogicalRouter::getInstance() == mpLogicalRouter)
+        CLogicalRouter::destroyInstance();
+    mpLogicalRouter = nullptr;
     CServiceRegistry::instance().withdraw(mpImageStore);
     delete mpImageStore;
     CBkgdGenAcquisitionMap::destroyInstance();

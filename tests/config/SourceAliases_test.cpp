@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         static const bool done = [] {
             config_test::registerListRecords();
-            CListItemFactory::getInstance()->registerListItem(*new CListItemSourceAliasNames());
-            CListItemFactory::getInstance()->registerListItem(*new CListItemSourceVideoAdjust());
+            registerListItemPrototype<CListItemSourceAliasNames>();
+            registerListItemPrototype<CListItemSourceVideoAdjust>();
             return true;
         }();
         (void)done;

@@ -57,14 +57,13 @@ public:
     mutable std::vector<int> mSuites;
 };
 
-// Once per process: each test runs in its own.
+// Once per process; a record another test registered first is kept.
 inline void registerListRecords() {
     static const bool done = [] {
-        CListItemFactory* f = CListItemFactory::getInstance();
-        f->registerListItem(*new CListItemKeyChain());
-        f->registerListItem(*new CListItemBkdChain());
-        f->registerListItem(*new CListItemMuViewerInput());
-        f->registerListItem(*new CListItemUInt32Pair());
+        registerListItemPrototype<CListItemKeyChain>();
+        registerListItemPrototype<CListItemBkdChain>();
+        registerListItemPrototype<CListItemMuViewerInput>();
+        registerListItemPrototype<CListItemUInt32Pair>();
         return true;
     }();
     (void)done;

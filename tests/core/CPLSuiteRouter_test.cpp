@@ -70,6 +70,14 @@ public:
 
 class Router : public CoreFrameTest {
 protected:
+    // The suites' transaction logs are the process's: each test reads only
+    // what its own requests logged.
+    void SetUp() override {
+        CoreFrameTest::SetUp();
+        for (int s = 0; s < 2; ++s)
+            if (CDebugLogCPL* log = CCPLSuiteRouter::getDebugCplLog(suiteOf(s)))
+                log->clearLog();
+    }
     CCPLSuiteRouter* router(int s) { return mMgr->getSuiteRouter(suiteOf(s)); }
     CCPIDtoSurfaceMap* map() { return mMgr->getCPIDtoSurfaceMap(); }
     CSuiteContainer* suite(int s) { return mMgr->getSuiteContainer(suiteOf(s)); }

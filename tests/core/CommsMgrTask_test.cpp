@@ -178,8 +178,10 @@ protected:
         mRm.reset();
     }
 
+    // The monitors live as long as the process, as in the frame: the first
+    // test to need them starts them, the later ones find them running.
     bool startMonitors() {
-        if (!mMgr->startConnectionMonitors()) {
+        if (CConnectMonitorTask::getServerPorts().empty() && !mMgr->startConnectionMonitors()) {
             return false;
         }
         std::vector<unsigned short> ports = CConnectMonitorTask::getServerPorts();

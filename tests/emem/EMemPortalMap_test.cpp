@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,7 +172,19 @@ TEST(EMemPortalMapTest, FindOutsideThePortalRangeDoesNotWaitForTheMap) {
     EXPECT_EQ(map.find(P(3)), &p3);
 }
 
-TEST(EMemPortalMapTest, RegistriesExistForTheTwoSuitesOnly) {
+// The process's registries set aside: this test makes its own, and they go
+// with it.
+class EMemPortalRegistries : public testing::Test {
+protected:
+    EMemPortalRegistries() { CPortalRegistry::swapSwitcherRegistries(mSuite1, mSuite2); }
+    ~EMemPortalRegistries() override { CPortalRegistry::swapSwitcherRegistries(mSuite1, mSuite2); }
+
+private:
+    std::unique_ptr<CPortalRegistry> mSuite1;
+    std::unique_ptr<CPortalRegistry> mSuite2;
+};
+
+TEST_F(EMemPortalRegistries, ExistForTheTwoSuitesOnly) {
     FakePortal p1(1), p4(4), dup(1);
     // The registries live as long as the process: a portal of this test
     // left in them would be found by a later test after it is gone.

@@ -471,33 +471,41 @@ TEST_F(KfTreeTest, StreamedItems) {
     EXPECT_EQ(seen, 2u);
 }
 
+// The pools are the process's: the counts are taken against what earlier
+// tests left in them (nothing, in a process of its own).
 TEST_F(KfTreeTest, PoolsGrowByChunksAndTakeBackRegisterKeyframesOnce) {
-    EXPECT_EQ(CKeyframe::getNumOfChunks(), 0u);
+    const uint32_t chunks = CKeyframe::getNumOfChunks();
+    const uint32_t total = CKeyframe::getTotalAllocated();
+    const uint32_t avail = CKeyframe::getAvail();
+    // Every free object, and 257 more: two new chunks.
     std::vector<CKeyframe*> many;
-    for (int i = 0; i < 257; ++i)
+    for (uint32_t i = 0; i < avail + 257; ++i)
         many.push_back(kf(static_cast<float>(i)));
-    EXPECT_EQ(CKeyframe::getNumOfChunks(), 2u);
-    EXPECT_EQ(CKeyframe::getTotalAllocated(), 512u);
+    EXPECT_EQ(CKeyframe::getNumOfChunks(), chunks + 2u);
+    EXPECT_EQ(CKeyframe::getTotalAllocated(), total + 512u);
     EXPECT_EQ(CKeyframe::getChunkSize(), 256 * sizeof(CKeyframe));
     for (CKeyframe* k : many)
         delete k;
-    EXPECT_EQ(CKeyframe::getAvail(), 512u);
+    EXPECT_EQ(CKeyframe::getAvail(), avail + 512u);
 
+    // The first register keyframe of a fresh pool makes its first chunk.
+    const uint32_t realAvail = CRealKeyframe::getAvail();
+    const uint32_t realFree = realAvail == 0 ? 256u : realAvail;
     CRealKeyframe* real = realKf(1.0f);
     EXPECT_TRUE(real->isInUse());
-    EXPECT_EQ(CRealKeyframe::getAvail(), 255u);
+    EXPECT_EQ(CRealKeyframe::getAvail(), realFree - 1);
     real->freeKfMemory();
-    EXPECT_EQ(CRealKeyframe::getAvail(), 256u);
+    EXPECT_EQ(CRealKeyframe::getAvail(), realFree);
     CRealKeyframe onStack;
     onStack.freeKfMemory();  // not from the pool: nothing happens
-    EXPECT_EQ(CRealKeyframe::getAvail(), 256u);
+    EXPECT_EQ(CRealKeyframe::getAvail(), realFree);
 
     CRealKeyframe* deleted = realKf(2.0f);
     testing::internal::CaptureStdout();
     delete deleted;
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "WARNING: DO NOT USE delete operator on a CRealKeyframe Object!!!\n");
-    EXPECT_EQ(CRealKeyframe::getAvail(), 256u);
+    EXPECT_EQ(CRealKeyframe::getAvail(), realFree);
 }
 
 TEST_F(KfTreeTest, SnapGroupsAndKeyframeArithmetic) {

@@ -169,9 +169,22 @@ TEST_F(MemoryCheckTest, NoUsageMeansNoMemory) {
     EXPECT_EQ(lastStatus().text, "ERROR: Out of memory");
 }
 
-// Keyframed parameters count cells by kind; header values keep none.
+// Keyframed parameters count cells by kind; header values keep none. The
+// counts are the process's: each is taken against what was there before
+// (nothing, in a process of its own).
 TEST_F(MemoryCheckTest, CountsCellsByKind) {
     CMemoryCheck check(nullptr);
+    auto cells = [&check] {
+        uint32_t n = 0;
+        for (int k = CMemoryCheck::kCellsNone + 1; k < CMemoryCheck::kCellCountKinds; ++k)
+            n += check.getCellCount(static_cast<CMemoryCheck::eCellCount>(k));
+        return n;
+    };
+    const uint32_t floatsBefore = check.getCellCount(CMemoryCheck::kCellsFloat);
+    const uint32_t boolsBefore = check.getCellCount(CMemoryCheck::kCellsBool);
+    const uint32_t numbersBefore = check.getCellCount(CMemoryCheck::kCellsUInt16);
+    const uint32_t headersBefore = check.getParamCount(CMemoryCheck::kCellsNone);
+    const uint32_t cellsBefore = cells();
     std::vector<CRegParamFloat*> floats;
     for (int i = 0; i < 80; ++i)
         floats.push_back(new CRegParamFloat(4000, 0.0f, 0.0f, 1.0f));
@@ -179,16 +192,16 @@ TEST_F(MemoryCheckTest, CountsCellsByKind) {
     CRegParamBoolHdr boolHeader(4002, false);
     gPlatform = 3 * kGB;
     check.computeCounts();
-    EXPECT_EQ(check.getCellCount(CMemoryCheck::kCellsFloat), 80u);
-    EXPECT_EQ(check.getParamCount(CMemoryCheck::kCellsNone), 2u);
-    EXPECT_EQ(check.getBlockControlCount(), 10u);
+    EXPECT_EQ(check.getCellCount(CMemoryCheck::kCellsFloat), floatsBefore + 80u);
+    EXPECT_EQ(check.getParamCount(CMemoryCheck::kCellsNone), headersBefore + 2u);
+    EXPECT_EQ(check.getBlockControlCount(), (cellsBefore + 80u) / 8);
 
     CRegParamBool flag(4003, false);
     CRegParamUInt16 number(4004, 0, 0, 9);
     check.computeCounts();
-    EXPECT_EQ(check.getCellCount(CMemoryCheck::kCellsBool), 1u);
-    EXPECT_EQ(check.getCellCount(CMemoryCheck::kCellsUInt16), 1u);
-    EXPECT_EQ(check.getBlockControlCount(), 10u);  // 82 / 8
+    EXPECT_EQ(check.getCellCount(CMemoryCheck::kCellsBool), boolsBefore + 1u);
+    EXPECT_EQ(check.getCellCount(CMemoryCheck::kCellsUInt16), numbersBefore + 1u);
+    EXPECT_EQ(check.getBlockControlCount(), (cellsBefore + 82u) / 8);  // 82 / 8 alone
     EXPECT_EQ(check.getMaxHeapRequest(),
               uint64_t(CRealKeyframe::getChunkSize() + CKfTreeNode::getChunkSize() +
                        CKeyframe::getChunkSize()));
@@ -200,27 +213,37 @@ TEST_F(MemoryCheckTest, CountsCellsByKind) {
 // in the same units on both sides.
 TEST_F(MemoryCheckTest, EnoughHeapForKeyframes) {
     CMemoryCheck check(nullptr);
-    std::vector<CRegParamFloat*> floats;
+    check.computeCounts();
+    const uint32_t blocksBefore = check.getBlockControlCount();
+    std::vector<std::unique_ptr<CRegParamFloat>> floats;
     for (int i = 0; i < 16; ++i)
-        floats.push_back(new CRegParamFloat(4000, 0.0f, 0.0f, 1.0f));
+        floats.push_back(std::make_unique<CRegParamFloat>(4000, 0.0f, 0.0f, 1.0f));
     gPlatform = 5 * kGB;
     check.computeCounts();
-    ASSERT_EQ(check.getBlockControlCount(), 2u);
+    ASSERT_EQ(check.getBlockControlCount(), blocksBefore + 2u);
     EXPECT_TRUE(check.isEnoughHeap(128));
 
     // Too little platform memory: two keyframe objects per keyframe against
     // the free objects of the pools.
+    // The pools first given free objects for a keyframe of every block.
     gPlatform = CMemoryCheck::kMemoryReserve;
-    (new CRealKeyframe())->freeKfMemory();
-    delete new CKfTreeNode(nullptr, CKfTreeNode::kKfTypeNone);
+    const uint32_t blocks = check.getBlockControlCount();
+    std::vector<CRealKeyframe*> kfs;
+    std::vector<CKfTreeNode*> nodes;
+    for (uint32_t i = 0; i < blocks; ++i) {
+        kfs.push_back(new CRealKeyframe());
+        nodes.push_back(new CKfTreeNode(nullptr, CKfTreeNode::kKfTypeNone));
+    }
+    for (CRealKeyframe* k : kfs)
+        k->freeKfMemory();
+    for (CKfTreeNode* n : nodes)
+        delete n;
     const uint32_t freeKfs = CRealKeyframe::getAvail();
     const uint32_t freeNodes = CKfTreeNode::getAvail();
-    ASSERT_GT(freeKfs, 4u);
-    ASSERT_GT(freeNodes, 4u);
+    ASSERT_GE(freeKfs, blocks);
+    ASSERT_GE(freeNodes, blocks);
     EXPECT_TRUE(check.isEnoughHeap(1));
-    EXPECT_FALSE(check.isEnoughHeap(std::max(freeKfs, freeNodes) / 2 + 1));
-    for (CRegParamFloat* p : floats)
-        delete p;
+    EXPECT_FALSE(check.isEnoughHeap(std::max(freeKfs, freeNodes) / blocks + 1));
 }
 
 TEST_F(MemoryCheckTest, DisplaysThePools) {

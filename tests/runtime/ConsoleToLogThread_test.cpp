@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnLogWriter.h"
 #include "ReportTestDisk.h"
 #include "platform/Console.h"
 #include "runtime/PelagorReportFacility.h"
@@ -151,7 +152,7 @@ TEST_F(ConsoleToLogTest, LostCharactersAreReported) {
 // thread decodes the tags and the log file receives the reports.
 TEST(ConsoleToLogEndToEnd, ReportsReachTheLogFile) {
     ReportTestDisk disk;
-    CReportLogTask::getInstance();
+    OwnLogWriter writer;
     CPelagorReportFacility facility("EndToEnd");
     gpReportFacility = &facility;
     ASSERT_TRUE(installConsoleDriver());

@@ -26,7 +26,18 @@ public:
     std::vector<int> codes;
 };
 
-TEST(CrashDump, PreparesTheDumpDirectory) {
+// The dump service is made once a process and looks at the disk then: each
+// test makes it on its own disk and leaves none behind.
+class CrashDump : public ::testing::Test {
+protected:
+    void SetUp() override { CCrashDump::destroyInstance(); }
+    void TearDown() override {
+        CCrashDump::setFreeSpaceFn(nullptr);
+        CCrashDump::destroyInstance();
+    }
+};
+
+TEST_F(CrashDump, PreparesTheDumpDirectory) {
     ReportTestDisk disk;
     ASSERT_NE(CCrashDump::getInstance(), nullptr);
     EXPECT_STREQ(CCrashDump::getDumpRootPath(), "C:\\V_FRAME\\boot1\\DUMP");
@@ -35,7 +46,7 @@ TEST(CrashDump, PreparesTheDumpDirectory) {
     EXPECT_TRUE(CCrashDump::cleanDumpFiles());
 }
 
-TEST(CrashDump, FileInPlaceOfTheDirectory) {
+TEST_F(CrashDump, FileInPlaceOfTheDirectory) {
     ReportTestDisk disk;
     ReportTestDisk::write(disk.boot() / "DUMP", "not a folder");
     CaptureStdout();
@@ -50,7 +61,7 @@ TEST(CrashDump, FileInPlaceOfTheDirectory) {
     EXPECT_TRUE(CCrashDump::threadIterFunc(3, nullptr, nullptr, nullptr));
 }
 
-TEST(CrashDump, DumpEmptiesDump0AndChecksTheSpace) {
+TEST_F(CrashDump, DumpEmptiesDump0AndChecksTheSpace) {
     ReportTestDisk disk;
     CCrashDump::getInstance();
     CCrashDump::setFreeSpaceFn(&fakeFreeSpace);
@@ -89,7 +100,7 @@ TEST(CrashDump, DumpEmptiesDump0AndChecksTheSpace) {
     CCrashDump::setFreeSpaceFn(nullptr);
 }
 
-TEST(CrashDump, MissingFrameRootFailsCreation) {
+TEST_F(CrashDump, MissingFrameRootFailsCreation) {
     ReportTestDisk disk;
     std::filesystem::remove_all(disk.boot());
     CaptureStdout();

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio_ext.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "OwnLogWriter.h"
 #include "ReportTestDisk.h"
 #include "runtime/ReportLogTask.h"
 
@@ -29,7 +33,34 @@ std::string reportOf(eReportingLevel level, const char* format, const char* arg)
     return GetCapturedStdout();
 }
 
-TEST(PelagorReportFacility, LineFormAndCut) {
+// The facility's levels and console stamps are the process's: each test
+// leaves them as it found them.
+class ReportModesKept : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int l = 0; l <= 5; ++l)
+            mModes[l] = CPelagorReportFacility::getReportingMode(static_cast<eReportingLevel>(l));
+        mStamped = CPelagorReportFacility::isConsoleTimestamping();
+        mConsoleHook = scWriteConsoleOperationForVorquilla;
+    }
+    void TearDown() override {
+        for (int l = 0; l <= 5; ++l)
+            CPelagorReportFacility::setReportingMode(static_cast<eReportingLevel>(l), mModes[l],
+                                                     kReportScopeFacility, nullptr);
+        CPelagorReportFacility::setConsoleTimestamping(mStamped);
+        scWriteConsoleOperationForVorquilla = mConsoleHook;
+    }
+
+private:
+    eReportingMode mModes[6] = {};
+    bool mStamped = false;
+    decltype(scWriteConsoleOperationForVorquilla) mConsoleHook = nullptr;
+};
+
+class PelagorReportFacility : public ReportModesKept {};
+class ConsoleHook : public ReportModesKept {};
+
+TEST_F(PelagorReportFacility, LineFormAndCut) {
     CaptureStdout();
     pErrorLogReportFacility->report(kReportError, "x=%d", 5);
     EXPECT_EQ(GetCapturedStdout(), "[L4]x=5\n");
@@ -47,7 +78,7 @@ TEST(PelagorReportFacility, LineFormAndCut) {
     EXPECT_EQ(GetCapturedStdout(), "");
 }
 
-TEST(PelagorReportFacility, ModeOffSilencesOnlyThatLevel) {
+TEST_F(PelagorReportFacility, ModeOffSilencesOnlyThatLevel) {
     CPelagorReportFacility::setReportingMode(kReportWarning, kReportingOff, kReportScopeAll,
                                              nullptr);
     EXPECT_EQ(reportOf(kReportWarning, "%s", "hidden"), "");
@@ -61,7 +92,7 @@ TEST(PelagorReportFacility, ModeOffSilencesOnlyThatLevel) {
     EXPECT_EQ(CPelagorReportFacility::getReportingMode(kReportWarning), kReportToFile);
 }
 
-TEST(PelagorReportFacility, TimestampedLine) {
+TEST_F(PelagorReportFacility, TimestampedLine) {
     CPelagorReportFacility::setConsoleTimestamping(true);
     const std::string line = reportOf(kReportInformation, "%s", "stamped");
     CPelagorReportFacility::setConsoleTimestamping(false);
@@ -70,7 +101,7 @@ TEST(PelagorReportFacility, TimestampedLine) {
         << line;
 }
 
-TEST(PelagorReportFacility, Groups) {
+TEST_F(PelagorReportFacility, Groups) {
     EXPECT_STREQ(pErrorLogReportFacility->getGroup(kBoardLibraryGroup), "BoardLibaryGroup");
     EXPECT_STREQ(pErrorLogReportFacility->getGroup(kCPLReportGroup), "CPLReportGroup");
     EXPECT_STREQ(pErrorLogReportFacility->getGroup(static_cast<eReportGroup>(6)), "");
@@ -78,9 +109,9 @@ TEST(PelagorReportFacility, Groups) {
               static_cast<void*>(pErrorLogPelagorReportFacility));
 }
 
-TEST(PelagorReportFacility, ReportNowRoutesByMode) {
+TEST_F(PelagorReportFacility, ReportNowRoutesByMode) {
     ReportTestDisk disk;
-    CReportLogTask* task = CReportLogTask::getInstance();
+    OwnLogWriter task;
     char text[] = "routed\n";
 
     CPelagorReportFacility::setReportingMode(kReportError, kReportToFile, kReportScopeFacility,
@@ -109,9 +140,9 @@ TEST(PelagorReportFacility, ReportNowRoutesByMode) {
     EXPECT_NE(log.find(") routed\n"), std::string::npos);
 }
 
-TEST(PelagorReportFacility, ComponentFacilityLeavesTheLogWriterRunning) {
+TEST_F(PelagorReportFacility, ComponentFacilityLeavesTheLogWriterRunning) {
     ReportTestDisk disk;
-    CReportLogTask* task = CReportLogTask::getInstance();
+    OwnLogWriter task;
     const int before = CPelagorReportFacility::getFacilityCount();
     auto* component = new CPelagorReportFacility("Component");
     EXPECT_EQ(CPelagorReportFacility::getFacilityCount(), before + 1);
@@ -129,7 +160,7 @@ int recordingHook(unsigned op, char**, unsigned long*, unsigned long*) {
     return op == kConsoleOpQuery ? gQueryAnswer : 0;
 }
 
-TEST(ConsoleHook, OperationsReachTheDriver) {
+TEST_F(ConsoleHook, OperationsReachTheDriver) {
     EXPECT_FALSE(getLogManagerIgnore());  // no driver
     setLogManagerIgnore(1);
     bool success = true;
@@ -164,17 +195,32 @@ TEST(ConsoleHook, OperationsReachTheDriver) {
 
 // ---- the configuration dialogue ----------------------------------------------
 
-class DialogueTest : public ::testing::Test {
+// The answers come from a file in place of the standard input, which is
+// the process's own again afterwards, with nothing of the file left in its
+// buffer for a later reader.
+class DialogueTest : public ReportModesKept {
 protected:
     std::string run(const std::string& answers) {
         const auto path = disk.root() / "answers.txt";
         ReportTestDisk::write(path, answers);
+        if (mSavedIn < 0)
+            mSavedIn = ::dup(0);
         EXPECT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
         CaptureStdout();
         EXPECT_TRUE(CPelagorReportFacility::featureTests());
         return GetCapturedStdout();
     }
+    void TearDown() override {
+        if (mSavedIn >= 0) {
+            __fpurge(stdin);
+            ::dup2(mSavedIn, 0);
+            ::close(mSavedIn);
+            std::clearerr(stdin);
+        }
+        ReportModesKept::TearDown();
+    }
     ReportTestDisk disk;
+    int mSavedIn = -1;
 };
 
 TEST_F(DialogueTest, ToggleHidesAndShowsTheList) {
@@ -232,7 +278,7 @@ TEST_F(DialogueTest, TestLevelsReportsEveryLevel) {
               std::string::npos);
 }
 
-TEST(PelagorReportFacility, ModeTexts) {
+TEST_F(PelagorReportFacility, ModeTexts) {
     EXPECT_STREQ(CPelagorReportFacility::getReportingModeStr(kReportingOff), "kReportingOff  ");
     EXPECT_STREQ(CPelagorReportFacility::getReportingModeStr(kReportToScreen), "kReportToScreen");
     EXPECT_STREQ(CPelagorReportFacility::getReportingModeStr(static_cast<eReportingMode>(9)),

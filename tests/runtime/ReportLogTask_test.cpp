@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "OwnLogWriter.h"
 #include "ReportTestDisk.h"
 
 namespace report_log_task_test {
@@ -21,9 +23,14 @@ unsigned long fieldCount42() {
 class ReportLogTaskTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CReportLogTask::setFieldCountFn(&fieldCount42);
-        task = CReportLogTask::getInstance();
+        mFieldCountBefore = CReportLogTask::setFieldCountFn(&fieldCount42);
+        mWriter = std::make_unique<OwnLogWriter>();
+        task = mWriter->get();
         ASSERT_TRUE(task->setBufferLength(60000));
+    }
+    void TearDown() override {
+        mWriter.reset();
+        CReportLogTask::setFieldCountFn(mFieldCountBefore);
     }
 
     std::string logText(int n) const {
@@ -44,7 +51,9 @@ protected:
     }
 
     ReportTestDisk disk;
+    std::unique_ptr<OwnLogWriter> mWriter;
     CReportLogTask* task = nullptr;
+    CReportLogTask::FieldCountFn mFieldCountBefore = nullptr;
 };
 
 TEST_F(ReportLogTaskTest, FirstStartUsesLog1AndIndexNamesIt) {

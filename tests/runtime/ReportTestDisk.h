@@ -1,5 +1,6 @@
 // A frame disk of its own for a test: VFRAME_DISK points at a fresh
-// temporary folder holding the frame root C:\V_FRAME\boot1\.
+// temporary folder holding the frame root C:\V_FRAME\boot1\, and at the
+// disk it pointed at before once the test is done.
 #pragma once
 
 #include <unistd.h>
@@ -21,12 +22,22 @@ public:
             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
         mRoot = fs::temp_directory_path() / name;
         fs::create_directories(mRoot / "V_FRAME" / "boot1");
+        if (const char* before = ::getenv("VFRAME_DISK")) {
+            mHadDisk = true;
+            mDiskBefore = before;
+        }
         ::setenv("VFRAME_DISK", mRoot.c_str(), 1);
     }
     ~ReportTestDisk() {
+        if (mHadDisk)
+            ::setenv("VFRAME_DISK", mDiskBefore.c_str(), 1);
+        else
+            ::unsetenv("VFRAME_DISK");
         std::error_code ec;
         std::filesystem::remove_all(mRoot, ec);
     }
+    ReportTestDisk(const ReportTestDisk&) = delete;
+    ReportTestDisk& operator=(const ReportTestDisk&) = delete;
     std::filesystem::path boot() const { return mRoot / "V_FRAME" / "boot1"; }
     std::filesystem::path logs() const { return boot() / "logs"; }
     std::filesystem::path root() const { return mRoot; }
@@ -56,4 +67,6 @@ public:
 
 private:
     std::filesystem::path mRoot;
+    bool mHadDisk = false;
+    std::string mDiskBefore;
 };

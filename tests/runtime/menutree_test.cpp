@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,6 +37,8 @@ public:
         dup2(out[1], 1);
         close(out[1]);
         mRead = out[0];
+        // What the standard input's buffer held came from the input before.
+        __fpurge(stdin);
         std::clearerr(stdin);
     }
     ~ConsoleHarness() {
@@ -44,7 +47,9 @@ public:
         if (testing::Test::HasFailure())
             std::fprintf(stderr, "console output:\n%s\n", mSeen.c_str());
         dup2(mSavedOut, 1);
+        __fpurge(stdin);
         dup2(mSavedIn, 0);
+        std::clearerr(stdin);
         close(mSavedOut);
         close(mSavedIn);
         close(mRead);

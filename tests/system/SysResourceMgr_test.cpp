@@ -25,6 +25,7 @@
 #include "features/transition/MainRamp.h"
 #include "fileops/FileOpsManager.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "ids/FrameDimensions.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -772,6 +773,23 @@ TEST(ResourceMgrShutDown, ClosingWhileTheSuiteProfileLoadsIsSafe) {
     }
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(fs::exists(nv / "SuitePrf.nva"));
+}
+
+// The router polls the system configuration from a thread of its own: a
+// frame closed takes it down with the configuration it was made on, and
+// the next frame makes its own on its own configuration.
+TEST(ResourceMgrShutDown, TheRouterGoesWithTheConfigurationItWasMadeOn) {
+    CSysResourceMgr::setPanelPorts(0, 0);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 2; ++i) {
+        CSignalingEvent ready;
+        {
+            CSysResourceMgr mgr(nullptr, ready, false);
+            EXPECT_NE(CLogicalRouter::getInstance(), nullptr) << i;
+        }
+        EXPECT_EQ(CLogicalRouter::getInstance(), nullptr) << i;
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 }  // namespace sys_resource_mgr_test

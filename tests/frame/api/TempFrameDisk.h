@@ -1,6 +1,6 @@
 // A frame disk of a unit test's own: VFRAME_DISK names a fresh temporary
 // folder, holding the frame's tree unless the test wants it empty, removed
-// when the object goes.
+// when the object goes (and VFRAME_DISK names the disk before again).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,12 +21,22 @@ public:
             return;
         }
         mRoot = pattern;
+        if (const char* before = ::getenv("VFRAME_DISK")) {
+            mHadDisk = true;
+            mDiskBefore = before;
+        }
         ::setenv("VFRAME_DISK", pattern.c_str(), 1);
         if (withTree) {
             EXPECT_EQ(createFileSystemRoot(), 0u);
         }
     }
     ~TempFrameDisk() {
+        if (!mRoot.empty()) {
+            if (mHadDisk)
+                ::setenv("VFRAME_DISK", mDiskBefore.c_str(), 1);
+            else
+                ::unsetenv("VFRAME_DISK");
+        }
         std::error_code ignored;
         if (!mRoot.empty())
             std::filesystem::remove_all(mRoot, ignored);
@@ -39,4 +49,6 @@ public:
 
 private:
     std::filesystem::path mRoot;
+    bool mHadDisk = false;
+    std::string mDiskBefore;
 };

@@ -81,9 +81,13 @@ struct Registry {
 
 // Made on first use and kept to the end: the field-rate task may still run
 // a pass while the program's statics go away.
-Registry& reg() {
+Registry*& registrySlot() {
     static Registry* sRegistry = new Registry();
-    return *sRegistry;
+    return sRegistry;
+}
+
+Registry& reg() {
+    return *registrySlot();
 }
 
 void layoutMoved() {
@@ -374,6 +378,22 @@ const char* CFPGA_IOServices::phaseLabel(int phase) {
 }
 
 // ---- registry ----
+
+CFPGA_IOServices::ScopedEmptyRegistry::ScopedEmptyRegistry() : mpKept(registrySlot()) {
+    registrySlot() = new Registry();
+}
+
+CFPGA_IOServices::ScopedEmptyRegistry::~ScopedEmptyRegistry() {
+    Registry* scoped = registrySlot();
+    for (Image* image : scoped->imageContainer) {
+        delete image->desc2;
+        delete image->desc;
+        delete image;
+    }
+    scoped->imageContainer.clear();
+    registrySlot() = static_cast<Registry*>(mpKept);
+    delete scoped;
+}
 
 bool CFPGA_IOServices::createTransferImage(const char* name, unsigned size,
                                            volatile uint16_t* hardwareAddress,

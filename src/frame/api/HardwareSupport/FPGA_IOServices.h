@@ -135,6 +135,20 @@ public:
         uint16_t key = 0;
     };
 
+    // For the tests of the registry itself: an empty registry stands in for
+    // the process's until the scope ends, which deletes it with its images
+    // and puts the process's back as it was. No pass may run meanwhile.
+    class ScopedEmptyRegistry {
+    public:
+        ScopedEmptyRegistry();
+        ~ScopedEmptyRegistry();
+        ScopedEmptyRegistry(const ScopedEmptyRegistry&) = delete;
+        ScopedEmptyRegistry& operator=(const ScopedEmptyRegistry&) = delete;
+
+    private:
+        void* mpKept;
+    };
+
     CFPGA_IOServices();
     virtual ~CFPGA_IOServices();
     CFPGA_IOServices(const CFPGA_IOServices&) = delete;

@@ -83,6 +83,9 @@ bool CFiVorqMEXpt::open(volatile uint16_t* base) {
 bool CFiVorqMEXpt::close() {
     if (!mpImage)
         return false;
+    // The window goes back with the image: no later pass writes to it.
+    if (mUpdatesEnabled)
+        enableUpdates(false);
     mHandle.close();
     mpImage = nullptr;
     mpWindow = mpRegisters = mpTransferAddress = nullptr;

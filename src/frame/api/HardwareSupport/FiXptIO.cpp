@@ -55,6 +55,9 @@ bool CFiXptIO::open(volatile uint16_t* window) {
 bool CFiXptIO::close() {
     if (!mpImage)
         return false;
+    // The window goes back with the image: no later pass writes to it.
+    if (updatesEnabled())
+        enableUpdates(false);
     mHandle.close();
     mpImage = nullptr;
     mpWindow = nullptr;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "EmptyImageRegistry.h"
 #include "frame/api/HardwareSupport/DMADesc.h"
 #include "frame/api/HardwareSupport/IDTdmaControl.h"
 #include "frame/api/HardwareSupport/ImageWords.h"
@@ -38,7 +39,13 @@ struct Counter {
     static void hit(void* self) { ++static_cast<Counter*>(self)->calls; }
 };
 
-TEST(FPGA_IOServices, HandleOpensOnceAndClosesOnce) {
+// Each test starts with an empty registry and no DMA control, whatever the
+// tests before it made.
+class FPGA_IOServices : public testing::Test {
+    EmptyImageRegistry mRegistry;
+};
+
+TEST_F(FPGA_IOServices, HandleOpensOnceAndClosesOnce) {
     ASSERT_TRUE(CFPGA_IOServices::createTransferImage("Mixer", 728, nullptr, kAfterVerticalBlanking,
                                                       false));
     ASSERT_TRUE(
@@ -84,7 +91,7 @@ TEST(FPGA_IOServices, HandleOpensOnceAndClosesOnce) {
     EXPECT_EQ(late.getService(), kFPGAServiceNone);
 }
 
-TEST(FPGA_IOServices, BindingWithoutImageOpensToNothing) {
+TEST_F(FPGA_IOServices, BindingWithoutImageOpensToNothing) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(CFPGA_IOServices::bindTransferImageToService("Nope", 80, 1, 16, 0, 0));
     std::string out = testing::internal::GetCapturedStdout();
@@ -101,7 +108,7 @@ TEST(FPGA_IOServices, BindingWithoutImageOpensToNothing) {
     EXPECT_EQ(handle.getService(), kFPGAServiceNone);
 }
 
-TEST(FPGA_IOServices, BindingsRefuseBadServicesKeysAndWindowsOutsideTheImage) {
+TEST_F(FPGA_IOServices, BindingsRefuseBadServicesKeysAndWindowsOutsideTheImage) {
     ASSERT_TRUE(CFPGA_IOServices::createTransferImage("DPRam", 2984, nullptr,
                                                       kAfterVerticalBlanking, false));
     struct Case {
@@ -167,7 +174,7 @@ TEST(FPGA_IOServices, BindingsRefuseBadServicesKeysAndWindowsOutsideTheImage) {
               std::string::npos);
 }
 
-TEST(FPGA_IOServices, OpenChecksAndLimitsItsMissMessages) {
+TEST_F(FPGA_IOServices, OpenChecksAndLimitsItsMissMessages) {
     ASSERT_TRUE(
         CFPGA_IOServices::createTransferImage("VP", 32, nullptr, kAfterVerticalBlanking, false));
     ASSERT_TRUE(CFPGA_IOServices::bindTransferImageToService("VP", 73, 2, 32, 0, 0));
@@ -200,7 +207,7 @@ TEST(FPGA_IOServices, OpenChecksAndLimitsItsMissMessages) {
               "CFPGA_IOServices::open: Illegal service selector key for service 61\n");
 }
 
-TEST(FPGA_IOServices, PassMovesOnlyChangedWordsAndCountsEveryEnabledDestination) {
+TEST_F(FPGA_IOServices, PassMovesOnlyChangedWordsAndCountsEveryEnabledDestination) {
     std::vector<uint16_t> hw(64, 0xAAAA), hw2(64, 0xAAAA);
     ASSERT_TRUE(
         CFPGA_IOServices::createTransferImage("A", 128, nullptr, kAfterVerticalBlanking, false));
@@ -272,7 +279,7 @@ TEST(FPGA_IOServices, PassMovesOnlyChangedWordsAndCountsEveryEnabledDestination)
     EXPECT_EQ(hw[10], 0);
 }
 
-TEST(FPGA_IOServices, CreationRefusesBadNamesAndSizes) {
+TEST_F(FPGA_IOServices, CreationRefusesBadNamesAndSizes) {
     struct Case {
         const char* name;
         unsigned size;
@@ -306,7 +313,7 @@ TEST(FPGA_IOServices, CreationRefusesBadNamesAndSizes) {
     EXPECT_NE(out.find("The \"Gone\" image could not be found"), std::string::npos);
 }
 
-TEST(FPGA_IOServices, DMAPassStartsOneChainAndCountsEachImageOnce) {
+TEST_F(FPGA_IOServices, DMAPassStartsOneChainAndCountsEachImageOnce) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking, true));
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
@@ -376,7 +383,7 @@ TEST(FPGA_IOServices, DMAPassStartsOneChainAndCountsEachImageOnce) {
     EXPECT_EQ(CFPGA_IOServices::getRegXfrCount(), 448u + 12u);
 }
 
-TEST(FPGA_IOServices, ListingsShowEachImageAndItsDescriptors) {
+TEST_F(FPGA_IOServices, ListingsShowEachImageAndItsDescriptors) {
     char line[256];
     int lines = 7;
     EXPECT_FALSE(CFPGA_IOServices::firstImageInfoGet(line, sizeof line));
@@ -436,7 +443,7 @@ TEST(FPGA_IOServices, ListingsShowEachImageAndItsDescriptors) {
     EXPECT_EQ(lines, 0);
 }
 
-TEST(FPGA_IOServices, PhaseLabelsCoverEveryValue) {
+TEST_F(FPGA_IOServices, PhaseLabelsCoverEveryValue) {
     const std::pair<int, const char*> cases[] = {
         {1, "During  "}, {2, "After   "}, {4, "EndField"},  {8, "Async   "},  {15, "AnyTime "},
         {0, "unkn( 0)"}, {5, "unkn( 5)"}, {14, "unkn(14)"}, {16, "unkn(--)"}, {-3, "unkn(--)"},
@@ -455,7 +462,7 @@ namespace {
 // change between two passes (an image made and enabled, a second address,
 // a destination off, an image deleted) shows in the next pass's counts and
 // words, and a standing image's changed word still reaches its destination.
-TEST(FPGA_IOServices, TheDMAPassFollowsEveryChangeOfItsImagesBetweenPasses) {
+TEST_F(FPGA_IOServices, TheDMAPassFollowsEveryChangeOfItsImagesBetweenPasses) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
@@ -525,7 +532,7 @@ TEST(FPGA_IOServices, TheDMAPassFollowsEveryChangeOfItsImagesBetweenPasses) {
     testing::internal::GetCapturedStdout();
 }
 
-TEST(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
+TEST_F(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
@@ -577,7 +584,7 @@ TEST(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
 // An image whose writers mark their writes is compared only after a mark;
 // its destinations get what an unmarked twin's get, through every change
 // between passes, by programmed I/O and by DMA alike.
-TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
+TEST_F(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
@@ -674,7 +681,7 @@ TEST(FPGA_IOServices, AMarkedImageReachesItsDestinationsAsAnUnmarkedOneDoes) {
 // pass compares those alone unless a raw write marked the whole. A window
 // at an offset into an image of more than 64 blocks' smallest size, put to
 // and written raw in turn, reaches its destinations as an unmarked twin's.
-TEST(FPGA_IOServices, PutsMarkTheirBlocksAndTheirWordsReachTheDestinationsAsTheTwinsDo) {
+TEST_F(FPGA_IOServices, PutsMarkTheirBlocksAndTheirWordsReachTheDestinationsAsTheTwinsDo) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
@@ -758,7 +765,7 @@ TEST(FPGA_IOServices, PutsMarkTheirBlocksAndTheirWordsReachTheDestinationsAsTheT
 // mark sits among the registry's). Through every change between passes, the
 // words, each image's count and what its destinations hold are what a
 // reckoning that keeps nothing gives: a walk of every image after each pass.
-TEST(FPGA_IOServices, TheDMAPassKeepsItsWordsCountsAndMarksAsAWalkOfTheImagesReckonsThem) {
+TEST_F(FPGA_IOServices, TheDMAPassKeepsItsWordsCountsAndMarksAsAWalkOfTheImagesReckonsThem) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();
@@ -934,7 +941,7 @@ TEST(FPGA_IOServices, TheDMAPassKeepsItsWordsCountsAndMarksAsAWalkOfTheImagesRec
 
 // Past the registry's marks an image marks on its own: it still reaches its
 // destination after each write, and a deleted image's mark serves the next.
-TEST(FPGA_IOServices, AnImageBeyondTheRegistrysMarksKeepsItsOwn) {
+TEST_F(FPGA_IOServices, AnImageBeyondTheRegistrysMarksKeepsItsOwn) {
     static CIDTdmaControl control;
     ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
     testing::internal::CaptureStdout();

@@ -47,6 +47,8 @@ TEST(FiVorqMEXpt, RoutesOnlyThroughAnOpenImage) {
     EXPECT_FALSE(xpt->setInputToOutput(0, 144));
 
     EXPECT_TRUE(xpt->close());
+    // The chip's window went back with it: no later pass writes there.
+    EXPECT_FALSE(image->enabled);
     EXPECT_FALSE(xpt->setXpoint(1, 1));
     EXPECT_FALSE(xpt->setInputToOutput(0, 0));
     EXPECT_EQ(xpt->getTempRaw(), 0);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "EmptyImageRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaHAL/HalXpts.h"
 
@@ -23,7 +24,12 @@ void makeImage(unsigned size) {
         CFPGA_IOServices::bindTransferImageToService("XptImage", kFPGAServiceXptIO, 0, size, 0, 0));
 }
 
-TEST(FiXptIO, TheSimulatedLargeFrameGetsTheLargeChip) {
+// Each test makes the crosspoint image afresh in a registry of its own.
+class FiXptIO : public testing::Test {
+    EmptyImageRegistry mRegistry;
+};
+
+TEST_F(FiXptIO, TheSimulatedLargeFrameGetsTheLargeChip) {
     ASSERT_TRUE(CFiXptIO::createImage());
     EXPECT_EQ(CFPGA_IOServices::imageGet("XptImage")->allocatedSize, 576);
     CFiXptIO* xpt = CFiXptIO::instance();
@@ -42,7 +48,7 @@ TEST(FiXptIO, TheSimulatedLargeFrameGetsTheLargeChip) {
     EXPECT_FALSE(xpt->close());
 }
 
-TEST(FiXptIO, SmallChipParksEveryOutputAndStartsTheTransfer) {
+TEST_F(FiXptIO, SmallChipParksEveryOutputAndStartsTheTransfer) {
     makeImage(288);
     CFiXpt_M21161 xpt;
     ASSERT_TRUE(xpt.open(window.data()));
@@ -57,7 +63,7 @@ TEST(FiXptIO, SmallChipParksEveryOutputAndStartsTheTransfer) {
     EXPECT_TRUE(xpt.close());
 }
 
-TEST(FiXptIO, LargeChipParks288OutputsOnTheCrosspointPage) {
+TEST_F(FiXptIO, LargeChipParks288OutputsOnTheCrosspointPage) {
     makeImage(576);
     CFiXpt_M21170 xpt;
     ASSERT_TRUE(xpt.open(window.data()));
@@ -70,7 +76,7 @@ TEST(FiXptIO, LargeChipParks288OutputsOnTheCrosspointPage) {
     EXPECT_EQ(xpt.outputs(), 288);
 }
 
-TEST(FiXptIO, TemperatureIsReadOnlyWhileTheTransferIsOff) {
+TEST_F(FiXptIO, TemperatureIsReadOnlyWhileTheTransferIsOff) {
     makeImage(576);
     CFiXpt_M21170 xpt;
     ASSERT_TRUE(xpt.open(window.data()));

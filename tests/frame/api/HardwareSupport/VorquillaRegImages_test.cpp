@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "EmptyImageRegistry.h"
+#include "frame/api/HardwareSupport/DMAControl.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
 
@@ -52,7 +55,22 @@ const Expected kSamples[] = {
     {"ScalerAuxIO_7", 752, true, kFPGAServiceScalerAux, 7},
 };
 
-TEST(VorquillaRegImages, CreatesEveryImageOfTheFrame) {
+// The frame's images made in a registry of the test's own; the DMA control
+// the first making set there goes after them.
+class VorquillaRegImages : public testing::Test {
+protected:
+    void TearDown() override {
+        mControl.reset(CFPGA_IOServices::DMAControlGet());
+        mAllHADsSupportDMA = mAllDMABefore;
+    }
+
+private:
+    std::unique_ptr<CDMAControl> mControl;
+    EmptyImageRegistry mRegistry;
+    const bool mAllDMABefore = mAllHADsSupportDMA;
+};
+
+TEST_F(VorquillaRegImages, CreatesEveryImageOfTheFrame) {
     testing::internal::CaptureStdout();
     CVorquillaRegImages images;
     std::string out = testing::internal::GetCapturedStdout();
@@ -85,7 +103,7 @@ TEST(VorquillaRegImages, CreatesEveryImageOfTheFrame) {
     EXPECT_EQ(CFPGA_IOServices::imageGet("ME-91_DPRam"), nullptr);
 }
 
-TEST(VorquillaRegImages, DualPortImageHasOneWindowPerChannel) {
+TEST_F(VorquillaRegImages, DualPortImageHasOneWindowPerChannel) {
     testing::internal::CaptureStdout();
     CVorquillaRegImages images;
     testing::internal::GetCapturedStdout();
@@ -112,7 +130,7 @@ TEST(VorquillaRegImages, DualPortImageHasOneWindowPerChannel) {
     }
 }
 
-TEST(VorquillaRegImages, WithoutDMACapableDevicesTransfersByPIO) {
+TEST_F(VorquillaRegImages, WithoutDMACapableDevicesTransfersByPIO) {
     mAllHADsSupportDMA = false;
     testing::internal::CaptureStdout();
     CVorquillaRegImages images;
@@ -123,7 +141,7 @@ TEST(VorquillaRegImages, WithoutDMACapableDevicesTransfersByPIO) {
     EXPECT_EQ(listing().size(), 171u);
 }
 
-TEST(VorquillaRegImages, SecondCreationIsRefusedAndKeepsTheImages) {
+TEST_F(VorquillaRegImages, SecondCreationIsRefusedAndKeepsTheImages) {
     testing::internal::CaptureStdout();
     CVorquillaRegImages first;
     testing::internal::GetCapturedStdout();

@@ -17,7 +17,10 @@ class FcSyncGenTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mDisk.ok());
-        ASSERT_TRUE(CFiSyncGen::createImage());
+        // The images are the process's: made by the first test to need them.
+        if (!CFPGA_IOServices::imageGet("BackgroundGenImage")) {
+            ASSERT_TRUE(CFiSyncGen::createImage());
+        }
         ASSERT_NE(CFiCtlrHAD::getInstance(), nullptr);
     }
     TempFrameDisk mDisk{"fcsyncgen", false};

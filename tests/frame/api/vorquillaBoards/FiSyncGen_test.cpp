@@ -23,14 +23,28 @@ protected:
         char pattern[] = "/tmp/syncgen-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         mRoot = pattern;
+        if (const char* before = ::getenv("VFRAME_DISK"))
+            mDiskBefore = before;
         ::setenv("VFRAME_DISK", mRoot.c_str(), 1);
         fs::create_directories(mRoot / "FPGA");
-        ASSERT_TRUE(CFiSyncGen::createImage());
+        // The images are the process's: made by the first test to need them.
+        if (!CFPGA_IOServices::imageGet("BackgroundGenImage")) {
+            ASSERT_TRUE(CFiSyncGen::createImage());
+        }
         mRegs.assign(CFiSyncGen::kRegisterBlockWords, 0);
         gen = CFiSyncGen::instance();
         gen->open(mRegs.data());
     }
-    void TearDown() override { fs::remove_all(mRoot); }
+    // No later pass writes to this test's registers.
+    void TearDown() override {
+        if (gen)
+            gen->enableUpdates(false);
+        if (mDiskBefore.empty())
+            ::unsetenv("VFRAME_DISK");
+        else
+            ::setenv("VFRAME_DISK", mDiskBefore.c_str(), 1);
+        fs::remove_all(mRoot);
+    }
 
     void writePattern(const char* name, const std::string& text) {
         std::ofstream(mRoot / "FPGA" / name) << text;
@@ -54,6 +68,7 @@ protected:
     }
 
     fs::path mRoot;
+    std::string mDiskBefore;
     std::vector<uint16_t> mRegs;
     CFiSyncGen* gen = nullptr;
 };

@@ -94,7 +94,7 @@ private:
         // The script starts at a fixed field of the frame's own count, so
         // that what moves on its own every field is at the same point.
         if (!r->mStarted) {
-            if (CFieldInterrupt::getFieldCount() < kStartField)
+            if (!isScriptStartField(CFieldInterrupt::getFieldCount(), kStartField))
                 return;
             r->mStarted = true;
             restartModulation();

@@ -1,7 +1,8 @@
 // An M/E's pass left out at rest writes what the full pass writes. One
 // script of inputs, each applied to M/Es at rest and followed by fields of
 // rest, runs twice on a frame started in a process of its own (forked
-// before any frame starts): once as the frame runs, with the passes at rest
+// before any frame starts) on an empty disk of its own, from a field of the
+// same parity: once as the frame runs, with the passes at rest
 // left out, once with every M/E's pass in full every field. Every field's
 // register images (FNV-1a digests, as the field digest test takes them)
 // must be the same in both, and the first run must have left passes out
@@ -15,13 +16,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "BusyFieldScript.h"
@@ -239,7 +243,7 @@ private:
         if (!hal || !router)
             return;
         if (!r->mStarted) {
-            if (CFieldInterrupt::getFieldCount() < kStartField)
+            if (!isScriptStartField(CFieldInterrupt::getFieldCount(), kStartField))
                 return;
             r->mStarted = true;
             r->mKeptAtStart = hal->mePassesKeptTotal();
@@ -278,9 +282,13 @@ private:
     std::atomic<unsigned long long> mStates{0};
 };
 
-// In the forked child: starts the frame, runs the script and writes one
-// line a field, then the count of passes left out; exits 0 when all went.
-[[noreturn]] void runFrame(bool keep, const std::string& path) {
+// In the forked child: starts the frame on its own empty disk, runs the
+// script and writes one line a field, then the count of passes left out;
+// exits 0 when all went. A disk shared by the two runs would start the
+// second from what the first saved.
+[[noreturn]] void runFrame(bool keep, const std::string& disk, const std::string& path) {
+    if (disk.empty() || ::setenv("VFRAME_DISK", disk.c_str(), 1) != 0)
+        std::_Exit(6);
     testnet::ownNetwork();
     makeMissingFpgaFiles();
     CSysResourceMgr::setPanelPorts(0, 0);
@@ -308,6 +316,12 @@ private:
     std::_Exit(out ? 0 : 5);
 }
 
+// An empty folder for a run's frame disk; empty when none could be made.
+std::string freshDisk() {
+    std::string name = testing::TempDir() + "me_pass_disk_XXXXXX";
+    return ::mkdtemp(name.data()) ? name : std::string();
+}
+
 std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
     std::ifstream in(path);
@@ -329,7 +343,8 @@ std::string imagesOf(const std::string& field, const std::string& prefixes) {
     size_t at = 0;
     while ((at = field.find(' ', at)) != std::string::npos) {
         const size_t end = field.find(' ', at + 1);
-        const std::string image = field.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+        const std::string image =
+            field.substr(at + 1, end == std::string::npos ? end : end - at - 1);
         for (const std::string& name : names)
             if (image.rfind(name, 0) == 0)
                 out += " " + image;
@@ -349,11 +364,16 @@ TEST(MEPassAtRest, EveryInputAtRestWritesWhatTheFullPassWrites) {
     const std::string full = dir + "full.txt";
     std::remove(kept.c_str());
     std::remove(full.c_str());
-    EXPECT_EXIT(runFrame(true, kept), testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(runFrame(false, full), testing::ExitedWithCode(0), "");
+    const std::string keptDisk = freshDisk(), fullDisk = freshDisk();
+    EXPECT_EXIT(runFrame(true, keptDisk, kept), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runFrame(false, fullDisk, full), testing::ExitedWithCode(0), "");
     const std::vector<std::string> a = readLines(kept), b = readLines(full);
     std::remove(kept.c_str());
     std::remove(full.c_str());
+    std::error_code ignored;
+    for (const std::string& disk : {keptDisk, fullDisk})
+        if (!disk.empty())
+            std::filesystem::remove_all(disk, ignored);
     ASSERT_EQ(a.size(), static_cast<size_t>(kFields) + 2);
     ASSERT_EQ(b.size(), a.size());
     // The run that keeps left passes out and kept states; the other none.

@@ -212,7 +212,7 @@ private:
     static void tick(void* self, void*) {
         auto* r = static_cast<DigestRecorder*>(self);
         if (!r->mStarted) {
-            if (CFieldInterrupt::getFieldCount() < kStartField)
+            if (!isScriptStartField(CFieldInterrupt::getFieldCount(), kStartField))
                 return;
             r->mStarted = true;
             runField(0);

@@ -20,6 +20,9 @@ TEST(LogicalRouter, TheChassisRouterPagesReachTheRouterOnceItIsMade) {
     EXPECT_EQ(sources.mShown, "Router controller unavailable\n");
 
     ASSERT_TRUE(CLogicalRouter::createInstance(CDeviceID(), nullptr, nullptr));
+    struct Gone {
+        ~Gone() { CLogicalRouter::destroyInstance(); }
+    } gone;
     ScriptedCallbacks levels({"2", "x"});
     EXPECT_TRUE(CVorquillaChassis::routerDebugLevels(levels, nullptr));
     EXPECT_EQ(pTheRouter->getDebug(), 2u);
