@@ -47,6 +47,9 @@ public:
     // Moves on at every open and close: a write begun in another session
     // was to another peer. Constant for a channel that does not tell.
     virtual unsigned long session() const { return 0; }
+    // Moves on at every datagram the peer sends (a keep-alive too): the peer
+    // is there. Constant for a channel that does not tell.
+    virtual unsigned long heard() const { return 0; }
 
     long getRecvTimeout() const { return mRecvTimeout; }
     long getSendTimeout() const { return mSendTimeout; }

@@ -134,7 +134,9 @@ void CCPLSendThread::run() {
             // A write the close ended was to the last panel: its failure
             // holds nothing back for the next one.
             if (written == -1 && mpTransport->session() == session) {
+                mHeardAtHold.store(mpTransport->heard());
                 mInhibitSend.store(true);
+                mHeldSinceHeard.store(true);
             }
         }
     } catch (const std::exception& e) {
@@ -493,6 +495,9 @@ void CCPLConnection::run() {
             }
             long sequence = 0;
             long n = mpTransport->read(buffer, kRecvBufferSize, &sequence);
+            if (mpSendThread != nullptr) {
+                mpSendThread->enableIfHeard(mpTransport->heard());
+            }
             if (n > 0) {
                 if (mpSendThread != nullptr) {
                     mpSendThread->enableSend();

@@ -46,12 +46,23 @@ public:
     ~CCPLSendThread() override;
 
     void run() override;
-    void enableSend() { mInhibitSend.store(false); }
+    void enableSend() {
+        mHeldSinceHeard.store(false);
+        mInhibitSend.store(false);
+    }
+    // After a failed write: sending again once the panel has been heard
+    // since (heard, the transport's count, has moved on), though it only
+    // keeps its link alive.
+    void enableIfHeard(unsigned long heard) {
+        if (mHeldSinceHeard.load() && heard != mHeardAtHold.load())
+            enableSend();
+    }
     // At tear-down: nothing more is written, and the packets stored in the
     // FIFO up to now (meant for the panel that has gone) are dropped as they
     // are popped, even once the next panel has enabled sending. A place in
     // the stream, not a count: a pop racing this call moves nothing.
     void dropQueued() {
+        mHeldSinceHeard.store(false);
         mInhibitSend.store(true);
         mDropThrough.store(mIssueFifo.messagesStored());
     }
@@ -84,6 +95,9 @@ private:
     // packets ahead.
     std::atomic<uint32_t> mDropThrough{0};
     std::atomic<bool> mEnd;
+    // Held by a failed write, when the transport had heard the panel so often.
+    std::atomic<bool> mHeldSinceHeard{false};
+    std::atomic<unsigned long> mHeardAtHold{0};
 };
 
 class CCPLConnection : public CTask {

@@ -291,6 +291,7 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
                 retargetTo(from);
             }
             mKeepAliveCount.store(kAliveCheckCountReset);
+            mHeard.fetch_add(1);
             {
                 std::lock_guard<std::mutex> g(mTimerLock);
                 restartTimer(mKeepAliveTimer);

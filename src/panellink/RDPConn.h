@@ -152,6 +152,7 @@ public:
     int close() override;
     int resetTransport() override;
     unsigned long session() const override { return mSession.load(); }
+    unsigned long heard() const override { return mHeard.load(); }
     // The reader of that session stops waiting: its read returns what it
     // has, and every later read of the session returns at once. Nothing
     // once the session is over, so a socket the next one opens is left be.
@@ -200,6 +201,7 @@ private:
     std::atomic<int> mRetries;
     sockaddr_in mLastIgnored;  // last foreign sender reported, to report each once
     std::atomic<unsigned long> mSession{0};
+    std::atomic<unsigned long> mHeard{0};
     // Held by a write's datagram send and by the bump at open and close, so
     // no datagram of an old session goes out after the close.
     std::mutex mSessionLock;

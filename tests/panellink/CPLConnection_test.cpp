@@ -407,7 +407,9 @@ TEST_F(CPLConnectionTest, AConnectionDeletedWhileListedIsNeverReleased) {
         ASSERT_EQ(conn->queueIssue(reinterpret_cast<char*>(packet.data()), 4), 4);
     }
     for (short i = 0; i < 20; ++i) {
-        ASSERT_NE(CCPLConnection::createConnection(&mRemoval, &mScheduler, 60 + i, "I"), nullptr);
+        CCPLConnection* idle = CCPLConnection::createConnection(&mRemoval, &mScheduler, 60 + i, "I");
+        ASSERT_NE(idle, nullptr);
+        mStarted.push_back(idle);  // back to the pool at the end, for the tests after
     }
     mStarted.erase(std::find(mStarted.begin(), mStarted.end(), b));
     delete b;
@@ -483,6 +485,35 @@ TEST_F(CPLConnectionTest, AFailedIssueWriteInhibitsSendingUntilThePanelSpeaks) {
     EXPECT_FALSE(c->getSendThread()->isSendInhibited());
     EXPECT_FALSE(c->needSendAbort(reason));
     EXPECT_FALSE(c->isSendHeld(reason, first));
+}
+
+// A panel held after a failed write that has nothing to say but keeps its
+// link alive is there: its KEEP-ALIVE lifts the hold, as a block would.
+// Before, only a block did, and the idle panel's link was given up once
+// nothing was issued to it for the keep-alive check.
+TEST_F(CPLConnectionTest, AHeldPanelThatOnlyKeepsItsLinkAliveIsIssuedToAgain) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 32, port);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(panel.sync(port));
+    rdptest::Peer* p = &panel.peer();
+    Bytes lost = {9, 9, 9, 9};
+    c->sendIssue(reinterpret_cast<char*>(lost.data()), 4);
+    for (int i = 0; i < 200 && !c->getSendThread()->isSendInhibited(); ++i) {
+        p->recvOdd(100);  // the SYNC and its retries, never answered
+    }
+    ASSERT_TRUE(c->getSendThread()->isSendInhibited());
+    p->sendEven(port, rdptest::make(6, 0));
+    ASSERT_TRUE(p->recvEven().has_value());  // its answer
+    for (int i = 0; i < 200 && c->getSendThread()->isSendInhibited(); ++i) {
+        p->recvOdd(100);
+    }
+    ASSERT_FALSE(c->getSendThread()->isSendInhibited());
+    Bytes packet = {7, 7, 7, 7};
+    ASSERT_EQ(c->sendIssue(reinterpret_cast<char*>(packet.data()), 4), 4);
+    EXPECT_EQ(panel.receive(), packet);
+    EXPECT_EQ(mLog.entries(), std::vector<std::string>{});
 }
 
 // A malformed block is reported as what was refused, once; it is not a

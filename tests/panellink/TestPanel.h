@@ -205,18 +205,10 @@ public:
     // Nothing more from the frame within ms.
     bool quiet(int32_t ms) { return !receive(ms).has_value(); }
 
-    void close() { mPeer.close(); }
-
-private:
-    // A frame busy on a loaded machine may take many seconds to answer.
-    static constexpr auto kAckBound = std::chrono::seconds(30);
-    // The frame gives a panel up that it has not heard for 30 s; a panel
-    // with nothing to say asks whether the frame is there well before.
-    static constexpr int32_t kKeepAliveMs = 3000;
-
     // A KEEP-ALIVE, with the number of the last DATA, to the port last
     // spoken to, once the panel has been quiet for kKeepAliveMs. None
     // before the first DATA there: its answer would look like a SYNC's.
+    // A panel waiting without receive() calls it from the thread that sends.
     void keepAlive() {
         if (mLastTo == 0 || mSeq[mLastTo] == 0 ||
             std::chrono::steady_clock::now() - mLastSent <
@@ -226,6 +218,15 @@ private:
         mPeer.sendEven(mLastTo, rdptest::make(6, mSeq[mLastTo]));
         mLastSent = std::chrono::steady_clock::now();
     }
+
+    void close() { mPeer.close(); }
+
+private:
+    // A frame busy on a loaded machine may take many seconds to answer.
+    static constexpr auto kAckBound = std::chrono::seconds(30);
+    // The frame gives a panel up that it has not heard for 30 s; a panel
+    // with nothing to say asks whether the frame is there well before.
+    static constexpr int32_t kKeepAliveMs = 3000;
 
     // What arrives on P+1 within ms, waited for in slices between which
     // the link is kept alive. The frame's answers to the KEEP-ALIVEs come

@@ -210,7 +210,9 @@ private:
 
 // The panel that drives the machine. A reader thread answers the frame's
 // DATA the moment it comes, also while a send waits for the frame under
-// load: a write the panel leaves unanswered would hold its issues.
+// load: a write the panel leaves unanswered would hold its issues. While it
+// waits it keeps its link alive, as a panel does: the frame gives up a panel
+// it has not heard from for 30 s.
 class DriverPanel {
 public:
     ~DriverPanel() {
@@ -241,6 +243,7 @@ public:
             mCame.wait_for(hold, std::chrono::milliseconds(100));
             hold.unlock();
             sim.takeOutput();
+            mPanel.keepAlive();
             hold.lock();
         }
     }
@@ -254,6 +257,7 @@ public:
             mCame.wait_for(hold, std::chrono::milliseconds(100));
             hold.unlock();
             sim.takeOutput();
+            mPanel.keepAlive();
             hold.lock();
         }
         return done();
