@@ -83,7 +83,7 @@ BENCHMARK(BM_AmpEthernetExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 class FrontEnd : public CSourceMachine {
 public:
-    FrontEnd(CMahineStatusIF* sink, unsigned port)
+    FrontEnd(CMachineStatusIF* sink, unsigned port)
         : CSourceMachine(sink, 1, "SRV", "Vtr1", "", plat::inetAddr("127.0.0.1"), 1,
                          machine_protocol::kAmpEthernet, 2, 0),
           mPort(port) {}
@@ -107,7 +107,7 @@ void BM_AmpPlayToServer(benchmark::State& state) {
     CSyncEvent signal(false, true, "ExternalMachineSignalEvent");
     AmpChannelModel model;
     FakeAmpServer server([&](const FakeAmpServer::Bytes& c) { return model.reply(c); });
-    CMahineStatusIF sinkIF;
+    CMachineStatusIF sinkIF;
     FrontEnd front(&sinkIF, server.port());
     front.open();
     while (!(front.driver && front.driver->isConnected()))

@@ -145,7 +145,7 @@ BENCHMARK(BM_GangPlay42);
 
 void BM_TimecodeReportFanOut(benchmark::State& state) {
     GangedMachines m;
-    CMahineStatusIF device;
+    CMachineStatusIF device;
     device.bind(m.suite0->getLogicalSrcMachine(5));
     unsigned long fields = 0;
     const long before = gAllocations.load();

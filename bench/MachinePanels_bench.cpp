@@ -127,7 +127,7 @@ void BM_StatusReportTo14Mappers(benchmark::State& state) {
             panel.getMapper(r)->setCurrentSelection(5);
         panel.getSelectionTask().drain();
     }
-    CMahineStatusIF device;
+    CMachineStatusIF device;
     device.bind(m.suite0->getLogicalSrcMachine(5));
     bool play = false;
     const long before = gAllocations.load();

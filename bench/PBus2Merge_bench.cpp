@@ -41,7 +41,7 @@ void BM_PBus2FieldMergeAndSwitch(benchmark::State& state) {
         for (auto& port : ports)
             port->servicePass();
         allocations += gAllocations.load() - before;
-        reg = static_cast<unsigned short>((reg + 2) & CPBus2Protocol::kMaxRegister);
+        reg = static_cast<unsigned short>((reg + 2) & CPBus2Protocol::kRegisterDigits);
     }
     state.counters["allocs/field"] = benchmark::Counter(static_cast<double>(allocations) /
                                                         static_cast<double>(state.iterations()));

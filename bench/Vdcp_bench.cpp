@@ -132,7 +132,7 @@ private:
 
 class FrontEnd : public CSourceMachine {
 public:
-    FrontEnd(CMahineStatusIF* sink, unsigned port)
+    FrontEnd(CMachineStatusIF* sink, unsigned port)
         : CSourceMachine(sink, 1, "SRV-1", "1", "", plat::inetAddr("127.0.0.1"), 1, kVdcpEthernet,
                          2, 0),
           mPort(port) {}
@@ -155,7 +155,7 @@ void BM_VdcpPlayToServer(benchmark::State& state) {
     const bool pulse = state.range(0) != 0;
     CSyncEvent signal(false, true, "ExternalMachineSignalEvent");
     Server server;
-    CMahineStatusIF sinkIF;
+    CMachineStatusIF sinkIF;
     FrontEnd front(&sinkIF, server.port);
     front.open();
     while (!(front.driver && front.driver->isConnected()))

@@ -6,6 +6,7 @@
 #include "api/cpi/ParamXml.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 unsigned short CClipStoreSrcMachineConfig::mInstalledChannels = 0;
@@ -33,10 +34,7 @@ const OffsetLimitRow& limitsFor(short lineRate) {
     return kUnsetLimits;
 }
 
-void say(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-}
+using console::say;
 
 // False when no answer can be read.
 bool ask(CMenuCallbacks* menu, const char* prompt, std::string& answer) {

@@ -1,10 +1,14 @@
 #include "config/FrameSerialPortMgr.h"
 
+#include <cstdio>
+#include <string>
+
 #include "config/SerialPortParams.h"
 #include "core/Agent.h"
 #include "core/FeatureBase.h"
 #include "core/FrameMsg.h"
 #include "ids/SuiteID.h"
+#include "runtime/menutree.h"
 
 namespace {
 
@@ -105,6 +109,22 @@ bool CFrameSerialPortMgr::releasePortFromRemovedDevice(CDeviceID device) {
 CDeviceID CFrameSerialPortMgr::portInUseBy(int port) const {
     CSyncLock guard(mMutex);
     return port >= 0 && port < kNumPorts ? mPorts[port] : CDeviceID();
+}
+
+bool CFrameSerialPortMgr::featureTests(CMenuCallbacks* menu) const {
+    if (menu == nullptr)
+        return false;
+    std::string text = "\n";
+    for (int p = 0; p < kNumPorts; ++p) {
+        const CDeviceID holder = portInUseBy(p);
+        char line[48];
+        if (holder.isValid())
+            std::snprintf(line, sizeof line, " Port %d: 0x%lx\n", p, holder.getID());
+        else
+            std::snprintf(line, sizeof line, " Port %d: free\n", p);
+        text += line;
+    }
+    return menu->writeString(text.c_str());
 }
 
 int CFrameSerialPortMgr::getAssignedPort(const CDeviceID& device) const {

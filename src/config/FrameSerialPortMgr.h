@@ -9,6 +9,7 @@
 #include "runtime/SynchronizationObject.h"
 
 class CSerialPortParams;
+class CMenuCallbacks;
 class ObjMap;
 
 class CFrameSerialPortMgr {
@@ -30,6 +31,8 @@ public:
     CDeviceID portInUseBy(int port) const;
     // The first port the device holds; -1 for none.
     int getAssignedPort(const CDeviceID& device) const;
+    // The debug menu's page: who holds each port.
+    bool featureTests(CMenuCallbacks* menu) const;
 
 private:
     bool resolve(const CDeviceID& device, int port, CSerialPortParams* params);

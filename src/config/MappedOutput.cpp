@@ -70,6 +70,7 @@ namespace {
 
 std::mutex gAuxQueryMutex;
 CMappedOutputFrameServices::AuxFrontSourceQuery gAuxQuery;
+CMappedOutputFrameServices::PreviewSourceQuery gPreviewQuery;
 
 }  // namespace
 
@@ -89,6 +90,23 @@ bool CMappedOutputFrameServices::auxBusFrontSource(unsigned short bus, SuiteIDTy
         query = gAuxQuery;
     }
     return query && query(bus, suite, source);
+}
+
+void CMappedOutputFrameServices::setPreviewSourceQuery(PreviewSourceQuery query) {
+    {
+        std::lock_guard<std::mutex> hold(gAuxQueryMutex);
+        gPreviewQuery = std::move(query);
+    }
+    CMappedOutput::noteSettingsMoved();
+}
+
+unsigned short CMappedOutputFrameServices::previewSource(SuiteIDType suite) const {
+    PreviewSourceQuery query;
+    {
+        std::lock_guard<std::mutex> hold(gAuxQueryMutex);
+        query = gPreviewQuery;
+    }
+    return query ? query(suite) : 0;
 }
 
 namespace {

@@ -50,8 +50,8 @@ public:
     void updateAuxBusClipStoreChannelState() override {}
     bool auxBusFrontSource(unsigned short bus, SuiteIDType suite,
                            unsigned short& source) const override;
-    // No preview bus in the suites yet.
-    unsigned short previewSource(SuiteIDType) const override { return 0; }
+    // The suite's preview bus source, through the frame's query; 0 without.
+    unsigned short previewSource(SuiteIDType suite) const override;
     // Logical source names come with the suites' alias tables.
     std::string logicalSrcName(unsigned short, SuiteIDType) const override { return {}; }
 
@@ -60,6 +60,9 @@ public:
     using AuxFrontSourceQuery =
         std::function<bool(unsigned short bus, SuiteIDType suite, unsigned short& source)>;
     static void setAuxFrontSourceQuery(AuxFrontSourceQuery query);
+    // How the frame answers a suite's preview bus source (0: none).
+    using PreviewSourceQuery = std::function<unsigned short(SuiteIDType suite)>;
+    static void setPreviewSourceQuery(PreviewSourceQuery query);
 
     // Told at once, on the caller's thread: the output map changed (before
     // the output's SetDef scaler follows), and the suite a SetDef feature's

@@ -10,6 +10,7 @@
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -42,10 +43,7 @@ bool hasChild(XMLNode& node, const char* name) {
     return node.getDoc().getChildNode(node, child, name);
 }
 
-void say(CMenuCallbacks* menu, const char* text) {
-    if (menu)
-        menu->writeString(text);
-}
+using console::say;
 
 }  // namespace
 

@@ -7,14 +7,12 @@
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace {
 
-void write(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-}
+using console::say;
 
 }  // namespace
 
@@ -208,17 +206,16 @@ void CSetDefScaler::getPropertiesStr(std::string& text) const {
 
 bool CSetDefScaler::featureTests(CMenuCallbacks* menu) {
     for (;;) {
-        write(menu,
-              std::string("SetDefScaler Feature Tests ") + getSetDefConfigStr(mNumber) + "\n");
+        say(menu, std::string("SetDefScaler Feature Tests ") + getSetDefConfigStr(mNumber) + "\n");
         featureInfo(menu);
-        write(menu, " [1] Show Properties \n [  x] Exit\n");
+        say(menu, " [1] Show Properties \n [  x] Exit\n");
         const int selection = getTestSelection(menu);
         if (selection == 120 || menu == nullptr)
             return true;
         if (selection == 1) {
             std::string text;
             getPropertiesStr(text);
-            write(menu, text);
+            say(menu, text);
         }
     }
 }

@@ -24,6 +24,7 @@
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -113,12 +114,7 @@ bool isImageStoreAlias(unsigned short alias) {
     return alias >= aliasnum::kImageStore1A && alias <= aliasnum::kImageStore10B;
 }
 
-void write(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-    else
-        std::fputs(text.c_str(), stdout);
-}
+using console::sayOrStdout;
 
 long readNumber(CMenuCallbacks* menu, const char* prompt) {
     char buffer[16] = {};
@@ -842,32 +838,32 @@ void CSourceAliases::showSourceData(unsigned short alias) const {
     if (it == nullptr) {
         std::snprintf(line, sizeof line, "Src ID: %u is out of range\n",
                       static_cast<unsigned>(alias));
-        write(nullptr, line);
+        sayOrStdout(nullptr, line);
         return;
     }
     std::string text;
     it->getDebugStr(text);
     std::snprintf(line, sizeof line, "Src ID: %u ", static_cast<unsigned>(alias));
-    write(nullptr, line + text + "\n");
+    sayOrStdout(nullptr, line + text + "\n");
 }
 
 void CSourceAliases::showPreviewList() const {
-    write(nullptr, "CSourceAliases::mSourcePreviewIDList \n");
+    sayOrStdout(nullptr, "CSourceAliases::mSourcePreviewIDList \n");
     CListLock lock(*mpPreviewList);
     for (CListItem* it = mpPreviewList->getFirst(); it; it = mpPreviewList->getNext(it)) {
         const auto* pair = static_cast<const CListItemUInt32Pair*>(it);
         char line[64];
         std::snprintf(line, sizeof line, "Index %lu PvwSrcID %lu\n", pair->getVal1(),
                       pair->getVal2());
-        write(nullptr, line);
+        sayOrStdout(nullptr, line);
     }
 }
 
 bool CSourceAliases::featureTests(CMenuCallbacks* menu) {
     for (;;) {
-        write(menu, "Source Alias ");
+        sayOrStdout(menu, "Source Alias ");
         featureInfo(menu);
-        write(menu, " [1] Show Src Data  \n [2] Show Preview List \n [x] Exit\n");
+        sayOrStdout(menu, " [1] Show Src Data  \n [2] Show Preview List \n [x] Exit\n");
         const int selection = getTestSelection(menu);
         if (selection == 'x' || selection == 'X' || menu == nullptr)
             return true;

@@ -28,6 +28,8 @@ class ObjMap;
 using CListLock = CParamListLock;
 
 class CSources : public CFeature, public CXptBus {
+    static uint32_t standing() { return 0; }
+
 public:
     CSources(CDeviceID did, CSystemConfig& config, ObjMap* map, const char* name,
              unsigned short xpt, CListItemEngSource* item, CParamList* list);
@@ -43,6 +45,9 @@ public:
     unsigned short fillSourceAliasSource() const override { return 1; }
     unsigned short cutEngSource() const override { return mSource; }
     unsigned short cutSourceAliasSource() const override { return 1; }
+    // The number never moves and the crosspoints mark the shared tables'
+    // count: the crosspoint map keeps a source's answer while that stands.
+    ReadingCount answerCount() const override { return &standing; }
 
     bool isSourceOnAir() const { return mOnAir; }
     void setSourceOnAir(bool on);

@@ -28,6 +28,7 @@
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -105,10 +106,7 @@ bool isChainList(CParamListBase* list) {
     return list && (list->getListID() == kLIDKeyChainList || list->getListID() == kLIDBkdChainList);
 }
 
-void writeMenu(CMenuCallbacks* menu, const char* text) {
-    if (menu)
-        menu->writeString(text);
-}
+constexpr void (&writeMenu)(CMenuCallbacks*, const std::string&) = console::say;
 
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -105,10 +106,7 @@ CDeviceID suiteNameDID(int suite) {
     return CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(suite));
 }
 
-void write(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-}
+using console::say;
 
 }  // namespace
 
@@ -986,12 +984,12 @@ eIOCReturnType CSystemConfig::streamFile(CFrameMsg& msg, bool save) {
 
 bool CSystemConfig::featureTests(CMenuCallbacks* menu) {
     for (;;) {
-        write(menu, "SysConfig Feature Tests\n");
+        say(menu, "SysConfig Feature Tests\n");
         featureInfo(menu);
         // The SetDef scaler entry comes with the scaler configurations.
-        write(menu,
-              " [1] Show Engineering Sources  [2] PeripheralSetup  [3] System Options \n"
-              " [  x] Exit\n");
+        say(menu,
+            " [1] Show Engineering Sources  [2] PeripheralSetup  [3] System Options \n"
+            " [  x] Exit\n");
         const int selection = getTestSelection(menu);
         if (selection == 120)
             return true;
@@ -1007,9 +1005,9 @@ bool CSystemConfig::featureTests(CMenuCallbacks* menu) {
 }
 
 void CSystemConfig::showEngSourceList(CMenuCallbacks* menu) {
-    write(menu, "Source List:\n");
-    write(menu, "Eng ID    Eng Name      Input Type   Device Type  Device ID\n");
-    write(menu, "------    --------      ----------   -----------  ---------\n");
+    say(menu, "Source List:\n");
+    say(menu, "Eng ID    Eng Name      Input Type   Device Type  Device ID\n");
+    say(menu, "------    --------      ----------   -----------  ---------\n");
     CListLock lock(*mpEngSourceList);
     for (unsigned short n = 1; n <= kNumSources; ++n) {
         const CListItemEngSource* item = mpEngSourceItem[n];
@@ -1023,7 +1021,7 @@ void CSystemConfig::showEngSourceList(CMenuCallbacks* menu) {
                       static_cast<unsigned>(
                           mpSources[n]->getSourceInputType().getMachineControlType().getSolvexID()),
                       item->isSourceOnAir() ? "OnAir" : "");
-        write(menu, line);
+        say(menu, line);
     }
 }
 

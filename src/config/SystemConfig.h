@@ -50,8 +50,11 @@ public:
     // external DPM: 0 no suite, 1 one suite at a time, 2 both suites.
     static constexpr unsigned short kInstalledIDPMs = 16;
     static constexpr int kEDPMAcquisitionMode = 1;
+    // This frame is the first switcher model, not the second.
+    static constexpr bool kDusmoorSystem = false;
     unsigned short getInstalledIDPMCount() const { return kInstalledIDPMs; }
     int getEDPMAcquisitionMode() const { return kEDPMAcquisitionMode; }
+    bool isDusmoorSystem() const { return kDusmoorSystem; }
 
     CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags);
     ~CSystemConfig() override;
@@ -181,6 +184,10 @@ public:
     unsigned short getSourceMachineControlType(unsigned short n) const;
     unsigned short getSourceExternalDeviceId(unsigned short n) const;
     unsigned short getExternalDeviceSource(unsigned short deviceId) const;
+    // Sources 1 to 300 of machine or router input type refresh their alias
+    // names (after a machine changed suites).
+    static constexpr unsigned short kNumMachineStateSources = 300;
+    void updateSourceMachineState();
     void updateCameraStatus(unsigned short cameraId, bool connected);
     // The source other than except that shows the camera; 0 for none.
     unsigned short getSourceShowingCamera(unsigned short cameraId, unsigned short except) const;

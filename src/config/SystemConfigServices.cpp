@@ -5,6 +5,7 @@
 
 #include "api/cpi/ParamList.h"
 #include "config/CameraTallyIF.h"
+#include "config/SourceAliases.h"
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
 #include "panellink/ListItemsA.h"
@@ -151,6 +152,16 @@ unsigned short CSystemConfig::getExternalDeviceSource(unsigned short deviceId) c
         if (getSourceExternalDeviceId(n) == deviceId)
             return n;
     return 0;
+}
+
+void CSystemConfig::updateSourceMachineState() {
+    // The names of the sources a suite's machine stands behind follow the
+    // machines' acquisitions.
+    for (unsigned short n = 1; n <= kNumMachineStateSources; ++n) {
+        const CSourceInputType& type = mpSources[n]->getSourceInputType();
+        if (type.isMachineType() || type.isRouterType())
+            CSourceAliases::refreshList(n);
+    }
 }
 
 void CSystemConfig::updateCameraStatus(unsigned short cameraId, bool connected) {

@@ -406,8 +406,8 @@ void CAgent::forwardNotificationTEReleased(SuiteIDType suite, eLogicalMEId me,
 }
 
 void CAgent::updateDPMListItem(int channel, bool installed, bool inUse) const {
-    if (auto* listener = CServiceRegistry::instance().find<CTEReleaseListenerIF>())
-        listener->updateDPMListItem(channel, installed, inUse);
+    if (auto* list = CServiceRegistry::instance().find<CDPMListIF>())
+        list->updateDPMListItem(channel, installed, inUse);
 }
 
 bool CAgent::addToCplQueue(const CPISetData& data) const {

@@ -10,6 +10,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -134,16 +135,15 @@ void CCPLChainTerminator::featureTests(CMenuCallbacks* menu) {
     if (menu == nullptr)
         return;
     for (;;) {
-        menu->writeString("Sys CPL Chain Terminator Menu\n");
-        menu->writeString(mShowFails ? " [ 1]Turn Show Fails:Off\n" : " [ 1]Turn Show Fails:On\n");
-        menu->writeString(" [x] Exit\n");
-        char prompt[] = "Select Test";
-        char reply[8] = {0};
-        if (!menu->getString(prompt, reply, 5))
+        const int selection = console::page(
+            menu,
+            std::string("Sys CPL Chain Terminator Menu\n") +
+                (mShowFails ? " [ 1]Turn Show Fails:Off\n" : " [ 1]Turn Show Fails:On\n") +
+                " [x] Exit\n",
+            "Select Test");
+        if (selection == console::kExit)
             return;
-        if (reply[0] == 'x' || reply[0] == 'X')
-            return;
-        if (std::strcmp(reply, "1") == 0)
+        if (selection == 1)
             mShowFails = !mShowFails;
     }
 }

@@ -19,6 +19,7 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/IssueMgr.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -68,21 +69,7 @@ private:
     CDebugLogCPL* mpLog;
 };
 
-void say(CMenuCallbacks* menu, const char* text) {
-    if (menu)
-        menu->writeString(text);
-}
-
-int getFeatureTestSelection(CMenuCallbacks* menu) {
-    char prompt[] = "Select Feature";
-    char reply[8] = {0};
-    if (menu == nullptr || !menu->getString(prompt, reply, 5))
-        return 120;
-    reply[sizeof reply - 1] = '\0';
-    if (reply[0] == 'x' || reply[0] == 'X')
-        return 120;
-    return std::atoi(reply);
-}
+using console::say;
 
 template <class T>
 bool testSetPid(CSysCPLIF* link, unsigned short pid, unsigned long did, int setType, T value,
@@ -170,7 +157,6 @@ void CCPLSuiteRouter::initDebugLogs() {
         }
     }
 }
-
 
 void CCPLSuiteRouter::setCPLLinks(CCplMailboxIF* suite0, CCplMailboxIF* suite1,
                                   CCplMailboxIF* system) {
@@ -445,7 +431,6 @@ int CCPLSuiteRouter::sendEvent(CpiEventData& event, bool internal, SuiteIDType s
     return result;
 }
 
-
 // Subscriptions
 
 void CCPLSuiteRouter::immediateIssue(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
@@ -586,7 +571,7 @@ bool CCPLSuiteRouter::featureTests(CMenuCallbacks* menu) {
         say(menu, " [2] Mail Debug Log       \n");
         say(menu, " [3] Subs Debug Log       \n");
         say(menu, " [x] Exit (x)\n");
-        switch (getFeatureTestSelection(menu)) {
+        switch (console::choice(menu, "Select Feature")) {
             case 1:
                 if (CDebugLogCPL* log = getDebugCplLog(mSuite))
                     log->featureTests(menu);

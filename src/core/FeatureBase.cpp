@@ -9,6 +9,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -21,24 +22,14 @@ unsigned hex(const CDeviceID& did) {
     return static_cast<unsigned>(did.getID());
 }
 
-// Prompts and reads a reply of at most size characters.
+// A reply of at most size characters; empty when none is read.
 std::string ask(CMenuCallbacks* menu, const char* prompt, unsigned short size) {
-    if (menu == nullptr)
-        return std::string();
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    char reply[16] = {0};
-    if (size >= sizeof reply)
-        size = sizeof reply - 1;
-    menu->getString(text, reply, static_cast<unsigned short>(size + 1));
-    reply[sizeof reply - 1] = '\0';
+    std::string reply;
+    console::ask(menu, prompt, reply, static_cast<unsigned short>(size + 1));
     return reply;
 }
 
-void say(CMenuCallbacks* menu, const std::string& text) {
-    if (menu != nullptr)
-        menu->writeString(text.c_str());
-}
+using console::say;
 
 CtrlSurfaceIndex surface0() {
     return kSurfaceA;
@@ -213,20 +204,8 @@ bool CFeatureBase::featureInfo(CMenuCallbacks* menu) {
     return true;
 }
 
-// A console that has gone answers as "x" would, so every menu loop ends
-// rather than asking it again for ever.
 int CFeatureBase::askTestSelection(CMenuCallbacks* menu, const char* prompt) {
-    if (menu == nullptr)
-        return 120;
-    char question[32];
-    std::snprintf(question, sizeof question, "%s", prompt);
-    char reply[8] = {0};
-    if (!menu->getString(question, reply, 5))
-        return 120;
-    reply[sizeof reply - 1] = '\0';
-    if (reply[0] == 'x' || reply[0] == 'X')
-        return 120;
-    return std::atoi(reply);
+    return console::choice(menu, prompt);
 }
 
 int CFeatureBase::getTestArgument(CMenuCallbacks* menu, std::string& prompt) {

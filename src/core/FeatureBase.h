@@ -59,7 +59,7 @@ public:
     bool featureInfo(CMenuCallbacks* menu);
     int getTestSelection(CMenuCallbacks* menu) { return askTestSelection(menu, "Select"); }
     // The number answered to prompt; 120 ("x") when it is x or the console
-    // has gone.
+    // has gone (console::choice).
     static int askTestSelection(CMenuCallbacks* menu, const char* prompt);
     int getTestArgument(CMenuCallbacks* menu, std::string& prompt);
     ePhysicalMEId getPhysMESelection(CMenuCallbacks* menu);

@@ -114,6 +114,13 @@ public:
     virtual ~CTEReleaseListenerIF() = default;
     virtual void notifyTEReleased(SuiteIDType suite, eLogicalMEId me, KeyerIDType keyer) = 0;
     virtual void notifyTEReleased(SuiteIDType suite, eLogicalMEId me, BkgdIDType bkgd) = 0;
+};
+
+// The panels' list of the transform-engine channels (system-wide): a
+// channel's installed and in-use state changed.
+class CDPMListIF {
+public:
+    virtual ~CDPMListIF() = default;
     virtual void updateDPMListItem(int channel, bool installed, bool inUse) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiMessage.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -64,13 +65,10 @@ void CSurfaceContainer::featureTests(CMenuCallbacks* menu) {
     if (menu == nullptr)
         return;
     for (;;) {
-        menu->writeString(" [1] Panel Profile         ");
-        menu->writeString(" [x] Exit (x)\n");
-        char prompt[] = "Select";
-        char reply[8] = {0};
-        if (!menu->getString(prompt, reply, sizeof reply - 1))
-            return;
-        if (reply[0] == 'x' || reply[0] == 'X')
+        if (console::page(menu,
+                          " [1] Panel Profile         "
+                          " [x] Exit (x)\n",
+                          "Select", "", 7) == console::kExit)
             return;
         // Panel profiles are not built yet, so [1] has nothing to open.
     }

@@ -5,16 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace emem_console {
 
-inline void say(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-    else
-        std::fputs(text.c_str(), stdout);
-}
+inline constexpr void (&say)(CMenuCallbacks*, const std::string&) = console::sayOrStdout;
 
 // One key; 0 when none can be read (no callbacks, or the menu went away).
 inline char askKey(CMenuCallbacks* menu, const char* prompt) {

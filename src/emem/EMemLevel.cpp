@@ -1,6 +1,8 @@
 #include "emem/EMemLevel.h"
 
 #include <cstdio>
+#include <iomanip>
+#include <sstream>
 #include <vector>
 
 #include "api/cpi/ObjMap.h"
@@ -180,7 +182,30 @@ void CEMemLevel::learnRegisterSublevelEnables(CKfLearnSubOp& op) {
 }
 
 void CEMemLevel::recallRegisterSublevelEnables(const CKfCellID& cell) {
-    forEachSublevel([&](CEMemSublevel& s) { s.recallRegisterSublevelEnable(cell); });
+    mEnablesRecallBlocked.clear();
+    mEnablesRecallLoop.begin();
+    mEnablesRecallBlocked.start("RecallSublevelEanblesBlocked");
+    forEachSublevel([&](CEMemSublevel& s) {
+        if (mEnablesRecallBlocked.isRunning())
+            mEnablesRecallBlocked.stop(true);
+        mEnablesRecallLoop.start();
+        s.recallRegisterSublevelEnable(cell);
+        mEnablesRecallLoop.stop();
+    });
+    if (mEnablesRecallBlocked.isRunning())
+        mEnablesRecallBlocked.stop(true);
+}
+
+void CEMemLevel::appendSublevelEnablesTiming(std::string& text) {
+    if (!mEnablesRecallBlocked.isValid())
+        return;
+    std::ostringstream line;
+    line << std::fixed << std::setprecision(3) << "    "
+         << getCStr(static_cast<eEMemLevels>(mLevelID))
+         << " Sublevel Enables: " << mEnablesRecallBlocked << "\n";
+    if (mEnablesRecallLoop.isValid())
+        line << "      Each Sublevel: " << mEnablesRecallLoop << "\n";
+    text += line.str();
 }
 
 void CEMemLevel::xferRegisterSublevelEnables(const CEMemRegisterID& from,

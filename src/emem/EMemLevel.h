@@ -31,6 +31,7 @@
 #include "emem/ProjectedTimeline.h"
 #include "emem/SuiteCounts.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
+#include "runtime/DeltaTime.h"
 #include "runtime/SynchronizationObject.h"
 
 class CDefEMemLevelStatus;
@@ -197,7 +198,10 @@ public:
     // portal calls these around its learn, recall and transfer). The learn
     // acts only when the operation modifies, storing header data.
     void learnRegisterSublevelEnables(CKfLearnSubOp& op);
+    // Times the wait for the sublevels and each sublevel's recall.
     void recallRegisterSublevelEnables(const CKfCellID& cell);
+    // The last recall's sublevel-enable timings, for the recall's display.
+    void appendSublevelEnablesTiming(std::string& text);
     void xferRegisterSublevelEnables(const CEMemRegisterID& from, const CEMemRegisterID& to);
     void updateSublevelEnable(eEMemSublevelType type, unsigned short id, bool on) override;
     void doTick(CEMemSublevel& s) override;
@@ -474,6 +478,8 @@ public:
     void copySwapSaveTimeline(XMLNode& node, bool delegatedOnly);
     void copySwapSaveDefinableSublevels(XMLNode& node, bool delegatedOnly);
     void copySwapLoadTimeline(XMLNode& node);
+    // Whether a sublevel of the level keeps keyframes in the register.
+    bool anySublevelHasATimeline(const CEMemRegisterID& reg);
     // True when the sublevel now has a timeline in the register.
     bool copySwapLoadSublevel(XMLNode& element, const char* idText, bool enabled,
                               CEMemRegisterID reg);
@@ -704,8 +710,7 @@ public:
     void displayKfState() const;
     void displayStateMachineEvents(CMenuCallbacks* menu);
     void clearStateMachineEvents() { mSequencer.DEBUG_ClearEventHistory(); }
-    // The recall timing of the level's mapped sublevels, when it has them.
-    void setTimingMap(class CEMemLevelMappedSublevels* map) { mpTimingMap = map; }
+    // The recall timing of the level's mapped sublevels.
     void displayTiming(CMenuCallbacks* menu);
     void displayDIDs(CMenuCallbacks* menu);
     bool unitTestEMemLevel(CMenuCallbacks*) { return false; }
@@ -741,7 +746,6 @@ private:
     std::string sublevelDisplayStr(CEMemSublevel& s) {
         return sublevelDisplayStr(s, getFeatureSuiteID());
     }
-    class CEMemLevelMappedSublevels* mpTimingMap = nullptr;
 
 public:
     // --- end of console displays ---
@@ -828,6 +832,8 @@ public:
 
 private:
     std::unique_ptr<CEMemLevelMappedSublevels> mpMappedSublevels;
+    CStampedTimer mEnablesRecallBlocked;
+    CDeltaTimeLoop mEnablesRecallLoop;
     CEMemEnables mEnables;
     CEnableSimpleBool mOwnEnable{true};
 

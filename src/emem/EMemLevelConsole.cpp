@@ -239,8 +239,7 @@ void CEMemLevel::displayStateMachineEvents(CMenuCallbacks* menu) {
 }
 
 void CEMemLevel::displayTiming(CMenuCallbacks* menu) {
-    if (mpTimingMap)
-        mpTimingMap->displayLastRecallTiming(menu);
+    mpMappedSublevels->displayLastRecallTiming(menu);
 }
 
 void CEMemLevel::displayDIDs(CMenuCallbacks* menu) {

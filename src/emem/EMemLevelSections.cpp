@@ -241,7 +241,7 @@ void CEMemLevel::copySwapSaveTimeline(XMLNode& node, bool delegatedOnly) {
             CCmdHold hold(getCmdMutex());
             if (s.isDefinable(getFeatureSuiteID()))
                 return;
-            if (delegatedOnly && !(s.isSublevelDelegated() && s.isActiveIncarnation()))
+            if (delegatedOnly && !(s.isSublevelCopyDelegated() && s.isActiveIncarnation()))
                 return;
             writeSublevelItem(list.getNode(), id, mpFilesIF->getSublevelSection(s), isEDPMLevel(),
                               [&] { return enabled(s); });
@@ -273,17 +273,25 @@ void CEMemLevel::copySwapSaveDefinableSublevels(XMLNode& node, bool delegatedOnl
         if (!s)
             return;
         CCmdHold each(getCmdMutex());
-        if (delegatedOnly && !s->isSublevelDelegated())
+        if (delegatedOnly && !s->isSublevelCopyDelegated())
             return;
         writeSublevelItem(list.getNode(), id, mpFilesIF->getSublevelSection(*s), isEDPMLevel(),
                           [&] { return mapped ? mapped->isIncluded(type, sid) : true; });
     });
 }
 
+bool CEMemLevel::anySublevelHasATimeline(const CEMemRegisterID& reg) {
+    bool any = false;
+    CCmdHold hold(getCmdMutex());
+    forEachSublevel([&](CEMemSublevel& s) { any = any || s.hasATimeline(reg); });
+    return any;
+}
+
 void CEMemLevel::copySwapLoadTimeline(XMLNode& node) {
     const CEMemRegisterID reg = documentRegister(node);
     const bool naming = mpFilesIF && mpFilesIF->hasNamingPortal();
     const bool wasEmpty = !naming || !mpFilesIF->anySublevelHasATimeline(reg);
+    const bool levelWasEmpty = !anySublevelHasATimeline(reg);
     bool loaded = false;
 
     ListObjectXML list(node, kTimelineList);
@@ -308,6 +316,10 @@ void CEMemLevel::copySwapLoadTimeline(XMLNode& node) {
         }
     }
     loaded |= copySwapLoadDefinableSublevels(node, reg);
+    // Without this a register the copy filled would recall its levels'
+    // enables as never learnt, this level off, and bring nothing back.
+    if (mpFilesIF && loaded && levelWasEmpty)
+        mpFilesIF->timelineCopiedIn(mLevelID, reg);
 
     if (!naming)
         return;

@@ -34,6 +34,9 @@ public:
     virtual bool anySublevelHasATimeline(const CEMemRegisterID& reg) = 0;
     virtual void learnDefaultRegNameComment(CKfLearnSubOp& op) = 0;
     virtual void clearNameInfo(const CEMemRegisterID& first, const CEMemRegisterID& last) = 0;
+    // A copy/swap load gave the level a timeline in a register where it held
+    // none: the register now recalls the level.
+    virtual void timelineCopiedIn(int /*levelID*/, const CEMemRegisterID& /*reg*/) {}
 };
 
 // The level as the section writer and reader see it ("EmemLevel", "EL").

@@ -675,7 +675,13 @@ void CEMemPortal::learnRegisterSublevelEnables(CKfLearnSubOp& op) {
 }
 
 void CEMemPortal::recallRegisterSublevelEnables(const CKfCellID& cell) {
-    forEachEnabledLevel([&](CEMemLevel& l) { l.recallRegisterSublevelEnables(cell); });
+    mEnablesRecalled.reset();
+    forEachEnabledLevel([&](CEMemLevel& l) {
+        const int id = l.getLevelID();
+        if (id >= 0 && id < static_cast<int>(mEnablesRecalled.size()))
+            mEnablesRecalled.set(static_cast<size_t>(id));
+        l.recallRegisterSublevelEnables(cell);
+    });
 }
 
 void CEMemPortal::forceLoad(unsigned long index) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <map>
 #include <memory>
 #include <string>
@@ -567,6 +568,8 @@ private:
     CLeverArmEnables mLeverArmEnables{*this};
     CLevelKfPortal mLevelKfPortal{*this};
     sModifyKfArgs mLastModifyKf;
+    // The levels whose sublevel enables the last recall recalled.
+    std::bitset<33> mEnablesRecalled;
 };
 
 template <class Fn>

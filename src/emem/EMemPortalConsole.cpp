@@ -11,6 +11,7 @@
 #include "emem/EMemConsoleIO.h"
 #include "emem/EMemLevel.h"
 #include "emem/EMemPortal.h"
+#include "emem/KeyframeTimeline.h"
 #include "ids/DeviceID.h"
 #include "runtime/menutree.h"
 
@@ -173,6 +174,11 @@ void CEMemPortal::displayLastRecallTiming(CMenuCallbacks* menu) {
     if (mRecallTimers.hasRun()) {
         text += loopText("    Defs Recalls   :", mDefsRecallLoop);
         text += loopText("    Defs Applys    :", mDefsApplyLoop);
+        for (size_t id = 0; id < mEnablesRecalled.size(); ++id)
+            if (mEnablesRecalled.test(id))
+                if (auto* level =
+                        dynamic_cast<CEMemLevel*>(lookupLevel(static_cast<eEMemLevels>(id))))
+                    level->appendSublevelEnablesTiming(text);
         const int level = levelBeingRecalled();
         text += "    Recalling Level: ";
         text += level >= 0 && level < 33
@@ -217,7 +223,7 @@ void CEMemPortal::displayLastModKfTiming(CMenuCallbacks* menu) {
 }
 
 void CEMemPortal::displayLastDeleteKfTiming(CMenuCallbacks* menu) {
-    say(menu, " DelKf: No Timer Data\n");
+    getMasterTimeline().displayLastProjectedTimelineTiming(menu);
 }
 
 void CEMemPortal::debugDiagnosticsDump() {
@@ -247,5 +253,5 @@ void CEMemPortal::debugDiagnosticsDump() {
     if (getEngine())
         getEngine()->displaySublevelTimers();
     last(" Timeline Edit Timing:\n:");
-    say(nullptr, " Timeline: No Timer Data\n");
+    CKeyframeTimeline::displayDebugTimers(nullptr);
 }

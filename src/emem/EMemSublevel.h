@@ -191,6 +191,10 @@ public:
     void setSublevelDelegated(bool on);
     void updateDelegation(bool on) { mDelegateParam.set(on); }
     int doDelegatedOperation() { return isDelegated() ? doEnabledOperation() : 0; }
+    // Copy delegation: a delegated copy/swap takes only the timelines of
+    // sublevels whose switch is on.
+    CParamBool& getCopyDelegateParam() { return mCopyDelegate; }
+    bool isSublevelCopyDelegated() const { return static_cast<bool>(mCopyDelegate.getVal()); }
 
     // Define E-MEM places definable sublevels.
     bool defineToEMemLevel(CEMemSublevelLevelIF* level, SuiteIDType suite);
@@ -292,6 +296,9 @@ private:
     CEMemRegisterID mCurrentRegister = CEMemRegisterID::mUnspecified;
     float mForcedDurationScaler = 1.0f;
     CEMemRegisterID mRegNum = CEMemRegisterID::mUnspecified;
+    // PID 5927 "EmemCopyDelegate", off from the factory; last, away from
+    // what the field reads.
+    CParamBool mCopyDelegate{5927, CBoolean(false), ""};
 };
 
 // A sublevel whose level the suite's preferences give.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "emem/KfClipboard.h"
@@ -160,6 +161,7 @@ CEMemSublevelKfs::CEMemSublevelKfs(CEMemFeatureIF& feature, CDeviceID did, Suite
       mTimeline(*this, did, agent, map) {
     mClassName = "CEMemSublevelKfs";
     attachTimeline(&mTimeline);
+    registerSwitches(map);
 }
 
 CEMemSublevelKfs::CEMemSublevelKfs(CEMemRegDiskOpsIF& feature, CDeviceID did, SuiteIDType suite,
@@ -173,10 +175,27 @@ CEMemSublevelKfs::CEMemSublevelKfs(CEMemRegDiskOpsIF& feature, CDeviceID did, Su
       mTimeline(*this, did, agent, map) {
     mClassName = "CEMemSublevelKfs";
     attachTimeline(&mTimeline);
+    registerSwitches(map);
 }
 
 CEMemSublevelKfs::~CEMemSublevelKfs() {
+    // Both switches leave the map: a panel's set must not reach a sublevel
+    // that is gone.
+    if (mpSwitchMap) {
+        mpSwitchMap->unregisterAppObjRef(getDelegateParam().getPID(), getDevice());
+        mpSwitchMap->unregisterAppObjRef(getCopyDelegateParam().getPID(), getDevice());
+    }
     attachTimeline(nullptr);
+}
+
+// Panels read and set the timeline-delegate and copy-delegate switches at
+// the sublevel's device.
+void CEMemSublevelKfs::registerSwitches(ObjMap* map) {
+    if (!map || !getDevice().isValid())
+        return;
+    mpSwitchMap = map;
+    map->registerParamRef(getDevice(), &getDelegateParam(), this);
+    map->registerParamRef(getDevice(), &getCopyDelegateParam(), this);
 }
 
 eIOCReturnType CEMemSublevelKfs::processMsg(CFrameMsg& msg) {

@@ -121,12 +121,14 @@ private:
     // cell reverted): the learn, and the register followed and not empty.
     int learnEdit(CKfLearnSubOp& op, long result, const CKfCellID& cell);
     void reportAdjusted(const CEMemRegisterID& r);
+    void registerSwitches(ObjMap* map);
 
     CEMemRegDiskOpsIF& mFeature;
     CEMemFeatureIF* mpFeature;
     CAgent* mpAgent;
     CKeyframeTimeline mTimeline;
     bool mRecallOnEmptyTimeline = false;
+    ObjMap* mpSwitchMap = nullptr;
 };
 
 // A keyframed sublevel whose level the suite's preferences give.

@@ -7,6 +7,7 @@
 #include "emem/MEGroup.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -27,10 +28,7 @@ int proxyLevelIndex(eEMemLevels level) {
     }
 }
 
-void print(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-}
+constexpr void (&print)(CMenuCallbacks*, const std::string&) = console::say;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "api/cpi/ParamList.h"
 #include "ids/EMemPool.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
@@ -941,12 +942,7 @@ void CKfTree::clearDebugTimers() {
 }
 
 void CKfTree::displayDebugTimers(CMenuCallbacks* menu) {
-    auto write = [menu](const std::string& line) {
-        if (menu)
-            menu->writeString(line.c_str());
-        else
-            std::printf("%s", line.c_str());
-    };
+    auto write = [menu](const std::string& line) { console::sayOrStdout(menu, line); };
     write("CKfTree Timers\n");
     for (int i = 0; i < kDebugTimers; ++i) {
         CDeltaTimeLoop& t = *getDebugTimer(i);

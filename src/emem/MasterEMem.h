@@ -319,6 +319,10 @@ public:
     // A copy: the lock, dissolve and mode values, the enables, the name and
     // comment; never the sequence link, which belongs to the source.
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    // A timeline copy gave the level keyframes in a user register where it
+    // held none: the register stores the level enabled, holds data and the
+    // status follows.
+    void timelineCopiedIn(eEMemLevels level, const CEMemRegisterID& reg);
     // The header values are neither undone nor cleared with the work buffer.
     void undoRegister(const CKfCellID&) {}
     void undoCWB() {}
@@ -617,6 +621,7 @@ private:
         bool anySublevelHasATimeline(const CEMemRegisterID& reg) override;
         void learnDefaultRegNameComment(CKfLearnSubOp& op) override;
         void clearNameInfo(const CEMemRegisterID& first, const CEMemRegisterID& last) override;
+        void timelineCopiedIn(int levelID, const CEMemRegisterID& reg) override;
 
     private:
         CFrFeatureMasterEMem& mMaster;

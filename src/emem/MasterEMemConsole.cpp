@@ -218,7 +218,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                 displayLastDeleteKfTiming(menu);
                 break;
             case 'K':
-                say(menu, " Clipboard: No Timer Data\n");
+                getMasterTimeline().displayLastClipboardfTiming(menu);
                 break;
             case 'L':
                 displayTestPointTimers(menu);

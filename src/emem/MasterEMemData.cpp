@@ -160,6 +160,16 @@ void CFrFeatureMasterEMem::xferRegister(const CEMemRegisterID& from, const CEMem
         list.listHasChanged();
 }
 
+void CFrFeatureMasterEMem::timelineCopiedIn(eEMemLevels level, const CEMemRegisterID& reg) {
+    if (!reg.isEMemRegister() || reg.isUserDefaultRegister() || CEMemLevelInfo::isEDPMLevel(level))
+        return;
+    for (const auto& e : mLevelEnableParams)
+        if (e->getLevelID() == level)
+            (*e)[reg] = CBoolean(true);
+    mMasterEmpty.reset(reg.getRegister());
+    updateStatus();
+}
+
 // ---- Names
 
 bool CFrFeatureMasterEMem::isRegNameAssigned(const CEMemRegisterID& reg) const {

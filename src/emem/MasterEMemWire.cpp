@@ -84,3 +84,9 @@ void CFrFeatureMasterEMem::CLevelFiles::clearNameInfo(const CEMemRegisterID& fir
                                                       const CEMemRegisterID& last) {
     mMaster.clearNameInfo(first, last);
 }
+
+// The external DPM levels' enables and registers are the external DPM's own.
+void CFrFeatureMasterEMem::CLevelFiles::timelineCopiedIn(int levelID, const CEMemRegisterID& reg) {
+    if (!mEdpm)
+        mMaster.timelineCopiedIn(static_cast<eEMemLevels>(levelID), reg);
+}

@@ -10,6 +10,7 @@
 #include "emem/EMemSublevel.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionMap.h"
@@ -57,41 +58,41 @@ std::vector<uint32_t> buildOrder() {
             if (m == 10 && r.mBkgdRow)
                 continue;
             switch (r.mKind) {
-            case kRowME:
-                rows.push_back(
-                    CDeviceID(me, lvl, e<eFieldPresent>(0), e<eMEPartitionType>(2)).getID());
-                break;
-            case kRowBusPair:
-                rows.push_back(CDeviceID(me, e<BkgdBusPairIDType>(r.mArg), lvl).getID());
-                break;
-            case kRowTEChannel:
-                rows.push_back(CDeviceID(me, e<TEChannelIDType>(r.mArg), lvl).getID());
-                break;
-            case kRowBkgdResizer:
-                rows.push_back(
-                    CDeviceID(me, e<BkgdIDType>(r.mArg), e<eResizerType>(2), lvl).getID());
-                break;
-            case kRowBkgdBus:
-                rows.push_back(CDeviceID(me, e<BkgdBusIDType>(r.mArg), lvl).getID());
-                break;
-            case kRowKeyers:
-                for (int k = 0; k < r.mArg; ++k) {
-                    const KeyerIDType keyer = e<KeyerIDType>(k);
-                    rows.push_back(CDeviceID(me, keyer, lvl).getID());
-                    rows.push_back(CDeviceID(me, keyer, e<eKeyerWipeGen>(0), lvl).getID());
-                    rows.push_back(CDeviceID(me, keyer, e<eDualKeyWipeID>(0), lvl).getID());
-                    rows.push_back(CDeviceID(me, e<TEChannelIDType>(k), lvl).getID());
-                    rows.push_back(CDeviceID(me, keyer, e<eResizerType>(1), lvl).getID());
-                }
-                break;
-            case kRowPartitions:
-                for (int p = 0; p < r.mArg; ++p) {
-                    const eMEPartitionType part = e<eMEPartitionType>(p);
-                    rows.push_back(CDeviceID(me, part, lvl).getID());
-                    rows.push_back(CDeviceID(me, part, 0ul, lvl).getID());
-                    rows.push_back(CDeviceID(me, part, e<eResizerType>(3), lvl).getID());
-                }
-                break;
+                case kRowME:
+                    rows.push_back(
+                        CDeviceID(me, lvl, e<eFieldPresent>(0), e<eMEPartitionType>(2)).getID());
+                    break;
+                case kRowBusPair:
+                    rows.push_back(CDeviceID(me, e<BkgdBusPairIDType>(r.mArg), lvl).getID());
+                    break;
+                case kRowTEChannel:
+                    rows.push_back(CDeviceID(me, e<TEChannelIDType>(r.mArg), lvl).getID());
+                    break;
+                case kRowBkgdResizer:
+                    rows.push_back(
+                        CDeviceID(me, e<BkgdIDType>(r.mArg), e<eResizerType>(2), lvl).getID());
+                    break;
+                case kRowBkgdBus:
+                    rows.push_back(CDeviceID(me, e<BkgdBusIDType>(r.mArg), lvl).getID());
+                    break;
+                case kRowKeyers:
+                    for (int k = 0; k < r.mArg; ++k) {
+                        const KeyerIDType keyer = e<KeyerIDType>(k);
+                        rows.push_back(CDeviceID(me, keyer, lvl).getID());
+                        rows.push_back(CDeviceID(me, keyer, e<eKeyerWipeGen>(0), lvl).getID());
+                        rows.push_back(CDeviceID(me, keyer, e<eDualKeyWipeID>(0), lvl).getID());
+                        rows.push_back(CDeviceID(me, e<TEChannelIDType>(k), lvl).getID());
+                        rows.push_back(CDeviceID(me, keyer, e<eResizerType>(1), lvl).getID());
+                    }
+                    break;
+                case kRowPartitions:
+                    for (int p = 0; p < r.mArg; ++p) {
+                        const eMEPartitionType part = e<eMEPartitionType>(p);
+                        rows.push_back(CDeviceID(me, part, lvl).getID());
+                        rows.push_back(CDeviceID(me, part, 0ul, lvl).getID());
+                        rows.push_back(CDeviceID(me, part, e<eResizerType>(3), lvl).getID());
+                    }
+                    break;
             }
         }
     }
@@ -106,10 +107,7 @@ std::string suiteName(SuiteIDType s) {
     return CAcquisitionMap::getSuiteName(s);
 }
 
-void write(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-}
+using console::say;
 
 std::string hex(uint32_t v) {
     char buf[16];
@@ -126,12 +124,12 @@ const std::vector<uint32_t>& orderedLevels() {
 
 SuiteIDType getNextSuite(SuiteIDType suite) {
     switch (static_cast<int>(suite)) {
-    case 0:
-        return e<SuiteIDType>(1);
-    case 1:
-        return e<SuiteIDType>(3);
-    default:
-        return e<SuiteIDType>(2);
+        case 0:
+            return e<SuiteIDType>(1);
+        case 1:
+            return e<SuiteIDType>(3);
+        default:
+            return e<SuiteIDType>(2);
     }
 }
 
@@ -374,28 +372,28 @@ void CPortalSublevelList::displaySublevelListHeader(CMenuCallbacks* menu) const 
     std::ostringstream out;
     out << "SublevelList PhysPortal:" << portalName(mPortalID)
         << " SuiteID: " << static_cast<int>(mSuiteID) + 1;
-    write(menu, out.str());
+    say(menu, out.str());
 }
 
 void CPortalSublevelList::displaySublevels(CMenuCallbacks* menu) const {
     displaySublevelListHeader(menu);
-    write(menu, " Sublevels:\n");
+    say(menu, " Sublevels:\n");
     for (CPortalSublevelIF* s : snapshot())
         if (s->isAssoiciatedWithLevel())
-            write(menu, s->getDisplayStr());
+            say(menu, s->getDisplayStr());
 }
 
 void CPortalSublevelList::displaySublevelsNoLevel(CMenuCallbacks* menu) const {
-    write(menu, "\nPhysical Portal:" + portalName(mPortalID) + "Sublevels w/o Level:\n");
+    say(menu, "\nPhysical Portal:" + portalName(mPortalID) + "Sublevels w/o Level:\n");
     for (CPortalSublevelIF* s : snapshot())
         if (!s->isAssoiciatedWithLevel())
-            write(menu, s->getDisplayStr());
+            say(menu, s->getDisplayStr());
 }
 
 void CPortalSublevelList::displaySublevelTimers() {
     std::ostringstream out;
-    out << " Phys:" << portalName(mPortalID) << " Sublevel Iter Total:"
-        << mTimingLoop.displayTotal() << " " << mTimingLoop;
+    out << " Phys:" << portalName(mPortalID)
+        << " Sublevel Iter Total:" << mTimingLoop.displayTotal() << " " << mTimingLoop;
     std::printf("%s\n", out.str().c_str());
 }
 
@@ -422,14 +420,14 @@ CSublevelRegistry* CSublevelRegistry::createSwitcherRegistry() {
 
 int CSublevelRegistry::slot(SuiteIDType suite) {
     switch (static_cast<int>(suite)) {
-    case 0:
-        return 0;
-    case 1:
-        return 1;
-    case 3:
-        return 2;
-    default:
-        return -1;
+        case 0:
+            return 0;
+        case 1:
+            return 1;
+        case 3:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -652,23 +650,23 @@ void CSublevelRegistry::leaveEMemSublevel(CEMemSublevel& s) {
 }
 
 void CSublevelRegistry::displayRegisteredSublevels(CMenuCallbacks* menu) const {
-    write(menu, "\nSublevel Switcher Registry:\n");
+    say(menu, "\nSublevel Switcher Registry:\n");
     for (SuiteIDType s = e<SuiteIDType>(0); static_cast<int>(s) != 2; s = getNextSuite(s)) {
         std::printf("\nSuite%d Sublevels\n", static_cast<int>(s) + 1);
         for (auto& entry : getMap(s)) {
             std::string line = "RegAs: 0x" + hex(entry.first) + " ";
             if (entry.second->getDeviceID() != entry.first)
                 line += "DID: 0x" + hex(entry.second->getDeviceID()) + " ";
-            write(menu, line + entry.second->getDisplayStr());
+            say(menu, line + entry.second->getDisplayStr());
         }
     }
 }
 
 void CSublevelRegistry::displayUnassignedSublevels(CMenuCallbacks* menu) const {
-    write(menu, "\nSublevel Switcher Registry, Unassigned:\n");
+    say(menu, "\nSublevel Switcher Registry, Unassigned:\n");
     for (SuiteIDType s = e<SuiteIDType>(0); static_cast<int>(s) != 2; s = getNextSuite(s)) {
         std::printf("\nLogical Sublevels In Suite%d\n", static_cast<int>(s) + 1);
         for (CPortalSublevelIF* sub : getUnassignedMap(s))
-            write(menu, sub->getDisplayStr());
+            say(menu, sub->getDisplayStr());
     }
 }

@@ -288,6 +288,20 @@ void CMasterTimeline::displayLastInsertKfTiming(CMenuCallbacks* menu) {
     say(menu, text.str());
 }
 
+void CMasterTimeline::displayLastClipboardfTiming(CMenuCallbacks* menu) {
+    static const char* const labels[kClipboardTimers] = {"  1", "  2", "  3", "  4", "  5", "  6",
+                                                         "  7", "  8", "  9", "  A", "  B"};
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(3) << "ClipboardTimers ";
+    if (!mClipboardTimers[kClipboardTotal].isValid())
+        text << "No Timer Data";
+    text << "\n";
+    for (int i = 0; i < kClipboardTimers; ++i)
+        if (mClipboardTimers[i].isValid())
+            text << labels[i] << " " << mClipboardTimers[i] << "\n";
+    say(menu, text.str());
+}
+
 bool CMasterTimeline::featureTests(CMenuCallbacks* menu) {
     if (!menu)
         return true;

@@ -209,6 +209,23 @@ public:
     };
     CStampedTimer& insertKfTimer(eInsertKfTimer t) { return mInsertKfTimers[t]; }
     void displayLastInsertKfTiming(CMenuCallbacks* menu);
+    // The last clipboard event's phases.
+    enum eClipboardTimer {
+        kClipboardTotal,
+        kClipboardSubCmd,
+        kClipboardCreatePending,
+        kClipboardLookup,
+        kClipboardOffsetDuration,
+        kClipboardPortalOp,
+        kClipboardMasterUpdateStatus,
+        kClipboardTimelineUpdateStatus,
+        kClipboardEditCursor,
+        kClipboardFreePending,
+        kClipboardCleanup,
+        kClipboardTimers
+    };
+    CStampedTimer& clipboardTimer(eClipboardTimer t) { return mClipboardTimers[t]; }
+    void displayLastClipboardfTiming(CMenuCallbacks* menu);
 
 private:
     struct SEventIn;
@@ -293,4 +310,5 @@ private:
     uint32_t mFieldsPerStep = 1;
     CSynchronizationObject* mpConsoleLock = nullptr;
     CStampedTimer mInsertKfTimers[kInsertKfTimers];
+    CStampedTimer mClipboardTimers[kClipboardTimers];
 };

@@ -112,10 +112,50 @@ struct SPendingKfs {
     SPendingKfs() = default;
     SPendingKfs(const SPendingKfs&) = delete;
     SPendingKfs& operator=(const SPendingKfs&) = delete;
-    ~SPendingKfs() {
-        for (auto& entry : kfs)
+    ~SPendingKfs() { free(); }
+    void free() {
+        for (auto& entry : kfs) {
             delete entry.second;
+            entry.second = nullptr;
+        }
     }
+};
+
+// The last keyframe modify's or delete's phases, on the projected
+// timeline's timers.
+enum eEditTimer : int {
+    kModUpdateStatus,
+    kModBeforeFirstUpdateStatus,
+    kModNotBeforeFirstUpdateStatus,
+    kModAllUpdateStatus,
+    kModAbsUpdateStatus,
+    kModHeaderUpdateStatus,
+    kDeleteTotal,
+    kEditTimers
+};
+constexpr const char* kEditTimerLabels[kEditTimers] = {
+    " Mod Update Status",    " Mod Before 1st Update Status", " Mod Not Before 1st Update Status",
+    " ModAll Update Status", " ModAbs Update Status",         " ModHeader Update Status",
+    "kEIDDelete Total"};
+static_assert(kEditTimers <= CProjectedTimeline::kTimers);
+
+void clearEditTimers() {
+    for (int i = 0; i < CProjectedTimeline::kTimers; ++i)
+        CProjectedTimeline::timer(i).clear();
+}
+
+// Times its scope on a stamped timer.
+class CTimedStep {
+public:
+    CTimedStep(CStampedTimer& timer, const char* label) : mTimer(timer) { mTimer.start(label); }
+    explicit CTimedStep(eEditTimer t)
+        : CTimedStep(CProjectedTimeline::timer(t), kEditTimerLabels[t]) {}
+    ~CTimedStep() { mTimer.stop(true); }
+    CTimedStep(const CTimedStep&) = delete;
+    CTimedStep& operator=(const CTimedStep&) = delete;
+
+private:
+    CStampedTimer& mTimer;
 };
 
 }  // namespace
@@ -575,6 +615,8 @@ void CMasterTimeline::processModifyEvent(SEventIn& in, const CEMemRegisterID& re
     const float e = getEditCursor().getTime();
     const float d = getKeyframeDuration();
     const bool partial = isPartialKeyframe();
+    clearEditTimers();
+    eEditTimer kind = kModNotBeforeFirstUpdateStatus;
 
     switch (sub) {
         case kKfModifyAll:
@@ -587,6 +629,7 @@ void CMasterTimeline::processModifyEvent(SEventIn& in, const CEMemRegisterID& re
             mpEditPortal->modifyKf(reg, CEMemSnapTime(e), pause, partial, false, 0.0f, true,
                                    sub == kKfModifyAbsolute, mPendingDuration);
             mPendingDuration = 0.0f;
+            kind = sub == kKfModifyAll ? kModAllUpdateStatus : kModAbsUpdateStatus;
             break;
         }
         case kKfModifyLearn: {
@@ -600,6 +643,7 @@ void CMasterTimeline::processModifyEvent(SEventIn& in, const CEMemRegisterID& re
             mpEditPortal->modifyHeader(reg, static_cast<eClientType>(fromPanel ? 1 : 0), on,
                                        present, rate);
             mLastModifyHeader = true;
+            kind = kModHeaderUpdateStatus;
             break;
         }
         default: {
@@ -614,6 +658,7 @@ void CMasterTimeline::processModifyEvent(SEventIn& in, const CEMemRegisterID& re
             const bool apply = mKeyframeDuration.setChange(d);
             mPendingDuration = apply ? d : 0.0f;
             if (projected().getStatus(e) == kBeforeFirstKf) {
+                kind = kModBeforeFirstUpdateStatus;
                 const float first = projected().getFirstEditKf().getTime();
                 if (e >= 0.0f) {
                     mpEditPortal->modifyKf(reg, CEMemSnapTime(e), pause, partial, apply, first - e,
@@ -631,12 +676,16 @@ void CMasterTimeline::processModifyEvent(SEventIn& in, const CEMemRegisterID& re
             break;
         }
     }
+    CTimedStep all(kModUpdateStatus);
+    CTimedStep step(kind);
     finish(reg);
 }
 
 // --- EID 110 ---
 
 void CMasterTimeline::processDeleteKfEvent(const CEMemRegisterID& reg, eEMemCmdStatus& status) {
+    clearEditTimers();
+    CTimedStep total(kDeleteTotal);
     const float e = getEditCursor().getTime();
     const short code = static_cast<short>(projected().getStatus(e));
     CKeyframe *k = nullptr, *q = nullptr;
@@ -843,6 +892,9 @@ void CMasterTimeline::processStartTimeEvent(SEventIn& in, const CEMemRegisterID&
 void CMasterTimeline::processClipboardEvent(SEventIn& in, const CEMemRegisterID& reg,
                                             eEMemCmdStatus& status) {
     enum : unsigned char { kCut = 0, kCopy = 1, kPaste = 2 };
+    for (CStampedTimer& t : mClipboardTimers)
+        t.clear();
+    CTimedStep total(clipboardTimer(kClipboardTotal), "ClipBoard Total");
     const unsigned char sub = in.byte();
     if (sub > kPaste) {
         reportLine(kReportError, "Invalid clipboard subcommand = 0x%x.\n",
@@ -864,16 +916,40 @@ void CMasterTimeline::processClipboardEvent(SEventIn& in, const CEMemRegisterID&
     }
 
     SPendingKfs pending;
-    mSelection.createPendingKfs(*this, pending.kfs);
+    // The pending keyframes go, whatever the outcome, before the total ends.
+    struct SRelease {
+        CMasterTimeline& t;
+        SPendingKfs& p;
+        ~SRelease() {
+            {
+                CTimedStep step(t.clipboardTimer(kClipboardFreePending), "ClipBoard Free Pending");
+                p.free();
+            }
+            CTimedStep step(t.clipboardTimer(kClipboardCleanup), "ClipBoard Cleanup");
+            p.kfs.clear();
+        }
+    } release{*this, pending};
+    CTimedStep subCmd(clipboardTimer(kClipboardSubCmd), sub == kCopy  ? "ClipBoard Copy"
+                                                        : sub == kCut ? "ClipBoard Cut"
+                                                                      : "ClipBoard Paste");
+    {
+        CTimedStep step(clipboardTimer(kClipboardCreatePending), "ClipBoard Create Pending");
+        mSelection.createPendingKfs(*this, pending.kfs);
+    }
     const bool constant = isConstantDuration();
     const float d = getKeyframeDuration();
     const float e = getEditCursor().getTime();
-    const short codeE = static_cast<short>(projected().getStatus(e));
+    short codeE = 0;
     CKeyframe *atOrBeforeE = nullptr, *afterE = nullptr;
-    projected().lookup(e, atOrBeforeE, afterE);
+    {
+        CTimedStep step(clipboardTimer(kClipboardLookup), "ClipBoard Lookup");
+        codeE = static_cast<short>(projected().getStatus(e));
+        projected().lookup(e, atOrBeforeE, afterE);
+    }
 
     // The clipboard's duration from the keyframe at the time cursor.
     auto clipboardDuration = [&](bool cut) {
+        CTimedStep step(clipboardTimer(kClipboardOffsetDuration), "ClipBoard Duration");
         const float t = getTimeCursor().getTime();
         CKeyframe *before = nullptr, *next = nullptr;
         projected().lookup(t, before, next);
@@ -895,73 +971,98 @@ void CMasterTimeline::processClipboardEvent(SEventIn& in, const CEMemRegisterID&
                 return 1.0f;
         }
     };
+    auto clipboardOp = [&](CKfCopyKfOpBase& op, CEMemSnapTime t, float offset, bool keep) {
+        CTimedStep step(clipboardTimer(kClipboardPortalOp), "ClipBoard Portal Op");
+        return mpEditPortal->doClipboardOp(op, t, offset, 0.0f, pending.kfs, keep);
+    };
+    auto updateAndFinish = [&]() {
+        {
+            CTimedStep step(clipboardTimer(kClipboardTimelineUpdateStatus),
+                            "ClipBoard Timeline UpdateStatus");
+            updateStatus();
+        }
+        CTimedStep step(clipboardTimer(kClipboardMasterUpdateStatus),
+                        "ClipBoard Master UpdateStatus");
+        finish(reg);
+    };
 
     long r = 0;
     if (sub == kCopy) {
         mClipboardDuration = clipboardDuration(false);
         CKfClipboardCopy op(CKfCellID(reg), CKfCellID::mClipBoardReg);
-        r = mpEditPortal->doClipboardOp(op, getTimeCursor(), 0.0f, 0.0f, pending.kfs, false);
+        r = clipboardOp(op, getTimeCursor(), 0.0f, false);
         if (r == 0) {
+            CTimedStep step(clipboardTimer(kClipboardMasterUpdateStatus),
+                            "ClipBoard Master UpdateStatus");
             mpEditMaster->updateStatus();
             return;
         }
     } else if (sub == kCut) {
         mClipboardDuration = clipboardDuration(true);
         float offset = 0.0f;
-        if (codeE == kAtFirstKf && afterE)
-            offset = -timeOf(afterE);
-        else if (codeE == kAtMiddleKf && !constant && afterE)
-            offset = -(timeOf(afterE) - e);
         CKeyframe* beforeLast = nullptr;
-        if (codeE == kAtLastKf) {
-            long kn = 0;
-            CKeyframe* last = nullptr;
-            projected().getLastKf(last, kn);
-            projected().lookup(kn - 1, beforeLast);
+        {
+            CTimedStep step(clipboardTimer(kClipboardOffsetDuration), "ClipBoard Offset");
+            if (codeE == kAtFirstKf && afterE)
+                offset = -timeOf(afterE);
+            else if (codeE == kAtMiddleKf && !constant && afterE)
+                offset = -(timeOf(afterE) - e);
+            if (codeE == kAtLastKf) {
+                long kn = 0;
+                CKeyframe* last = nullptr;
+                projected().getLastKf(last, kn);
+                projected().lookup(kn - 1, beforeLast);
+            }
         }
         CKfClipboardCut op(CKfCellID(reg), CKfCellID::mClipBoardReg);
-        r = mpEditPortal->doClipboardOp(op, CEMemSnapTime(e), offset, 0.0f, pending.kfs, constant);
+        r = clipboardOp(op, CEMemSnapTime(e), offset, constant);
         if (r == 0) {
-            if (codeE == kAtLastKf)
+            if (codeE == kAtLastKf) {
+                CTimedStep step(clipboardTimer(kClipboardEditCursor), "ClipBoard Edit Cursor");
                 editCursorBeforeLast(beforeLast,
                                      "Constrained argument for ClipboardCut, mEditCursor = %lx!\n");
-            updateStatus();
-            finish(reg);
+            }
+            updateAndFinish();
             return;
         }
     } else {
         float x = 0.0f;
         float offset = 0.0f;
-        switch (codeE) {
-            case kBeforeFirstKf:
-                offset = -e;
-                break;
-            case kAtFirstKf:
-            case kAtMiddleKf:
-                x = afterE ? timeOf(afterE) : 0.0f;
-                offset = mClipboardDuration;
-                break;
-            case kBetweenKfs:
-            case kAfterLastKf:
-                x = e;
-                break;
-            case kAtOnlyKf:
-            case kAtLastKf:
-                x = e + d;
-                break;
-            default:
-                break;
+        {
+            CTimedStep step(clipboardTimer(kClipboardOffsetDuration), "ClipBoard Offset");
+            switch (codeE) {
+                case kBeforeFirstKf:
+                    offset = -e;
+                    break;
+                case kAtFirstKf:
+                case kAtMiddleKf:
+                    x = afterE ? timeOf(afterE) : 0.0f;
+                    offset = mClipboardDuration;
+                    break;
+                case kBetweenKfs:
+                case kAfterLastKf:
+                    x = e;
+                    break;
+                case kAtOnlyKf:
+                case kAtLastKf:
+                    x = e + d;
+                    break;
+                default:
+                    break;
+            }
+            x = clampTime(x, "Constrained argument for ClipboardPaste1, time = %lx!\n");
         }
-        x = clampTime(x, "Constrained argument for ClipboardPaste1, time = %lx!\n");
         CKfClipboardPaste op(CKfCellID::mClipBoardReg, CKfCellID(reg));
-        r = mpEditPortal->doClipboardOp(op, CEMemSnapTime(x), offset, 0.0f, pending.kfs, constant);
+        r = clipboardOp(op, CEMemSnapTime(x), offset, constant);
         if (r == 0) {
-            mEditCursorTime =
-                clampTime(x, "Constrained argument for ClipboardPaste2, mEditCursor = %lx!\n");
-            if (isTimeCursorActive())
-                setAllTimeCursors(getEditCursor(), true);
-            updateStatus();
-            finish(reg);
+            {
+                CTimedStep step(clipboardTimer(kClipboardEditCursor), "ClipBoard Edit Cursor");
+                mEditCursorTime =
+                    clampTime(x, "Constrained argument for ClipboardPaste2, mEditCursor = %lx!\n");
+                if (isTimeCursorActive())
+                    setAllTimeCursors(getEditCursor(), true);
+            }
+            updateAndFinish();
             return;
         }
     }

@@ -137,16 +137,18 @@ bool CPBus2Protocol::add(const Table& table, unsigned short address, unsigned sh
     return true;
 }
 
+// A register goes out as its low 12 bits (4096 as "000"), and merges with
+// the register that shares them.
 bool CPBus2Protocol::learn(unsigned short address, unsigned short reg) {
-    if (address > kMaxAddress || reg > kMaxRegister)
+    if (address > kMaxAddress)
         return false;
-    return add(kLearn, address, reg);
+    return add(kLearn, address, static_cast<unsigned short>(reg & kRegisterDigits));
 }
 
 bool CPBus2Protocol::recall(unsigned short address, unsigned short reg) {
-    if (address > kMaxAddress || reg > kMaxRegister)
+    if (address > kMaxAddress)
         return false;
-    return add(kRecall, address, reg);
+    return add(kRecall, address, static_cast<unsigned short>(reg & kRegisterDigits));
 }
 
 bool CPBus2Protocol::trigger(unsigned short address, unsigned short trig) {

@@ -27,8 +27,9 @@ public:
     static constexpr int kNumDevices = 24;
     // Bus addresses 0 to 23: the mask is six hexadecimal digits.
     static constexpr unsigned kMaxAddress = 23;
-    // The register number goes out as three digits, the trigger as one.
-    static constexpr unsigned kMaxRegister = 0xFFF;
+    // The register number goes out as its low three digits; the trigger has
+    // one, and a trigger past it is refused.
+    static constexpr unsigned kRegisterDigits = 0xFFF;
     static constexpr unsigned kMaxTrigger = 0xF;
     static constexpr int kRegisterEntries = 5000;
     static constexpr int kTriggerEntries = 400;
@@ -42,7 +43,7 @@ public:
     void portIsShuttingDownForParamUpdate(bool& ok) override;
     void portRestartedAfterParamUpdate() override;
 
-    // False when the request is refused (address or number out of range).
+    // False when the request is refused (address or trigger out of range).
     bool learn(unsigned short address, unsigned short reg);
     bool recall(unsigned short address, unsigned short reg);
     bool trigger(unsigned short address, unsigned short trig);

@@ -101,10 +101,14 @@ bool CFileOpsManager::createDirectoryLevel(const std::string& dir) {
 }
 
 bool CFileOpsManager::createDirectoryPath(const std::string& dir) {
-    // Each level from the left; the drive ("C:") is no level to make.
+    // Each level from the left. The drive ("C:") is no level to make, but a
+    // drive other than C: is a folder of the frame disk that may be missing.
     size_t pos = dir.find('\\');
-    if (pos != std::string::npos && pos == 2 && dir[1] == ':')
+    if (pos != std::string::npos && pos == 2 && dir[1] == ':') {
+        if (!createDirectoryLevel(dir.substr(0, 3)))
+            return false;
         pos = dir.find('\\', pos + 1);
+    }
     for (; pos != std::string::npos; pos = dir.find('\\', pos + 1)) {
         const std::string level = dir.substr(0, pos);
         if (level.empty())

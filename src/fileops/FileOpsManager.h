@@ -216,9 +216,10 @@ public:
     bool checkRegisterRange(short cpid, SuiteIDType suite, int first, int last, int offset,
                             bool userDefault = false);
     void copyUserMsgData(CPIFileData& request) { recordFileRequest(request); }
-    // The request's path inside the user area; empty and refused for an
-    // empty name and for a name that would leave it (absolute, drive
-    // letter, "..").
+    // The request's path: a full name ("D:\x\show", "\x\show" on drive C:)
+    // as it is, any other inside the user area. Empty and refused for a name
+    // with "..", a ':' past its drive, a drive without its root, a share
+    // ("\\host"), or no name past a drive's root.
     static std::string modifyUserFileOpsPath(const char* name, bool* refused = nullptr);
     CPIFileData& getUserRequest() { return *mpUserRequest; }
 

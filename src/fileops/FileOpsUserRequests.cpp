@@ -1,6 +1,7 @@
 // Panel file requests: the FileOps task takes the requests the suite
-// routers queued and turns each into file jobs. A panel names its files
-// inside the user area only; a name that would leave it is refused.
+// routers queued and turns each into file jobs. A panel's full name is
+// taken as it is, any other inside the user area; none leaves the frame disk.
+#include <cctype>
 #include <cstdio>
 
 #include "api/cpi/ParamList.h"
@@ -230,32 +231,48 @@ size_t extensionDot(const std::string& path) {
 
 std::string CFileOpsManager::modifyUserFileOpsPath(const char* name, bool* refused) {
     if (refused)
-        *refused = false;
-    // No name would put the files at the root of the frame disk.
-    if (name == nullptr || *name == '\0') {
-        if (refused)
-            *refused = true;
+        *refused = true;
+    if (name == nullptr)
         return std::string();
-    }
-    std::string relative(name);
-    for (char& c : relative)
+    std::string path(name);
+    for (char& c : path)
         if (c == '/')
             c = '\\';
-    bool bad = relative.front() == '\\' || relative.find(':') != std::string::npos;
-    for (size_t start = 0; !bad && start <= relative.size();) {
-        size_t end = relative.find('\\', start);
+    // A full name starts at a drive's root ("D:\x", or "\x" on the current
+    // drive, C:); the frame disk holds every drive. Anything else is taken
+    // under the user area.
+    size_t rest = 0;
+    if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+        if (path.size() < 3 || path[2] != '\\')
+            return std::string();  // a drive's current folder means nothing here
+        rest = 3;
+    } else if (!path.empty() && path[0] == '\\') {
+        if (path.size() > 1 && path[1] == '\\')
+            return std::string();  // another machine's share
+        path.insert(0, "C:");
+        rest = 3;
+    }
+    // No name would put the files at the root of a drive, or of the user
+    // area; no ".." may climb, and no other ':' names a stream or a device.
+    bool named = false;
+    for (size_t start = rest; start <= path.size();) {
+        size_t end = path.find('\\', start);
         if (end == std::string::npos)
-            end = relative.size();
-        if (relative.compare(start, end - start, "..") == 0)
-            bad = true;
+            end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == ".." || part.find(':') != std::string::npos)
+            return std::string();
+        if (!part.empty() && part != ".")
+            named = true;
         start = end + 1;
     }
-    if (bad) {
-        if (refused)
-            *refused = true;
+    if (!named)
         return std::string();
-    }
-    return std::string(gSysPaths.getPath(CSysPaths::kUser)) + WIN_PATH_DELIM + relative;
+    if (refused)
+        *refused = false;
+    if (rest != 0)
+        return path;
+    return std::string(gSysPaths.getPath(CSysPaths::kUser)) + WIN_PATH_DELIM + path;
 }
 
 bool CFileOpsManager::checkRegisterRange(short cpid, SuiteIDType suite, int first, int last,
@@ -335,8 +352,9 @@ void CFileOpsManager::addUserFileJobs() {
                        "is refused\n");
         else
             reportLine(kReportError,
-                       "ERROR: CFileOpsManager::addUserFileJobs() path \"%s\" is not inside %s\n",
-                       request.getFileName().c_str(), gSysPaths.getPath(CSysPaths::kUser));
+                       "ERROR: CFileOpsManager::addUserFileJobs() path \"%s\" names no file on "
+                       "the frame disk\n",
+                       request.getFileName().c_str());
         reportRefusedRequest(cpid, suite, type, "Invalid path in disk request");
         return;
     }

@@ -198,12 +198,12 @@ void CFiImageStoreIO::simulateIsePresent() {
     if (mSimulator.processWorkbuffer() != 0)
         reportLine(kReportInformation,
                    "CFiImageStoreIO::simulateIsePresent - packet processing failed.\n");
-    if (mSimulator.isHostReady()) {
-        if (mHeartbeatHoldOff > 0)
-            --mHeartbeatHoldOff;
-        else
-            mSimulator.sendHeartbeat();
-    }
+    // The engine beats in every pass it runs, before any configuration too,
+    // so the frame's heartbeat check may be on from the start.
+    if (mHeartbeatHoldOff > 0)
+        --mHeartbeatHoldOff;
+    else
+        mSimulator.sendHeartbeat();
     mSimulator.copyLocalToHostInHwReg();
 }
 

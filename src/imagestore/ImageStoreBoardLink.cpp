@@ -1,5 +1,6 @@
 #include "imagestore/ImageStoreBoardLink.h"
 
+#include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "imagestore/FiImageStoreIO.h"
 #include "imagestore/ImageStoreDPM.h"
@@ -97,6 +98,12 @@ std::string CImageStoreAgentFrame::getSystemName() const {
 
 std::string CImageStoreAgentFrame::getLocation() const {
     return std::string();
+}
+
+bool CImageStoreAgentFrame::isSecondProductModel() const {
+    CAgent* agent = CAgent::getInstance();
+    const CSystemConfig* config = agent ? agent->getSysConfigPtr() : nullptr;
+    return config && config->isDusmoorSystem();
 }
 
 CImageStoreFrameParts::~CImageStoreFrameParts() {

@@ -44,7 +44,7 @@ public:
     void sendMonitoringAction(int action) override;
     std::string getSystemName() const override;
     std::string getLocation() const override;
-    bool isSecondProductModel() const override { return false; }
+    bool isSecondProductModel() const override;
 };
 
 // The parts the frame builds around the link, owned by the services: the

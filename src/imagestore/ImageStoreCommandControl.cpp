@@ -6,6 +6,7 @@
 #include "imagestore/ImageStoreManager.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -64,9 +65,7 @@ bool readText(std::istream& in, std::string& out) {
     return true;
 }
 
-void write(CMenuCallbacks& io, const std::string& text) {
-    io.writeString(text.c_str());
-}
+using console::say;
 
 }  // namespace
 
@@ -108,7 +107,7 @@ void runImageStoreCommandScript(CMenuCallbacks& io, CImageStoreManager& manager,
         std::string(gFileSystemRoot) + "User/" + (name.empty() ? "CommandTest.txt" : name);
     CImageStoreCommandControl control(0, file);
     if (!control.reader().isOpen())
-        write(io, control.reader().getMessage());
+        say(io, control.reader().getMessage());
     while (control.pending(true)) {
         const CImageStoreScriptCommand& c = control.command();
         const std::string suite = std::to_string(c.channelOrSuite);
@@ -121,9 +120,9 @@ void runImageStoreCommandScript(CMenuCallbacks& io, CImageStoreManager& manager,
                 switch (getSuiteCmdCode(c.name)) {
                     case kSuiteCopy: {
                         const int source = static_cast<int>(c.numbers[0]);
-                        write(io, "Suite command::Copy, suite " + suite + ", from image = " +
-                                      std::to_string(source) + ", to image = " + image +
-                                      (suiteOK ? "\n" : ", bad suite parameter.\n"));
+                        say(io, "Suite command::Copy, suite " + suite + ", from image = " +
+                                    std::to_string(source) + ", to image = " + image +
+                                    (suiteOK ? "\n" : ", bad suite parameter.\n"));
                         if (suiteOK)
                             manager.sendCopyImageJob(static_cast<SuiteIDType>(c.channelOrSuite),
                                                      static_cast<unsigned long>(c.image),
@@ -131,45 +130,45 @@ void runImageStoreCommandScript(CMenuCallbacks& io, CImageStoreManager& manager,
                         break;
                     }
                     case kSuiteLoad:
-                        write(io, "Suite command::Load, suite " + suite + ", image = " + image +
-                                      ", path = " + c.path +
-                                      (suiteOK ? "\n" : ", bad suite parameter.\n"));
+                        say(io, "Suite command::Load, suite " + suite + ", image = " + image +
+                                    ", path = " + c.path +
+                                    (suiteOK ? "\n" : ", bad suite parameter.\n"));
                         if (suiteOK)
                             manager.sendLoadImageJob(static_cast<SuiteIDType>(c.channelOrSuite),
                                                      static_cast<unsigned long>(c.image), c.path);
                         break;
                     default:
-                        write(io, "Suite command::" + c.name + ", suite " + suite +
-                                      ", image = " + image + ", bad suite command.\n");
+                        say(io, "Suite command::" + c.name + ", suite " + suite +
+                                    ", image = " + image + ", bad suite command.\n");
                         break;
                 }
                 break;
             case kTypeChannel:
                 if (getChCmdCode(c.name) == kChannelRecord) {
-                    write(io, "Channel command::Record, channel " + suite + ", image = " + image +
-                                  ", duration = " + duration +
-                                  (channelOK ? "\n" : ", bad channel parameter.\n"));
+                    say(io, "Channel command::Record, channel " + suite + ", image = " + image +
+                                ", duration = " + duration +
+                                (channelOK ? "\n" : ", bad channel parameter.\n"));
                     if (channelOK)
                         manager.sendRecordImageJob(static_cast<unsigned short>(c.channelOrSuite),
                                                    static_cast<unsigned long>(c.image),
                                                    static_cast<unsigned long>(c.duration));
                 } else {
-                    write(io, "Channel command::" + c.name + ", channel " + suite + ", image = " +
-                                  image + ", duration = " + duration + ", bad channel command.\n");
+                    say(io, "Channel command::" + c.name + ", channel " + suite + ", image = " +
+                                image + ", duration = " + duration + ", bad channel command.\n");
                 }
                 break;
             default:
-                write(io, "Command::" + c.name + ", image = " + image + ", duration = " + duration +
-                              ", bad command type.\n");
+                say(io, "Command::" + c.name + ", image = " + image + ", duration = " + duration +
+                            ", bad command type.\n");
                 break;
         }
-        write(io, "Command type = " + c.type + ", command name = " + c.name + "\n");
+        say(io, "Command type = " + c.type + ", command name = " + c.name + "\n");
     }
-    write(io, "Command processing complete.  Exiting Suite Load Test.\n");
+    say(io, "Command processing complete.  Exiting Suite Load Test.\n");
 }
 
 void doCommandScriptTest(CMenuCallbacks& io, CImageStoreManager& manager) {
-    write(io, "Enter script filename or ENTER for default file name (CommandTest.txt)\n");
+    say(io, "Enter script filename or ENTER for default file name (CommandTest.txt)\n");
     char prompt[] = "Enter filename (up to 80 characters):";
     char buffer[82] = {};
     // The input gone is no ENTER: the default script is not run.

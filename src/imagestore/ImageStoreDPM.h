@@ -216,6 +216,9 @@ public:
     // The queues' lock, for the console's tests of a busy protocol.
     CSyncMutex& queueMutex() { return mMutex; }
     uint32_t getMissedCount() const { return mMissedCount; }
+    // The console's "Show Config" and "Show State" texts.
+    std::string printConfiguration() const;
+    std::string printState() const;
 
 private:
     bool queueChannel(unsigned short ch, IseHostDpRam::IseHostOutChCommand& cmd,

@@ -10,13 +10,12 @@
 #include "imagestore/ImageStoreManagementServices.h"
 #include "imagestore/ImageStoreManager.h"
 #include "imagestore/ImageStoreServices.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 
 namespace {
 
-void write(CMenuCallbacks& io, const std::string& text) {
-    io.writeString(text.c_str());
-}
+using console::say;
 
 std::string ask(CMenuCallbacks& io, const char* prompt, unsigned short size = 16) {
     char p[96];
@@ -33,8 +32,8 @@ std::string ask(CMenuCallbacks& io, const char* prompt, unsigned short size = 16
 template <class Show>
 void bufferMenu(CMenuCallbacks& io, const char* title, const char* lines, Show show) {
     for (;;) {
-        write(io, title);
-        write(io, lines);
+        say(io, title);
+        say(io, lines);
         const std::string pick = ask(io, "Select Buffer");
         if (pick.empty())
             continue;
@@ -53,17 +52,17 @@ void channelBuffers(CMenuCallbacks& io, CImageStoreDPM& dpm, const CFiImageStore
     for (;;) {
         const bool status = dpm.isShowingChannelStatus();
         const bool hardware = dpm.isShowingChannelHardware();
-        write(io, "\nImage Store Show Channel Dual-port buffers \n");
-        write(io, std::string(status ? " [C] Set Show Channel Command "
-                                     : " [S] Set Show Channel Status  ") +
-                      (hardware ? " [W] Set Show Image Store Workbuffer\n"
-                                : " [H] Set Show Dual-port Hardware\n"));
+        say(io, "\nImage Store Show Channel Dual-port buffers \n");
+        say(io, std::string(status ? " [C] Set Show Channel Command "
+                                   : " [S] Set Show Channel Status  ") +
+                    (hardware ? " [W] Set Show Image Store Workbuffer\n"
+                              : " [H] Set Show Dual-port Hardware\n"));
         for (unsigned ch = 1; ch <= IseHostDpRam::kNumChannels; ++ch)
-            write(io, std::string(ch < 10 ? " [" + std::to_string(ch) + "]  " : " [10] ") +
-                          "Show Channel " + std::to_string(ch) + " " +
-                          (status ? "Status In " : "Command In ") +
-                          (hardware ? "DPM\n" : "Workbuffer\n"));
-        write(io, " [x] Exit");
+            say(io, std::string(ch < 10 ? " [" + std::to_string(ch) + "]  " : " [10] ") +
+                        "Show Channel " + std::to_string(ch) + " " +
+                        (status ? "Status In " : "Command In ") +
+                        (hardware ? "DPM\n" : "Workbuffer\n"));
+        say(io, " [x] Exit");
         const std::string pick = ask(io, "Select Test");
         if (pick.empty())
             continue;
@@ -74,10 +73,10 @@ void channelBuffers(CMenuCallbacks& io, CImageStoreDPM& dpm, const CFiImageStore
             ch = static_cast<unsigned>(pick[0] - '0');
         if (ch != 0) {
             const unsigned index = ch - 1;
-            write(io, status ? (hardware ? image.printHostOutChannelStatusHw(index)
-                                         : image.printHostOutChannelStatusWB(index))
-                             : (hardware ? image.printHostOutChannelCmdHw(index)
-                                         : image.printHostOutChannelCmdWB(index)));
+            say(io, status ? (hardware ? image.printHostOutChannelStatusHw(index)
+                                       : image.printHostOutChannelStatusWB(index))
+                           : (hardware ? image.printHostOutChannelCmdHw(index)
+                                       : image.printHostOutChannelCmdWB(index)));
             continue;
         }
         switch (pick[0]) {
@@ -106,19 +105,21 @@ void channelBuffers(CMenuCallbacks& io, CImageStoreDPM& dpm, const CFiImageStore
     }
 }
 
+// "10", or a first character 1 to 9, names the channel; 'X' leaves.
 void channelNopTest(CMenuCallbacks& io) {
+    say(io, "\n");
     for (;;) {
-        const std::string entry = ask(io, "Enter channel number (1 to 10):");
-        if (entry == "x" || entry == "X")
+        const std::string entry = ask(io, "Enter Channel");
+        const char first = entry.empty() ? '\0' : entry[0];
+        if (first == 'x' || first == 'X')
             return;
-        char* end = nullptr;
-        const long channel = std::strtol(entry.c_str(), &end, 10);
-        if (end != entry.c_str() && *end == '\0' && channel >= 1 && channel <= 10) {
+        const int channel = entry == "10" ? 10 : first >= '1' && first <= '9' ? first - '0' : 0;
+        if (channel != 0) {
             if (CImageStoreManager* m = CImageStoreManagementServices::getManager())
                 m->sendChannelNop(static_cast<unsigned short>(channel - 1));
             return;
         }
-        write(io, "Channel number is 1 through 10, enter 'X' or 'x' to abort.\n");
+        say(io, "Channel number is 1 through 10, enter 'X' or 'x' to abort.\n");
     }
 }
 
@@ -126,35 +127,29 @@ void channelNopTest(CMenuCallbacks& io) {
 
 bool CImageStoreServices::featureTests(CMenuCallbacks& io) {
     if (!mOpen) {
-        write(io, "Feature Tests are not enable.\n");
+        say(io, "Feature Tests are not enable.\n");
         return true;
     }
     CFiImageStoreIO* image = CFiImageStoreIO::instance();
-    write(io, "\n");
+    say(io, "\n");
     for (;;) {
-        write(io, "\nImage Store Dual-port Tests \n");
-        write(io, " [1] Show Config                [2] Show State \n");
-        write(io, " [3] Show Common DPM Buffers    [4] Show Suite DPM Buffers\n");
-        write(io, " [5] Show Channel DPM Buffers   [6] Run Heartbeat detection test.\n");
-        write(io, " [7] Run Channel Nop Test       [8] Run Test Script\n");
-        write(io, std::string(" [H] Turn Heartbeat Check ") +
-                      (mDPM.isHeartbeatCheckOn() ? "Off \n" : "On  \n"));
-        write(io, "\n [x] Exit\n");
+        say(io, "\nImage Store Dual-port Tests \n");
+        say(io, " [1] Show Config                [2] Show State \n");
+        say(io, " [3] Show Common DPM Buffers    [4] Show Suite DPM Buffers\n");
+        say(io, " [5] Show Channel DPM Buffers   [6] Run Heartbeat detection test.\n");
+        say(io, " [7] Run Channel Nop Test       [8] Run Test Script\n");
+        say(io, std::string(" [H] Turn Heartbeat Check ") +
+                    (mDPM.isHeartbeatCheckOn() ? "Off \n" : "On  \n"));
+        say(io, "\n [x] Exit\n");
         const std::string pick = ask(io, "Select Test");
         if (pick.empty())
             continue;
         switch (pick[0]) {
             case '1':
-                write(io, "IP 1: " + mDPM.getIPAddrString() + ", IP 2: " +
-                              mDPM.getSecIPAddrString() + ", Mask: " + mDPM.getSubnetMaskString() +
-                              ", Gateway: " + mDPM.getGatewayAddrString() +
-                              ", MAC: " + mDPM.getMACAddrString() + "\n");
+                say(io, mDPM.printConfiguration());
                 break;
             case '2':
-                write(io, std::string("Engine ") + (mDPM.isIseReady() ? "ready" : "not ready") +
-                              ", heartbeat check " + (mDPM.isHeartbeatCheckOn() ? "on" : "off") +
-                              ", missed heartbeats " + std::to_string(mDPM.getMissedCount()) +
-                              "\n");
+                say(io, mDPM.printState());
                 break;
             case '3':
                 bufferMenu(io, "\nImage Store Show Common Dual-port buffers \n",
@@ -163,13 +158,13 @@ bool CImageStoreServices::featureTests(CMenuCallbacks& io) {
                            " [x] Exit",
                            [&](char c) {
                                if (c == '1')
-                                   write(io, image->printHostInStatusHw());
+                                   say(io, image->printHostInStatusHw());
                                else if (c == '2')
-                                   write(io, image->printHostInStatusWB());
+                                   say(io, image->printHostInStatusWB());
                                else if (c == '3')
-                                   write(io, image->printHostOutConfigHw());
+                                   say(io, image->printHostOutConfigHw());
                                else if (c == '4')
-                                   write(io, image->printHostOutConfigWB());
+                                   say(io, image->printHostOutConfigWB());
                            });
                 break;
             case '4':
@@ -179,9 +174,9 @@ bool CImageStoreServices::featureTests(CMenuCallbacks& io) {
                            " [x] Exit",
                            [&](char c) {
                                if (c == '1' || c == '3')
-                                   write(io, image->printHostOutSuiteHw(c == '1' ? 0 : 1));
+                                   say(io, image->printHostOutSuiteHw(c == '1' ? 0 : 1));
                                else if (c == '2' || c == '4')
-                                   write(io, image->printHostOutSuiteWB(c == '2' ? 0 : 1));
+                                   say(io, image->printHostOutSuiteWB(c == '2' ? 0 : 1));
                            });
                 break;
             case '5':
@@ -212,4 +207,29 @@ bool CImageStoreServices::featureTests(CMenuCallbacks& io) {
                 break;
         }
     }
+}
+
+std::string CImageStoreDPM::printConfiguration() const {
+    std::string out = "Image Store Configuration:\n";
+    if (!isOpen())
+        out += "\tCurrently is not open.\n";
+    out += "\tIP Address:      \"" + getIPAddrString() + "\"\n";
+    out += "\tSubnet Mask:     \"" + getSubnetMaskString() + "\"\n";
+    out += "\tGateway Address: \"" + getGatewayAddrString() + "\"\n";
+    out += "\tMAC Address:     " + getMACAddrString() + "\n";
+    return out;
+}
+
+std::string CImageStoreDPM::printState() const {
+    std::string out = "Image Store State:\n";
+    out += std::string("\tCurrently is ") + (isOpen() ? "" : "not ") + "open.\n";
+    out += std::string("\tHeartbeat check is ") + (mHeartbeatCheck ? "on" : "off") + ".\n";
+    if (mHeartbeatCheck) {
+        out += std::string("\tHeart is ") + (mHeartBeating ? "" : "not ") + "beating.\n";
+        out += "\tLast Heartbeat:       " + std::to_string(mLastHeartbeat) + ".\n";
+        out += "\tMax Missed Heartbeat: " + std::to_string(mMaxMissedCount) + ".\n";
+    }
+    if (isOpen())
+        out += std::string("\tISE is ") + (isIseReady() ? "" : "not ") + "ready.\n";
+    return out;
 }

@@ -715,14 +715,6 @@ void CImageStoreManager::executeChannelRecordJob(SuiteIDType suite, unsigned sho
             static_cast<unsigned long>(index + 1), nullptr);
 }
 
-unsigned long CImageStoreManager::loadSource(const CEssenceJob& job) {
-    // The engine loads the image its first image record names; a job that
-    // names no source loads into its own image.
-    const int from = job.getFromImageID();
-    return from > 0 ? static_cast<unsigned long>(from)
-                    : static_cast<unsigned long>(job.getImageID());
-}
-
 void CImageStoreManager::dispatchJob(SuiteIDType suite) {
     CSuiteData& data = mSuites[suite];
     CEssenceJob& job = data.jobs.getJob();
@@ -741,7 +733,7 @@ void CImageStoreManager::dispatchJob(SuiteIDType suite) {
     const unsigned long from = static_cast<unsigned long>(job.getFromImageID());
     switch (job.getActivity()) {
         case CEssenceJob::kChnLoad:
-            mpDPM->setLoad(s, image, loadSource(job));
+            mpDPM->setLoad(s, image, from);
             break;
         case CEssenceJob::kChnSave:
             mpDPM->setSave(s, image, from);
@@ -829,11 +821,13 @@ void CImageStoreManager::executeSuiteStatusMgs(SuiteIDType suite,
             data.jobSent = false;
             break;
         case kISSuiteLoadFailed:
-            if (is(CEssenceJob::kChnLoad) && loadSource(job) == value) {
+            if (is(CEssenceJob::kChnLoad) &&
+                static_cast<unsigned long>(job.getFromImageID()) == value) {
                 job.setState(CEssenceJob::kStateBadRequest);
+                // The job's own image: a load names no source (0).
                 mReport.report(kReportError,
                                "Image Store Suite %d load image %d failed because %s.", number,
-                               static_cast<int>(value),
+                               job.getImageID(),
                                reason == 1    ? "insufficient cache"
                                : reason == 18 ? "size exceeded limit"
                                               : "file not found");

@@ -219,7 +219,6 @@ private:
     // engine answers, so the job ends here.
     void executeChannelRecordJob(SuiteIDType suite, unsigned short index);
     void failJob(SuiteIDType suite, const char* fmt, unsigned long image, const char* shown);
-    static unsigned long loadSource(const CEssenceJob& job);
 
     CImageStoreFrameIF* mpFrame;
     CSuiteData mSuites[2];

@@ -54,12 +54,6 @@ bool CImageStoreServices::Open(void*) {
     mDPM.setIPAddr(0);
     mDPM.setGatewayAddr(0);
     mDPM.setSubNetMask(0);
-    // The simulated engine returns no heartbeat before it has a configuration,
-    // and gets none before it is open: with the check on it would never open.
-    if (CFiImageStoreIO::instance()->isIseSimulation()) {
-        mDPM.setHeartbeatCheck(false);
-        reportLine(kReportInformation, "Image store engine simulated: heartbeat check off.\n");
-    }
     mOpen = true;
     return true;
 }

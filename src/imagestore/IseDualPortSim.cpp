@@ -61,6 +61,7 @@ void CIseDualPortSim::setDefaults() {
     // Twelve characters fill the field; the date field's first byte ends it.
     std::memcpy(mHostIn + in::kAppVersion, "VIseBoardSim", kAppTextSize);
     put32(mHostIn + in::kStatusFlags, kFlagRestart | kFlagReady);
+    writeHeartbeats();
     setDefaultRecvFlags();
 }
 
@@ -91,7 +92,13 @@ void CIseDualPortSim::copyLocalToHostInHwReg() {
 }
 
 void CIseDualPortSim::sendHeartbeat() {
-    put32(mHostIn + in::kIseHeartbeat, mLastHostHeartbeat);
+    mIseHeartbeat = nextCount(mIseHeartbeat);
+    writeHeartbeats();
+}
+
+void CIseDualPortSim::writeHeartbeats() {
+    put32(mHostIn + in::kHostReturnedHeartbeat, mLastHostHeartbeat);
+    put32(mHostIn + in::kIseHeartbeat, mIseHeartbeat);
 }
 
 void CIseDualPortSim::sendSuiteProgress(unsigned suite, float percent) {
@@ -162,7 +169,6 @@ int CIseDualPortSim::processWorkbuffer() {
         setDefaults();
         mHostUp = false;
         mHostReady = false;
-        sendHeartbeat();
     }
     return 0;
 }
@@ -183,7 +189,9 @@ bool CIseDualPortSim::processSuite(unsigned suite) {
             put32(mHostIn + in::kStatusFlags,
                   get32(mHostIn + in::kStatusFlags) | (kFlagSuiteHoldOff0 << suite));
             sendSuiteProgress(suite, 0.0f);
-            mLoadImage[suite] = get16(slot + 0x06);
+            // The image its first record names, or, a load from a file naming
+            // no source image, the target (the second record).
+            mLoadImage[suite] = get16(slot + 0x06) != 0 ? get16(slot + 0x06) : get16(slot + 0x0E);
             reportLine(kReportInformation, "Received suite Load Image %u command.\n",
                        mLoadImage[suite]);
         } else if (code == SuiteCommand_None) {

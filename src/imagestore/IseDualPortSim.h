@@ -1,6 +1,7 @@
 // The image store engine's side of the dual-port protocol, for a frame
 // without an engine: takes configuration, suite and channel commands over,
-// answers loads with progress, completion or failure, returns the heartbeat.
+// answers loads with progress, completion or failure. Its heartbeat rises
+// every pass it runs, whatever the host does, as a running engine's does.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,9 @@ public:
 
     void copyHostOutHwRegToLocal();
     int processWorkbuffer();
+    // The engine's heartbeat one up, and the host's last heartbeat returned.
     void sendHeartbeat();
+    uint32_t getIseHeartbeat() const { return mIseHeartbeat; }
     void copyLocalToHostInHwReg();
 
     void setDefaults();
@@ -49,6 +52,7 @@ public:
 
 private:
     void clearStatusMsg(uint8_t* msg);
+    void writeHeartbeats();
     uint8_t* suiteMsg(unsigned suite) {
         return mHostIn + IseHostDpRam::in::kSuiteMsg + 136 * suite;
     }
@@ -66,6 +70,8 @@ private:
     bool mHostReady = false;
     uint32_t mRecvFlags = 0;
     uint32_t mLastHostHeartbeat = 0;
+    // Kept through a resynchronisation: the engine runs on.
+    uint32_t mIseHeartbeat = 0;
     uint16_t mLastPartition[2] = {0, 0};
     uint32_t mLoadTimer[2] = {0, 0};
     uint16_t mLoadImage[2] = {0, 0};

@@ -31,7 +31,7 @@ CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap*
                                        CSysCPLIF* router)
     : CFeatureBase(did, suite, kSurfaceA),
       CEMemFeatureIF(did, "MacroMgr"),
-      mpMacros(std::make_unique<CMacroList>(suite)),
+      mpMacros(std::make_unique<CMacroList>(suite, getSysAgentPtr(suite))),
       mpEmbeddedMacroList(std::make_unique<CEmbeddedMacroList>(suite, kEmbedMacroMgrList)),
       mEMemMacroNumber(kPidEMemMacroNumber, kNoEMemMacro, 0, 65535, "EMemMacroNumber"),
       mEMemMacroEnable(kPidEMemMacroEnable, false, "EMemMacroEnable"),

@@ -15,16 +15,14 @@
 #include "macros/MacroList.h"
 #include "macros/MacroRecordPlay.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/menutree.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
 namespace {
 
-void say(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-}
+using console::say;
 
 std::string ask(CMenuCallbacks* menu, const char* prompt, unsigned short size = 5) {
     if (menu == nullptr)

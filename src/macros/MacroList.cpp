@@ -6,6 +6,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
@@ -32,7 +33,13 @@ bool holdsMacroTag(const std::string& body) {
 
 }  // namespace
 
-CMacroList::CMacroList(SuiteIDType suite) : mSuite(suite) {}
+CMacroList::CMacroList(SuiteIDType suite, const CAgent* agent) : mSuite(suite), mpAgent(agent) {}
+
+void CMacroList::showBusy(const std::string& text) const {
+    if (mpAgent)
+        mpAgent->setStatusMessage(mSuite, text, kBusyStatusSeconds, kMessagePriority0);
+    reportLine(kReportInformation, "%s\n", text.c_str());
+}
 
 CMacroList::~CMacroList() {
     for (std::FILE*& file : mpRecording)
@@ -314,32 +321,39 @@ bool CMacroList::macroFinishRun(int id) {
 bool CMacroList::appendMacro(int to, int from, int surface) {
     if (!isValidMacroID(to) || !isValidMacroID(from) || to == from)
         return false;
-    std::lock_guard<std::mutex> guard(mLock);
-    bool busy = false;
-    const bool okTo = mStatus[to].getMacroStatus(surface) == kMacroRecord;
-    const bool okFrom = mStatus[from].setMacroStatus(kMacroRecord, surface, busy);
+    std::string busyText;
     bool ok = false;
-    if (okTo && okFrom && mpRecording[to]) {
-        std::string text;
-        if (plat::readWholeFile(getPath(from), &text) && holdsMacroTag(text)) {
-            std::string body = text.substr(headerEnd(text));
-            if (!body.empty() && body.back() != '\n')
-                body.push_back('\n');
-            if (mRecordedBytes[to] + body.size() < mMaxDataSize &&
-                std::fwrite(body.data(), 1, body.size(), mpRecording[to]) == body.size() &&
-                std::fflush(mpRecording[to]) == 0) {
-                mRecordedBytes[to] += static_cast<unsigned long>(body.size());
-                forget(to);
-                ok = true;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        bool busy = false;
+        const bool okTo = mStatus[to].getMacroStatus(surface) == kMacroRecord;
+        const bool okFrom = mStatus[from].setMacroStatus(kMacroRecord, surface, busy);
+        if (okTo && okFrom && mpRecording[to]) {
+            std::string text;
+            if (plat::readWholeFile(getPath(from), &text) && holdsMacroTag(text)) {
+                std::string body = text.substr(headerEnd(text));
+                if (!body.empty() && body.back() != '\n')
+                    body.push_back('\n');
+                if (mRecordedBytes[to] + body.size() < mMaxDataSize &&
+                    std::fwrite(body.data(), 1, body.size(), mpRecording[to]) == body.size() &&
+                    std::fflush(mpRecording[to]) == 0) {
+                    mRecordedBytes[to] += static_cast<unsigned long>(body.size());
+                    forget(to);
+                    ok = true;
+                }
             }
+        } else if (!okTo && !okFrom) {
+            busyText = " Macros " + std::to_string(to + 1) + " and " + std::to_string(from + 1) +
+                       " are busy, Append not executed.";
+        } else if (!okTo || !okFrom) {
+            busyText = " Macro " + std::to_string((okTo ? from : to) + 1) +
+                       " is busy, Append not executed.";
         }
-    } else if (!okTo && !okFrom) {
-        std::printf(" Macros %d and %d are busy, Append not executed.\n", to + 1, from + 1);
-    } else if (!okTo || !okFrom) {
-        std::printf(" Macro %d is busy, Append not executed.\n", (okTo ? from : to) + 1);
+        if (okFrom)
+            mStatus[from].setMacroStatus(kMacroStop, surface, busy);
     }
-    if (okFrom)
-        mStatus[from].setMacroStatus(kMacroStop, surface, busy);
+    if (!busyText.empty())
+        showBusy(busyText);
     return ok;
 }
 
@@ -427,7 +441,8 @@ eMacroStatus CMacroList::getMacroStatus(int id, int surface) const {
     return mStatus[id].getMacroStatus(surface);
 }
 
-bool CMacroList::holdPair(int first, int second, int surface, const char* suffix) {
+bool CMacroList::holdPair(int first, int second, int surface, const char* suffix,
+                          std::string& busyText) {
     bool busy = false;
     const bool okFirst = mStatus[first].setMacroStatus(kMacroRecord, surface, busy);
     const bool okSecond = mStatus[second].setMacroStatus(kMacroRecord, surface, busy);
@@ -438,9 +453,10 @@ bool CMacroList::holdPair(int first, int second, int surface, const char* suffix
     if (okSecond)
         mStatus[second].setMacroStatus(kMacroStop, surface, busy);
     if (!okFirst && !okSecond)
-        std::printf(" Macros %d and %d are busy%s\n", first + 1, second + 1, suffix);
+        busyText = " Macros " + std::to_string(first + 1) + " and " + std::to_string(second + 1) +
+                   " are busy" + suffix;
     else
-        std::printf(" Macro %d is busy%s\n", (okFirst ? second : first) + 1, suffix);
+        busyText = " Macro " + std::to_string((okFirst ? second : first) + 1) + " is busy" + suffix;
     return false;
 }
 
@@ -453,7 +469,7 @@ void CMacroList::releasePair(int first, int second, int surface) {
 bool CMacroList::deleteMacro(int id, int surface) {
     if (!isValidMacroID(id))
         return false;
-    std::lock_guard<std::mutex> guard(mLock);
+    std::unique_lock<std::mutex> guard(mLock);
     const std::string path = getPath(id);
     if (!plat::fileExists(path))
         return false;
@@ -461,7 +477,8 @@ bool CMacroList::deleteMacro(int id, int surface) {
     // A record status held already belongs to the operation that called.
     const bool held = mStatus[id].getMacroStatus(surface) == kMacroRecord;
     if (!held && !mStatus[id].setMacroStatus(kMacroRecord, surface, busy)) {
-        std::printf("Macro %d is busy, Delete not executed.\n", id + 1);
+        guard.unlock();
+        showBusy("Macro " + std::to_string(id + 1) + " is busy, Delete not executed.");
         return false;
     }
     const uint32_t err = plat::deleteFile(path);
@@ -480,33 +497,43 @@ bool CMacroList::deleteMacro(int id, int surface) {
 bool CMacroList::copyMacro(int from, int to, int surface) {
     if (!isValidMacroID(from) || !isValidMacroID(to) || from == to)
         return false;
-    std::lock_guard<std::mutex> guard(mLock);
-    if (!holdPair(from, to, surface, ", Copy not executed."))
-        return false;
-    CMacro source(from, getPath(from));
-    CMacro target(to, getPath(to));
-    const bool ok = target.fileCopy(source);
-    forget(to);
-    updateMacroNamesLocked(to);
-    releasePair(from, to, surface);
-    return ok;
+    std::string busyText;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (holdPair(from, to, surface, ", Copy not executed.", busyText)) {
+            CMacro source(from, getPath(from));
+            CMacro target(to, getPath(to));
+            const bool ok = target.fileCopy(source);
+            forget(to);
+            updateMacroNamesLocked(to);
+            releasePair(from, to, surface);
+            return ok;
+        }
+    }
+    showBusy(busyText);
+    return false;
 }
 
 bool CMacroList::swapMacro(int a, int b, int surface) {
     if (!isValidMacroID(a) || !isValidMacroID(b) || a == b)
         return false;
-    std::lock_guard<std::mutex> guard(mLock);
-    if (!holdPair(a, b, surface, ", Swap not executed."))
-        return false;
-    CMacro first(a, getPath(a));
-    CMacro second(b, getPath(b));
-    const bool ok = first.fileSwap(second);
-    forget(a);
-    forget(b);
-    updateMacroNamesLocked(a);
-    updateMacroNamesLocked(b);
-    releasePair(a, b, surface);
-    return ok;
+    std::string busyText;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (holdPair(a, b, surface, ", Swap not executed.", busyText)) {
+            CMacro first(a, getPath(a));
+            CMacro second(b, getPath(b));
+            const bool ok = first.fileSwap(second);
+            forget(a);
+            forget(b);
+            updateMacroNamesLocked(a);
+            updateMacroNamesLocked(b);
+            releasePair(a, b, surface);
+            return ok;
+        }
+    }
+    showBusy(busyText);
+    return false;
 }
 
 bool CMacroList::doSave(std::ostream& stream, int id, bool* refusedBusy) {

@@ -16,6 +16,7 @@
 #include "ids/SuiteID.h"
 #include "macros/MacroBase.h"
 
+class CAgent;
 class CAppObj;
 class CFrameMsg;
 class CMacroBusyIF;
@@ -34,7 +35,10 @@ public:
     static constexpr const char* mMagic = "#MACRO";
     static constexpr const char* kSectionEnd = "#END";
 
-    explicit CMacroList(SuiteIDType suite);
+    // The agent, when given, puts the busy texts of append, copy, swap and
+    // delete on the suite's status line.
+    explicit CMacroList(SuiteIDType suite, const CAgent* agent = nullptr);
+    static constexpr short kBusyStatusSeconds = 10;
 
     static bool isValidMacroID(int id) { return id >= 0 && id < kNumMacros; }
     // A valid identifier whose macro is of a version below 3 (held for play
@@ -118,12 +122,16 @@ private:
     void forget(int id) { mCache[id].reset(); }
     // Closes the macro's open recording, if any (lock held); true if one was open.
     bool closeRecording(int id);
-    // Takes the record status of both macros on the surface, or prints the
-    // busy text with the suffix and takes neither.
-    bool holdPair(int first, int second, int surface, const char* suffix);
+    // Takes the record status of both macros on the surface, or takes
+    // neither and gives the busy text with the suffix.
+    bool holdPair(int first, int second, int surface, const char* suffix, std::string& busy);
+    // The refusal to the status line and the console; called without the
+    // lock, as the status line reaches the panels.
+    void showBusy(const std::string& text) const;
     void releasePair(int first, int second, int surface);
 
     SuiteIDType mSuite;
+    const CAgent* mpAgent;
     CMacroStatus mStatus[kNumMacros];
     ObjMap* mpObjMap = nullptr;
     CParamList* mpMacroNames = nullptr;

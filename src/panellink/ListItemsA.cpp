@@ -6,6 +6,7 @@
 
 #include "ids/DeviceID.h"
 #include "panellink/ListRecordXml.h"
+#include "runtime/menutree.h"
 
 // ==== CListItemName
 
@@ -753,6 +754,35 @@ void CListItemSuiteAcquiredMEs::afterWireIn(const CListItemSuiteAcquiredMEs& rec
         printf(
             "CListItemSuiteAcquiredMEs::streamDataIn() mLogicalMeId does not match streamed "
             "Data\n");
+}
+
+void CListItemSuiteAcquiredMEs::streamTest(CMenuCallbacks* menu) {
+    if (menu == nullptr)
+        return;
+    CListItemSuiteAcquiredMEs server;
+    server.setLogicalMeId(static_cast<eLogicalMEId>(3));
+    server.setMEAcquistion(static_cast<eMEincarnation>(0));
+    CListItemSuiteAcquiredMEs client;
+    client.setLogicalMeId(static_cast<eLogicalMEId>(0));
+    client.setMEAcquistion(static_cast<eMEincarnation>(-1));
+    for (int k = 0; k < kKeyers; ++k) {
+        server.setKeyerIncarnation(static_cast<KeyerIDType>(k), static_cast<eKeyerIncarnation>(0));
+        client.setKeyerIncarnation(static_cast<KeyerIDType>(k), static_cast<eKeyerIncarnation>(-1));
+    }
+    auto show = [menu](const char* title, const CListItemSuiteAcquiredMEs& item, const char* tail) {
+        std::string text;
+        item.getDebugStr(text);
+        text = title + text + tail + "\n";
+        menu->writeString(text.c_str());
+    };
+    show("BEFORE Server:", server, "");
+    show("BEFORE Client:", client, "");
+    unsigned char buffer[50] = {0};
+    server.streamDataOut(buffer, sizeof buffer);
+    // The client keeps its own M/E and says the streamed one differs.
+    client.streamDataIn(buffer, sizeof buffer);
+    show("AFTER Server:", server, "");
+    show("AFTER Client:", client, " Logical ME ID should not Change!");
 }
 
 void CListItemSuiteAcquiredMEs::setMEAcquistion(eMEincarnation v) {

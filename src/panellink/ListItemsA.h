@@ -14,6 +14,7 @@
 #include "panellink/SourceRulesData.h"
 
 class XMLNode;
+class CMenuCallbacks;
 
 // Numbered by the units that own them; only their width matters here.
 enum eCameraNDFilter : int;
@@ -575,6 +576,9 @@ public:
     void clearKeyers();
     unsigned short getKeyerCount() const { return mKeyerCount; }
     void getDebugStr(std::string& text) const;
+    // The debug menu's stream self-test: an acquired server record streamed
+    // into a client record of another M/E, shown before and after.
+    static void streamTest(CMenuCallbacks* menu);
 
 private:
     eLogicalMEId mLogicalMeId;

@@ -883,11 +883,24 @@ void CVDCPProtocol::setPlay() {
                                paused ? "VDCP (%u): Continue" : "VDCP (%u): Play",
                                mClientMachineID);
     const int err = simple(*this, kImmediate, paused ? 0x06 : 0x01);
-    if (err != 0 && mDebugFlags.test(CProtocolDebugFlags::kErrors))
-        mReportFacility.report(
-            kReportError,
-            paused ? "VDCP (%u): Continue - ErrNo: %d" : "VDCP (%u): Play - ErrNo: %d",
-            mClientMachineID, err);
+    if (err != 0) {
+        if (mDebugFlags.test(CProtocolDebugFlags::kErrors))
+            mReportFacility.report(
+                kReportError,
+                paused ? "VDCP (%u): Continue - ErrNo: %d" : "VDCP (%u): Play - ErrNo: %d",
+                mClientMachineID, err);
+        return;
+    }
+    commandTaken(kXportPlay);
+}
+
+// A status answered before the device took the command may have been passed
+// on after the command's mode: the device's acknowledgement is the newer
+// word.
+void CVDCPProtocol::commandTaken(uint32_t mode) {
+    mTransportMode.store(mode);
+    if (mpSourceMachine)
+        mpSourceMachine->notifyXportMode(mode);
 }
 
 void CVDCPProtocol::setStop() {
@@ -904,6 +917,7 @@ void CVDCPProtocol::setStop() {
     mStatus.ClearAudioMuted();
     if (mpSourceMachine)
         mpSourceMachine->notifyStatus(mStatus);
+    commandTaken(kXportStop);
 }
 
 void CVDCPProtocol::VariablePlay(float speed) {

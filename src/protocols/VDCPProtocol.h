@@ -136,6 +136,8 @@ private:
     void closeTransport();
     void deniedPort();
     void portStatusAfter(int ms);
+    // The device took a transport command: its mode is passed on.
+    void commandTaken(uint32_t mode);
     void waitForIdle(int n, int k);
     bool cueWait(bool byName, const char* name);
     void newClipSteps(const char* id, bool fromCue);

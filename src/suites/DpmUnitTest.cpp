@@ -5,6 +5,7 @@
 #include "api/cpi/IOCReturnType.h"
 #include "core/Agent.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 #include "suites/EfxSendBusNumbering.h"
 
@@ -25,12 +26,7 @@ eTEHalChanID chan(int n) {
     return static_cast<eTEHalChanID>(n);
 }
 
-void say(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-    else
-        std::fputs(text.c_str(), stdout);
-}
+using console::say;
 
 // One character; 'x' when the console gives none.
 char askChar(CMenuCallbacks* menu, const char* prompt) {

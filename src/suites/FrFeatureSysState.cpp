@@ -21,6 +21,7 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/FrameBuild.h"
@@ -66,10 +67,7 @@ bool withValue(const C& container, short cpid, F&& fn) {
     return found;
 }
 
-void say(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-}
+using console::say;
 
 std::string ask(CMenuCallbacks* menu, const char* prompt) {
     if (!menu)

@@ -5,6 +5,7 @@
 
 #include "core/Agent.h"
 #include "ids/DeviceID.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
 #include "suites/DpmUnitTest.h"
@@ -23,10 +24,7 @@ eTEHalChanID chan(int i) {
     return static_cast<eTEHalChanID>(i);
 }
 
-void say(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-}
+using console::say;
 
 std::string ask(CMenuCallbacks* menu) {
     if (!menu)

@@ -5,7 +5,9 @@
 #include "api/cpi/ParamList.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
+#include "emem/MasterEMem.h"
 #include "extctl/CameraBag.h"
+#include "extctl/GpiOutputManager.h"
 #include "features/me/FrFeatureME.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
@@ -195,8 +197,12 @@ void CResourceAcquisitions::acquisitionChangeNotify(const CDeviceID& did, SuiteI
                                                     bool acquired) {
     switch (did.decodeType()) {
         case kDIDMachine:
+            if (CSystemConfig* config = mMgr.getSysConfigPtr())
+                config->updateSourceMachineState();
+            break;
         case kDIDDve:
-            // Source machines and DVE outputs follow with their own steps.
+            if (acquired)
+                mMgr.setOutputMapChanged();
             break;
         case kDIDME:
             notifyAssignChange(CPhysicalME::logicalMEOf(did), suite, acquired);
@@ -206,12 +212,18 @@ void CResourceAcquisitions::acquisitionChangeNotify(const CDeviceID& did, SuiteI
     }
 }
 
-void CResourceAcquisitions::acquisitionChangeNotify(EncodingType type, SuiteIDType suite, bool) {
+void CResourceAcquisitions::acquisitionChangeNotify(EncodingType type, SuiteIDType suite,
+                                                    bool acquired) {
     if (!isSuite(suite))
         return;
     if (type == kDIDME || type == kDIDPhysicalME) {
         for (eLogicalMEId logical : kProfileMEs)
             notifyAssignChange(logical, suite, isLogicalMEAcquired(logical, suite));
+    } else if (type == kDIDMachine) {
+        if (CSystemConfig* config = mMgr.getSysConfigPtr())
+            config->updateSourceMachineState();
+    } else if (type == kDIDDve && acquired) {
+        mMgr.setOutputMapChanged();
     }
 }
 
@@ -221,6 +233,19 @@ void CResourceAcquisitions::notifyAssignChange(eLogicalMEId logical, SuiteIDType
         return;
     if (CSuiteProfile* profile = mMgr.hcGetSuiteProfile(suite))
         profile->notifyMEAssignChange(logical, acquired);
+}
+
+void CResourceAcquisitions::notifyStartUpMEAssignments() {
+    CMEAcquisitionMap* map = CMEAcquisitionMap::getInstance();
+    if (map == nullptr)
+        return;
+    for (int slot = 0; slot < CPhysicalME::kNumSlots; ++slot) {
+        eLogicalMEId logical{};
+        SuiteIDType suite{};
+        // A slot no suite holds names no suite to tell.
+        if (map->getAcquiredLogicalMEID(static_cast<ePhysicalMEId>(slot), logical, suite))
+            notifyAssignChange(logical, suite, true);
+    }
 }
 
 int CResourceAcquisitions::setSuiteAssignEventStatus(eSuiteAssignEventStatus status,
@@ -242,7 +267,10 @@ void CResourceAcquisitions::clearSuiteResourceAllocator() {
     }
 }
 
-void CResourceAcquisitions::recomputeLevelAssignments(SuiteIDType) {}
+void CResourceAcquisitions::recomputeLevelAssignments(SuiteIDType suite) {
+    if (CFrFeatureMasterEMem* master = isSuite(suite) ? mMgr.hcGetMasterEMem(suite) : nullptr)
+        master->recomputeLevelAssignments();
+}
 
 void CResourceAcquisitions::assignmentChangeNotify(const CDeviceID& did, short cpid,
                                                    bool acquired) {
@@ -306,17 +334,20 @@ bool CResourceAcquisitions::isNVDirty() {
 }
 
 bool CResourceAcquisitions::releaseAllGPIOutputs() {
+    // A busy field leaves the outputs as they are; the request still
+    // counts as done.
     if (!CResourceFieldSteps::getResourceMutex(kGPIReleaseWaitMs))
-        return false;
-    bool released = false;
+        return true;
     if (CAcquisitionManager* mgr = getAcquisitionMgrPtr()) {
         CSyncLock guard(mMgr.getSuiteAssignMutex());
-        const CDeviceID group(static_cast<eGPIOutType>(0), static_cast<eEMemLevel>(0));
+        // The map finds a group by a physical member: logical output 0's
+        // device names none, so the first physical output stands for them.
+        const CDeviceID group = CGpiOutputManager::physicalID(0);
         for (SuiteIDType suite : kSuites)
-            released = mgr->releaseAllInGroup(group, suite) || released;
+            mgr->releaseAllInGroup(group, suite);
     }
     CResourceFieldSteps::releaseResourceMutex();
-    return released;
+    return true;
 }
 
 // ---- DPM pools

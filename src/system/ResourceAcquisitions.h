@@ -63,9 +63,12 @@ public:
     void acquisitionChangeNotify(const CDeviceID& did, SuiteIDType suite, bool acquired);
     void acquisitionChangeNotify(EncodingType type, SuiteIDType suite, bool acquired);
     void notifyAssignChange(eLogicalMEId logical, SuiteIDType suite, bool acquired);
+    // At start-up: each physical M/E's holder suite profile learns its
+    // logical M/E, as a later acquisition would tell it.
+    void notifyStartUpMEAssignments();
     int setSuiteAssignEventStatus(eSuiteAssignEventStatus status, SuiteIDType suite);
     void clearSuiteResourceAllocator();
-    // The suite's master E-MEM recomputes its levels (none is built yet).
+    // The suite's master E-MEM recomputes which levels its sublevels join.
     void recomputeLevelAssignments(SuiteIDType suite);
     // A change named by a control point: that control point's suite.
     void assignmentChangeNotify(const CDeviceID& did, short cpid, bool acquired);
@@ -79,7 +82,8 @@ public:
     void saveSuiteAssignNV(XMLNode& node);
     void loadSuiteAssignNV(XMLNode& node);
     bool isNVDirty();
-    // False when the resource mutex stayed busy or nothing was released.
+    // Every GPI output of both suites goes back; with the resource mutex
+    // busy for 10 ms nothing changes. Always true.
     bool releaseAllGPIOutputs();
 
     // DPM pools.

@@ -4,16 +4,25 @@
 
 #include "config/MappedOutput.h"
 #include "config/SourceAliases.h"
+#include "config/SourceTypes.h"
 #include "config/SourceVideoAdjust.h"
+#include "config/Sources.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "config/XptBus.h"
+#include "config/XptMap.h"
+#include "core/ServiceRegistry.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
 #include "ids/FrameDimensions.h"
+#include "imagestore/ImageStoreBoardLink.h"
+#include "imagestore/ImageStoreServices.h"
+#include "imagestore/LogicalImageStoreManager.h"
+#include "suites/FrFeaturePreviewBus.h"
+#include "suites/FrFeatureSuiteState.h"
 #include "suites/MEAcquisitionMap.h"
 #include "suites/SuiteSourceRemapping.h"
 #include "system/SuiteContainer.h"
@@ -69,9 +78,15 @@ void CResourceSources::attach(CSuiteContainer* const (&suiteContainers)[kNumSuit
     }
     // The buses' answers reach the remapping tables through the containers.
     CXptTables::moved();
+    // The crosspoint map outlives a frame: it holds none of another frame's
+    // buses until the first field's calculation fills it from these.
+    CXptMap::configure(nullptr, nullptr);
 }
 
 void CResourceSources::detach() {
+    // Every bus the map points at goes with the containers and the
+    // configuration.
+    CXptMap::configure(nullptr, nullptr);
     for (CSuiteContainer*& c : mpSuiteContainer)
         c = nullptr;
     CXptTables::moved();
@@ -89,23 +104,57 @@ CXptBus* CResourceSources::XptBusMappedToOutput(unsigned short output) const {
             bus = getXptBus(static_cast<ePhysicalMEId>(route.physicalME),
                             static_cast<BkgdIDType>(route.index));
             break;
-        case OutputRoute::kMapped: {
-            // An aux bus's output; the other origins come with the system
-            // configuration's source table.
-            const CMappedOutput* m =
-                mpSystemConfig ? mpSystemConfig->getMappedOutput(output) : nullptr;
-            if (m && (m->isOutputAuxBus() || m->isOutputAuxBusPair()) &&
-                m->getOriginNumber() < kNumAuxBuses)
-                bus = hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(m->getOriginNumber()),
-                                     m->getSuiteNumber());
+        case OutputRoute::kMapped:
+            bus = busOfMappedOutput(output);
             break;
-        }
         case OutputRoute::kNone:
             break;
     }
-    // Unresolved outputs show system source 304, whose bus comes with the
-    // configuration's source table.
-    return bus;
+    return bus ? bus : systemSourceBus(kFallbackSource);
+}
+
+CXptBus* CResourceSources::busOfMappedOutput(unsigned short output) const {
+    const CMappedOutput* m = mpSystemConfig ? mpSystemConfig->getMappedOutput(output) : nullptr;
+    if (m == nullptr)
+        return nullptr;
+    const SuiteIDType suite = m->getSuiteNumber();
+    const unsigned short number = m->getOriginNumber();
+    switch (m->getOrigin()) {
+        case CMappedOutput::kOriginSource:
+            return systemSourceBus(
+                static_cast<unsigned short>(getEngSrcForLogicalSource(number, suite)));
+        case CMappedOutput::kOriginAuxBus:
+        case CMappedOutput::kOriginAuxBusPair:
+            if (number == kImageStoreAuxBus1)
+                return hcGetImageStoreBus(1);
+            if (number == kImageStoreAuxBus2)
+                return hcGetImageStoreBus(2);
+            return hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(number), suite);
+        case CMappedOutput::kOriginSwitchedPreview: {
+            CSuiteContainer* container = isSuite(suite) ? mpSuiteContainer[suite] : nullptr;
+            CFrFeatureSuiteState* state = container ? container->getSuiteState() : nullptr;
+            return state ? state->getPreviewBus() : nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+CXptBus* CResourceSources::systemSourceBus(unsigned short source) const {
+    return mpSystemConfig && srcnum::isSource(source) ? &mpSystemConfig->getSystemSource(source)
+                                                      : nullptr;
+}
+
+// Each suite's logical image store holds one bus; the frame's image store
+// parts live with the system container.
+CXptBus* CResourceSources::hcGetImageStoreBus(int channel) const {
+    CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
+    CImageStoreFrameParts* parts = store ? store->getParts() : nullptr;
+    CXptBus* bus = nullptr;
+    if (parts && channel >= 1 && channel <= CImageStoreFrameParts::kSuites)
+        if (const CLogicalImageStoreManager* logical = parts->logical[channel - 1].get())
+            bus = logical->getPtrToImageStoreBus();
+    return bus ? bus : systemSourceBus(kFallbackSource);
 }
 
 const IHalRGBVideoProcObjects* CResourceSources::getOutputVideoAdjust(

@@ -57,11 +57,16 @@ public:
     void attach(CSuiteContainer* const (&suiteContainers)[kNumSuites],
                 CKeyedSourceConfigIF* keyedConfig);
     void detach();
-    // The configuration whose mapped outputs name the aux buses on outputs
-    // 1 to 100.
-    void setSystemConfig(const CSystemConfig* config) { mpSystemConfig = config; }
+    // The configuration whose mapped outputs say what outputs 1 to 100
+    // carry, and whose engineering sources are buses of their own.
+    void setSystemConfig(CSystemConfig* config) { mpSystemConfig = config; }
 
+    // Never null while a configuration is set: an output that resolves to
+    // nothing shows system source 304.
     CXptBus* XptBusMappedToOutput(unsigned short output) const;
+    // The image store bus of channel 1 (the first suite's) or 2 (the
+    // second's); system source 304's bus when there is none.
+    CXptBus* hcGetImageStoreBus(int channel) const;
     // The corrections the HAL applies to mapped output 1 to 100: an aux
     // bus's own (an aux pair's only on side A), a logical source's alias's;
     // null for any other.
@@ -109,7 +114,11 @@ private:
     template <class P>
     void unmapInBothSuites(P physical);
 
+    // What a mapped output's origin names; null for nothing.
+    CXptBus* busOfMappedOutput(unsigned short output) const;
+    CXptBus* systemSourceBus(unsigned short source) const;
+
     CSuiteContainer* mpSuiteContainer[kNumSuites] = {};
-    const CSystemConfig* mpSystemConfig = nullptr;
+    CSystemConfig* mpSystemConfig = nullptr;
     std::atomic<bool> mOutputMapChanged{true};
 };

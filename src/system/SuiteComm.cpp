@@ -16,6 +16,7 @@
 #include "panellink/CPLScheduler.h"
 #include "panellink/IssueMgr.h"
 #include "panellink/IssueMgrTask.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/CPIDtoSurfaceMap.h"
@@ -24,10 +25,7 @@
 namespace {
 constexpr int kKeyersPerME = 6;
 
-void say(CMenuCallbacks* menu, const char* text) {
-    if (menu != nullptr)
-        menu->writeString(text);
-}
+using console::say;
 }  // namespace
 
 CSuiteComm::CSuiteComm(CDeviceID did, CAgent* agent, CSystemConfig*, CSysCPLIF* chain)

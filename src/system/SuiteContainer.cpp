@@ -32,6 +32,8 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "panellink/ListItemsA.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/CopySwapMgr.h"
@@ -41,9 +43,7 @@
 #include "system/SystemModules.h"
 
 namespace {
-void say(CMenuCallbacks* menu, const char* text) {
-    menu->writeString(text);
-}
+using console::say;
 
 // The reply to a prompt; false when the menu's input has gone.
 bool ask(CMenuCallbacks* menu, const char* prompt, std::string& reply) {
@@ -431,6 +431,9 @@ void CSuiteContainer::featureParamListTests(CMenuCallbacks* menu) {
     if (!ask(menu, "Select", reply))
         return;
     switch (std::atoi(reply.c_str())) {
+        case 1:
+            CListItemSuiteAcquiredMEs::streamTest(menu);
+            break;
         case 2: {
             std::string lid;
             if (!ask(menu, "Enter Lid", lid))

@@ -9,6 +9,7 @@
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/ChainStatus.h"
+#include "core/FrameServicesIF.h"
 #include "core/ServiceRegistry.h"
 #include "extctl/CameraBag.h"
 #include "extctl/GpiOutputManager.h"
@@ -27,6 +28,7 @@
 #include "suites/AcquisitionManager.h"
 #include "suites/BkgdGenAcquisitionMap.h"
 #include "suites/MEAcquisitionMap.h"
+#include "system/DPMList.h"
 #include "system/SysResourceMgr.h"
 #include "system/SystemModules.h"
 #include "tally/FrameTallyMgr.h"
@@ -39,6 +41,7 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
                              CCplMailboxIF* next)
     : CCPLChainLink(agent, kSystemSuite, printRegistry, next),
       mpSystemConfig(nullptr),
+      mpDPMList(nullptr),
       mpSerialPortMgr(nullptr),
       mpPBus2DeviceMgr(nullptr),
       mpMachineManager(nullptr),
@@ -94,6 +97,8 @@ CSysContainer::~CSysContainer() {
     delete mpCameraBag;
     CServiceRegistry::instance().withdraw(mpSerialPortMgr);
     delete mpSerialPortMgr;
+    CServiceRegistry::instance().withdraw<CDPMListIF>(mpDPMList);
+    delete mpDPMList;
     CServiceRegistry::instance().withdraw(mpSystemConfig);
     delete mpSystemConfig;
     if (CAgent::getSysContainer() == this)
@@ -170,10 +175,12 @@ void CSysContainer::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
         int number;
         const char* label;
     } kEntries[] = {
-        {3, "] Tally Mgr           "},
-        {9, "] Show Reg Pids       "},
-        {10, "] Show Reg Lids       "},
-        {11, "] Show Reg MailBoxes  "},
+        {1, "] System Config       "},  {2, "] Serial Port Mgr     "},
+        {3, "] Tally Mgr           "},  {4, "] Router Control      "},
+        {5, "] Rem Aux Map Pool    "},  {7, "] File Ops Mgr        "},
+        {8, "] MEAcquisition       "},  {9, "] Show Reg Pids       "},
+        {10, "] Show Reg Lids       "}, {11, "] Show Reg MailBoxes  "},
+        {12, "] Show DPM List       "},
     };
     auto askNumber = [menu](const char* prompt) {
         char text[64];
@@ -202,10 +209,39 @@ void CSysContainer::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
         if (reply[0] == 'x' || reply[0] == 'X')
             return;
         switch (std::atoi(reply)) {
+            case 1:
+                menu->writeString("\nSysConfig ");
+                if (mpSystemConfig)
+                    mpSystemConfig->featureTests(menu);
+                break;
+            case 2:
+                menu->writeString("\nSerial Port Mgr");
+                if (mpSerialPortMgr)
+                    mpSerialPortMgr->featureTests(menu);
+                break;
             case 3:
                 menu->writeString("\nTally Mgr");
                 if (mpTallyMgr)
                     mpTallyMgr->featureTests(menu, suite);
+                break;
+            case 4:
+                menu->writeString("\nRtr Ctrl");
+                if (mpLogicalRouter)
+                    mpLogicalRouter->featureTests(menu);
+                break;
+            case 5:
+                menu->writeString("\nRemAuxMap");
+                if (mpRemAuxMappingPool)
+                    mpRemAuxMappingPool->featureTests(menu);
+                break;
+            case 7:
+                menu->writeString("\nFile Ops Mgr");
+                if (mpFileOpsMgr)
+                    mpFileOpsMgr->featureTests(menu);
+                break;
+            case 8:
+                if (CMEAcquisitionMap* map = CMEAcquisitionMap::getInstance())
+                    map->featureTests(menu);
                 break;
             case 9:
                 showRegisteredPids(static_cast<PIDType>(askNumber("Enter Pid")));
@@ -216,6 +252,10 @@ void CSysContainer::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
             case 11:
                 showRegisteredMailboxes(
                     static_cast<unsigned long>(askNumber("Enter DID, 0 of all (dec)")));
+                break;
+            case 12:
+                if (mpDPMList)
+                    mpDPMList->showDPMList(menu);
                 break;
             default:
                 break;

@@ -11,6 +11,7 @@
 
 class CSysResourceMgr;
 class CSystemConfig;
+class CDPMList;
 class CFrameSerialPortMgr;
 class CPBus2DeviceManager;
 class CMachineManager;
@@ -42,6 +43,7 @@ public:
     CMachineManager* getMachineManager() const { return mpMachineManager; }
     CPBus2DeviceManager* getPBus2DeviceManager() const { return mpPBus2DeviceMgr; }
     CRemAuxMappingPool* getRemAuxMappingPool() const { return mpRemAuxMappingPool; }
+    CDPMList* getDPMList() const { return mpDPMList; }
 
     // Services.
     void performDefaultMachineAssignments();
@@ -72,6 +74,7 @@ private:
 
     CFileOpsFlags mFileOpsFlags;
     CSystemConfig* mpSystemConfig;
+    CDPMList* mpDPMList;
     CFrameSerialPortMgr* mpSerialPortMgr;
     CPBus2DeviceManager* mpPBus2DeviceMgr;
     CMachineManager* mpMachineManager;

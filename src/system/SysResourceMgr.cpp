@@ -280,6 +280,9 @@ void CSysResourceMgr::runPelagor() {
     if (CFileOpsManager* fileOps = getFileOpsMgr())
         fileOps->queueSecondNVFileSet();
     recordStartUpDebugEvent(kStartupAssignEMemLevels, kNoInstance);
+    for (SuiteIDType suite : {kSuite1, kSuite2})
+        mAcquisitions.recomputeLevelAssignments(suite);
+    mAcquisitions.notifyStartUpMEAssignments();
 
     mpSysContainer->connectRemAuxPoolMaps();
     for (CSuiteComm* comm : mpSuiteComm) {
@@ -388,6 +391,11 @@ void CSysResourceMgr::updateVidSyncStatus(VidSyncStatus_tag status) {
 
 CSystemConfig* CSysResourceMgr::getSysConfigPtr() const {
     return mpSysContainer ? mpSysContainer->getSysConfigPtr() : nullptr;
+}
+
+bool CSysResourceMgr::isDusmoorSystem() const {
+    const CSystemConfig* config = getSysConfigPtr();
+    return config && config->isDusmoorSystem();
 }
 
 CFrFeatureSetDef* CSysResourceMgr::getFeatureSetDefPtr(unsigned short n) const {

@@ -355,7 +355,8 @@ public:
     bool isForced1080sf() const { return false; }
     bool isFilmSF() const { return false; }
     int getForcedScanType() const { return 0; }
-    bool isDusmoorSystem() const { return false; }
+    // The second switcher model, as the configuration has it.
+    bool isDusmoorSystem() const;
     bool isHDConfigBogus() const { return false; }
     void updateSetDefScalerPair(int) {}
     int getLogicalPBus(int bus) const { return bus; }
@@ -398,6 +399,7 @@ public:
     CFrFeatureAuxVVKBus* hcGetAuxVVKBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite) const {
         return mSources.hcGetAuxVVKBus(bus, suite);
     }
+    CXptBus* hcGetImageStoreBus(int channel) const { return mSources.hcGetImageStoreBus(channel); }
     CSuiteSourceRemapping* getSuiteSourceRemapping(SuiteIDType suite) const {
         return mSources.getSuiteSourceRemapping(suite, "getSuiteSourceRemapping");
     }

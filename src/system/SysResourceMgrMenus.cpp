@@ -15,6 +15,7 @@
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/menutree.h"
 #include "suites/CPIDtoSurfaceMap.h"
@@ -33,10 +34,7 @@ namespace {
 constexpr int kSelectToggle = 116;
 constexpr int kSelectExit = 120;
 
-void say(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-}
+using console::say;
 
 // A number typed at a prompt; 0 when none is given.
 long askNumber(CMenuCallbacks* menu, const char* prompt) {
@@ -124,17 +122,7 @@ bool askChannel(CMenuCallbacks* menu, const char* prompt, eTEHalChanID& channel)
 }  // namespace
 
 int CSysResourceMgr::getFeatureTestSelection(CMenuCallbacks* menu) {
-    if (menu == nullptr)
-        return kSelectExit;
-    char prompt[] = "Select Feature";
-    char reply[8] = {0};
-    if (!menu->getString(prompt, reply, 5))
-        return kSelectExit;  // no console left: leave rather than ask for ever
-    if (reply[0] == 'T' || reply[0] == 't')
-        return kSelectToggle;
-    if (reply[0] == 'X' || reply[0] == 'x')
-        return kSelectExit;
-    return std::atoi(reply);
+    return console::choice(menu, "Select Feature", "t");
 }
 
 bool CSysResourceMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
@@ -256,8 +244,8 @@ bool CSysResourceMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
                 const long keyer = askNumber(menu, "Enter Keyer (0-5)");
                 CHalCalc* calc = CHalCalc::getInstance();
                 if (me < 0 || me >= kNumPhysicalMEIds || keyer < 0 || keyer >= kNumKeyersPerME) {
-                    say(menu, std::to_string(me) + " " + std::to_string(keyer) +
-                                  " Out of Range \n");
+                    say(menu,
+                        std::to_string(me) + " " + std::to_string(keyer) + " Out of Range \n");
                 } else if (calc) {
                     calc->halCalcEfxSendReTrigger(static_cast<ePhysicalMEId>(me),
                                                   static_cast<KeyerIDType>(keyer));

@@ -70,6 +70,7 @@
 #include "suites/MEAcquisitionMap.h"
 #include "suites/PhysicalME.h"
 #include "suites/SuiteSourceRemapping.h"
+#include "system/DPMList.h"
 #include "system/EfxSendResources.h"
 #include "system/GpiInputHost.h"
 #include "system/MachineImageStoreLinks.h"
@@ -136,6 +137,13 @@ struct CSystemModuleRows {
         const CDeviceID configDID(static_cast<eSystemConfig>(0), kSuite1);
         c.mpSystemConfig = new CSystemConfig(configDID, &c.mObjMap, c.mFileOpsFlags);
         CServiceRegistry::instance().provide(c.mpSystemConfig);
+    }
+    // Same device as the configuration; before the transform engine's
+    // channels are installed, so it sees each of them.
+    static void dpmList(SystemAssembly& a) {
+        CSysContainer& c = a.container;
+        c.mpDPMList = new CDPMList(CDeviceID(static_cast<eSystemConfig>(0), kSuite1), &c.mObjMap);
+        CServiceRegistry::instance().provide<CDPMListIF>(c.mpDPMList);
     }
     static void serialPorts(SystemAssembly& a) {
         CSysContainer& c = a.container;
@@ -584,7 +592,6 @@ struct CSystemModuleRows {
             if (CFrFeatureME* m = suiteME(suite, me))
                 m->forwardNotificationTEReleased(bkgd);
         }
-        void updateDPMListItem(int, bool, bool) override {}
 
     private:
         static CFrFeatureME* suiteME(SuiteIDType suite, eLogicalMEId me) {
@@ -714,6 +721,7 @@ const ModuleRow kModules[] = {
     // name                    system-wide   suite   field phases   start   step
     {"acquisitions: manager", R::acquisitionManager, nullptr, nullptr, nullptr, 0},
     {"system configuration", R::systemConfig, nullptr, nullptr, nullptr, 0},
+    {"DPM list", R::dpmList, nullptr, nullptr, nullptr, 0},
     {"serial ports", R::serialPorts, nullptr, nullptr, nullptr, 0},
     {"external control: cameras", R::cameras, nullptr, nullptr, nullptr, 0},
     {"external control: PBus2", R::pbus2, nullptr, nullptr, R::startPBus2, 3},

@@ -17,6 +17,7 @@
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "platform/Socket.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/MainFrameThreads.h"
 #include "runtime/ReportLine.h"
 #include "runtime/Thread.h"
@@ -806,10 +807,7 @@ void CEthernetTallyMgr::EthernetTallyMenuTest() {
 
 namespace {
 
-void menuSay(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-}
+constexpr void (&menuSay)(CMenuCallbacks*, const std::string&) = console::say;
 
 const char* trueFalse(bool on) {
     return on ? "(True)" : "(False)";

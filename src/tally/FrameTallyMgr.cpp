@@ -11,6 +11,7 @@
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/menutree.h"
 #include "tally/EthernetTallyFrameIF.h"
 #include "tally/EthernetTallyMgr.h"
@@ -410,9 +411,7 @@ CFrameTallyME* CFrameTallyMgr::getTallyME(int slot) const {
 
 namespace {
 
-void tallyMenuSay(CMenuCallbacks* menu, const std::string& text) {
-    menu->writeString(text.c_str());
-}
+constexpr void (&tallyMenuSay)(CMenuCallbacks*, const std::string&) = console::say;
 
 std::string calcListText(const CFrameTallyCalc* calc) {
     if (calc == nullptr || !calc->isOn())

@@ -13,6 +13,7 @@
 
 #include "api/cpi/ParamList.h"
 #include "config/ConfigTestSupport.h"
+#include "config/SourceAliases.h"
 #include "config/Sources.h"
 #include "fileops/FileOpsTestSupport.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
@@ -376,6 +377,32 @@ TEST_F(SystemConfigFeature, ARouterSourceLoadsWithoutARouterAndKeepsItsType) {
     // Loaded again over a router source: its definition is cleared first.
     ASSERT_TRUE(config_test::loadText(fresh, text));
     EXPECT_TRUE(fresh.isSourceConnectedToRouter(9));
+}
+
+// A machine that changed suites: the names of the sources of machine or
+// router input type among 1 to 300 are taken again at the next refresh,
+// no other source's.
+TEST_F(SystemConfigFeature, AMachineStateChangeRefreshesOnlyMachineAndRouterSources) {
+    CSourceAliases aliases(CDeviceID(CSourceID(0)), kSuite1, nullptr, mFlags);
+    source(9).getSourceInputType().modifySourceType(kSrcInputRouter);
+    source(12).getSourceInputType().modifySourceType(kSrcInputMachine);
+    CSourceAliases::refreshSourceNameList();
+    const unsigned short kShown[] = {9, 12, 13, 308};
+    {
+        CListLock lock(*aliases.getSourceNameList());
+        for (unsigned short n : kShown)
+            aliases.getSourceAliasNamesListItems()[n]->setEngSourceName("old");
+    }
+    mConfig->updateSourceMachineState();
+    CSourceAliases::refreshSourceNameList();
+    auto shown = [&](unsigned short n) {
+        return aliases.getSourceAliasNamesListItems()[n]->getEngSourceName();
+    };
+    EXPECT_NE(shown(9), "old");
+    EXPECT_NE(shown(12), "old");
+    EXPECT_EQ(shown(13), "old");
+    // An image store source is a machine, but beyond 300.
+    EXPECT_EQ(shown(308), "old");
 }
 
 TEST_F(SystemConfigFeature, ImageStoreBlocksNeverExceedTheTotal) {

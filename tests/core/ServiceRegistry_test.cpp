@@ -100,7 +100,7 @@ TEST_F(ServiceRegistryTest, AFinderSeesEveryChangeMadeSinceItsLastFind) {
     EXPECT_EQ(reg().find<CClockIF>(kSuite1), &second);
 }
 
-struct RecordingListener : CTEReleaseListenerIF, CGPIInputListenerIF {
+struct RecordingListener : CTEReleaseListenerIF, CDPMListIF, CGPIInputListenerIF {
     void notifyTEReleased(SuiteIDType suite, eLogicalMEId me, KeyerIDType keyer) override {
         keyers.push_back({suite, me, keyer});
     }
@@ -126,7 +126,7 @@ TEST_F(ServiceRegistryTest, TheAgentsNoticesReachTheProvidedListenersOnly) {
                                         static_cast<KeyerIDType>(2));
     agent.queueGPIInCmds(5);
     reg().provide<CTEReleaseListenerIF>(&listener, kSuite2);
-    reg().provide<CTEReleaseListenerIF>(&listener);
+    reg().provide<CDPMListIF>(&listener);
     reg().provide<CGPIInputListenerIF>(&listener);
     agent.forwardNotificationTEReleased(kSuite1, static_cast<eLogicalMEId>(1),
                                         static_cast<KeyerIDType>(2));

@@ -221,16 +221,12 @@ TEST_F(LevelConsoleTest, StateLineOfAnIdleLevel) {
     EXPECT_NE(mMenu.mOut.find(" LfpM:ConsoleHolder OP:"), std::string::npos);
 }
 
-TEST_F(LevelConsoleTest, TimingComesFromTheMappedSublevelsWhenTheLevelHasThem) {
-    mLevel.displayTiming(&mMenu);
-    EXPECT_EQ(mMenu.mOut, "");
-    CEMemLevelMappedSublevels map(CDeviceID(0x34000777u), kSuiteA, L(0), nullptr);
-    mLevel.setTimingMap(&map);
+TEST_F(LevelConsoleTest, TimingComesFromTheLevelsMappedSublevels) {
     mLevel.displayTiming(&mMenu);
     EXPECT_EQ(mMenu.count("      DEV Recall: "), 1);
     EXPECT_EQ(mMenu.count("      AUX Recall: "), 1);
-    EXPECT_EQ(mMenu.count("   Recall ME1 Pri Sublevel: "), 1);
-    mLevel.setTimingMap(nullptr);
+    EXPECT_EQ(mMenu.count(std::string("   Recall ") + CEMemLevel::getCStr(L(0)) + " Sublevel: "),
+              1);
 }
 
 TEST_F(LevelConsoleTest, TimelinePrintHasRuleHeaderAndSublevels) {

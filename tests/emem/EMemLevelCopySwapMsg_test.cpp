@@ -106,7 +106,7 @@ TEST_F(CopySwapMsgTest, SaveAndLoadMessagesCarryTheTimeline) {
     src.a.add(5, 0.0f, 1.0f);
     src.a.add(5, 1.0f, 2.0f);
     src.b.add(5, 0.0f, 3.0f);
-    src.b.updateDelegation(false);
+    src.a.getCopyDelegateParam() = CBoolean(true);
 
     Doc out(5);
     CopySwapInfo source(kCopySwapSource);
@@ -115,6 +115,7 @@ TEST_F(CopySwapMsgTest, SaveAndLoadMessagesCarryTheTimeline) {
     EXPECT_EQ(save.getVoidPtr(), static_cast<CCopySwapSaveLoadIF*>(&src.level));
     const std::string delegated = out.doc.toString();
     EXPECT_NE(delegated.find("<IsSource>true</IsSource>"), std::string::npos) << delegated;
+    EXPECT_NE(delegated.find("ID=\"1b01\""), std::string::npos) << delegated;
     EXPECT_EQ(delegated.find("ID=\"1b02\""), std::string::npos) << delegated;
 
     Doc all(5);

@@ -240,19 +240,26 @@ TEST_F(SectionsTest, CopySwapTimelineRoundTrip) {
     EXPECT_TRUE(dst.files.mCleared.empty());
 }
 
-// Only delegated sublevels with D on; a document without lists loads
-// nothing and clears the name of a register that had content.
+// With D on only the sublevels delegated for copy, whatever their timeline
+// delegation, and only an active incarnation; a document without lists
+// loads nothing and clears the name of a register that had content.
 TEST_F(SectionsTest, DelegatedOnlySaveAndEmptyDocument) {
     src.a.add(5, 0.0f, 1.0f);
     src.b.add(5, 0.0f, 3.0f);
-    src.a.updateDelegation(false);
-    src.b.updateDelegation(true);
+    EXPECT_FALSE(src.a.isSublevelCopyDelegated());
+    src.b.updateDelegation(false);
+    src.b.getCopyDelegateParam() = CBoolean(true);
     Doc out(5);
     src.level.copySwapSaveTimeline(out.root, true);
     const std::string text = out.doc.toString();
     EXPECT_EQ(text.find("1b01"), std::string::npos) << text;
     EXPECT_NE(text.find("<Item ID=\"1\"><EmemSublevel ID=\"1b02\""), std::string::npos) << text;
     EXPECT_NE(text.find("<IsSource>true</IsSource>"), std::string::npos) << text;
+    src.b.setActiveIncarnation(false);
+    Doc inactive(5);
+    src.level.copySwapSaveTimeline(inactive.root, true);
+    EXPECT_EQ(inactive.doc.toString().find("1b02"), std::string::npos) << inactive.doc.toString();
+    src.b.setActiveIncarnation(true);
 
     dst.a.add(5, 0.0f, 9.0f);
     Doc empty(5, "<Regs/>");
@@ -303,6 +310,13 @@ TEST_F(SectionsTest, DefinableSublevelsRoundTrip) {
     EXPECT_NE(text.find("<Item ID=\"2\"><EmemSublevel ID=\"1b01\""), std::string::npos) << text;
     EXPECT_EQ(text.find("<Item ID=\"3\""), std::string::npos) << text;
     EXPECT_NE(text.find("false</param></Item></List>"), std::string::npos) << text;
+    // Delegated only: the one delegated for copy.
+    src.a.getCopyDelegateParam() = CBoolean(true);
+    Doc delegated(5);
+    src.level.copySwapSaveDefinableSublevels(delegated.root, true);
+    const std::string only = delegated.doc.toString();
+    EXPECT_NE(only.find("<Item ID=\"1\"><EmemSublevel ID=\"1b01\""), std::string::npos) << only;
+    EXPECT_EQ(only.find("1b02"), std::string::npos) << only;
 
     Doc in(5, text);
     EXPECT_TRUE(dst.level.copySwapLoadDefinableSublevels(in.root, R(5)));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "KfLevelRigDoc.h"
+#include "ParamListFeature.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
 #include "core/Agent.h"
@@ -15,6 +17,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "KfLevelRigDoc.h"
+#include "panellink/CPISetData.h"
 #include "ParamListFeature.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -325,6 +328,29 @@ TEST_F(KfsTest, LoadedTimesSnapToTheGridAndKeepTheirSpacing) {
               "Warning: Loading E-MEM 7 kfTime <= prev kfTime + 1 field; 0.002 < 0; Adjusted  "
               "to: 0.0166667\n"
               "CEMemSublevelKfs::doEMemLoad() failed to deliver msg to suite state.\n");
+}
+
+// The timeline-delegate and copy-delegate switches are the sublevel's
+// parameters in the object map: a panel's set reaches them at the
+// sublevel's device, and both leave the map with the sublevel.
+TEST_F(KfsTest, BothDelegateSwitchesAreInTheMapUntilTheSublevelGoes) {
+    ObjMap own;
+    const CDeviceID did(kDevice);
+    {
+        Feature f;
+        Sublevel s(f, own, agent);
+        EXPECT_EQ(own.getAppParamObject(5912, did.getID(), 0), &s.getDelegateParam());
+        ASSERT_EQ(own.getAppParamObject(5927, did.getID(), 0), &s.getCopyDelegateParam());
+        EXPECT_FALSE(s.isSublevelCopyDelegated());
+        CPISetData set(static_cast<PIDType>(5927), 0, kCpl2Absolute, true);
+        set.setDevice(did.getID());
+        set.setVal(true);
+        ASSERT_EQ(own.setParamValue(set), 0);
+        EXPECT_TRUE(s.isSublevelCopyDelegated());
+        EXPECT_TRUE(s.isSublevelDelegated());
+    }
+    EXPECT_EQ(own.getAppParamObject(5912, did.getID(), 0), nullptr);
+    EXPECT_EQ(own.getAppParamObject(5927, did.getID(), 0), nullptr);
 }
 
 // Files keep natural times: a level running at twice the duration loads

@@ -931,8 +931,9 @@ TEST(KeptWalkRuns, AHoldInAnotherRunIsAskedAndOneThatStandsIsKeptThroughEveryCha
             EXPECT_LT(kept.floats.lastFieldWork(), kept.floats.size()) << "nothing was kept";
             // A hold of the run stands wherever it lies in it: only x, which
             // moves, is blended (y is set aside), the boolean rides.
-            if (layout == Rig::kTogether || layout == Rig::kLate)
+            if (layout == Rig::kTogether || layout == Rig::kLate) {
                 EXPECT_EQ(steps, 1u) << "the floats ask a hold that stands";
+            }
         }
     }
 }
@@ -1362,8 +1363,9 @@ TEST(KeptWalkRuns, ARotationStandingOnItsCellsIsLeftOutThroughEveryChange) {
                               [](int f) { return static_cast<float>(f) / 16; }, difference, steps),
                           "");
                 // Only x: the identity is left out.
-                if (rot.left)
+                if (rot.left) {
                     EXPECT_EQ(steps, 1u) << "the standing rotation is visited";
+                }
             }
         }
     }

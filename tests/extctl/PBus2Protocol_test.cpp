@@ -46,14 +46,23 @@ TEST_F(PBus2ProtocolTest, ARequestGoesOutOnTheFieldAfterItWasMade) {
     EXPECT_EQ(field(), Lines{"R000030009\r"});
 }
 
-TEST_F(PBus2ProtocolTest, AddressesAbove23AndNumbersPastTheirDigitsAreRefused) {
+TEST_F(PBus2ProtocolTest, AddressesAbove23AndTriggersPastTheirDigitAreRefused) {
     for (unsigned short address : {24, 31, 32})
         EXPECT_FALSE(mProtocol.learn(address, 1)) << address;
-    EXPECT_FALSE(mProtocol.learn(0, 4096));
-    EXPECT_FALSE(mProtocol.recall(0, 4096));
     EXPECT_FALSE(mProtocol.trigger(0, 16));
     EXPECT_TRUE(mProtocol.learn(0, 4095));
     EXPECT_EQ(field(), Lines{"L000001FFF\r"});
+}
+
+// A register past three digits goes out as its low 12 bits and merges with
+// the register that has the same ones.
+TEST_F(PBus2ProtocolTest, ARegisterPastThreeDigitsSendsItsLow12Bits) {
+    EXPECT_TRUE(mProtocol.learn(0, 4096));
+    EXPECT_TRUE(mProtocol.learn(1, 0));
+    EXPECT_TRUE(mProtocol.recall(2, 4096));
+    EXPECT_TRUE(mProtocol.recall(3, 0x1005));
+    EXPECT_TRUE(mProtocol.recall(4, 5));
+    EXPECT_EQ(field(), (Lines{"L000003000\r", "R000004000\r", "R000018005\r"}));
 }
 
 TEST_F(PBus2ProtocolTest, EveryDistinctRegisterOfAFieldGoesOutOnce) {

@@ -167,7 +167,9 @@ protected:
     }
 };
 
-TEST(UserFilePath, NamesStayInsideTheUserArea) {
+// A full name is taken as it is (a leading separator on drive C:), any other
+// inside the user area; none climbs or names no file.
+TEST(UserFilePath, FullNamesAsGivenOthersInsideTheUserArea) {
     struct Case {
         const char* name;
         bool refused;
@@ -178,15 +180,27 @@ TEST(UserFilePath, NamesStayInsideTheUserArea) {
         {"show1.xml", false, userDir + "\\show1.xml"},
         {"Shows/one\\EMEMs", false, userDir + "\\Shows\\one\\EMEMs"},
         {"a..b\\c.", false, userDir + "\\a..b\\c."},
+        {"D:\\x\\show.abc", false, "D:\\x\\show.abc"},
+        {"c:/Shows/one", false, "c:\\Shows\\one"},
+        {"C:\\V_FRAME\\user\\show1.xml", false, "C:\\V_FRAME\\user\\show1.xml"},
+        {"\\x\\show.abc", false, "C:\\x\\show.abc"},
+        {"/etc/passwd", false, "C:\\etc\\passwd"},
         {"", true, ""},
+        {".", true, ""},
         {"..", true, ""},
         {"..\\NV\\SysConfg.nva", true, ""},
         {"Shows\\..\\..\\boot1", true, ""},
         {"Shows/../x", true, ""},
-        {"C:\\V_FRAME\\boot1\\NV", true, ""},
+        {"D:\\x\\..\\show", true, ""},
+        {"\\..\\x", true, ""},
         {"D:x", true, ""},
-        {"\\V_FRAME\\x", true, ""},
-        {"/etc/passwd", true, ""},
+        {"D:", true, ""},
+        {"D:\\", true, ""},
+        {"\\", true, ""},
+        {"\\\\host\\share\\x", true, ""},
+        {"D:\\x:stream", true, ""},
+        {"show:1", true, ""},
+        {"1:\\x", true, ""},
     };
     for (const Case& c : cases) {
         bool refused = !c.refused;
@@ -277,6 +291,26 @@ TEST_F(UserRequests, RegisterSaveSkipsEmptyRegistersAndReportsAFailedEnd) {
               (std::vector<short>{kDiskExitedWithError}));
 }
 
+// A full name is saved and loaded where the drive mapping puts it: a
+// leading separator is drive C:, another drive a folder of the frame disk,
+// made with the register family's folder on a save.
+TEST_F(UserRequests, FullNamesAreSavedAndLoadedWhereTheirDriveIs) {
+    fs::create_directories(mDisk / "x");
+    run(request(kFileTypeSuiteProfile, true, "\\x\\show.abc"));
+    EXPECT_NE(readText(mDisk / "x" / "show.abc").find("saved"), std::string::npos);
+    run(request(kFileTypeSuiteProfile, false, "C:/x/show.abc"));
+    ASSERT_EQ(mMgr->userLoads.size(), 1u);
+    EXPECT_EQ(mMgr->userLoads[0], "C:\\x\\show.abc");
+    EXPECT_EQ(mMgr->texts(), (std::vector<std::string>{"Suite Config Save Complete",
+                                                       "Suite Config Load Complete"}));
+
+    mMgr->full = {0, 1};
+    run(request(kFileTypeRmem, true, "e:\\Shows\\rmems", 0, 1));
+    EXPECT_TRUE(fs::is_directory(mDisk / "E" / "Shows"));
+    ASSERT_EQ(mMgr->userSaves.size(), 3u);
+    EXPECT_EQ(mMgr->userSaves[1], "e:\\Shows\\RMEM00.tmy");
+}
+
 TEST_F(UserRequests, IllegalRangeIsRefusedWithAnError) {
     run(request(kFileTypeEmem, true, "Show1", 0, 999, 1));
     EXPECT_EQ(mMgr->jobs(), 0u);
@@ -298,9 +332,9 @@ TEST_F(UserRequests, NamedFileIsSavedInTheUserAreaAndLoadedBack) {
               (std::vector<short>{kDiskIdle, kDiskIdle}));
 }
 
-// A path that leaves the user area writes and deletes nothing, and the
+// A name that climbs or names no file writes and deletes nothing, and the
 // panel sees an error.
-TEST_F(UserRequests, PathsLeavingTheUserAreaAreRefusedWithAnError) {
+TEST_F(UserRequests, NamesThatClimbOrNameNoFileAreRefusedWithAnError) {
     writeText(mDisk / "V_FRAME" / "boot1" / "EMEM000.tmr", "keep");
     mMgr->full = {0};
     const auto before = wholeDisk();
@@ -312,9 +346,10 @@ TEST_F(UserRequests, PathsLeavingTheUserAreaAreRefusedWithAnError) {
     const Case cases[] = {
         {kFileTypeSuiteProfile, "..\\boot1\\NV\\SuitePrf.nva", Action::kSuiteConfigDiskStatus},
         {kFileTypeEmem, "..\\boot1", Action::kEMemDiskStatus},
-        {kFileTypePanelProfile, "C:\\V_FRAME\\panel.xml", Action::kPanelConfigDiskStatus},
-        {kFileTypeSuiteProfile, "\\V_FRAME\\boot1\\x.xml", Action::kSuiteConfigDiskStatus},
+        {kFileTypePanelProfile, "C:\\V_FRAME\\..\\..\\panel.xml", Action::kPanelConfigDiskStatus},
+        {kFileTypeSuiteProfile, "\\\\host\\boot1\\x.xml", Action::kSuiteConfigDiskStatus},
         {kFileTypeUserTransitions, "D:trans", Action::kUserTransitionsDiskStatus},
+        {kFileTypeEmem, "D:\\", Action::kEMemDiskStatus},
     };
     for (const Case& c : cases) {
         mMgr->told.clear();

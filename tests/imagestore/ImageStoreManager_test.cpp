@@ -23,14 +23,14 @@ bool has(const std::vector<int>& v, int id) {
     return std::find(v.begin(), v.end(), id) != v.end();
 }
 
-TEST_F(ImageStoreLink, SimulatedEngineIsDetectedAndOpensWithTheCheckOff) {
-    EXPECT_FALSE(dpm->isHeartbeatCheckOn());
+TEST_F(ImageStoreLink, SimulatedEngineIsDetectedAndOpensWithTheCheckOn) {
+    EXPECT_TRUE(dpm->isHeartbeatCheckOn());
     openSimulated();
-    EXPECT_TRUE(has(opened, kISCommonBoardDetected));
-    EXPECT_TRUE(has(opened, kISCommonBoardReady));
-    EXPECT_FALSE(has(opened, kISCommonHeartbeatDetected));  // nothing posted with the check off
-    // Detected comes first, once.
-    EXPECT_EQ(opened.front(), kISCommonBoardDetected);
+    // Board detected first, once; its heartbeat found, then ready.
+    ASSERT_GE(opened.size(), 3u);
+    EXPECT_EQ(std::vector<int>(opened.begin(), opened.begin() + 3),
+              (std::vector<int>{kISCommonBoardDetected, kISCommonHeartbeatDetected,
+                                kISCommonBoardReady}));
     EXPECT_EQ(std::count(opened.begin(), opened.end(), kISCommonBoardDetected), 1);
 
     // Executed by the manager: the two lines, the monitoring entry added.
@@ -41,10 +41,13 @@ TEST_F(ImageStoreLink, SimulatedEngineIsDetectedAndOpensWithTheCheckOff) {
     manager->purgeMessageQueues();
     const std::string out = GetCapturedStdout();
     const auto detected = out.find(">>> Image Store board detected.");
+    const auto beating = out.find(">>> Image Store Heartbeat detected.");
     const auto ready = out.find(">>> Image Store board ready.");
     ASSERT_NE(detected, std::string::npos) << out;
+    ASSERT_NE(beating, std::string::npos) << out;
     ASSERT_NE(ready, std::string::npos) << out;
-    EXPECT_LT(detected, ready);
+    EXPECT_LT(detected, beating);
+    EXPECT_LT(beating, ready);
     EXPECT_EQ(frame.actions, std::vector<int>{11});
 
     // The opening's configuration: names, switcher type, clip length.
@@ -119,8 +122,6 @@ TEST_F(ImageStoreLink, ChannelCommandsReachTheEngineOnlyForChannelsOneToTen) {
 
 TEST_F(ImageStoreLink, CommandsWhileClosedAreRefusedAfterAHeartbeatFailure) {
     openSimulated();
-    dpm->setHeartbeatCheck(true);
-    fieldsUntil([&] { return dpm->isIseHeartBeating() && manager->isIseOpen(); }, 10);
     takeCommon();
     io->setHeartbeatHoldOff(1000);
     int failedAt = 0;
@@ -145,6 +146,41 @@ TEST_F(ImageStoreLink, CommandsWhileClosedAreRefusedAfterAHeartbeatFailure) {
     EXPECT_EQ(frame.lines[0].suite, 2);  // both suites
     EXPECT_EQ(frame.lines[0].text, "Image Store Heartbeat failed!");
     EXPECT_EQ(frame.lines[0].seconds, 10);
+}
+
+// The engine stopped (its simulation switched off, as the board's console
+// switch does) is found by its missed heartbeats and closed; running again,
+// it is found beating and opened again.
+TEST_F(ImageStoreLink, AStoppedEngineIsClosedByItsMissedHeartbeatsAndOpensWhenItRunsAgain) {
+    struct Restore {
+        CFiImageStoreIO* io;
+        ~Restore() { io->setIseSimulateMode(true); }
+    } restore{io};
+    openSimulated();
+    takeCommon();
+    io->setIseSimulateMode(false);
+    int failedAt = 0;
+    for (int i = 1; i <= 70 && failedAt == 0; ++i) {
+        field();
+        if (has(takeCommon(), kISCommonHeartbeatFailed))
+            failedAt = i;
+    }
+    EXPECT_EQ(failedAt, 60);
+    EXPECT_FALSE(manager->isIseOpen());
+    EXPECT_FALSE(dpm->isIseHeartBeating());
+
+    io->setIseSimulateMode(true);
+    std::vector<CImageStoreStatusQDescriptor> seen;
+    for (int i = 0; i < 20 && !manager->isIseOpen(); ++i) {
+        field();
+        for (const auto& d : take(manager->getImageStoreCommonQ()))
+            seen.push_back(d);
+    }
+    ASSERT_TRUE(manager->isIseOpen());
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0].getMsgID(), kISCommonHeartbeatRestored);
+    EXPECT_GE(seen[0].getValue(), 60u);
+    EXPECT_EQ(seen[1].getMsgID(), kISCommonBoardReady);
 }
 
 class ImageStoreTestEngine : public ImageStoreLink {

@@ -21,8 +21,7 @@ struct SimBench {
     void pass() {
         sim.copyHostOutHwRegToLocal();
         sim.processWorkbuffer();
-        if (sim.isHostReady())
-            sim.sendHeartbeat();
+        sim.sendHeartbeat();
         sim.copyLocalToHostInHwReg();
     }
     void config(uint8_t partition1) {
@@ -34,6 +33,8 @@ struct SimBench {
 TEST(IseDualPortSim, DefaultsAndPartitions) {
     SimBench b;
     b.pass();
+    // The engine beats before it has any configuration.
+    EXPECT_EQ(get32(b.hostIn + in::kIseHeartbeat), 1u);
     EXPECT_EQ(get32(b.hostIn + in::kStatusCount), 1u);
     EXPECT_EQ(get32(b.hostIn + in::kStatusFlags), kFlagRestart | kFlagReady);
     EXPECT_EQ(getText(b.hostIn + in::kAppVersion, 12), "VIseBoardSim");
@@ -44,7 +45,8 @@ TEST(IseDualPortSim, DefaultsAndPartitions) {
     EXPECT_TRUE(b.sim.isHostReady());
     EXPECT_EQ(get16(b.hostIn + in::kFrameCapacity), 2000);
     EXPECT_EQ(get16(b.hostIn + in::kFrameRemaining), 2000);
-    EXPECT_EQ(get32(b.hostIn + in::kIseHeartbeat), 77u);
+    EXPECT_EQ(get32(b.hostIn + in::kHostReturnedHeartbeat), 77u);
+    EXPECT_EQ(get32(b.hostIn + in::kIseHeartbeat), 2u);
     EXPECT_EQ(get32(b.hostIn + in::kStatusFlags), kFlagReady);
     b.config(1);
     b.pass();
@@ -85,13 +87,17 @@ TEST(IseDualPortSim, ClearedHostSideBringsTheDefaultsBack) {
     b.config(4);
     b.pass();
     ASSERT_TRUE(b.sim.isHostReady());
+    const uint32_t beat = get32(b.hostIn + in::kIseHeartbeat);
     std::memset(b.hostOut, 0, sizeof b.hostOut);
     CaptureStdout();
     b.pass();
     GetCapturedStdout();
     EXPECT_FALSE(b.sim.isHostReady());
     EXPECT_EQ(get32(b.hostIn + in::kStatusCount), 1u);
-    EXPECT_EQ(get32(b.hostIn + in::kIseHeartbeat), 0u);
+    EXPECT_EQ(get32(b.hostIn + in::kStatusFlags), kFlagRestart | kFlagReady);
+    // The protocol starts again; the engine's heartbeat runs on.
+    EXPECT_EQ(get32(b.hostIn + in::kHostReturnedHeartbeat), 0u);
+    EXPECT_EQ(get32(b.hostIn + in::kIseHeartbeat), beat + 1);
     EXPECT_EQ(get16(b.hostIn + in::kFrameCapacity), 1000);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/cpi/ObjMap.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
@@ -240,6 +241,52 @@ TEST_F(MacroFiles, BusyMacrosRefuseCopySwapDeleteAndSave) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(list.deleteMacro(20, 0));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// Each refused file operation puts its busy text on the suite's status line
+// for 10 s at priority 0, as well as on the console.
+TEST_F(MacroFiles, RefusedAppendCopySwapAndDeleteReachTheStatusLine) {
+    CAgent agent(nullptr);
+    CMacroList list(kSuite2, &agent);
+    store(list, 2, kMacroFile);
+    store(list, 6, kMacroFile);
+    ASSERT_TRUE(list.setMacroStatus(6, kMacroPlay, 1));
+    ASSERT_TRUE(list.setMacroStatus(8, kMacroRecord, 1));
+    ASSERT_TRUE(list.fileOpenWrite(8));
+    const struct {
+        std::function<bool()> op;
+        const char* text;
+    } cases[] = {
+        {[&] { return list.copyMacro(2, 6, 0); }, " Macro 7 is busy, Copy not executed."},
+        {[&] { return list.swapMacro(8, 6, 0); }, " Macros 9 and 7 are busy, Swap not executed."},
+        {[&] { return list.deleteMacro(6, 0); }, "Macro 7 is busy, Delete not executed."},
+        // Surface 0 does not record 3, and 7 plays: both are named.
+        {[&] { return list.appendMacro(2, 6, 0); },
+         " Macros 3 and 7 are busy, Append not executed."},
+        {[&] { return list.appendMacro(8, 2, 1); }, nullptr},
+    };
+    unsigned count = 0;
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        const bool done = c.op();
+        const std::string console = testing::internal::GetCapturedStdout();
+        const CAgent::StatusMessage last = agent.getLastStatusMessage();
+        if (c.text == nullptr) {
+            // Carried out: nothing on the status line.
+            EXPECT_TRUE(done);
+            EXPECT_EQ(last.count, count);
+            EXPECT_EQ(console, "");
+            continue;
+        }
+        EXPECT_FALSE(done) << c.text;
+        EXPECT_EQ(console, std::string(c.text) + "\n");
+        EXPECT_EQ(last.count, ++count) << c.text;
+        EXPECT_EQ(last.text, c.text);
+        EXPECT_EQ(last.suite, kSuite2);
+        EXPECT_EQ(last.seconds, 10);
+        EXPECT_EQ(last.priority, kMessagePriority0);
+    }
+    list.macroFinishRun(8);
 }
 
 TEST_F(MacroFiles, SavingAnEmptyRegisterFailsAndAsksForTheFileToGo) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -114,10 +115,16 @@ TEST(VdcpProtocol, OpensAndSelectsItsPortThenSendsCommandsAndPolls) {
     EXPECT_TRUE(rig.server.waitFor({0x02, 0x05, 0x10, 0x08, 0x40, 0x00, 0x00, 0xA8}));
 
     rig.server.setHandler([](const Bytes& f) { return vdcpReply(f, 0x84); });
+    size_t statuses = 0;
+    {
+        std::lock_guard<std::mutex> g(rig.owner.lock);
+        statuses = rig.owner.statuses.size();
+    }
     rig.driver.RequestStatus();
     EXPECT_TRUE(rig.server.waitFor({0x02, 0x03, 0x30, 0x05, 0x07, 0xC4}));
+    // The status poll's own report, after the mode it gives.
     ASSERT_TRUE(rig.owner.waitUntil(
-        [&] { return !rig.owner.modes.empty() && rig.owner.modes.back() == 1; }));
+        [&] { return rig.owner.statuses.size() > statuses && rig.owner.modes.back() == 1; }));
     EXPECT_TRUE(rig.driver.GetStatus().IsClipCued());
 
     // The active clip, then its position (timecode mode 1).
@@ -278,6 +285,57 @@ TEST(VdcpProtocol, AConnectItemRunBeforeTheDriverOpensConnectsNothing) {
     rig.driver.executeProtocolSendQItem(CClientSendQueueItem(kClientSendConnect, "", 0, 0, 0));
     EXPECT_FALSE(rig.driver.isConnected());
     EXPECT_TRUE(rig.connect());
+}
+
+// The device's acknowledgement of a still or a play is its mode: a status
+// it answered before it took the command does not stand until the next
+// poll. A refused command passes nothing on.
+TEST(VdcpProtocol, AnAcknowledgedStillOrPlayPassesItsModeOn) {
+    std::atomic<uint8_t> state{0x04};
+    std::atomic<bool> refuse{false};
+    Rig rig([&](const Bytes& f) {
+        if ((f[2] & 0x7F) == 0x10 && refuse.load())
+            return Bytes{0x05, 0x01};
+        return vdcpReply(f, state.load());
+    });
+    ASSERT_TRUE(rig.connect());
+    const auto modesFrom = [&](size_t from) {
+        std::lock_guard<std::mutex> g(rig.owner.lock);
+        return std::vector<uint32_t>(rig.owner.modes.begin() + static_cast<long>(from),
+                                     rig.owner.modes.end());
+    };
+    const auto modeCount = [&] {
+        std::lock_guard<std::mutex> g(rig.owner.lock);
+        return rig.owner.modes.size();
+    };
+    // Playing, then the still: 2 with no poll between (the rig polls only
+    // when asked).
+    rig.driver.RequestStatus();
+    ASSERT_TRUE(rig.owner.waitUntil([&] { return !rig.owner.modes.empty(); }));
+    size_t from = modeCount();
+    rig.driver.Stop();
+    ASSERT_TRUE(rig.owner.waitUntil([&] { return rig.owner.modes.size() > from; }));
+    EXPECT_EQ(modesFrom(from), std::vector<uint32_t>{kXportStop});
+
+    // Paused: a play continues, and is 1 once taken.
+    state = 0x08;
+    rig.driver.RequestStatus();
+    ASSERT_TRUE(rig.owner.waitUntil([&] { return rig.owner.modes.size() > from + 1; }));
+    from = modeCount();
+    rig.driver.Play();
+    ASSERT_TRUE(rig.server.waitFor({0x02, 0x02, 0x10, 0x06, 0xEA}));
+    ASSERT_TRUE(rig.owner.waitUntil([&] { return rig.owner.modes.size() > from; }));
+    EXPECT_EQ(modesFrom(from), std::vector<uint32_t>{kXportPlay});
+
+    // Refused: only the next poll's mode follows.
+    refuse = true;
+    state = 0x04;
+    from = modeCount();
+    rig.driver.Stop();
+    rig.driver.RequestStatus();
+    ASSERT_TRUE(rig.owner.waitUntil([&] { return rig.owner.modes.size() > from; }));
+    EXPECT_EQ(modesFrom(from), std::vector<uint32_t>{kXportPlay});
+    rig.driver.close();
 }
 
 TEST(VdcpProtocol, CuesThatTheServerRefusesAreReportedAsFailed) {

@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace acquisition_manager_test {
@@ -328,7 +329,12 @@ TEST_F(Acquisitions, SuiteAssignmentsSurviveASaveAndLoad) {
     EXPECT_FALSE(mAcq->isNVDirty());
 }
 
-TEST_F(Acquisitions, ReleasingAllGPIOutputsTellsWhenTheResourceMutexIsBusy) {
+// Custom action 15 succeeds either way: with the resource mutex busy past
+// its bound the outputs stay held, otherwise both suites give theirs back.
+TEST_F(Acquisitions, ReleasingAllGPIOutputsAnswersTrueAndReleasesOnlyWhenTheMutexIsFree) {
+    const CDeviceID output0(static_cast<eGPIOutType>(0), static_cast<eEMemLevel>(0));
+    const unsigned long kNone = 0xFFFFFFFFul;
+    ASSERT_NE(mAcq->getResourceDeviceID(output0, kSuite1), kNone);
     CSignalingEvent held;
     CSignalingEvent done;
     // The default 60 ms is too short on a loaded machine: the holder must
@@ -342,7 +348,8 @@ TEST_F(Acquisitions, ReleasingAllGPIOutputsTellsWhenTheResourceMutexIsBusy) {
         mAcq->releaseResourceMutex();
     });
     ASSERT_TRUE(held.blockUntilComplete());
-    EXPECT_FALSE(mMgr->getAcquisitions().releaseAllGPIOutputs());
+    EXPECT_TRUE(mMgr->getAcquisitions().releaseAllGPIOutputs());
+    EXPECT_NE(mAcq->getResourceDeviceID(output0, kSuite1), kNone);
     // An event whose mutex stays busy past the bound fails without a status.
     const short cpid = connect();
     mMgr->getSuiteState(kSuite1)->setSuiteAssignEventStatus(kSuiteAssignStatusNone);
@@ -352,6 +359,11 @@ TEST_F(Acquisitions, ReleasingAllGPIOutputsTellsWhenTheResourceMutexIsBusy) {
     EXPECT_EQ(status(0), kSuiteAssignStatusNone);
     done.opIsComplete();
     holder.join();
+
+    EXPECT_TRUE(mMgr->getAcquisitions().releaseAllGPIOutputs());
+    EXPECT_EQ(mAcq->getResourceDeviceID(output0, kSuite1), kNone);
+    // Nothing left to release: still a success.
+    EXPECT_TRUE(mMgr->getAcquisitions().releaseAllGPIOutputs());
 }
 
 TEST_F(Acquisitions, APanelEventWaitsForAFieldThatHoldsTheResourceMutexLong) {
@@ -494,6 +506,34 @@ TEST_F(Acquisitions, AMachineAcquisitionSurvivesASaveAndLoad) {
     EXPECT_EQ(suite, kSuite2);
     EXPECT_EQ(holder.getID(), logical.getID());
     EXPECT_EQ(mAcq->getResourceDeviceID(logical, kSuite1), 0xFFFFFFFFul);
+}
+
+// An acquired DVE changes what the outputs show: the output map is marked,
+// by the device or by its kind; a release or a stray suite marks nothing.
+TEST_F(Acquisitions, AnAcquiredDveMarksTheOutputMapChanged) {
+    CResourceAcquisitions& acquisitions = mMgr->getAcquisitions();
+    const CDeviceID dve(static_cast<eDveDeviceType>(0), static_cast<eEMemLevel>(0));
+    const struct {
+        const char* what;
+        std::function<void()> notify;
+        bool marked;
+    } cases[] = {
+        {"device released", [&] { acquisitions.acquisitionChangeNotify(dve, kSuite1, false); },
+         false},
+        {"device acquired", [&] { acquisitions.acquisitionChangeNotify(dve, kSuite2, true); },
+         true},
+        {"kind released", [&] { acquisitions.acquisitionChangeNotify(kDIDDve, kSuite1, false); },
+         false},
+        {"kind acquired", [&] { acquisitions.acquisitionChangeNotify(kDIDDve, kSuite1, true); },
+         true},
+        {"kind, no suite",
+         [&] { acquisitions.acquisitionChangeNotify(kDIDDve, kSystemSuite, true); }, false},
+    };
+    for (const auto& c : cases) {
+        mMgr->getAndClearOutputMapChanged();
+        c.notify();
+        EXPECT_EQ(mMgr->getAndClearOutputMapChanged(), c.marked) << c.what;
+    }
 }
 
 }  // namespace acquisition_manager_test

@@ -7,6 +7,9 @@
 #include "core/CoreTestFrame.h"
 #include "config/HalRGBVideoProcObjects.h"
 #include "config/SourceAliases.h"
+#include "config/Sources.h"
+#include "config/SystemConfig.h"
+#include "config/XptMap.h"
 #include "core/Agent.h"
 #include "core/DelayedCplQueue.h"
 #include "core/FrameMsg.h"
@@ -17,6 +20,9 @@
 #include "features/me/FrFeatureME.h"
 #include "system/SuiteContainer.h"
 #include "panellink/CPISetData.h"
+#include "suites/FrFeaturePreviewBus.h"
+#include "suites/FrFeatureSuiteState.h"
+#include "system/SysContainer.h"
 #include "suites/AcquisitionManager.h"
 #include "suites/BkgdGenAcquisitionMap.h"
 #include "suites/PhysicalME.h"
@@ -182,6 +188,139 @@ TEST_F(ResourceMgrSources, MappedOutputsShowTheirAuxBusAndItsCorrectors) {
     // Outside the mapped outputs: no bus of an aux, no correctors.
     EXPECT_EQ(mMgr->getOutputVideoAdjust(0), nullptr);
     EXPECT_EQ(mMgr->getOutputVideoAdjust(101), nullptr);
+}
+
+namespace {
+
+short setOutput(CSysResourceMgr& mgr, unsigned short n, unsigned short pid, short value) {
+    CPISetData d(static_cast<PIDType>(pid), CDeviceID(CCfgOutputMapID(n)).getID(), kCpl2Absolute,
+                 true);
+    d.setVal(value);
+    mgr.getSysContainer()->getObjMapPtr()->setParamValue(d);
+    return d.getSetResult();
+}
+
+}  // namespace
+
+// Each origin of a mapped output names its bus: a logical source its
+// engineering source (through the suite's remapping), an aux number its
+// suite's aux bus or, for 96 and 97, an image store bus, the switched
+// preview its suite's preview bus; what names nothing shows source 304.
+TEST_F(ResourceMgrSources, EachOriginOfAMappedOutputNamesItsBus) {
+    CSystemConfig* config = mMgr->getSysConfigPtr();
+    ASSERT_NE(config, nullptr);
+    CXptBus* black = &config->getSystemSource(304);
+    CXptBus* store1 = mMgr->hcGetImageStoreBus(1);
+    CXptBus* store2 = mMgr->hcGetImageStoreBus(2);
+    ASSERT_NE(store1, black);
+    ASSERT_NE(store2, black);
+    EXPECT_NE(store1, store2);
+    // Out of the box outputs 97 to 100 carry the two image store buses.
+    EXPECT_EQ(mMgr->XptBusMappedToOutput(97), store1);
+    EXPECT_EQ(mMgr->XptBusMappedToOutput(98), store1);
+    EXPECT_EQ(mMgr->CutFillTypeMappedToOutput(98), 1);
+    EXPECT_EQ(mMgr->XptBusMappedToOutput(100), store2);
+
+    constexpr unsigned short kOrigin = 4825, kSource = 4828, kSuite = 4829, kAux = 4832,
+                             kPair = 4833;
+    struct Row {
+        const char* name;
+        std::vector<std::pair<unsigned short, short>> sets;  // PID, value
+        CXptBus* bus;
+    };
+    CFrFeatureSuiteState* state2 = mMgr->getSuiteState(kSuite2);
+    ASSERT_NE(state2, nullptr);
+    const Row rows[] = {
+        // Alias 741 is white (303) in both suites; 701 is ME1's first
+        // output, an M/E the first suite holds and the second does not.
+        {"a logical source", {{kOrigin, 0}, {kSource, 741}}, &config->getSystemSource(303)},
+        {"an M/E's output", {{kOrigin, 0}, {kSource, 701}}, &config->getSystemSource(328)},
+        {"an M/E's output the suite lacks", {{kOrigin, 0}, {kSource, 701}, {kSuite, 1}}, black},
+        {"an aux bus of the second suite",
+         {{kOrigin, 1}, {kAux, 3}, {kSuite, 1}},
+         mMgr->hcGetAuxVVKBus(aux(3), kSuite2)},
+        {"image store bus 1", {{kOrigin, 1}, {kAux, 96}}, store1},
+        {"image store bus 2 as a pair", {{kOrigin, 3}, {kPair, 97}}, store2},
+        {"an aux pair", {{kOrigin, 3}, {kPair, 5}}, mMgr->hcGetAuxVVKBus(aux(5), kSuite1)},
+        {"the switched preview", {{kOrigin, 2}, {kSuite, 1}}, state2->getPreviewBus()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.bus, nullptr);
+        ASSERT_EQ(setOutput(*mMgr, 7, kSuite, 0), kCPLSetSuccess);
+        for (const auto& [pid, value] : row.sets)
+            ASSERT_EQ(setOutput(*mMgr, 7, pid, value), kCPLSetSuccess) << pid;
+        EXPECT_TRUE(mMgr->getSources().getAndClearOutputMapChanged());
+        EXPECT_EQ(mMgr->XptBusMappedToOutput(7), row.bus);
+    }
+    // Outputs without a bus, and the slots no M/E holds.
+    for (unsigned short output : {0, 263, 264, 283, 288, 301, 227, 244})
+        EXPECT_EQ(mMgr->XptBusMappedToOutput(output), black) << output;
+    EXPECT_EQ(mMgr->XptBusMappedToOutput(265), mMgr->XptBusMappedToOutput(173));
+    EXPECT_NE(mMgr->XptBusMappedToOutput(173), black);
+}
+
+namespace {
+
+class ManagerRoutes : public CXptRoutesIF {
+public:
+    explicit ManagerRoutes(const CSysResourceMgr& mgr) : mMgr(mgr) {}
+    CXptBus* XptBusMappedToOutput(unsigned short output) const override {
+        return mMgr.XptBusMappedToOutput(output);
+    }
+    unsigned short CutFillTypeMappedToOutput(unsigned short output) const override {
+        return mMgr.CutFillTypeMappedToOutput(output);
+    }
+
+private:
+    const CSysResourceMgr& mMgr;
+};
+
+}  // namespace
+
+// The crosspoint map is the process's: a frame that goes takes its buses
+// out of it, and the next frame's first fields (the tally reads the map
+// before the calculation fills it) find nothing of the last one's.
+TEST_F(ResourceMgrSources, TheCrosspointMapKeepsNoBusOfAFrameThatWent) {
+    {
+        const ManagerRoutes routes(*mMgr);
+        CXptMap::configure(routes, mMgr->getSysConfigPtr());
+    }
+    EXPECT_EQ(CXptMap::getSourceMappedToOutputBNC(1),
+              mMgr->hcGetAuxVVKBus(aux(0), kSuite1)->fillEngSource());
+    EXPECT_EQ(CXptMap::getSourceMappedToOutputBNC(283), 304);
+    mMgr.reset();
+    auto empty = [] {
+        for (unsigned short n = 1; n <= CXptMap::kNumOutputBNCs; ++n)
+            if (CXptMap::getSourceMappedToOutputBNC(n) != 0 ||
+                CXptMap::getInputBNCMappedToOutputBNC(n) != 0)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(empty());
+
+    // A map some other owner filled is left empty by a frame that starts.
+    struct Bus : CXptBus {
+        Bus() : CXptBus(kSuite1) {}
+        unsigned short fillCrosspoint(const CSystemConfig*) const override { return 5; }
+        unsigned short cutCrosspoint(const CSystemConfig*) const override { return 6; }
+        unsigned short fillEngSource() const override { return 5; }
+        unsigned short fillSourceAliasSource() const override { return 5; }
+        unsigned short cutEngSource() const override { return 6; }
+        unsigned short cutSourceAliasSource() const override { return 6; }
+    } bus;
+    struct Routes : CXptRoutesIF {
+        CXptBus* b;
+        CXptBus* XptBusMappedToOutput(unsigned short) const override { return b; }
+        unsigned short CutFillTypeMappedToOutput(unsigned short) const override { return 0; }
+    } other;
+    other.b = &bus;
+    CXptMap::configure(other, nullptr);
+    ASSERT_EQ(CXptMap::getSourceMappedToOutputBNC(1), 5);
+    testing::internal::CaptureStdout();
+    mMgr = std::make_unique<CSysResourceMgr>(nullptr, mIOCReady, false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(empty());
 }
 
 // The update notice refreshes every aux bus of both suites; one the effects

@@ -143,11 +143,23 @@ void CMEMode::readTallyAnswers(CModeTallyAnswers& a) const {
     }
 }
 
+int CMENormalMode::isKeyOnAir(int key, int output) const {
+    return output == 0 ? isKeyOnAir(key) : static_cast<int>(kTransTallyOff);
+}
+
+int CMENormalMode::isLookaheadKeyOnAir(int key, int output) const {
+    return output == 0 ? isLookaheadKeyOnAir(key) : static_cast<int>(kTransTallyOff);
+}
+
 void CMENormalMode::readTallyAnswers(CModeTallyAnswers& a) const {
     auto fill = [](bool (&row)[4], bool v) { row[0] = row[1] = row[2] = row[3] = v; };
+    auto first = [](bool (&row)[4], bool v) {
+        row[0] = v;
+        row[1] = row[2] = row[3] = false;
+    };
     for (int k = 0; k < kNumKeyersPerME; ++k) {
-        fill(a.keyOnAir[k], isKeyOnAir(k) == kTransTallyOn);
-        fill(a.keyNext[k], isLookaheadKeyOnAir(k) == kTransTallyOn);
+        first(a.keyOnAir[k], isKeyOnAir(k) == kTransTallyOn);
+        first(a.keyNext[k], isLookaheadKeyOnAir(k) == kTransTallyOn);
     }
     for (int b = 0; b < kNumBkgdsPerME; ++b) {
         fill(a.busOnAir[b], isBusOnAir(b) == kTransTallyOn);

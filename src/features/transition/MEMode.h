@@ -160,7 +160,12 @@ public:
 
     void doTransitions() override;
     void doOutputStacks() override;
-    // Its outputs answer as the M/E does.
+    // Outputs 1 to 3 carry output 0's backgrounds and no key: their key
+    // questions answer off; output 0 and the buses answer as the M/E does.
+    using CMEMode::isKeyOnAir;
+    using CMEMode::isLookaheadKeyOnAir;
+    int isKeyOnAir(int key, int output) const override;
+    int isLookaheadKeyOnAir(int key, int output) const override;
     void readTallyAnswers(CModeTallyAnswers& a) const override;
 };
 

@@ -22,9 +22,10 @@ TEST(CFrameChangeFlags, AChangeRaisesEveryReaderOnceWhateverTheOthersTook) {
         EXPECT_TRUE(CFrameChangeFlags::take(reader(first))) << "reader " << first;
         EXPECT_FALSE(CFrameChangeFlags::take(reader(first))) << "reader " << first << " again";
         for (std::size_t i = 0; i < kReaders; ++i)
-            if (i != first)
+            if (i != first) {
                 EXPECT_TRUE(CFrameChangeFlags::take(reader(i)))
                     << "reader " << i << " after reader " << first << " took";
+            }
         for (std::size_t i = 0; i < kReaders; ++i)
             EXPECT_FALSE(CFrameChangeFlags::take(reader(i))) << "reader " << i << ", nothing since";
     }

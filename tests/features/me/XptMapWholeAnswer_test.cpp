@@ -1,6 +1,6 @@
-// The output map keeps a background bus's whole answer (the input crosspoint
-// and the engineering source of its fill and its cut) while the bus's count
-// and the tables' count stand. Each row stores one thing the answer reads
+// The output map keeps a background bus's and a source's whole answer (the
+// input crosspoint and the engineering source of its fill and its cut) while
+// the bus's count and the tables' count stand. Each row stores one thing the answer reads
 // through one of its paths; the map must then answer as the bus does when
 // asked afresh.
 #include <gtest/gtest.h>
@@ -74,7 +74,9 @@ TEST(XptMapWholeAnswer, ABackgroundBusAnswersAsAskedAfterEveryStoreOfWhatItReads
     bus.emplace(busDevice(), kSuite1, nullptr, nullptr);
     bus->refBusSourceFront() = 10;
     mefakes::FillCutRoutes routes;
-    routes.bus = {{1, &*bus}, {2, &*bus}};
+    // Outputs 3 and 4 carry source 14 as a logical source's output does.
+    routes.bus = {{1, &*bus}, {2, &*bus}, {3, &config.getSystemSource(14)},
+                  {4, &config.getSystemSource(14)}};
     CXptMap::configure(routes, &config);
 
     // The twin that keeps nothing: the bus asked afresh.

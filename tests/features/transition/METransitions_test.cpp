@@ -613,6 +613,13 @@ TEST(ModeTallyAnswers, EveryAnswerIsWhatItsOutputsQuestionGives) {
             for (int k = 0; k < kNumKeyersPerME; ++k) {
                 onAir += got.keyOnAir[k][0] + got.keyNext[k][0];
                 differByOutput += got.keyOnAir[k][0] != got.keyOnAir[k][2];
+                // The normal mode's outputs 1 to 3 carry no key.
+                if (dynamic_cast<const CMENormalMode*>(&mode) != nullptr) {
+                    for (int o = 1; o < 4; ++o) {
+                        EXPECT_FALSE(got.keyOnAir[k][o] || got.keyNext[k][o])
+                            << "key " << k << " output " << o;
+                    }
+                }
             }
             for (int b = 0; b < kNumBkgdsPerME; ++b)
                 onAir += got.busOnAir[b][0];
@@ -622,7 +629,7 @@ TEST(ModeTallyAnswers, EveryAnswerIsWhatItsOutputsQuestionGives) {
         if (form.mode != 2) {
             EXPECT_GT(onAir, 0) << "mode " << form.mode;
         }
-        if (form.mode == 1 || form.mode >= 3) {
+        if (form.mode != 2) {
             EXPECT_GT(differByOutput, 0) << "mode " << form.mode;
         }
     }

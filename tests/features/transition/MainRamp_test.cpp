@@ -582,9 +582,10 @@ TEST(TransWipeKeptWalk, EveryChangeMidSegmentLeavesWhatTheWipesOwnWalkLeaves) {
                 if (a != b)
                     apart = "segment " + std::to_string(k) + " field " + std::to_string(f) + ": " +
                             b + " where " + a;
-                if (k == 0 && f == 3 && std::string(c.change) == "nothing")
+                if (k == 0 && f == 3 && std::string(c.change) == "nothing") {
                     EXPECT_LT(kept.transition().wipesInterpolatedLastField(), 4u)
                         << "only the moving softness and hue";
+                }
             }
         }
         EXPECT_EQ(apart, "");

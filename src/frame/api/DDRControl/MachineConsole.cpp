@@ -6,18 +6,9 @@
 
 namespace machine_console {
 
-void print(CMenuCallbacks* menu, const std::string& text) {
-    menu->writeString(text.c_str());
-}
-
 std::string reply(CMenuCallbacks* menu, const std::string& prompt) {
-    char question[64];
-    std::snprintf(question, sizeof question, "%s", prompt.c_str());
-    char buffer[8] = {0};
-    if (!menu->getString(question, buffer, 5))
-        return "x";
-    buffer[sizeof buffer - 1] = '\0';
-    return buffer;
+    std::string answer;
+    return console::ask(menu, prompt.c_str(), answer, 5) ? answer : "x";
 }
 
 }  // namespace machine_console

@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "runtime/ConsolePage.h"
+
 class CMenuCallbacks;
 
 namespace machine_console {
 
-void print(CMenuCallbacks* menu, const std::string& text);
+inline constexpr void (&print)(CMenuCallbacks*, const std::string&) = console::say;
 // Up to four characters; "x" once the console has gone, so menus end.
 std::string reply(CMenuCallbacks* menu, const std::string& prompt);
 

@@ -12,7 +12,7 @@
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
-#include "runtime/MenuPrintf.h"
+#include "runtime/ConsolePage.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "platform/Socket.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/DiskInfo.h"
-#include "runtime/MenuPrintf.h"
 
 namespace {
 
@@ -366,8 +366,10 @@ int askSlot(CMenuCallbacks& io, const char* prompt, bool listOnQuestion) {
     }
 }
 
-// A hexadecimal answer; false when none was given or it does not read.
-bool askHex(CMenuCallbacks& io, const char* prompt, const char* list, unsigned& value) {
+// A hexadecimal answer up to max; false when none was given or it does not
+// read.
+bool askHex(CMenuCallbacks& io, const char* prompt, const char* list, unsigned long max,
+            unsigned& value) {
     char answer[33];
     for (;;) {
         if (!ask(io, prompt, answer, 32))
@@ -378,7 +380,7 @@ bool askHex(CMenuCallbacks& io, const char* prompt, const char* list, unsigned& 
         }
         char* end = nullptr;
         unsigned long v = std::strtoul(answer, &end, 16);
-        if (end == answer || *end != 0 || v > 0xFF)
+        if (end == answer || *end != 0 || v > max)
             return false;
         value = static_cast<unsigned>(v);
         return true;
@@ -478,8 +480,7 @@ bool CControllerBoardMenuImpl::xptMap(CMenuCallbacks& io, void*) {
         else if (choice == '2' && answer[1] == 0) {
             CBoardMemoryTools::wordPoke(io, window);
             xpt->markWritten();
-        }
-        else if (choice == '3' && answer[1] == 0)
+        } else if (choice == '3' && answer[1] == 0)
             CBoardMemoryTools::blockWordPeek(io, window);
         else if (choice == 'D' && answer[1] == 0)
             xpt->enableUpdates(!xpt->updatesEnabled());
@@ -513,9 +514,9 @@ bool CControllerBoardMenuImpl::insertBoard(CMenuCallbacks& io, void*) {
     if (!askHex(io, "Id for new board, use ? to show list (hex)",
                 "0x10: Input\n0x18: Output\n0x30: ME\n0x40: Mod I/O\n0x50: Image Store\n0x60: "
                 "MultiViewer\n",
-                id))
+                0xFFFF, id))
         return true;
-    if (!askHex(io, "Version for new board, typically 0 (hex)", nullptr, version))
+    if (!askHex(io, "Version for new board, typically 0 (hex)", nullptr, 0xFF, version))
         return true;
     menuPrintf(io, "Simulating insertion of bd id 0x%02x, version 0x%02x into slot %d\n", id,
                version, slot);

@@ -11,6 +11,17 @@
 namespace {
 constexpr char kBranch[] = "Image Store";
 
+// Renames a switch entry of the branch; false: the menu changed.
+bool renameSwitch(unsigned long branch, const char* from, const char* to, const char* key,
+                  CMenuCallback* callback) {
+    MenuItemType item;
+    item.keyLabel = key;
+    item.entryName = to;
+    item.pCallback = callback;
+    CMonitorRegistry::changeMenuNodeState(branch, from, item);
+    return false;
+}
+
 // The one board and the one link; the chassis and the link's owner may
 // come and go in either order.
 std::mutex gLinkMutex;
@@ -73,6 +84,18 @@ void CImageStoreBoard::attachLink(CImageStoreBoardLinkIF* link) {
         updateFPGAVideoReference();
         mpLink->enableUpdates(mUpdatesEnabled);
     }
+    // The menus may have been built before the link came: their switch
+    // follows the engine simulation's own state.
+    showSimulation(mpLink->isSimulation());
+}
+
+void CImageStoreBoard::showSimulation(bool on) {
+    if (on == mSimulationEnabled)
+        return;
+    mSimulationEnabled = on;
+    if (mBranch != 0)
+        renameSwitch(mBranch, on ? "EnableSimulation" : "DisableSimulation",
+                     on ? "DisableSimulation" : "EnableSimulation", "S", &mSimulationCallback);
 }
 
 CVirtualBoard* CImageStoreBoard::create(BoardHardwareAssignmentType& assignment, BoardType* type) {
@@ -99,7 +122,9 @@ bool CImageStoreBoard::postInitialization() {
     setBaseAddress(getSimulatedSlotSpace(getSlotNumber()));
     for (int id = kFirstSensor; id <= kLastSensor; ++id)
         addTempSensor(id);
-    mMenusAdded = addBoardMenus(kBranch, true, false, [this] { addImageStoreMenus(); });
+    // No "LoadFPGAs": the board's one FPGA is the host access device's.
+    mMenusAdded = addBoardMenus(
+        kBranch, true, false, [this] { addImageStoreMenus(); }, false);
     return configured;
 }
 
@@ -124,8 +149,9 @@ void CImageStoreBoard::addImageStoreMenus() {
     mUpdatesCallback.setCallback(&CImageStoreBoard::switchUpdates, this);
     addDebugMenuEntry(mBranch, "D", "DisableBoardUpdates", &mUpdatesCallback);
     mSimulationCallback.setCallback(&CImageStoreBoard::switchSimulation, this);
-    addDebugMenuEntry(mBranch, "S",
-                      isSimulationEnabled() ? "DisableSimulation" : "EnableSimulation",
+    if (mpLink)
+        mSimulationEnabled = mpLink->isSimulation();
+    addDebugMenuEntry(mBranch, "S", mSimulationEnabled ? "DisableSimulation" : "EnableSimulation",
                       &mSimulationCallback);
 }
 
@@ -149,33 +175,22 @@ bool CImageStoreBoard::runSuite2Tests(CMenuCallbacks& io, void* board) {
     return self->mpLink ? self->mpLink->suiteTests(io, 1) : true;
 }
 
-namespace {
-// Renames a switch entry of the branch; false: the menu changed.
-bool rename(unsigned long branch, const char* from, const char* to, const char* key,
-            CMenuCallback* callback) {
-    MenuItemType item;
-    item.keyLabel = key;
-    item.entryName = to;
-    item.pCallback = callback;
-    CMonitorRegistry::changeMenuNodeState(branch, from, item);
-    return false;
-}
-}  // namespace
-
 bool CImageStoreBoard::switchUpdates(CMenuCallbacks&, void* board) {
     auto* self = static_cast<CImageStoreBoard*>(board);
     const bool on = self->mUpdatesEnabled;
     self->setUpdatesEnabled(!on);
-    return rename(self->mBranch, on ? "DisableBoardUpdates" : "EnableBoardUpdates",
-                  on ? "EnableBoardUpdates" : "DisableBoardUpdates", "D", &self->mUpdatesCallback);
+    return renameSwitch(self->mBranch, on ? "DisableBoardUpdates" : "EnableBoardUpdates",
+                        on ? "EnableBoardUpdates" : "DisableBoardUpdates", "D",
+                        &self->mUpdatesCallback);
 }
 
 bool CImageStoreBoard::switchSimulation(CMenuCallbacks&, void* board) {
     auto* self = static_cast<CImageStoreBoard*>(board);
-    const bool on = self->isSimulationEnabled();
+    const bool on = self->mSimulationEnabled;
     self->setSimulationEnabled(!on);
-    return rename(self->mBranch, on ? "DisableSimulation" : "EnableSimulation",
-                  on ? "EnableSimulation" : "DisableSimulation", "S", &self->mSimulationCallback);
+    return renameSwitch(self->mBranch, on ? "DisableSimulation" : "EnableSimulation",
+                        on ? "EnableSimulation" : "DisableSimulation", "S",
+                        &self->mSimulationCallback);
 }
 
 CFpgaFilenames* CImageStoreBoard::getFpgaFilenames() {
@@ -212,11 +227,8 @@ void CImageStoreBoard::setUpdatesEnabled(bool on) {
         mpLink->enableUpdates(on);
 }
 
-bool CImageStoreBoard::isSimulationEnabled() const {
-    return mpLink && mpLink->isSimulation();
-}
-
 void CImageStoreBoard::setSimulationEnabled(bool on) {
+    mSimulationEnabled = on;
     if (mpLink)
         mpLink->setSimulation(on);
 }

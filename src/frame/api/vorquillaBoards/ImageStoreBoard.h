@@ -73,13 +73,15 @@ public:
 
     bool isUpdatesEnabled() const { return mUpdatesEnabled; }
     void setUpdatesEnabled(bool on);
-    bool isSimulationEnabled() const;
+    // Mirrors the simulation switch's entry.
+    bool isSimulationEnabled() const { return mSimulationEnabled; }
     void setSimulationEnabled(bool on);
     const char* getMenuName() const { return mMenuName; }
 
 private:
     void attachLink(CImageStoreBoardLinkIF* link);
     void addImageStoreMenus();
+    void showSimulation(bool on);
     static bool runDpmTests(CMenuCallbacks& io, void* board);
     static bool runDpmMonitoring(CMenuCallbacks& io, void* board);
     static bool runSuite1Tests(CMenuCallbacks& io, void* board);
@@ -97,6 +99,8 @@ private:
     bool mMenusAdded = false;
     bool mPostInitialized = false;
     bool mUpdatesEnabled = true;
+    // The engine simulation is on at start.
+    bool mSimulationEnabled = true;
     bool mOpened = false;
     const char* mMenuName = "";
     unsigned short mLineRateCode = 0;

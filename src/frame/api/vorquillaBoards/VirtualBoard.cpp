@@ -522,7 +522,7 @@ void CVirtualBoard::listFPGAsByFilenames(void*) {
 
 // ---- console menus -----------------------------------------------------------------
 
-void CVirtualBoard::addBoardMemoryMenu(const char* branchName) {
+void CVirtualBoard::addBoardMemoryMenu(const char* branchName, bool loadItem) {
     unsigned char* base = reinterpret_cast<unsigned char*>(mpBaseAddress);
     MemoryWindow window{base, windowSizeAt(base)};
     mpMemoryMenu->items.clear();
@@ -534,7 +534,8 @@ void CVirtualBoard::addBoardMemoryMenu(const char* branchName) {
         return;
     for (int i = 0; i < kNumMemoryItems; ++i)
         addItem(branch, "", kMemoryItems[i].name, mpMemoryMenu->items[i].get());
-    addItem(branch, "", "LoadFPGAs", &mpMemoryMenu->load);
+    if (loadItem)
+        addItem(branch, "", "LoadFPGAs", &mpMemoryMenu->load);
 }
 
 void CVirtualBoard::addFPGAMemoryMenu(const char* branchName) {

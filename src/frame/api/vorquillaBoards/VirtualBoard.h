@@ -156,7 +156,7 @@ public:
     void loadFPGAs(void*);
     void loadFPGA(void* index);
     void listFPGAsByFilenames(void*);
-    void addBoardMemoryMenu(const char* branch);
+    void addBoardMemoryMenu(const char* branch, bool loadItem = true);
     void addFPGAMemoryMenu(const char* branch);
     void addBoardDisableEnableMenu(const char* branch);
     void addLatestFPGAMenu(const char* branch);
@@ -164,6 +164,8 @@ public:
 protected:
     // The record alone, for boards that carry no FPGAs by design.
     void setBoardType(BoardType* type) { mpBoardType = type; }
+    // For a board with nothing to configure.
+    void markConfigured() { mConfigured = true; }
     void setBaseAddress(unsigned short* base) { mpBaseAddress = base; }
     CSyncSemaphore& boardLock() { return *mpBoardLock; }
     // The bytes the memory tools may reach from an address of the board's

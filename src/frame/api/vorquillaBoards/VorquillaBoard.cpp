@@ -9,6 +9,7 @@
 #include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/BoardSetFPGAConfig.h"
+#include "frame/api/vorquillaBoards/ControlIOBoard.h"
 #include "frame/api/vorquillaBoards/ControllerBoard.h"
 #include "frame/api/vorquillaBoards/FPGA.h"
 #include "frame/api/vorquillaBoards/ImageStoreBoard.h"
@@ -23,8 +24,6 @@
 
 unsigned short* getSimulatedSlotSpace(int slot);
 
-// The control I/O board has no board object in this frame yet: its row
-// identifies the board but creates none.
 BoardType CVorquillaBoard::boardList[kNumBoardTypes] = {
     {0x20, 0, "X1", "Controller", &CControllerBoard::create, nullptr},
     {0x20, 1, "X1", "Controller", &CControllerBoard::create, nullptr},
@@ -37,7 +36,7 @@ BoardType CVorquillaBoard::boardList[kNumBoardTypes] = {
     {0x30, 1, "X1", "Mix Effects", &VorquillaMeBoard::create, &CMEBoardSet::create},
     {0x50, 0, "X1", "Image Store", &CImageStoreBoard::create, nullptr},
     {0x60, 0, "X1", "MultiViewer", &CMultiViewerBoard::create, nullptr},
-    {0x358, 0, "X1", "Control I/O", nullptr, nullptr},
+    {0x358, 0, "X1", "Control I/O", &CControlIOBoard::create, nullptr},
 };
 
 const BoardType* CVirtualBoard::getBoardTypes() {

@@ -53,11 +53,13 @@ protected:
     void applyLineRate(const char* text, bool setupFPGAs);
     // Adds the sensor of that id to the board's temperature monitor.
     void addTempSensor(int id);
-    // The board's console items in its branch: memory, FPGA memory (with
-    // fpgaItems), extra, module and update items. False when the branch
-    // does not exist (nothing added) unless force.
+    // The board's console items in its branch: memory (with "LoadFPGAs"
+    // unless loadItem is false), FPGA memory (with fpgaItems), extra, module
+    // and update items. False when the branch does not exist (nothing
+    // added) unless force.
     template <class Extra>
-    bool addBoardMenus(const char* branch, bool fpgaItems, bool force, Extra extra);
+    bool addBoardMenus(const char* branch, bool fpgaItems, bool force, Extra extra,
+                       bool loadItem = true);
     // Deletes the items of the board's branch under its parent.
     static void deleteBoardBranch(const char* parent, const std::string& branch);
 
@@ -77,10 +79,11 @@ private:
 };
 
 template <class Extra>
-bool CVorquillaBoard::addBoardMenus(const char* branch, bool fpgaItems, bool force, Extra extra) {
+bool CVorquillaBoard::addBoardMenus(const char* branch, bool fpgaItems, bool force, Extra extra,
+                                    bool loadItem) {
     if (!force && !branchExists(branch))
         return false;
-    addBoardMemoryMenu(branch);
+    addBoardMemoryMenu(branch, loadItem);
     if (fpgaItems)
         addFPGAMemoryMenu(branch);
     extra();

@@ -489,8 +489,12 @@ bool CVorquillaChassis::startControlProcessor() {
         std::printf("\nCould not create control processor object");
         return false;
     }
-    // The simulated controller reports no memory size.
-    std::printf("Unable to determine processor memory size\n");
+    unsigned long probed = 0;
+    unsigned long nominal = 0;
+    if (mpChassisInfo->controllerMemorySizeGet(probed, nominal))
+        std::printf("Memory Size: 0x%08lx (nominal: 0x%08lx) bytes\n", probed, nominal);
+    else
+        std::printf("Unable to determine processor memory size\n");
     assignToSlot(0, controller);
     selectMonitoringTable();
     if (!subscribe(controller))

@@ -24,23 +24,14 @@
 #include "panellink/CPLConnection.h"
 #include "platform/Path.h"
 #include "platform/Time.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/CplDisplaySwitches.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/menutree.h"
 
 namespace {
 
-// printf into the menu's output.
-template <class... Args>
-void say(CMenuCallbacks& io, const char* format, Args... args) {
-    char line[512];
-    std::snprintf(line, sizeof line, format, args...);
-    io.writeString(line);
-}
-
-void say(CMenuCallbacks& io, const char* text) {
-    io.writeString(text);
-}
+using console::say;
 
 // One answer; false when the console gives none.
 bool ask(CMenuCallbacks& io, const char* prompt, char* answer, unsigned short size) {
@@ -167,11 +158,11 @@ bool CVorquillaChassis::showStatus(CMenuCallbacks& io, void* self) {
         const boardStateInfo& state = chassis.getBoardState(slot);
         const char* stateName =
             state.state >= 0 && state.state <= kSlotQuickStarted ? kStates[state.state] : "?";
-        say(io, "%5d %-5s %-11s %s\n", slot, entry->label, stateName, entry->description);
+        menuPrintf(io, "%5d %-5s %-11s %s\n", slot, entry->label, stateName, entry->description);
     }
     // The boards are read under the board-list lock: the monitor pass may be
     // taking one down.
-    say(io, "\n%s", CVirtualBoard::boardStatusDisplayTitle);
+    menuPrintf(io, "\n%s", CVirtualBoard::boardStatusDisplayTitle);
     chassis.forEachBoard(
         [&](CVirtualBoard* board) { board->CVirtualBoard::displayBoardStatus(io); });
     return true;
@@ -217,12 +208,12 @@ bool CVorquillaChassis::gpiTest(CMenuCallbacks& io, void*) {
     for (unsigned long relay = 1; relay <= out.getNRelays(); ++relay) {
         out.closeRelay(relay);
         plat::sleepMs(250);
-        say(io, "GPI %d is %s\n", static_cast<int>(relay),
-            in.isRelayClosed(static_cast<int>(relay)) ? "closed" : "open");
+        menuPrintf(io, "GPI %d is %s\n", static_cast<int>(relay),
+                   in.isRelayClosed(static_cast<int>(relay)) ? "closed" : "open");
         out.openRelay(relay);
         plat::sleepMs(250);
-        say(io, "GPI %d is %s\n", static_cast<int>(relay),
-            in.isRelayClosed(static_cast<int>(relay)) ? "closed" : "open");
+        menuPrintf(io, "GPI %d is %s\n", static_cast<int>(relay),
+                   in.isRelayClosed(static_cast<int>(relay)) ? "closed" : "open");
     }
     return true;
 }
@@ -279,7 +270,7 @@ bool CVorquillaChassis::messageControl(CMenuCallbacks& io, void*) {
     for (;;) {
         say(io, "\nCurrent CPL Information to display:\n");
         for (const Switch& s : kSwitches)
-            say(io, s.line, onOff(*s.flag));
+            menuPrintf(io, s.line, onOff(*s.flag));
         say(io, "Enter character to toggle reporting or x to Exit\n");
         do {
             if (!ask(io, "Msg Control", answer, sizeof answer))
@@ -311,7 +302,7 @@ bool CVorquillaChassis::routerDebugLevels(CMenuCallbacks& io, void*) {
         const unsigned flags = router->getDebug();
         say(io, "\nCurrent Router settings:\n");
         for (unsigned bit = 0; bit < 3; ++bit)
-            say(io, kLines[bit], onOff(flags & (1u << bit)));
+            menuPrintf(io, kLines[bit], onOff(flags & (1u << bit)));
         say(io, "Enter character to toggle setting or x to Exit\n");
         if (!ask(io, "Router Ctrl", answer, sizeof answer))
             return true;
@@ -342,7 +333,7 @@ bool showRouterList(CMenuCallbacks& io, bool destinations) {
         say(io, "\nRouter Sources:\n\nList ID       Source Name\n-------       -----------\n");
     for (const CRouterConsoleIF::NameItem& item :
          destinations ? router->getRouterDstList() : router->getRouterSrcList())
-        say(io, " %05d - - - - '%s'\n", item.id, item.name.c_str());
+        menuPrintf(io, " %05d - - - - '%s'\n", item.id, item.name.c_str());
     say(io, "\n");
     return true;
 }
@@ -438,7 +429,7 @@ bool CVorquillaChassis::timeThreads(CMenuCallbacks& io, void*) {
         if (plat::mapPath(answer, &host))
             file = std::fopen(host.c_str(), "wb");
         if (!file)
-            say(io, "Error in opening target file %s, printing\n", answer);
+            menuPrintf(io, "Error in opening target file %s, printing\n", answer);
     }
 
     std::vector<ThreadTime> threads(std::begin(kSampleThreads), std::end(kSampleThreads));
@@ -500,7 +491,7 @@ bool CVorquillaChassis::timeThreads(CMenuCallbacks& io, void*) {
         }
     }
     if (seen > MaxThreads)
-        say(io, "Lost info for %d thread(s)\n.", seen - MaxThreads);
+        menuPrintf(io, "Lost info for %d thread(s)\n.", seen - MaxThreads);
     if (file)
         std::fclose(file);
     say(io, "\n");
@@ -618,13 +609,14 @@ bool CVorquillaChassis::switchImageDMA(CMenuCallbacks& io, void*) {
         ask(io, "Enter \"enable\" to enable DMA transfer of images: ", answer, sizeof answer);
     }
     if (std::strcmp(answer, enabled ? "disable" : "enable") != 0) {
-        say(io, "Image Transfer DMA enable not changed, still %sabled\n", enabled ? "en" : "dis");
+        menuPrintf(io, "Image Transfer DMA enable not changed, still %sabled\n",
+                   enabled ? "en" : "dis");
         return true;
     }
     if (!CFPGA_IOServices::imageTransferViaDMAEnableSet(phase, !enabled))
         say(io, "Image Transfer DMA enable could not be changed\n");
-    say(io, "Image Transfer DMA is now %sabled.\n",
-        CFPGA_IOServices::imageTransferViaDMAIsEnabled(phase) ? "en" : "dis");
+    menuPrintf(io, "Image Transfer DMA is now %sabled.\n",
+               CFPGA_IOServices::imageTransferViaDMAIsEnabled(phase) ? "en" : "dis");
     return true;
 }
 
@@ -635,12 +627,12 @@ bool CVorquillaChassis::transitionRampTest(CMenuCallbacks& io, void*) {
     char answer[CMenuTree::kInputSize];
     for (;;) {
         say(io, "\nTransition T1/T2 Modifications \n");
-        say(io, "Current Ramp value = %f\n", static_cast<double>(gDebugRamp));
-        say(io, "Base Ramp value = %f\n", static_cast<double>(gDebugBaseRamp));
-        say(io, "Ramp Bypass %s\n", gEnableRampBypass ? "Enabled" : "Disabled");
-        say(io, "Force Interpolation %s\n", gForceInterp ? "Enabled" : "Disabled");
-        say(io, "Base Force Interpolation %s\n", gForceInterpBase ? "Enabled" : "Disabled");
-        say(io, "Current Step Multiplier value = %f\n", static_cast<double>(multiplier));
+        menuPrintf(io, "Current Ramp value = %f\n", static_cast<double>(gDebugRamp));
+        menuPrintf(io, "Base Ramp value = %f\n", static_cast<double>(gDebugBaseRamp));
+        menuPrintf(io, "Ramp Bypass %s\n", gEnableRampBypass ? "Enabled" : "Disabled");
+        menuPrintf(io, "Force Interpolation %s\n", gForceInterp ? "Enabled" : "Disabled");
+        menuPrintf(io, "Base Force Interpolation %s\n", gForceInterpBase ? "Enabled" : "Disabled");
+        menuPrintf(io, "Current Step Multiplier value = %f\n", static_cast<double>(multiplier));
         say(io, " [1-9] Set to .1 to .9\n");
         say(io, " [E] Enable Ramp Mix Bypass\t [D] Disable Ramp Mix Bypass\n");
         say(io, " [O] Force Interpolation\t [L] Disable Force Interpolation\n");

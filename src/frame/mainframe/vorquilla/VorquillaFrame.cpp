@@ -42,6 +42,7 @@
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "runtime/SecFrames.h"
+#include "suites/FrFeaturePreviewBus.h"
 #include "suites/FrFeatureSysState.h"
 
 namespace {
@@ -217,6 +218,7 @@ CVorquillaFrame::~CVorquillaFrame() {
     mDPMVisibility.reset();
     mModelTag.reset();
     CMappedOutputFrameServices::setAuxFrontSourceQuery(nullptr);
+    CMappedOutputFrameServices::setPreviewSourceQuery(nullptr);
     CAuxBusConfigs::setAuxBusQuery(nullptr);
     delete mpMainFrame;
     mpMainFrame = nullptr;
@@ -287,6 +289,11 @@ public:
         CChassisInfoServices().setLocation(copy);
     }
     bool isSmallFrame() override { return CChassisInfoServices().isFrameSmall(); }
+    bool isSecondModel() override {
+        CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
+        const CSystemConfig* config = agent ? agent->getSysConfigPtr() : nullptr;
+        return config && config->isDusmoorSystem();
+    }
     void saveIPAddress(uint32_t address) override { CIPConfig(0).saveIPAddress(address); }
     void saveSubnetMask(uint32_t mask) override { CIPConfig(0).saveSubnetMask(mask); }
     void saveGatewayAddress(uint32_t address) override {
@@ -400,6 +407,13 @@ void CVorquillaFrame::subscribeToConfiguration() {
             return false;
         source = aux->getSourceFront();
         return true;
+    });
+    CMappedOutputFrameServices::setPreviewSourceQuery([](SuiteIDType suite) -> unsigned short {
+        CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
+        CSysResourceMgr* rm =
+            agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
+        const CFrFeaturePreviewBus* bus = rm ? rm->getPreviewBus(suite) : nullptr;
+        return bus ? bus->hcPreviewSource() : 0;
     });
     CAuxBusConfigs::setAuxBusQuery([](unsigned short bus, SuiteIDType suite) {
         CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);

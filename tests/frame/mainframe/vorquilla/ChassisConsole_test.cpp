@@ -66,6 +66,42 @@ TEST_F(FrameSimChassis, TheConsoleShowsSlotsAndBoardsAndTheSlotsFollowABoardPull
     EXPECT_TRUE(sim.alive());
 }
 
+// The start-up names the controller's memory; a control I/O board put into
+// its slot from the console is made and configured (it has no FPGAs).
+TEST_F(FrameSimChassis, TheMemorySizeIsShownAndAControlIOBoardPutIntoItsSlotIsConfigured) {
+    FrameSim sim(mDisk, {});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, framesim::kStartUpMs)) << sim.out();
+    EXPECT_NE(sim.out().find("Memory Size: 0x80000000 (nominal: 0x80000000) bytes\n"),
+              std::string::npos)
+        << sim.out();
+
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "Debug")) << sim.out();
+    size_t mark = sim.out().size();
+    ASSERT_TRUE(selectEntry(sim, "InsertBoard")) << sim.out();
+    sim.send("12");
+    sim.send("358");
+    sim.send("0");
+    ASSERT_TRUE(
+        sim.waitFor("Simulating insertion of bd id 0x358, version 0x00 into slot 12\n", mark, 5000))
+        << sim.out().substr(mark);
+    ASSERT_TRUE(
+        sim.waitFor("--Control I/O in slot 12 already operational\n", mark, framesim::kStartUpMs))
+        << sim.out().substr(mark);
+    EXPECT_EQ(sim.out().find("Unrecognized board type", mark), std::string::npos)
+        << sim.out().substr(mark);
+
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    mark = sim.out().size();
+    ASSERT_TRUE(selectEntry(sim, "Status")) << sim.out();
+    EXPECT_TRUE(sim.waitFor("   12 R6    operational Control I/O\n", mark, 5000))
+        << sim.out().substr(mark);
+    // Its status line: board id 0358, initialised.
+    EXPECT_TRUE(sim.waitFor("    23  ok   0358  00 ok   ", mark, 5000)) << sim.out().substr(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
 // The transform-engine channels follow the M/E board that carries them: the
 // allocator's state table shows them not installed once the board is
 // pulled, and installed again once it is back.

@@ -1,7 +1,8 @@
-// Whole-program test of a timeline copy/swap: a panel learns two registers
+// Whole-program tests of a timeline copy/swap: a panel learns two registers
 // with different effects on one level, copies the first into the second
 // through the timeline copy/swap feature, finds the copy on recall, undoes
-// it, and sees a malformed request refused.
+// it, and sees a malformed request refused; a copy takes only the sublevels
+// whose copy-delegate switch is on, and a register the copy fills recalls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +29,10 @@ constexpr unsigned kKeyframeCount = 5919;
 constexpr unsigned kEffectDuration = 5905;
 constexpr unsigned kEIDCopySwap = 325;
 constexpr unsigned kEIDInsertKf = 108;
+constexpr unsigned kCopyDelegate = 5927;
 constexpr int kLevel = 13;
+// The macro manager's sublevel, the one sublevel of level 13.
+constexpr unsigned long kMacroSublevelDid = 0x77001000u;
 
 unsigned long timelineCopySwapDid() {
     return CDeviceID(static_cast<eSystemComponents>(3), static_cast<eCopySwapObjID>(6)).getID();
@@ -86,6 +90,56 @@ protected:
         return lastValue(kEffectDuration, masterDid(), 0);
     }
 
+    // Connected, subscribed and level 13 enabled.
+    void start(FrameSim& sim, const char* name) {
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, name));
+        send(subscribeMsg(3, 0x0102, 0x0001,
+                          {{kEMemCmdStatus, 0, masterDid()},
+                           {kEMemDiskLoad, 0, masterDid()},
+                           {kEmemEnableGroup, 0, levelDid(kLevel)},
+                           {kKeyframeCount, 0, masterDid()},
+                           {kEffectDuration, 0, masterDid()},
+                           {kCopySwapBusy, 0, timelineCopySwapDid()},
+                           {kClipboardNotEmpty, 0, timelineCopySwapDid()},
+                           {kCopyDelegate, 0, kMacroSublevelDid},
+                           {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}}));
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs),
+                  std::string::npos)
+            << mIssued.hex(0) << sim.out();
+        const size_t mark = mIssued.size();
+        send(setBoolMsg(kEmemEnableGroup, levelDid(kLevel), true));
+        ASSERT_NE(seen(sim, enableIssue(kLevel, true), mark), std::string::npos) << sim.out();
+    }
+
+    void delegateForCopy(FrameSim& sim, bool on) {
+        const size_t mark = mIssued.size();
+        send(setBoolMsg(kCopyDelegate, kMacroSublevelDid, on));
+        ASSERT_NE(seen(sim, boolIssue(kCopyDelegate, kMacroSublevelDid, on), mark),
+                  std::string::npos)
+            << mIssued.hex(mark) << sim.out();
+    }
+
+    // Register 5 holds two keyframes, register 7 one; their durations.
+    void learnFiveAndSeven(FrameSim& sim, Bytes& duration5, Bytes& duration7) {
+        ASSERT_NO_FATAL_FAILURE(learn(sim, 5));
+        const size_t mark = mIssued.size();
+        send(eventMsg(masterDid(), kEIDInsertKf, {1}));
+        ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+            << mIssued.hex(mark) << sim.out();
+        ASSERT_NO_FATAL_FAILURE(learn(sim, 7));
+        duration5 = recall(sim, 5, 2);
+        duration7 = recall(sim, 7, 1);
+        ASSERT_FALSE(HasFailure()) << sim.out();
+        ASSERT_NE(duration5, duration7) << mIssued.hex(0);
+    }
+
+    void copy(FrameSim& sim, unsigned src, unsigned dst) {
+        const size_t mark = mIssued.size();
+        send(eventMsg(timelineCopySwapDid(), kEIDCopySwap, copySwapData(1, src, dst)));
+        ASSERT_NE(seenText(sim, "Copy Complete", mark), std::string::npos)
+            << mIssued.hex(mark) << sim.out();
+    }
+
     void learn(FrameSim& sim, unsigned reg) {
         const size_t mark = mIssued.size();
         send(learnMsg(reg));
@@ -96,38 +150,14 @@ protected:
 
 TEST_F(FrameSimCopySwap, APanelCopiesATimelineRegisterAndUndoesTheCopy) {
     ASSERT_EQ(timelineCopySwapDid(), 0x01006003u);
-    const unsigned long suiteState = CSuiteStatusIOCServices::suiteStateDID().getID();
     FrameSim sim(mDisk);
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "CopySwapPanel"));
-    send(subscribeMsg(3, 0x0102, 0x0001,
-                      {{kEMemCmdStatus, 0, masterDid()},
-                       {kEMemDiskLoad, 0, masterDid()},
-                       {kEmemEnableGroup, 0, levelDid(kLevel)},
-                       {kKeyframeCount, 0, masterDid()},
-                       {kEffectDuration, 0, masterDid()},
-                       {kCopySwapBusy, 0, timelineCopySwapDid()},
-                       {kClipboardNotEmpty, 0, timelineCopySwapDid()},
-                       {kStatusMessage, 0, suiteState}}));
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, framesim::kStartUpMs), std::string::npos)
-        << mIssued.hex(0) << sim.out();
-    size_t mark = mIssued.size();
-    send(setBoolMsg(kEmemEnableGroup, levelDid(kLevel), true));
-    ASSERT_NE(seen(sim, enableIssue(kLevel, true), mark), std::string::npos) << sim.out();
-
-    // Register 5 holds two keyframes, register 7 one.
-    ASSERT_NO_FATAL_FAILURE(learn(sim, 5));
-    mark = mIssued.size();
-    send(eventMsg(masterDid(), kEIDInsertKf, {1}));
-    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
-        << mIssued.hex(mark) << sim.out();
-    ASSERT_NO_FATAL_FAILURE(learn(sim, 7));
-    const Bytes duration5 = recall(sim, 5, 2);
-    const Bytes duration7 = recall(sim, 7, 1);
-    ASSERT_FALSE(HasFailure()) << sim.out();
-    ASSERT_NE(duration5, duration7) << mIssued.hex(0);
+    ASSERT_NO_FATAL_FAILURE(start(sim, "CopySwapPanel"));
+    ASSERT_NO_FATAL_FAILURE(delegateForCopy(sim, true));
+    Bytes duration5, duration7;
+    ASSERT_NO_FATAL_FAILURE(learnFiveAndSeven(sim, duration5, duration7));
 
     // The copy: busy, then complete on the next field.
-    mark = mIssued.size();
+    size_t mark = mIssued.size();
     send(eventMsg(timelineCopySwapDid(), kEIDCopySwap, copySwapData(1, 5, 7)));
     const size_t complete =
         seen(sim, issue16(kCopySwapBusy, timelineCopySwapDid(), kStateType, 3), mark);
@@ -166,6 +196,30 @@ TEST_F(FrameSimCopySwap, APanelCopiesATimelineRegisterAndUndoesTheCopy) {
         << sim.out();
     EXPECT_EQ(recall(sim, 7, 1), duration7);
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// The copy takes the sublevels whose copy-delegate switch is on, as a panel
+// sets it at the sublevel: off, the macro sublevel's timeline stays out of
+// the copy; on, it goes, and a register the copy fills recalls it.
+TEST_F(FrameSimCopySwap, ACopyTakesOnlyTheSublevelsDelegatedForCopy) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(start(sim, "CopyDelegatePanel"));
+    // Off from the factory: the subscription shows it.
+    ASSERT_NE(seen(sim, boolIssue(kCopyDelegate, kMacroSublevelDid, false), 0), std::string::npos)
+        << mIssued.hex(0);
+    Bytes duration5, duration7;
+    ASSERT_NO_FATAL_FAILURE(learnFiveAndSeven(sim, duration5, duration7));
+
+    ASSERT_NO_FATAL_FAILURE(copy(sim, 5, 7));
+    EXPECT_EQ(recall(sim, 7, 1), duration7);
+
+    ASSERT_NO_FATAL_FAILURE(delegateForCopy(sim, true));
+    ASSERT_NO_FATAL_FAILURE(copy(sim, 5, 7));
+    EXPECT_EQ(recall(sim, 7, 2), duration5);
+    // Register 6 held nothing: the copy alone fills it.
+    ASSERT_NO_FATAL_FAILURE(copy(sim, 5, 6));
+    EXPECT_EQ(recall(sim, 6, 2), duration5);
     EXPECT_TRUE(sim.alive());
 }
 

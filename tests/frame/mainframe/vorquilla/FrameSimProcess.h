@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -337,6 +338,53 @@ inline std::string peekLong(FrameSim& sim, unsigned offset) {
     sim.send("x");
     sim.waitFor("> ", mark, 5000);
     return std::regex_search(shown, m, value) ? m[1].str() : "none: " + shown;
+}
+
+// Every word of the main crosspoint image, by chip output, paged through with
+// XptMap's Block Peek.
+inline std::map<unsigned, unsigned> xptImage(FrameSim& sim, std::string& shown) {
+    std::map<unsigned, unsigned> words;
+    if (!framesim::toTop(sim) || !framesim::selectEntry(sim, "Controller"))
+        return words;
+    size_t mark = sim.out().size();
+    if (!framesim::selectEntry(sim, "XptMap") || !sim.waitFor("[3] Block Peek", mark, 5000)) {
+        shown = sim.out().substr(mark);
+        return words;
+    }
+    mark = sim.out().size();
+    sim.send("3");
+    if (!sim.waitFor("to peek (hex)", mark, 5000))
+        return words;
+    mark = sim.out().size();
+    sim.send("0");
+    const size_t start = mark;
+    for (int page = 0; page < 3; ++page) {
+        if (!sim.waitFor("NextBlock  [X] Exit", mark, 5000))
+            break;
+        mark = sim.out().size();
+        sim.send(page < 2 ? "n" : "x");
+    }
+    sim.waitFor("XptMap", mark, 5000);
+    sim.send("x");
+    shown = sim.out().substr(start);
+    std::istringstream lines(shown);
+    static const std::regex line("^([0-9A-F]{8}) ((?:[0-9A-F]{4} +)+)");
+    std::string text;
+    long base = -1;
+    while (std::getline(lines, text)) {
+        std::smatch m;
+        if (!std::regex_search(text, m, line))
+            continue;
+        const long address = std::stol(m[1].str(), nullptr, 16);
+        if (base < 0)
+            base = address;
+        std::istringstream cells(m[2].str());
+        std::string cell;
+        for (unsigned k = 0; cells >> cell; ++k)
+            words[static_cast<unsigned>((address - base) / 2 + k)] =
+                static_cast<unsigned>(std::stoul(cell, nullptr, 16));
+    }
+    return words;
 }
 
 // To an FPGA's branch of ME1's board.

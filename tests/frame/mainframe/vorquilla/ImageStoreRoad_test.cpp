@@ -154,6 +154,16 @@ TEST_F(FrameSimImageStore, TheBoardOpensTheEngineAndAPanelsLoadJobsRunToTheirEnd
     EXPECT_NE(seen(sim, jobInState(12, 200), beforeScript, framesim::kFieldPacedMs),
               std::string::npos)
         << mIssued.hex(0) << sim.out();
+    // The console's load names no source image: the engine was given image
+    // 12 as the target and 0 as the source.
+    ASSERT_TRUE(framesim::step(sim, "4", "Select Buffer")) << sim.out();
+    const size_t dump = sim.out().size();
+    ASSERT_TRUE(framesim::step(sim, "2", "Select Buffer")) << sim.out();
+    const std::string slot = sim.out().substr(dump);
+    EXPECT_NE(slot.find("\tCommand            = (14): LoadImage\n"), std::string::npos) << slot;
+    EXPECT_NE(slot.find("\tImage Id 1         = 0\n"), std::string::npos) << slot;
+    EXPECT_NE(slot.find("\tImage Id 2         = 12\n"), std::string::npos) << slot;
+    ASSERT_TRUE(framesim::step(sim, "x", "Select Test")) << sim.out();
     EXPECT_TRUE(framesim::step(sim, "x", "> ")) << sim.out();
     EXPECT_TRUE(sim.alive());
 }

@@ -362,10 +362,11 @@ TEST(MEPassAtRest, EveryInputAtRestWritesWhatTheFullPassWrites) {
     EXPECT_NE(a[kFields + 1], "states 0");
     EXPECT_EQ(b[kFields + 1], "states 0");
     for (size_t i = 0; i < std::size(kInputs); ++i)
-        if (const char* reaches = kInputs[i].reaches)
+        if (const char* reaches = kInputs[i].reaches) {
             EXPECT_NE(imagesOf(a[(i + 1) * kStep - 1], reaches),
                       imagesOf(a[(i + 2) * kStep - 1], reaches))
                 << kInputs[i].what;
+        }
     for (size_t f = 0; f < static_cast<size_t>(kFields); ++f) {
         const long input = static_cast<long>(f) / kStep - 1;
         ASSERT_EQ(a[f], b[f]) << "field " << f << ", after "

@@ -5,8 +5,10 @@
 // device has ejected, and a channel reporting VITC while configured for LTC
 // says so to both suites;
 // a channel off line or a disabled machine shows in DeviceStatus and drops
-// LoadCueStatus; a gang cue moves each machine from its own position; a
-// source cut to program starts its machine, and cut away advances it.
+// LoadCueStatus; the clip a recorder holds is the machine's LoadedClipName;
+// a panel sets the machine's status parameters; a gang cue moves each
+// machine from its own position; a source cut to program starts its
+// machine, and cut away advances it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +56,8 @@ constexpr unsigned kStatusMessage = 4536;
 constexpr unsigned kExtDevEnable = 4554;
 constexpr unsigned kDeviceStatus = 4570;
 constexpr unsigned kLoadCueStatus = 4923;
+constexpr unsigned kLoadedClipName = 4582;
+constexpr unsigned kLoadedClipIndexInEventList = 4577;
 constexpr unsigned kCurrTimeCode = 4584;
 constexpr unsigned kNodeIPAddress = 4510;
 constexpr unsigned kSuiteNumber = 4511;
@@ -297,6 +301,69 @@ TEST_F(FrameSimMachineCommands, AGangPlaysFromAnyOfItsMachinesAndTakeSwapsTheCli
     EXPECT_TRUE(sim.alive());
 }
 
+// The clip the recorder says it holds is the machine's LoadedClipName on the
+// panel: the panel's load of A, then of B, shows once the recorder holds it.
+TEST_F(FrameSimMachineCommands, TheClipTheDeviceHoldsIsTheLoadedClipNameOnThePanel) {
+    VdcpRecorder recorder;
+    ASSERT_TRUE(recorder.ok());
+    FrameSim sim(mDisk, {}, {{"VFRAME_SERIAL3", recorder.peerPath()}});
+    startAndConnect(sim, "ClipNamePanel");
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kDeviceTransportMode, 0, logical(5)},
+                       {kDeviceStatus, 0, logical(5)},
+                       {kLoadedClipName, 0, logical(5)}}));
+    send(setTextMsg(kDeviceName, configOf(5), "VDR-1"));
+    send(setMsg(kVtrIfProtocol, kInt16, configOf(5), 1));
+    send(setMsg(kSerialPortNum, kInt16, configOf(5), 3));
+    ASSERT_NE(seen(sim, textIssue(kLoadedClipName, logical(5), " ")), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    size_t mark = seen(sim, issue16(kDeviceStatus, logical(5), kUInt16, 3), 0, 60000);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+    for (const char* clip : {"A", "B"}) {
+        send(setTextMsg(kLoadedClipName, logical(5), clip));
+        mark = seen(sim, textIssue(kLoadedClipName, logical(5), clip), mark, 60000);
+        ASSERT_NE(mark, std::string::npos) << clip << " " << mIssued.hex(0) << sim.out();
+    }
+    EXPECT_TRUE(sim.alive());
+}
+
+// The machine's four status parameters take a panel's set, within their
+// ranges, and every panel sees what they hold.
+TEST_F(FrameSimMachineCommands, APanelSetsTheMachinesStatusParameters) {
+    FrameSim sim(mDisk);
+    startAndConnect(sim, "StatusPanel");
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kLoadedClipIndexInEventList, 0, logical(5)},
+                       {kDeviceTransportMode, 0, logical(5)},
+                       {kDeviceStatus, 0, logical(5)},
+                       {kLoadCueStatus, 0, logical(5)}}));
+    ASSERT_NE(seen(sim, issue16(kLoadCueStatus, logical(5), kState, 0)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    const struct {
+        unsigned pid;
+        unsigned type;
+        unsigned value;
+        unsigned shown;
+    } cases[] = {
+        {kLoadedClipIndexInEventList, kUInt16, 3, 3},
+        {kLoadedClipIndexInEventList, kUInt16, 65535, 65535},
+        {kDeviceTransportMode, kUInt16, 0x2001, 0x2001},
+        {kDeviceTransportMode, kUInt16, 0xFFFF, 0xC001},
+        {kDeviceStatus, kUInt16, 2, 2},
+        {kDeviceStatus, kUInt16, 9, 3},
+        {kLoadCueStatus, kState, 4, 4},
+        {kLoadCueStatus, kState, 1, 1},
+    };
+    size_t mark = mIssued.size();
+    for (const auto& c : cases) {
+        send(setMsg(c.pid, c.type, logical(5), c.value));
+        mark = seen(sim, issue16(c.pid, logical(5), c.type, c.shown), mark);
+        ASSERT_NE(mark, std::string::npos)
+            << c.pid << " " << c.value << " " << mIssued.hex(0) << sim.out();
+    }
+    EXPECT_TRUE(sim.alive());
+}
+
 // Machine 5 as channel 2 of an AMP server: the eject is received (2), then
 // complete (1) once the device has ejected; a record enable likewise gives
 // 12, then 11; neither times out later. Machine 3's device never ejects:
@@ -501,13 +568,13 @@ TEST_F(FrameSimMachineCommands, AnUnavailableMachineShowsItsStatusAndDropsItsLoa
     ASSERT_NE(seen(sim, textIssue(kPresetClipName, logical(5), "A"), at), std::string::npos)
         << mIssued.hex(at);
     send(eventWithReturn(logical(5), kEIDTake, 3));
-    at = seen(sim, issue16(kLoadCueStatus, logical(5), kUInt16, 2), at, 60000);
+    at = seen(sim, issue16(kLoadCueStatus, logical(5), kState, 2), at, 60000);
     ASSERT_NE(at, std::string::npos) << mIssued.hex(0) << sim.out();
 
     offline = true;
     size_t off = seen(sim, issue16(kDeviceStatus, logical(5), kUInt16, 1), at, 60000);
     ASSERT_NE(off, std::string::npos) << mIssued.hex(at) << sim.out();
-    EXPECT_NE(seen(sim, issue16(kLoadCueStatus, logical(5), kUInt16, 0), at), std::string::npos)
+    EXPECT_NE(seen(sim, issue16(kLoadCueStatus, logical(5), kState, 0), at), std::string::npos)
         << mIssued.hex(at);
 
     offline = false;
@@ -518,13 +585,13 @@ TEST_F(FrameSimMachineCommands, AnUnavailableMachineShowsItsStatusAndDropsItsLoa
     ASSERT_NE(seen(sim, textIssue(kPresetClipName, logical(5), "B"), at), std::string::npos)
         << mIssued.hex(at);
     send(eventWithReturn(logical(5), kEIDTake, 3));
-    at = seen(sim, issue16(kLoadCueStatus, logical(5), kUInt16, 2), at, 60000);
+    at = seen(sim, issue16(kLoadCueStatus, logical(5), kState, 2), at, 60000);
     ASSERT_NE(at, std::string::npos) << mIssued.hex(off) << sim.out();
     send(setBoolMsg(kExtDevEnable, configOf(5), false));
     EXPECT_NE(seen(sim, issue16(kDeviceStatus, logical(5), kUInt16, 0), at, 60000),
               std::string::npos)
         << mIssued.hex(at) << sim.out();
-    EXPECT_NE(seen(sim, issue16(kLoadCueStatus, logical(5), kUInt16, 0), at), std::string::npos)
+    EXPECT_NE(seen(sim, issue16(kLoadCueStatus, logical(5), kState, 0), at), std::string::npos)
         << mIssued.hex(at);
     EXPECT_TRUE(sim.alive());
 }

@@ -1,7 +1,8 @@
 // Whole-program test of macros: a panel records its sets and a delay into
 // a macro, sees it in the macro names list and plays it back; after the
 // simulator is stopped and started on the same frame disk the macro is
-// still there and plays the same; copy, swap and delete act on its file.
+// still there and plays the same; copy, swap and delete act on its file,
+// and a copy refused for a busy macro says so on the suite's status line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fileops/SuiteStatusIOCServices.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "frame/mainframe/vorquilla/MacroRecords.h"
 #include "ids/DeviceID.h"
@@ -28,6 +30,7 @@ namespace {
 constexpr unsigned kEIDRun = 2;
 constexpr unsigned kEIDInsertDelay = 124;
 constexpr unsigned kEIDCopySwap = 325;
+constexpr unsigned kStatusMessage = 4536;
 // Long enough that the panel's own set in the middle lands inside it.
 constexpr unsigned kDelayTenths = 40;
 
@@ -118,6 +121,35 @@ TEST_F(FrameSimMacros, APanelRecordsAMacroPlaysItAndFindsItAgainAfterARestart) {
     send(macroEvent(kEIDMacroDelete, {0, 5}));
     ASSERT_TRUE(waitForFile(sim, macroFile(6), false)) << sim.out();
     EXPECT_EQ(readText(macroFile(1)), recorded);
+    EXPECT_TRUE(sim.alive());
+}
+
+// A macro being recorded is busy: a copy of it is refused, and the panel
+// reads why on the status line; the console has it too.
+TEST_F(FrameSimMacros, ACopyOfAMacroBeingRecordedIsRefusedOnTheStatusLine) {
+    FrameSim sim(mDisk, {});
+    ASSERT_NO_FATAL_FAILURE(startAndSubscribe(sim));
+    send(subscribeMsg(3, 0x0103, 0x0001,
+                      {{kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}}));
+    ASSERT_NE(seen(sim, levelsIssue(31)), std::string::npos) << sim.out();
+    size_t mark = mIssued.size();
+    send(macroEvent(kEIDMacroLearn, {0, 0, 0}));
+    ASSERT_NE(seenText(sim, "M001", mark), std::string::npos) << sim.out();
+    set(40);
+    ASSERT_NE(seen(sim, levelsIssue(40), mark), std::string::npos) << sim.out();
+
+    const std::string refusal = " Macro 1 is busy, Copy not executed.";
+    const size_t console = sim.out().size();
+    mark = mIssued.size();
+    send(macroEvent(kEIDCopySwap, {1, 0, 0, 0, 1}));
+    ASSERT_NE(seenText(sim, refusal, mark), std::string::npos) << mIssued.hex(mark) << sim.out();
+    EXPECT_TRUE(sim.waitFor(refusal + "\n", console)) << sim.out();
+    EXPECT_FALSE(fs::exists(macroFile(2)));
+
+    // Once the recording stops the same copy is carried out.
+    send(macroEvent(kEIDMacroLearn, {0, 0, 0}));
+    send(macroEvent(kEIDCopySwap, {1, 0, 0, 0, 1}));
+    ASSERT_TRUE(waitForFile(sim, macroFile(2), true)) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

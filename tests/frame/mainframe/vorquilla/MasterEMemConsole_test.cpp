@@ -1,14 +1,16 @@
 // Whole-program tests of the master E-MEM's console pages an engineer reads
 // on a running frame: the timings of the last learn, recall, run, rewind,
-// keyframe insert and register clear, which show their phases once a
-// panel's commands ran; the master timeline's test menu and its field
-// steps; the external portal's pages.
+// keyframe insert, modify, delete, clipboard event and register clear, and
+// each level's recall, which show their phases once a panel's commands ran;
+// the master timeline's test menu and its field steps; the external
+// portal's pages.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "emem/EMemLevelTypes.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 #include "panellink/PanelMsgs.h"
@@ -26,6 +28,11 @@ constexpr unsigned kEIDRun = 2;
 constexpr unsigned kEIDRewind = 4;
 constexpr unsigned kEIDClearRegister = 94;
 constexpr unsigned kEIDInsertKf = 108;
+constexpr unsigned kEIDModify = 109;
+constexpr unsigned kEIDDeleteKf = 110;
+constexpr unsigned kEIDClipboard = 114;
+constexpr unsigned char kModify = 0;
+constexpr unsigned char kClipboardCopy = 1;
 constexpr unsigned char kInsertAfter = 1;
 
 class FrameSimMasterEMemConsole : public framesim::FrameSimPanelDiskTest {
@@ -174,6 +181,54 @@ TEST_F(FrameSimMasterEMemConsole, TheTimelineMenuStepsTheCursorAndTheExternalPor
     ASSERT_TRUE(sim.waitFor("Select Test", mark, 10000)) << sim.out();
     EXPECT_EQ(sim.out().find("No external E-MEM portal", mark), std::string::npos)
         << sim.out().substr(mark);
+    sim.send("x");
+    EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// The keyframe edits' and each level's recall timings: the modify's and the
+// delete's on the projected timeline's timers (entry J), the clipboard
+// event's (K), the level's mapped sublevels' recall (U), the recall's
+// per-level sublevel enables (B) and the keyframe timelines' in the dump.
+TEST_F(FrameSimMasterEMemConsole, TheEditAndLevelRecallPagesShowTheirTimers) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EMemEditTimingPanel"));
+    ASSERT_TRUE(openMasterMenu(sim)) << sim.out();
+    EXPECT_TRUE(framesim::step(sim, "K", "ClipboardTimers No Timer Data\n")) << sim.out();
+    const std::string level = CEMemLevelInfo::getCStr(static_cast<eEMemLevels>(12));
+
+    ASSERT_NO_FATAL_FAILURE(learnRunRewindRecallClear(sim));
+    const std::string recall = pageShowing(sim, "B", level + " Sublevel Enables: ");
+    ASSERT_FALSE(recall.empty()) << sim.out();
+    EXPECT_NE(recall.find("RecallSublevelEanblesBlocked"), std::string::npos) << recall;
+    const std::string levels = pageShowing(sim, "U", "   Recall " + level + " Sublevel: ");
+    ASSERT_FALSE(levels.empty()) << sim.out();
+    EXPECT_NE(levels.find("      AUX Recall: "), std::string::npos) << levels;
+
+    send(eventMsg(masterDid(), kEIDModify, {kModify}));
+    const std::string modify = pageShowing(sim, "J", " Mod Not Before 1st Update Status");
+    ASSERT_FALSE(modify.empty()) << sim.out();
+    EXPECT_NE(modify.find("Projected TimeLine Timers:\n"), std::string::npos) << modify;
+    EXPECT_NE(modify.find(" Mod Update Status"), std::string::npos) << modify;
+
+    send(eventMsg(masterDid(), kEIDDeleteKf, {}));
+    const std::string deleted = pageShowing(sim, "J", "kEIDDelete Total");
+    ASSERT_FALSE(deleted.empty()) << sim.out();
+    EXPECT_EQ(deleted.find(" Mod Update Status"), std::string::npos) << deleted;
+
+    send(eventMsg(masterDid(), kEIDClipboard, {kClipboardCopy}));
+    const std::string clipboard = pageShowing(sim, "K", "ClipBoard Total");
+    ASSERT_FALSE(clipboard.empty()) << sim.out();
+    for (const char* step : {"ClipboardTimers \n", "ClipBoard Copy", "ClipBoard Create Pending",
+                             "ClipBoard Portal Op"})
+        EXPECT_NE(clipboard.find(step), std::string::npos) << step << "\n" << clipboard;
+    EXPECT_EQ(clipboard.find("No Timer Data"), std::string::npos) << clipboard;
+
+    const size_t mark = sim.out().size();
+    sim.send("Y");
+    EXPECT_TRUE(sim.waitFor(" Timeline Edit Timing:\n:CKeyframeTimeline:\n", mark, 20000))
+        << sim.out().substr(mark);
+    EXPECT_TRUE(sim.waitFor("Select Test", mark, 20000)) << sim.out().substr(mark);
     sim.send("x");
     EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
     EXPECT_TRUE(sim.alive());

@@ -2,7 +2,8 @@
 // and 2 (devices 0 and 2 at bus addresses 0 and 2 on serial port 2, a
 // pseudo-terminal here) learn register 5 in one panel block, which goes out
 // merged as one line on the next field; a trigger point of bus 1 fires on
-// the run event.
+// the run event; register 4096, the top of a bus's register number, goes
+// out as its low 12 bits.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -28,6 +29,7 @@ constexpr unsigned kPIDTriggerPoint = 4488;
 constexpr unsigned kTypeInt16 = 0;
 constexpr unsigned kTypeState = 18;
 constexpr unsigned kEventRunEff = 2;
+constexpr unsigned kEventRecallRegisterNumber = 142;
 constexpr unsigned kEventLearnRegisterNumber = 143;
 constexpr unsigned kPIDMultisuitesOn = 4502;
 constexpr unsigned kPIDDeviceAddress = 4657;
@@ -133,6 +135,28 @@ TEST_F(FrameSimPBus2, LearnsMergeIntoOneLineAndATriggerPointFires) {
     ASSERT_TRUE(served(sim, [&] { return line.text().size() >= learns.size() + 9; }))
         << line.text();
     EXPECT_EQ(line.text(), learns + "T0000023\r");
+    EXPECT_TRUE(sim.alive());
+}
+
+// The register number's top, 4096, is learned and recalled as "000".
+TEST_F(FrameSimPBus2, Register4096IsLearnedAndRecalledAsItsLow12Bits) {
+    Line line;
+    ASSERT_TRUE(line.ok());
+    FrameSim sim(mDisk, {}, {{"VFRAME_SERIAL2", line.slave()}});
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "PBus2TopPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001, {{kPIDRegisterNumber, 0, bus(0)}}));
+    const size_t mark = mIssued.size();
+    send(setMsg(kPIDRegisterNumber, kTypeInt16, bus(0), 4096));
+    ASSERT_NE(seen(sim, issue16(kPIDRegisterNumber, bus(0), kTypeInt16, 4096), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    send(eventMsg(bus(0), kEventLearnRegisterNumber, {}));
+    ASSERT_TRUE(served(sim, [&] { return line.text().size() >= 11; })) << sim.out();
+    EXPECT_EQ(line.text(), "L000001000\r");
+    send(eventMsg(bus(0), kEventRecallRegisterNumber, {}));
+    ASSERT_TRUE(served(sim, [&] { return line.text().size() >= 22; })) << sim.out();
+    EXPECT_EQ(line.text(), "L000001000\rR000001000\r");
     EXPECT_TRUE(sim.alive());
 }
 

@@ -1,7 +1,8 @@
 // Whole-program test of panel file requests: a panel saves a named file in
 // the user area and loads it back, follows a long register load on its disk
-// status line and in the file job list, aborts it, and has the names that
-// would leave the user area refused while the frame disk stays as it was.
+// status line and in the file job list, aborts it, saves and loads files
+// by their full names (a drive letter or a leading "\\"), and has the names
+// that climb or name no file refused while the frame disk stays as it was.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -78,8 +79,9 @@ protected:
 
     // Takes the frame's issues until those taken so far hold the text;
     // false after ms.
-    bool waitForIssue(FrameSim& sim, Panel& panel, const std::string& text, int ms = 60000) {
-        return mIssued.seen(panel, text, 0, ms, [&] { sim.takeOutput(); }) != std::string::npos;
+    bool waitForIssue(FrameSim& sim, Panel& panel, const std::string& text, int ms = 60000,
+                      size_t from = 0) {
+        return mIssued.seen(panel, text, from, ms, [&] { sim.takeOutput(); }) != std::string::npos;
     }
 
     // Every file of the frame disk with its contents; the frame's own log
@@ -161,7 +163,44 @@ TEST_F(FrameSimPanelFiles, APanelSavesLoadsFollowsAndAbortsItsFiles) {
     EXPECT_TRUE(sim.alive());
 }
 
-TEST_F(FrameSimPanelFiles, NamesLeavingTheUserAreaAreRefusedAndTheDiskStaysAsItWas) {
+// The drive mapping puts a full name on the frame disk: D: is its folder
+// "D", a leading separator its root (drive C:).
+TEST_F(FrameSimPanelFiles, FullNamesAreSavedAndLoadedWhereTheirDriveIs) {
+    FrameSim sim(mDisk);
+    Panel panel;
+    const uint16_t port = start(sim, panel);
+    ASSERT_NE(port, 0) << sim.out();
+    const struct {
+        const char* name;
+        fs::path file;
+    } cases[] = {
+        {"D:\\x\\show.abc", fs::path(mDisk) / "D" / "x" / "show.abc"},
+        {"\\Shows\\show.abc", fs::path(mDisk) / "Shows" / "show.abc"},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(c.file.parent_path());
+        size_t mark = mIssued.bytes().size();
+        ASSERT_TRUE(panel.send(port, fileRequest(kSaveToken, kFileTypeSuiteProfile, c.name)));
+        // The texts' own end: no " with error" behind them.
+        ASSERT_TRUE(
+            waitForIssue(sim, panel, std::string("Suite Config Save Complete") + '\0', 60000, mark))
+            << c.name << "\n"
+            << sim.out();
+        const std::string saved = readText(c.file);
+        EXPECT_NE(saved.find("SuiteProfileSettings"), std::string::npos) << c.name << saved;
+        mark = mIssued.bytes().size();
+        ASSERT_TRUE(panel.send(port, fileRequest(kLoadToken, kFileTypeSuiteProfile, c.name)));
+        ASSERT_TRUE(
+            waitForIssue(sim, panel, std::string("Suite Config Load Complete") + '\0', 60000, mark))
+            << c.name << "\n"
+            << sim.out();
+        EXPECT_EQ(readText(c.file), saved);
+    }
+    EXPECT_FALSE(fs::exists(user() / "x")) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimPanelFiles, NamesThatClimbOrNameNoFileAreRefusedAndTheDiskStaysAsItWas) {
     FrameSim sim(mDisk);
     Panel panel;
     const uint16_t port = start(sim, panel);
@@ -185,9 +224,10 @@ TEST_F(FrameSimPanelFiles, NamesLeavingTheUserAreaAreRefusedAndTheDiskStaysAsItW
     };
     const Case cases[] = {
         {kFileTypeSuiteProfile, "..\\boot1\\NV\\Evil.xml"},
-        {kFileTypeSuiteProfile, "C:\\V_FRAME\\Evil.xml"},
-        {kFileTypeSuiteProfile, "\\V_FRAME\\Evil.xml"},
+        {kFileTypeSuiteProfile, "C:\\V_FRAME\\..\\..\\Evil.xml"},
+        {kFileTypeSuiteProfile, "\\\\host\\Evil.xml"},
         {kFileTypePanelProfile, "D:Evil.xml"},
+        {kFileTypeEmem, "C:\\"},
         {kFileTypeEmem, "..\\boot1"},
         {kFileTypeEmem, "Shows/../../boot1"},
     };

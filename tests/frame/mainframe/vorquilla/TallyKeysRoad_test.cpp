@@ -7,6 +7,8 @@
 // fill and an aux pair in video-key mode; also the client's full-packet
 // requests, the Authentication packet's model, the input map's bus source
 // values and the configuration block sent again on an allocation change.
+// Also each origin of a mapped output on the main crosspoint and in the
+// serial output block.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -17,20 +19,24 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "frame/api/vorquillaHAL/HalXpts.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
+#include "suites/FrFeatureSuiteState.h"
 #include "tally/TallyTestClient.h"
 
 namespace tally_keys_road_test {
 
 using namespace paneltest;
 using framesim::FrameSim;
+using framesim::xptImage;
 
 namespace {
 
@@ -55,6 +61,10 @@ constexpr unsigned kPIDMEPgmOutKeyEnables = 4471;
 constexpr unsigned kPIDSerialPortNum = 4737;
 constexpr unsigned kPIDOutputOrigin = 4825;
 constexpr unsigned kPIDOutputAuxBusPair = 4833;
+constexpr unsigned kPIDOutputSource = 4828;
+constexpr unsigned kPIDOutputOriginSuite = 4829;
+constexpr unsigned kPIDOutputAuxBus = 4832;
+constexpr unsigned kPIDPreview = 4182;
 constexpr unsigned kPIDTESize = 5551;
 constexpr unsigned kPIDETallyEnabled = 6571;
 constexpr unsigned kPIDETallyConnectionState = 6572;
@@ -181,6 +191,9 @@ std::vector<unsigned char> lastOutputBlock1(const std::vector<unsigned char>& s)
 constexpr int kKeyVideoMask = 3, kKeyKeyMask = 5;
 constexpr int kKeys[4] = {9, 12, 15, 18};
 constexpr int kBuses[4] = {10, 13, 16, 19};
+// The key masks after the next transition, and of the two previews.
+constexpr int kNextKeys[4] = {21, 24, 27, 30};
+constexpr int kPreviewKeys[2] = {33, 36};
 constexpr unsigned char kKey1 = 0x01, kBusA = 0x01, kBusC = 0x04, kBusU1 = 0x10;
 
 const char* const kOutputs[4] = {"PgmA", "PgmB", "PgmC", "PgmD"};
@@ -228,8 +241,9 @@ protected:
             ms);
     }
     // The inputs on each of ME1's program outputs, after the latest update.
-    std::string on(int output) {
-        return inputsOf(lastItem(mClient.mText, kME1Outputs), kOutputs[output]);
+    std::string on(int output) { return onNamed(kOutputs[output]); }
+    std::string onNamed(const char* output) {
+        return inputsOf(lastItem(mClient.mText, kME1Outputs), output);
     }
     // A byte of ME1's latest serial block (-1 before one came).
     int block(int byte) {
@@ -318,12 +332,27 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
                std::string::npos;
     })) << lastItem(mClient.mText, kME1Inputs);
 
-    // Key 1 on air: both its inputs on every program output.
+    // Key 1 on air: both its inputs on program A, on its look-ahead and on
+    // the primary preview. The normal mode's outputs B to D carry A's
+    // backgrounds and no key: no key there, on their look-aheads or on the
+    // second preview (output C's).
     ASSERT_NO_FATAL_FAILURE(expectIssued(sim, eventMsg(keyer(), kEIDCut, {}),
                                          issue16(kPIDKeyAirState, keyer(), kTypeState, 2)));
     ASSERT_TRUE(until(sim, [&] {
         return lists(on(0), "key1-fill") && lists(on(0), "key1-cut") && bit(kKeys[0], kKey1);
     })) << shown();
+    for (const char* output : {"LAPA", "PvwA"})
+        for (const char* input : {"key1-fill", "key1-cut"})
+            EXPECT_TRUE(lists(onNamed(output), input)) << output << " " << input << shown();
+    for (const char* output : {"PgmB", "PgmC", "PgmD", "LAPB", "LAPC", "LAPD", "PvwC"}) {
+        EXPECT_FALSE(lists(onNamed(output), "key1-fill")) << output << shown();
+        EXPECT_FALSE(lists(onNamed(output), "key1-cut")) << output;
+        EXPECT_NE(onNamed(output), "?") << output << shown();
+    }
+    EXPECT_TRUE(bit(kNextKeys[0], kKey1) && bit(kPreviewKeys[0], kKey1)) << shown();
+    for (int o = 1; o < 4; ++o)
+        EXPECT_FALSE(bit(kKeys[o], kKey1) || bit(kNextKeys[o], kKey1)) << o << shown();
+    EXPECT_FALSE(bit(kPreviewKeys[1], kKey1)) << shown();
 
     // Linear key with matte fill: only its key input counts.
     send(setMsg(kPIDKeyerMode, kTypeState, keyer(), 1));
@@ -334,12 +363,14 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
     EXPECT_TRUE(until(sim, [&] { return bit(kKeyVideoMask, kKey1) && bit(kKeyKeyMask, kKey1); }))
         << shown();
 
-    // The key's force mask from utility bus 1 puts U1 wherever the key is.
-    // (A source turns the mask's source on.)
+    // The key's force mask from utility bus 1 puts U1 wherever the key is:
+    // program A, not B to D. (A source turns the mask's source on.)
     send(setMsg(kPIDMaskGenSource, kTypeState, forceMask(), 5));
     EXPECT_TRUE(until(sim, [&] {
-        for (int o = 0; o < 4; ++o)
-            if (!lists(on(o), "BkgdU1") || !bit(kBuses[o], kBusU1))
+        if (!lists(on(0), "BkgdU1") || !bit(kBuses[0], kBusU1))
+            return false;
+        for (int o = 1; o < 4; ++o)
+            if (lists(on(o), "BkgdU1") || bit(kBuses[o], kBusU1))
                 return false;
         return true;
     })) << shown();
@@ -449,6 +480,119 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
     send(eventMsg(suiteProfile(), kEIDSuiteResourceAllocate, {0, 0, 2}));
     EXPECT_TRUE(until(sim, [&] { return talltest::count(mClient.mText, configUpdate) > updates; }))
         << mClient.mText.substr(mClient.mText.size() > 2000 ? mClient.mText.size() - 2000 : 0);
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// Each origin of a mapped output takes its bus to the main crosspoint (the
+// console's XptMap image) and to the output's tally (the serial output
+// block's source bytes): a logical source, image store bus 1 alone and as a
+// pair, the switched preview, and black for a logical source the suite
+// lacks; a change of the preview's source follows on both, and on the
+// Ethernet tally's output item.
+TEST_F(FrameSimTallyKeys, MappedOutputsTakeTheirOriginsBusToTheCrosspointAndTheTally) {
+    ASSERT_FALSE(mTerminal.peer().empty());
+    FrameSim sim(mDisk, {}, {{"VFRAME_SERIAL3", mTerminal.peer()}});
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "MappedOutputsPanel"));
+    const unsigned long suiteState = CSuiteStatusIOCServices::suiteStateDID().getID();
+    const unsigned long imageStoreFill =
+        CDeviceID(static_cast<eImageStoreChannelType>(1),
+                  static_cast<AuxVideoVideoKeyBusIDType>(96), static_cast<BusIDType>(1),
+                  static_cast<eEMemLevel>(0))
+            .getID();
+    send(subscribeMsg(3, 0x0102, 0x0002,
+                      {{kPIDPreview, 0, suiteState},
+                       {kPIDBusSourceFront, 0, imageStoreFill},
+                       {kPIDOutputOrigin, 0, mappedOutput(6)},
+                       {kPIDETallyEnabled, 0, connection()},
+                       {kPIDETallyConnectionState, 0, connection()}}));
+    ASSERT_NE(seen(sim, issue16(kPIDPreview, suiteState, kTypeUInt16, 733)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    send(setMsg(kPIDSerialPortNum, kTypeInt16, serialTallyDevice(), 3));
+    send(setMsg32(kPIDETallyIpAddress, kTypeUInt32, connection(), kLoopback));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim, setBoolMsg(kPIDETallyEnabled, connection(), true),
+                                         boolIssue(kPIDETallyEnabled, connection(), true)));
+    ASSERT_TRUE(mClient.connect(kTallyPort)) << sim.out();
+    ASSERT_NE(seen(sim, issue16(kPIDETallyConnectionState, connection(), kTypeState, 1)),
+              std::string::npos)
+        << sim.out();
+    mClient.send(kAuthSuite1);
+    ASSERT_NO_FATAL_FAILURE(
+        expectIssued(sim, setMsg(kPIDBusSourceFront, kTypeUInt16, imageStoreFill, 11),
+                     issue16(kPIDBusSourceFront, imageStoreFill, kTypeUInt16, 11)));
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim, setMsg(kPIDPreview, kTypeUInt16, suiteState, 13),
+                                         issue16(kPIDPreview, suiteState, kTypeUInt16, 13)));
+    // Output 1: logical source 9; 2: image store bus 1; 3: the preview;
+    // 5: image store bus 1 as a pair (side A, an odd output); 6: ME1's
+    // output in the second suite, which holds no M/E.
+    send(setMsg(kPIDOutputOrigin, kTypeState, mappedOutput(1), 0));
+    send(setMsg(kPIDOutputSource, kTypeUInt16, mappedOutput(1), 9));
+    send(setMsg(kPIDOutputAuxBus, kTypeState, mappedOutput(2), 96));
+    send(setMsg(kPIDOutputOrigin, kTypeState, mappedOutput(3), 2));
+    send(setMsg(kPIDOutputOrigin, kTypeState, mappedOutput(5), 3));
+    send(setMsg(kPIDOutputAuxBusPair, kTypeState, mappedOutput(5), 96));
+    send(setMsg(kPIDOutputSource, kTypeUInt16, mappedOutput(6), 701));
+    send(setMsg(kPIDOutputOriginSuite, kTypeState, mappedOutput(6), 1));
+    ASSERT_NO_FATAL_FAILURE(
+        expectIssued(sim, setMsg(kPIDOutputOrigin, kTypeState, mappedOutput(6), 0),
+                     issue16(kPIDOutputOrigin, mappedOutput(6), kTypeState, 0)));
+
+    // Output n's engineering source (low byte) in the serial output block.
+    constexpr unsigned char kBlackLow = 304 & 0xFF;
+    auto sources = [&](std::vector<std::pair<int, int>> want) {
+        return until(sim, [&] {
+            const std::vector<unsigned char> b = lastOutputBlock1(mTerminal.mStream);
+            if (b.empty())
+                return false;
+            for (const auto& [output, source] : want)
+                if (b[static_cast<size_t>(3 + output)] != source)
+                    return false;
+            return true;
+        });
+    };
+    auto block = [&] {
+        std::string text;
+        for (unsigned char c : lastOutputBlock1(mTerminal.mStream))
+            text += " " + std::to_string(c);
+        return text;
+    };
+    EXPECT_TRUE(sources({{1, 9}, {2, 11}, {3, 13}, {5, 11}, {6, kBlackLow}})) << block();
+
+    // The crosspoint of output n carries input i (black's is 193).
+    const cHalXpts::Table& in = cHalXpts::inputTable(true);
+    const cHalXpts::Table& out = cHalXpts::outputTable(true);
+    auto crosspoints = [&](std::vector<std::pair<int, int>> want, std::string& shown) {
+        std::map<unsigned, unsigned> words;
+        for (int tries = 0; tries < 10; ++tries) {
+            words = xptImage(sim, shown);
+            bool all = words.size() == 288;
+            for (const auto& [output, input] : want)
+                all = all && words.at(out[output - 1]) == in[input - 1];
+            if (all)
+                return true;
+            sim.takeOutput(100);
+        }
+        return false;
+    };
+    std::string shown;
+    EXPECT_TRUE(crosspoints({{1, 9}, {2, 11}, {3, 13}, {5, 11}, {6, 193}}, shown)) << shown;
+    // The Ethernet tally's output item names the preview's logical source.
+    auto previewItem = [](int source) {
+        return "<Output OutNum=\"3\" Name=\"\" Suite=\"1\" LogSrc=\"" + std::to_string(source) +
+               "\"/>";
+    };
+    EXPECT_TRUE(until(sim, [&] {
+        return mClient.mText.find(previewItem(13)) != std::string::npos;
+    })) << mClient.mText.substr(mClient.mText.size() > 3000 ? mClient.mText.size() - 3000 : 0);
+
+    // The preview's source moves its output's crosspoint and both tallies.
+    ASSERT_NO_FATAL_FAILURE(expectIssued(sim, setMsg(kPIDPreview, kTypeUInt16, suiteState, 17),
+                                         issue16(kPIDPreview, suiteState, kTypeUInt16, 17)));
+    EXPECT_TRUE(sources({{3, 17}})) << block();
+    EXPECT_TRUE(crosspoints({{3, 17}}, shown)) << shown;
+    EXPECT_TRUE(until(sim, [&] {
+        return mClient.mText.find(previewItem(17)) != std::string::npos;
+    })) << mClient.mText.substr(mClient.mText.size() > 3000 ? mClient.mText.size() - 3000 : 0);
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }

@@ -17,6 +17,7 @@
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ConsolePage.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/CPIDtoSurfaceMap.h"
@@ -35,9 +36,7 @@ void poolDebugEvent(eDebugEventCodes code, eSeverityLevel severity, int line, co
                     line, "%s", text);
 }
 
-void say(CMenuCallbacks* menu, const std::string& text) {
-    menu->writeString(text.c_str());
-}
+using console::say;
 
 // A reply of up to size characters; "x" once the console has gone, so the
 // menus end.
@@ -177,7 +176,8 @@ void CFrFeatureSrcMachinePool::CTestThread::run() {
     poolDebugEvent(kDbgStartup, kSeverityInfo, __LINE__, "*** Machine Test Thread now started.\n");
     while (!checkStopped(mLoopWaitMs))
         pass();
-    poolDebugEvent(kDbgShutDown, kSeverityInfo, __LINE__, "*** Machine Test Thread now shutdown.\n");
+    poolDebugEvent(kDbgShutDown, kSeverityInfo, __LINE__,
+                   "*** Machine Test Thread now shutdown.\n");
     mRunningTest = kTestShutdown;
 }
 
@@ -252,8 +252,7 @@ eIOCReturnType CFrFeatureSrcMachinePool::processMsg(CFrameMsg& msg) {
                        "ERROR: %s::processMsg() called with kIOCOpTypeOpActionCustom optype, "
                        "opAction: %d from: 0x%lx to: 0x%lx ?=  this 0x%lx\n",
                        getClassName().c_str(), static_cast<int>(msg.getOpAction()),
-                       msg.getSenderDID().getID(), msg.getTargetDID().getID(),
-                       getDevice().getID());
+                       msg.getSenderDID().getID(), msg.getTargetDID().getID(), getDevice().getID());
             return kIOCProcessMsgOpNotSupported;
         }
         default:

@@ -36,6 +36,13 @@ std::string className(unsigned short machine) {
     return text;
 }
 
+std::string displayName(unsigned short machine) {
+    if (machine > srcnum::kFirstImageStoreMachine - 1)
+        return "Image Store Channel " +
+               std::to_string(machine - (srcnum::kFirstImageStoreMachine - 1));
+    return "Device " + std::to_string(machine);
+}
+
 // Each machine's event list is a section of its own in the suite's file.
 std::string sectionTag(unsigned short machine) {
     char text[16];
@@ -69,7 +76,7 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mDeviceName(kPIDDeviceName, std::string(), "DeviceName"),
       mAcquiredDeviceID(kPIDAcquiredDeviceID, kCPLReadOnly, kNoDevice, 0, kNoDevice,
                         "AcquiredDeviceID"),
-      mLoadedClipIndexInEventList(kPIDLoadedClipIndexInEventList, kCPLReadOnly, 0, 0, 0xFFFF,
+      mLoadedClipIndexInEventList(kPIDLoadedClipIndexInEventList, 0, 0, 0xFFFF,
                                   "LoadedClipIndexInEventList"),
       mEventListActive(kPIDEventListActive, false, "EventListActive"),
       mCurrTimeCode(kPIDCurrTimeCode, 0, 0, 0xFFFFFFFFul, "CurrTimeCode"),
@@ -77,12 +84,12 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mPresetClipName(kPIDPresetClipName, " ", "PresetClipName"),
       mPresetEventIndex(0),
       mDisplayedEventIndex(0),
-      mDeviceTransportMode(kPIDDeviceTransportMode, kCPLReadOnly, 0, 0, 0xFFFF,
+      mDeviceTransportMode(kPIDDeviceTransportMode, 0, 0, kLargestTransportMode,
                            "DeviceTransportMode"),
       mCommandResult(kPIDExtDevCommandResult, kCPLReadOnly, 0, 0, 0xFFFFFFFFul,
                      "ExtDevCommandResult"),
-      mDeviceStatus(kPIDDeviceStatus, kCPLReadOnly, 0, 0, 0xFFFF, "DeviceStatus"),
-      mLoadCueStatus(kPIDLoadCueStatus, kCPLReadOnly, 0, 0, 4, "LoadCueStatus"),
+      mDeviceStatus(kPIDDeviceStatus, 0, 0, kDeviceOnLine, "DeviceStatus"),
+      mLoadCueStatus(kPIDLoadCueStatus, 0, 0, 4, "LoadCueStatus"),
       mRecordEnable(kPIDRecordEnable, false, "RecordEnable"),
       mRecordCapableParam(kPIDRecordCapable, kCPLReadOnly, false, "RecordCapable"),
       mPanelRecordCapable(kPIDPanelRecordCapable, kCPLReadOnly, false, "PanelRecordCapable"),
@@ -91,7 +98,8 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mPrimaryGangDevice(kPIDExtDevicePrimaryGangDevice, 0, 0, 0xFFFF,
                          "ExtDevicePrimaryGangDevice"),
       mGangEnable(kPIDExtDevGangEnable, false, "ExtDevGangEnable"),
-      mMachineControlMode(kPIDMachineControlMode, 0, 0, 49153, "MachineControlMode"),
+      mMachineControlMode(kPIDMachineControlMode, 0, 0, kLargestTransportMode,
+                          "MachineControlMode"),
       mVariablePlaySpeed(kPIDVariablePlaySpeed, 1.0f, -50.0f, 50.0f, "VariablePlaySpeed"),
       mShuttlePlaySpeed(kPIDShuttlePlaySpeed, 1.0f, -50.0f, 50.0f, "ShuttlePlaySpeed"),
       mVariablePlaySpeedStatus(kPIDVariablePlaySpeedStatus, false, "VariablePlaySpeedStatus"),
@@ -121,6 +129,8 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mDebugFlags(CMachineDebugFlags::kDefault),
       mRegs(map, this) {
     mClassName = className(mMachineID);
+    mDisplayName = displayName(mMachineID);
+    mMutexName = mClassName + "_Mutex";
     registerListItemPrototype<CListItemName>();
     registerListItemPrototype<CListItemExtDevEvent>();
     if (mpObjMap) {

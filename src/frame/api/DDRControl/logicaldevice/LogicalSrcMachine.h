@@ -43,6 +43,9 @@ public:
         kModeEject = 16,
         kModeRecord = 32,
     };
+    // Reverse jog play: the largest mode (variable 0x1000, shuttle 0x2000,
+    // jog 0x4000 and reverse 0x8000, plus 1 while playing).
+    static constexpr unsigned short kLargestTransportMode = 0xC001;
     // Device availability: 0 no response, 1 off line, then available.
     enum eAvailStatus : unsigned short { kNoResponse = 0, kOffLine = 1 };
     // Load/cue status shown on the panels.
@@ -53,6 +56,8 @@ public:
     // Fields a received command waits for its device's answer, and a gang
     // cue for its gang to stop.
     static constexpr unsigned long kCommandTimeOutFields = 300;
+    // How long a result waits for the machine's lock before it is dropped.
+    static constexpr long kResultLockMs = 50;
     static constexpr unsigned long kGangStopFields = 180;
     // A machine's primary gang device when it is a primary itself.
     static constexpr unsigned short kGangPrimary = 0xFFFF;
@@ -326,8 +331,30 @@ public:
     static bool isResultCodeReceived(unsigned short code);
     static bool isResultCodeUnsuccessful(unsigned short code);
     static unsigned short translateEjectToRecCode(unsigned short stored, unsigned short code);
-    // The lock that results and the time-out are stored under.
-    std::mutex& getResultMutex() { return mResultMutex; }
+    // The machine's own lock, for callers that serialise a command sequence
+    // (results and their time-out are stored under it). Waits up to
+    // timeoutMs (below 0: without limit); a wait that runs out is reported
+    // and answers false.
+    bool lock(long timeoutMs);
+    void unlock() { mMutex.unlock(); }
+    const std::string& getMutexName() const { return mMutexName; }
+    // A scoped hold of the machine's lock.
+    class Hold {
+    public:
+        Hold(CLogicalSrcMachine& machine, long timeoutMs)
+            : mMachine(machine), mHeld(machine.lock(timeoutMs)) {}
+        ~Hold() {
+            if (mHeld)
+                mMachine.unlock();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        explicit operator bool() const { return mHeld; }
+
+    private:
+        CLogicalSrcMachine& mMachine;
+        bool mHeld;
+    };
 
     // Device status sinks.
     void updateTransportMode(unsigned short mode) override;
@@ -351,7 +378,9 @@ public:
     // The device's current folder, kept in the cue data.
     void updateFolderName(std::string name) override;
     unsigned short getDeviceStatus() const { return mDeviceStatus.hcGetVal(); }
-    unsigned short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
+    unsigned short getLoadCueStatus() const {
+        return static_cast<unsigned short>(mLoadCueStatus.hcGetVal());
+    }
     unsigned short getTimeCodeMode() const { return mTimeCodeMode; }
     bool isStatusShown() const { return mStatusShown; }
     void noResponse();
@@ -590,7 +619,7 @@ private:
     CParamUInt16 mDeviceTransportMode;
     CParamUInt32 mCommandResult;
     CParamUInt16 mDeviceStatus;
-    CParamUInt16 mLoadCueStatus;
+    CParamState mLoadCueStatus;
     CParamBool mRecordEnable;
     CParamBool mRecordCapableParam;
     CParamBool mPanelRecordCapable;
@@ -626,8 +655,9 @@ private:
     CParamUInt32 mInPoint;
     CParamUInt32 mOutPoint;
 
-    // Results and their time-out.
-    std::mutex mResultMutex;
+    // The machine's lock; results and their time-out are stored under it.
+    std::timed_mutex mMutex;
+    std::string mMutexName;
     CFieldTimer mCommandTimer;
     CFieldTimer mRetryTimer;
     std::uintptr_t mTimerGeneration;

@@ -1,4 +1,5 @@
 // A logical machine's commands, gangs, results and device status.
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -941,7 +942,16 @@ unsigned short CLogicalSrcMachine::translateEjectToRecCode(unsigned short stored
     return code;
 }
 
-// Callers hold mResultMutex.
+bool CLogicalSrcMachine::lock(long timeoutMs) {
+    const bool held = timeoutMs < 0 ? (mMutex.lock(), true)
+                                    : mMutex.try_lock_for(std::chrono::milliseconds(timeoutMs));
+    if (!held)
+        reportLine(kReportWarning, "Source Machine (%u): Unable to lock mutex '%s'.\n",
+                   static_cast<unsigned>(mMachineID), mMutexName.c_str());
+    return held;
+}
+
+// Callers hold the machine's lock.
 void CLogicalSrcMachine::storeResultLocked(unsigned short id, unsigned short code) {
     const unsigned short stored = getMachineCtrlResultCode();
     const unsigned short translated = translateEjectToRecCode(stored, code);
@@ -959,7 +969,16 @@ void CLogicalSrcMachine::setMachineCtrlResult(unsigned short id, unsigned short 
     if (id == 0)
         return;
     {
-        std::lock_guard<std::mutex> guard(mResultMutex);
+        const Hold hold(*this, kResultLockMs);
+        if (!hold) {
+            const CPhysicalSrcMachine* physical = mpPhysical.load();
+            if (physical && (physical->getDebugFlags() & (1ul << 8)))
+                reportLine(kReportWarning, "Source Machine (%u): Unable to set %s, ID = %u.\n",
+                           static_cast<unsigned>(mMachineID),
+                           getResultCodeDescription(getMachineCtrlResultCode()),
+                           static_cast<unsigned>(id));
+            return;
+        }
         storeResultLocked(id, code);
     }
     reportResult(id, getMachineCtrlResultCode());
@@ -984,7 +1003,7 @@ void CLogicalSrcMachine::reportResult(unsigned short id, unsigned short code) {
 // lock is busy the time-out tries again on the next field.
 void CLogicalSrcMachine::commandTimeOut(void* machine, void* generation) {
     auto* self = static_cast<CLogicalSrcMachine*>(machine);
-    std::unique_lock<std::mutex> guard(self->mResultMutex, std::try_to_lock);
+    std::unique_lock<std::timed_mutex> guard(self->mMutex, std::try_to_lock);
     if (!guard.owns_lock()) {
         self->mRetryTimer.start(1, false, &CLogicalSrcMachine::commandTimeOut, machine, generation);
         return;
@@ -1082,7 +1101,7 @@ void CLogicalSrcMachine::showNotUsable(unsigned long shown) {
     setLoadedClipName(" ");
     if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
         cue->setCurrentLoadedClip(" ");
-    mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
+    mLoadCueStatus = static_cast<short>(kClipNotLoaded);
     mStatusShown = true;
     mShownState = shown;
     tellSuite(kStatusShown, shown);
@@ -1187,7 +1206,7 @@ void CLogicalSrcMachine::updateTimeCode(unsigned long fields) {
     const unsigned long markIn = mMarkIn;
     if (!isAllSpaces(getLoadedClipName())) {
         const bool cued = markIn != 0 ? fields == markIn : fields / 2 == getInPoint();
-        mLoadCueStatus = static_cast<unsigned short>(cued ? 4 : 2);
+        mLoadCueStatus = static_cast<short>(cued ? 4 : 2);
     }
     tellSuite(kStatusTimeCode, fields / 2);
     tellSuite(kStatusCue, getLoadCueStatus());
@@ -1210,6 +1229,10 @@ void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
         updateEventListLoadedClipName(name);
     else
         updateClipListLoadedClipName(name);
+    // The cue data's LoadedClipName follows the clip as the lists name it,
+    // so the panels see it.
+    if (auto* cue = dynamic_cast<CCueData*>(mpCueData))
+        cue->setCurrentLoadedClip(getLoadedClipName());
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
         mgr->updateClipName(mMachineID, name);
 }

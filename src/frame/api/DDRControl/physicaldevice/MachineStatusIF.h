@@ -13,15 +13,15 @@
 class CLogicalMachineIF;
 class CSerialPortParams;
 
-class CMahineStatusIF {
+class CMachineStatusIF {
 public:
     // Availability: 0 no response, 1 off line, 3 on line.
     enum eDeviceAvailStatus : int { kAvailNoResponse = 0, kAvailOffline = 1, kAvailOnline = 3 };
     // No protocol: one past the last protocol type.
     static constexpr int kNoProtocol = 9;
 
-    CMahineStatusIF() : mpLogicalMachine(nullptr), mProtocolType(kNoProtocol) {}
-    virtual ~CMahineStatusIF() {}
+    CMachineStatusIF() : mpLogicalMachine(nullptr), mProtocolType(kNoProtocol) {}
+    virtual ~CMachineStatusIF() {}
 
     void bind(CLogicalMachineIF* machine) { mpLogicalMachine = machine; }
     CLogicalMachineIF* getBound() const { return mpLogicalMachine; }

@@ -91,7 +91,7 @@ public:
 
     // The sink a front end reports through, bound to the holding logical
     // machine while a front end exists.
-    const CMahineStatusIF& getStatusSink() const { return mSink; }
+    const CMachineStatusIF& getStatusSink() const { return mSink; }
     // Rigs that drive machines without devices keep front ends unbound, so
     // they only record their commands (process-wide; off by default).
     static void setFrontEndsUnbound(bool on);
@@ -102,7 +102,7 @@ protected:
 
 private:
     // Answers the front end's questions from this machine's configuration.
-    class CSink : public CMahineStatusIF {
+    class CSink : public CMachineStatusIF {
     public:
         explicit CSink(const CPhysicalSrcMachine& owner) : mOwner(owner) {}
         int getPortNumber() const override;

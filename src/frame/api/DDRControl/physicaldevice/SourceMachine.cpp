@@ -452,7 +452,7 @@ CSourceMachine::CSourceMachine(unsigned short machineID, const std::string& name
       mCommands(0),
       mUnbound(true) {}
 
-CSourceMachine::CSourceMachine(CMahineStatusIF* sink, unsigned short machineID, const char* name,
+CSourceMachine::CSourceMachine(CMachineStatusIF* sink, unsigned short machineID, const char* name,
                                const char* channelText, short protocolType, short attributes,
                                short serverType)
     : CSourceMachine(machineID, name ? name : "", channelText ? channelText : "", protocolType,
@@ -461,7 +461,7 @@ CSourceMachine::CSourceMachine(CMahineStatusIF* sink, unsigned short machineID, 
     mUnbound = false;
 }
 
-CSourceMachine::CSourceMachine(CMahineStatusIF* sink, unsigned short machineID, const char* name,
+CSourceMachine::CSourceMachine(CMachineStatusIF* sink, unsigned short machineID, const char* name,
                                const char* channelText, const char* serverText,
                                unsigned long address, unsigned long timecodeMode,
                                short protocolType, short attributes, short serverType)
@@ -531,7 +531,7 @@ CSrcMachineProtocolIF* CSourceMachine::makeProtocol() {
 }
 
 bool CSourceMachine::open() {
-    CMahineStatusIF* sink = mpSink.load();
+    CMachineStatusIF* sink = mpSink.load();
     if (!sink) {
         // Built unbound by the physical machine: it only records what it is
         // asked to do until a logical machine binds it.
@@ -582,7 +582,7 @@ void CSourceMachine::reOpenProtocol() {
 }
 
 void CSourceMachine::openProtocol() {
-    CMahineStatusIF* sink = mpSink.load();
+    CMachineStatusIF* sink = mpSink.load();
     // Bounded, so a close that holds the lock while it stops this task is
     // never waited on for good.
     if (!lock(1000))
@@ -618,7 +618,7 @@ void CSourceMachine::close() {
     mRecvTask.clearFolderList();
     closeDriver();
     mIsOpen.store(false);
-    notifyAvailStatusChange(CMahineStatusIF::kAvailNoResponse);
+    notifyAvailStatusChange(CMachineStatusIF::kAvailNoResponse);
 }
 
 void CSourceMachine::closeDriver() {
@@ -665,7 +665,7 @@ void CSourceMachine::disable() {
     mIsOpen.store(false);
     mIsEnabled.store(false);
     mRecvTask.clearFolderList();
-    notifyAvailStatusChange(CMahineStatusIF::kAvailNoResponse);
+    notifyAvailStatusChange(CMachineStatusIF::kAvailNoResponse);
     {
         std::lock_guard<std::recursive_timed_mutex> hold(mProtocolMutex);
         if (mpProtocol.load())
@@ -920,18 +920,18 @@ void CSourceMachine::notifyXportMode(uint32_t mode) {
     const uint32_t last = mLastTransportMode.exchange(mode & 0xFFFF);
     const bool refresh = last == kXportRecord && mode != kXportRecord;
     if (!mHoldOff.load())
-        if (CMahineStatusIF* sink = mpSink.load())
+        if (CMachineStatusIF* sink = mpSink.load())
             sink->notifyTransportModeChange(mode);
     if (refresh)
         refreshClipListAndFolderList();
 }
 
 void CSourceMachine::notifyStatus(const CSourceDeviceStatus& status) {
-    CMahineStatusIF* sink = mpSink.load();
+    CMachineStatusIF* sink = mpSink.load();
     if (!sink || !mIsEnabled.load())
         return;
-    sink->notifyAvailStatusChange(status.IsOffline() ? CMahineStatusIF::kAvailOffline
-                                                     : CMahineStatusIF::kAvailOnline);
+    sink->notifyAvailStatusChange(status.IsOffline() ? CMachineStatusIF::kAvailOffline
+                                                     : CMachineStatusIF::kAvailOnline);
     sink->notifyLoopStatusChange(status.IsLoopMode());
     sink->notifyCueStatusChange(status.IsClipCued());
     sink->notifyAudioMuteStatusChange(status.IsAudioMuted());
@@ -954,7 +954,7 @@ void CSourceMachine::notify(std::string& name, bool more) {
             std::lock_guard<std::mutex> hold(mPendingLock);
             copy = mPendingNames;
         }
-        if (CMahineStatusIF* sink = mpSink.load())
+        if (CMachineStatusIF* sink = mpSink.load())
             sink->notifyClipListChange(copy);
         mListTimer.stop();
         if (!more && !isEthernet(mProtocolType))
@@ -987,7 +987,7 @@ void CSourceMachine::notifyTime(CTimeCode tc, unsigned long value) {
         return;
     mCurrentTimeCode.store(tc.GetTimeCode());
     mTimeCodeCountdown.store(5);
-    if (CMahineStatusIF* sink = mpSink.load()) {
+    if (CMachineStatusIF* sink = mpSink.load()) {
         CTimeCode copy(tc);
         copy.SetTimeCode(static_cast<long>(value));
         sink->notifyTimeCodeChange(copy);
@@ -999,25 +999,25 @@ void CSourceMachine::notifyTimeCodeChange(CTimeCode tc) {
         return;
     mCurrentTimeCode.store(tc.GetTimeCode());
     mTimeCodeCountdown.store(5);
-    if (CMahineStatusIF* sink = mpSink.load())
+    if (CMachineStatusIF* sink = mpSink.load())
         sink->notifyTimeCodeChange(tc);
 }
 
 void CSourceMachine::notifyAvailStatusChange(int status) {
-    if (CMahineStatusIF* sink = mpSink.load()) {
+    if (CMachineStatusIF* sink = mpSink.load()) {
         sink->notifyAvailStatusChange(status);
-        if (status == CMahineStatusIF::kAvailNoResponse)
+        if (status == CMachineStatusIF::kAvailNoResponse)
             sink->notifyTransportModeChange(kXportNoMode);
     }
 }
 
 void CSourceMachine::setInPointAndOutPoint(unsigned long in, unsigned long out) {
-    if (CMahineStatusIF* sink = mpSink.load())
+    if (CMachineStatusIF* sink = mpSink.load())
         sink->setInPointAndOutPoint(in, out);
 }
 
 void CSourceMachine::notifyMachineCtrlResult(unsigned short requestID, unsigned short code) {
-    if (CMahineStatusIF* sink = mpSink.load())
+    if (CMachineStatusIF* sink = mpSink.load())
         sink->notifyMachineCtrlResult(requestID, code);
 }
 
@@ -1028,7 +1028,7 @@ void CSourceMachine::notifyClipListChange(const std::vector<std::string>& list) 
         mClipList = list;
         copy = mClipList;
     }
-    if (CMahineStatusIF* sink = mpSink.load())
+    if (CMachineStatusIF* sink = mpSink.load())
         sink->notifyClipListChange(copy);
     mRecvTask.nextRefreshState(CMsgRecvTask::kRefreshClipList);
 }
@@ -1082,7 +1082,7 @@ void CSourceMachine::RefreshClipNameDisplay(const char* name) {
             mCurrentClipName = trimmed;
         }
     }
-    if (CMahineStatusIF* sink = mpSink.load())
+    if (CMachineStatusIF* sink = mpSink.load())
         sink->notifyLoadedClipNameChange(name ? name : "");
 }
 
@@ -1098,13 +1098,13 @@ void CSourceMachine::notifyLoadedFolderNameChange(const char* name) {
             mCurrentFolder = folder;
         }
     }
-    if (CMahineStatusIF* sink = mpSink.load())
+    if (CMachineStatusIF* sink = mpSink.load())
         sink->notifyLoadedFolderNameChange(name ? name : "");
 }
 
 void CSourceMachine::addToFolderList(const std::list<std::string>& names, bool done) {
     if (done) {
-        if (CMahineStatusIF* sink = mpSink.load())
+        if (CMachineStatusIF* sink = mpSink.load())
             sink->notifyFolderListChange(mRecvTask.getFolderList());
         folderListDone();
         return;
@@ -1114,17 +1114,17 @@ void CSourceMachine::addToFolderList(const std::list<std::string>& names, bool d
 }
 
 void CSourceMachine::notifyDeviceTypeChange(unsigned short type) {
-    if (CMahineStatusIF* sink = mpSink.load())
+    if (CMachineStatusIF* sink = mpSink.load())
         sink->notifyDeviceTypeChange(type);
 }
 
 void CSourceMachine::notifyTimeCodeModeChange(unsigned short mode) {
-    if (CMahineStatusIF* sink = mpSink.load())
+    if (CMachineStatusIF* sink = mpSink.load())
         sink->notifyTimeCodeModeChange(mode);
 }
 
 void CSourceMachine::notifyGangStatusResponse(unsigned short a, unsigned short b) {
-    if (CMahineStatusIF* sink = mpSink.load())
+    if (CMachineStatusIF* sink = mpSink.load())
         sink->notifyGangStatusResponse(a, b);
 }
 

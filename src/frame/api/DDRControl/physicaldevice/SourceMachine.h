@@ -120,10 +120,10 @@ public:
     CSourceMachine(unsigned short machineID, const std::string& name, const std::string& channel,
                    short protocol, short attributes, short serverType);
     // Serial form.
-    CSourceMachine(CMahineStatusIF* sink, unsigned short machineID, const char* name,
+    CSourceMachine(CMachineStatusIF* sink, unsigned short machineID, const char* name,
                    const char* channelText, short protocolType, short attributes, short serverType);
     // Ethernet form.
-    CSourceMachine(CMahineStatusIF* sink, unsigned short machineID, const char* name,
+    CSourceMachine(CMachineStatusIF* sink, unsigned short machineID, const char* name,
                    const char* channelText, const char* serverText, unsigned long address,
                    unsigned long timecodeMode, short protocolType, short attributes,
                    short serverType);
@@ -138,11 +138,11 @@ public:
 
     // Binding to the logical machine's status sink, and the server of the
     // Ethernet form.
-    void attach(CMahineStatusIF* sink) {
+    void attach(CMachineStatusIF* sink) {
         mpSink.store(sink);
         mUnbound.store(false);
     }
-    CMahineStatusIF* getStatusSink() const { return mpSink.load(); }
+    CMachineStatusIF* getStatusSink() const { return mpSink.load(); }
     void setServer(const char* serverText, unsigned long address, unsigned long timecodeMode);
 
     virtual bool open();
@@ -269,7 +269,7 @@ private:
     void flushPendingNames();
 
     CProtocolDebugFlags mDebugFlags;
-    std::atomic<CMahineStatusIF*> mpSink;
+    std::atomic<CMachineStatusIF*> mpSink;
     short mProtocolType;
     short mProtocolAttributes;
     short mServerType;

@@ -34,6 +34,26 @@ TEST_F(MachinesRig, TheSuiteNamesItselfWithTheDigitOfItsSuite) {
     EXPECT_EQ(second.getLogicalSrcMachine(5)->getAcquiredDeviceID(), CLogicalSrcMachine::kNoDevice);
 }
 
+// Devices are numbered from 1, image store channels again from 1; the
+// lock is named by the machine's own class name.
+TEST_F(MachinesRig, EachMachineIsNamedByItsNumberAndKind) {
+    const struct {
+        unsigned short n;
+        const char* display;
+        const char* mutex;
+    } cases[] = {
+        {1, "Device 1", "CLogicalSrcMachine_01_Mutex"},
+        {7, "Device 7", "CLogicalSrcMachine_07_Mutex"},
+        {32, "Device 32", "CLogicalSrcMachine_32_Mutex"},
+        {33, "Image Store Channel 1", "CLogicalSrcMachine_33_Mutex"},
+        {42, "Image Store Channel 10", "CLogicalSrcMachine_42_Mutex"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(logical(c.n)->getDisplayName(), c.display) << c.n;
+        EXPECT_EQ(logical(c.n)->getMutexName(), c.mutex) << c.n;
+    }
+}
+
 TEST_F(MachinesRig, AManagerForAnotherSuiteLeavesTheTableAlone) {
     EXPECT_FALSE(CLogicalMachineSuiteMgr::setSuiteMachAgent(kSystemSuite, nullptr));
     EXPECT_FALSE(CLogicalMachineSuiteMgr::setSuiteMachAgent(static_cast<SuiteIDType>(7), nullptr));
@@ -76,7 +96,7 @@ TEST_F(MachinesRig, TheUpdateNoticeAnswersWhatItsMachinesAnswered) {
 
 TEST_F(MachinesRig, TheSuiteGangTakesChangesFromTwoThreadsAtOnce) {
     configure(5, 1, "VDR-1");
-    CMahineStatusIF device;
+    CMachineStatusIF device;
     device.bind(logical(5));
     auto churn = [&](unsigned short first) {
         for (int i = 0; i < 2000; ++i) {

@@ -42,7 +42,7 @@ protected:
         mField = 0;
     }
     // A device answering for machine n.
-    CMahineStatusIF& device(unsigned short n) {
+    CMachineStatusIF& device(unsigned short n) {
         mDevices[n].bind(logical(n));
         return mDevices[n];
     }
@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(logical(9)->isTheGangEnabled());
     }
 
-    CMahineStatusIF mDevices[43];
+    CMachineStatusIF mDevices[43];
     unsigned long mField;
 };
 
@@ -178,7 +178,8 @@ TEST_F(MachineCommands, ADeviceThatNeverEjectsTimesOutAfterThreeHundredFields) {
 }
 
 // The field task never waits for the machine's lock, and the time-out
-// lands once the lock is free.
+// lands once the lock is free. A result that cannot have the lock within
+// its wait is dropped and said so.
 TEST_F(MachineCommands, TheTimeOutNeitherBlocksTheFieldTaskNorGetsLost) {
     configure(5, 1, "VDR-1");
     logical(5)->setMachineCtrlResult(7, 2);
@@ -186,7 +187,7 @@ TEST_F(MachineCommands, TheTimeOutNeitherBlocksTheFieldTaskNorGetsLost) {
     std::condition_variable cv;
     bool held = false, release = false;
     std::thread holder([&] {
-        std::lock_guard<std::mutex> machine(logical(5)->getResultMutex());
+        const CLogicalSrcMachine::Hold machine(*logical(5), -1);
         std::unique_lock<std::mutex> lock(gate);
         held = true;
         cv.notify_all();
@@ -197,6 +198,21 @@ TEST_F(MachineCommands, TheTimeOutNeitherBlocksTheFieldTaskNorGetsLost) {
         cv.wait(lock, [&] { return held; });
     }
     fields(305);  // returns although the lock is held throughout
+    EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x00070002ul);
+
+    const unsigned long flags = physical(5)->getDebugFlags();
+    physical(5)->setDebugFlags(flags | (1ul << 8));
+    testing::internal::CaptureStdout();
+    logical(5)->setMachineCtrlResult(8, 1);
+    const std::string said = testing::internal::GetCapturedStdout();
+    physical(5)->setDebugFlags(flags);
+    EXPECT_NE(
+        said.find("Source Machine (5): Unable to lock mutex 'CLogicalSrcMachine_05_Mutex'.\n"),
+        std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Source Machine (5): Unable to set Eject clip received, ID = 8.\n"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x00070002ul);
     {
         std::lock_guard<std::mutex> lock(gate);
@@ -339,7 +355,7 @@ TEST_F(MachineCommands, TheLoadedClipStaysWholeWhileTheDeviceReportsAndThePanelL
     const std::string reported[] = {std::string(40, 'r'), std::string(24, 's')};
     const std::string loaded[] = {std::string(32, 'p'), std::string(48, 'q')};
     std::atomic<bool> done{false};
-    CMahineStatusIF& status = device(5);
+    CMachineStatusIF& status = device(5);
     std::thread reporter([&] {
         for (int i = 0; !done.load(); ++i)
             status.notifyLoadedClipNameChange(reported[i % 2].c_str());

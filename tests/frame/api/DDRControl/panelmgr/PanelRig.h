@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(row(mapper, surface)->isEventEnjoyable(static_cast<EIDType>(eid)));
         row(mapper, surface)->enjoyEvent(ev);
     }
-    CMahineStatusIF& device(unsigned short n) {
+    CMachineStatusIF& device(unsigned short n) {
         mDevices[n].bind(logical(n));
         return mDevices[n];
     }
@@ -82,7 +82,7 @@ protected:
     }
     void pass() { task()->purgeMachineCtrlEventsQ(); }
 
-    CMahineStatusIF mDevices[43];
+    CMachineStatusIF mDevices[43];
 };
 
 }  // namespace panel_rig

@@ -288,7 +288,7 @@ TEST_F(MachinesRig, ABuiltFrontEndIsBoundToItsHolderAndTheConfiguration) {
     configure(5, 7, "SRV-1");
     CSourceMachine* front = physical(5)->getSourceMachine();
     ASSERT_NE(front, nullptr);
-    const CMahineStatusIF* sink = front->getStatusSink();
+    const CMachineStatusIF* sink = front->getStatusSink();
     ASSERT_EQ(sink, &physical(5)->getStatusSink());
     EXPECT_EQ(sink->getBound(), static_cast<CLogicalMachineIF*>(logical(5)));
     EXPECT_EQ(sink->getMachineID(), 5);

@@ -67,9 +67,9 @@ private:
     bool mOpens;
 };
 
-class Sink : public CMahineStatusIF {
+class Sink : public CMachineStatusIF {
 public:
-    using CMahineStatusIF::notifyTimeCodeChange;
+    using CMachineStatusIF::notifyTimeCodeChange;
     void notifyTransportModeChange(unsigned short mode) override {
         std::lock_guard<std::mutex> g(lock);
         modes.push_back(mode);
