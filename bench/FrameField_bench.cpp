@@ -5,12 +5,28 @@
 // thread's heap allocations and CPU time from one field to the next.
 // BM_FrameFieldIdle: the frame stands idle, so allocs_per_field is what
 // every field of an idle frame allocates. BM_FrameFieldLoad: the same,
-// idle and busy (the busy field script, BusyFieldScript.h, with its E-MEM
-// effects and aux transition, run from this thread as each field comes;
-// an Ethernet tally client and 10 subscribed panels on loopback taking what
-// the frame sends), over 600 fields each, with the field thread's CPU time
+// idle and busy, over 600 fields each, with the field thread's CPU time
 // per field as median and p99, and the CPU time of the process's other
 // threads per field.
+//
+// Busy is the whole busy workload (BusyWorkload.h, shared with its counts
+// test), driven from this thread as each field comes: both suites' nine
+// M/Es with boards (suite 2 acquires ME-C1 to ME-D2), keys 1 and 2 of each
+// on air, an auto on each M/E's partition every 32 fields (mix and wipe in
+// turn), a three-keyframe effect looping on every level (those of ME1 and
+// ME2 by each suite's master, the others' by their local E-MEMs), aux 1
+// mixing between two sources, an Ethernet tally client and ten subscribed
+// panels. The autos are not dropped because no effect interpolates a
+// partition: every M/E's transition sublevels are switched off in the
+// suite's sublevel enables before the (held-down) learns, so the registers
+// hold them off; the effects still move the keyers (opacity, clip,
+// position), the first wipe generator, the partitions' global transforms
+// and ME1's first keyer's transform. After every field the frame's own
+// state is read (busyload::Counts) and shown beside the figures, per field
+// seen: keys on air, partitions in a transition, levels running an effect,
+// aux source changes, issues sent to the panels. A count below what the
+// workload set up is an error, and no figure is given.
+//
 // The process runs in a network of its own, so the frame keeps its fixed
 // ports (5000 for panels, 2012 for tally) beside other frames.
 #include <benchmark/benchmark.h>
@@ -27,11 +43,9 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "BusyFieldScript.h"
-#include "OwnNetwork.h"
-#include "panellink/TestPanel.h"
-#include "tally/TallyTestClient.h"
 #include "BenchFrame.h"
+#include "BusyWorkload.h"
+#include "OwnNetwork.h"
 #include "runtime/FieldTimer.h"
 #include "system/SysResourceMgr.h"
 
@@ -45,110 +59,12 @@ CVirtualFrame* runningFrame() {
     return frame;
 }
 
-long threadCpuNanoseconds() { return benchframe::cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
-long processCpuNanoseconds() { return benchframe::cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID); }
-
-constexpr int kPanels = 10;
-constexpr unsigned short kPanelPort = 5000;
-constexpr unsigned short kTallyPort = 2012;
-// 127.0.0.1 with its first octet in the lowest byte.
-constexpr unsigned long kLoopback = 0x0100007F;
-
-// What each panel subscribes to: every value the busy script and its
-// effects move on suite 1.
-std::vector<paneltest::Entry> busySubscriptions() {
-    std::vector<paneltest::Entry> entries;
-    for (eLogicalMEId me : busyfield::kMEs) {
-        for (int k = 0; k < 2; ++k)
-            for (unsigned pid : {kPIDKeyerOpacity, kPIDKeyerClipLo, kPIDKeyHorzPosition})
-                entries.push_back({pid, 0, busyfield::keyerOf(me, k)});
-        for (int p = 0; p < 2; ++p) {
-            entries.push_back({kPIDMainRamp, 0, busyfield::partitionOf(me, p)});
-            entries.push_back({kPIDTELocateXTarget, 0, busyfield::partitionOf(me, p)});
-        }
-        entries.push_back(
-            {kPIDWipePositionerHoriz, 0,
-             CDeviceID(me, static_cast<WipeGenIDType>(0), static_cast<eEMemLevel>(0)).getID()});
-    }
-    entries.push_back({kPIDBusSourceFront, 0, busyfield::auxFill(0)});
-    return entries;
+long threadCpuNanoseconds() {
+    return benchframe::cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID);
 }
-
-// The busy frame's peers: 10 panels connected and subscribed, and an
-// Ethernet tally client of both suites, each on a thread of its own that
-// takes (and acknowledges) what the frame sends until stopped.
-class BusyPeers {
-public:
-    // False (and why) when a peer could not connect.
-    bool start(std::string& why) {
-        CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
-        CCPLSuiteRouter* router = mgr ? mgr->getSuiteRouter(kSuite1) : nullptr;
-        if (!router) {
-            why = "no suite router";
-            return false;
-        }
-        const unsigned long connection = CDeviceID(static_cast<eEthernetTallyID>(0)).getID();
-        busyfield::set(*router, kSuite1, kPIDETallyIpAddress, connection, kLoopback, kCplUInt32);
-        busyfield::set(*router, kSuite1, kPIDETallyEnabled, connection, true, kCplBool);
-        if (!mTally.connect(kTallyPort)) {
-            why = "the tally client could not connect";
-            return false;
-        }
-        mTally.send(talltest::kAuthAll);
-        mThreads.emplace_back([this] {
-            long cpu = 0;
-            while (!mStop && mTally.read(100)) {
-                mTally.mText.clear();
-                cpu = tookCpu(cpu);
-            }
-        });
-        const paneltest::Bytes subscribe =
-            paneltest::subscribeMsg(3, 0x0102, 0x0001, busySubscriptions());
-        for (int i = 0; i < kPanels; ++i) {
-            auto panel = std::make_unique<paneltest::Panel>();
-            const std::string name = "BusyPanel" + std::to_string(i);
-            const uint16_t port = panel->ok() ? panel->connect(kPanelPort, name) : 0;
-            if (port == 0 || !panel->send(port, subscribe)) {
-                why = name + " could not connect";
-                return false;
-            }
-            paneltest::Panel* p = panel.get();
-            mPanels.push_back(std::move(panel));
-            mThreads.emplace_back([this, p] {
-                long cpu = 0;
-                while (!mStop) {
-                    if (p->receive(100))
-                        ++mIssues;
-                    cpu = tookCpu(cpu);
-                }
-            });
-        }
-        return true;
-    }
-    ~BusyPeers() {
-        mStop = true;
-        for (std::thread& t : mThreads)
-            t.join();
-    }
-    long issues() const { return mIssues; }
-    // The CPU time the peers' threads have used, ns.
-    long cpu() const { return mCpu; }
-
-private:
-    // Adds what this thread used since it last counted (at `before`).
-    long tookCpu(long before) {
-        const long now = threadCpuNanoseconds();
-        mCpu += now - before;
-        return now;
-    }
-
-    talltest::Client mTally;
-    std::vector<std::unique_ptr<paneltest::Panel>> mPanels;
-    std::vector<std::thread> mThreads;
-    std::atomic<bool> mStop{false};
-    std::atomic<long> mIssues{0};
-    std::atomic<long> mCpu{0};
-};
+long processCpuNanoseconds() {
+    return benchframe::cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+}
 
 // Fires every field on the field-rate thread and counts what that thread
 // allocated and the CPU time it used since the field before.
@@ -273,7 +189,9 @@ double percentile(std::vector<long> v, double q) {
     return static_cast<double>(v[at]) / 1e6;  // ms
 }
 
-// range(0): 0 idle, 1 busy. Each iteration is one field.
+// range(0): 0 idle, 1 busy. Each iteration is one field. Busy, the frame's
+// own state is read after every field (busyload::Counts) and the figures
+// are given only when it shows all the work the workload set up.
 void BM_FrameFieldLoad(benchmark::State& state) {
     if (!runningFrame()) {
         state.SkipWithError("the frame did not become fully operational");
@@ -281,35 +199,39 @@ void BM_FrameFieldLoad(benchmark::State& state) {
     }
     const bool busy = state.range(0) != 0;
     FieldProbe probe;
-    std::unique_ptr<BusyPeers> peers;
+    static busyload::Workload workload;
+    std::unique_ptr<busyload::Peers> peers;
     if (busy) {
         static bool prepared = false;
-        if (!prepared) {
-            prepared = busyfield::prepareEffects([&](auto done) {
-                for (int i = 0; i < 600 && !done(); ++i)
-                    if (!probe.nextField())
-                        return false;
-                return done();
-            });
-            if (!prepared) {
-                state.SkipWithError("the E-MEM effects could not be learnt");
-                return;
-            }
+        static std::string why;
+        if (!prepared && why.empty()) {
+            prepared = workload.prepare(
+                [&](auto done) {
+                    for (int i = 0; i < 600 && !done(); ++i)
+                        if (!probe.nextField())
+                            return false;
+                    return done();
+                },
+                why);
         }
-        peers = std::make_unique<BusyPeers>();
-        std::string why;
-        if (!peers->start(why)) {
+        if (!prepared) {
             state.SkipWithError(why.c_str());
             return;
         }
+        peers = std::make_unique<busyload::Peers>();
+        std::string peersWhy;
+        if (!peers->start([&] { return probe.nextField(); }, peersWhy)) {
+            state.SkipWithError(peersWhy.c_str());
+            return;
+        }
     }
-    long n = 0;
-    long starts = 0;
+    static long n = 0;
+    busyload::Asked asked;
+    busyload::Counts counts;
     auto runBusy = [&] {
         if (!busy)
             return;
-        busyfield::runField(n, true);
-        starts += busyfield::runEffects(n);
+        workload.runField(n, asked);
         ++n;
     };
     // Past the first fields (and, busy, the first transitions).
@@ -319,10 +241,12 @@ void BM_FrameFieldLoad(benchmark::State& state) {
             state.SkipWithError("no field came");
             return;
         }
+        if (busy)
+            counts.observe();
     }
     probe.reset();
-    starts = 0;
-    const long issuesBefore = peers ? peers->issues() : 0;
+    asked = busyload::Asked();
+    counts.reset();
     const long processBefore = processCpuNanoseconds();
     const long peersBefore = peers ? peers->cpu() : 0;
     for (auto _ : state) {
@@ -332,11 +256,21 @@ void BM_FrameFieldLoad(benchmark::State& state) {
             state.SkipWithError("no field came");
             return;
         }
+        if (busy)
+            counts.observe();
     }
-    const long processCpu = processCpuNanoseconds() - processBefore -
-                            (peers ? peers->cpu() - peersBefore : 0);
+    const long processCpu =
+        processCpuNanoseconds() - processBefore - (peers ? peers->cpu() - peersBefore : 0);
     const long fields = probe.fields();
     const std::vector<long> cpu = probe.cpuPerField();
+    if (busy) {
+        const std::string shortfalls = counts.shortfalls(asked);
+        if (!shortfalls.empty()) {
+            state.SkipWithError(
+                ("the field did less than the workload sets up: " + shortfalls).c_str());
+            return;
+        }
+    }
     state.counters["fields"] = static_cast<double>(fields);
     state.counters["allocs_per_field"] =
         fields > 0 ? static_cast<double>(probe.allocations()) / static_cast<double>(fields) : 0.0;
@@ -352,11 +286,16 @@ void BM_FrameFieldLoad(benchmark::State& state) {
         fields > 0 ? static_cast<double>(processCpu - fieldCpu) / 1e6 / static_cast<double>(fields)
                    : 0.0;
     if (busy) {
-        state.counters["effect_starts"] = static_cast<double>(starts);
-        state.counters["panel_issues_per_field"] =
-            fields > 0 ? static_cast<double>(peers->issues() - issuesBefore) /
-                             static_cast<double>(fields)
-                       : 0.0;
+        // What the frame showed, per field seen.
+        const busyload::Counts::Sums& c = counts.sums();
+        const double seen = c.fields > 0 ? static_cast<double>(c.fields) : 1.0;
+        state.counters["keys_on_air"] = static_cast<double>(c.keysOnAir) / seen;
+        state.counters["partitions_in_transition"] =
+            static_cast<double>(c.partitionsInTransition) / seen;
+        state.counters["levels_running"] = static_cast<double>(c.levelsRunning) / seen;
+        state.counters["aux_source_changes"] = static_cast<double>(c.auxSourceChanges) / seen;
+        state.counters["panel_issues"] = static_cast<double>(c.panelIssues) / seen;
+        state.counters["effect_starts"] = static_cast<double>(asked.effectStarts);
     }
     state.SetLabel(busy ? "busy, per field" : "idle, per field");
 }

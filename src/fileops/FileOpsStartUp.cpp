@@ -58,6 +58,9 @@ void CFileOpsManager::startNVLoadingCriticalJobs() {
     // Asked for before the task ran (no system configuration on disk).
     if (mPriorityLowerPending)
         lowerTaskPriority();
+    // The task's first wait began before it could take a job: the loads
+    // queued above need not wait out its period.
+    wakeFileOpsTask();
 }
 
 void CFileOpsManager::queueRange(VFile first, VFile last) {

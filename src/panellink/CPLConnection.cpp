@@ -251,6 +251,17 @@ CCPLConnection* CCPLConnection::findConnection(short cpid) {
     return nullptr;
 }
 
+long CCPLConnection::issuesSentToPanels() {
+    // Entries are only ever added at the head, so the walk needs no lock.
+    long sent = 0;
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        const CCPLConnection* c = e->connection;
+        if (e->inUse && c != nullptr && c->mpSendThread != nullptr)
+            sent += c->mpSendThread->issuesSentToClient();
+    }
+    return sent;
+}
+
 bool CCPLConnection::isInPool() const {
     CSyncLock lock(mSyncObject());
     return mpPoolEntry == nullptr;

@@ -176,6 +176,9 @@ public:
     static bool enumerateConnections(CCPLClientConnection& cursor);
     // The connection in use for that control point, or null.
     static CCPLConnection* findConnection(short cpid);
+    // The issue packets written to every panel connection in use since each
+    // started: what the panels were sent.
+    static long issuesSentToPanels();
 
     static bool featureTests(CMenuCallbacks& menu);
     static void showConnections(char const* option, int length);

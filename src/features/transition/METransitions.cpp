@@ -262,6 +262,11 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
     for (int k = 0; k < kNumKeyersPerME; ++k)
         if (CKeyRamp* key = mMEIF.getKeyRamp(k))
             key->setStepInputs(&mStepInputs);
+    // The images a step at rest is compared by are as large as the split
+    // mode's with every keyer: made here, so that no field grows them.
+    const size_t image = imageBound();
+    mImageBefore.reserve(image);
+    mImageAfter.reserve(image);
     if (mpMap == nullptr)
         return;
     // The partitions' events, and the key ramps' where nobody else takes
@@ -471,6 +476,16 @@ void CMETransitions::takeImage(const CMEMode& m, std::vector<unsigned char>& ima
             add(key, sizeof(CKeyRamp));
     add(mOutputs.data(), sizeof mOutputs);
     add(m.fixedOutputs(), 2 * sizeof(bool));
+}
+
+size_t CMETransitions::imageBound() const {
+    size_t size = kNumKeyersPerME * sizeof(CKeyRamp) + sizeof mOutputs + 2 * sizeof(bool);
+    for (const auto& part : mPartitions) {
+        const auto* first = reinterpret_cast<const unsigned char*>(&part->mEMemInterpolating);
+        const auto* last = reinterpret_cast<const unsigned char*>(&part->mRampOffSOT);
+        size += sizeof(CMainRamp) + static_cast<size_t>(last - first) + sizeof part->mRampOffSOT;
+    }
+    return size;
 }
 
 CEMemMainRamp& CMETransitions::rampParam(int partition) const {

@@ -143,6 +143,8 @@ private:
     // partitions' flags, the mode's fixed layouts), to see whether a step
     // left them as it found them.
     void takeImage(const CMEMode& m, std::vector<unsigned char>& image) const;
+    // The largest image takeImage makes.
+    size_t imageBound() const;
     uint64_t leverWalks() const;
     CEMemMainRamp& rampParam(int partition) const;
 

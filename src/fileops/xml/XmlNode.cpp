@@ -13,6 +13,8 @@
 #include <ostream>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fileops/xml/FileHeaderInfoXML.h"
@@ -39,13 +41,37 @@ public:
     unsigned long mGen;
 };
 
+// Where the children of a parent with a given element name and attribute
+// are, by attribute value: the first of each value, as a walk finds it.
+// Valid while no element name, attribute value or child was removed or
+// renamed since it was made (shape); children appended since are not in it,
+// so a value it lacks is looked for after the last child it holds.
+struct ChildIndex {
+    pugi::xml_node_struct* parent = nullptr;
+    std::string name;
+    std::string attrName;
+    unsigned long shape = 0;
+    std::unordered_map<std::string, pugi::xml_node> first;
+    pugi::xml_node last;  // the last child walked when it was made
+};
+
 struct CBaseXmlDoc::Impl {
     pugi::xml_document doc;
     unsigned long gen = 1;
+    // Bumped by every change an index cannot follow.
+    unsigned long shape = 1;
+    // The indexes of the parents looked in most lately.
+    static constexpr size_t kIndexes = 4;
+    ChildIndex indexes[kIndexes];
+    size_t nextIndex = 0;
+
+    pugi::xml_node childWithAttr(pugi::xml_node parent, const std::string& name,
+                                 const std::string& attrName, const std::string& attrValue);
 };
 
 struct XmlAccess {
     static unsigned long gen(const CBaseXmlDoc& d) { return d.mpImpl->gen; }
+    static void reshaped(const CBaseXmlDoc& d) { ++d.mpImpl->shape; }
     static pugi::xml_document& doc(CBaseXmlDoc& d) { return d.mpImpl->doc; }
     static XMLWrapNode* wrap(const CBaseXmlDoc& d, pugi::xml_node n) {
         return new XMLWrapNode(n, d.mpImpl->gen);
@@ -63,16 +89,53 @@ bool attrIs(pugi::xml_node n, const std::string& name, const std::string& value)
     return a && value == a.value();
 }
 
-// The first child element name whose attrName is attrValue, or none.
-pugi::xml_node childWithAttr(pugi::xml_node parent, const std::string& name,
-                             const std::string& attrName, const std::string& attrValue) {
-    for (pugi::xml_node c = parent.child(name.c_str()); c; c = c.next_sibling(name.c_str())) {
-        if (attrIs(c, attrName, attrValue)) {
+// A look-up by attribute among few children walks them; among many (a
+// file's lists and sections hold hundreds to thousands, each looked up in
+// turn) it goes through the parent's index, so that a load is not quadratic.
+constexpr int kWalkedChildren = 8;
+}  // namespace
+
+pugi::xml_node CBaseXmlDoc::Impl::childWithAttr(pugi::xml_node parent, const std::string& name,
+                                                const std::string& attrName,
+                                                const std::string& attrValue) {
+    pugi::xml_node c = parent.child(name.c_str());
+    for (int walked = 0; c && walked < kWalkedChildren; c = c.next_sibling(name.c_str()), ++walked)
+        if (attrIs(c, attrName, attrValue))
             return c;
+    if (!c)
+        return {};
+    ChildIndex* index = nullptr;
+    for (ChildIndex& i : indexes)
+        if (i.parent == parent.internal_object() && i.shape == shape && i.name == name &&
+            i.attrName == attrName)
+            index = &i;
+    if (index == nullptr) {
+        index = &indexes[nextIndex];
+        nextIndex = (nextIndex + 1) % kIndexes;
+        index->parent = parent.internal_object();
+        index->name = name;
+        index->attrName = attrName;
+        index->shape = shape;
+        index->first.clear();
+        index->last = pugi::xml_node();
+        for (pugi::xml_node k = parent.child(name.c_str()); k; k = k.next_sibling(name.c_str())) {
+            if (pugi::xml_attribute a = k.attribute(attrName.c_str()))
+                index->first.emplace(a.value(), k);
+            index->last = k;
         }
     }
+    const auto found = index->first.find(attrValue);
+    if (found != index->first.end())
+        return found->second;
+    // Appended since the index was made, or nowhere.
+    for (pugi::xml_node k = index->last.next_sibling(name.c_str()); k;
+         k = k.next_sibling(name.c_str()))
+        if (attrIs(k, attrName, attrValue))
+            return k;
     return {};
 }
+
+namespace {
 
 pugi::xml_node firstTextChild(pugi::xml_node n) {
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
@@ -398,6 +461,7 @@ bool XMLNodeBase::setAttribute(const std::string& name, const std::string& value
     if (!a) {
         a = n.append_attribute(name.c_str());
     }
+    XmlAccess::reshaped(*mpDoc);
     return a && a.set_value(value.c_str());
 }
 
@@ -469,6 +533,7 @@ bool CBaseXmlDoc::hasRoot() const {
 void CBaseXmlDoc::closeDocument() {
     mpImpl->doc.reset();
     ++mpImpl->gen;
+    ++mpImpl->shape;
     mpRoot->mNode = pugi::xml_node();
 }
 
@@ -488,6 +553,7 @@ bool CBaseXmlDoc::load(const std::string& data, const std::string& name, std::os
         if (decode) {
             Latin1Walker walker;
             mpImpl->doc.traverse(walker);
+            ++mpImpl->shape;
         }
     } catch (const std::exception& e) {
         messages << "Exception while loading/parsing: " << name << "\n" << e.what() << "\n";
@@ -618,7 +684,8 @@ bool CBaseXmlDoc::getChildNode(const XMLNodeBase& parent, XMLNodeBase& out,
 
 bool CBaseXmlDoc::getChildNode(const XMLNodeBase& parent, XMLNodeBase& out, const std::string& name,
                                const std::string& attrName, const std::string& attrValue) {
-    pugi::xml_node c = childWithAttr(lib(parent), name, attrName, attrValue);
+    // The first child element name whose attrName is attrValue, or none.
+    pugi::xml_node c = mpImpl->childWithAttr(lib(parent), name, attrName, attrValue);
     if (!c) {
         return false;
     }
@@ -667,6 +734,7 @@ bool CBaseXmlDoc::addAttribute(XMLNodeBase& node, const std::string& name,
     if (!n || name.empty()) {
         return false;
     }
+    ++mpImpl->shape;
     pugi::xml_attribute a = n.append_attribute(name.c_str());
     return a && a.set_value(value.c_str());
 }
@@ -683,6 +751,7 @@ bool CBaseXmlDoc::removeNode(XMLNodeBase& node) {
         return false;
     }
     const bool wasRoot = n == mpRoot->mNode;
+    ++mpImpl->shape;
     if (!n.parent().remove_child(n)) {
         return false;
     }
@@ -857,6 +926,7 @@ bool CXmlDoc::writeDocument(const std::string& path, std::ostream& messages) {
         reportLine(kReportWarning, "Warning: root is NULL, nothing to write.\n");
         return false;
     }
+    ++mpImpl->shape;
     prune(mpRoot->mNode, mpRoot->mNode);
     return CBaseXmlDoc::writeDocument(path, messages);
 }
@@ -865,11 +935,13 @@ bool CXmlDoc::documentText(std::string& out) {
     if (!hasRoot()) {
         return false;
     }
+    ++mpImpl->shape;
     prune(mpRoot->mNode, mpRoot->mNode);
     return CBaseXmlDoc::documentText(out);
 }
 
 void CXmlDoc::processFileBeforeSave(XMLNode& node) {
+    ++mpImpl->shape;
     prune(lib(node), mpRoot->mNode);
 }
 
@@ -1052,11 +1124,13 @@ bool CXmlDoc::getChildNode(XMLNode& out, const XMLNode& parent, const std::strin
 }
 
 bool CXmlDoc::replaceAttribute(XMLNode& node, const std::string& name, const std::string& value) {
+    ++mpImpl->shape;
     pugi::xml_attribute a = lib(node).attribute(name.c_str());
     return a && a.set_value(value.c_str());
 }
 
 bool CXmlDoc::replaceNodeName(XMLNode& node, const std::string& name) {
+    ++mpImpl->shape;
     pugi::xml_node n = lib(node);
     return n && !name.empty() && n.set_name(name.c_str());
 }
@@ -1065,7 +1139,8 @@ bool CXmlDoc::getChildLeadingText(const XMLNode& parent, const std::string& name
                                   const std::string& attrName, const std::string& attrValue,
                                   std::string& text) {
     text.clear();
-    pugi::xml_node c = childWithAttr(lib(parent), name, attrName, attrValue);
+    // The first child element name whose attrName is attrValue, or none.
+    pugi::xml_node c = mpImpl->childWithAttr(lib(parent), name, attrName, attrValue);
     if (!c) {
         return false;
     }

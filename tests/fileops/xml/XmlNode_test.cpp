@@ -346,6 +346,54 @@ TEST(XmlNodeTest, AttributeAndValueEdits) {
     EXPECT_FALSE(d.doc.removeNode(empty));
 }
 
+// Among many children a look-up by attribute goes through an index of the
+// parent; it finds what the walk from the first child finds, whatever was
+// appended, removed or renamed since the last look-up.
+TEST(XmlNodeTest, LookUpsAmongManyChildrenFindTheFirstMatchAcrossEdits) {
+    Doc d;
+    auto add = [&](const std::string& id, const std::string& tag) {
+        XMLNode c(d.doc);
+        ASSERT_TRUE(d.doc.addChildNode(d.root, c, "Item"));
+        ASSERT_TRUE(d.doc.addAttribute(c, "ID", id));
+        ASSERT_TRUE(d.doc.addAttribute(c, "tag", tag));
+    };
+    for (int i = 0; i < 40; ++i)
+        add(std::to_string(i), "first");
+    add("30", "second");  // a later duplicate
+    auto tagOf = [&](const std::string& id) {
+        XMLNode found(d.doc);
+        return d.doc.getChildNode(found, d.root, "Item", "ID", id) ? found.getAttribute("tag")
+                                                                   : std::string("none");
+    };
+    EXPECT_EQ(tagOf("3"), "first");  // among the first few: walked
+    EXPECT_EQ(tagOf("30"), "first");
+    EXPECT_EQ(tagOf("39"), "first");
+    EXPECT_EQ(tagOf("40"), "none");
+    add("40", "appended");
+    EXPECT_EQ(tagOf("40"), "appended");
+    // The first "30" removed: the duplicate is the first now.
+    XMLNode first(d.doc);
+    ASSERT_TRUE(d.doc.getChildNode(first, d.root, "Item", "ID", "30"));
+    ASSERT_TRUE(d.doc.removeNode(first));
+    EXPECT_EQ(tagOf("30"), "second");
+    // An item renumbered, another given the key it lacked.
+    XMLNode item(d.doc);
+    ASSERT_TRUE(d.doc.getChildNode(item, d.root, "Item", "ID", "20"));
+    ASSERT_TRUE(d.doc.replaceAttribute(item, "ID", "99"));
+    EXPECT_EQ(tagOf("20"), "none");
+    EXPECT_EQ(tagOf("99"), "first");
+    ASSERT_TRUE(d.doc.getChildNode(item, d.root, "Item", "ID", "21"));
+    ASSERT_TRUE(item.setAttribute("ID", "20"));
+    EXPECT_EQ(tagOf("20"), "first");
+    EXPECT_EQ(tagOf("21"), "none");
+    // Another element name under the same parent is looked up apart.
+    XMLNode other(d.doc);
+    ASSERT_TRUE(d.doc.addChildNode(d.root, other, "Other"));
+    ASSERT_TRUE(d.doc.addAttribute(other, "ID", "5"));
+    ASSERT_TRUE(d.doc.getChildNode(item, d.root, "Other", "ID", "5"));
+    EXPECT_EQ(tagOf("5"), "first");
+}
+
 TEST(XmlNodeTest, ChildLeadingTextIsTheFirstMatchsLeadingTextOnly) {
     std::ostringstream messages;
     CXmlDoc doc;

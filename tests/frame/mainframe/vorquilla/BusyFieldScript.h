@@ -7,15 +7,10 @@
 // channel; every field the keys' opacity, clip and position, that keyer's
 // transform and each partition's global transform move on a slow ramp.
 //
-// The whole busy workload adds (prepareEffects, then runEffects each field,
-// both from a thread other than the field-rate thread: an E-MEM command
-// waits for the end of a field): each suite's master E-MEM, with the primary
-// levels of all five M/Es enabled, runs a three-keyframe effect that moves
-// the keys' opacity, clip and position, each M/E's first wipe generator and
-// its global transform, rewound and run again each time it ends; and suite
-// 1's aux 1 takes a mix through ME1's first partition, lent to it, every 32
-// fields. With effects, runField's transitions of suite 1's ME1 go to its
-// second partition and its per-field ramps are left to the effects.
+// The whole busy workload of the field benchmark (effects, acquisitions,
+// the aux transition and the peers) is BusyWorkload.h, built on these
+// helpers. prepareEffects learns one effect on each suite's master, for
+// tests that need an effect recalled.
 #pragma once
 
 #include <initializer_list>
@@ -71,8 +66,8 @@ inline short controlPoint(SuiteIDType suite) {
     return cpid < 0 ? 0 : cpid;
 }
 
-inline int event(CCPLSuiteRouter& router, SuiteIDType suite, unsigned short eid,
-                 unsigned long did, std::initializer_list<unsigned char> data = {}) {
+inline int event(CCPLSuiteRouter& router, SuiteIDType suite, unsigned short eid, unsigned long did,
+                 std::initializer_list<unsigned char> data = {}) {
     CpiEventData e(eid, did);
     e.setControlPointID(controlPoint(suite));
     if (data.size() > 0)
@@ -90,11 +85,8 @@ void set(CCPLSuiteRouter& router, SuiteIDType suite, PIDType pid, unsigned long 
     router.setParamValue(data, true, suite, kSurfaceA);
 }
 
-// What the script does at field n (0 is the first field it runs). With
-// effects (prepareEffects), suite 1's ME1 first partition is the aux bus's,
-// and the effects move the keys and transforms in place of the ramps (a set
-// every field would fight the running effect).
-inline void runField(long n, bool effects = false) {
+// What the script does at field n (0 is the first field it runs).
+inline void runField(long n) {
     CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
     if (!mgr)
         return;
@@ -103,12 +95,12 @@ inline void runField(long n, bool effects = false) {
         if (!router)
             continue;
         if (n == 0) {
-            mgr->debugSendDPMPoolSize(static_cast<EIDType>(kEIDSuiteSetTEPoolSize), suite, kTEPoolSize);
+            mgr->debugSendDPMPoolSize(static_cast<EIDType>(kEIDSuiteSetTEPoolSize), suite,
+                                      kTEPoolSize);
             set(*router, suite, kPIDInternalEfxSendOn, keyerOf(kLogicalME1, 0), true, kCplBool);
         }
         for (eLogicalMEId me : kMEs) {
-            const bool lent = effects && suite == kSuite1 && me == kLogicalME1;
-            const unsigned long p = partitionOf(me, lent ? 1 : 0);
+            const unsigned long p = partitionOf(me, 0);
             if (n == 0) {
                 set(*router, suite, kPIDAutoTransitionRate, p, 0.5f, kCplFloat);
                 for (int k = 0; k < 2; ++k)
@@ -122,15 +114,13 @@ inline void runField(long n, bool effects = false) {
                     static_cast<short>(wipe ? kWipeTransition1 : kMixTransition), kCplState);
                 event(*router, suite, kEventAutoTrans, p);
             }
-            for (int k = 0; k < 2 && !effects; ++k) {
+            for (int k = 0; k < 2; ++k) {
                 const unsigned long key = keyerOf(me, k);
                 set(*router, suite, kPIDKeyerOpacity, key, ramp(n, 24, 0.25f, 1.0f), kCplFloat);
                 set(*router, suite, kPIDKeyerClipLo, key, ramp(n + 5, 20, 0.0f, 0.8f), kCplFloat);
                 set(*router, suite, kPIDKeyHorzPosition, key, ramp(n + 9, 28, -2.0f, 2.0f),
                     kCplFloat);
             }
-            if (effects)
-                continue;
             set(*router, suite, kPIDTELocateXTarget, p, ramp(n, 40, -4.0f, 4.0f), kCplFloat);
             if (me == kLogicalME1) {
                 const unsigned long key = keyerOf(me, 0);
@@ -142,7 +132,7 @@ inline void runField(long n, bool effects = false) {
     }
 }
 
-// ---- The E-MEM effects and the aux transition
+// ---- What the whole workload sends besides
 
 constexpr unsigned short kEIDRun = 2;
 constexpr unsigned short kEIDRewind = 4;
@@ -151,8 +141,10 @@ constexpr unsigned short kEIDRecall = 65;
 constexpr unsigned short kEIDInsertKf = 108;
 constexpr unsigned short kEIDSuiteResourceAllocate = 1212;
 constexpr unsigned short kEIDBusSourceSelect = 126;
+
+// ---- An effect on suite 1's master, for the tests that need one running
+
 constexpr unsigned char kEffectRegister = 5;
-constexpr long kAuxPeriod = 32;
 constexpr eEMemLevels kEffectLevels[] = {kEMemLevelME1Pri, kEMemLevelME2Pri, kEMemLevelME3Pri,
                                          kEMemLevelPgmPstPri, kEMemLevelME4Pri};
 
@@ -224,7 +216,6 @@ bool prepareEffects(WaitUntil waitUntil) {
                 event(*router, suite, kEIDLearn, masterOf(), {kEffectRegister, 0});
             else
                 event(*router, suite, kEIDInsertKf, masterOf(), {1});
-
         }
         event(*router, suite, kEIDRecall, masterOf(), {0, 1, 2, 3, kEffectRegister, 0});
         // A suite that holds no M/E (suite 2 by default) learns nothing.
@@ -232,38 +223,6 @@ bool prepareEffects(WaitUntil waitUntil) {
             master->getCmdStatus(controlPoint(suite)) == kEMemCmdDone;
     }
     return effectSuites()[0] || effectSuites()[1];
-}
-
-// Each field: a master whose effect is not running rewinds and runs it
-// again; every 32 fields aux 1 mixes to the other of two sources. The
-// number of effects started.
-inline int runEffects(long n) {
-    CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
-    if (!mgr)
-        return 0;
-    int started = 0;
-    for (SuiteIDType suite : {kSuite1, kSuite2}) {
-        CCPLSuiteRouter* router = mgr->getSuiteRouter(suite);
-        CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(suite);
-        if (!router || !master || !effectSuites()[suite == kSuite2 ? 1 : 0] ||
-            master->isEffectRunning())
-            continue;
-        // Back to the start, then (a field later) run: a run sent with the
-        // rewind is lost while the level goes back.
-        CEMemLevel* level = master->getLevelObject(kEMemLevelME1Pri);
-        if (level && level->getTimeCursor().getTime() > 0.0f) {
-            event(*router, suite, kEIDRewind, masterOf());
-            continue;
-        }
-        event(*router, suite, kEIDRun, masterOf());
-        ++started;
-    }
-    if (n % kAuxPeriod == kAuxPeriod / 2)
-        if (CCPLSuiteRouter* router = mgr->getSuiteRouter(kSuite1)) {
-            const unsigned char source = (n / kAuxPeriod) % 2 ? 12 : 20;
-            event(*router, kSuite1, kEIDBusSourceSelect, auxFill(0), {0, source, 1, 1});
-        }
-    return started;
 }
 
 }  // namespace busyfield

@@ -3,9 +3,9 @@
 // boards given configuration files, so that the M/Es come up), and once it
 // is fully operational a field timer on the field-rate thread reads that
 // thread's count of heap allocations from one field to the next. Busy is
-// the busy field script with its E-MEM effects and aux transition, an
-// Ethernet tally client and ten subscribed panels taking what the frame
-// sends. Each test starts a frame of its own, in a process of its own.
+// the whole busy workload of the field benchmark with its Ethernet tally
+// client and ten subscribed panels (BusyWorkload.h). Each test starts a
+// frame of its own, in a process of its own.
 //
 // Each thread counts its own allocations through the global operators new
 // and delete, replaced here for this executable. They stand on malloc and
@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "BusyFieldScript.h"
+#include "BusyWorkload.h"
 #include "InProcessFrame.h"
 #include "OwnNetwork.h"
 #include "panellink/TestPanel.h"
@@ -191,78 +191,6 @@ private:
 
 using inprocessframe::startFrame;
 
-// The busy frame's peers, each on a thread of its own that takes what the
-// frame sends until stopped: an Ethernet tally client of both suites on
-// 2012, and ten panels on 5000 subscribed to what the script moves.
-class BusyPeers {
-public:
-    static constexpr int kPanels = 10;
-
-    // False (and why) when a peer could not connect.
-    bool start(std::string& why) {
-        CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
-        CCPLSuiteRouter* router = mgr ? mgr->getSuiteRouter(kSuite1) : nullptr;
-        if (!router) {
-            why = "no suite router";
-            return false;
-        }
-        const unsigned long connection = CDeviceID(static_cast<eEthernetTallyID>(0)).getID();
-        busyfield::set(*router, kSuite1, kPIDETallyIpAddress, connection, 0x0100007FUL,
-                       kCplUInt32);
-        busyfield::set(*router, kSuite1, kPIDETallyEnabled, connection, true, kCplBool);
-        if (!mTally.connect(2012)) {
-            why = "the tally client could not connect";
-            return false;
-        }
-        mTally.send(talltest::kAuthAll);
-        mThreads.emplace_back([this] {
-            while (!mStop && mTally.read(100)) {
-                mTallyBytes += static_cast<long>(mTally.mText.size());
-                mTally.mText.clear();
-            }
-        });
-        std::vector<paneltest::Entry> entries;
-        for (eLogicalMEId me : busyfield::kMEs)
-            for (int k = 0; k < 2; ++k)
-                for (unsigned pid : {kPIDKeyerOpacity, kPIDKeyerClipLo, kPIDKeyHorzPosition})
-                    entries.push_back({pid, 0, busyfield::keyerOf(me, k)});
-        entries.push_back({kPIDBusSourceFront, 0, busyfield::auxFill(0)});
-        const paneltest::Bytes subscribe = paneltest::subscribeMsg(3, 0x0102, 0x0001, entries);
-        for (int i = 0; i < kPanels; ++i) {
-            auto panel = std::make_unique<paneltest::Panel>();
-            const std::string name = "BusyPanel" + std::to_string(i);
-            const uint16_t port = panel->ok() ? panel->connect(5000, name) : 0;
-            if (port == 0 || !panel->send(port, subscribe)) {
-                why = name + " could not connect";
-                return false;
-            }
-            paneltest::Panel* p = panel.get();
-            mPanels.push_back(std::move(panel));
-            mThreads.emplace_back([this, p] {
-                while (!mStop)
-                    if (p->receive(100))
-                        ++mIssues;
-            });
-        }
-        return true;
-    }
-    ~BusyPeers() {
-        mStop = true;
-        for (std::thread& t : mThreads)
-            t.join();
-    }
-    long issues() const { return mIssues; }
-    long tallyBytes() const { return mTallyBytes; }
-
-private:
-    talltest::Client mTally;
-    std::vector<std::unique_ptr<paneltest::Panel>> mPanels;
-    std::vector<std::thread> mThreads;
-    std::atomic<bool> mStop{false};
-    std::atomic<long> mIssues{0};
-    std::atomic<long> mTallyBytes{0};
-};
-
 TEST(FrameFieldAllocations, AnIdleFrameAllocatesNothingOnTheFieldRateThread) {
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
     ASSERT_TRUE(startFrame());
@@ -278,48 +206,51 @@ TEST(FrameFieldAllocations, AnIdleFrameAllocatesNothingOnTheFieldRateThread) {
     EXPECT_EQ(probe.allocations(), 0) << "over " << fields << " idle fields";
 }
 
-// Every M/E busy, effects looping, an aux transition, the tally client and
-// the panels served: once the first of each cycle has passed (the first
-// full packets, two transition periods, an effect run), a field allocates
-// nothing.
+// The whole busy workload (busyload::Workload: both suites' M/Es, keys on
+// air, autos, effects on every level, the aux transition) with its peers:
+// once the first of each cycle has passed (the first full packets, four
+// transition periods, an effect run), a field allocates nothing.
 TEST(FrameFieldAllocations, ABusyFrameWithItsPeersAllocatesNothingOnTheFieldRateThread) {
     testnet::ownNetwork();  // the frame's fixed ports, before the first thread
     ASSERT_TRUE(startFrame());
     FieldProbe probe;
+    busyload::Workload workload;
+    std::string why;
     // The masters' registers load from disk within some fields; the bound
     // only ends a hang.
-    ASSERT_TRUE(busyfield::prepareEffects([&](auto done) {
-        for (int i = 0; i < 600 && !done(); ++i)
-            if (!probe.waitFields(1))
-                return false;
-        return done();
-    }));
-    BusyPeers peers;
-    std::string why;
-    ASSERT_TRUE(peers.start(why)) << why;
+    ASSERT_TRUE(workload.prepare(
+        [&](auto done) {
+            for (int i = 0; i < 600 && !done(); ++i)
+                if (!probe.waitFields(1))
+                    return false;
+            return done();
+        },
+        why))
+        << why;
+    busyload::Peers peers;
+    ASSERT_TRUE(peers.start([&] { return probe.waitFields(1); }, why)) << why;
     long n = 0;
-    int starts = 0;
+    busyload::Asked asked;
     auto runFields = [&](long count) {
         for (long i = 0; i < count; ++i, ++n) {
-            busyfield::runField(n, true);
-            starts += busyfield::runEffects(n);
+            workload.runField(n, asked);
             if (!probe.waitFields(1))
                 return false;
         }
         return true;
     };
-    ASSERT_TRUE(runFields(4 * busyfield::kTransitionPeriod));
-    ASSERT_GT(starts, 0) << "no effect ran";
+    ASSERT_TRUE(runFields(4 * busyload::kTransitionPeriod));
+    ASSERT_GT(asked.effectStarts, 0) << "no effect ran";
     probe.reset();
-    starts = 0;
+    asked = busyload::Asked();
     const long issuesBefore = peers.issues();
     const long tallyBefore = peers.tallyBytes();
-    ASSERT_TRUE(runFields(4 * busyfield::kTransitionPeriod));
+    ASSERT_TRUE(runFields(4 * busyload::kTransitionPeriod));
     const long fields = probe.counted();
-    ASSERT_GE(fields, 4 * busyfield::kTransitionPeriod);
+    ASSERT_GE(fields, 4 * busyload::kTransitionPeriod);
     EXPECT_EQ(probe.allocations(), 0) << "over " << fields << " busy fields";
     // The peers were served meanwhile.
-    EXPECT_GT(starts, 0);
+    EXPECT_GT(asked.effectStarts, 0);
     EXPECT_GT(peers.issues(), issuesBefore);
     EXPECT_GT(peers.tallyBytes(), tallyBefore);
 }
