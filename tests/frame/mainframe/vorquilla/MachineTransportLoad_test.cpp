@@ -365,7 +365,22 @@ TEST_F(FrameSimMachineTransportLoad, EveryPlayAndStillReachesTheDeviceAndItsMode
         waits.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::steady_clock::now() - sent)
                                               .count()));
-        ASSERT_NE(at, std::string::npos) << i << " " << driver.hex(mark) << sim.out();
+        if (at == std::string::npos) {
+            // What the device took, and what a one-time issue of the mode
+            // brings now: whether the mode is stale or its issue lost.
+            std::string why = "command " + std::to_string(i) + ": device state " +
+                              std::to_string(deck.state()) + ", plays " +
+                              std::to_string(deck.plays()) + ", stills " +
+                              std::to_string(deck.stills()) + ", polls " +
+                              std::to_string(deck.statusPolls());
+            Bytes once = subscribeMsg(3, 0x0103, 0x0001, {{kDeviceTransportMode, 0, logical5()}});
+            once[12 + 23] = 1;  // service flag 1: issued once
+            const size_t before = driver.size();
+            why += driver.send(once) ? "; once sent" : "; once not taken";
+            driver.seen(sim, {}, before, 30000);
+            why += "; issued since: " + driver.hex(before);
+            FAIL() << why << "\n" << driver.hex(mark) << sim.out();
+        }
         // The still reached the device.
         if (!play) {
             ASSERT_TRUE(driver.until(sim, [&] { return deck.stills() > stillsBefore; })) << i;
@@ -381,10 +396,12 @@ TEST_F(FrameSimMachineTransportLoad, EveryPlayAndStillReachesTheDeviceAndItsMode
     long sentByLoad = 0;
     for (auto& p : load)
         sentByLoad += p->sent();
+    // An operator expects a machine's mode within 6 s of the command.
+    const long over6s = std::count_if(waits.begin(), waits.end(), [](long w) { return w > 6000; });
     std::printf(
         "transport under load: %ld panels sent %ld messages; %zu commands, waits "
-        "median %ld ms, longest %ld ms\n",
-        panels, sentByLoad, waits.size(), waits[waits.size() / 2], waits.back());
+        "median %ld ms, longest %ld ms, %ld over 6 s\n",
+        panels, sentByLoad, waits.size(), waits[waits.size() / 2], waits.back(), over6s);
     EXPECT_TRUE(sim.alive());
 }
 

@@ -1,0 +1,34 @@
+// The child process of the whole-program tests: what it prints must be taken
+// while a test waits on something else, or it stops at its next line once
+// the pipe is full (a simulator so stopped serves no panel).
+#include "frame/mainframe/vorquilla/SimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace sim_process_test {
+
+TEST(SimProcessTest, ShortTakesReadWhatTheChildPrintsBeyondAFullPipe) {
+    const std::string disk = std::filesystem::temp_directory_path().string();
+    // Far more than a pipe holds, then a last line.
+    framesim::SimProcess child("/bin/sh", disk,
+                               {"-c", "head -c 600000 /dev/zero | tr '\\000' x; echo; echo done"});
+    ASSERT_TRUE(child.started());
+    // As a test waiting on a panel does: a take of a millisecond now and
+    // then, the waits in between spent elsewhere.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (child.out().find("done") == std::string::npos &&
+           std::chrono::steady_clock::now() < end) {
+        child.waitFor("\x01", child.out().size(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(child.out().find("done"), std::string::npos) << child.out().size() << " bytes taken";
+    EXPECT_GE(child.out().size(), 600000u);
+}
+
+}  // namespace sim_process_test
