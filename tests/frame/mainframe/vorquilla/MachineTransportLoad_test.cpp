@@ -6,7 +6,7 @@
 // panel.
 //
 // VFRAME_TRANSPORT_LOAD_PANELS and VFRAME_TRANSPORT_LOAD_COMMANDS make it
-// larger.
+// larger; panels beyond what the frame serves must be refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -317,6 +317,10 @@ private:
     Bytes mIssued;
 };
 
+// The frame serves 90 remote panels (control points 10 to 99); the driving
+// panel takes one.
+constexpr long kSpareControlPoints = 89;
+
 using FrameSimMachineTransportLoad = framesim::FrameSimDiskTest;
 
 }  // namespace
@@ -343,8 +347,18 @@ TEST_F(FrameSimMachineTransportLoad, EveryPlayAndStillReachesTheDeviceAndItsMode
 
     std::vector<std::unique_ptr<LoadPanel>> load;
     for (long i = 0; i < panels; ++i) {
-        load.push_back(std::make_unique<LoadPanel>(static_cast<unsigned>(i + 1)));
-        ASSERT_TRUE(load.back()->connect(sim, "Load" + std::to_string(i))) << i << sim.out();
+        auto panel = std::make_unique<LoadPanel>(static_cast<unsigned>(i + 1));
+        const size_t mark = sim.out().size();
+        const bool connected = panel->connect(sim, "Load" + std::to_string(i));
+        if (i < kSpareControlPoints) {
+            ASSERT_TRUE(connected) << i << sim.out();
+            load.push_back(std::move(panel));
+        } else {
+            // One panel more than the frame has control points for is
+            // refused, and the frame says why; the others go on.
+            EXPECT_FALSE(connected) << i;
+            EXPECT_TRUE(sim.waitFor("Can't retrieve a CPID", mark, 30000)) << i << sim.out();
+        }
         sim.takeOutput();
     }
     for (auto& p : load)
@@ -368,11 +382,10 @@ TEST_F(FrameSimMachineTransportLoad, EveryPlayAndStillReachesTheDeviceAndItsMode
         if (at == std::string::npos) {
             // What the device took, and what a one-time issue of the mode
             // brings now: whether the mode is stale or its issue lost.
-            std::string why = "command " + std::to_string(i) + ": device state " +
-                              std::to_string(deck.state()) + ", plays " +
-                              std::to_string(deck.plays()) + ", stills " +
-                              std::to_string(deck.stills()) + ", polls " +
-                              std::to_string(deck.statusPolls());
+            std::string why =
+                "command " + std::to_string(i) + ": device state " + std::to_string(deck.state()) +
+                ", plays " + std::to_string(deck.plays()) + ", stills " +
+                std::to_string(deck.stills()) + ", polls " + std::to_string(deck.statusPolls());
             Bytes once = subscribeMsg(3, 0x0103, 0x0001, {{kDeviceTransportMode, 0, logical5()}});
             once[12 + 23] = 1;  // service flag 1: issued once
             const size_t before = driver.size();
@@ -401,7 +414,8 @@ TEST_F(FrameSimMachineTransportLoad, EveryPlayAndStillReachesTheDeviceAndItsMode
     std::printf(
         "transport under load: %ld panels sent %ld messages; %zu commands, waits "
         "median %ld ms, longest %ld ms, %ld over 6 s\n",
-        panels, sentByLoad, waits.size(), waits[waits.size() / 2], waits.back(), over6s);
+        static_cast<long>(load.size()), sentByLoad, waits.size(), waits[waits.size() / 2],
+        waits.back(), over6s);
     EXPECT_TRUE(sim.alive());
 }
 
