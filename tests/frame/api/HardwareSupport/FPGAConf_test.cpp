@@ -91,6 +91,33 @@ TEST_F(FPGAConfTest, HookFailuresStillDisable) {
     EXPECT_EQ(fpga.disables, 2);
 }
 
+// The load reads DONE until it is high, within the settle time: a line
+// that rises on the third look passes, one read high at once is read once,
+// and the final answer is the FPGA's own.
+class CLateDone : public CFPGAConf32bit {
+public:
+    explicit CLateDone(unsigned short* block) : CFPGAConf32bit(block) {}
+    int highFrom = 1;
+    int looks = 0;
+    bool isDoneLineHigh() override { return ++looks >= highFrom; }
+    bool isMyConfigurationDone() override { return looks >= highFrom; }
+};
+
+TEST_F(FPGAConfTest, DoneIsAwaitedUntilItRises) {
+    CLateDone fpga(mBlock);
+    const std::string file = fileWith("d", "data");
+    EXPECT_EQ(fpga.loadConfiguration(file), CFPGA::kConfOk);
+    EXPECT_EQ(fpga.looks, 1);
+    fpga.looks = 0;
+    fpga.highFrom = 3;
+    EXPECT_EQ(fpga.loadConfiguration(file), CFPGA::kConfOk);
+    EXPECT_EQ(fpga.looks, 3);
+    fpga.looks = 0;
+    fpga.highFrom = 1 << 30;
+    EXPECT_EQ(fpga.loadConfiguration(file), CFPGA::kConfDoneStillLow);
+    EXPECT_GE(fpga.looks, 1);
+}
+
 TEST_F(FPGAConfTest, BroadcastSkipsOnlyWithAMaster) {
     CFPGAConf32bit member(mBlock), master(mBlock);
     EXPECT_EQ(member.getConfigObject(), &member);
