@@ -18,9 +18,12 @@ inline char askKey(CMenuCallbacks* menu, const char* prompt) {
 
 // Up to size - 1 characters; empty when none can be read.
 inline std::string askText(CMenuCallbacks* menu, const char* prompt, unsigned short size) {
+    // One named result, so it is returned in place (a copy here draws a
+    // false overflow warning from the optimizer).
+    std::string text;
     if (size < 2 || size > 32)
-        return std::string();
-    std::string text = console::reply(menu, prompt, size, "");
+        return text;
+    text = console::reply(menu, prompt, size, "");
     if (text.size() > size - 1u)
         text.resize(size - 1u);
     return text;

@@ -18,7 +18,8 @@ void* UART_Ints_Ptr = nullptr;
 int PIC_Ptr = 0;
 std::atomic<bool> halInitDone{false};
 
-// The facade's UARTs, indexed by frame port; made once and kept.
+// The facade's UARTs, indexed by frame port; made on first use, kept until
+// serial communication is shut down.
 std::atomic<CUart*> SerialConn[kFacadePorts] = {};
 std::mutex gCreateMutex;
 bool bUartInit = false;  // guarded by gCreateMutex
@@ -46,6 +47,19 @@ void SerialCommHalInit(void* escc2Registers, void* uartRegisters, void* uartInte
 
 bool SerialCommIsInitialised() {
     return halInitDone.load();
+}
+
+void SerialCommShutdown() {
+    std::lock_guard<std::mutex> g(gCreateMutex);
+    halInitDone = false;
+    for (auto& conn : SerialConn)
+        delete conn.exchange(nullptr);
+    if (bUartInit) {
+        CUart::uartShutdown();
+        bUartInit = false;
+    }
+    ESCC2_Regs_Ptr = UART_Regs_Ptr = UART_Ints_Ptr = nullptr;
+    PIC_Ptr = 0;
 }
 
 int SerialInit(int port) {

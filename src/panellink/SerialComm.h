@@ -13,6 +13,10 @@ class CSerialConn;
 void SerialCommHalInit(void* escc2Registers, void* uartRegisters, void* uartInterruptRegisters,
                        int pic);
 bool SerialCommIsInitialised();
+// Takes serial communication back to before start-up: every UART closed and
+// gone, nothing initialised. Only once no thread uses the ports any more (a
+// process that brings them up again, as tests do).
+void SerialCommShutdown();
 
 // The port's UART, made on first use; null for ports 0 and 1, ports outside
 // 0 to 9, or before serial communication is initialised.

@@ -186,6 +186,12 @@ void CUart::uartInitialize(void* baseAddr, void* intRegs) {
     mAsyncIsInitialized = true;
 }
 
+void CUart::uartShutdown() {
+    mAsyncIsInitialized = false;
+    mpBaseAddr = nullptr;
+    mpUartIntRegs = nullptr;
+}
+
 CUart* CUart::getOpenPort(int channel) {
     if (channel < 0 || channel >= kPortCount)
         return nullptr;

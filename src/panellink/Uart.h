@@ -11,8 +11,8 @@
 #include <mutex>
 #include <string>
 
-#include "panellink/SerialPortParamIF.h"
 #include "panellink/SerialConn.h"
+#include "panellink/SerialPortParamIF.h"
 #include "platform/SerialPort.h"
 
 class CSyncEvent;
@@ -78,6 +78,8 @@ public:
     // Marks the driver initialised; the register window and interrupt status
     // address are recorded, not used: the lines are host serial lines.
     static void uartInitialize(void* baseAddr, void* intRegs);
+    // Back to uninitialised, once every UART is gone.
+    static void uartShutdown();
     static bool isInitialized() { return mAsyncIsInitialized.load(); }
     static CUart* getOpenPort(int channel);
 

@@ -14,13 +14,20 @@ namespace {
 
 unsigned char gWindow[0x2000];
 
-TEST(SerialComm, NothingIsAvailableBeforeStartUpInitialises) {
+// The channels a test makes go with it, so the next one finds serial
+// communication as start-up does.
+class SerialComm : public testing::Test {
+protected:
+    void TearDown() override { SerialCommShutdown(); }
+};
+
+TEST_F(SerialComm, NothingIsAvailableBeforeStartUpInitialises) {
     EXPECT_FALSE(SerialCommIsInitialised());
     EXPECT_EQ(-2, SerialInit(3));
     EXPECT_EQ(nullptr, GetSerialConn(static_cast<eSerialPort>(3)));
 }
 
-TEST(SerialComm, PortsTwoToNineAreUartChannelsMadeOnce) {
+TEST_F(SerialComm, PortsTwoToNineAreUartChannelsMadeOnce) {
     SerialCommHalInit(nullptr, gWindow, gWindow, 0);
     ASSERT_TRUE(SerialCommIsInitialised());
     EXPECT_EQ(-2, SerialInit(0));
@@ -43,7 +50,33 @@ TEST(SerialComm, PortsTwoToNineAreUartChannelsMadeOnce) {
     }
 }
 
-TEST(SerialComm, CallsOnAPortWithoutUartFailWithTheirOwnResults) {
+// An open channel goes with its service thread; the ports come back as new
+// UARTs once initialised again.
+TEST_F(SerialComm, ShutDownTakesTheOpenChannelsAway) {
+    SerialCommHalInit(nullptr, gWindow, gWindow, 0);
+    auto* u = dynamic_cast<CUart*>(GetSerialConn(static_cast<eSerialPort>(6)));
+    ASSERT_NE(nullptr, u);
+    std::unique_ptr<plat::SerialPort> mine, far;
+    plat::makeSerialLoopbackPair(&mine, &far);
+    ASSERT_TRUE(u->attachLine(std::move(mine)));
+    ASSERT_EQ(0, SerialOpen(6));
+    ASSERT_EQ(u, CUart::getOpenPort(4));
+
+    SerialCommShutdown();
+    EXPECT_FALSE(SerialCommIsInitialised());
+    EXPECT_FALSE(CUart::isInitialized());
+    EXPECT_EQ(nullptr, CUart::getOpenPort(4));
+    EXPECT_EQ(nullptr, GetSerialConn(static_cast<eSerialPort>(6)));
+    EXPECT_EQ(-2, SerialOpen(6));
+
+    SerialCommHalInit(nullptr, gWindow, gWindow, 0);
+    auto* again = dynamic_cast<CUart*>(GetSerialConn(static_cast<eSerialPort>(6)));
+    ASSERT_NE(nullptr, again);
+    EXPECT_FALSE(again->isOpen());
+    EXPECT_TRUE(CUart::isInitialized());
+}
+
+TEST_F(SerialComm, CallsOnAPortWithoutUartFailWithTheirOwnResults) {
     char data[4] = {};
     EXPECT_EQ(-2, SerialOpen(4));
     EXPECT_EQ(0, SerialRead(4, data, 4));
@@ -59,7 +92,7 @@ TEST(SerialComm, CallsOnAPortWithoutUartFailWithTheirOwnResults) {
     EXPECT_EQ(0, SerialRead(-7, data, 4));
 }
 
-TEST(SerialComm, EveryChannelOpensAndClosesOnItsOwnLine) {
+TEST_F(SerialComm, EveryChannelOpensAndClosesOnItsOwnLine) {
     SerialCommHalInit(nullptr, gWindow, gWindow, 0);
     std::vector<std::unique_ptr<plat::SerialPort>> far(10);
     for (int port = 2; port <= 9; ++port) {
@@ -105,7 +138,7 @@ TEST(SerialComm, EveryChannelOpensAndClosesOnItsOwnLine) {
     }
 }
 
-TEST(SerialComm, WritesAboveTheFacadeLimitAreRefused) {
+TEST_F(SerialComm, WritesAboveTheFacadeLimitAreRefused) {
     SerialCommHalInit(nullptr, gWindow, gWindow, 0);
     auto* u = dynamic_cast<CUart*>(GetSerialConn(static_cast<eSerialPort>(2)));
     ASSERT_NE(nullptr, u);
@@ -119,7 +152,7 @@ TEST(SerialComm, WritesAboveTheFacadeLimitAreRefused) {
     EXPECT_EQ(1028, SerialWrite(2, data.data(), 1028));
 }
 
-TEST(SerialComm, WithoutAnAttachedLineAChannelGetsAPseudoTerminal) {
+TEST_F(SerialComm, WithoutAnAttachedLineAChannelGetsAPseudoTerminal) {
     SerialCommHalInit(nullptr, gWindow, gWindow, 0);
     auto* u = dynamic_cast<CUart*>(GetSerialConn(static_cast<eSerialPort>(5)));
     ASSERT_NE(nullptr, u);

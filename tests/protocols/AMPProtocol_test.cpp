@@ -91,7 +91,12 @@ protected:
                                                 std::move(deviceEnd));
         mDriver = std::make_unique<CAMPProtocol>(&mOwner, mFlags, 4, "Vtr1");
     }
-    void TearDown() override { mDriver.reset(); }
+    // The port's UART goes too, so the next test makes its own.
+    void TearDown() override {
+        mDriver.reset();
+        mFake.reset();
+        SerialCommShutdown();
+    }
 
     Bytes reply(const Bytes& f) {
         if (mSilent.load())
@@ -237,8 +242,9 @@ private:
 // bytes it left.
 TEST_F(AmpSerial, TheReceiveSideReportsWhatItReads) {
     open();
-    for (unsigned flag : {CProtocolDebugFlags::kTrafficStatus, CProtocolDebugFlags::kTrafficPosition,
-                          CProtocolDebugFlags::kTrafficOther})
+    for (unsigned flag :
+         {CProtocolDebugFlags::kTrafficStatus, CProtocolDebugFlags::kTrafficPosition,
+          CProtocolDebugFlags::kTrafficOther})
         mFlags.set(flag);
     StdoutTap tap;
     mFake->write(FakeAmpSerial::closed({0x11, 0x12, 0x04}));
@@ -258,8 +264,8 @@ TEST_F(AmpSerial, TheReceiveSideReportsWhatItReads) {
     // missing (three and the sum).
     mSilent = true;
     mFake->write({0x75, 0x20, 0x00, 0x01});
-    EXPECT_TRUE(tap.waitFor("AMP Serial Client (4): WaitState: Received a burst of junk data! (4)",
-                            30000))
+    EXPECT_TRUE(
+        tap.waitFor("AMP Serial Client (4): WaitState: Received a burst of junk data! (4)", 30000))
         << tap.text();
     EXPECT_TRUE(tap.waitFor("AMP Serial Client (4): Received control response: '75200001'"))
         << tap.text();

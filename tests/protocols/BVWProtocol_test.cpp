@@ -153,8 +153,14 @@ TEST_F(BvwTest, AFailedOpenLeavesTheDriverClosed) {
     EXPECT_FALSE(driver.isOpen());
 }
 
-// Port 6 on one end of a loopback pair, the device on the other.
-TEST(BvwSerial, TheReceiveTaskDecodesWhatTheDeviceSends) {
+// Port 6 on one end of a loopback pair, the device on the other; the port's
+// UART goes with the test.
+class BvwSerial : public testing::Test {
+protected:
+    void TearDown() override { SerialCommShutdown(); }
+};
+
+TEST_F(BvwSerial, TheReceiveTaskDecodesWhatTheDeviceSends) {
     SerialCommHalInit(nullptr, gBvwWindow, gBvwWindow, 0);
     std::unique_ptr<plat::SerialPort> frameEnd, deviceEnd;
     plat::makeSerialLoopbackPair(&frameEnd, &deviceEnd);

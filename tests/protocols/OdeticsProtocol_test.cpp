@@ -106,7 +106,12 @@ protected:
                                                 std::move(deviceEnd));
         mDriver = std::make_unique<COdeticsProtocol>(&mOwner, mFlags, 4);
     }
-    void TearDown() override { mDriver.reset(); }
+    // The port's UART goes too, so the next test makes its own.
+    void TearDown() override {
+        mDriver.reset();
+        mFake.reset();
+        SerialCommShutdown();
+    }
 
     Bytes reply(const Bytes& f) {
         std::lock_guard<std::mutex> g(mReplyLock);

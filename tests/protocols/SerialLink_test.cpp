@@ -73,6 +73,12 @@ protected:
             std::move(deviceEnd));
     }
 
+    // The port's UART goes too, so the next test makes its own.
+    void TearDown() override {
+        mFake.reset();
+        SerialCommShutdown();
+    }
+
     static constexpr int kPort = 6;
     std::atomic<bool> mSilent{false};
     std::unique_ptr<FakeVdcpSerial> mFake;

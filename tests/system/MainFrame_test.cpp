@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "system/SysResourceMgr.h"
+#include "frame/api/TempFrameDisk.h"
 #include "runtime/SynchronizationObject.h"
+#include "system/SysResourceMgr.h"
 
 namespace main_frame_test {
 
 TEST(MainFrame, StartUpReportsInOrder) {
+    // The running frame saves its settings files; later frames in this
+    // process must start from the disk they had.
+    TempFrameDisk disk("vframe-mainframe");
+    ASSERT_TRUE(disk.ok());
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
     testing::internal::CaptureStdout();
     {

@@ -13,8 +13,8 @@
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/PanelProfile.h"
-#include "config/SystemConfig.h"
 #include "config/Sources.h"
+#include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/CoreTestFrame.h"
@@ -24,6 +24,7 @@
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
 #include "fileops/FileOpsManager.h"
+#include "frame/api/TempFrameDisk.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "ids/FrameDimensions.h"
@@ -194,7 +195,8 @@ TEST_F(ResourceMgrStartUp, ALayeredPartitionKeysItsFillSourceInSplitMode) {
     EXPECT_FALSE(keyed()) << "not layered outside split mode";
     partition.setLayeredModeOn(false);
 
-    CPISetData set(static_cast<PIDType>(CRegParamMEMode::kPID), me->getDevice().getID(), kCpl2Absolute, false);
+    CPISetData set(static_cast<PIDType>(CRegParamMEMode::kPID), me->getDevice().getID(),
+                   kCpl2Absolute, false);
     set.setVal(static_cast<short>(kMEModeSplit));
     ASSERT_EQ(me->getModeParam().setAbs(set), kCPLSetSuccess);
     ASSERT_TRUE(me->isMESplit());
@@ -759,7 +761,10 @@ TEST_F(ResourceMgrConnections, ThePanelLinksHostServesControlPointsAndMilestones
 // must not reach the suite's communication after that went.
 TEST(ResourceMgrShutDown, ClosingWhileTheSuiteProfileLoadsIsSafe) {
     namespace fs = std::filesystem;
-    const fs::path nv = fs::path(std::getenv("VFRAME_DISK")) / "V_FRAME" / "boot1" / "NV";
+    // Saved files of its own, gone with the test.
+    TempFrameDisk disk("vframe-shutdown");
+    ASSERT_TRUE(disk.ok());
+    const fs::path nv = disk.root() / "V_FRAME" / "boot1" / "NV";
     fs::create_directories(nv);
     for (const char* name : {"SysConfg.nva", "Nodes.nva", "SuitePrf.nva"})
         fs::copy_file(fs::path(VFRAME_TEST_DATA_DIR) / "core" / name, nv / name,
