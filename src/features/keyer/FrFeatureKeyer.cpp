@@ -167,7 +167,8 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     auto mark = [this](auto&... params) { (params.setChangeMark(&mReadingMark), ...); };
     mark(mMode, mForceShaping, mShapingMode, mVideoKey, mMatteFillOn, mInvertOn, mFrgdBkgdMode,
          mOffset, mGain, mKeySize, mHorzPosition, mOpacity, mSplitAssign);
-    mBusGrp.markSources(&mResizerStateMark);
+    constexpr uint8_t kSourcesValue = 0;
+    mBusGrp.markSources(&mResizerStateMark, kSourcesValue);
     mKeyStore.markCutSelect(&mResizerStateMark);
     mpKeyRamp->markAirState(&mResizerStateMark);
     // The output map's reading of the bus group: its sources, the mode and
@@ -181,7 +182,10 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mVideoKey.setChangeMark(&mReadingMark, kVideoKeyValue);
     mReadingValueCounts[0] = {xpt, (uint64_t{1} << kModeValue) | (uint64_t{1} << kVideoKeyValue)};
     mReadingMark.alsoCountValues(&mReadingValueCounts);
-    mResizerStateMark.alsoCountWalk(xpt);
+    // Of the resizer state's values only the bus group's sources (not the
+    // key store's cut page nor the key's air state).
+    mSourcesValueCounts[0] = {xpt, uint64_t{1} << kSourcesValue};
+    mResizerStateMark.alsoCountValues(&mSourcesValueCounts);
     mSuperAdd.setChangeMark(&mXptMark);
     mXptMark.alsoCount(xpt);
     mpColour->chromaKeyer().countCursorMoves(xpt);

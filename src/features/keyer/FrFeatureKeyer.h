@@ -671,6 +671,7 @@ private:
     // The mode and video key among the reading mark's values move the bus
     // group's reading count; the others (opacity, clip, ...) leave it.
     CParamChangeMark::ValueCounts mReadingValueCounts;
+    CParamChangeMark::ValueCounts mSourcesValueCounts;
     // The processor and its count when it last heard of an interpolation.
     const CFrFeatureVideoProc* mpVideoProcHeard = nullptr;
     uint32_t mVideoProcMoves = 0;
