@@ -31,6 +31,7 @@
 #include "OwnNetwork.h"
 #include "RegisterDigest.h"
 #include "api/cpi/ParamChangeMark.h"
+#include "frame/api/HardwareSupport/EmptyImageRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
@@ -182,6 +183,11 @@ class EndWithoutStaticDestructors : public testing::EmptyTestEventListener {
 TEST(FieldDigests, EveryFieldWritesTheKeptRegisterImages) {
     testnet::ownNetwork();  // the frame binds its fixed ports
     makeMissingFpgaFiles();
+    // The frame makes its images in a registry of its own, in the order a
+    // frame alone makes them: images earlier tests of the process left are
+    // not its. The frame runs to the program's end, and so does this.
+    static EmptyImageRegistry* const registry = new EmptyImageRegistry;
+    (void)registry;
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
     readSimVideoModeSettings();
     CVirtualFrame* frame = CVirtualFrame::create();
