@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EmptyImageRegistry.h"
 #include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FiVorqMEXpt.h"
@@ -24,9 +25,8 @@ TEST(FcVorqMEXpt, OnlyMESlotsGetAControl) {
 
 TEST(FcVorqMEXpt, OpensTheCrosspointOfItsMEAndRoutesFromTheConsole) {
     // Slot 3 holds the board of physical M/E 5.
-    if (!CFPGA_IOServices::imageGet("MEXptImage_5")) {
-        ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MEC1));
-    }
+    EmptyImageRegistry registry;  // the image goes with the test
+    ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MEC1));
     BoardHardwareAssignmentType assignment;
     assignment.slotId = 3;
     CFcVorqMEXpt* fc = CFcVorqMEXpt::create(assignment);

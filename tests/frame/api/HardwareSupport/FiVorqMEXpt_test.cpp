@@ -5,14 +5,15 @@
 #include <functional>
 #include <vector>
 
+#include "EmptyImageRegistry.h"
+
 namespace fi_vorq_me_xpt_test {
 
 namespace {
 
 TEST(FiVorqMEXpt, RoutesOnlyThroughAnOpenImage) {
-    if (!CFPGA_IOServices::imageGet("MEXptImage_5")) {
-        ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MEC1));
-    }
+    EmptyImageRegistry registry;  // the image goes with the test
+    ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MEC1));
     CFiVorqMEXpt::instance(kPhysicalMEId_MEC1)->close();
     EXPECT_EQ(CFiVorqMEXpt::instance(static_cast<ePhysicalMEId>(9)), nullptr);
     CFiVorqMEXpt* xpt = CFiVorqMEXpt::instance(kPhysicalMEId_MEC1);
@@ -58,9 +59,8 @@ TEST(FiVorqMEXpt, RoutesOnlyThroughAnOpenImage) {
 // (a send routed before is gone) and every other chip output on input 0, in
 // the image and the chip's table alike.
 TEST(FiVorqMEXpt, PostInitializationPutsEveryBusBackOnItsOwnSource) {
-    if (!CFPGA_IOServices::imageGet("MEXptImage_7")) {
-        ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MED1));
-    }
+    EmptyImageRegistry registry;  // the image goes with the test
+    ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MED1));
     CFiVorqMEXpt* xpt = CFiVorqMEXpt::instance(kPhysicalMEId_MED1);
     std::vector<uint16_t> chip(1024, 0x55);
     ASSERT_TRUE(xpt->open(chip.data()));
@@ -73,8 +73,8 @@ TEST(FiVorqMEXpt, PostInitializationPutsEveryBusBackOnItsOwnSource) {
     std::vector<bool> bus(CFiVorqMEXpt::kOutputs, false);
     for (unsigned base : {0u, unsigned(CFiVorqMEXpt::kSecondMEBase)})
         for (unsigned b = 1; b < CFiVorqMEXpt::kBuses; ++b)
-            for (unsigned port : {base + CFiVorqMEXpt::busFillPort(b),
-                                  base + CFiVorqMEXpt::busFillPort(b) + 1}) {
+            for (unsigned port :
+                 {base + CFiVorqMEXpt::busFillPort(b), base + CFiVorqMEXpt::busFillPort(b) + 1}) {
                 const uint16_t out = CFiVorqMEXpt::outputXpt(port);
                 bus[out] = true;
                 EXPECT_EQ(image->memory[out], CFiVorqMEXpt::inputXpt(port)) << port;
@@ -96,9 +96,8 @@ TEST(FiVorqMEXpt, PostInitializationPutsEveryBusBackOnItsOwnSource) {
 // a pass the chip holds the image, a route put back after the defaults
 // included.
 TEST(FiVorqMEXptMarks, EveryWriteOfTheImageReachesTheChipThroughThePass) {
-    if (!CFPGA_IOServices::imageGet("MEXptImage_8")) {
-        ASSERT_TRUE(CFiVorqMEXpt::createImage(kMESlotAD2));
-    }
+    EmptyImageRegistry registry;  // the image goes with the test
+    ASSERT_TRUE(CFiVorqMEXpt::createImage(kMESlotAD2));
     CFiVorqMEXpt* xpt = CFiVorqMEXpt::instance(kMESlotAD2);
     std::vector<uint16_t> chip(1024, 0);
     ASSERT_TRUE(xpt->open(chip.data()));

@@ -12,13 +12,16 @@
 // instead of comparing (after a change that is meant to change the output).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,6 +31,7 @@
 #include "OwnNetwork.h"
 #include "RegisterDigest.h"
 #include "api/cpi/ParamChangeMark.h"
+#include "frame/api/HardwareSupport/EmptyImageRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
@@ -148,6 +152,25 @@ bool readKept(std::vector<FieldDigests>& fields) {
     return true;
 }
 
+// The images only one of the two holds, as " +name" (seen only) and
+// " -name" (kept only).
+std::string imagesApart(const FieldDigests& kept, const FieldDigests& seen) {
+    std::multiset<std::string> k, s;
+    for (const Digest& d : kept)
+        k.insert(d.image);
+    for (const Digest& d : seen)
+        s.insert(d.image);
+    std::vector<std::string> added, missing;
+    std::set_difference(s.begin(), s.end(), k.begin(), k.end(), std::back_inserter(added));
+    std::set_difference(k.begin(), k.end(), s.begin(), s.end(), std::back_inserter(missing));
+    std::string text;
+    for (const std::string& name : added)
+        text += " +" + name;
+    for (const std::string& name : missing)
+        text += " -" + name;
+    return text;
+}
+
 class EndWithoutStaticDestructors : public testing::EmptyTestEventListener {
     void OnTestProgramEnd(const testing::UnitTest& unit) override {
         std::fflush(nullptr);
@@ -160,6 +183,11 @@ class EndWithoutStaticDestructors : public testing::EmptyTestEventListener {
 TEST(FieldDigests, EveryFieldWritesTheKeptRegisterImages) {
     testnet::ownNetwork();  // the frame binds its fixed ports
     makeMissingFpgaFiles();
+    // The frame makes its images in a registry of its own, in the order a
+    // frame alone makes them: images earlier tests of the process left are
+    // not its. The frame runs to the program's end, and so does this.
+    static EmptyImageRegistry* const registry = new EmptyImageRegistry;
+    (void)registry;
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
     readSimVideoModeSettings();
     CVirtualFrame* frame = CVirtualFrame::create();
@@ -190,7 +218,8 @@ TEST(FieldDigests, EveryFieldWritesTheKeptRegisterImages) {
     ASSERT_TRUE(readKept(kept)) << "no " << kDigestFile;
     ASSERT_EQ(kept.size(), seen.size());
     for (size_t f = 0; f < seen.size(); ++f) {
-        ASSERT_EQ(kept[f].size(), seen[f].size()) << "field " << f << ": the images differ";
+        ASSERT_EQ(kept[f].size(), seen[f].size())
+            << "field " << f << ": the images differ:" << imagesApart(kept[f], seen[f]);
         for (size_t i = 0; i < seen[f].size(); ++i) {
             ASSERT_EQ(kept[f][i].image, seen[f][i].image) << "field " << f;
             ASSERT_EQ(kept[f][i].value, seen[f][i].value)

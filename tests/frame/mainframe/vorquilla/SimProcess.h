@@ -3,11 +3,14 @@
 // free of the test framework so the start-up benchmark drives it too.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -52,18 +55,24 @@ public:
         for (std::string& a : copy)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        // Close-on-exec, so that no other child holds them. A pipe may
+        // land on 0, 1 or 2 when the test process has one of those closed:
+        // the child first moves its ends above them, then puts them in place.
         int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
+        if (pipe2(in, O_CLOEXEC) != 0)
             return;
-        mPid = fork();
-        if (mPid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(out[1], 2);
+        if (pipe2(out, O_CLOEXEC) != 0) {
             close(in[0]);
             close(in[1]);
-            close(out[0]);
-            close(out[1]);
+            return;
+        }
+        mPid = fork();
+        if (mPid == 0) {
+            const int input = fcntl(in[0], F_DUPFD_CLOEXEC, 3);
+            const int output = fcntl(out[1], F_DUPFD_CLOEXEC, 3);
+            if (input < 0 || output < 0 || dup2(input, 0) != 0 || dup2(output, 1) != 1 ||
+                dup2(output, 2) != 2)
+                _exit(127);
             if (chdir(disk.c_str()) != 0)
                 _exit(127);
             execve(program.c_str(), argv.data(), envp.data());
@@ -71,6 +80,11 @@ public:
         }
         close(in[0]);
         close(out[1]);
+        if (mPid < 0) {
+            close(in[1]);
+            close(out[0]);
+            return;
+        }
         mWrite = in[1];
         mRead = out[0];
     }
@@ -94,10 +108,31 @@ public:
             mPid = -1;
         }
     }
-    // False when the line could not be written whole.
+    // False when the line could not be written whole. A simulator that
+    // has gone makes this false, never a SIGPIPE that would end the test
+    // process: the signal is held for the write and a raised one taken.
     bool sendLine(const std::string& line) {
+        if (mWrite < 0)
+            return false;
         std::string s = line + "\n";
-        return write(mWrite, s.data(), s.size()) == static_cast<ssize_t>(s.size());
+        sigset_t pipeSignal, before;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+        ssize_t n;
+        do
+            n = write(mWrite, s.data(), s.size());
+        while (n < 0 && errno == EINTR);
+        if (n < 0 && errno == EPIPE && !wasPending) {
+            const timespec none{0, 0};
+            while (sigtimedwait(&pipeSignal, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return n == static_cast<ssize_t>(s.size());
     }
     void closeInput() {
         close(mWrite);

@@ -4,6 +4,7 @@
 #include "frame/mainframe/vorquilla/SimProcess.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +30,37 @@ TEST(SimProcessTest, ShortTakesReadWhatTheChildPrintsBeyondAFullPipe) {
     }
     EXPECT_NE(child.out().find("done"), std::string::npos) << child.out().size() << " bytes taken";
     EXPECT_GE(child.out().size(), 600000u);
+}
+
+// Standard input closed in the test process (as a test that closed a
+// descriptor 0 it had taken leaves it): the child still reads what is sent.
+TEST(SimProcessTest, TheChildReadsItsInputWhenTheTestProcessHasNone) {
+    const std::string disk = std::filesystem::temp_directory_path().string();
+    const int saved = ::dup(0);
+    ::close(0);
+    {
+        framesim::SimProcess child("/bin/sh", disk, {"-c", "read line; echo \"got $line\""});
+        EXPECT_TRUE(child.started());
+        EXPECT_TRUE(child.sendLine("hello"));
+        EXPECT_TRUE(child.waitFor("got hello\n", 0, 30000)) << child.out();
+    }
+    if (saved >= 0) {
+        ::dup2(saved, 0);
+        ::close(saved);
+    }
+}
+
+// A line sent to a child that has ended is refused; the test process lives
+// on (no SIGPIPE).
+TEST(SimProcessTest, ALineToAChildThatEndedIsRefused) {
+    const std::string disk = std::filesystem::temp_directory_path().string();
+    framesim::SimProcess child("/bin/sh", disk, {"-c", "exec 0<&-; echo gone"});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("gone\n", 0, 30000));
+    // Its end: the output closes.
+    EXPECT_FALSE(child.waitFor("never printed", 0, 30000));
+    EXPECT_FALSE(child.sendLine("anyone there?"));
+    EXPECT_FALSE(child.sendLine("still?"));
 }
 
 }  // namespace sim_process_test

@@ -1,6 +1,7 @@
 #include "frame/mainframe/api/SysManage/ReceiveServer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -150,7 +151,31 @@ TEST(ReceiveServer, TheThirtyFirstClientIsRefused) {
     EXPECT_EQ(-1, server.deleteClient(-1));
 }
 
+// Descriptor 0 is the process's standard input: the server, which closes
+// its clients when it goes, gets a socket of its own there, and the input
+// comes back once it is gone.
+class OwnDescriptorZero {
+public:
+    OwnDescriptorZero() : mSaved(::dup(0)) {
+        const plat::SocketHandle s = plat::socketStream();
+        ::dup2(s, 0);
+        plat::closeSocket(s);
+    }
+    ~OwnDescriptorZero() {
+        if (mSaved >= 0) {
+            ::dup2(mSaved, 0);
+            ::close(mSaved);
+        }
+    }
+    OwnDescriptorZero(const OwnDescriptorZero&) = delete;
+    OwnDescriptorZero& operator=(const OwnDescriptorZero&) = delete;
+
+private:
+    int mSaved;
+};
+
 TEST(ReceiveServer, DescriptorZeroIsAClientNotAFreeEntry) {
+    OwnDescriptorZero zero;
     EchoServer server;
     sockaddr_in a = loopback(9);
     EXPECT_EQ(0, server.addClient(0, &a));
