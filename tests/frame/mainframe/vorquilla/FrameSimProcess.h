@@ -229,9 +229,9 @@ protected:
         const size_t mark = mIssued.size();
         send(paneltest::subscribeMsg(3, kShareRqst, 0x0001,
                                      {{kPoolIDPMAcquiredSuite1, 0, kSysStateDid}}));
-        send(paneltest::eventMsg(resourceMgr, kEIDSuiteSetTEPoolSize,
-                                 {static_cast<unsigned char>(n >> 8),
-                                  static_cast<unsigned char>(n & 0xFF)}));
+        send(paneltest::eventMsg(
+            resourceMgr, kEIDSuiteSetTEPoolSize,
+            {static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n & 0xFF)}));
         const Bytes granted =
             paneltest::issue16(kPoolIDPMAcquiredSuite1, kSysStateDid, kTypeUInt16, n);
         ASSERT_NE(seen(sim, granted, mark, kFieldPacedMs), std::string::npos)
