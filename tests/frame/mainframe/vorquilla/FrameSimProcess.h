@@ -198,6 +198,9 @@ protected:
         ASSERT_TRUE(mPanel->ok());
         mPort = connectPanel(*mPanel, sim, name);
         ASSERT_NE(mPort, 0) << sim.out();
+        // The frame gives up a panel it has not heard for 30 s: while the
+        // test works on the console the panel still says it is there.
+        sim.whileWaiting([this] { mPanel->keepAlive(); });
     }
 
     void send(const Bytes& msg) { ASSERT_TRUE(mPanel->send(mPort, msg)); }
