@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 #include <thread>
 
@@ -30,6 +30,12 @@ inline char* frameDisk() {
     return tmpl;
 }
 
+// The frame this process started, stopped before the program leaves.
+inline CVirtualFrame*& startedFrame() {
+    static CVirtualFrame* frame = nullptr;
+    return frame;
+}
+
 template <class BeforeThreads>
 CVirtualFrame* startFrame(BeforeThreads beforeThreads) {
     char* tmpl = frameDisk();
@@ -40,6 +46,7 @@ CVirtualFrame* startFrame(BeforeThreads beforeThreads) {
     makeMissingFpgaFiles();
     readSimVideoModeSettings();
     CVirtualFrame* f = CVirtualFrame::create();
+    startedFrame() = f;
     if (!f || !f->startControlProc())
         return nullptr;
     f->startTheApplication(false);
@@ -49,10 +56,18 @@ CVirtualFrame* startFrame(BeforeThreads beforeThreads) {
     return f->isFullyOperational() ? f : nullptr;
 }
 
-// The main of a program that starts the frame. The frame runs until the
-// process ends and is never stopped: the program leaves without the static
-// destructors, which its threads would still be using, and its disk goes
-// with it. Its heap is on the pages the simulator's is on.
+// Stops the frame this process started (its field task first, then the
+// rest); none started, nothing.
+inline void stopFrame() {
+    delete startedFrame();
+    startedFrame() = nullptr;
+}
+
+// The main of a program that starts the frame. Once the benchmarks have run
+// the frame is stopped and its disk removed; the program then leaves without
+// the static destructors of what lives for the whole process (the report
+// log, the panel link's pooled connections), whose threads still run. Its
+// heap is on the pages the simulator's is on.
 inline int runThenLeave(int argc, char** argv) {
     plat::startOnHugePageHeap(argv);
     plat::putCodeOnHugePages();
@@ -61,6 +76,7 @@ inline int runThenLeave(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    stopFrame();
     std::cout.flush();
     std::fflush(nullptr);
     std::error_code ec;

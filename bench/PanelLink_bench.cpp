@@ -16,11 +16,8 @@
 
 #include "NullPanels.h"
 #include "api/cpi/ObjMap.h"
-#include "api/cpi/SysCPLIF.h"
 #include "api/cpi/ParamTypes.h"
-#include "system/SuiteComm.h"
-#include "system/SysContainer.h"
-#include "system/SysResourceMgr.h"
+#include "api/cpi/SysCPLIF.h"
 #include "frame/mainframe/api/SysManage/ConnectionMonitorTask.h"
 #include "ids/DeviceID.h"
 #include "panellink/CommsMgrTask.h"
@@ -29,6 +26,9 @@
 #include "panellink/IssueMgrTask.h"
 #include "platform/Socket.h"
 #include "runtime/SynchronizationObject.h"
+#include "system/SuiteComm.h"
+#include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 
 namespace {
 
@@ -196,9 +196,22 @@ private:
 
 class Frame {
 public:
+    // Made at the first benchmark; stopped by the program before it leaves.
     static Frame& get() {
-        static Frame* frame = new Frame();  // lives as long as the process
-        return *frame;
+        if (instance() == nullptr)
+            instance() = new Frame();
+        return *instance();
+    }
+    static void stop() {
+        delete instance();
+        instance() = nullptr;
+    }
+    ~Frame() {
+        setTaskRunning(false);
+        // The panels hang up first; the resource manager then closes the
+        // panel ports and gives up their connections.
+        mPanels.clear();
+        delete mRm;
     }
 
     // Connects and subscribes panels until n are subscribed.
@@ -295,6 +308,10 @@ public:
     bool ok = false;
 
 private:
+    static Frame*& instance() {
+        static Frame* frame = nullptr;
+        return frame;
+    }
     Frame() {
         mRm = new CSysResourceMgr(nullptr, mReady, false);
         CCommsMgrTask* mgr = CCommsMgrTask::getInstance();
@@ -430,3 +447,13 @@ BENCHMARK(BM_IssuePass)->Arg(90)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SetToIssueAtEveryPanel)->Arg(90)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Frame::stop();
+    return 0;
+}

@@ -44,6 +44,8 @@ public:
     static void makeRooms();
     // Off: every field walks everything (a comparison keeps nothing).
     static void setKeeping(bool on) { sKeeping.store(on, std::memory_order_relaxed); }
+    // For an owner's own keeps beside its runs, which follow the same switch.
+    static bool isKeeping() { return sKeeping.load(std::memory_order_relaxed); }
     // Off: a saved plan taken compares every value's states each time.
     static void setReplayingTakes(bool on) {
         sReplayingTakes.store(on, std::memory_order_relaxed);

@@ -335,6 +335,28 @@ bool CCPLConnection::releaseAnyConnectionTo(sockaddr_in* peer, long waitMs) {
     return released;
 }
 
+bool CCPLConnection::releaseAllConnections(long waitMs) {
+    bool released = true;
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        CCPLConnection* c = e->connection;
+        if (c == nullptr) {
+            continue;
+        }
+        if (!c->isInPool()) {
+            c->tearDownConnection();
+            if (!c->waitForReturnToPool(waitMs)) {
+                released = false;
+                continue;
+            }
+        }
+        // Back in the pool, its task is on its way out.
+        if (!c->CThread::stop()) {
+            released = false;
+        }
+    }
+    return released;
+}
+
 bool CCPLConnection::stopConnection(sockaddr_in* peer) {
     if (peer == nullptr || mpTransport == nullptr || !isRunning()) {
         return false;

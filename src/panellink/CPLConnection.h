@@ -139,6 +139,10 @@ public:
     // waitMs for each, until it is back in the pool with its control point
     // given up. False when one did not come back in time.
     static bool releaseAnyConnectionTo(sockaddr_in* peer, long waitMs);
+    // Tears down every connection in use and waits, at most waitMs for
+    // each, until it is back in the pool and its task has ended: the frame
+    // is stopping. False when one did not come back in time.
+    static bool releaseAllConnections(long waitMs);
     bool stopConnection(sockaddr_in* peer);
     // Stops the task; one waiting for the panel's next block is woken, so
     // the connection goes back to the pool without waiting out the receive
@@ -241,7 +245,7 @@ private:
     CLinkedBufferPool mRecvPool;
     CRDPConn* mpTransport;
     CReceiveGate mReceiveGate;
-    long mHoldoffs;  // blocks held off in this run; the connection task's own
+    long mHoldoffs;                       // blocks held off in this run; the connection task's own
     CPLConnectionPoolEntry* mpPoolEntry;  // not owned
     CPelagorReportFacility mReport;
     int mInstanceID;

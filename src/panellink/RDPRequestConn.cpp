@@ -97,6 +97,11 @@ int CRDPRequestConn::close() {
     return rdp::closeSockets(mReport, prefix, mSendSocket, mRecvSocket);
 }
 
+void CRDPRequestConn::endReading() {
+    mReadingEnded.store(true);
+    mRecvSocket.endReading();
+}
+
 int CRDPRequestConn::resetTransport() {
     clearRdpData();
     return rdp::resetSockets(mRecvSocket, mSendSocket);
@@ -116,6 +121,8 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
         long n = mRecvSocket.read(mRecvBuffer, kRdpMaxDatagram);
         if (n == 0) {
             recvGuard.unlock();
+            if (mReadingEnded.load())
+                return kRdpNothingRead;
             mReport.report(kReportWarning, "%sNothing to read", prefix.str());
             return kRdpNothingRead;
         }

@@ -28,6 +28,9 @@ public:
     long write(unsigned char* data, long size) override;
     int close() override;
     int resetTransport() override;
+    // A read waiting for a request returns kRdpNothingRead at once, without
+    // a report, and so does every later one: its reader is being stopped.
+    void endReading();
 
     long rdpSendTo(unsigned char* data, long size);
     int rdpSync();
@@ -42,6 +45,8 @@ public:
 private:
     rdp::PortPair portPair(bool address) override;
     CUDPConn const& evenSocket() const override { return mRecvSocket; }
+
+    std::atomic<bool> mReadingEnded{false};
 
     static std::atomic<int> mInstanceIDCount;
     static std::vector<CRDPRequestConn*>* mpObjectList;

@@ -62,6 +62,9 @@ plat::SocketHandle CTCPAcceptor::acceptConection() {
     sockaddr_in peer{0, 0, 0};
     plat::SocketHandle c = plat::acceptSocket(mSocket.load(), &peer);
     if (c == plat::kInvalidSocket) {
+        // Closed under the accept: the server is stopping, no failure.
+        if (!isOpen())
+            return -1;
         reportLine(kReportError, "Error accepting new connection on TCP connection port: %s\n",
                    errorMessage());
         return -1;

@@ -96,6 +96,7 @@ public:
     using CFifo::pop;
     using CFifo::push;
     using CFifo::setTimeout;
+    using CFifo::wakeReader;
 };
 
 // A ring FIFO for a writer that cannot block. It starts disabled and

@@ -20,8 +20,8 @@
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/HalBkgdGenReading.h"
-#include "features/scaler/HalScalerReadings.h"
 #include "features/me/HalMEReadings.h"
+#include "features/scaler/HalScalerReadings.h"
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
 #include "frame/api/HardwareSupport/FiScalerAux.h"
@@ -305,7 +305,13 @@ CMainFrame::~CMainFrame() {
         mTaskEvent.blockUntilComplete();
     }
     delete mpFieldRateTask;
+    mpFieldRateTask = nullptr;
+    // The calculation reads this resource manager: a frame made again in
+    // the process makes its own.
+    delete mpHalCalc;
+    mpHalCalc = nullptr;
     delete mpSysRscMgr;
+    mpSysRscMgr = nullptr;
 }
 
 bool CMainFrame::waitForIOCReady(CSignalingEvent& event, long ms) {

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "config/SystemConfig.h"
 #include "api/cpi/CPIDParamRegistry.h"
+#include "config/SystemConfig.h"
 #include "core/CPLSuiteRouter.h"
-#include "system/SysContainer.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/api/SysManage/ConnectionMonitorTask.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
@@ -14,6 +13,7 @@
 #include "ids/SuiteID.h"
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSysState.h"
+#include "system/SysContainer.h"
 
 namespace {
 const int kNoInstance = -1;
@@ -111,7 +111,13 @@ void CResourceConnections::connectionMade() {
 }
 
 bool CResourceConnections::startConnectionMonitor(CCommsMgrTask* mgr, unsigned short port) {
+    mMonitorsStarted.store(true);
     return CConnectMonitorTask::startServer(mgr, port);
+}
+
+void CResourceConnections::stopConnectionMonitors() {
+    if (mMonitorsStarted.exchange(false))
+        CConnectMonitorTask::stopServers();
 }
 
 void CResourceConnections::waitForMonitorStart() {

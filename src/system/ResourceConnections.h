@@ -3,6 +3,7 @@
 // of the connect monitors. It is the panel link's host.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "ids/AccessMapID.h"
@@ -41,6 +42,9 @@ public:
     void connectEstablished() override;
     void connectionMade() override;
     bool startConnectionMonitor(CCommsMgrTask* mgr, unsigned short port) override;
+    // The panel ports close and their receive tasks stop, before the panel
+    // side of the frame goes.
+    void stopConnectionMonitors();
 
     // The connect monitors wait (bounded) for the node files; released once.
     void waitForMonitorStart();
@@ -76,4 +80,5 @@ private:
     // system state and the per-control-point values agree.
     CSyncMutex mConnectionMutex;
     CSyncSemaphore mConnectionSemaphore;
+    std::atomic<bool> mMonitorsStarted{false};
 };

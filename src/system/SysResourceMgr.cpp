@@ -25,15 +25,16 @@
 #include "emem/PortalSublevelList.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/TEManager.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/XmlNode.h"
-#include "features/transform/TEManager.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "ids/FrameDimensions.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CPLConnection.h"
 #include "panellink/CommsMgrTask.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
@@ -219,6 +220,10 @@ CSysResourceMgr::~CSysResourceMgr() {
     mFieldSteps.detach();
     mSources.detach();
     mSources.setSystemConfig(nullptr);
+    // No panel connects any more, and those connected are given up while
+    // their schedulers and control points still exist.
+    mConnections.stopConnectionMonitors();
+    CCPLConnection::releaseAllConnections(kConnectionReleaseWaitMs);
     CCommsMgrTask::releaseResourceMgr(&mConnections);
     if (CFileOpsManager* fileOps = getFileOpsMgr())
         fileOps->stopTasks();

@@ -88,6 +88,8 @@ public:
     static constexpr int kNumSuites = ::kNumSuites;
     static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
     static constexpr long kRequestDrainWaitMs = CResourceConnections::kRequestDrainWaitMs;
+    // How long a stop waits for each panel connection to be given up.
+    static constexpr long kConnectionReleaseWaitMs = 5000;
     // Status texts that stay until replaced.
     static constexpr long long kStatusMessageForever = 9223372036854LL;
     // The longest text a password change may set.

@@ -51,8 +51,20 @@ public:
     // every other marked store keeps its code as small as before.
     [[gnu::noinline]] void mark(uint8_t value) {
         mMoved[value / 64].fetch_or(uint64_t{1} << (value % 64), std::memory_order_release);
+        if (mpValueCounts != nullptr && value < 64)
+            for (const ValueCount& c : *mpValueCounts)
+                if (c.count != nullptr && ((c.values >> value) & 1u) != 0)
+                    c.count->fetch_add(1, std::memory_order_release);
         mark();
     }
+    // Counts moved only by the marks of some values (bits 0-63), for a
+    // reader of those few among the mark's many: held by the mark's owner.
+    struct ValueCount {
+        std::atomic<uint32_t>* count = nullptr;
+        uint64_t values = 0;
+    };
+    using ValueCounts = ValueCount[2];
+    void alsoCountValues(const ValueCounts* counts) { mpValueCounts = counts; }
     // After the take, before the values are read: the moved values' bits
     // since the last call, cleared (a store landing after marks again).
     void takeMovedValues(uint64_t (&moved)[2]) {
@@ -77,5 +89,6 @@ private:
     std::atomic<bool> mChanged{true};
     std::atomic<uint32_t>* mpCount = nullptr;
     std::atomic<uint32_t>* mpWalkCount = nullptr;
+    const ValueCounts* mpValueCounts = nullptr;
     std::atomic<uint64_t> mMoved[2] = {};
 };

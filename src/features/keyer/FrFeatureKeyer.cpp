@@ -167,14 +167,25 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     auto mark = [this](auto&... params) { (params.setChangeMark(&mReadingMark), ...); };
     mark(mMode, mForceShaping, mShapingMode, mVideoKey, mMatteFillOn, mInvertOn, mFrgdBkgdMode,
          mOffset, mGain, mKeySize, mHorzPosition, mOpacity, mSplitAssign);
-    mBusGrp.markSources(&mResizerStateMark);
+    constexpr uint8_t kSourcesValue = 0;
+    mBusGrp.markSources(&mResizerStateMark, kSourcesValue);
     mKeyStore.markCutSelect(&mResizerStateMark);
     mpKeyRamp->markAirState(&mResizerStateMark);
     // The output map's reading of the bus group: its sources, the mode and
-    // video key, super add and the chroma setup's cursor.
+    // video key, super add and the chroma setup's cursor. Of the reading
+    // mark's values only the mode and video key: a key whose opacity moves
+    // every field leaves every bus's reading standing.
     std::atomic<uint32_t>* xpt = CFrFeatureKeyerBusGrp::readingChanges();
-    mReadingMark.alsoCountWalk(xpt);
-    mResizerStateMark.alsoCountWalk(xpt);
+    constexpr uint8_t kModeValue = 0;
+    constexpr uint8_t kVideoKeyValue = 1;
+    mMode.setChangeMark(&mReadingMark, kModeValue);
+    mVideoKey.setChangeMark(&mReadingMark, kVideoKeyValue);
+    mReadingValueCounts[0] = {xpt, (uint64_t{1} << kModeValue) | (uint64_t{1} << kVideoKeyValue)};
+    mReadingMark.alsoCountValues(&mReadingValueCounts);
+    // Of the resizer state's values only the bus group's sources (not the
+    // key store's cut page nor the key's air state).
+    mSourcesValueCounts[0] = {xpt, uint64_t{1} << kSourcesValue};
+    mResizerStateMark.alsoCountValues(&mSourcesValueCounts);
     mSuperAdd.setChangeMark(&mXptMark);
     mXptMark.alsoCount(xpt);
     mpColour->chromaKeyer().countCursorMoves(xpt);
@@ -1981,7 +1992,7 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
             mInterpRuns[r].interpolate(p);
             if (r == kRunProcessing) {
                 mpGenerators->box().membersInterpolated();
-                mpColour->videoProc().membersInterpolated();
+                videoProcInterpolated();
                 mpColour->rgbCorrector().interpolateEnables(p);
             }
         });
@@ -1996,6 +2007,20 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
         }
         forEachRunMember(r, [&](CEMemRegOpsIF& o) { o.interpolate(p); });
     });
+}
+
+void CFrFeatureKeyer::videoProcInterpolated() {
+    // What the processor works out of its values is theirs alone: while no
+    // store moved any processor's values since it last did, it would only
+    // work out the same again, and the cold processor is left alone. The
+    // count first: a store landing after it moves it again.
+    CFrFeatureVideoProc& vp = mpColour->videoProc();
+    const uint32_t moves = CFrFeatureVideoProc::readingMoves();
+    if (mpVideoProcHeard == &vp && moves == mVideoProcMoves && CEMemInterpRun::isKeeping())
+        return;
+    mpVideoProcHeard = &vp;
+    mVideoProcMoves = moves;
+    vp.membersInterpolated();
 }
 
 template <class Run>

@@ -43,6 +43,7 @@ class CKeyerEMem;
 class CParamList;
 class CFrFeatureME;
 class CFrFeatureTEKeyerTransform;
+class CFrFeatureVideoProc;
 class CFrFeatureResizer;
 class CResizerEMemSublevelWrapper;
 class CKeyerTEenabledIF;
@@ -527,6 +528,8 @@ private:
     void forEachRunMember(eInterpRun r, F&& f);
     template <class Run>
     void interpolateSteps(CInterpParams& p, Run&& run);
+    // The video processor hears that its values were interpolated.
+    void videoProcInterpolated();
     void readSimpleKeyerMode(XMLNode& node);
     short masterSourceChange(CPISetData& set, bool front);
     static bool isKeySettingsCopy(uint16_t action);
@@ -665,4 +668,11 @@ private:
     CParamChangeMark mResizerStateMark;
     // Super add, for the bus group's reading only: moves its count.
     CParamChangeMark mXptMark;
+    // The mode and video key among the reading mark's values move the bus
+    // group's reading count; the others (opacity, clip, ...) leave it.
+    CParamChangeMark::ValueCounts mReadingValueCounts;
+    CParamChangeMark::ValueCounts mSourcesValueCounts;
+    // The processor and its count when it last heard of an interpolation.
+    const CFrFeatureVideoProc* mpVideoProcHeard = nullptr;
+    uint32_t mVideoProcMoves = 0;
 };

@@ -107,12 +107,13 @@ public:
     void doCopySwapLoad(XMLNode& node) override;
 
     // Marked by any change of the four sources or the back-selected flag.
-    void markSources(CParamChangeMark* mark) {
-        mFillFront.setChangeMark(mark);
-        mFillBack.setChangeMark(mark);
-        mCutFront.setChangeMark(mark);
-        mCutBack.setChangeMark(mark);
-        mBackSourceSelected.setChangeMark(mark);
+    // With a value bit, the sources' stores set that bit among the mark's.
+    void markSources(CParamChangeMark* mark, uint8_t value = CParamChangeMark::kNoValue) {
+        mFillFront.setChangeMark(mark, value);
+        mFillBack.setChangeMark(mark, value);
+        mCutFront.setChangeMark(mark, value);
+        mCutBack.setChangeMark(mark, value);
+        mBackSourceSelected.setChangeMark(mark, value);
     }
 
     // Per-field and query getters.

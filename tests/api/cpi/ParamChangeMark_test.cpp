@@ -156,4 +156,41 @@ TEST_F(ParamChangeMark, AValuesBitIsSetWithTheMarkAndClearedByItsTake) {
     EXPECT_EQ(moved[0] | moved[1], 0u) << "a value without a bit set one";
 }
 
+// A value count moves with the values it names only, as well as the mark
+// and its other counts; the mark's other values leave it.
+TEST_F(ParamChangeMark, AValueCountMovesOnlyWithTheValuesItNames) {
+    CParamTemplate<float> named(kPid, kCPLWritable, 0.5f, 0.0f, 1.0f, "");
+    CParamTemplate<float> other(kPid, kCPLWritable, 0.5f, 0.0f, 1.0f, "");
+    CParamTemplate<float> plain(kPid, kCPLWritable, 0.5f, 0.0f, 1.0f, "");
+    CParamTemplate<float> high(kPid, kCPLWritable, 0.5f, 0.0f, 1.0f, "");
+    CParamChangeMark mark;
+    std::atomic<uint32_t> count{0}, walk{0}, first{0}, second{0};
+    mark.alsoCount(&count);
+    mark.alsoCountWalk(&walk);
+    const CParamChangeMark::ValueCounts counts = {{&first, uint64_t{1} << 2},
+                                                  {&second, (uint64_t{1} << 2) | (uint64_t{1} << 5)}};
+    mark.alsoCountValues(&counts);
+    named.setChangeMark(&mark, 2);
+    other.setChangeMark(&mark, 5);
+    plain.setChangeMark(&mark);
+    high.setChangeMark(&mark, 66);
+    mark.take();
+
+    named = 0.25f;
+    EXPECT_EQ(first.load(), 1u);
+    EXPECT_EQ(second.load(), 1u);
+    named = 0.25f;
+    EXPECT_EQ(first.load(), 1u) << "the same value stored moved it";
+    other = 0.75f;
+    EXPECT_EQ(first.load(), 1u);
+    EXPECT_EQ(second.load(), 2u);
+    plain = 0.125f;
+    high = 0.625f;
+    EXPECT_EQ(first.load(), 1u) << "a value it does not name moved it";
+    EXPECT_EQ(second.load(), 2u);
+    EXPECT_EQ(count.load(), 4u) << "every change still moves the mark's counts";
+    EXPECT_EQ(walk.load(), 4u);
+    EXPECT_TRUE(mark.take());
+}
+
 }  // namespace param_change_mark_test

@@ -192,4 +192,32 @@ TEST(KeyerBusKeptReading, TheOutputMapKeepsItsReadingUntilAStoreMovesIt) {
     CXptMap::configure(nullptr, nullptr);
 }
 
+// The groups' count moves with the keyer's mode and video key, which the
+// crosspoints read, and stands through the keyer's other values, which a
+// running effect moves every field.
+TEST(KeyerBusKeptReading, TheGroupsCountStandsThroughTheKeyersValuesNoCrosspointReads) {
+    Tables tables;
+    AcquiredKeyer a(1);
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    } rows[] = {
+        {"opacity", [&] { EXPECT_EQ(a.set(kPIDKeyerOpacity, 0.25f), kCPLSetSuccess); }, false},
+        {"clip", [&] { EXPECT_EQ(a.set(kPIDKeyerClipLo, 0.4f), kCPLSetSuccess); }, false},
+        {"gain", [&] { EXPECT_EQ(a.set(kPIDKeyerGain, 2.0f), kCPLSetSuccess); }, false},
+        {"offset", [&] { EXPECT_EQ(a.set(kPIDKeyerOffset, 0.75f), kCPLSetSuccess); }, false},
+        {"video key", [&] { EXPECT_EQ(a.set(kPIDKeyerVideoKey, true), kCPLSetSuccess); }, true},
+        {"mode",
+         [&] { EXPECT_EQ(a.set(kPIDKeyerMode, static_cast<short>(kKeyerModeChromaKey)), kCPLSetSuccess); },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const uint32_t before = G::readingCount();
+        row.change();
+        EXPECT_EQ(G::readingCount() != before, row.moves);
+    }
+}
+
 }  // namespace keyer_bus_kept_reading_test

@@ -10,7 +10,8 @@
 
 namespace {
 const char* const kSourceName = "frame/api/HardwareSupport/FPGAConf";
-constexpr uint32_t kDoneSettleMs = 5;
+// DONE rises within this time of the last configuration word.
+constexpr int64_t kDoneSettleMs = 5;
 
 // The simulated data port: a scratch word, not the register block.
 volatile uint32_t gDataPortScratch;
@@ -96,16 +97,24 @@ int CFPGAConf::loadConfiguration() {
             if (result == kConfOk)
                 result = initializeMyConfiguration();
             setBusAccessSpeedForNormalOperation();
-            if (result == kConfOk) {
-                plat::sleepMs(kDoneSettleMs);
-                result = isMyConfigurationDone() ? kConfOk : kConfDoneStillLow;
-            }
+            if (result == kConfOk)
+                result = waitForDone() ? kConfOk : kConfDoneStillLow;
         }
         loseConfigurationData();
     }
     mLoadResult = result;
     disableMyConfiguration();
     return result;
+}
+
+// DONE is read once it is high, or once the settle time is over: an FPGA
+// that is up at once costs no wait, one that never rises the whole time.
+bool CFPGAConf::waitForDone() {
+    const int64_t end =
+        plat::queryPerformanceCounter() + kDoneSettleMs * plat::queryPerformanceFrequency() / 1000;
+    while (!isDoneLineHigh() && plat::queryPerformanceCounter() < end)
+        plat::sleepMs(1);
+    return isMyConfigurationDone();
 }
 
 int CFPGAConf::findConfigurationData(char*& buffer, unsigned& size) {

@@ -70,6 +70,9 @@ public:
     virtual bool isMyConfigurationInProgress() { return false; }
     virtual bool isMyConfigurationOk() { return true; }
     virtual bool isMyConfigurationDone() { return true; }
+    // Whether DONE is high yet, while the load waits for it; unlike
+    // isMyConfigurationDone, the answer records no failure.
+    virtual bool isDoneLineHigh() { return isMyConfigurationDone(); }
     virtual int initializeMyConfiguration() { return 0; }
     virtual void SetConfigurationAddress(void* address) { mpConfigAddress = address; }
 
@@ -82,6 +85,8 @@ protected:
     std::list<CFPGAConf*> mMembers;  // not owned
 
 private:
+    bool waitForDone();
+
     bool mInBroadcast;
     bool mMasterAccepted;
     CFPGAConf* mpBroadcastMaster;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/MonitorRegistry.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 
 CFcTeFpga::CFcTeFpga(BoardHardwareAssignmentType& assignment, const char* name, ePhysicalMEId me,
                      int selector, bool transform, const TeConfigSeat& seat)
@@ -43,8 +44,30 @@ bool CFcTeFpga::onBlockPeek(CMenuCallbacks& io, void* self) {
     return CBoardMemoryTools::longBy4BlockPeek(io, static_cast<CFcTeFpga*>(self)->mWindow);
 }
 
-void CFcTeFpga::setVideoReference(const VidSyncStatus_tag&) {
+void CFcTeFpga::setVideoReference(const VidSyncStatus_tag& r) {
+    if (const long ms = videoReferenceSettleMs(r))
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    settledVideoReference(r);
+}
+
+long CFcTeFpga::videoReferenceSettleMs(const VidSyncStatus_tag& r) const {
+    return mTransform && mSettledLineRate != static_cast<long>(r.lineRateCode) ? kTransformSettleMs
+                                                                               : 0;
+}
+
+void CFcTeFpga::settledVideoReference(const VidSyncStatus_tag& r) {
     if (mTransform)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kTransformSettleMs));
+        mSettledLineRate = static_cast<long>(r.lineRateCode);
     fixResets();
+}
+
+// Out of reset the FPGA has settled on nothing.
+void CFcTeFpga::resetAssert() {
+    mSettledLineRate = -1;
+    CFcControlBase<CVorqFpgaConfigControl>::resetAssert();
+}
+
+void CFcTeFpga::makeMyselfSafe() {
+    mSettledLineRate = -1;
+    CFcControlBase<CVorqFpgaConfigControl>::makeMyselfSafe();
 }

@@ -16,11 +16,15 @@ public:
               int selector, bool transform = false, const TeConfigSeat& seat = {});
     ~CFcTeFpga() override;
     void addMenus(unsigned long branch) override;
-    // A transform FPGA settles 30 ms on a new reference before its resets.
+    // A transform FPGA settles 30 ms on a new reference before its resets;
+    // given again the line rate it settled on since its last reset, it
+    // goes to its resets at once.
     void setVideoReference(const VidSyncStatus_tag&) override;
-    long videoReferenceSettleMs() const override { return mTransform ? kTransformSettleMs : 0; }
-    void settledVideoReference(const VidSyncStatus_tag&) override { fixResets(); }
+    long videoReferenceSettleMs(const VidSyncStatus_tag& r) const override;
+    void settledVideoReference(const VidSyncStatus_tag& r) override;
     static constexpr long kTransformSettleMs = 30;
+    void resetAssert() override;
+    void makeMyselfSafe() override;
     // QDR memory calibration is not reported.
     bool getQdrCalibStatus(unsigned short&) const { return false; }
     // The FPGA's own registers; the peek and poke items reach no further.
@@ -38,6 +42,7 @@ private:
     bool mTransform;
     MemoryWindow mWindow;
     TeConfigSeat mSeat;
+    long mSettledLineRate = -1;  // none since the last reset
     CMenuCallback_T<CFcTeFpga> mCallbacks[3];
 };
 

@@ -92,6 +92,14 @@ bool MultiFPGAConfigurator::isMyConfigurationDone() {
     return true;
 }
 
+// Every member still in the load has DONE high.
+bool MultiFPGAConfigurator::isDoneLineHigh() {
+    for (CFpgaInfo& info : mInfo)
+        if (info.result == kConfOk && !info.fpga->isTheConfigurationDone())
+            return false;
+    return true;
+}
+
 void MultiFPGAConfigurator::addFPGAInfoForBoard(int boardIndex, CFPGAConf* fpga) {
     if (fpga)
         mInfo.push_back(CFpgaInfo{boardIndex, kConfNoAttempt, fpga});

@@ -41,6 +41,7 @@ public:
     bool resetMyself() override;
     bool amIReadyForConfiguration() override;
     bool isMyConfigurationDone() override;
+    bool isDoneLineHigh() override;
 
     void addFPGAInfoForBoard(int boardIndex, CFPGAConf* fpga);
     int getConfigurationResult(int boardIndex) const;

@@ -60,10 +60,10 @@ public:
     virtual void enableUpdates(void*) {}
     virtual void setVideoReference(const VidSyncStatus_tag&) {}
     virtual void fixResets() {}
-    // How long setVideoReference waits before its work (0: none). A board
+    // How long setVideoReference(r) waits before its work (0: none). A board
     // passing a reference to all its FPGAs waits once for the longest, so
     // that its FPGAs settle side by side, then calls settledVideoReference.
-    virtual long videoReferenceSettleMs() const { return 0; }
+    virtual long videoReferenceSettleMs(const VidSyncStatus_tag&) const { return 0; }
     // setVideoReference's work once the settle time has passed.
     virtual void settledVideoReference(const VidSyncStatus_tag& r) { setVideoReference(r); }
 

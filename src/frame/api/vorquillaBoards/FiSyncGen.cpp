@@ -79,12 +79,28 @@ bool CFiSyncGen::createImage() {
 }
 
 CFiSyncGen* CFiSyncGen::instance() {
-    static CFiSyncGen* sInstance = [] {
-        CFiSyncGen* made = new CFiSyncGen();
-        gSyncGen.store(made);
+    CFiSyncGen* gen = gSyncGen.load(std::memory_order_acquire);
+    if (gen)
+        return gen;
+    // Two first callers at once: one object wins, the other is dropped.
+    CFiSyncGen* made = new CFiSyncGen();
+    if (gSyncGen.compare_exchange_strong(gen, made, std::memory_order_acq_rel))
         return made;
-    }();
-    return sInstance;
+    delete made;
+    return gen;
+}
+
+CFiSyncGen::ScopedFreshInstance::ScopedFreshInstance() : mpKept(gSyncGen.exchange(nullptr)) {}
+
+CFiSyncGen::ScopedFreshInstance::~ScopedFreshInstance() {
+    CFiSyncGen* made = gSyncGen.exchange(mpKept);
+    // The images must not keep pointing at the registers the scope's object
+    // was given.
+    if (made && made->mpRegBase)
+        made->enableUpdates(false);
+    if (mpKept && mpKept->mpRegBase)
+        mpKept->enableUpdates(mpKept->mUpdatesEnabled);
+    delete made;
 }
 
 bool CFiSyncGen::FPGAUpdatesEnabled() {

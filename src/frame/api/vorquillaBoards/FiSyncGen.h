@@ -34,6 +34,19 @@ public:
     static bool createImage();
     // Creates the object on first use.
     static CFiSyncGen* instance();
+    // For tests that need the object as it is first made: no object stands
+    // in for the process's until the scope ends, which deletes the one made
+    // meanwhile and gives the process's object its images back.
+    class ScopedFreshInstance {
+    public:
+        ScopedFreshInstance();
+        ~ScopedFreshInstance();
+        ScopedFreshInstance(const ScopedFreshInstance&) = delete;
+        ScopedFreshInstance& operator=(const ScopedFreshInstance&) = delete;
+
+    private:
+        CFiSyncGen* mpKept;
+    };
     // False while no object exists, else the object's updates switch.
     static bool FPGAUpdatesEnabled();
 

@@ -311,9 +311,11 @@ bool CVirtualBoard::configureOne(CFPGA* fpga, std::vector<Settling>* settling) {
         }
         std::printf("%s FPGA configured successfully\n", fpga->getName());
     }
-    if (settling && fpga->videoReferenceSettleMs() > 0) {
-        settling->push_back({fpga, needed});  // the walk finishes it after one wait
-        return true;
+    if (settling) {
+        if (const long ms = fpga->videoReferenceSettleMs(getVideoReference())) {
+            settling->push_back({fpga, needed, ms});  // the walk finishes it after one wait
+            return true;
+        }
     }
     initialiseConfigured(fpga, needed, false);
     return true;
@@ -337,7 +339,7 @@ void CVirtualBoard::initialiseConfigured(CFPGA* fpga, bool needed, bool settled)
 void CVirtualBoard::finishSettling(const std::vector<Settling>& settling) {
     long ms = 0;
     for (const Settling& f : settling)
-        ms = std::max(ms, f.fpga->videoReferenceSettleMs());
+        ms = std::max(ms, f.ms);
     if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     for (const Settling& f : settling)

@@ -101,6 +101,7 @@ public:
     struct Settling {
         CFPGA* fpga;
         bool needed;  // it needed configuration before the walk
+        long ms;      // its settle time on the board's reference
     };
     bool configureOne(CFPGA* fpga, std::vector<Settling>* settling);
     void initialiseConfigured(CFPGA* fpga, bool needed, bool settled);

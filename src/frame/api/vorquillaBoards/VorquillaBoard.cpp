@@ -133,7 +133,7 @@ void CVorquillaBoard::storeVideoReference(const VidSyncStatus_tag& record) {
 void CVorquillaBoard::referenceAllFPGAs(const VidSyncStatus_tag& record) {
     long settleMs = 0;
     for (CFPGA* fpga : getFPGAContainer()) {
-        const long ms = fpga->videoReferenceSettleMs();
+        const long ms = fpga->videoReferenceSettleMs(record);
         if (ms > 0)
             settleMs = std::max(settleMs, ms);
         else
@@ -142,8 +142,9 @@ void CVorquillaBoard::referenceAllFPGAs(const VidSyncStatus_tag& record) {
     if (settleMs == 0)
         return;
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    // Those still unsettled are the ones the first walk left.
     for (CFPGA* fpga : getFPGAContainer())
-        if (fpga->videoReferenceSettleMs() > 0)
+        if (fpga->videoReferenceSettleMs(record) > 0)
             fpga->settledVideoReference(record);
 }
 

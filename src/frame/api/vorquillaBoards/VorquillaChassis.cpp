@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
@@ -39,6 +40,9 @@ std::list<CVirtualChassis*> CVirtualChassis::chassisContainer;
 struct CVirtualChassis::UpdateMenu {
     CMenuCallback_T<CVirtualChassis> disable;
     CMenuCallback_T<CVirtualChassis> enable;
+    // The item's name while this chassis shows it; empty when another
+    // chassis's item held the place.
+    std::string shown;
 };
 
 CVirtualChassis::CVirtualChassis()
@@ -46,10 +50,22 @@ CVirtualChassis::CVirtualChassis()
       mpUpdateMenu(std::make_unique<UpdateMenu>()) {}
 
 CVirtualChassis::~CVirtualChassis() {
+    deleteBoards();
+    removeUpdateMenu();
+}
+
+void CVirtualChassis::deleteBoards() {
     CSyncLock guard(*mpBoardListLock);
     for (CVirtualBoard* board : mBoards)
         delete board;
     mBoards.clear();
+}
+
+void CVirtualChassis::removeUpdateMenu() {
+    UpdateMenu& menu = *mpUpdateMenu;
+    if (!menu.shown.empty())
+        CMonitorRegistry::deleteMenuNode(CMenuTree::kBranchHead, menu.shown.c_str());
+    menu.shown.clear();
 }
 
 void CVirtualChassis::lockBoardList() {
@@ -156,10 +172,14 @@ MenuItemType updateItem(const char* name, CMenuCallback* callback) {
 void CVirtualChassis::switchAllUpdates(bool enable) {
     UpdateMenu& menu = *mpUpdateMenu;
     enable ? enableUpdates(nullptr) : disableUpdates(nullptr);
-    MenuItemType item = updateItem(enable ? "DisableAllUpdates" : "EnableAllUpdates",
-                                   enable ? &menu.disable : &menu.enable);
-    CMonitorRegistry::changeMenuNodeState(CMenuTree::kBranchHead,
-                                          enable ? "EnableAllUpdates" : "DisableAllUpdates", item);
+    // Another chassis's item is not this one's to rename.
+    if (menu.shown.empty())
+        return;
+    const char* name = enable ? "DisableAllUpdates" : "EnableAllUpdates";
+    MenuItemType item = updateItem(name, enable ? &menu.disable : &menu.enable);
+    if (CMonitorRegistry::changeMenuNodeState(
+            CMenuTree::kBranchHead, enable ? "EnableAllUpdates" : "DisableAllUpdates", item))
+        menu.shown = name;
 }
 
 void CVirtualChassis::addChassisDisableEnableBoardMenu() {
@@ -177,7 +197,8 @@ void CVirtualChassis::addChassisDisableEnableBoardMenu() {
         },
         this);
     MenuItemType item = updateItem("DisableAllUpdates", &menu.disable);
-    CMonitorRegistry::addMenu(CMenuTree::kBranchHead, item);
+    if (CMonitorRegistry::addMenu(CMenuTree::kBranchHead, item))
+        menu.shown = item.entryName;
 }
 
 // ---- Slot tables -------------------------------------------------------------------
@@ -378,6 +399,11 @@ CVorquillaChassis::~CVorquillaChassis() {
     delete mpVideoStatus;
     mpVideoStatus = nullptr;
     CVirtualChassis::unsubscribe(static_cast<CVirtualChassis*>(this));
+    // The menus' actions go with this object: the boards' entries hang in
+    // the chassis's branches, so the boards go first.
+    deleteBoards();
+    removeUpdateMenu();
+    removeMenus();
 }
 
 void CVorquillaChassis::makeFanController() {
@@ -583,16 +609,15 @@ CVirtualBoard* CVorquillaChassis::getNonFunctionalBoardObject(boardMonitoringInf
     return placePowerFailBoard(entry, id, version, description, "replacement placeholder object");
 }
 
-CVirtualBoard* CVorquillaChassis::placePowerFailBoard(boardMonitoringInfo& entry,
-                                                      unsigned short id, char version,
-                                                      const char* description, const char* what) {
+CVirtualBoard* CVorquillaChassis::placePowerFailBoard(boardMonitoringInfo& entry, unsigned short id,
+                                                      char version, const char* description,
+                                                      const char* what) {
     BoardHardwareAssignmentType assignment;
     assignment.slotId = entry.logicalSlot;
     CBoardPowerFail* placeholder = CBoardPowerFail::create(assignment);
     if (!placeholder) {
         std::printf(
-            "\nCVorquillaChassis::getNonFunctionalBoardObject() unable to create board %s\n",
-            what);
+            "\nCVorquillaChassis::getNonFunctionalBoardObject() unable to create board %s\n", what);
         return nullptr;
     }
     CBoardPowerFail::doHwAssignment(placeholder, id, version, description);

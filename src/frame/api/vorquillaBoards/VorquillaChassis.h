@@ -110,6 +110,10 @@ public:
 
 protected:
     void setInitialBoardConfigDone() { mInitialBoardConfigDone = true; }
+    // The chassis's end: its boards go, then the "D" item it shows, so that
+    // no console entry is left calling into it.
+    void deleteBoards();
+    void removeUpdateMenu();
     CSyncSemaphore& boardListLock() { return *mpBoardListLock; }
     // The board list itself; the caller holds the board-list lock.
     std::list<CVirtualBoard*>& boardList() { return mBoards; }
@@ -280,6 +284,7 @@ private:
     struct bdInfo;
     struct Menus;
     void buildMenus();
+    void removeMenus();
     // The fan tray of the frame's size, made once for the process: its
     // console items outlive any one chassis.
     static void makeFanController();

@@ -43,12 +43,12 @@ const char* onOff(bool on) {
 
 namespace {
 
-void addItem(unsigned long branch, const char* key, const char* name, CMenuCallback* callback) {
+bool addItem(unsigned long branch, const char* key, const char* name, CMenuCallback* callback) {
     MenuItemType item;
     item.keyLabel = key;
     item.entryName = name;
     item.pCallback = callback;
-    CMonitorRegistry::addMenu(branch, item);
+    return CMonitorRegistry::addMenu(branch, item);
 }
 
 unsigned long addBranch(unsigned long parent, const char* name) {
@@ -100,13 +100,23 @@ void CVorquillaChassis::buildMenus() {
     mpMenus = std::make_unique<Menus>();
     Menus& m = *mpMenus;
     const unsigned long head = CMenuTree::kBranchHead;
-    addItem(head, "", "Status", m.bind(&CVorquillaChassis::showStatus, this));
+    auto headItem = [&](const char* key, const char* name, CMenuCallback* callback) {
+        if (addItem(head, key, name, callback))
+            m.headEntries.push_back(name);
+    };
+    auto headBranch = [&](const char* name) {
+        const unsigned long id = addBranch(head, name);
+        if (id != CMenuTree::kBranchNone)
+            m.headEntries.push_back(name);
+        return id;
+    };
+    headItem("", "Status", m.bind(&CVorquillaChassis::showStatus, this));
     for (const BoardBranch& branch : kBoardBranches) {
-        unsigned long id = addBranch(head, branch.name);
+        unsigned long id = headBranch(branch.name);
         for (const char* sub : branch.subBranches)
             addBranch(id, sub);
     }
-    const unsigned long debug = addBranch(head, "Debug");
+    const unsigned long debug = headBranch("Debug");
     addItem(debug, "", "GPI", m.bind(&CVorquillaChassis::gpiTest, nullptr));
     addItem(debug, "", "Tally", m.bind(&CVorquillaChassis::tallyTest, nullptr));
     addItem(debug, "", "MessageControl", m.bind(&CVorquillaChassis::messageControl, nullptr));
@@ -123,13 +133,22 @@ void CVorquillaChassis::buildMenus() {
     const unsigned long transition = addBranch(debug, "Transition");
     addItem(transition, "", "T1 Mod", m.bind(&CVorquillaChassis::transitionRampTest, nullptr));
     addItem(debug, "", "Switch Image DMA", m.bind(&CVorquillaChassis::switchImageDMA, nullptr));
+    // The fan tray is the process's and keeps its items in this branch.
     addBranch(head, "Fan Controller");
     makeFanController();
 
-    addItem(head, "P", "Power Supply", m.bind(&noAction, nullptr));
-    addItem(head, "H", "Boot Sw Help", m.bind(&CVorquillaChassis::bootSwitchHelp, nullptr));
+    headItem("P", "Power Supply", m.bind(&noAction, nullptr));
+    headItem("H", "Boot Sw Help", m.bind(&CVorquillaChassis::bootSwitchHelp, nullptr));
     addChassisDisableEnableBoardMenu();
-    addItem(head, "T", "Prod Test Setup", m.bind(&runProductTestSetup, nullptr));
+    headItem("T", "Prod Test Setup", m.bind(&runProductTestSetup, nullptr));
+}
+
+void CVorquillaChassis::removeMenus() {
+    if (!mpMenus)
+        return;
+    for (const std::string& name : mpMenus->headEntries)
+        CMonitorRegistry::deleteMenuNode(CMenuTree::kBranchHead, name.c_str());
+    mpMenus->headEntries.clear();
 }
 
 // ---- Status ---------------------------------------------------------------------------

@@ -378,10 +378,34 @@ bool CVorquillaNVConfigurationStorageImpl::forceCorrectChecksum(unsigned compone
 CVorquillaNVConfigurationStorage* CVorquillaNVConfigurationStorage::pTheInstance = nullptr;
 CVorquillaNVConfigurationStorageImpl* CVorquillaNVConfigurationStorage::mpImpl = nullptr;
 
+namespace {
+std::mutex& instanceLock() {
+    static std::mutex lock;
+    return lock;
+}
+}  // namespace
+
 CVorquillaNVConfigurationStorage* CVorquillaNVConfigurationStorage::instance() {
-    static std::once_flag once;
-    std::call_once(once, [] { pTheInstance = new CVorquillaNVConfigurationStorage(); });
+    std::lock_guard<std::mutex> guard(instanceLock());
+    if (!pTheInstance)
+        pTheInstance = new CVorquillaNVConfigurationStorage();
     return pTheInstance;
+}
+
+CVorquillaNVConfigurationStorage::ScopedFreshInstance::ScopedFreshInstance() {
+    std::lock_guard<std::mutex> guard(instanceLock());
+    mpKept = pTheInstance;
+    mpKeptImpl = mpImpl;
+    pTheInstance = nullptr;
+    mpImpl = nullptr;
+}
+
+CVorquillaNVConfigurationStorage::ScopedFreshInstance::~ScopedFreshInstance() {
+    std::lock_guard<std::mutex> guard(instanceLock());
+    delete mpImpl;
+    delete pTheInstance;
+    mpImpl = mpKeptImpl;
+    pTheInstance = mpKept;
 }
 
 CVorquillaNVConfigurationStorage::CVorquillaNVConfigurationStorage() {
@@ -480,10 +504,12 @@ bool CVorquillaNVConfigurationStorage::setGateway(unsigned set, ConfigIPAddress 
     return set == 0 && setAddress(mpImpl, kItemGateway, a, false);
 }
 bool CVorquillaNVConfigurationStorage::getSNMPTrapAddress(eSNMPTrapIpId id, ConfigIPAddress& a) {
-    return id >= 0 && id <= 2 && getAddress(mpImpl, kItemSNMPTrap0 + static_cast<int>(id), a, false);
+    return id >= 0 && id <= 2 &&
+           getAddress(mpImpl, kItemSNMPTrap0 + static_cast<int>(id), a, false);
 }
 bool CVorquillaNVConfigurationStorage::setSNMPTrapAddress(eSNMPTrapIpId id, ConfigIPAddress a) {
-    return id >= 0 && id <= 2 && setAddress(mpImpl, kItemSNMPTrap0 + static_cast<int>(id), a, false);
+    return id >= 0 && id <= 2 &&
+           setAddress(mpImpl, kItemSNMPTrap0 + static_cast<int>(id), a, false);
 }
 
 bool CVorquillaNVConfigurationStorage::getMAC(unsigned, ConfigMACAddress& mac) {

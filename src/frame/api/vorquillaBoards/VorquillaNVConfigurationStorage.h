@@ -72,6 +72,20 @@ class CVorquillaNVConfigurationStorage : public CNVConfigurationStorage {
 public:
     // Created on first use; reads (or makes) the disk file then.
     static CVorquillaNVConfigurationStorage* instance();
+    // For tests of a first start: no storage stands in for the process's
+    // until the scope ends, which deletes the one made meanwhile and puts
+    // the process's back. Nothing may keep the scope's object past it.
+    class ScopedFreshInstance {
+    public:
+        ScopedFreshInstance();
+        ~ScopedFreshInstance();
+        ScopedFreshInstance(const ScopedFreshInstance&) = delete;
+        ScopedFreshInstance& operator=(const ScopedFreshInstance&) = delete;
+
+    private:
+        CVorquillaNVConfigurationStorage* mpKept;
+        CVorquillaNVConfigurationStorageImpl* mpKeptImpl;
+    };
 
     bool isChecksumOk() override;
     bool getDefinitionType(unsigned short& value) override;

@@ -26,6 +26,8 @@ CVirtualFrame::CVirtualFrame()
 }
 
 CVirtualFrame::~CVirtualFrame() {
+    if (!mMonitoringItem.empty())
+        deleteMenuNode(CMenuTree::kBranchHead, mMonitoringItem.c_str());
     delete getChassis(0);
     CVirtualChassis::setFrameChassis(nullptr);
     if (mThis == this)
@@ -154,23 +156,31 @@ void CVirtualFrame::addFrameConsoleMenus() {
     item.keyLabel = "M";
     item.entryName = "DisableAllMonitoring";
     item.pCallback = &mDisableMonitoringCB;
-    addMenu(CMenuTree::kBranchHead, item);
+    if (addMenu(CMenuTree::kBranchHead, item))
+        mMonitoringItem = item.entryName;
 }
 
 void CVirtualFrame::disableMonitoring(void*) {
     mMonitoringDisabled = true;
+    // Another frame's item is not this frame's to rename.
+    if (mMonitoringItem.empty())
+        return;
     MenuItemType item;
     item.keyLabel = "M";
     item.entryName = "EnableAllMonitoring";
     item.pCallback = &mEnableMonitoringCB;
-    changeMenuNodeState(CMenuTree::kBranchHead, "DisableAllMonitoring", item);
+    if (changeMenuNodeState(CMenuTree::kBranchHead, "DisableAllMonitoring", item))
+        mMonitoringItem = item.entryName;
 }
 
 void CVirtualFrame::enableMonitoring(void*) {
     mMonitoringDisabled = false;
+    if (mMonitoringItem.empty())
+        return;
     MenuItemType item;
     item.keyLabel = "M";
     item.entryName = "DisableAllMonitoring";
     item.pCallback = &mDisableMonitoringCB;
-    changeMenuNodeState(CMenuTree::kBranchHead, "EnableAllMonitoring", item);
+    if (changeMenuNodeState(CMenuTree::kBranchHead, "EnableAllMonitoring", item))
+        mMonitoringItem = item.entryName;
 }

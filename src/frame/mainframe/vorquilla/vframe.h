@@ -66,6 +66,9 @@ protected:
     CMenuCallback_T<CVirtualFrame> mEnableMonitoringCB;
     std::atomic<bool> mFullyOperational;
     std::atomic<bool> mMonitoringDisabled;
+    // The monitoring item's name while this frame shows it (empty when
+    // another frame's item held the place), taken down with the frame.
+    std::string mMonitoringItem;
 
     static CVirtualFrame* mThis;
     static const char* const mFrameName;

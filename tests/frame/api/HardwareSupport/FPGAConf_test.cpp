@@ -91,6 +91,35 @@ TEST_F(FPGAConfTest, HookFailuresStillDisable) {
     EXPECT_EQ(fpga.disables, 2);
 }
 
+// The load looks at DONE until it is high or the settle time is over: a
+// line high at once is looked at once, and the result is the FPGA's own
+// final answer whatever the looks saw.
+class CLateDone : public CFPGAConf32bit {
+public:
+    explicit CLateDone(unsigned short* block) : CFPGAConf32bit(block) {}
+    bool lineHigh = true;
+    bool done = true;
+    int looks = 0;
+    bool isDoneLineHigh() override {
+        ++looks;
+        return lineHigh;
+    }
+    bool isMyConfigurationDone() override { return done; }
+};
+
+TEST_F(FPGAConfTest, DoneIsLookedAtUntilItIsHigh) {
+    CLateDone fpga(mBlock);
+    const std::string file = fileWith("d", "data");
+    EXPECT_EQ(fpga.loadConfiguration(file), CFPGA::kConfOk);
+    EXPECT_EQ(fpga.looks, 1);
+    fpga.looks = 0;
+    fpga.lineHigh = false;
+    EXPECT_EQ(fpga.loadConfiguration(file), CFPGA::kConfOk);
+    EXPECT_GE(fpga.looks, 1);
+    fpga.done = false;
+    EXPECT_EQ(fpga.loadConfiguration(file), CFPGA::kConfDoneStillLow);
+}
+
 TEST_F(FPGAConfTest, BroadcastSkipsOnlyWithAMaster) {
     CFPGAConf32bit member(mBlock), master(mBlock);
     EXPECT_EQ(member.getConfigObject(), &member);

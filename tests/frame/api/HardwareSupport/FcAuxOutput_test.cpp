@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "EmptyImageRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FiAuxOutput.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
@@ -93,12 +94,14 @@ TEST(FcAuxOutput, BothFpgasOfABoardLoadInItsGroupsBroadcast) {
 }
 
 TEST(FcAuxOutput, OpensItsFpgaImageAndProgramsTheTimingRegisters) {
-    for (int fpga : {1, 2})
-        if (!CFPGA_IOServices::imageGet(CFiAuxOutput::imageName(kBoard, fpga))) {
-            testing::internal::CaptureStdout();
-            ASSERT_TRUE(CFiAuxOutput::createImage(kBoard, fpga));
-            testing::internal::GetCapturedStdout();
-        }
+    // The board's images are the test's own, and go with it: a frame made
+    // later in the process makes its own.
+    EmptyImageRegistry registry;
+    for (int fpga : {1, 2}) {
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(CFiAuxOutput::createImage(kBoard, fpga));
+        testing::internal::GetCapturedStdout();
+    }
     std::unique_ptr<CFcAuxOutput> fc = control(kSlot, true);
     ASSERT_TRUE(fc->isOpen());
     EXPECT_STREQ(fc->getName(), "AuxOutput9_16");

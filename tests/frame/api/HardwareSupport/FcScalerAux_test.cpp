@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "EmptyImageRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FiScalerAux.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
@@ -58,11 +59,12 @@ TEST(FcScalerAux, TheScalerFpgaLoadsInItsBoardsGroup) {
 }
 
 TEST(FcScalerAux, OpensTheBoardsScalerImageAndPassesItTheReference) {
-    if (!CFPGA_IOServices::imageGet("ScalerAuxIO_5")) {
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(CFiScalerAux::createImage(kBoard));
-        testing::internal::GetCapturedStdout();
-    }
+    // The board's image is the test's own, and goes with it: a frame made
+    // later in the process makes its own.
+    EmptyImageRegistry registry;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(CFiScalerAux::createImage(kBoard));
+    testing::internal::GetCapturedStdout();
     BoardHardwareAssignmentType assignment;
     assignment.slotId = kSlot;
     std::unique_ptr<CFPGA> fc(CFcScalerAux::create(assignment));

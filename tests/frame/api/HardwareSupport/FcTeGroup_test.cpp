@@ -6,6 +6,7 @@
 
 #include "frame/api/HardwareSupport/FcTeControls.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 
 namespace fc_te_group_test {
 
@@ -81,8 +82,8 @@ TEST(FcTeGroup, MembershipDecidesTheConfigurationBroadcast) {
     auto* third = static_cast<CFcTeFpga*>(x3.get());
     EXPECT_EQ(first->getME(), kPhysicalMEId_MEA1);
     EXPECT_EQ(third->getME(), kPhysicalMEId_MEA2);
-    EXPECT_EQ(first->hwBasetGet(), reinterpret_cast<unsigned char*>(
-                                       const_cast<uint32_t*>(configInterface())));
+    EXPECT_EQ(first->hwBasetGet(),
+              reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(configInterface())));
     EXPECT_EQ(third->GroupBitsGet(), 0x8000u);
     EXPECT_EQ(group->hwBasetGet(), first->hwBasetGet());
     EXPECT_EQ(group->getMemberCount(), 2);
@@ -118,6 +119,37 @@ TEST(FcTeGroup, MembershipDecidesTheConfigurationBroadcast) {
     ASSERT_NE(x4, nullptr);
     EXPECT_EQ(static_cast<CFcTeFpga*>(x4.get())->GroupBitsGet(), 0x10000u);
     EXPECT_TRUE(x4->configurationNeeded()) << "no group: it loads itself";
+}
+
+// A transform settles on a line rate once: given it again it goes to its
+// resets at once, given another or after a reset it settles again. The other
+// TE FPGAs never settle.
+TEST(FcTeGroup, ATransformSettlesOnceOnEachLineRate) {
+    BoardHardwareAssignmentType a = slot(1);
+    std::unique_ptr<CFPGA> transform(CFcTeTransform1::create(a));
+    a = slot(1);
+    std::unique_ptr<CFPGA> recursive(CFcTeRecursive1::create(a));
+    ASSERT_TRUE(transform && recursive);
+    VidSyncStatus_tag r{};
+    r.lineRateCode = 0x400;
+    VidSyncStatus_tag other = r;
+    other.lineRateCode = 0x200;
+    EXPECT_EQ(recursive->videoReferenceSettleMs(r), 0);
+    EXPECT_EQ(transform->videoReferenceSettleMs(r), CFcTeFpga::kTransformSettleMs);
+    transform->settledVideoReference(r);
+    EXPECT_EQ(transform->videoReferenceSettleMs(r), 0);
+    EXPECT_EQ(transform->videoReferenceSettleMs(other), CFcTeFpga::kTransformSettleMs);
+    transform->setVideoReference(other);
+    EXPECT_EQ(transform->videoReferenceSettleMs(other), 0);
+    EXPECT_EQ(transform->videoReferenceSettleMs(r), CFcTeFpga::kTransformSettleMs);
+
+    auto* conf = transform->getConfigObject();
+    conf->resetAssert();
+    conf->resetRelease();
+    EXPECT_EQ(transform->videoReferenceSettleMs(other), CFcTeFpga::kTransformSettleMs);
+    transform->settledVideoReference(other);
+    transform->makeSafe();
+    EXPECT_EQ(transform->videoReferenceSettleMs(other), CFcTeFpga::kTransformSettleMs);
 }
 
 }  // namespace fc_te_group_test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
+#include "frame/api/HardwareSupport/KeptInputHADs.h"
 #include "ids/PhysicalMEId.h"
 
 namespace vorq_board_ha_ds_test {
@@ -136,6 +137,7 @@ TEST_F(VorqBoardHADsTest, ControllerRegisters) {
 }
 
 TEST_F(VorqBoardHADsTest, RelayWordReachesItsRegisterOnlyWithUpdatesEnabled) {
+    KeptInputHADs kept;
     CFiInputHAD* in = CFiInputHAD::getInstance(1);
     in->setRelayCtrl(0x3);
     EXPECT_EQ(0xFFFFFFFCu, in->relayWord());

@@ -23,6 +23,7 @@ protected:
         }
         ASSERT_NE(CFiCtlrHAD::getInstance(), nullptr);
     }
+    CFiSyncGen::ScopedFreshInstance mFresh;
     TempFrameDisk mDisk{"fcsyncgen", false};
 };
 

@@ -67,6 +67,8 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
+    // Each test's generator is made for it and goes with it.
+    CFiSyncGen::ScopedFreshInstance mFresh;
     fs::path mRoot;
     std::string mDiskBefore;
     std::vector<uint16_t> mRegs;

@@ -13,6 +13,7 @@ namespace {
 typedef CSyncGenServicesVorquilla S;
 
 TEST(SyncGenServices, GatedWritesWaitForTheSyncGeneratorObject) {
+    CFiSyncGen::ScopedFreshInstance fresh;
     S sg;
     sg.setSyncGenDefaults(0x0483);
     S::simSetReg(S::kRefSelectReg, 0x0203);

@@ -32,10 +32,27 @@ public:
     bool mHasReading = true;
 };
 
+// The thresholds table is the process's: each test gives back the rows it
+// found.
 class TempSensorTest : public testing::Test {
 protected:
-    void SetUp() override { testing::internal::CaptureStdout(); }
-    void TearDown() override { testing::internal::GetCapturedStdout(); }
+    void SetUp() override {
+        FakeSensor reader(-1);  // an id of no row: nothing is registered
+        for (int id = 0; id < CVorqTempSensor::kMaxSensors; ++id) {
+            float* t = mThresholds[id];
+            reader.getSensorParms(static_cast<unsigned short>(id), t[0], t[1], t[2], t[3]);
+        }
+        testing::internal::CaptureStdout();
+    }
+    void TearDown() override {
+        testing::internal::GetCapturedStdout();
+        const char* reason = nullptr;
+        for (int id = 0; id < CVorqTempSensor::kMaxSensors; ++id)
+            CVorqTempSensor::setThresholds(id, mThresholds[id], &reason);
+    }
+
+private:
+    float mThresholds[CVorqTempSensor::kMaxSensors][4] = {};
 };
 
 TEST_F(TempSensorTest, StatesFollowThresholdsWithHysteresisOnTheWayDown) {
@@ -173,7 +190,8 @@ TEST_F(TempSensorTest, BoardBranchMenusShowAndAdjustTheSensors) {
     monitor.addSensor(&board);
     monitor.addSensor(cpu.sensor());
     // The board code hangs these into its slot's branch.
-    const unsigned long branch = CMonitorRegistry::addSubMenu(0, "", "Slot 1", nullptr);
+    // Its own key: the frame console may hold other entries before it.
+    const unsigned long branch = CMonitorRegistry::addSubMenu(0, "S1", "Slot 1", nullptr);
     ASSERT_NE(branch, CMenuTree::kBranchNone);
     CVorqTempSensor::addVorqTempSensorMenus(branch);
     monitor.addConsoleMenu("Slot 1");
@@ -181,7 +199,7 @@ TEST_F(TempSensorTest, BoardBranchMenusShowAndAdjustTheSensors) {
 
     ScriptedMenu menu;
     // Into the branch; show all; the monitor; adjust "MEA Board"; out.
-    menu.mReplies = {"1", "1", "3", "2", "14", "y", "45", "", "", "", "x", "x"};
+    menu.mReplies = {"S1", "1", "3", "2", "14", "y", "45", "", "", "", "x", "x"};
     EXPECT_TRUE(menu.runMenu(CMonitorRegistry::getFrameConsole()));
     EXPECT_NE(menu.mOut.find(" 14              MEA Board    44.0  Normal      40.0      55.0"),
               std::string::npos)
@@ -196,6 +214,7 @@ TEST_F(TempSensorTest, BoardBranchMenusShowAndAdjustTheSensors) {
     EXPECT_EQ(c2n, 45.0f);
     EXPECT_EQ(n2w, 55.0f);
     EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(branch, "Temp Monitor"));
+    EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(CMenuTree::kBranchHead, "Slot 1"));
 }
 
 TEST_F(TempSensorTest, UpdatingAllSensorsIsBracketedInTheMonitoringLog) {

@@ -168,6 +168,7 @@ TEST(VideoReference, CurrentStandardFollowsTheSystemLineRate) {
 }
 
 TEST(VideoReference, SetFrameVideoModeWritesOnlyAValidModeWhileUpdatesAreOn) {
+    CFiSyncGen::ScopedFreshInstance fresh;
     CVideoReference ref;
     CSyncGenServicesVorquilla().setSyncGenDefaults(1024);
     EXPECT_EQ(CVideoReference::getFrameVideoMode(), kVideoMode720p5994);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -61,12 +62,35 @@ private:
     std::string mText;
 };
 
+// The controller's device is the process's: each test starts with every slot
+// empty and gives back the slot registers it found.
+class KeptSlotRegisters {
+public:
+    KeptSlotRegisters() {
+        CFiCtlrHAD* ctlr = CFiCtlrHAD::getInstance();
+        for (size_t i = 0; i < kRegs.size(); ++i) {
+            mValues[i] = ctlr->ReadReg32(kRegs[i], 0xFFFFFFFF, 0);
+            ctlr->WriteReg32(kRegs[i], 0);
+        }
+    }
+    ~KeptSlotRegisters() {
+        for (size_t i = 0; i < kRegs.size(); ++i)
+            CFiCtlrHAD::getInstance()->WriteReg32(kRegs[i], mValues[i]);
+    }
+
+private:
+    static constexpr std::array<unsigned, 3> kRegs = {
+        CFiCtlrHAD::kRegBoardPresent, CFiCtlrHAD::kRegPowerGood, CFiCtlrHAD::kRegPcieLinkUp};
+    std::array<unsigned, 3> mValues{};
+};
+
 class ChassisTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mChassis = std::make_unique<CVorquillaChassis>();
         CVorquillaChassis::selectMonitoringTable();
     }
+    KeptSlotRegisters mSlots;
     // Runs one pass of slot 2's state machine, giving what it printed.
     std::string pass(State& state) {
         testing::internal::CaptureStdout();

@@ -23,16 +23,26 @@ namespace {
 
 using Storage = CVorquillaNVConfigurationStorage;
 
+// Each test is a first start of its own: the storage is made for it, on its
+// own disk, and both go with it.
 class NVStorage : public testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/nvstore-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         mRoot = pattern;
+        if (const char* before = ::getenv("VFRAME_DISK"))
+            mDiskBefore = before;
         ::setenv("VFRAME_DISK", mRoot.c_str(), 1);
         ASSERT_EQ(createFileSystemRoot(), 0u);
     }
-    void TearDown() override { fs::remove_all(mRoot); }
+    void TearDown() override {
+        if (mDiskBefore.empty())
+            ::unsetenv("VFRAME_DISK");
+        else
+            ::setenv("VFRAME_DISK", mDiskBefore.c_str(), 1);
+        fs::remove_all(mRoot);
+    }
 
     fs::path diskFile() const { return mRoot / "V_FRAME" / "EEPromBPA0"; }
     std::vector<uint8_t> readDisk() const {
@@ -57,7 +67,9 @@ protected:
         ASSERT_TRUE(WIFEXITED(status));
     }
 
+    Storage::ScopedFreshInstance mFresh;
     fs::path mRoot;
+    std::string mDiskBefore;
 };
 
 uint16_t word(const std::vector<uint8_t>& b, unsigned offset) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/FieldRateTask.h"
+#include "frame/api/HardwareSupport/EmptyImageRegistry.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "runtime/DeltaTime.h"
 
@@ -20,7 +21,14 @@ CMainHal* makeHal() {
     return static_cast<CMainHal*>(CMainHal::getInstance());
 }
 
-TEST(MainHal, CreatedOnceForItsReferenceType) {
+// The HAL's start-up registers with the register-image registry: each test
+// has a registry of its own, without the DMA control a chassis made earlier
+// in the process leaves there.
+class MainHal : public testing::Test {
+    EmptyImageRegistry mRegistry;
+};
+
+TEST_F(MainHal, CreatedOnceForItsReferenceType) {
     CMainHal* hal = makeHal();
     ASSERT_NE(hal, nullptr);
     EXPECT_EQ(hal->getRefType(), kHalRef1080i);
@@ -39,7 +47,7 @@ TEST(MainHal, CreatedOnceForItsReferenceType) {
     EXPECT_EQ(CMainHal::getInstance(), nullptr);
 }
 
-TEST(MainHal, TheCycleWaitsForHalInit) {
+TEST_F(MainHal, TheCycleWaitsForHalInit) {
     CMainHal* hal = makeHal();
     uint32_t before = gFRHalCalcTimer01.count();
     hal->halCalc();
@@ -59,7 +67,7 @@ TEST(MainHal, TheCycleWaitsForHalInit) {
     delete hal;
 }
 
-TEST(MainHal, GPITriggersCountDownInFields) {
+TEST_F(MainHal, GPITriggersCountDownInFields) {
     CMainHal* hal = makeHal();
     hal->halInit();
     auto closedCount = [&] {
@@ -94,7 +102,7 @@ TEST(MainHal, GPITriggersCountDownInFields) {
     delete hal;
 }
 
-TEST(MainHal, FieldParityQueriesAgree) {
+TEST_F(MainHal, FieldParityQueriesAgree) {
     CMainHal* hal = makeHal();
     for (uint16_t code : {uint16_t(0x4A1), uint16_t(0x400)}) {
         CSyncGenServicesVorquilla().setSyncGenDefaults(code);
@@ -109,7 +117,7 @@ TEST(MainHal, FieldParityQueriesAgree) {
     delete hal;
 }
 
-TEST(MainHal, InterruptStatisticsLineByLine) {
+TEST_F(MainHal, InterruptStatisticsLineByLine) {
     CMainHal* hal = makeHal();
     std::vector<std::string> lines;
     char buf[128];
@@ -144,7 +152,7 @@ TEST(MainHal, InterruptStatisticsLineByLine) {
     EXPECT_EQ(pic.getN_UARTs(), 8);
 }
 
-TEST(MainHal, BaseStrobesDriveTheirTestPointBits) {
+TEST_F(MainHal, BaseStrobesDriveTheirTestPointBits) {
     struct Probe : cHal {
         unsigned short switchValue = 0x0ff0;
         std::vector<unsigned short> written;

@@ -43,7 +43,32 @@ TEST(MiscMEServices, TimeZoneDelayFollowsTheVideoStandard) {
             << c.tz << " " << c.vertical << " " << c.rate << " " << c.levelB;
 }
 
+// The video processors' objects are the process's: the test starts those it
+// checks at no delay and gives back the delays it found.
+class KeptProcessorDelays {
+public:
+    KeptProcessorDelays() {
+        for (int i = 0; i < 2; ++i)
+            for (int vp = 0; vp < 3; ++vp) {
+                CFiVorqMeVP* p = CFiVorqMeVP::instance(me(kMEs[i]), vp);
+                mDelays[i][vp] = p->getATdelay();
+                p->setATdelay(0);
+            }
+    }
+    ~KeptProcessorDelays() {
+        for (int i = 0; i < 2; ++i)
+            for (int vp = 0; vp < 3; ++vp)
+                CFiVorqMeVP::instance(me(kMEs[i]), vp)->setATdelay(mDelays[i][vp]);
+    }
+
+private:
+    static constexpr int kMEs[2] = {2, 7};
+    uint16_t mDelays[2][3] = {};
+};
+
 TEST(MiscMEServices, EachFieldTheDelayReachesTheThreeVideoProcessors) {
+    CFiSyncGen::ScopedFreshInstance fresh;
+    KeptProcessorDelays delays;
     CFiSyncGen::instance();  // the sync generator's writes need its FPGA object
     CSyncGenServicesVorquilla syncGen;
     ASSERT_TRUE(syncGen.sysLineRateWrite(1956));  // 1080p 50 level B

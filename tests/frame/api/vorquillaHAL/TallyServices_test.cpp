@@ -5,6 +5,7 @@
 #include <array>
 
 #include "frame/api/HardwareSupport/BoardCSR.h"
+#include "frame/api/HardwareSupport/KeptInputHADs.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaHAL/GPIOutServices.h"
 
@@ -16,7 +17,11 @@ uint32_t word(int board) {
     return CFiInputHAD::getInstance(board)->relayWord();
 }
 
-TEST(TallyServices, RelayNumbersMapToBoardsAndBits) {
+class TallyServices : public testing::Test {
+    KeptInputHADs mBoards;
+};
+
+TEST_F(TallyServices, RelayNumbersMapToBoardsAndBits) {
     struct Case {
         unsigned long n;
         int board, relay;
@@ -39,7 +44,7 @@ TEST(TallyServices, RelayNumbersMapToBoardsAndBits) {
     EXPECT_EQ(g.getNBlocks(), 40u);
 }
 
-TEST(TallyServices, RelaysShareTheBoardWordAndMoveWithTheTransfer) {
+TEST_F(TallyServices, RelaysShareTheBoardWordAndMoveWithTheTransfer) {
     CTallyServices tally;
     CGPIOutServices gpi;
     tally.closeRelay(25);  // relay 1 of board 1
@@ -81,7 +86,7 @@ TEST(TallyServices, RelaysShareTheBoardWordAndMoveWithTheTransfer) {
 // A range of relays set at once leaves every board's word as setting them
 // one by one does: on one board, across two, partly or wholly out of range,
 // with the GPI relays and other tally relays of the word as they were.
-TEST(TallyServices, ARangeSetAtOnceIsWhatSettingItRelayByRelayGives) {
+TEST_F(TallyServices, ARangeSetAtOnceIsWhatSettingItRelayByRelayGives) {
     struct Case {
         const char* name;
         unsigned long first;
@@ -89,10 +94,14 @@ TEST(TallyServices, ARangeSetAtOnceIsWhatSettingItRelayByRelayGives) {
         uint32_t closed;
     };
     const Case cases[] = {
-        {"a block", 25, 24, 0x00A5F00Fu},   {"a block all closed", 97, 24, 0x00FFFFFFu},
-        {"a block all open", 1, 24, 0},     {"inside a board", 30, 5, 0x15u},
-        {"across two boards", 20, 10, 0x2F1u}, {"up to the last", 110, 11, 0x7FFu},
-        {"past the last", 118, 6, 0x3Fu},   {"from number 0", 0, 3, 0x7u},
+        {"a block", 25, 24, 0x00A5F00Fu},
+        {"a block all closed", 97, 24, 0x00FFFFFFu},
+        {"a block all open", 1, 24, 0},
+        {"inside a board", 30, 5, 0x15u},
+        {"across two boards", 20, 10, 0x2F1u},
+        {"up to the last", 110, 11, 0x7FFu},
+        {"past the last", 118, 6, 0x3Fu},
+        {"from number 0", 0, 3, 0x7u},
         {"nothing", 5, 0, 0xFFu},
     };
     CTallyServices tally;
@@ -130,9 +139,9 @@ TEST(TallyServices, ARangeSetAtOnceIsWhatSettingItRelayByRelayGives) {
     for (const Case& c : cases)
         check(tally, c);
     const Case gpiCases[] = {
-        {"a GPI board", 9, 8, 0xA5u},         {"the last GPI board", 33, 8, 0xFFu},
-        {"a GPI board all open", 1, 8, 0},    {"GPI across two boards", 5, 8, 0x3Cu},
-        {"GPI past the last", 38, 5, 0x1Fu},  {"GPI from number 0", 0, 3, 0x7u},
+        {"a GPI board", 9, 8, 0xA5u},        {"the last GPI board", 33, 8, 0xFFu},
+        {"a GPI board all open", 1, 8, 0},   {"GPI across two boards", 5, 8, 0x3Cu},
+        {"GPI past the last", 38, 5, 0x1Fu}, {"GPI from number 0", 0, 3, 0x7u},
     };
     for (const Case& c : gpiCases)
         check(gpi, c);

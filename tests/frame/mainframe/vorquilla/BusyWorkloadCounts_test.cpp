@@ -56,9 +56,11 @@ constexpr int kKeyOffME = 2;
 constexpr int kAutoDroppedME = 6;
 constexpr long kWindow = 3 * busyload::kTransitionPeriod;
 
-class BusyWorkloadCounts : public testing::Test {
-protected:
-    void SetUp() override {
+// The frame with the busy workload and its peers, started in the test's
+// child process (InProcessFrame.h); stopped when it goes, after the rest.
+class BusyFrame {
+public:
+    void start() {
         testnet::ownNetwork();  // the frame's fixed ports, before the first thread
         ASSERT_TRUE(inprocessframe::startFrame());
         std::string why;
@@ -91,6 +93,7 @@ protected:
         mCounts.reset();
     }
 
+    inprocessframe::StopAtEnd mStop;
     FieldWaiter mFields;
     busyload::Workload mWorkload;
     busyload::Peers mPeers;
@@ -99,39 +102,39 @@ protected:
     long mN = 0;
 };
 
-TEST_F(BusyWorkloadCounts, EveryFieldShowsTheWholeWorkload) {
-    startWindow();
-    ASSERT_TRUE(run(kWindow));
-    EXPECT_EQ(mCounts.shortfalls(mAsked), "");
-    const busyload::Counts::Sums& c = mCounts.sums();
+void everyField(BusyFrame& f) {
+    f.startWindow();
+    ASSERT_TRUE(f.run(kWindow));
+    EXPECT_EQ(f.mCounts.shortfalls(f.mAsked), "");
+    const busyload::Counts::Sums& c = f.mCounts.sums();
     ASSERT_GE(c.fields, kWindow);
     EXPECT_EQ(c.keysOnAir, busyload::kNumWorkMEs * busyload::kKeysPerME * c.fields);
     for (int i = 0; i < busyload::kNumWorkMEs; ++i)
-        EXPECT_EQ(mAsked.autos[i], kWindow / busyload::kTransitionPeriod) << i;
+        EXPECT_EQ(f.mAsked.autos[i], kWindow / busyload::kTransitionPeriod) << i;
     // Each auto runs most of its 32 fields, each effect all but a field or
     // two of its run.
     EXPECT_GT(c.partitionsInTransition * 2, busyload::kNumWorkMEs * c.fields);
     EXPECT_GT(c.levelsRunning * 10, 9 * busyload::Counts::levelCount() * c.fields);
     EXPECT_GE(c.auxSourceChanges, kWindow / busyload::kAuxPeriod - 1);
-    EXPECT_GT(mAsked.effectStarts, 0);
+    EXPECT_GT(f.mAsked.effectStarts, 0);
     EXPECT_GE(c.panelIssues, c.fields);
 }
 
 // One key off air, one auto left out: the counts name exactly those.
-TEST_F(BusyWorkloadCounts, AKeyOffAirAndADroppedAutoAreEachCounted) {
-    startWindow();
+void keyOffAndAutoDropped(BusyFrame& f) {
+    f.startWindow();
     busyload::Fault fault;
     fault.keyOffOnME = kKeyOffME;
     fault.autoDroppedOnME = kAutoDroppedME;
-    ASSERT_TRUE(run(kWindow, fault));
-    const std::string shortfalls = mCounts.shortfalls(mAsked);
+    ASSERT_TRUE(f.run(kWindow, fault));
+    const std::string shortfalls = f.mCounts.shortfalls(f.mAsked);
     const std::string key = "suite 1 " +
                             CDeviceID(busyload::meDevice(kLogicalME3)).longName(false) +
                             " key 1 on air in ";
     const std::string autos =
         "suite 2 " + CDeviceID(busyload::meDevice(kLogicalME2)).longName(false) +
-        " partition 1 started " + std::to_string(mAsked.autos[kAutoDroppedME] - 1) +
-        " transitions of " + std::to_string(mAsked.autos[kAutoDroppedME]);
+        " partition 1 started " + std::to_string(f.mAsked.autos[kAutoDroppedME] - 1) +
+        " transitions of " + std::to_string(f.mAsked.autos[kAutoDroppedME]);
     EXPECT_NE(shortfalls.find(key), std::string::npos) << shortfalls;
     EXPECT_NE(shortfalls.find(autos), std::string::npos) << shortfalls;
     // Nothing else falls short: two entries, each ending in "; ".
@@ -140,7 +143,25 @@ TEST_F(BusyWorkloadCounts, AKeyOffAirAndADroppedAutoAreEachCounted) {
          at = shortfalls.find("; ", at + 1))
         ++entries;
     EXPECT_EQ(entries, 2u) << shortfalls;
-    mWorkload.repair();
+    f.mWorkload.repair();
+}
+
+// Each test's frame runs in a child process of its own and stops there.
+void inBusyFrame(void (*check)(BusyFrame&)) {
+    inprocessframe::inChildProcess([check] {
+        BusyFrame f;
+        f.start();
+        if (!testing::Test::HasFatalFailure())
+            check(f);
+    });
+}
+
+TEST(BusyWorkloadCounts, EveryFieldShowsTheWholeWorkload) {
+    inBusyFrame(&everyField);
+}
+
+TEST(BusyWorkloadCounts, AKeyOffAirAndADroppedAutoAreEachCounted) {
+    inBusyFrame(&keyOffAndAutoDropped);
 }
 
 }  // namespace

@@ -76,9 +76,8 @@ Bytes front(eLogicalMEId me, unsigned b, unsigned source) {
 class FrameSimChain : public framesim::FrameSimPanelDiskTest {
 protected:
     fs::path nv() const { return fs::path(mDisk) / "V_FRAME" / "boot1" / "NV"; }
-    std::string userTransitionsFile() const {
-        return readText(nv() / "UserTrns.nva") + readText(nv() / "UserTrns.nvb");
-    }
+    // The committed copy only: "b" may be a save still being written.
+    std::string userTransitionsFile() const { return readText(nv() / "UserTrns.nva"); }
 };
 
 // A key cut on one keyer of a key chain cuts both chained keyers on the

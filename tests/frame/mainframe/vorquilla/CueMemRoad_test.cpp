@@ -71,14 +71,13 @@ bool isPlay(const Frame& f) {
 
 class FrameSimCueMem : public framesim::FrameSimPanelDiskTest {
 protected:
-    // The text of register 3's non-volatile file (either of its places).
+    // The text of register 3's committed non-volatile file. A save writes
+    // the "b" copy and renames it over "a" once it is whole and flushed, so
+    // "a" is never a save cut short, and once it holds the learnt cue a
+    // restart loads it; "b" may be read while it is being written.
     std::string cueFileText() const {
-        std::error_code ec;
-        const fs::path dir = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "suite1" / "cues";
-        for (const auto& e : fs::directory_iterator(dir, ec))
-            if (e.path().filename().string().rfind("CMEM003.nv", 0) == 0)
-                return readText(e.path());
-        return std::string();
+        return readText(fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "suite1" / "cues" /
+                        "CMEM003.nva");
     }
     std::string listing() const {
         std::string out;

@@ -5,7 +5,8 @@
 // thread's count of heap allocations from one field to the next. Busy is
 // the whole busy workload of the field benchmark with its Ethernet tally
 // client and ten subscribed panels (BusyWorkload.h). Each test starts a
-// frame of its own, in a process of its own.
+// frame of its own in a child process of its own, and stops it there
+// before the child leaves.
 //
 // Each thread counts its own allocations through the global operators new
 // and delete, replaced here for this executable. They stand on malloc and
@@ -191,8 +192,9 @@ private:
 
 using inprocessframe::startFrame;
 
-TEST(FrameFieldAllocations, AnIdleFrameAllocatesNothingOnTheFieldRateThread) {
+void idleFrame() {
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
+    inprocessframe::StopAtEnd stop;
     ASSERT_TRUE(startFrame());
 
     FieldProbe probe;
@@ -206,12 +208,17 @@ TEST(FrameFieldAllocations, AnIdleFrameAllocatesNothingOnTheFieldRateThread) {
     EXPECT_EQ(probe.allocations(), 0) << "over " << fields << " idle fields";
 }
 
+TEST(FrameFieldAllocations, AnIdleFrameAllocatesNothingOnTheFieldRateThread) {
+    inprocessframe::inChildProcess(&idleFrame);
+}
+
 // The whole busy workload (busyload::Workload: both suites' M/Es, keys on
 // air, autos, effects on every level, the aux transition) with its peers:
 // once the first of each cycle has passed (the first full packets, four
 // transition periods, an effect run), a field allocates nothing.
-TEST(FrameFieldAllocations, ABusyFrameWithItsPeersAllocatesNothingOnTheFieldRateThread) {
+void busyFrame() {
     testnet::ownNetwork();  // the frame's fixed ports, before the first thread
+    inprocessframe::StopAtEnd stop;
     ASSERT_TRUE(startFrame());
     FieldProbe probe;
     busyload::Workload workload;
@@ -253,6 +260,10 @@ TEST(FrameFieldAllocations, ABusyFrameWithItsPeersAllocatesNothingOnTheFieldRate
     EXPECT_GT(asked.effectStarts, 0);
     EXPECT_GT(peers.issues(), issuesBefore);
     EXPECT_GT(peers.tallyBytes(), tallyBefore);
+}
+
+TEST(FrameFieldAllocations, ABusyFrameWithItsPeersAllocatesNothingOnTheFieldRateThread) {
+    inprocessframe::inChildProcess(&busyFrame);
 }
 
 }  // namespace frame_field_allocations_test

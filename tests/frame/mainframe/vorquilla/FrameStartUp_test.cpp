@@ -26,10 +26,20 @@ protected:
         char tmpl[] = "/tmp/vframe-settings-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         mRoot = tmpl;
+        // The disk root and the stored line rate are the process's: given
+        // back as found.
+        if (const char* before = getenv("VFRAME_DISK"))
+            mDiskBefore = before;
+        mLineRateBefore = CVideoReference::smlineRate;
         setenv("VFRAME_DISK", mRoot.c_str(), 1);
         CVideoReference::smlineRate = 5;
     }
     void TearDown() override {
+        CVideoReference::smlineRate = mLineRateBefore;
+        if (mDiskBefore.empty())
+            unsetenv("VFRAME_DISK");
+        else
+            setenv("VFRAME_DISK", mDiskBefore.c_str(), 1);
         std::error_code ec;
         fs::remove_all(mRoot, ec);
     }
@@ -56,6 +66,8 @@ protected:
     }
     std::string mRoot;
     std::string mMenuOut;
+    std::string mDiskBefore;
+    int16_t mLineRateBefore = 0;
 };
 
 }  // namespace
@@ -149,10 +161,10 @@ TEST_F(FpgaFiles, MissingConfigurationFilesAreMadeAndPresentOnesKept) {
         EXPECT_GT(fs::file_size(entry.path()), 0u) << made.back();
     }
     std::sort(made.begin(), made.end());
-    const std::vector<std::string> all = {
-        "vrq_aux_a.000",   "vrq_deint_a.000", "vrq_dpram_a.000", "vrq_mix_a.000",
-        "vrq_recur_a.000", "vrq_scal_a.000",  "vrq_sharc_a.ldr", "vrq_sync_a.000",
-        "vrq_sync_b.000",  "vrq_vp_a.000",    "vrq_xform_a.000"};
+    const std::vector<std::string> all = {"vrq_aux_a.000",   "vrq_deint_a.000", "vrq_dpram_a.000",
+                                          "vrq_mix_a.000",   "vrq_recur_a.000", "vrq_scal_a.000",
+                                          "vrq_sharc_a.ldr", "vrq_sync_a.000",  "vrq_sync_b.000",
+                                          "vrq_vp_a.000",    "vrq_xform_a.000"};
     EXPECT_EQ(made, all);
     for (const auto& entry : fs::directory_iterator(boot))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
@@ -14,10 +19,10 @@
 
 namespace inprocessframe {
 
-// An application started in the test process runs on in its threads until
-// the process ends: nothing stops them. The process then ends without
-// running the static destructors under those threads, which would free
-// what they still use.
+// An application started in the test process and not stopped runs on in
+// its threads until the process ends. The process then ends without running
+// the static destructors under those threads, which would free what they
+// still use.
 class EndWithoutStaticDestructors : public testing::EmptyTestEventListener {
     void OnTestProgramEnd(const testing::UnitTest& unit) override {
         std::fflush(nullptr);
@@ -25,21 +30,73 @@ class EndWithoutStaticDestructors : public testing::EmptyTestEventListener {
     }
 };
 
+inline CVirtualFrame*& startedFrame() {
+    static CVirtualFrame* frame = nullptr;
+    return frame;
+}
+
 // Starts the frame in this process; false when it did not become fully
 // operational.
 inline bool startFrame() {
     makeMissingFpgaFiles();
     readSimVideoModeSettings();
     CVirtualFrame* frame = CVirtualFrame::create();
+    startedFrame() = frame;
     if (frame == nullptr || !frame->startControlProc())
         return false;
     frame->startTheApplication(false);
-    testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutStaticDestructors);
+    static const bool listening = [] {
+        testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutStaticDestructors);
+        return true;
+    }();
+    (void)listening;
     // The bound only ends a hang.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (!frame->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return frame->isFullyOperational();
+}
+
+// Stops the frame started in this process (its field task first, then the
+// rest), so that a later test meets no thread of it.
+inline void stopFrame() {
+    delete startedFrame();
+    startedFrame() = nullptr;
+}
+
+// Stops the frame when the test leaves, however it leaves; made before
+// startFrame, so that what the test makes after it goes first.
+class StopAtEnd {
+public:
+    StopAtEnd() = default;
+    StopAtEnd(const StopAtEnd&) = delete;
+    StopAtEnd& operator=(const StopAtEnd&) = delete;
+    ~StopAtEnd() { stopFrame(); }
+};
+
+// Runs body in a child process of its own: this program again, running only
+// the calling test, on a frame disk of its own. The frame body starts never
+// shares a process with another test's, and the child leaves through
+// _Exit, 0 when body recorded no failure. A sanitizer report in the child
+// fails the test here.
+template <class Body>
+void inChildProcess(Body body) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string disk =
+                (std::filesystem::temp_directory_path() / "vframe-child-XXXXXX").string();
+            if (::mkdtemp(disk.data()) != nullptr)
+                ::setenv("VFRAME_DISK", disk.c_str(), 1);
+            body();
+            std::error_code ec;
+            std::filesystem::remove_all(disk, ec);
+            std::fflush(nullptr);
+            std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace inprocessframe

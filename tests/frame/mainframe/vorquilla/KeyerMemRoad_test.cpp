@@ -136,19 +136,13 @@ protected:
     fs::path srcMemDir() const {
         return fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "suite1" / "srcmem";
     }
-    // The text of ME1 keyer 1's source-memory file, once it holds text.
+    // The text of ME1 keyer 1's committed source-memory file, once it holds
+    // text: the "b" copy may be a save still being written, which a restart
+    // does not load.
     bool srcMemFileHolds(FrameSim& sim, const std::string& text, std::string& found) {
         return served(sim, [&] {
-            std::error_code ec;
-            for (const auto& e : fs::directory_iterator(srcMemDir(), ec)) {
-                const std::string name = e.path().filename().string();
-                if (name.rfind("ESrcM4001.nv", 0) != 0)
-                    continue;
-                found = readText(e.path());
-                if (found.find(text) != std::string::npos)
-                    return true;
-            }
-            return false;
+            found = readText(srcMemDir() / "ESrcM4001.nva");
+            return found.find(text) != std::string::npos;
         });
     }
     void subscribeKeyer(FrameSim& sim, std::vector<Entry> more = {}) {

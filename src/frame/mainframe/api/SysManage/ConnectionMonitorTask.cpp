@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <new>
 
 #include "panellink/CPLScheduler.h"
@@ -86,7 +87,70 @@ int CConnectMonitorTask::open() {
     return 0;
 }
 
+void CConnectMonitorTask::requestEnd() {
+    CTask::requestEnd();
+    if (mpFifo != nullptr) {
+        mpFifo->wakeReader();
+    }
+    if (mTimerEvent != nullptr) {
+        mTimerEvent->setEvent();
+    }
+}
+
+void CConnectMonitorTask::dropQueuedRequests() {
+    if (mpFifo == nullptr) {
+        return;
+    }
+    mpFifo->setTimeout(0);
+    ConnectRequestRecord record{nullptr, nullptr};
+    while (mpFifo->getRecvMsgsAvail() > 0 &&
+           mpFifo->pop(reinterpret_cast<char*>(&record), sizeof record) ==
+               static_cast<long>(sizeof record)) {
+        delete record.connectData;
+    }
+    mpFifo->setTimeout(-1);
+}
+
+void CConnectMonitorTask::stopServers() {
+    std::vector<CConnectRecvTask*> receivers;
+    {
+        CSyncLock guard(mSyncObject());
+        receivers.swap(gRecvTasks);
+        mServerPorts.clear();
+    }
+    // The receivers first, so that nothing is queued behind the monitor's
+    // stop; their connections go only once the monitor, which answers
+    // through them, has stopped.
+    bool receiversStopped = true;
+    for (CConnectRecvTask* receiver : receivers) {
+        receiversStopped = receiver->stop() && receiversStopped;
+    }
+    CConnectMonitorTask* monitor = mConnectMonitorInstance;
+    const bool monitorStopped = monitor == nullptr || monitor->CThread::stop();
+    if (monitor != nullptr && monitorStopped) {
+        monitor->dropQueuedRequests();
+    }
+    clearConnectRequests();
+    // A thread that did not end keeps what it uses.
+    if (!receiversStopped || !monitorStopped) {
+        return;
+    }
+    for (CConnectRecvTask* receiver : receivers) {
+        delete receiver;
+    }
+}
+
 bool CConnectMonitorTask::startServer(CCommsMgrTask* manager, unsigned short port) {
+    if (mConnectMonitorInstance != nullptr && !mConnectMonitorInstance->isRunning()) {
+        // Stopped with the last frame's servers.
+        mConnectMonitorInstance->mpCommsMgr = manager;
+        CSignalingEvent started;
+        if (!mConnectMonitorInstance->start(started) || !started.blockUntilComplete()) {
+            std::printf(
+                "CConnectMonitorTask::startServer(): cannot start the Connection Monitor task!\n");
+            return false;
+        }
+    }
     if (mConnectMonitorInstance == nullptr) {
         auto* task = new (std::nothrow) CConnectMonitorTask(manager);
         if (task == nullptr) {
@@ -208,6 +272,9 @@ void CConnectMonitorTask::run() {
                          ? mpFifo->pop(reinterpret_cast<char*>(&record), sizeof record)
                          : 0;
             if (n != static_cast<long>(sizeof record)) {
+                if (checkStopped(0)) {
+                    break;
+                }
                 clearConnectRequests();
                 reportLine(
                     kReportError,
@@ -249,35 +316,51 @@ bool CConnectRecvTask::startListening() {
     return mOpened.blockUntilComplete() && mOpenOk.load();
 }
 
+void CConnectRecvTask::requestEnd() {
+    mEnd.store(true);
+    std::lock_guard<std::mutex> guard(mConnectionLock);
+    if (mpConnection != nullptr) {
+        mpConnection->endReading();
+    }
+}
+
 void CConnectRecvTask::run() {
     CSignalingEvent* opened = &mOpened;
     try {
-        mpConnection = new (std::nothrow) CRDPRequestConn(static_cast<short>(mPort));
-        if (mpConnection == nullptr) {
+        auto* connection = new (std::nothrow) CRDPRequestConn(static_cast<short>(mPort));
+        if (connection == nullptr) {
             std::printf("CConnectRecvTask::run(): Unable to create a CRDPRequestConn object\n");
             if (opened) {
                 opened->opIsComplete();
             }
             return;
         }
-        if (mpConnection->open() != 0) {
+        if (connection->open() != 0) {
             mReport.report(kReportError, "%s line=%d file=%s",
                            "ERROR: CommsRecvTask: can't open RDP connection", __LINE__,
                            kSourceFile);
-            delete mpConnection;
-            mpConnection = nullptr;
+            delete connection;
             if (opened) {
                 opened->opIsComplete();
             }
             return;
+        }
+        {
+            // A stop asked before this finds the flag set; one asked after
+            // ends the read.
+            std::lock_guard<std::mutex> guard(mConnectionLock);
+            mpConnection = connection;
         }
         mOpenOk.store(true);
         if (opened) {
             opened->opIsComplete();
         }
         unsigned char buffer[kMaxMessageSize];
-        for (;;) {
+        while (!mEnd.load()) {
             long n = mpConnection->read(buffer, kMaxMessageSize);
+            if (mEnd.load()) {
+                break;
+            }
             if (n == -3) {
                 std::printf("CConnectRecvTask::run(): device not connected.\n");
             } else if (n < 0) {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <list>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     // on every call (port 0: a free pair the host picks); true when the
     // receive task listens.
     static bool startServer(CCommsMgrTask* manager, unsigned short port);
+    // Stops every receive task and the monitor, frees their ports and drops
+    // the requests not yet handled; a later startServer starts them again.
+    static void stopServers();
     // 0, or -1 when the request FIFO cannot be opened.
     int open();
     void run() override;
@@ -63,8 +67,14 @@ public:
     CCPLFifo* getFifo() const { return mpFifo; }
     CCommsMgrTask* getCommsMgr() const { return mpCommsMgr; }
 
+protected:
+    // The request wait and a confirmation wait end at once.
+    void requestEnd() override;
+
 private:
     static void clearConnectRequests();
+    // What the receive tasks queued and the monitor did not take.
+    void dropQueuedRequests();
 
     CCommsMgrTask* mpCommsMgr;  // not owned
     CCPLFifo* mpFifo;
@@ -94,6 +104,10 @@ public:
     unsigned short getPort() const { return mPort; }
     CRDPRequestConn* getConnection() const { return mpConnection; }
 
+protected:
+    // The read waiting for a request returns at once and the loop ends.
+    void requestEnd() override;
+
 private:
     CRDPRequestConn* mpConnection;
     CCPLFifo* mpFifo;  // not owned
@@ -103,4 +117,7 @@ private:
     // still signals a live event.
     CSignalingEvent mOpened;
     std::atomic<bool> mOpenOk;
+    std::atomic<bool> mEnd{false};
+    // Between the thread setting the connection and a stop ending its read.
+    std::mutex mConnectionLock;
 };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "panellink/TestPanel.h"
 
@@ -62,6 +63,44 @@ TEST(ConnectionMonitorTest, OnlyConnectMessagesReachTheMonitor) {
         std::this_thread::yield();
     }
     EXPECT_EQ(CConnectMonitorTask::getConnectRequestCount(), 0u);
+}
+
+// A stopped frame's panel ports are free, and the monitors start again on
+// them: a connect request sent there reaches the monitor.
+TEST(ConnectionMonitorTest, StoppedServersFreeTheirPortsAndStartAgain) {
+    ASSERT_TRUE(CConnectMonitorTask::startServer(nullptr, 0));
+    const std::vector<unsigned short> ports = CConnectMonitorTask::getServerPorts();
+    ASSERT_FALSE(ports.empty());
+    {
+        Panel panel;
+        ASSERT_TRUE(panel.sync(ports.back()));
+    }
+    CConnectMonitorTask::stopServers();
+    EXPECT_TRUE(CConnectMonitorTask::getServerPorts().empty());
+    ASSERT_NE(CConnectMonitorTask::getInstance(), nullptr);
+    EXPECT_FALSE(CConnectMonitorTask::getInstance()->isRunning());
+    for (unsigned short port : ports) {
+        plat::SocketHandle s = rdptest::bindUdp(port, "0.0.0.0");
+        EXPECT_NE(s, plat::kInvalidSocket) << port;
+        if (s != plat::kInvalidSocket)
+            plat::closeSocket(s);
+    }
+
+    const unsigned short port = ports.back();
+    ASSERT_TRUE(CConnectMonitorTask::startServer(nullptr, port));
+    EXPECT_TRUE(CConnectMonitorTask::getInstance()->isRunning());
+    Panel panel;
+    ASSERT_TRUE(panel.sync(port));
+    sockaddr_in pending = rdptest::loopback(42004);
+    ASSERT_TRUE(CConnectMonitorTask::insertConnectRequest(&pending));
+    ASSERT_TRUE(panel.send(port, connectMsg(1, panel.port(), "X")));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (CConnectMonitorTask::getConnectRequestCount() != 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(CConnectMonitorTask::getConnectRequestCount(), 0u);
+    CConnectMonitorTask::stopServers();
 }
 
 }  // namespace

@@ -10,7 +10,6 @@ namespace debug_event_out_test {
 
 namespace {
 
-// Every test runs in its own process, so each starts from the initial switches.
 CDebugEventOut& out() {
     return *CDebugEventOut::create();
 }
@@ -34,9 +33,42 @@ std::string reportOf(eDebugEventCodes event, eSeverityLevel severity, const char
 constexpr unsigned T = 1u << kDisplayText, L = 1u << kDisplayLevel, E = 1u << kDisplayEventCode,
                    F = 1u << kDisplayFileLine;
 
+// The reporter is the process's: each test starts from the initial switches
+// and gives back the ones it found.
+class DebugEventOut : public testing::Test {
+protected:
+    void SetUp() override {
+        for (int code = 0; code < kDbgNumEvents; ++code)
+            if (out().isFlag(code))
+                mEvents |= 1u << code;
+        for (int t = 0; t < kDisplayNumTypes; ++t)
+            if (out().isDisplayType(t))
+                mDisplay |= 1u << t;
+        mLevel = out().getSeverityLevel();
+        out().setDefaultEvents();
+        out().setDefaultLevel();
+        out().setDefaultDisplayTypes();
+    }
+    void TearDown() override {
+        for (int code = 0; code < kDbgNumEvents; ++code) {
+            if (mEvents & (1u << code))
+                out().enableEvent(code);
+            else
+                out().disableEvent(code);
+        }
+        setDisplay(mDisplay);
+        out().setSeverityLevel(mLevel);
+    }
+
+private:
+    uint32_t mEvents = 0;
+    unsigned mDisplay = 0;
+    eSeverityLevel mLevel = kSeverityNull;
+};
+
 }  // namespace
 
-TEST(DebugEventOut, InitialSwitchesPassOnlyTheDefaultEventsAtWarningAndAbove) {
+TEST_F(DebugEventOut, InitialSwitchesPassOnlyTheDefaultEventsAtWarningAndAbove) {
     EXPECT_TRUE(out().isEnabled(kDbgAbnormal, kSeverityWarning));
     EXPECT_FALSE(out().isEnabled(kDbgAbnormal, kSeverityInfo));
     EXPECT_FALSE(out().isEnabled(kDbgTest, kSeverityFatal));
@@ -59,7 +91,7 @@ TEST(DebugEventOut, InitialSwitchesPassOnlyTheDefaultEventsAtWarningAndAbove) {
     EXPECT_FALSE(out().isFlag(kDbgRclRx));
 }
 
-TEST(DebugEventOut, EachDisplaySetShapesTheLine) {
+TEST_F(DebugEventOut, EachDisplaySetShapesTheLine) {
     struct Case {
         unsigned display;
         int event;
@@ -92,14 +124,14 @@ TEST(DebugEventOut, EachDisplaySetShapesTheLine) {
     }
 }
 
-TEST(DebugEventOut, DebugSeverityIsPrintedAtTheInformationalLevel) {
+TEST_F(DebugEventOut, DebugSeverityIsPrintedAtTheInformationalLevel) {
     out().setSeverityLevel(kSeverityDebug);
     ASSERT_TRUE(out().isEnabled(kDbgStartup, kSeverityDebug));
     EXPECT_EQ(reportOf(kDbgStartup, kSeverityDebug, "", "dbg"), "[L2]## #dbg\n");
     EXPECT_EQ(reportOf(kDbgStartup, kSeverityNull, "", "null"), "[L0]## #null\n");
 }
 
-TEST(DebugEventOut, AnUnusableTextSuppressesTheReportOnlyWhileTextIsOn) {
+TEST_F(DebugEventOut, AnUnusableTextSuppressesTheReportOnlyWhileTextIsOn) {
     const std::string tooLong(CDebugEventOut::kTextBytes, 'a');
     EXPECT_EQ(reportOf(kDbgStartup, kSeverityError, "", ""), "");
     EXPECT_EQ(reportOf(kDbgStartup, kSeverityError, "", tooLong.c_str()), "");
@@ -109,7 +141,7 @@ TEST(DebugEventOut, AnUnusableTextSuppressesTheReportOnlyWhileTextIsOn) {
     EXPECT_EQ(reportOf(kDbgStartup, kSeverityError, "", ""), "[L4]## [Startup] #\n");
 }
 
-TEST(DebugEventOut, TestPrintsWhateverTheSwitchesAndRestoresThem) {
+TEST_F(DebugEventOut, TestPrintsWhateverTheSwitchesAndRestoresThem) {
     ASSERT_FALSE(out().isEnabled(kDbgTest, kSeverityInfo));
     testing::internal::CaptureStdout();
     out().test(kDbgTest, kSeverityInfo, "shown");
@@ -118,7 +150,7 @@ TEST(DebugEventOut, TestPrintsWhateverTheSwitchesAndRestoresThem) {
     EXPECT_EQ(out().getSeverityLevel(), kSeverityWarning);
 }
 
-TEST(DebugEventOut, EventPageListsTheUnmaskedCodesAndTogglesByNumber) {
+TEST_F(DebugEventOut, EventPageListsTheUnmaskedCodesAndTogglesByNumber) {
     ScriptedMenu menu;
     menu.mReplies = {"45", "8", "26", "d", "27"};
     testing::internal::CaptureStdout();
@@ -149,7 +181,7 @@ TEST(DebugEventOut, EventPageListsTheUnmaskedCodesAndTogglesByNumber) {
     EXPECT_TRUE(out().isFlag(kDbgStartup));
 }
 
-TEST(DebugEventOut, LevelPageSetsTheThresholdByLetter) {
+TEST_F(DebugEventOut, LevelPageSetsTheThresholdByLetter) {
     ScriptedMenu menu;
     menu.mReplies = {"T"};
     EXPECT_TRUE(out().setSeverityLevel(menu));
@@ -168,7 +200,7 @@ TEST(DebugEventOut, LevelPageSetsTheThresholdByLetter) {
     EXPECT_EQ(out().getSeverityLevel(), kSeverityWarning);
 }
 
-TEST(DebugEventOut, DisplayPageTogglesTypesAndShowsASample) {
+TEST_F(DebugEventOut, DisplayPageTogglesTypesAndShowsASample) {
     ScriptedMenu menu;
     menu.mReplies = {"l", "E"};
     testing::internal::CaptureStdout();
@@ -191,7 +223,7 @@ TEST(DebugEventOut, DisplayPageTogglesTypesAndShowsASample) {
     EXPECT_TRUE(out().isDisplayType(kDisplayText));
 }
 
-TEST(DebugEventOut, MenuWithoutADebugBranchIsReportedAndReportingGoesOn) {
+TEST_F(DebugEventOut, MenuWithoutADebugBranchIsReportedAndReportingGoesOn) {
     testing::internal::CaptureStdout();
     out().initMenu();
     out().initMenu();

@@ -14,6 +14,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/DeltaTime.h"
+#include "runtime/ReportLogTask.h"
 
 namespace debug_log_cpl_test {
 
@@ -39,11 +40,19 @@ std::vector<int> eventsOf(const CDebugLogCPL& log) {
     return out;
 }
 
-// A log on a clock the test moves by hand.
+// A log on a clock the test moves by hand, in field 0 whatever fields the
+// process's interrupt counted before.
 class CplLog : public testing::Test {
 protected:
-    void SetUp() override { CDeltaTime::setCounterAddr(&mNow); }
-    void TearDown() override { CDeltaTime::setCounterAddr(nullptr); }
+    void SetUp() override {
+        CDeltaTime::setCounterAddr(&mNow);
+        mFieldCountBefore = CReportLogTask::setFieldCountFn(&fieldZero);
+    }
+    void TearDown() override {
+        CReportLogTask::setFieldCountFn(mFieldCountBefore);
+        CDeltaTime::setCounterAddr(nullptr);
+    }
+    static unsigned long fieldZero() { return 0; }
     void advanceMs(double ms) { mNow = mNow + static_cast<long long>(ms * kTicksPerMs); }
 
     // One set transaction of the given length.
@@ -54,6 +63,7 @@ protected:
     }
 
     volatile long long mNow = 1000000;
+    CReportLogTask::FieldCountFn mFieldCountBefore = nullptr;
 };
 
 }  // namespace
