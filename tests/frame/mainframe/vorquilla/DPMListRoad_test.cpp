@@ -22,7 +22,6 @@ namespace {
 
 constexpr unsigned kListDPMs = 38;
 constexpr unsigned kInternalEfxSendOn = 4202;
-constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
 
 unsigned long dpmListDid() {
     return CDeviceID(static_cast<eSystemConfig>(0), kSuite1).getID();
@@ -30,11 +29,6 @@ unsigned long dpmListDid() {
 
 unsigned long bkgdA() {
     return CDeviceID(kLogicalME1, static_cast<BkgdIDType>(0), static_cast<eEMemLevel>(0)).getID();
-}
-
-unsigned long resourceMgrDid() {
-    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
-        .getID();
 }
 
 class FrameSimDPMList : public framesim::FrameSimPanelDiskTest {
@@ -71,7 +65,7 @@ TEST_F(FrameSimDPMList, APanelSeesTheChannelsAndAnEffectsSendTakingOne) {
     EXPECT_EQ(sim.out().find("List Subs: REJECTED", refused), std::string::npos);
 
     // Suite 1 keeps two internal DPMs; background A's send takes one.
-    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 2));
     send(setBoolMsg(kInternalEfxSendOn, bkgdA(), true));
     ASSERT_TRUE(served(sim, [&] { return showsInstalledWith(1); }))
         << mIssued.hex(mIssued.size() > 600 ? mIssued.size() - 600 : 0) << sim.out();

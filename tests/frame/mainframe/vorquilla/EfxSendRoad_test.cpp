@@ -30,7 +30,6 @@ constexpr unsigned kKeyerInternalTransform = 4018;
 constexpr unsigned kInternalEfxSendOn = 4202;
 constexpr unsigned kStatusMessage = 4536;
 constexpr unsigned kPoolTEUsedSuite1 = 6057;
-constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
 constexpr unsigned long kSysStateDid = 0x01000001ul;
 constexpr unsigned kTypeUInt16 = 2;
 
@@ -44,11 +43,6 @@ unsigned long keyer(int k) {
 
 unsigned long bkgd(int b) {
     return CDeviceID(kLogicalME1, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)).getID();
-}
-
-unsigned long resourceMgrDid() {
-    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
-        .getID();
 }
 
 Bytes used(unsigned n) {
@@ -73,7 +67,7 @@ TEST_F(FrameSimEfxSend, ABackgroundSendsThroughATEChannelWithTheSuitesDPMs) {
     ASSERT_NE(seen(sim, used(0)), std::string::npos) << mIssued.hex(0);
 
     // Suite 1 keeps two internal DPMs.
-    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 2));
 
     size_t mark = mIssued.size();
     send(setBoolMsg(kInternalEfxSendOn, bkgd(0), true));
@@ -122,7 +116,7 @@ TEST_F(FrameSimEfxSend, ARecallThatTurnsTheSendsOnStartsBothWithADPMEach) {
         std::string::npos)
         << mIssued.hex(0) << sim.out();
     ASSERT_NE(seen(sim, used(0)), std::string::npos) << mIssued.hex(0);
-    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 4}));
+    ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 4));
 
     size_t mark = mIssued.size();
     send(setBoolMsg(kInternalEfxSendOn, keyer(0), true));

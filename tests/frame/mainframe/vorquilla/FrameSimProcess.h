@@ -21,6 +21,8 @@
 
 #include "OwnNetwork.h"
 #include "frame/mainframe/vorquilla/SimProcess.h"
+#include "ids/DeviceID.h"
+#include "ids/SuiteID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
@@ -196,6 +198,9 @@ protected:
         ASSERT_TRUE(mPanel->ok());
         mPort = connectPanel(*mPanel, sim, name);
         ASSERT_NE(mPort, 0) << sim.out();
+        // The frame gives up a panel it has not heard for 30 s: while the
+        // test works on the console the panel still says it is there.
+        sim.whileWaiting([this] { mPanel->keepAlive(); });
     }
 
     void send(const Bytes& msg) { ASSERT_TRUE(mPanel->send(mPort, msg)); }
@@ -207,6 +212,33 @@ protected:
     }
     size_t seenText(FrameSim& sim, const std::string& text, size_t from = 0) {
         return seen(sim, Bytes(text.begin(), text.end()), from);
+    }
+
+    // Sets the internal DPM share of the panel's suite (suite 1) to n and
+    // waits until the frame has granted it. The frame shares its pools out
+    // on its first field pass, which on a loaded machine may come well after
+    // "SWITCHER FULLY OPERATIONAL": an effects send asked for before that
+    // finds no DPM in the share and is refused.
+    void setTEPoolSize(FrameSim& sim, unsigned n) {
+        constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
+        constexpr unsigned kPoolIDPMAcquiredSuite1 = 6049;
+        constexpr unsigned kTypeUInt16 = 2;
+        constexpr unsigned long kSysStateDid = 0x01000001ul;
+        // A request of its own, so the test's subscriptions stay.
+        constexpr unsigned kShareRqst = 0x0301;
+        const unsigned long resourceMgr =
+            CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
+                .getID();
+        const size_t mark = mIssued.size();
+        send(paneltest::subscribeMsg(3, kShareRqst, 0x0001,
+                                     {{kPoolIDPMAcquiredSuite1, 0, kSysStateDid}}));
+        send(paneltest::eventMsg(
+            resourceMgr, kEIDSuiteSetTEPoolSize,
+            {static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n & 0xFF)}));
+        const Bytes granted =
+            paneltest::issue16(kPoolIDPMAcquiredSuite1, kSysStateDid, kTypeUInt16, n);
+        ASSERT_NE(seen(sim, granted, mark, kFieldPacedMs), std::string::npos)
+            << mIssued.hex(mark) << sim.out();
     }
 
     // Waits until done() holds, keeping the panel's link served and the

@@ -33,7 +33,6 @@ namespace {
 
 constexpr unsigned kKeyerInternalTransform = 4018;
 constexpr unsigned kInternalEfxSendOn = 4202;
-constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
 constexpr unsigned kPIDPosterizeEnable = 4952;
 constexpr unsigned kPIDPosterizeLevels = 4953;
 constexpr unsigned kTypeFloat = 5;
@@ -55,11 +54,6 @@ unsigned long aux1Fill() {
 
 unsigned long keyer1() {
     return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
-}
-
-unsigned long resourceMgrDid() {
-    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
-        .getID();
 }
 
 unsigned long bitsOf(float v) {
@@ -130,7 +124,7 @@ TEST_F(FrameSimHalOutputs, BackgroundSendVideoProcessingAndTheMainCrosspointReac
     // board 88 to 95, over a link 96 to 119).
     EXPECT_EQ(bkgdAFillSource(sim, [](int s) { return s == int(kBkgdAFill); }), int(kBkgdAFill))
         << sim.out();
-    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 2));
     size_t mark = mIssued.size();
     send(setBoolMsg(kInternalEfxSendOn, bkgd(0), true));
     ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, bkgd(0), true), mark), std::string::npos)
@@ -247,7 +241,7 @@ TEST_F(FrameSimHalOutputs, AKeyersSendIsMadeAgainWhenItsMEBoardComesBack) {
                        {kKeyerInternalTransform, 0, bkgd(3)}}));
     ASSERT_NE(seen(sim, boolIssue(kInternalEfxSendOn, keyer1(), false)), std::string::npos)
         << mIssued.hex(0);
-    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 8}));
+    ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 8));
     // The four backgrounds take board A's channels first.
     size_t mark = mIssued.size();
     for (int b = 0; b < 4; ++b)

@@ -52,7 +52,6 @@ constexpr unsigned kCurRegNum = 5007;
 constexpr unsigned kListSrcMemLearned = 40;
 constexpr unsigned kEIDLearn = 64;
 constexpr unsigned kEIDRecall = 65;
-constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
 constexpr unsigned kEIDCopySwap = 325;
 constexpr unsigned kCopySwapBusy = 4810;
 constexpr unsigned long kKeyerCopySwap = 0x01002003;
@@ -79,10 +78,6 @@ unsigned long keyerMatteColour(unsigned m, unsigned c) {
 }
 unsigned long bkgdGen() {
     return CDeviceID(static_cast<BkgdGenIDType>(0), static_cast<eEMemLevel>(0)).getID();
-}
-unsigned long resourceMgrDid() {
-    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
-        .getID();
 }
 
 uint32_t bitsOf(float v) {
@@ -393,7 +388,7 @@ TEST_F(FrameSimKeyerMem, LocalEMemAndTheEffectsSendPool) {
     size_t mark = mIssued.size();
     // Suite 1 keeps two internal DPMs: two keyers take them, a third falls
     // back off.
-    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 2));
     mark = mIssued.size();
     send(setBoolMsg(kPIDInternalEfxSendOn, keyer(0), true));
     ASSERT_NE(seen(sim, boolIssue(kPIDKeyerInternalTransform, keyer(0), true), mark),

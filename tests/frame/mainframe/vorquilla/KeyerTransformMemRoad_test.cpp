@@ -39,7 +39,6 @@ constexpr unsigned kOutsideBorderWidthLeft = 6457;
 constexpr unsigned kEIDCopySwap = 325;
 constexpr unsigned kKeyerInternalTransform = 4018;
 constexpr unsigned kInternalEfxSendOn = 4202;
-constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
 constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kTypeDegree = 12;
 constexpr unsigned kTypePercent = 14;
@@ -52,10 +51,6 @@ unsigned long keyer(int k) {
 }
 unsigned long transform(int k) {
     return CDeviceID(kLogicalME1, static_cast<TEChannelIDType>(k), static_cast<eEMemLevel>(0))
-        .getID();
-}
-unsigned long resourceMgrDid() {
-    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
         .getID();
 }
 unsigned long light1() {
@@ -137,7 +132,7 @@ protected:
         send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
         ASSERT_NE(seen(sim, enableIssue(kME1Level, true), mark), std::string::npos) << sim.out();
         // The keyer's transform takes a channel: its lights stay as set.
-        send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+        ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 2));
         send(setBoolMsg(kInternalEfxSendOn, keyer(0), true));
         ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, keyer(0), true), mark),
                   std::string::npos)

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,19 +165,32 @@ public:
                                   .count();
             if (left <= 0)
                 return false;
+            int slice = static_cast<int>(left);
+            if (mIdle) {
+                mIdle();
+                slice = std::min(slice, kIdleMs);
+            }
             pollfd p{mRead, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0 || !drain())
+            const int ready = poll(&p, 1, slice);
+            if (ready < 0 || (ready > 0 && !drain()))
                 return false;
         }
         return true;
     }
+    // Called while waitFor waits, at least every kIdleMs, for a peer the
+    // caller must keep served meanwhile (a panel's keep-alives); none when
+    // empty.
+    void whileWaiting(std::function<void()> idle) { mIdle = std::move(idle); }
     const std::string& out() const { return mOut; }
 
 private:
+    static constexpr int kIdleMs = 500;
+
     pid_t mPid = -1;
     int mWrite = -1;
     int mRead = -1;
     std::string mOut;
+    std::function<void()> mIdle;
 };
 
 }  // namespace framesim

@@ -63,4 +63,21 @@ TEST(SimProcessTest, ALineToAChildThatEndedIsRefused) {
     EXPECT_FALSE(child.sendLine("still?"));
 }
 
+// A wait on the console serves the caller's other peer meanwhile: the
+// child here answers only once the idle call has spoken to it, so the wait
+// ends only if that call is made while it waits.
+TEST(SimProcessTest, AWaitOnTheChildMakesTheIdleCallsMeanwhile) {
+    const std::string disk = std::filesystem::temp_directory_path().string();
+    framesim::SimProcess child("/bin/sh", disk, {"-c", "echo ready; read line; echo $line"});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("ready\n", 0, 60000)) << child.out();
+    int calls = 0;
+    child.whileWaiting([&] {
+        if (calls++ == 0)
+            child.sendLine("served");
+    });
+    EXPECT_TRUE(child.waitFor("served\n", 0, 60000)) << child.out();
+    EXPECT_GE(calls, 1);
+}
+
 }  // namespace sim_process_test

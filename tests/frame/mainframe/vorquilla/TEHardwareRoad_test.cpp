@@ -32,7 +32,6 @@ namespace {
 constexpr unsigned kKeyerInternalTransform = 4018;
 constexpr unsigned kKeyerMode = 4020;
 constexpr unsigned kInternalEfxSendOn = 4202;
-constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
 constexpr unsigned kTECropOn = 5611;
 constexpr unsigned kTECropLeftPos = 5621;
 constexpr unsigned kTECropRightPos = 5622;
@@ -66,10 +65,6 @@ unsigned long partition(int p) {
 unsigned long meDid() {
     return CDeviceID(kLogicalME1, static_cast<eEMemLevel>(0), static_cast<eFieldPresent>(0),
                      static_cast<eMEPartitionType>(2))
-        .getID();
-}
-unsigned long resourceMgrDid() {
-    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
         .getID();
 }
 
@@ -107,7 +102,7 @@ TEST_F(FrameSimTEHardware, AKeyersChannelReachesTheDualPortWindowAndTheTraceFile
     ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, keyer(0), false)), std::string::npos)
         << mIssued.hex(0) << sim.out();
     send(setMsg(kKeyerMode, kTypeState, keyer(0), 1));
-    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 2));
     size_t mark = mIssued.size();
     send(setBoolMsg(kInternalEfxSendOn, keyer(0), true));
     ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, keyer(0), true), mark),
@@ -294,7 +289,7 @@ TEST_F(FrameSimTEHardware, ABackgroundInPartition1FollowsPartition1sGlobalTransf
     send(setMsg(kPIDMEMode, kTypeState, meDid(), 3));
     ASSERT_NE(seen(sim, issue16(kPIDMEMode, meDid(), kTypeState, 3), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
-    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 2));
     mark = mIssued.size();
     send(setBoolMsg(kInternalEfxSendOn, c, true));
     ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, c, true), mark), std::string::npos)

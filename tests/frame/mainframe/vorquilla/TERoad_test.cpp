@@ -52,7 +52,6 @@ constexpr unsigned kOutsideBorderWidthLeft = 6457;
 constexpr unsigned kTELightType = 6690;
 constexpr unsigned kKeyerInternalTransform = 4018;
 constexpr unsigned kInternalEfxSendOn = 4202;
-constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
 constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kTypePercent = 14;
 constexpr unsigned kTypeScreenUnit = 16;
@@ -93,10 +92,6 @@ unsigned long keyer1Pin() {
 }
 unsigned long keyer1Light() {
     return CDeviceID(CDeviceID(keyer1()), static_cast<TELightIDType>(0)).getID();
-}
-unsigned long resourceMgrDid() {
-    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
-        .getID();
 }
 
 class FrameSimTE : public framesim::FrameSimPanelDiskTest {
@@ -322,7 +317,7 @@ TEST_F(FrameSimTE, PanelsWorkAKeyersTransform) {
 
     // The keyer takes a TE channel.
     mark = mIssued.size();
-    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 2));
     send(setBoolMsg(kInternalEfxSendOn, k, true));
     ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, k, true), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();

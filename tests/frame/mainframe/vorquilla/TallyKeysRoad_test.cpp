@@ -71,7 +71,6 @@ constexpr unsigned kPIDETallyConnectionState = 6572;
 constexpr unsigned kPIDETallyIpAddress = 6574;
 constexpr unsigned kEIDAutoTrans = 67;
 constexpr unsigned kEIDCut = 68;
-constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
 constexpr unsigned kEIDSuiteResourceAllocate = 1212;
 constexpr unsigned kTypeInt16 = 0;
 constexpr unsigned kTypeUInt16 = 2;
@@ -123,10 +122,6 @@ unsigned long mappedOutput(unsigned n) {
 }
 unsigned long auxBus(unsigned a) {
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(a), static_cast<eEMemLevel>(0)).getID();
-}
-unsigned long resourceMgrDid() {
-    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
-        .getID();
 }
 unsigned long suiteProfile() {
     return CDeviceID(static_cast<eSuitePref>(0)).getID();
@@ -461,7 +456,7 @@ TEST_F(FrameSimTallyKeys, KeysWipesAndModesReachTheEthernetAndSerialTallyPerOutp
                                          issue16(kPIDKeyAirState, keyer(), kTypeState, 2)));
     ASSERT_TRUE(until(sim, [&] { return lists(on(0), "key1-fill") && bit(kKeys[0], kKey1); }))
         << shown();
-    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    ASSERT_NO_FATAL_FAILURE(setTEPoolSize(sim, 2));
     ASSERT_NO_FATAL_FAILURE(expectIssued(sim, setBoolMsg(kPIDInternalEfxSendOn, keyer(), true),
                                          boolIssue(kPIDKeyerInternalTransform, keyer(), true)));
     send(setMsg32(kPIDTESize, kTypeFloat, keyer(), bitsOf(0.0f)));
