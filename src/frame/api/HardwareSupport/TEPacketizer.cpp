@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FiTeDPRAM.h"
@@ -153,6 +154,37 @@ void CTEPacketizer::open() {
         services.close();
     }
     sCacheInitialized = all;
+}
+
+CTEPacketizer::ScopedFreshState::ScopedFreshState()
+    : mInitialized(std::exchange(sCacheInitialized, false)),
+      mMessages(std::exchange(sMsgCnt, 0)),
+      mSelected(sSelectedPacketTrace.exchange(0)),
+      mInForce(sTePacketTraceSel.exchange(0)),
+      mLightingSource(sLightingSourceTraced.exchange(-1)),
+      mTraceFO(sTeTraceFO.exchange(0)),
+      mListFO(sTeListFO.exchange(0)) {
+    for (int c = 0; c < kNumChannels; ++c) {
+        mBlocks[c] = std::exchange(sImagePtrCache[c], nullptr);
+        mMarks[c] = std::exchange(sImageMarkCache[c], nullptr);
+    }
+    std::memcpy(mOffScreen, sOffScreen, sizeof mOffScreen);
+    std::memset(sOffScreen, 0, sizeof sOffScreen);
+}
+
+CTEPacketizer::ScopedFreshState::~ScopedFreshState() {
+    for (int c = 0; c < kNumChannels; ++c) {
+        sImagePtrCache[c] = mBlocks[c];
+        sImageMarkCache[c] = mMarks[c];
+    }
+    sCacheInitialized = mInitialized;
+    sMsgCnt = mMessages;
+    sSelectedPacketTrace = mSelected;
+    sTePacketTraceSel = mInForce;
+    sLightingSourceTraced = mLightingSource;
+    sTeTraceFO = mTraceFO;
+    sTeListFO = mListFO;
+    std::memcpy(sOffScreen, mOffScreen, sizeof sOffScreen);
 }
 
 uint8_t* CTEPacketizer::packetImageAddrGet(unsigned short packetChannel) {

@@ -68,6 +68,24 @@ public:
     static void open();
     // The block of TE channel packetChannel / 2; null when none.
     static uint8_t* packetImageAddrGet(unsigned short packetChannel);
+    // For tests that make the M/E images in a registry of their own: the
+    // blocks are looked up afresh and the packet trace starts with nothing
+    // selected while the scope lasts; then both are back as they were.
+    class ScopedFreshState {
+    public:
+        ScopedFreshState();
+        ~ScopedFreshState();
+        ScopedFreshState(const ScopedFreshState&) = delete;
+        ScopedFreshState& operator=(const ScopedFreshState&) = delete;
+
+    private:
+        uint8_t* mBlocks[kNumChannels];
+        std::atomic<bool>* mMarks[kNumChannels];
+        bool mInitialized;
+        int mMessages;
+        int mSelected, mInForce, mLightingSource, mTraceFO, mListFO;
+        uint8_t mOffScreen[2 * kNumChannels];
+    };
 
     // Builds the whole block of a TE channel 0 to 15. False (nothing
     // written) for a channel outside them or without a block.

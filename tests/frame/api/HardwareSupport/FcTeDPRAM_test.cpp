@@ -13,6 +13,7 @@
 #include "frame/api/HardwareSupport/TEPacketizer.h"
 #include "frame/api/ScriptedCallbacks.h"
 #include "frame/api/TempFrameDisk.h"
+#include "TeImages.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
 
@@ -97,9 +98,7 @@ TEST_F(TeSharcTest, TimingSelector) {
 // while the console waits.
 TEST_F(TeSharcTest, ATraceFileIsClosedOnlyAfterTheSelectionIsConsumed) {
     TempFrameDisk disk("tetrace");
-    for (int me = 0; me < kNumPhysicalMEIds; ++me)
-        CFiTeDPRAM::createImage(static_cast<ePhysicalMEId>(me));
-    CTEPacketizer::open();
+    TeImages images;
     std::string host;
     ASSERT_TRUE(plat::mapPath(gFileSystemRoot + "trace.txt", &host));
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/api/HardwareSupport/FiTeDPRAM.h"
+#include "TeImages.h"
 
 namespace te_packetizer_test {
 
@@ -31,11 +31,6 @@ int32_t sint(const uint8_t* p, unsigned offset) {
 class TEPacketizerTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (int me = 0; me < kNumPhysicalMEIds; ++me)
-            CFiTeDPRAM::createImage(static_cast<ePhysicalMEId>(me));
-        CTEPacketizer::open();
-        // A selection a test left in force goes with its channel.
-        CTEPacketizer::packTraceSelSet(0);
         for (int c = 0; c < CTEPacketizer::kNumChannels; ++c)
             compose(c);
         mOut = std::tmpfile();
@@ -44,7 +39,6 @@ protected:
     void TearDown() override {
         CTEPacketizer::packetTraceOutputFILESet(mPrevious == stdout ? nullptr : mPrevious);
         std::fclose(mOut);
-        CTEPacketizer::lightingSourceTracedSet(-1);
     }
     uint8_t* block(int channel) { return CTEPacketizer::packetImageAddrGet(2 * channel); }
     bool compose(int channel, unsigned short standard = 0x400) {
@@ -67,6 +61,7 @@ protected:
         return n;
     }
 
+    TeImages mImages;
     CTEPacketizer mPacketizer;
     CTELL mValues;
     std::FILE* mOut = nullptr;
