@@ -13,6 +13,14 @@ bool CFiVorqAuxMixer::createImage() {
 }
 
 CFiVorqAuxMixer* CFiVorqAuxMixer::instance() {
-    static CFiVorqAuxMixer sAuxMixer;
-    return &sAuxMixer;
+    std::atomic<CFiVorqMixer*>& slot = sMixers[kNumPhysicalMEIds];
+    CFiVorqMixer* mixer = slot.load(std::memory_order_acquire);
+    if (!mixer) {
+        CFiVorqMixer* made = new CFiVorqAuxMixer();
+        if (slot.compare_exchange_strong(mixer, made, std::memory_order_acq_rel))
+            mixer = made;
+        else
+            delete made;
+    }
+    return static_cast<CFiVorqAuxMixer*>(mixer);
 }

@@ -8,9 +8,11 @@
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
 
+#include "frame/api/HardwareSupport/FiVorqAuxMixer.h"
 #include "frame/api/HardwareSupport/ImageWords.h"
 
 volatile uint16_t* CFiVorqMixer::mpAuxMixerBase = nullptr;
+std::atomic<CFiVorqMixer*> CFiVorqMixer::sMixers[kNumPhysicalMEIds + 1] = {};
 
 namespace {
 
@@ -83,14 +85,41 @@ bool CFiVorqMixer::createImage(ePhysicalMEId me) {
 }
 
 CFiVorqMixer* CFiVorqMixer::instance(ePhysicalMEId me) {
-    static CFiVorqMixer sMixers[kNumPhysicalMEIds];
     int m = static_cast<int>(me);
     if (m < 0 || m >= kNumPhysicalMEIds)
         return nullptr;
-    sMixers[m].mME = me;
-    if (!sMixers[m].mIDText[0])
-        sMixers[m].setMeViewerIDText(meSlotName(me));
-    return &sMixers[m];
+    CFiVorqMixer* mixer = sMixers[m].load(std::memory_order_acquire);
+    if (!mixer) {
+        // Two first callers at once: one object wins, the other is dropped.
+        CFiVorqMixer* made = new CFiVorqMixer();
+        made->mME = me;
+        if (sMixers[m].compare_exchange_strong(mixer, made, std::memory_order_acq_rel))
+            mixer = made;
+        else
+            delete made;
+    }
+    if (!mixer->mIDText[0])
+        mixer->setMeViewerIDText(meSlotName(me));
+    return mixer;
+}
+
+CFiVorqMixer::ScopedFreshInstance::ScopedFreshInstance() {
+    for (int m = 0; m <= kNumPhysicalMEIds; ++m)
+        mpKept[m] = sMixers[m].exchange(nullptr);
+}
+
+CFiVorqMixer::ScopedFreshInstance::~ScopedFreshInstance() {
+    for (int m = 0; m <= kNumPhysicalMEIds; ++m) {
+        CFiVorqMixer* made = sMixers[m].exchange(mpKept[m]);
+        // The images must not keep pointing at the registers the scope's
+        // object was given.
+        if (made && made->mpRegBase)
+            made->enableUpdates(false);
+        if (m == kNumPhysicalMEIds)
+            delete static_cast<CFiVorqAuxMixer*>(made);
+        else
+            delete made;
+    }
 }
 
 CFiVorqMixer::CFiVorqMixer(bool aux) : mAux(aux) {

@@ -3,6 +3,7 @@
 // M/E viewer's controls, and the colour averages the mixer measures.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct VidSyncStatus_tag;
@@ -36,8 +37,22 @@ public:
     // The mixer, mixer wipe and M/E viewer images of one physical M/E.
     static bool createImage(ePhysicalMEId me);
 
-    // The mixer of physical M/E 0 to 8; null for any other.
+    // The mixer of physical M/E 0 to 8, made on first use; null for any
+    // other.
     static CFiVorqMixer* instance(ePhysicalMEId me);
+    // For tests that need the mixers as they are first made: no object
+    // stands in for any M/E's mixer or the aux mixer until the scope ends,
+    // which deletes those made meanwhile and puts the process's back.
+    class ScopedFreshInstance {
+    public:
+        ScopedFreshInstance();
+        ~ScopedFreshInstance();
+        ScopedFreshInstance(const ScopedFreshInstance&) = delete;
+        ScopedFreshInstance& operator=(const ScopedFreshInstance&) = delete;
+
+    private:
+        CFiVorqMixer* mpKept[kNumPhysicalMEIds + 1];
+    };
 
     // A null base keeps the present one. Opens the mixer, wipe and viewer
     // images; close leaves the viewer's open.
@@ -87,6 +102,8 @@ public:
 protected:
     // The aux mixer's form: its own services, defaults, tiles and command.
     explicit CFiVorqMixer(bool aux);
+    // The M/E mixers, made on first use, then the aux mixer.
+    static std::atomic<CFiVorqMixer*> sMixers[kNumPhysicalMEIds + 1];
 
 public:
     CFiVorqMixer() = default;

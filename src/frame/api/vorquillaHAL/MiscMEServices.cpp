@@ -1,20 +1,66 @@
 #include "frame/api/vorquillaHAL/MiscMEServices.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "frame/api/HardwareSupport/FiVorqMeVP.h"
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 
+namespace {
+// What the viewers start in.
+constexpr eMeViewerMode kFirstMeViewerMode = eMeViewerMode(6);
+constexpr eMultiViewerMode kFirstMuViewerMode = eMultiViewerMode(6);
+}  // namespace
+
 eMeViewerMode CMiscMEServices::mMeViewerMode[9] = {
-    eMeViewerMode(6), eMeViewerMode(6), eMeViewerMode(6), eMeViewerMode(6), eMeViewerMode(6),
-    eMeViewerMode(6), eMeViewerMode(6), eMeViewerMode(6), eMeViewerMode(6)};
+    kFirstMeViewerMode, kFirstMeViewerMode, kFirstMeViewerMode,
+    kFirstMeViewerMode, kFirstMeViewerMode, kFirstMeViewerMode,
+    kFirstMeViewerMode, kFirstMeViewerMode, kFirstMeViewerMode};
 eMultiViewerMode CMiscMEServices::mMuViewerMode[9] = {
-    eMultiViewerMode(6), eMultiViewerMode(6), eMultiViewerMode(6),
-    eMultiViewerMode(6), eMultiViewerMode(6), eMultiViewerMode(6),
-    eMultiViewerMode(6), eMultiViewerMode(6), eMultiViewerMode(6)};
+    kFirstMuViewerMode, kFirstMuViewerMode, kFirstMuViewerMode,
+    kFirstMuViewerMode, kFirstMuViewerMode, kFirstMuViewerMode,
+    kFirstMuViewerMode, kFirstMuViewerMode, kFirstMuViewerMode};
 bool CMiscMEServices::mLastMeVuEnable[9] = {};
 bool CMiscMEServices::mLastMuVuEnable[9] = {};
 bool CMiscMEServices::mNewViewerName[9] = {};
 bool CMiscMEServices::mNewViewerMode[9] = {};
 uint16_t CMiscMEServices::mTimeZoneDelay[9] = {};
+
+namespace {
+
+// Kept is given the table's entries, which take fresh.
+template <typename T, size_t N>
+void keepAndSet(T (&kept)[N], T (&table)[N], T fresh) {
+    std::copy(table, table + N, kept);
+    std::fill(table, table + N, fresh);
+}
+
+}  // namespace
+
+CMiscMEServices::ScopedFreshTables::ScopedFreshTables() {
+    keepAndSet(mMeViewerMode, CMiscMEServices::mMeViewerMode, kFirstMeViewerMode);
+    keepAndSet(mMuViewerMode, CMiscMEServices::mMuViewerMode, kFirstMuViewerMode);
+    keepAndSet(mLastMeVuEnable, CMiscMEServices::mLastMeVuEnable, false);
+    keepAndSet(mLastMuVuEnable, CMiscMEServices::mLastMuVuEnable, false);
+    keepAndSet(mNewViewerName, CMiscMEServices::mNewViewerName, false);
+    keepAndSet(mNewViewerMode, CMiscMEServices::mNewViewerMode, false);
+    keepAndSet(mTimeZoneDelay, CMiscMEServices::mTimeZoneDelay, uint16_t(0));
+}
+
+CMiscMEServices::ScopedFreshTables::~ScopedFreshTables() {
+    std::copy(std::begin(mMeViewerMode), std::end(mMeViewerMode), CMiscMEServices::mMeViewerMode);
+    std::copy(std::begin(mMuViewerMode), std::end(mMuViewerMode), CMiscMEServices::mMuViewerMode);
+    std::copy(std::begin(mLastMeVuEnable), std::end(mLastMeVuEnable),
+              CMiscMEServices::mLastMeVuEnable);
+    std::copy(std::begin(mLastMuVuEnable), std::end(mLastMuVuEnable),
+              CMiscMEServices::mLastMuVuEnable);
+    std::copy(std::begin(mNewViewerName), std::end(mNewViewerName),
+              CMiscMEServices::mNewViewerName);
+    std::copy(std::begin(mNewViewerMode), std::end(mNewViewerMode),
+              CMiscMEServices::mNewViewerMode);
+    std::copy(std::begin(mTimeZoneDelay), std::end(mTimeZoneDelay),
+              CMiscMEServices::mTimeZoneDelay);
+}
 
 namespace {
 

@@ -45,6 +45,22 @@ public:
     static uint16_t muViewerCommand(int mode);
     static uint16_t timeZoneDelayGet(ePhysicalMEId me);
 
+    // For tests that need the class-wide state as the process starts it:
+    // the tables are fresh while the scope lasts, then as they were.
+    class ScopedFreshTables {
+    public:
+        ScopedFreshTables();
+        ~ScopedFreshTables();
+        ScopedFreshTables(const ScopedFreshTables&) = delete;
+        ScopedFreshTables& operator=(const ScopedFreshTables&) = delete;
+
+    private:
+        eMeViewerMode mMeViewerMode[9];
+        eMultiViewerMode mMuViewerMode[9];
+        bool mLastMeVuEnable[9], mLastMuVuEnable[9], mNewViewerName[9], mNewViewerMode[9];
+        uint16_t mTimeZoneDelay[9];
+    };
+
 private:
     bool valid() const;
     void sendCommand(uint16_t command) const;

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "TeImages.h"
 #include "frame/api/HardwareSupport/FcTeControls.h"
 #include "frame/api/HardwareSupport/TEPacketizer.h"
 #include "frame/api/ScriptedCallbacks.h"
 #include "frame/api/TempFrameDisk.h"
-#include "TeImages.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "OwnMixers.h"
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 #include "frame/api/HardwareSupport/ImageWords.h"
 
@@ -42,6 +43,7 @@ TEST(FiVorqMeVP, DefaultsAndTheTimeZoneDelayBehindTheRegisterBase) {
 }
 
 TEST(FiVorqMixer, DefaultsOfTheMixerImage) {
+    OwnMixers own;
     testing::internal::CaptureStdout();
     CFiVorqMixer::createImage(kME);
     testing::internal::GetCapturedStdout();

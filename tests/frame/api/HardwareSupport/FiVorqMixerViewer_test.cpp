@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnMixers.h"
 #include "frame/api/HardwareSupport/FiVorqAuxMixer.h"
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 #include "frame/api/HardwareSupport/ImageWords.h"
@@ -38,6 +39,7 @@ uint32_t tileCode(const M& m, int n) {
 }
 
 TEST(FiVorqMixerViewer, TilesCommandsResetsAndTheLineRate) {
+    OwnMixers own;
     testing::internal::CaptureStdout();
     M::createImage(kME);
     testing::internal::GetCapturedStdout();
@@ -73,9 +75,9 @@ TEST(FiVorqMixerViewer, TilesCommandsResetsAndTheLineRate) {
     std::vector<uint8_t> before(mixer->viewerImage(), mixer->viewerImage() + M::kViewerImageSize);
     mixer->setMuViewerText(16, "X");
     mixer->setMuViewerText(0, "X");
-    EXPECT_EQ(std::vector<uint8_t>(mixer->viewerImage(),
-                                   mixer->viewerImage() + M::kViewerImageSize),
-              before);
+    EXPECT_EQ(
+        std::vector<uint8_t>(mixer->viewerImage(), mixer->viewerImage() + M::kViewerImageSize),
+        before);
     mixer->setMuViewerText(15, "STUDIO 4");
     EXPECT_EQ(blockTile(regs, 14), "STUDIO 4");
     mixer->setMuViewerText(15, nullptr);  // keeps the text and writes it again
@@ -97,10 +99,10 @@ TEST(FiVorqMixerViewer, TilesCommandsResetsAndTheLineRate) {
     mixer->setMeViewerIDText("OFFLINE");
     EXPECT_EQ(blockTile(regs, 14), "STUDIO 4");
     EXPECT_STREQ(mixer->meViewerIDText(), "OFFLINE");
-    mixer->setMeViewerIDText(CFpgaIOBase::meSlotName(kME));
 }
 
 TEST(FiVorqMixerViewer, TheAuxMixer) {
+    OwnMixers own;
     testing::internal::CaptureStdout();
     CFiVorqAuxMixer::createImage();
     testing::internal::GetCapturedStdout();

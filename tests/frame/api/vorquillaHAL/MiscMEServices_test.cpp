@@ -4,6 +4,7 @@
 
 #include "frame/api/HardwareSupport/FiVorqMeVP.h"
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
+#include "frame/api/HardwareSupport/OwnMixers.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 
@@ -67,6 +68,7 @@ private:
 };
 
 TEST(MiscMEServices, EachFieldTheDelayReachesTheThreeVideoProcessors) {
+    CMiscMEServices::ScopedFreshTables tables;
     CFiSyncGen::ScopedFreshInstance fresh;
     KeptProcessorDelays delays;
     CFiSyncGen::instance();  // the sync generator's writes need its FPGA object
@@ -105,6 +107,8 @@ TEST(MiscMEServices, EachFieldTheDelayReachesTheThreeVideoProcessors) {
 }
 
 TEST(MiscMEServices, ViewerCommandsWaitForTheViewerAndAreResentWhenItReturns) {
+    CMiscMEServices::ScopedFreshTables tables;
+    OwnMixers mixers;
     CFiVorqMixer* mixer = CFiVorqMixer::instance(me(1));
     CMiscMEServices s(me(1));
     mixer->setMuViewerCommand(0xFFFF);
