@@ -15,6 +15,7 @@
 #include "features/transition/MainRamp.h"
 #include "frame/api/HardwareSupport/FiAuxOutput.h"
 #include "frame/api/HardwareSupport/FiScalerAux.h"
+#include "frame/api/HardwareSupport/TEPacketizer.h"
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/FakeChassis.h"
 #include "frame/api/vorquillaHAL/GainWords.h"
@@ -78,6 +79,9 @@ protected:
         ControllerBoardMiscStatus::boardIsPresentInSlot(2);
         testing::internal::GetCapturedStdout();
     }
+    // A first board pass makes the transform-engine layer, which finds the
+    // channel blocks of whatever images the process holds then.
+    CTEPacketizer::ScopedFreshState mPacketizer;
     FakeChassis mChassis;
 };
 
