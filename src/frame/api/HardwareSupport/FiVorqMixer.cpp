@@ -99,14 +99,16 @@ CFiVorqMixer* CFiVorqMixer::instance(ePhysicalMEId me) {
     return mixer;
 }
 
-CFiVorqMixer::ScopedFreshInstance::ScopedFreshInstance() {
+CFiVorqMixer::Kept CFiVorqMixer::takeInstance() {
+    Kept kept;
     for (int m = 0; m <= kNumPhysicalMEIds; ++m)
-        mpKept[m] = sMixers[m].exchange(nullptr);
+        kept[m] = sMixers[m].exchange(nullptr);
+    return kept;
 }
 
-CFiVorqMixer::ScopedFreshInstance::~ScopedFreshInstance() {
+void CFiVorqMixer::putBackInstance(const Kept& kept) {
     for (int m = 0; m <= kNumPhysicalMEIds; ++m) {
-        CFiVorqMixer* made = sMixers[m].exchange(mpKept[m]);
+        CFiVorqMixer* made = sMixers[m].exchange(kept[m]);
         // The images must not keep pointing at the registers the scope's
         // object was given.
         if (made && made->mpRegBase)

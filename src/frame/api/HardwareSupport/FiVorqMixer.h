@@ -3,6 +3,7 @@
 // M/E viewer's controls, and the colour averages the mixer measures.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -11,6 +12,7 @@ struct VidSyncStatus_tag;
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
 #include "ids/IdTypes.h"
+#include "runtime/FreshInstanceScope.h"
 
 class CFiVorqMixer : public CFpgaIOBase {
 public:
@@ -40,19 +42,9 @@ public:
     // The mixer of physical M/E 0 to 8, made on first use; null for any
     // other.
     static CFiVorqMixer* instance(ePhysicalMEId me);
-    // For tests that need the mixers as they are first made: no object
-    // stands in for any M/E's mixer or the aux mixer until the scope ends,
-    // which deletes those made meanwhile and puts the process's back.
-    class ScopedFreshInstance {
-    public:
-        ScopedFreshInstance();
-        ~ScopedFreshInstance();
-        ScopedFreshInstance(const ScopedFreshInstance&) = delete;
-        ScopedFreshInstance& operator=(const ScopedFreshInstance&) = delete;
-
-    private:
-        CFiVorqMixer* mpKept[kNumPhysicalMEIds + 1];
-    };
+    // For tests that need the mixers as they are first made: every M/E's
+    // and the aux mixer; the scope's end drops those made meanwhile.
+    using ScopedFreshInstance = FreshInstanceScope<CFiVorqMixer>;
 
     // A null base keeps the present one. Opens the mixer, wipe and viewer
     // images; close leaves the viewer's open.
@@ -131,4 +123,9 @@ private:
     uint16_t mMuViewerCommand = 7;
     char mIDText[13] = {};
     static volatile uint16_t* mpAuxMixerBase;
+
+    friend class FreshInstanceScope<CFiVorqMixer>;
+    using Kept = std::array<CFiVorqMixer*, kNumPhysicalMEIds + 1>;
+    static Kept takeInstance();
+    static void putBackInstance(const Kept& kept);
 };

@@ -156,35 +156,37 @@ void CTEPacketizer::open() {
     sCacheInitialized = all;
 }
 
-CTEPacketizer::ScopedFreshState::ScopedFreshState()
-    : mInitialized(std::exchange(sCacheInitialized, false)),
-      mMessages(std::exchange(sMsgCnt, 0)),
-      mSelected(sSelectedPacketTrace.exchange(0)),
-      mInForce(sTePacketTraceSel.exchange(0)),
-      mLightingSource(sLightingSourceTraced.exchange(-1)),
-      mTraceFO(sTeTraceFO.exchange(0)),
-      mListFO(sTeListFO.exchange(0)) {
+CTEPacketizer::Kept CTEPacketizer::takeInstance() {
+    Kept kept;
     for (int c = 0; c < kNumChannels; ++c) {
-        mBlocks[c] = std::exchange(sImagePtrCache[c], nullptr);
-        mMarks[c] = std::exchange(sImageMarkCache[c], nullptr);
+        kept.blocks[c] = std::exchange(sImagePtrCache[c], nullptr);
+        kept.marks[c] = std::exchange(sImageMarkCache[c], nullptr);
     }
-    std::memcpy(mOffScreen, sOffScreen, sizeof mOffScreen);
+    kept.initialized = std::exchange(sCacheInitialized, false);
+    kept.messages = std::exchange(sMsgCnt, 0);
+    kept.selected = sSelectedPacketTrace.exchange(0);
+    kept.inForce = sTePacketTraceSel.exchange(0);
+    kept.lightingSource = sLightingSourceTraced.exchange(-1);
+    kept.traceFO = sTeTraceFO.exchange(0);
+    kept.listFO = sTeListFO.exchange(0);
+    std::memcpy(kept.offScreen, sOffScreen, sizeof sOffScreen);
     std::memset(sOffScreen, 0, sizeof sOffScreen);
+    return kept;
 }
 
-CTEPacketizer::ScopedFreshState::~ScopedFreshState() {
+void CTEPacketizer::putBackInstance(const Kept& kept) {
     for (int c = 0; c < kNumChannels; ++c) {
-        sImagePtrCache[c] = mBlocks[c];
-        sImageMarkCache[c] = mMarks[c];
+        sImagePtrCache[c] = kept.blocks[c];
+        sImageMarkCache[c] = kept.marks[c];
     }
-    sCacheInitialized = mInitialized;
-    sMsgCnt = mMessages;
-    sSelectedPacketTrace = mSelected;
-    sTePacketTraceSel = mInForce;
-    sLightingSourceTraced = mLightingSource;
-    sTeTraceFO = mTraceFO;
-    sTeListFO = mListFO;
-    std::memcpy(sOffScreen, mOffScreen, sizeof sOffScreen);
+    sCacheInitialized = kept.initialized;
+    sMsgCnt = kept.messages;
+    sSelectedPacketTrace = kept.selected;
+    sTePacketTraceSel = kept.inForce;
+    sLightingSourceTraced = kept.lightingSource;
+    sTeTraceFO = kept.traceFO;
+    sTeListFO = kept.listFO;
+    std::memcpy(sOffScreen, kept.offScreen, sizeof sOffScreen);
 }
 
 uint8_t* CTEPacketizer::packetImageAddrGet(unsigned short packetChannel) {

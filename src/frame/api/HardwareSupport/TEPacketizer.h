@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "frame/api/vorquillaHAL/TELL.h"
+#include "runtime/FreshInstanceScope.h"
 
 // The colour of a packet: 16-bit components.
 struct YUVcomponents {
@@ -71,21 +72,7 @@ public:
     // For tests that make the M/E images in a registry of their own: the
     // blocks are looked up afresh and the packet trace starts with nothing
     // selected while the scope lasts; then both are back as they were.
-    class ScopedFreshState {
-    public:
-        ScopedFreshState();
-        ~ScopedFreshState();
-        ScopedFreshState(const ScopedFreshState&) = delete;
-        ScopedFreshState& operator=(const ScopedFreshState&) = delete;
-
-    private:
-        uint8_t* mBlocks[kNumChannels];
-        std::atomic<bool>* mMarks[kNumChannels];
-        bool mInitialized;
-        int mMessages;
-        int mSelected, mInForce, mLightingSource, mTraceFO, mListFO;
-        uint8_t mOffScreen[2 * kNumChannels];
-    };
+    using ScopedFreshState = FreshInstanceScope<CTEPacketizer>;
 
     // Builds the whole block of a TE channel 0 to 15. False (nothing
     // written) for a channel outside them or without a block.
@@ -183,4 +170,16 @@ private:
     static std::atomic<int> sTeTraceFO;
     static std::atomic<int> sTeListFO;
     static uint8_t sOffScreen[2 * kNumChannels];
+
+    friend class FreshInstanceScope<CTEPacketizer>;
+    struct Kept {
+        uint8_t* blocks[kNumChannels];
+        std::atomic<bool>* marks[kNumChannels];
+        bool initialized;
+        int messages;
+        int selected, inForce, lightingSource, traceFO, listFO;
+        uint8_t offScreen[2 * kNumChannels];
+    };
+    static Kept takeInstance();
+    static void putBackInstance(const Kept& kept);
 };

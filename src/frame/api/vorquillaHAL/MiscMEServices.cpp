@@ -1,7 +1,6 @@
 #include "frame/api/vorquillaHAL/MiscMEServices.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "frame/api/HardwareSupport/FiVorqMeVP.h"
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
@@ -34,32 +33,33 @@ void keepAndSet(T (&kept)[N], T (&table)[N], T fresh) {
     std::copy(table, table + N, kept);
     std::fill(table, table + N, fresh);
 }
+template <typename T, size_t N>
+void putBack(const T (&kept)[N], T (&table)[N]) {
+    std::copy(kept, kept + N, table);
+}
 
 }  // namespace
 
-CMiscMEServices::ScopedFreshTables::ScopedFreshTables() {
-    keepAndSet(mMeViewerMode, CMiscMEServices::mMeViewerMode, kFirstMeViewerMode);
-    keepAndSet(mMuViewerMode, CMiscMEServices::mMuViewerMode, kFirstMuViewerMode);
-    keepAndSet(mLastMeVuEnable, CMiscMEServices::mLastMeVuEnable, false);
-    keepAndSet(mLastMuVuEnable, CMiscMEServices::mLastMuVuEnable, false);
-    keepAndSet(mNewViewerName, CMiscMEServices::mNewViewerName, false);
-    keepAndSet(mNewViewerMode, CMiscMEServices::mNewViewerMode, false);
-    keepAndSet(mTimeZoneDelay, CMiscMEServices::mTimeZoneDelay, uint16_t(0));
+CMiscMEServices::Kept CMiscMEServices::takeInstance() {
+    Kept kept;
+    keepAndSet(kept.meViewerMode, mMeViewerMode, kFirstMeViewerMode);
+    keepAndSet(kept.muViewerMode, mMuViewerMode, kFirstMuViewerMode);
+    keepAndSet(kept.lastMeVuEnable, mLastMeVuEnable, false);
+    keepAndSet(kept.lastMuVuEnable, mLastMuVuEnable, false);
+    keepAndSet(kept.newViewerName, mNewViewerName, false);
+    keepAndSet(kept.newViewerMode, mNewViewerMode, false);
+    keepAndSet(kept.timeZoneDelay, mTimeZoneDelay, uint16_t(0));
+    return kept;
 }
 
-CMiscMEServices::ScopedFreshTables::~ScopedFreshTables() {
-    std::copy(std::begin(mMeViewerMode), std::end(mMeViewerMode), CMiscMEServices::mMeViewerMode);
-    std::copy(std::begin(mMuViewerMode), std::end(mMuViewerMode), CMiscMEServices::mMuViewerMode);
-    std::copy(std::begin(mLastMeVuEnable), std::end(mLastMeVuEnable),
-              CMiscMEServices::mLastMeVuEnable);
-    std::copy(std::begin(mLastMuVuEnable), std::end(mLastMuVuEnable),
-              CMiscMEServices::mLastMuVuEnable);
-    std::copy(std::begin(mNewViewerName), std::end(mNewViewerName),
-              CMiscMEServices::mNewViewerName);
-    std::copy(std::begin(mNewViewerMode), std::end(mNewViewerMode),
-              CMiscMEServices::mNewViewerMode);
-    std::copy(std::begin(mTimeZoneDelay), std::end(mTimeZoneDelay),
-              CMiscMEServices::mTimeZoneDelay);
+void CMiscMEServices::putBackInstance(const Kept& kept) {
+    putBack(kept.meViewerMode, mMeViewerMode);
+    putBack(kept.muViewerMode, mMuViewerMode);
+    putBack(kept.lastMeVuEnable, mLastMeVuEnable);
+    putBack(kept.lastMuVuEnable, mLastMuVuEnable);
+    putBack(kept.newViewerName, mNewViewerName);
+    putBack(kept.newViewerMode, mNewViewerMode);
+    putBack(kept.timeZoneDelay, mTimeZoneDelay);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/IdTypes.h"
+#include "runtime/FreshInstanceScope.h"
 
 class CFiVorqMeVP;
 
@@ -47,19 +48,7 @@ public:
 
     // For tests that need the class-wide state as the process starts it:
     // the tables are fresh while the scope lasts, then as they were.
-    class ScopedFreshTables {
-    public:
-        ScopedFreshTables();
-        ~ScopedFreshTables();
-        ScopedFreshTables(const ScopedFreshTables&) = delete;
-        ScopedFreshTables& operator=(const ScopedFreshTables&) = delete;
-
-    private:
-        eMeViewerMode mMeViewerMode[9];
-        eMultiViewerMode mMuViewerMode[9];
-        bool mLastMeVuEnable[9], mLastMuVuEnable[9], mNewViewerName[9], mNewViewerMode[9];
-        uint16_t mTimeZoneDelay[9];
-    };
+    using ScopedFreshTables = FreshInstanceScope<CMiscMEServices>;
 
 private:
     bool valid() const;
@@ -77,4 +66,14 @@ private:
     static bool mNewViewerName[9];
     static bool mNewViewerMode[9];
     static uint16_t mTimeZoneDelay[9];
+
+    friend class FreshInstanceScope<CMiscMEServices>;
+    struct Kept {
+        eMeViewerMode meViewerMode[9];
+        eMultiViewerMode muViewerMode[9];
+        bool lastMeVuEnable[9], lastMuVuEnable[9], newViewerName[9], newViewerMode[9];
+        uint16_t timeZoneDelay[9];
+    };
+    static Kept takeInstance();
+    static void putBackInstance(const Kept& kept);
 };
