@@ -32,6 +32,8 @@ class CEMemSublevelStorage;
 class CEMemSublevel;
 class CInterpParams;
 class CEMemRegOpsIF;
+class CKfLearnSubOp;
+struct CEMemKeptVisit;
 class CKfPathGroupDefault;
 class CEMemInterpRun;
 
@@ -44,10 +46,67 @@ enum eKfClipboard : int {
     kKfClipboardPaste = 2,
 };
 
-// The copy interface of a registered parameter.
-class CCopyParamIF {
+// How a clear-work-buffer command leaves the working values and user defaults.
+enum eClearWorkBuffer : int {
+    kUserDefaultsToFactoryDefaults = 0,
+    kUserDefaultsToCurrentWB = 1,
+    kClearWBAllLevels = 2,
+    kClearWBSrcMemAllLevels = 3,
+    kClearWBSrcMem = 4,
+    kClearWBME = 5,
+    kClearWBKeyer = 6,
+    kClearWBKeyerSrcMem = 7,
+    kClearWBTransformEngineTransformsOnly = 8,
+    kClearWBTransformEngineAllParameters = 9,
+    kClearWBResizerTransformEngineTransformsOnly = 10,
+    kClearWBResizerTransformEngineAllParameters = 11,
+    kClearWorkBufferSrcMemCurrToDefault = 12,
+};
+const char* clearWorkBufferName(eClearWorkBuffer mode);
+// The clears that reach every parameter of an M/E's sublevel: the two
+// user-default kinds, all levels and the M/E; not the source-memory, keyer
+// or transform-engine ones.
+constexpr bool isMEWideClear(eClearWorkBuffer mode) {
+    return mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
+           mode == kClearWBAllLevels || mode == kClearWBME;
+}
+
+// The register operations of features and registered parameters.
+class CEMemRegOpsIF {
 public:
-    virtual ~CCopyParamIF() = default;
+    // The user registers 0 to 999 and the four special ones.
+    static constexpr unsigned long kRegisterStorageSize = 1004;
+    // The name of a special register (1000 to 1004), else "" with found false.
+    static const char* getEMemRegStr(unsigned long reg, bool& found);
+
+    virtual ~CEMemRegOpsIF() = default;
+    virtual void interpolate(CInterpParams& p) = 0;
+    virtual void learnRegister(CKfLearnSubOp& op) = 0;
+    virtual void recallRegister(const CKfCellID& cell) = 0;
+    virtual void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) = 0;
+    virtual void undoRegister(const CKfCellID& cell) = 0;
+    virtual void undoCWB() = 0;
+    virtual void clearWorkBuffer(eClearWorkBuffer mode) = 0;
+    // Right after interpolate(p) of a field that interpolates and does not
+    // dissolve: true, with k filled, when the fields after may do only what
+    // k asks while p's two cells, the storage's edit count and `outside` (a
+    // count every store but the field's moves, once bound) stand.
+    virtual bool keepThroughSegment(const CInterpParams& p, CEMemKeptVisit& k,
+                                    std::atomic<uint32_t>& outside) {
+        (void)p;
+        (void)k;
+        (void)outside;
+        return false;
+    }
+    // Into a run: itself, or (an object whose interpolate only walks its
+    // members) its members in the order it interpolates them.
+    virtual void addInterpolatedTo(CEMemInterpRun& run);
+};
+
+// The copy interface of a registered parameter, on its register operations
+// (one table, so a parameter carries one pointer for both).
+class CCopyParamIF : public CEMemRegOpsIF {
+public:
     // Working value into the cell.
     virtual void setCopyValue(const CKfCellID& cell) = 0;
     virtual void setCopyValue(const CKfCellID& destination, const CKfCellID& source) = 0;
@@ -55,6 +114,15 @@ public:
     virtual void setCopyValue(const CKfCellID& cell, const CInterpParams& p) = 0;
     virtual void recalcDerivatives(std::list<CKeyframe*>::const_iterator first,
                                    std::list<CKeyframe*>::const_iterator last) = 0;
+};
+
+// Parameters whose path derivatives are recomputed from five consecutive
+// keyframe cells (a path group's); every registered parameter is one, and
+// those that step have nothing to recompute.
+class CRecalcIF : public CCopyParamIF {
+public:
+    virtual void recalc(const CKfCellID&, const CKfCellID&, const CKfCellID&, const CKfCellID&,
+                        const CKfCellID&) = 0;
 };
 
 class CKfCreation {
@@ -312,31 +380,6 @@ public:
     CEMemFieldPages mPages;
 };
 
-// How a clear-work-buffer command leaves the working values and user defaults.
-enum eClearWorkBuffer : int {
-    kUserDefaultsToFactoryDefaults = 0,
-    kUserDefaultsToCurrentWB = 1,
-    kClearWBAllLevels = 2,
-    kClearWBSrcMemAllLevels = 3,
-    kClearWBSrcMem = 4,
-    kClearWBME = 5,
-    kClearWBKeyer = 6,
-    kClearWBKeyerSrcMem = 7,
-    kClearWBTransformEngineTransformsOnly = 8,
-    kClearWBTransformEngineAllParameters = 9,
-    kClearWBResizerTransformEngineTransformsOnly = 10,
-    kClearWBResizerTransformEngineAllParameters = 11,
-    kClearWorkBufferSrcMemCurrToDefault = 12,
-};
-const char* clearWorkBufferName(eClearWorkBuffer mode);
-// The clears that reach every parameter of an M/E's sublevel: the two
-// user-default kinds, all levels and the M/E; not the source-memory, keyer
-// or transform-engine ones.
-constexpr bool isMEWideClear(eClearWorkBuffer mode) {
-    return mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
-           mode == kClearWBAllLevels || mode == kClearWBME;
-}
-
 // What a value the field has just interpolated asks of the fields after,
 // through the rest of its segment, while no store but the field's own
 // reaches it and its storage's edit count stands (`CEMemInterpRun` keeps it).
@@ -382,40 +425,8 @@ struct CEMemKeptVisit {
     return ((h00 + h10) + h01) + h11;
 }
 
-// The register operations of features and registered parameters.
-class CEMemRegOpsIF {
-public:
-    // The user registers 0 to 999 and the four special ones.
-    static constexpr unsigned long kRegisterStorageSize = 1004;
-    // The name of a special register (1000 to 1004), else "" with found false.
-    static const char* getEMemRegStr(unsigned long reg, bool& found);
-
-    virtual ~CEMemRegOpsIF() = default;
-    virtual void interpolate(CInterpParams& p) = 0;
-    virtual void learnRegister(CKfLearnSubOp& op) = 0;
-    virtual void recallRegister(const CKfCellID& cell) = 0;
-    virtual void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) = 0;
-    virtual void undoRegister(const CKfCellID& cell) = 0;
-    virtual void undoCWB() = 0;
-    virtual void clearWorkBuffer(eClearWorkBuffer mode) = 0;
-    // Right after interpolate(p) of a field that interpolates and does not
-    // dissolve: true, with k filled, when the fields after may do only what
-    // k asks while p's two cells, the storage's edit count and `outside` (a
-    // count every store but the field's moves, once bound) stand.
-    virtual bool keepThroughSegment(const CInterpParams& p, CEMemKeptVisit& k,
-                                    std::atomic<uint32_t>& outside) {
-        (void)p;
-        (void)k;
-        (void)outside;
-        return false;
-    }
-    // Into a run: itself, or (an object whose interpolate only walks its
-    // members) its members in the order it interpolates them.
-    virtual void addInterpolatedTo(CEMemInterpRun& run);
-};
-
 template <class T>
-class CEMemOpsIF : public CEMemRegOpsIF {
+class CEMemOpsIF : public CRecalcIF {
 public:
     virtual void ememSet(const T& v) = 0;
 };
@@ -451,9 +462,7 @@ using CRegParamModel = std::conditional_t<kRegParamSimple<T>, CParamSimpleBaseTe
 // once per register, for the header storages). S is the storage, R the range
 // holder of the parameter model.
 template <class T, class S, class R>
-class CRegParamBaseTemplate : public CRegParamModel<T, R>,
-                              public CEMemOpsIF<T>,
-                              public CCopyParamIF {
+class CRegParamBaseTemplate : public CRegParamModel<T, R>, public CEMemOpsIF<T> {
     typedef CRegParamModel<T, R> Model;
 
 public:
@@ -461,7 +470,7 @@ public:
         : Model(pid, writability, initial, "") {}
     // The copy addresses no cells until it is registered itself.
     CRegParamBaseTemplate(const CRegParamBaseTemplate& o)
-        : Model(o), CEMemOpsIF<T>(), CCopyParamIF(), mStorage() {}
+        : Model(o), CEMemOpsIF<T>(), mStorage() {}
     ~CRegParamBaseTemplate() override = default;
 
     CRegParamBaseTemplate& operator=(T v) {
@@ -574,6 +583,9 @@ public:
     }
     void recalcDerivatives(std::list<CKeyframe*>::const_iterator,
                            std::list<CKeyframe*>::const_iterator) override {}
+    // A stepped value has no path derivatives.
+    void recalc(const CKfCellID&, const CKfCellID&, const CKfCellID&, const CKfCellID&,
+                const CKfCellID&) override {}
 
     virtual void initUserDefaultRegister() = 0;
 
@@ -1249,16 +1261,6 @@ protected:
     bool keyframeCarriesValue(CRegisterParamsSystemInfo& info) override {
         return info.isFirstKeyframe();
     }
-};
-
-// Parameters whose path derivatives are recomputed from five consecutive
-// keyframe cells.
-class CRecalcIF {
-public:
-    virtual ~CRecalcIF() = default;
-    CRecalcIF& operator=(const CRecalcIF&) { return *this; }
-    virtual void recalc(const CKfCellID&, const CKfCellID&, const CKfCellID&, const CKfCellID&,
-                        const CKfCellID&) = 0;
 };
 
 template <class T, class S>

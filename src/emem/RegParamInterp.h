@@ -119,8 +119,7 @@ void learnInterpCells(P& p, CKfLearnSubOp& op) {
 }
 
 template <class S, class R>
-class CRegParamInterpBase : public CRegParamFileOps<CRegParamBaseTemplate<float, S, R> >,
-                            public CRecalcIF {
+class CRegParamInterpBase : public CRegParamFileOps<CRegParamBaseTemplate<float, S, R> > {
     typedef CRegParamFileOps<CRegParamBaseTemplate<float, S, R> > Base;
 
 public:
@@ -502,8 +501,7 @@ typedef CDualRegParamInterpTyped<kCplScreenUnit> CDualRegParamInterpScreenUnit;
 class CRegParamInterpQuat
     : public CRegParamFileOps<
           CRegParamBaseTemplate<CVectorQuat, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat>,
-                                CNonDualParam<CVectorQuat> > >,
-      public CRecalcIF {
+                                CNonDualParam<CVectorQuat> > > {
     typedef CRegParamFileOps<
         CRegParamBaseTemplate<CVectorQuat, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat>,
                               CNonDualParam<CVectorQuat> > >

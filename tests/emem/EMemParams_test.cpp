@@ -25,6 +25,13 @@ struct RecordingParam : CCopyParamIF {
     void setCopyValue(const CKfCellID&, const CInterpParams&) override {}
     void recalcDerivatives(std::list<CKeyframe*>::const_iterator,
                            std::list<CKeyframe*>::const_iterator) override {}
+    void interpolate(CInterpParams&) override {}
+    void learnRegister(CKfLearnSubOp&) override {}
+    void recallRegister(const CKfCellID&) override {}
+    void xferRegister(const CEMemRegisterID&, const CEMemRegisterID&) override {}
+    void undoRegister(const CKfCellID&) override {}
+    void undoCWB() override {}
+    void clearWorkBuffer(eClearWorkBuffer) override {}
 };
 
 struct CountingCreation : CKfCreation {

@@ -105,15 +105,6 @@ const std::string& CPrintRegistryIF::getDisplayName() const {
 
 CAppObj::CAppObj() {}
 
-CAppObj::CAppObj(const CAppObj& other)
-    : CPrintRegistryIF(other), mClassName(other.mClassName), mDisplayName(other.mDisplayName) {}
-
-CAppObj& CAppObj::operator=(const CAppObj& other) {
-    mClassName = other.mClassName;
-    mDisplayName = other.mDisplayName;
-    return *this;
-}
-
 CAppObj::~CAppObj() {}
 
 short CAppObj::setAbs(CPISetData& msg) {

@@ -8,6 +8,7 @@
 // eCPLDataType with its printable names (gCplTypes).
 #pragma once
 
+#include "api/cpi/AppObjText.h"
 #include "ids/IdTypes.h"
 
 #include <functional>
@@ -101,8 +102,8 @@ public:
 class CAppObj : public virtual CPrintRegistryIF {
 public:
     CAppObj();
-    CAppObj(const CAppObj& other);
-    CAppObj& operator=(const CAppObj& other);
+    CAppObj(const CAppObj& other) = default;
+    CAppObj& operator=(const CAppObj& other) = default;
     ~CAppObj() override;
 
     const std::string& getClassName() const override { return mClassName; }
@@ -123,8 +124,9 @@ public:
     virtual bool setListClear(CParamListBase* list, CpiSetList& msg);
 
 protected:
-    std::string mClassName;
-    std::string mDisplayName;
+    // Out of line and shared: most objects (every parameter) have none.
+    CAppObjText mClassName;
+    CAppObjText mDisplayName;
 };
 
 class CParam : public CAppObj {

@@ -3,9 +3,9 @@
 #include "ids/PidMap.h"
 
 CParamIdentity::CParamIdentity(unsigned short pid, eCPLWritability writability, const char* tag)
-    : mPID(pid), mCPLWritability(writability), mTag(tag ? tag : "") {
+    : mPID(pid), mCPLWritability(writability), mTag(tag) {
     if (mTag.empty())
-        mTag = CPidMap::nameOf(static_cast<PIDType>(static_cast<int>(pid)));
+        mTag.share(CPidMap::nameOf(static_cast<PIDType>(static_cast<int>(pid))));
 }
 
 CParamIdentity::CParamIdentity(const CParamIdentity& o)

@@ -15,7 +15,7 @@ public:
     eCPLWritability getCPLWritability() const override { return mCPLWritability; }
     void setCPLReadOnly() override { mCPLWritability = kCPLReadOnly; }
 
-    std::string& getTag() { return mTag; }
+    CAppObjText& getTag() { return mTag; }
     const std::string& getTag() const { return mTag; }
     // The panels' change count; while the value rides a keeper's ticks, its
     // own count plus the ticks since it got on.
@@ -61,7 +61,7 @@ protected:
     unsigned short mPID = 0;
     eCPLDataType mDataType = kCplUndefined;
     eCPLWritability mCPLWritability = kCPLWritable;
-    std::string mTag;
+    CAppObjText mTag;
 
 private:
     // Bits 0-15 the value's own count, 16-31 the ticks when it got on,

@@ -89,13 +89,15 @@ class CRangedBaseTemplate : public CRangedCommonBase<T, S> {
     using Base = CRangedCommonBase<T, S>;
 
 public:
-    explicit CRangedBaseTemplate(T v) : Base(v), mWrapAround(false) {}
-    CRangedBaseTemplate() : Base(), mWrapAround(false) {}
-    CRangedBaseTemplate(const CRangedBaseTemplate& o) : Base(o), mWrapAround(o.mWrapAround) {}
+    explicit CRangedBaseTemplate(T v) : Base(v) {}
+    CRangedBaseTemplate() : Base() {}
+    CRangedBaseTemplate(const CRangedBaseTemplate& o) : Base(o) {
+        this->mWrapAround = o.mWrapAround;
+    }
     ~CRangedBaseTemplate() override = default;
 
-    void setWrapAround(bool b) { mWrapAround = b; }
-    bool isWrapAround() const { return mWrapAround; }
+    void setWrapAround(bool b) { this->mWrapAround = b; }
+    bool isWrapAround() const { return this->mWrapAround; }
 
     T constrain(const T& v) override { return constrainToRange(v); }
 
@@ -106,12 +108,12 @@ public:
     }
     CRangedBaseTemplate& operator=(const CRangedBaseTemplate& o) {
         Base::operator=(o);
-        mWrapAround = o.mWrapAround;
+        this->mWrapAround = o.mWrapAround;
         return *this;
     }
     void copy(const CRangedBaseTemplate& o) {
         Base::copy(o);
-        mWrapAround = o.mWrapAround;
+        this->mWrapAround = o.mWrapAround;
     }
 
     // Only the operand's value is read; the result passes the most derived constraint.
@@ -137,7 +139,7 @@ protected:
             T v = in;
             const T lo = this->getMin();
             const T hi = this->getMax();
-            if (mWrapAround && (v < lo || v > hi)) {
+            if (this->mWrapAround && (v < lo || v > hi)) {
                 double width = static_cast<double>(hi) - static_cast<double>(lo);
                 if constexpr (std::is_integral_v<T>) {
                     width += 1.0;
@@ -160,8 +162,6 @@ protected:
             return v;
         }
     }
-
-    bool mWrapAround;
 
 private:
     CRangedBaseTemplate& store(T v) {

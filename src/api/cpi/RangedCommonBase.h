@@ -167,6 +167,9 @@ protected:
     T mChange;
     uint32_t mSetCount;
     bool mHasChanged;
+    // The ranged numbers' wrap-around (CRangedBaseTemplate), here in the
+    // padding after the flags so no parameter pays a word for it.
+    bool mWrapAround = false;
 
 private:
     void countOutsideStore() {

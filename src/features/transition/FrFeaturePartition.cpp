@@ -58,7 +58,7 @@ void CMEPgmOutKeyEnableList::adjustEMemLoadedValues(const CKfCellID& cell, bool 
 }
 
 void CMEPgmOutKeyEnableList::loadBareElement(XMLNode& node) {
-    std::string& tag = mKeys.getTag();
+    auto& tag = mKeys.getTag();
     tag = kKeyEnablesTag + std::to_string(mOutput);
     node >> mKeys;
     tag = kKeyEnablesTag;
