@@ -1,6 +1,7 @@
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
 
+#include "frame/api/HardwareSupport/FiVorqAuxMixer.h"
 #include "frame/api/HardwareSupport/ImageWords.h"
 
 volatile uint16_t* CFiVorqMixer::mpAuxMixerBase = nullptr;
@@ -82,15 +84,41 @@ bool CFiVorqMixer::createImage(ePhysicalMEId me) {
     return createBoundImages(meSlotName(me), kImages, 3, static_cast<uint16_t>(me));
 }
 
+namespace {
+// The process's mixers, or a test scope's in their place.
+std::atomic<CFiVorqMixer*> gMixers{nullptr};
+}  // namespace
+
 CFiVorqMixer* CFiVorqMixer::instance(ePhysicalMEId me) {
     static CFiVorqMixer sMixers[kNumPhysicalMEIds];
     int m = static_cast<int>(me);
     if (m < 0 || m >= kNumPhysicalMEIds)
         return nullptr;
-    sMixers[m].mME = me;
-    if (!sMixers[m].mIDText[0])
-        sMixers[m].setMeViewerIDText(meSlotName(me));
-    return &sMixers[m];
+    CFiVorqMixer* mixers = gMixers.load(std::memory_order_acquire);
+    if (!mixers)
+        mixers = sMixers;
+    mixers[m].mME = me;
+    if (!mixers[m].mIDText[0])
+        mixers[m].setMeViewerIDText(meSlotName(me));
+    return &mixers[m];
+}
+
+CFiVorqMixer::ScopedFreshInstances::ScopedFreshInstances()
+    : mpKept(gMixers.exchange(new CFiVorqMixer[kNumPhysicalMEIds])),
+      mpKeptAux(CFiVorqAuxMixer::sScoped.exchange(new CFiVorqAuxMixer)),
+      mpKeptAuxBase(mpAuxMixerBase) {}
+
+CFiVorqMixer::ScopedFreshInstances::~ScopedFreshInstances() {
+    CFiVorqMixer* made = gMixers.exchange(mpKept);
+    for (int m = 0; m < kNumPhysicalMEIds; ++m) {
+        made[m].enableUpdates(false);
+        made[m].close();
+    }
+    delete[] made;
+    CFiVorqAuxMixer* aux = CFiVorqAuxMixer::sScoped.exchange(mpKeptAux);
+    aux->close();
+    delete aux;
+    mpAuxMixerBase = mpKeptAuxBase;
 }
 
 CFiVorqMixer::CFiVorqMixer(bool aux) : mAux(aux) {

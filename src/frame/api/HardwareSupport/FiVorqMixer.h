@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct VidSyncStatus_tag;
+class CFiVorqAuxMixer;
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
@@ -38,6 +39,22 @@ public:
 
     // The mixer of physical M/E 0 to 8; null for any other.
     static CFiVorqMixer* instance(ePhysicalMEId me);
+    // For tests that need the mixers as first made (the aux mixer's too):
+    // fresh objects stand in for the process's until the scope ends, which
+    // takes their images off the registers they were given, closes them
+    // (the viewers' too) and gives the process's objects back.
+    class ScopedFreshInstances {
+    public:
+        ScopedFreshInstances();
+        ~ScopedFreshInstances();
+        ScopedFreshInstances(const ScopedFreshInstances&) = delete;
+        ScopedFreshInstances& operator=(const ScopedFreshInstances&) = delete;
+
+    private:
+        CFiVorqMixer* mpKept;
+        CFiVorqAuxMixer* mpKeptAux;
+        volatile uint16_t* mpKeptAuxBase;
+    };
 
     // A null base keeps the present one. Opens the mixer, wipe and viewer
     // images; close leaves the viewer's open.
