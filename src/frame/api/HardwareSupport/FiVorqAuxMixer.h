@@ -14,7 +14,7 @@ public:
     static CFiVorqAuxMixer* instance();
 
 private:
-    friend class CFiVorqMixer::ScopedFreshInstances;
+    friend class CFiVorqMixer;  // its tests' scope makes one
     CFiVorqAuxMixer() : CFiVorqMixer(true) {}
     // A test scope's aux mixer in the process's place; null for none.
     static std::atomic<CFiVorqAuxMixer*> sScoped;

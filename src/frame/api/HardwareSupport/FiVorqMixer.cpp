@@ -99,22 +99,22 @@ CFiVorqMixer* CFiVorqMixer::instance(ePhysicalMEId me) {
     return &mixers[m];
 }
 
-CFiVorqMixer::ScopedFreshInstances::ScopedFreshInstances()
-    : mpKept(gMixers.exchange(new CFiVorqMixer[kNumPhysicalMEIds])),
-      mpKeptAux(CFiVorqAuxMixer::sScoped.exchange(new CFiVorqAuxMixer)),
-      mpKeptAuxBase(mpAuxMixerBase) {}
+CFiVorqMixer::Kept CFiVorqMixer::takeInstance() {
+    return {gMixers.exchange(new CFiVorqMixer[kNumPhysicalMEIds]),
+            CFiVorqAuxMixer::sScoped.exchange(new CFiVorqAuxMixer), mpAuxMixerBase};
+}
 
-CFiVorqMixer::ScopedFreshInstances::~ScopedFreshInstances() {
-    CFiVorqMixer* made = gMixers.exchange(mpKept);
+void CFiVorqMixer::putBackInstance(Kept kept) {
+    CFiVorqMixer* made = gMixers.exchange(kept.mixers);
     for (int m = 0; m < kNumPhysicalMEIds; ++m) {
         made[m].enableUpdates(false);
         made[m].close();
     }
     delete[] made;
-    CFiVorqAuxMixer* aux = CFiVorqAuxMixer::sScoped.exchange(mpKeptAux);
+    CFiVorqAuxMixer* aux = CFiVorqAuxMixer::sScoped.exchange(kept.aux);
     aux->close();
     delete aux;
-    mpAuxMixerBase = mpKeptAuxBase;
+    mpAuxMixerBase = kept.auxBase;
 }
 
 CFiVorqMixer::CFiVorqMixer(bool aux) : mAux(aux) {

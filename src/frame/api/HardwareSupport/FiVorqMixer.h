@@ -11,6 +11,7 @@ class CFiVorqAuxMixer;
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
 #include "ids/IdTypes.h"
+#include "runtime/FreshInstanceScope.h"
 
 class CFiVorqMixer : public CFpgaIOBase {
 public:
@@ -43,18 +44,7 @@ public:
     // fresh objects stand in for the process's until the scope ends, which
     // takes their images off the registers they were given, closes them
     // (the viewers' too) and gives the process's objects back.
-    class ScopedFreshInstances {
-    public:
-        ScopedFreshInstances();
-        ~ScopedFreshInstances();
-        ScopedFreshInstances(const ScopedFreshInstances&) = delete;
-        ScopedFreshInstances& operator=(const ScopedFreshInstances&) = delete;
-
-    private:
-        CFiVorqMixer* mpKept;
-        CFiVorqAuxMixer* mpKeptAux;
-        volatile uint16_t* mpKeptAuxBase;
-    };
+    using ScopedFreshInstances = FreshInstanceScope<CFiVorqMixer>;
 
     // A null base keeps the present one. Opens the mixer, wipe and viewer
     // images; close leaves the viewer's open.
@@ -110,6 +100,15 @@ public:
     bool isAuxMixer() const { return mAux; }
 
 private:
+    friend class FreshInstanceScope<CFiVorqMixer>;
+    struct Kept {
+        CFiVorqMixer* mixers;
+        CFiVorqAuxMixer* aux;
+        volatile uint16_t* auxBase;
+    };
+    static Kept takeInstance();
+    static void putBackInstance(Kept kept);
+
     uint16_t reg16(unsigned at) const { return mpRegBase ? mpRegBase[at / 2] : 0; }
     void put32(unsigned at, uint32_t v) const;
     void imageName(char* name, unsigned size, const char* suffix) const;
