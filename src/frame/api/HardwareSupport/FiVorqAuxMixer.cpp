@@ -12,7 +12,10 @@ bool CFiVorqAuxMixer::createImage() {
     return createBoundImage("ME-92_MuViewer", 240, false, kFPGAServiceMeViewerText, 9) && ok;
 }
 
+std::atomic<CFiVorqAuxMixer*> CFiVorqAuxMixer::sScoped{nullptr};
+
 CFiVorqAuxMixer* CFiVorqAuxMixer::instance() {
     static CFiVorqAuxMixer sAuxMixer;
-    return &sAuxMixer;
+    CFiVorqAuxMixer* scoped = sScoped.load(std::memory_order_acquire);
+    return scoped ? scoped : &sAuxMixer;
 }

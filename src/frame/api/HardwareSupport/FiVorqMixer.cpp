@@ -1,6 +1,7 @@
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
 
+#include "frame/api/HardwareSupport/FiVorqAuxMixer.h"
 #include "frame/api/HardwareSupport/ImageWords.h"
 #include "frame/api/HardwareSupport/WipeImageDefaults.h"
 
@@ -78,15 +80,41 @@ bool CFiVorqMixer::createImage(ePhysicalMEId me) {
     return createBoundImages(meSlotName(me), kImages, 3, static_cast<uint16_t>(me));
 }
 
+namespace {
+// The process's mixers, or a test scope's in their place.
+std::atomic<CFiVorqMixer*> gMixers{nullptr};
+}  // namespace
+
 CFiVorqMixer* CFiVorqMixer::instance(ePhysicalMEId me) {
     static CFiVorqMixer sMixers[kNumPhysicalMEIds];
     int m = static_cast<int>(me);
     if (m < 0 || m >= kNumPhysicalMEIds)
         return nullptr;
-    sMixers[m].mME = me;
-    if (!sMixers[m].mIDText[0])
-        sMixers[m].setMeViewerIDText(meSlotName(me));
-    return &sMixers[m];
+    CFiVorqMixer* mixers = gMixers.load(std::memory_order_acquire);
+    if (!mixers)
+        mixers = sMixers;
+    mixers[m].mME = me;
+    if (!mixers[m].mIDText[0])
+        mixers[m].setMeViewerIDText(meSlotName(me));
+    return &mixers[m];
+}
+
+CFiVorqMixer::Kept CFiVorqMixer::takeInstance() {
+    return {gMixers.exchange(new CFiVorqMixer[kNumPhysicalMEIds]),
+            CFiVorqAuxMixer::sScoped.exchange(new CFiVorqAuxMixer), mpAuxMixerBase};
+}
+
+void CFiVorqMixer::putBackInstance(Kept kept) {
+    CFiVorqMixer* made = gMixers.exchange(kept.mixers);
+    for (int m = 0; m < kNumPhysicalMEIds; ++m) {
+        made[m].enableUpdates(false);
+        made[m].close();
+    }
+    delete[] made;
+    CFiVorqAuxMixer* aux = CFiVorqAuxMixer::sScoped.exchange(kept.aux);
+    aux->close();
+    delete aux;
+    mpAuxMixerBase = kept.auxBase;
 }
 
 CFiVorqMixer::CFiVorqMixer(bool aux) : mAux(aux) {

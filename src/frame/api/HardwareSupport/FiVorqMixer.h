@@ -6,10 +6,12 @@
 #include <cstdint>
 
 struct VidSyncStatus_tag;
+class CFiVorqAuxMixer;
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
 #include "ids/IdTypes.h"
+#include "runtime/FreshInstanceScope.h"
 
 class CFiVorqMixer : public CFpgaIOBase {
 public:
@@ -38,6 +40,11 @@ public:
 
     // The mixer of physical M/E 0 to 8; null for any other.
     static CFiVorqMixer* instance(ePhysicalMEId me);
+    // For tests that need the mixers as first made (the aux mixer's too):
+    // fresh objects stand in for the process's until the scope ends, which
+    // takes their images off the registers they were given, closes them
+    // (the viewers' too) and gives the process's objects back.
+    using ScopedFreshInstances = FreshInstanceScope<CFiVorqMixer>;
 
     // A null base keeps the present one. Opens the mixer, wipe and viewer
     // images; close leaves the viewer's open.
@@ -93,6 +100,15 @@ public:
     bool isAuxMixer() const { return mAux; }
 
 private:
+    friend class FreshInstanceScope<CFiVorqMixer>;
+    struct Kept {
+        CFiVorqMixer* mixers;
+        CFiVorqAuxMixer* aux;
+        volatile uint16_t* auxBase;
+    };
+    static Kept takeInstance();
+    static void putBackInstance(Kept kept);
+
     uint16_t reg16(unsigned at) const { return mpRegBase ? mpRegBase[at / 2] : 0; }
     void put32(unsigned at, uint32_t v) const;
     void imageName(char* name, unsigned size, const char* suffix) const;
