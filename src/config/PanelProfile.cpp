@@ -17,6 +17,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
+#include "runtime/DeleteEach.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -271,35 +272,16 @@ CPanelProfile::~CPanelProfile() {
     if (mpObjMap)
         mpObjMap->unregisterList(mpSourceColors);
     delete mpSourceColors;
-    for (auto& row : mCrossbarMaps)
-        for (CCrossbarButtonMappingPrefs* p : row)
-            delete p;
-    for (auto& row : mAuxMaps)
-        for (CAuxButtonToBusPrefs* p : row)
-            delete p;
-    for (auto& row : mMELatches)
-        for (CBusLatchPrefs* p : row)
-            delete p;
-    for (CBusLatchPrefs* p : mAuxPanelLatches)
-        delete p;
-    for (CParamPanelColor* p : mGlobalColors)
-        delete p;
-    for (auto& row : mBusColors)
-        for (CParamPanelColor* p : row)
-            delete p;
-    for (auto& stripe : mMacroOffsets)
-        for (auto& row : stripe)
-            for (CParamUInt16* p : row)
-                delete p;
-    for (auto& stripe : mEMemOffsets)
-        for (auto& row : stripe)
-            for (CParamUInt16* p : row)
-                delete p;
-    for (CParamUInt32* p : mMachineSlots)
-        delete p;
-    for (auto& row : mAutoTrans)
-        for (CParamBool* p : row)
-            delete p;
+    deleteEach(mCrossbarMaps);
+    deleteEach(mAuxMaps);
+    deleteEach(mMELatches);
+    deleteEach(mAuxPanelLatches);
+    deleteEach(mGlobalColors);
+    deleteEach(mBusColors);
+    deleteEach(mMacroOffsets);
+    deleteEach(mEMemOffsets);
+    deleteEach(mMachineSlots);
+    deleteEach(mAutoTrans);
 }
 
 unsigned short CPanelProfile::getCoupledWith(int component) const {

@@ -5,14 +5,6 @@
 #include "fileops/xml/XmlNode.h"
 #include "panellink/SerialConn.h"
 
-CParamStateNotifyParent::CParamStateNotifyParent(CNotifyParamStatusIF* owner, unsigned short pid,
-                                                 eCPLWritability w, short v, short min, short max)
-    : CParamNotifyParent(owner, pid, w, v, min, max, "") {}
-
-CParamInt16NotifyParent::CParamInt16NotifyParent(CNotifyParamStatusIF* owner, unsigned short pid,
-                                                 eCPLWritability w, short v, short min, short max)
-    : CParamNotifyParent(owner, pid, w, v, min, max, "") {}
-
 CParamStringNotifyParent::CParamStringNotifyParent(CNotifyParamStatusIF* owner, unsigned short pid,
                                                    eCPLWritability w, const std::string& v)
     : CParamNotifyParent(owner, pid, w, v, "") {}

@@ -114,24 +114,19 @@ private:
 };
 
 // Owner, PID, [writability], value, minimum, maximum (text and bool: value).
-class CParamStateNotifyParent : public CParamNotifyParent<CParamState, short> {
+template <class Base>
+class CParamRangeNotifyParent : public CParamNotifyParent<Base, short> {
 public:
-    CParamStateNotifyParent(CNotifyParamStatusIF* owner, unsigned short pid, eCPLWritability w,
-                            short v, short min, short max);
-    CParamStateNotifyParent(CNotifyParamStatusIF* owner, unsigned short pid, short v, short min,
+    CParamRangeNotifyParent(CNotifyParamStatusIF* owner, unsigned short pid, eCPLWritability w,
+                            short v, short min, short max)
+        : CParamNotifyParent<Base, short>(owner, pid, w, v, min, max, "") {}
+    CParamRangeNotifyParent(CNotifyParamStatusIF* owner, unsigned short pid, short v, short min,
                             short max)
-        : CParamStateNotifyParent(owner, pid, kCPLWritable, v, min, max) {}
-    using CParamNotifyParent::operator=;
+        : CParamRangeNotifyParent(owner, pid, kCPLWritable, v, min, max) {}
+    using CParamNotifyParent<Base, short>::operator=;
 };
-class CParamInt16NotifyParent : public CParamNotifyParent<CParamInt16, short> {
-public:
-    CParamInt16NotifyParent(CNotifyParamStatusIF* owner, unsigned short pid, eCPLWritability w,
-                            short v, short min, short max);
-    CParamInt16NotifyParent(CNotifyParamStatusIF* owner, unsigned short pid, short v, short min,
-                            short max)
-        : CParamInt16NotifyParent(owner, pid, kCPLWritable, v, min, max) {}
-    using CParamNotifyParent::operator=;
-};
+using CParamStateNotifyParent = CParamRangeNotifyParent<CParamState>;
+using CParamInt16NotifyParent = CParamRangeNotifyParent<CParamInt16>;
 class CParamStringNotifyParent : public CParamNotifyParent<CParamString, std::string> {
 public:
     CParamStringNotifyParent(CNotifyParamStatusIF* owner, unsigned short pid, eCPLWritability w,

@@ -29,6 +29,7 @@
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
 #include "runtime/ConsolePage.h"
+#include "runtime/DeleteEach.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
@@ -234,12 +235,9 @@ CSuiteProfile::CSuiteProfile(CSuiteChainCtrlIF* chains, ObjMap* map, CDeviceID d
 
 CSuiteProfile::~CSuiteProfile() {
     destroyGpiInputs();
-    for (CExtDPMSrcMappingPrefs* p : mpExtDPM)
-        delete p;
-    for (CMaskDimPrefs* p : mpMaskDim)
-        delete p;
-    for (CSuitePreviewPrefs* p : mpPreview)
-        delete p;
+    deleteEach(mpExtDPM);
+    deleteEach(mpMaskDim);
+    deleteEach(mpPreview);
     delete mpKeyDrop;
     delete mpSourceRules;
     delete mpAllocator;

@@ -274,6 +274,27 @@ bool CCPLSuiteRouter::mapRequestOrRefuse(R& request, const char* what, SuiteIDTy
     return false;
 }
 
+template <class R, class Route>
+int CCPLSuiteRouter::routeRequest(R& request, const char* what, Route route) {
+    CRequestUse use(request.getControlPointID());
+    SuiteIDType suite;
+    CtrlSurfaceIndex surface;
+    if (!mapRequestOrRefuse(request, what, suite, surface))
+        return 0;
+    return route(suite, surface);
+}
+
+template <class R, class Deliver>
+int CCPLSuiteRouter::deliverLogged(R& request, SuiteIDType suite, Deliver deliver) {
+    CDebugLogCPL* log = getDebugCplLog(suite);
+    CTransaction t(log, kCplRxd, CDebugCplMsgData(request));
+    int result = 0;
+    if (CCplMailboxIF* head = getSysCPLIF(suite))
+        result = deliver(*head, log);
+    t.complete(result == 1 ? kCplProcessingComplete : kCplProcessingFail);
+    return result;
+}
+
 // Sets
 
 int CCPLSuiteRouter::setParamValue(CPISetData& data) {
@@ -282,24 +303,18 @@ int CCPLSuiteRouter::setParamValue(CPISetData& data) {
 
 int CCPLSuiteRouter::setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex,
                                    CDebugLogCPL*) {
-    CRequestUse use(data.getControlPointID());
-    SuiteIDType suite;
-    CtrlSurfaceIndex surface;
-    if (!mapRequestOrRefuse(data, "setParamValue", suite, surface))
-        return 0;
-    data.setSuiteID(suite);
-    data.setSurfaceIdx(surface);
-    return setParamValue(data, internal, suite, surface);
+    return routeRequest(data, "setParamValue", [&](SuiteIDType suite, CtrlSurfaceIndex surface) {
+        data.setSuiteID(suite);
+        data.setSurfaceIdx(surface);
+        return setParamValue(data, internal, suite, surface);
+    });
 }
 
 int CCPLSuiteRouter::setParamValue(CPISetData& data, bool internal, SuiteIDType suite,
                                    CtrlSurfaceIndex surface) {
-    CDebugLogCPL* log = getDebugCplLog(suite);
-    CTransaction t(log, kCplRxd, CDebugCplMsgData(data));
-    int result = 0;
-    if (CCplMailboxIF* head = getSysCPLIF(suite))
-        result = head->setParamValue(data, internal, surface, log);
-    t.complete(result == 1 ? kCplProcessingComplete : kCplProcessingFail);
+    const int result = deliverLogged(data, suite, [&](CCplMailboxIF& head, CDebugLogCPL* log) {
+        return head.setParamValue(data, internal, surface, log);
+    });
     return static_cast<short>(result);
 }
 
@@ -410,25 +425,18 @@ int CCPLSuiteRouter::sendEvent(CpiEventData& event) {
 
 int CCPLSuiteRouter::sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex,
                                CDebugLogCPL*) {
-    CRequestUse use(event.getControlPointID());
-    SuiteIDType suite;
-    CtrlSurfaceIndex surface;
-    if (!mapRequestOrRefuse(event, "sendEvent", suite, surface))
-        return 0;
-    return sendEvent(event, internal, suite, surface);
+    return routeRequest(event, "sendEvent", [&](SuiteIDType suite, CtrlSurfaceIndex surface) {
+        return sendEvent(event, internal, suite, surface);
+    });
 }
 
 int CCPLSuiteRouter::sendEvent(CpiEventData& event, bool internal, SuiteIDType suite,
                                CtrlSurfaceIndex surface) {
     event.setSuiteID(suite);
     event.setSurfaceIdx(surface);
-    CDebugLogCPL* log = getDebugCplLog(suite);
-    CTransaction t(log, kCplRxd, CDebugCplMsgData(event));
-    int result = 0;
-    if (CCplMailboxIF* head = getSysCPLIF(suite))
-        result = head->sendEvent(event, internal, surface, log);
-    t.complete(result == 1 ? kCplProcessingComplete : kCplProcessingFail);
-    return result;
+    return deliverLogged(event, suite, [&](CCplMailboxIF& head, CDebugLogCPL* log) {
+        return head.sendEvent(event, internal, surface, log);
+    });
 }
 
 // Subscriptions

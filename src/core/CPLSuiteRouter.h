@@ -133,6 +133,14 @@ private:
     template <class R>
     bool mapRequestOrRefuse(R& request, const char* what, SuiteIDType& suite,
                             CtrlSurfaceIndex& surface) const;
+    // A set or an event from a panel: mapped to its suite (or refused,
+    // 0), then handed to route with the suite and the surface.
+    template <class R, class Route>
+    int routeRequest(R& request, const char* what, Route route);
+    // One set or event to the suite's chain head, a transaction in the
+    // suite's log that completes on 1.
+    template <class R, class Deliver>
+    int deliverLogged(R& request, SuiteIDType suite, Deliver deliver);
     static int logIndex(SuiteIDType suite);
     void testSetPID(SuiteIDType suite);
     void testToggleParamInternalRoute(SuiteIDType suite);

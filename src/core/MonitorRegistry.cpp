@@ -150,11 +150,11 @@ bool CMonitorRegistry::changeMenuNodeState(unsigned long branch, const char* nam
     return mFrameConsole.changeMenuNodeState(branch, name, item);
 }
 
-void addDebugMenuEntry(unsigned long branch, const char* key, const char* label,
+bool addDebugMenuEntry(unsigned long branch, const char* key, const char* label,
                        CMenuCallback* callback) {
     MenuItemType item;
     item.keyLabel = key != nullptr ? key : "";
     item.entryName = label != nullptr ? label : "";
     item.pCallback = callback;
-    CMonitorRegistry::addMenu(branch, item);
+    return CMonitorRegistry::addMenu(branch, item);
 }

@@ -144,8 +144,9 @@ private:
 };
 
 // Adds the console entry (key, label, callback) under branch; the menu tree
-// refuses an empty label, an unknown branch or a label the branch holds.
-void addDebugMenuEntry(unsigned long branch, const char* key, const char* label,
+// refuses an empty label, an unknown branch or a label the branch holds
+// (false).
+bool addDebugMenuEntry(unsigned long branch, const char* key, const char* label,
                        CMenuCallback* callback);
 
 template <class T>

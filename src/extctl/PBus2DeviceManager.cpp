@@ -110,27 +110,24 @@ void CPBus2Device::setPBusProtocol(CPBus2Protocol* protocol) {
 }
 
 void CPBus2Device::learn(unsigned short reg) {
-    unsigned short address = 0;
-    CPBus2Protocol* protocol = placement(address);
-    if (protocol && !protocol->learn(address, reg))
-        reportLine(kReportError, "ERROR: PBus2 learn of register %u at address %u refused\n",
-                   static_cast<unsigned>(reg), static_cast<unsigned>(address));
+    sendPlaced(&CPBus2Protocol::learn, "learn of register", reg);
 }
 
 void CPBus2Device::recall(unsigned short reg) {
-    unsigned short address = 0;
-    CPBus2Protocol* protocol = placement(address);
-    if (protocol && !protocol->recall(address, reg))
-        reportLine(kReportError, "ERROR: PBus2 recall of register %u at address %u refused\n",
-                   static_cast<unsigned>(reg), static_cast<unsigned>(address));
+    sendPlaced(&CPBus2Protocol::recall, "recall of register", reg);
 }
 
 void CPBus2Device::fireTrigger(unsigned short trig) {
+    sendPlaced(&CPBus2Protocol::trigger, "trigger", trig);
+}
+
+void CPBus2Device::sendPlaced(bool (CPBus2Protocol::*send)(unsigned short, unsigned short),
+                              const char* what, unsigned short value) {
     unsigned short address = 0;
     CPBus2Protocol* protocol = placement(address);
-    if (protocol && !protocol->trigger(address, trig))
-        reportLine(kReportError, "ERROR: PBus2 trigger %u at address %u refused\n",
-                   static_cast<unsigned>(trig), static_cast<unsigned>(address));
+    if (protocol && !(protocol->*send)(address, value))
+        reportLine(kReportError, "ERROR: PBus2 %s %u at address %u refused\n", what,
+                   static_cast<unsigned>(value), static_cast<unsigned>(address));
 }
 
 CPBus2DeviceManager::CPBus2DeviceManager(ObjMap* map)

@@ -41,6 +41,9 @@ private:
     // The port and the address, read together: the configuration moves
     // the device while the field sends its requests.
     CPBus2Protocol* placement(unsigned short& address) const;
+    // One request to the device's place; a refusal is reported.
+    void sendPlaced(bool (CPBus2Protocol::*send)(unsigned short, unsigned short), const char* what,
+                    unsigned short value);
 
     int mNumber;
     mutable std::mutex mPlacementLock;

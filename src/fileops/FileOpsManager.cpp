@@ -870,19 +870,7 @@ bool CFileOpsManager::processFileSave() {
                    "ERROR: CFileOpsManager::processFileSave()  VFile filetype not supported\n");
         return false;
     }
-    switch (type) {
-        case kFileTypeKeyerSrcMem:
-            return mpCurrentJob->isUserFile() ? processKeyerSourceMemUserSave()
-                                              : streamDataForSave();
-        case kFileTypeUserTransitions:
-            return saveUserTransitions();
-        case kFileTypeRemAuxAssign:
-            return streamDataForSaveForRemAux();
-        case kFileTypeMacro:
-            return processMacroSave();
-        default:
-            return streamDataForSave();
-    }
+    return runFileStep(type, true);
 }
 
 bool CFileOpsManager::processFileLoad() {
@@ -906,19 +894,27 @@ bool CFileOpsManager::processFileLoad() {
     }
     if ((type == kFileTypeEmem || type == kFileTypeEdpm) && !mpCurrentJob->isUserFile())
         recordEvent(type == kFileTypeEmem ? 13 : 14, mpCurrentJob->getRegister());
+    return runFileStep(type, false);
+}
+
+// The types with a save and a load of their own; every other file streams
+// its data.
+bool CFileOpsManager::runFileStep(int type, bool save) {
     switch (type) {
         case kFileTypeKeyerSrcMem:
-            return mpCurrentJob->isUserFile() ? processKeyerSourceMemUserLoad()
-                                              : streamDataForLoad();
+            if (mpCurrentJob->isUserFile())
+                return save ? processKeyerSourceMemUserSave() : processKeyerSourceMemUserLoad();
+            break;
         case kFileTypeUserTransitions:
-            return loadUserTransitions();
+            return save ? saveUserTransitions() : loadUserTransitions();
         case kFileTypeRemAuxAssign:
-            return streamDataForLoadForRemAux();
+            return save ? streamDataForSaveForRemAux() : streamDataForLoadForRemAux();
         case kFileTypeMacro:
-            return processMacroLoad();
+            return save ? processMacroSave() : processMacroLoad();
         default:
-            return streamDataForLoad();
+            break;
     }
+    return save ? streamDataForSave() : streamDataForLoad();
 }
 
 void CFileOpsManager::setControlPoint(CFrameMsg& msg, bool save) const {

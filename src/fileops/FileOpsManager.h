@@ -342,6 +342,7 @@ private:
     void enableNVSaves();
     bool processFileSave();
     bool processFileLoad();
+    bool runFileStep(int type, bool save);
     // The job's load or save message to its owner, delivered and timed;
     // the delivery's result.
     int deliverJobMsg(CFrameMsg& msg, const CFileOpsJob& job, bool save, XMLNode& root);

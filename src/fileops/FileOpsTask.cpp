@@ -23,12 +23,6 @@ long CFileOpsManager::getNVDirtyPollMs() {
     return ms;
 }
 
-CFileOpsTask::CFileOpsTask(CFileOpsManager* mgr, const char* name, CThread::ThreadPriority priority,
-                           long options, long stackSize, long periodMs, long startTimeoutMs,
-                           long stopTimeoutMs)
-    : CTask(name, priority, options, stackSize, periodMs, startTimeoutMs, stopTimeoutMs),
-      mpMgr(mgr) {}
-
 CFileOpsTask::~CFileOpsTask() {
     CThread::stop();
 }
@@ -49,12 +43,6 @@ void CFileOpsTask::run() {
         }
     }
 }
-
-CNVDirtyTask::CNVDirtyTask(CFileOpsManager* mgr, const char* name, CThread::ThreadPriority priority,
-                           long options, long stackSize, long periodMs, long startTimeoutMs,
-                           long stopTimeoutMs)
-    : CTask(name, priority, options, stackSize, periodMs, startTimeoutMs, stopTimeoutMs),
-      mpMgr(mgr) {}
 
 CNVDirtyTask::~CNVDirtyTask() {
     CThread::stop();

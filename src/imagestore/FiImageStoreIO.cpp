@@ -280,24 +280,15 @@ bool CFiImageStoreIO::isIseReadyCheck() {
     return mEngineReady;
 }
 
-void CFiImageStoreIO::setPrimaryIpConfig(uint32_t address, uint32_t gateway, uint32_t mask,
-                                         const uint8_t* mac) {
+// The two ports share the gateway and the mask.
+void CFiImageStoreIO::setIpConfig(unsigned ipOffset, unsigned macOffset, uint32_t address,
+                                  uint32_t gateway, uint32_t mask, const uint8_t* mac) {
     if (mpWorkBuffer == nullptr)
         return;
-    put32(mpWorkBuffer + out::kPrimaryIp, address);
+    put32(mpWorkBuffer + ipOffset, address);
     put32(mpWorkBuffer + out::kGateway, gateway);
     put32(mpWorkBuffer + out::kNetMask, mask);
-    std::memcpy(mpWorkBuffer + out::kPrimaryMac, mac, 6);
-}
-
-void CFiImageStoreIO::setSecondaryIpConfig(uint32_t address, uint32_t gateway, uint32_t mask,
-                                           const uint8_t* mac) {
-    if (mpWorkBuffer == nullptr)
-        return;
-    put32(mpWorkBuffer + out::kSecondaryIp, address);
-    put32(mpWorkBuffer + out::kGateway, gateway);
-    put32(mpWorkBuffer + out::kNetMask, mask);
-    std::memcpy(mpWorkBuffer + out::kSecondaryMac, mac, 6);
+    std::memcpy(mpWorkBuffer + macOffset, mac, 6);
 }
 
 void CFiImageStoreIO::setImageDateTime(const std::tm& t) {

@@ -57,9 +57,15 @@ public:
     int getHeartbeatHoldOff() const { return mHeartbeatHoldOff; }
 
     // Work buffer.
-    void setPrimaryIpConfig(uint32_t address, uint32_t gateway, uint32_t mask, const uint8_t* mac);
+    void setPrimaryIpConfig(uint32_t address, uint32_t gateway, uint32_t mask, const uint8_t* mac) {
+        setIpConfig(IseHostDpRam::out::kPrimaryIp, IseHostDpRam::out::kPrimaryMac, address, gateway,
+                    mask, mac);
+    }
     void setSecondaryIpConfig(uint32_t address, uint32_t gateway, uint32_t mask,
-                              const uint8_t* mac);
+                              const uint8_t* mac) {
+        setIpConfig(IseHostDpRam::out::kSecondaryIp, IseHostDpRam::out::kSecondaryMac, address,
+                    gateway, mask, mac);
+    }
     void setImageDateTime(const std::tm& t);
     void setImageDeviceName(const std::string& t) { setText(IseHostDpRam::out::kDeviceName, t); }
     void setImageSystemName(const std::string& t) { setText(IseHostDpRam::out::kSystemName, t); }
@@ -167,6 +173,8 @@ public:
 private:
     CFiImageStoreIO();
     void setText(unsigned offset, const std::string& text);
+    void setIpConfig(unsigned ipOffset, unsigned macOffset, uint32_t address, uint32_t gateway,
+                     uint32_t mask, const uint8_t* mac);
     uint32_t wb32(unsigned offset) const {
         return mpWorkBuffer ? IseHostDpRam::get32(mpWorkBuffer + offset) : 0;
     }

@@ -66,20 +66,6 @@ const char* listID2c_Str(eListIDType listID) {
 CListItem::CListItem(eListIDType listID)
     : mListIDType(listID), mItemID(0), mChangeCounter(0), mpList(nullptr) {}
 
-CListItem::CListItem(const CListItem& other)
-    : mListIDType(other.mListIDType),
-      mItemID(other.mItemID),
-      mChangeCounter(other.mChangeCounter),
-      mpList(other.mpList) {}
-
-CListItem& CListItem::operator=(const CListItem& other) {
-    mListIDType = other.mListIDType;
-    mItemID = other.mItemID;
-    mChangeCounter = other.mChangeCounter;
-    mpList = other.mpList;
-    return *this;
-}
-
 bool CListItem::isDifferent(unsigned long& seen) {
     bool differs = seen != mChangeCounter;
     seen = mChangeCounter;

@@ -58,8 +58,8 @@ const char* listID2c_Str(eListIDType listID);
 class CListItem {
 public:
     explicit CListItem(eListIDType listID);
-    CListItem(const CListItem& other);
-    CListItem& operator=(const CListItem& other);
+    CListItem(const CListItem& other) = default;
+    CListItem& operator=(const CListItem& other) = default;
     virtual ~CListItem() {}
 
     virtual CListItem& operator=(CListItem* other) = 0;

@@ -21,6 +21,22 @@ namespace {
 constexpr int kPassMs = 200;
 constexpr int kThrottlePasses = 60;
 
+// One exchange with the screen driver: it takes buffer (length bytes free)
+// and gives back the one it filled, its length and the characters lost.
+struct BufferExchange {
+    char* buffer;
+    unsigned long length;
+    unsigned long lost = 0;
+    bool success = false;
+    int result = 0;
+};
+
+// False when the driver has no such interface.
+bool exchangeBuffers(BufferExchange& x) {
+    return scWriteConsoleOperation(&x.success, &x.result, kConsoleOpExchangeBuffers, &x.buffer,
+                                   &x.length, &x.lost);
+}
+
 void reportThrough(eReportingLevel level, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
@@ -73,29 +89,24 @@ void CConsoleToLogThread::noteStatistics(unsigned long length, unsigned long los
 }
 
 void CConsoleToLogThread::setInitialBuffers() {
-    char* buffer = mDesc[mCurrentIndex].address;
-    unsigned long length = mDesc[mCurrentIndex].size;
-    unsigned long lost = 0;
-    bool success = false;
-    int result = 0;
-    if (!scWriteConsoleOperation(&success, &result, kConsoleOpExchangeBuffers, &buffer, &length,
-                                 &lost)) {
+    BufferExchange x{mDesc[mCurrentIndex].address, mDesc[mCurrentIndex].size};
+    if (!exchangeBuffers(x)) {
         reportThrough(kReportError, "Initial buffers not set, interface does not exist");
         return;
     }
-    if (!success) {
+    if (!x.success) {
         reportThrough(kReportError, "setInitialBuffers(): %s false", scWriteConsoleOpErrorPrologue);
-    } else if (result != 0) {
+    } else if (x.result != 0) {
         reportThrough(kReportError, "setInitialBuffers(): %s non-zero(%d)",
-                      scWriteConsoleOpErrorPrologue, result);
-    } else if (buffer != nullptr && length != 0) {
+                      scWriteConsoleOpErrorPrologue, x.result);
+    } else if (x.buffer != nullptr && x.length != 0) {
         // Only our own buffers are read back.
-        if (buffer == mBuffers[0] || buffer == mBuffers[1]) {
-            if (length > kBufferSize)
-                length = kBufferSize;
-            handleReturnedBuffer(buffer, length, lost);
+        if (x.buffer == mBuffers[0] || x.buffer == mBuffers[1]) {
+            if (x.length > kBufferSize)
+                x.length = kBufferSize;
+            handleReturnedBuffer(x.buffer, x.length, x.lost);
         }
-        noteStatistics(length, lost);
+        noteStatistics(x.length, x.lost);
     }
 }
 
@@ -105,34 +116,29 @@ void CConsoleToLogThread::swapBuffers() {
     if (++mPreviousIndex > 1)
         mPreviousIndex = 0;
     BufferDesc& prev = mDesc[mPreviousIndex];
-    char* buffer = mDesc[mCurrentIndex].address;
-    unsigned long length = mDesc[mCurrentIndex].size;
-    unsigned long lost = 0;
-    bool success = false;
-    int result = 0;
-    if (!scWriteConsoleOperation(&success, &result, kConsoleOpExchangeBuffers, &buffer, &length,
-                                 &lost)) {
+    BufferExchange x{mDesc[mCurrentIndex].address, mDesc[mCurrentIndex].size};
+    if (!exchangeBuffers(x)) {
         prev.length = 0;
         prev.lost = 0;
         return;
     }
-    if (success && result == 0 && buffer == prev.address) {
-        prev.length = length > prev.size ? prev.size : length;
-        prev.lost = lost;
-        noteStatistics(length, lost);
+    if (x.success && x.result == 0 && x.buffer == prev.address) {
+        prev.length = x.length > prev.size ? prev.size : x.length;
+        prev.lost = x.lost;
+        noteStatistics(x.length, x.lost);
         return;
     }
     prev.length = 0;
     prev.lost = 0;
-    if (success && result == 0) {
+    if (x.success && x.result == 0) {
         reportThrough(kReportError, "swapBuffers(): expected buffer %d(0x%08lx), got 0x%08lx",
                       mPreviousIndex,
                       static_cast<unsigned long>(reinterpret_cast<uintptr_t>(prev.address)),
-                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(buffer)));
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(x.buffer)));
     } else if (!mErrorReported) {
-        if (success)
+        if (x.success)
             reportThrough(kReportError, "swapBuffers(): %s non-zero(%d)",
-                          scWriteConsoleOpErrorPrologue, result);
+                          scWriteConsoleOpErrorPrologue, x.result);
         else
             reportThrough(kReportError, "swapBuffers(): %s false", scWriteConsoleOpErrorPrologue);
         mErrorReported = true;
@@ -140,19 +146,14 @@ void CConsoleToLogThread::swapBuffers() {
 }
 
 void CConsoleToLogThread::removeBuffers() {
-    char* buffer = nullptr;
-    unsigned long length = 0;
-    unsigned long lost = 0;
-    bool success = false;
-    int result = 0;
-    if (!scWriteConsoleOperation(&success, &result, kConsoleOpExchangeBuffers, &buffer, &length,
-                                 &lost))
+    BufferExchange x{nullptr, 0};
+    if (!exchangeBuffers(x))
         return;
-    if (!success)
+    if (!x.success)
         reportThrough(kReportError, "removeBuffers(): %s false", scWriteConsoleOpErrorPrologue);
-    else if (result != 0)
+    else if (x.result != 0)
         reportThrough(kReportError, "removeBuffers(): %s non-zero(%d)",
-                      scWriteConsoleOpErrorPrologue, result);
+                      scWriteConsoleOpErrorPrologue, x.result);
 }
 
 void CConsoleToLogThread::handleReturnedBuffer(char const* data, unsigned long length,

@@ -123,20 +123,6 @@ CTimeCode::CTimeCode(const char* text, TCFrameRate rate, bool progressive)
     }
 }
 
-CTimeCode::CTimeCode(const CTimeCode& other, bool)
-    : mTimeCode(other.mTimeCode),
-      mFrameRate(other.mFrameRate),
-      mType(other.mType),
-      mProgressive(other.mProgressive) {}
-
-CTimeCode& CTimeCode::operator=(const CTimeCode& other) {
-    mTimeCode = other.mTimeCode;
-    mFrameRate = other.mFrameRate;
-    mType = other.mType;
-    mProgressive = other.mProgressive;
-    return *this;
-}
-
 CTimeCode::~CTimeCode() = default;
 
 // ---- Access -----------------------------------------------------------------

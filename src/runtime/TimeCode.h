@@ -41,8 +41,9 @@ public:
               bool progressive);
     // Text that is not a timecode gives a count of 0.
     CTimeCode(const char* text, TCFrameRate rate, bool progressive);
-    CTimeCode(const CTimeCode& other, bool unused = false);
-    CTimeCode& operator=(const CTimeCode& other);
+    CTimeCode(const CTimeCode& other) = default;
+    CTimeCode(const CTimeCode& other, bool) : CTimeCode(other) {}
+    CTimeCode& operator=(const CTimeCode& other) = default;
     virtual ~CTimeCode();
 
     long GetTimeCode() const { return mTimeCode; }

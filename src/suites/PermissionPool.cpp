@@ -224,22 +224,22 @@ unsigned short CPermissionDPMPools::assignNeDPM(SuiteIDType suite, unsigned shor
 }
 
 unsigned short CPermissionDPMPools::acquireNiDPM(SuiteIDType suite, unsigned short n) {
-    CSyncLock guard(*mpMutex);
-    // The share asked for is what the first field's share-out grants, so a
-    // set made before it is not taken back.
-    set(mIRequested, suite, n);
-    const unsigned short before = getIDPMsAcquired(suite);
-    const unsigned short after = assignNiDPM(suite, n);
-    if (after != before)
-        setNVDirty(true);
-    return after;
+    return acquireSplit(suite, n, mIRequested, mIAcquired, &CPermissionDPMPools::assignNiDPM);
 }
 
 unsigned short CPermissionDPMPools::acquireNeDPM(SuiteIDType suite, unsigned short n) {
+    return acquireSplit(suite, n, mERequested, mEAcquired, &CPermissionDPMPools::assignNeDPM);
+}
+
+unsigned short CPermissionDPMPools::acquireSplit(SuiteIDType suite, unsigned short n,
+                                                 Counts& requested, const Counts& acquired,
+                                                 Assign assign) {
     CSyncLock guard(*mpMutex);
-    set(mERequested, suite, n);
-    const unsigned short before = getEDPMsAcquired(suite);
-    const unsigned short after = assignNeDPM(suite, n);
+    // The share asked for is what the first field's share-out grants, so a
+    // set made before it is not taken back.
+    set(requested, suite, n);
+    const unsigned short before = get(acquired, suite);
+    const unsigned short after = (this->*assign)(suite, n);
     if (after != before)
         setNVDirty(true);
     return after;

@@ -133,6 +133,10 @@ private:
     // One split's new share, given at most limit, beside the other split.
     unsigned short assignSplit(SuiteIDType suite, unsigned short n, unsigned short limit,
                                Counts& mine, const Counts& other);
+    using Assign = unsigned short (CPermissionDPMPools::*)(SuiteIDType, unsigned short);
+    // Keeps the request, then assigns it; the dirty mark follows a change.
+    unsigned short acquireSplit(SuiteIDType suite, unsigned short n, Counts& requested,
+                                const Counts& acquired, Assign assign);
     unsigned short releaseSplit(SuiteIDType suite, unsigned short n, Counts& acquired,
                                 const Counts& used);
     bool useOneMoreSplit(SuiteIDType suite, bool force, Counts& used, const Counts& acquired);

@@ -17,6 +17,7 @@
 #include "panellink/IssueMgr.h"
 #include "panellink/IssueMgrTask.h"
 #include "runtime/ConsolePage.h"
+#include "runtime/DeleteEach.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/CPIDtoSurfaceMap.h"
@@ -71,14 +72,8 @@ CSuiteComm::~CSuiteComm() {
     delete mpCPLScheduler;
     delete mpIssueMgrTask;
     delete mpIssueMgr;
-    for (CKeyChainCtrl*& chain : mpKeyChain) {
-        delete chain;
-        chain = nullptr;
-    }
-    for (CBkdChainCtrl*& chain : mpBkdChain) {
-        delete chain;
-        chain = nullptr;
-    }
+    deleteEach(mpKeyChain);
+    deleteEach(mpBkdChain);
 }
 
 bool CSuiteComm::startIssueMgr() {

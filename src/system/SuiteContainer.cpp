@@ -34,6 +34,7 @@
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
 #include "runtime/ConsolePage.h"
+#include "runtime/DeleteEach.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/CopySwapMgr.h"
@@ -88,23 +89,14 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
 CSuiteContainer::~CSuiteContainer() {
     delete mpSetDefEmem;
     delete mpMatchDefEmem;
-    for (CFrFeatureMatchDef*& matchDef : mpMatchDef) {
-        delete matchDef;
-        matchDef = nullptr;
-    }
+    deleteEach(mpMatchDef);
     delete mpCopySwapMgr;
     delete mpCue;
     delete mpMachineSuiteMgr;
     delete mpAuxBusGroup;
     delete mpSourceRemapping;
-    for (CFrFeatureBkgdGen*& generator : mpBkgdGen) {
-        delete generator;
-        generator = nullptr;
-    }
-    for (CFrFeatureME*& me : mpME) {
-        delete me;
-        me = nullptr;
-    }
+    deleteEach(mpBkgdGen);
+    deleteEach(mpME);
     // After the buses it links, before the profile it saves with.
     if (mpSuiteProfile)
         mpSuiteProfile->setBusLinkingMenu(nullptr);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frame/api/HardwareSupport/ImageWords.h"
+#include "frame/api/HardwareSupport/WipeImageDefaults.h"
 
 namespace {
 
@@ -51,12 +52,7 @@ void wipeDefaults(const CImageWords& image) {
         image.put32(352 + 4 * i, first[i]);
         image.put32(368 + 4 * i, 0x10001000);
     }
-    for (unsigned at : {128u, 132u, 176u, 180u, 200u, 204u, 224u, 228u, 248u, 252u})
-        image.put32(at, 0x40004000);
-    image.put32(152, 0x24002400);
-    image.put32(156, 0x24002400);
-    for (unsigned at : {272u, 276u, 280u, 284u})
-        image.put32(at, 0x02110211);
+    wipePatternDefaults(image);
     for (unsigned block : {388u, 404u, 420u, 436u}) {
         image.put32(block, 0x10001000);
         image.put32(block + 4, 0xB640B640);

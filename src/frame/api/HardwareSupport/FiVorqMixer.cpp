@@ -9,6 +9,7 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 
 #include "frame/api/HardwareSupport/ImageWords.h"
+#include "frame/api/HardwareSupport/WipeImageDefaults.h"
 
 volatile uint16_t* CFiVorqMixer::mpAuxMixerBase = nullptr;
 
@@ -54,12 +55,7 @@ void wipeDefaults(const CImageWords& image, bool aux) {
             image.put32(block + 8 * i, pairs[i]);
             image.put32(block + 8 * i + 4, pairs[i]);
         }
-    for (unsigned at : {128u, 132u, 176u, 180u, 200u, 204u, 224u, 228u, 248u, 252u})
-        image.put32(at, 0x40004000);
-    image.put32(152, 0x24002400);
-    image.put32(156, 0x24002400);
-    for (unsigned at : {272u, 276u, 280u, 284u})
-        image.put32(at, 0x02110211);
+    wipePatternDefaults(image);
     for (unsigned block = 420; block <= 548; block += 16) {
         image.put32(block, 0x10001000);
         if (block != 468)

@@ -90,16 +90,18 @@ CFiSyncGen* CFiSyncGen::instance() {
     return gen;
 }
 
-CFiSyncGen::ScopedFreshInstance::ScopedFreshInstance() : mpKept(gSyncGen.exchange(nullptr)) {}
+CFiSyncGen* CFiSyncGen::takeInstance() {
+    return gSyncGen.exchange(nullptr);
+}
 
-CFiSyncGen::ScopedFreshInstance::~ScopedFreshInstance() {
-    CFiSyncGen* made = gSyncGen.exchange(mpKept);
+void CFiSyncGen::putBackInstance(CFiSyncGen* kept) {
+    CFiSyncGen* made = gSyncGen.exchange(kept);
     // The images must not keep pointing at the registers the scope's object
     // was given.
     if (made && made->mpRegBase)
         made->enableUpdates(false);
-    if (mpKept && mpKept->mpRegBase)
-        mpKept->enableUpdates(mpKept->mUpdatesEnabled);
+    if (kept && kept->mpRegBase)
+        kept->enableUpdates(kept->mUpdatesEnabled);
     delete made;
 }
 

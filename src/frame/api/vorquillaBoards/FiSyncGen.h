@@ -8,6 +8,7 @@
 
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
+#include "runtime/FreshInstanceScope.h"
 
 struct VidSyncStatus_tag;
 
@@ -34,19 +35,9 @@ public:
     static bool createImage();
     // Creates the object on first use.
     static CFiSyncGen* instance();
-    // For tests that need the object as it is first made: no object stands
-    // in for the process's until the scope ends, which deletes the one made
-    // meanwhile and gives the process's object its images back.
-    class ScopedFreshInstance {
-    public:
-        ScopedFreshInstance();
-        ~ScopedFreshInstance();
-        ScopedFreshInstance(const ScopedFreshInstance&) = delete;
-        ScopedFreshInstance& operator=(const ScopedFreshInstance&) = delete;
-
-    private:
-        CFiSyncGen* mpKept;
-    };
+    // For tests that need the object as it is first made; the process's
+    // object gets its images back at the scope's end.
+    using ScopedFreshInstance = FreshInstanceScope<CFiSyncGen>;
     // False while no object exists, else the object's updates switch.
     static bool FPGAUpdatesEnabled();
 
@@ -92,6 +83,10 @@ public:
 
 private:
     static inline std::atomic<uint32_t> sDefaults{0};
+    friend class FreshInstanceScope<CFiSyncGen>;
+    using Kept = CFiSyncGen*;
+    static Kept takeInstance();
+    static void putBackInstance(Kept kept);
     CFiSyncGen() = default;
     void resetPLL() {}
     void resetGXB();

@@ -45,14 +45,6 @@ private:
     MemoryWindow mWindow;
 };
 
-bool addItem(unsigned long branch, const char* key, const char* name, CMenuCallback* callback) {
-    MenuItemType item;
-    item.keyLabel = key;
-    item.entryName = name;
-    item.pCallback = callback;
-    return CMonitorRegistry::addMenu(branch, item);
-}
-
 const char* text(const char* s) {
     return s ? s : "";
 }
@@ -535,9 +527,9 @@ void CVirtualBoard::addBoardMemoryMenu(const char* branchName, bool loadItem) {
     if (!branch)
         return;
     for (int i = 0; i < kNumMemoryItems; ++i)
-        addItem(branch, "", kMemoryItems[i].name, mpMemoryMenu->items[i].get());
+        addDebugMenuEntry(branch, "", kMemoryItems[i].name, mpMemoryMenu->items[i].get());
     if (loadItem)
-        addItem(branch, "", "LoadFPGAs", &mpMemoryMenu->load);
+        addDebugMenuEntry(branch, "", "LoadFPGAs", &mpMemoryMenu->load);
 }
 
 void CVirtualBoard::addFPGAMemoryMenu(const char* branchName) {
@@ -562,14 +554,14 @@ void CVirtualBoard::addFPGAMemoryMenu(const char* branchName) {
         MemoryWindow window{at, windowSizeAt(at)};
         for (const MemoryItem& item : kMemoryItems) {
             mFPGAMenuCallbacks.push_back(std::make_unique<CMemoryToolCallback>(item.tool, window));
-            if (!addItem(sub, "", item.name, mFPGAMenuCallbacks.back().get()))
+            if (!addDebugMenuEntry(sub, "", item.name, mFPGAMenuCallbacks.back().get()))
                 std::printf("CVirtualBoard::addFPGAMemoryMenu: Unable to add %s for FPGA %s\n",
                             item.name, fpga->getName());
         }
         auto load = std::make_unique<CMenuCallback_T<CVirtualBoard>>();
         load->setCallback(this, &CVirtualBoard::loadFPGA, reinterpret_cast<void*>(position));
         mFPGAMenuCallbacks.push_back(std::move(load));
-        if (!addItem(sub, "", "LoadFPGA", mFPGAMenuCallbacks.back().get()))
+        if (!addDebugMenuEntry(sub, "", "LoadFPGA", mFPGAMenuCallbacks.back().get()))
             std::printf("CVirtualBoard::addFPGAMemoryMenu: Unable to add LoadFPGA for FPGA %s\n",
                         fpga->getName());
         fpga->addMenus(sub);
@@ -583,14 +575,14 @@ void CVirtualBoard::addBoardDisableEnableMenu(const char* branchName) {
     if (!branch)
         return;
     mUpdateMenuBranch = branch;
-    addItem(branch, "D", "DisableBoardUpdates", &mDisableCallback);
+    addDebugMenuEntry(branch, "D", "DisableBoardUpdates", &mDisableCallback);
 }
 
 void CVirtualBoard::addLatestFPGAMenu(const char* branchName) {
     mpMemoryMenu->list.setCallback(this, &CVirtualBoard::listFPGAsByFilenames, nullptr);
     unsigned long branch = branchName ? CMonitorRegistry::findBranch(branchName) : 0;
     if (branch)
-        addItem(branch, "", "List FPGA files", &mpMemoryMenu->list);
+        addDebugMenuEntry(branch, "", "List FPGA files", &mpMemoryMenu->list);
 }
 
 void CVirtualBoard::switchUpdates(bool enable) {

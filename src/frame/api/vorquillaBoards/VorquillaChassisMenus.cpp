@@ -43,14 +43,6 @@ const char* onOff(bool on) {
 
 namespace {
 
-bool addItem(unsigned long branch, const char* key, const char* name, CMenuCallback* callback) {
-    MenuItemType item;
-    item.keyLabel = key;
-    item.entryName = name;
-    item.pCallback = callback;
-    return CMonitorRegistry::addMenu(branch, item);
-}
-
 unsigned long addBranch(unsigned long parent, const char* name) {
     return CMonitorRegistry::addSubMenu(parent, "", name, nullptr);
 }
@@ -101,7 +93,7 @@ void CVorquillaChassis::buildMenus() {
     Menus& m = *mpMenus;
     const unsigned long head = CMenuTree::kBranchHead;
     auto headItem = [&](const char* key, const char* name, CMenuCallback* callback) {
-        if (addItem(head, key, name, callback))
+        if (addDebugMenuEntry(head, key, name, callback))
             m.headEntries.push_back(name);
     };
     auto headBranch = [&](const char* name) {
@@ -117,22 +109,28 @@ void CVorquillaChassis::buildMenus() {
             addBranch(id, sub);
     }
     const unsigned long debug = headBranch("Debug");
-    addItem(debug, "", "GPI", m.bind(&CVorquillaChassis::gpiTest, nullptr));
-    addItem(debug, "", "Tally", m.bind(&CVorquillaChassis::tallyTest, nullptr));
-    addItem(debug, "", "MessageControl", m.bind(&CVorquillaChassis::messageControl, nullptr));
-    addItem(debug, "", "TimeThreads", m.bind(&CVorquillaChassis::timeThreads, nullptr));
+    addDebugMenuEntry(debug, "", "GPI", m.bind(&CVorquillaChassis::gpiTest, nullptr));
+    addDebugMenuEntry(debug, "", "Tally", m.bind(&CVorquillaChassis::tallyTest, nullptr));
+    addDebugMenuEntry(debug, "", "MessageControl",
+                      m.bind(&CVorquillaChassis::messageControl, nullptr));
+    addDebugMenuEntry(debug, "", "TimeThreads", m.bind(&CVorquillaChassis::timeThreads, nullptr));
     const unsigned long router = addBranch(debug, "Router Control");
-    addItem(router, "", "Debug Levels", m.bind(&CVorquillaChassis::routerDebugLevels, nullptr));
-    addItem(router, "", "Show Destinations",
-            m.bind(&CVorquillaChassis::routerShowDestinations, nullptr));
-    addItem(router, "", "Show Sources", m.bind(&CVorquillaChassis::routerShowSources, nullptr));
-    addItem(debug, "", "RDP/CPL Tests", m.bind(&runCplTests, nullptr));
-    addItem(debug, "", "Show image info", m.bind(&CVorquillaChassis::showImageInfo, nullptr));
-    addItem(debug, "", "Show DMA info", m.bind(&CVorquillaChassis::showDMAInfo, nullptr));
-    addItem(debug, "", "Feature Tests", m.bind(&runFeatureTests, nullptr));
+    addDebugMenuEntry(router, "", "Debug Levels",
+                      m.bind(&CVorquillaChassis::routerDebugLevels, nullptr));
+    addDebugMenuEntry(router, "", "Show Destinations",
+                      m.bind(&CVorquillaChassis::routerShowDestinations, nullptr));
+    addDebugMenuEntry(router, "", "Show Sources",
+                      m.bind(&CVorquillaChassis::routerShowSources, nullptr));
+    addDebugMenuEntry(debug, "", "RDP/CPL Tests", m.bind(&runCplTests, nullptr));
+    addDebugMenuEntry(debug, "", "Show image info",
+                      m.bind(&CVorquillaChassis::showImageInfo, nullptr));
+    addDebugMenuEntry(debug, "", "Show DMA info", m.bind(&CVorquillaChassis::showDMAInfo, nullptr));
+    addDebugMenuEntry(debug, "", "Feature Tests", m.bind(&runFeatureTests, nullptr));
     const unsigned long transition = addBranch(debug, "Transition");
-    addItem(transition, "", "T1 Mod", m.bind(&CVorquillaChassis::transitionRampTest, nullptr));
-    addItem(debug, "", "Switch Image DMA", m.bind(&CVorquillaChassis::switchImageDMA, nullptr));
+    addDebugMenuEntry(transition, "", "T1 Mod",
+                      m.bind(&CVorquillaChassis::transitionRampTest, nullptr));
+    addDebugMenuEntry(debug, "", "Switch Image DMA",
+                      m.bind(&CVorquillaChassis::switchImageDMA, nullptr));
     // The fan tray is the process's and keeps its items in this branch.
     addBranch(head, "Fan Controller");
     makeFanController();

@@ -392,20 +392,20 @@ CVorquillaNVConfigurationStorage* CVorquillaNVConfigurationStorage::instance() {
     return pTheInstance;
 }
 
-CVorquillaNVConfigurationStorage::ScopedFreshInstance::ScopedFreshInstance() {
+CVorquillaNVConfigurationStorage::Kept CVorquillaNVConfigurationStorage::takeInstance() {
     std::lock_guard<std::mutex> guard(instanceLock());
-    mpKept = pTheInstance;
-    mpKeptImpl = mpImpl;
+    Kept kept{pTheInstance, mpImpl};
     pTheInstance = nullptr;
     mpImpl = nullptr;
+    return kept;
 }
 
-CVorquillaNVConfigurationStorage::ScopedFreshInstance::~ScopedFreshInstance() {
+void CVorquillaNVConfigurationStorage::putBackInstance(Kept kept) {
     std::lock_guard<std::mutex> guard(instanceLock());
     delete mpImpl;
     delete pTheInstance;
-    mpImpl = mpKeptImpl;
-    pTheInstance = mpKept;
+    mpImpl = kept.impl;
+    pTheInstance = kept.instance;
 }
 
 CVorquillaNVConfigurationStorage::CVorquillaNVConfigurationStorage() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runtime/FreshInstanceScope.h"
+
 typedef uint32_t ConfigIPAddress;
 struct ConfigMACAddress {
     uint8_t bytes[6];
@@ -72,20 +74,9 @@ class CVorquillaNVConfigurationStorage : public CNVConfigurationStorage {
 public:
     // Created on first use; reads (or makes) the disk file then.
     static CVorquillaNVConfigurationStorage* instance();
-    // For tests of a first start: no storage stands in for the process's
-    // until the scope ends, which deletes the one made meanwhile and puts
-    // the process's back. Nothing may keep the scope's object past it.
-    class ScopedFreshInstance {
-    public:
-        ScopedFreshInstance();
-        ~ScopedFreshInstance();
-        ScopedFreshInstance(const ScopedFreshInstance&) = delete;
-        ScopedFreshInstance& operator=(const ScopedFreshInstance&) = delete;
-
-    private:
-        CVorquillaNVConfigurationStorage* mpKept;
-        CVorquillaNVConfigurationStorageImpl* mpKeptImpl;
-    };
+    // For tests of a first start: the storage made in the scope is dropped
+    // at its end.
+    using ScopedFreshInstance = FreshInstanceScope<CVorquillaNVConfigurationStorage>;
 
     bool isChecksumOk() override;
     bool getDefinitionType(unsigned short& value) override;
@@ -145,6 +136,14 @@ public:
     static constexpr unsigned kImageSize = 0x011F;
 
 private:
+    friend class FreshInstanceScope<CVorquillaNVConfigurationStorage>;
+    struct Kept {
+        CVorquillaNVConfigurationStorage* instance;
+        CVorquillaNVConfigurationStorageImpl* impl;
+    };
+    static Kept takeInstance();
+    static void putBackInstance(Kept kept);
+
     CVorquillaNVConfigurationStorage();
     static CVorquillaNVConfigurationStorage* pTheInstance;
     static CVorquillaNVConfigurationStorageImpl* mpImpl;

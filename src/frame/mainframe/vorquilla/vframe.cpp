@@ -161,26 +161,24 @@ void CVirtualFrame::addFrameConsoleMenus() {
 }
 
 void CVirtualFrame::disableMonitoring(void*) {
-    mMonitoringDisabled = true;
+    setMonitoring(false);
+}
+
+void CVirtualFrame::enableMonitoring(void*) {
+    setMonitoring(true);
+}
+
+// The console item offers the opposite of what is now in force.
+void CVirtualFrame::setMonitoring(bool on) {
+    mMonitoringDisabled = !on;
     // Another frame's item is not this frame's to rename.
     if (mMonitoringItem.empty())
         return;
     MenuItemType item;
     item.keyLabel = "M";
-    item.entryName = "EnableAllMonitoring";
-    item.pCallback = &mEnableMonitoringCB;
-    if (changeMenuNodeState(CMenuTree::kBranchHead, "DisableAllMonitoring", item))
-        mMonitoringItem = item.entryName;
-}
-
-void CVirtualFrame::enableMonitoring(void*) {
-    mMonitoringDisabled = false;
-    if (mMonitoringItem.empty())
-        return;
-    MenuItemType item;
-    item.keyLabel = "M";
-    item.entryName = "DisableAllMonitoring";
-    item.pCallback = &mDisableMonitoringCB;
-    if (changeMenuNodeState(CMenuTree::kBranchHead, "EnableAllMonitoring", item))
+    item.entryName = on ? "DisableAllMonitoring" : "EnableAllMonitoring";
+    item.pCallback = on ? &mDisableMonitoringCB : &mEnableMonitoringCB;
+    if (changeMenuNodeState(CMenuTree::kBranchHead,
+                            on ? "EnableAllMonitoring" : "DisableAllMonitoring", item))
         mMonitoringItem = item.entryName;
 }

@@ -59,6 +59,7 @@ public:
     void enableMonitoring(void*);
 
 protected:
+    void setMonitoring(bool on);
     CMonitorCallback_T<CVirtualFrame> mBoardMonitor;
     std::list<CMonitorCallback*> mMonitorCallbacks;
     CPelagorReportFacility mReportFacility;

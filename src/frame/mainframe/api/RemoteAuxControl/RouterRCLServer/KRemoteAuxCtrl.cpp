@@ -448,36 +448,39 @@ void CKRemoteAuxCtrl::setNoSourceDown(int panel) {
     releaseHeld(panel);
 }
 
-void CKRemoteAuxCtrl::sourceDown(int panel, unsigned short source) {
-    int bus = 0;
+bool CKRemoteAuxCtrl::sourceTarget(int panel, unsigned short source, SourceTarget& target) {
     bool second = false;
-    if (source == 0 || !selectedAuxBus(panel, bus, second))
-        return;
+    if (source == 0 || !selectedAuxBus(panel, target.bus, second))
+        return false;
     CKRemoteAuxFrameIF::PanelConfig config;
     mpFrame->readPanel(panel, config);
+    target.suite = config.suite;
+    target.fill = !second && !mMatrix.get(panel).split;
+    return true;
+}
+
+void CKRemoteAuxCtrl::sourceDown(int panel, unsigned short source) {
+    SourceTarget t;
+    if (!sourceTarget(panel, source, t))
+        return;
     const remAuxMatrix& m = mMatrix.get(panel);
-    const bool fill = !second && !m.split;
     const int side = m.nearSide && !m.farSide ? 0 : (m.farSide && !m.nearSide ? 1 : 2);
     releaseHeld(panel);
     remAuxStatus& s = mStatus[panel];
-    mpFrame->press(bus, config.suite, source, panel, fill, side);
-    s.currentBus = static_cast<unsigned short>(bus);
+    mpFrame->press(t.bus, t.suite, source, panel, t.fill, side);
+    s.currentBus = static_cast<unsigned short>(t.bus);
     s.state = 1;
 }
 
 void CKRemoteAuxCtrl::jsoDown(int panel, unsigned short source) {
-    int bus = 0;
-    bool second = false;
-    if (source == 0 || !selectedAuxBus(panel, bus, second))
+    SourceTarget t;
+    if (!sourceTarget(panel, source, t))
         return;
-    CKRemoteAuxFrameIF::PanelConfig config;
-    mpFrame->readPanel(panel, config);
-    const bool fill = !second && !mMatrix.get(panel).split;
     remAuxStatus& s = mStatus[panel];
-    if (s.state == 1 || (s.state == 2 && s.currentBus != bus))
+    if (s.state == 1 || (s.state == 2 && s.currentBus != t.bus))
         releaseHeld(panel);
-    mpFrame->jsoActivate(bus, config.suite, source, panel, fill);
-    s.currentBus = static_cast<unsigned short>(bus);
+    mpFrame->jsoActivate(t.bus, t.suite, source, panel, t.fill);
+    s.currentBus = static_cast<unsigned short>(t.bus);
     s.state = 2;
 }
 

@@ -171,6 +171,14 @@ private:
     void buttonEvent(int panel, int button, bool pressed);
     void processFunction(int panel, const CKRemoteAuxMatrix::Function& f);
     void setBusDown(int panel, int busButton);
+    // Where a source press goes: the panel's selected bus and suite, and
+    // whether it sets the fill; false for no source or no selected bus.
+    struct SourceTarget {
+        int bus = 0;
+        SuiteIDType suite = kSuite1;
+        bool fill = false;
+    };
+    bool sourceTarget(int panel, unsigned short source, SourceTarget& target);
     void sourceDown(int panel, unsigned short source);
     void jsoDown(int panel, unsigned short source);
     void setNoSourceDown(int panel);
