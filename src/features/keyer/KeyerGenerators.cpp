@@ -27,6 +27,11 @@ CKeyerGenerators::CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* m
     mInhibitMask.setChangeMark(mark);
     mWipe1.setChangeMark(mark);
     mWipe2.setChangeMark(mark);
+    // The field's reading of a key's wipes takes no texture; an equal-cell
+    // mix ratio's blend may move its last bit every field of an effect, and
+    // would read every block again each time.
+    mWipe1.unmarkTexture();
+    mWipe2.unmarkTexture();
     mBorderline.setChangeMark(mark);
     mPresetPattern.setChangeMark(mark);
     mBox.setChangeMark(mark);

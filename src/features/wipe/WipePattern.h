@@ -73,6 +73,9 @@ public:
     CRegParamState& getPositionerMode() { return mPositionerMode; }
     CDualRegParamInterpScreenUnit& getPositionerHoriz() { return mPositionerHoriz; }
     CDualRegParamInterpScreenUnit& getPositionerVert() { return mPositionerVert; }
+    // The texture values leave the change mark they were given: for an
+    // owner whose one reader of the mark reads none of them.
+    void unmarkTexture();
     CRegParamBool& getTextureOn() { return mTextureOn; }
     CRegParamState& getTextureSource() { return mTextureSource; }
 
@@ -160,6 +163,10 @@ void CWipePattern::forTexture(F&& f) {
     f(mTextureLengthB);
     f(mTextureMixRatio);
     f(mTextureSource);
+}
+
+inline void CWipePattern::unmarkTexture() {
+    forTexture([](auto& v) { v.setChangeMark(nullptr); });
 }
 
 template <class F>

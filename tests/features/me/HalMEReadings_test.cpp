@@ -162,6 +162,13 @@ TEST_F(KeptKeyerReading, EveryBlockChangeIsReadAtTheNextField) {
          }},
         {"the second simple wipe's rotation",
          [&] { panelSet(map, g.simpleWipe(1).getParamDevice(), kPIDWipeRotationAngle, 1.5f); }},
+        // No field reading of a key takes a texture value.
+        {"nothing read: the second simple wipe's texture mix",
+         [&] {
+             panelSet(map, g.simpleWipe(1).getParamDevice(), kPIDWipeTextureMixRatio, 0.6f);
+         }},
+        {"nothing read: the first simple wipe's texture on",
+         [&] { panelSet(map, g.simpleWipe(0).getParamDevice(), kPIDWipeTextureOn, true); }},
         {"a matte's hue",
          [&] { panelSet(map, g.matte(0).hcGetMatteColor(0).getDevice(), CFrFeatureMatteColor::kPIDHue, 120.0f); }},
         {"the borderline matte's fill source",

@@ -12,15 +12,10 @@ bool CFiVorqAuxMixer::createImage() {
     return createBoundImage("ME-92_MuViewer", 240, false, kFPGAServiceMeViewerText, 9) && ok;
 }
 
+std::atomic<CFiVorqAuxMixer*> CFiVorqAuxMixer::sScoped{nullptr};
+
 CFiVorqAuxMixer* CFiVorqAuxMixer::instance() {
-    std::atomic<CFiVorqMixer*>& slot = sMixers[kNumPhysicalMEIds];
-    CFiVorqMixer* mixer = slot.load(std::memory_order_acquire);
-    if (!mixer) {
-        CFiVorqMixer* made = new CFiVorqAuxMixer();
-        if (slot.compare_exchange_strong(mixer, made, std::memory_order_acq_rel))
-            mixer = made;
-        else
-            delete made;
-    }
-    return static_cast<CFiVorqAuxMixer*>(mixer);
+    static CFiVorqAuxMixer sAuxMixer;
+    CFiVorqAuxMixer* scoped = sScoped.load(std::memory_order_acquire);
+    return scoped ? scoped : &sAuxMixer;
 }

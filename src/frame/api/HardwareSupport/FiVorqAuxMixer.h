@@ -3,6 +3,8 @@
 // and no transfer of its own (M/E 4's images reach its register block).
 #pragma once
 
+#include <atomic>
+
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 
 class CFiVorqAuxMixer : public CFiVorqMixer {
@@ -12,5 +14,8 @@ public:
     static CFiVorqAuxMixer* instance();
 
 private:
+    friend class CFiVorqMixer;  // its tests' scope makes one
     CFiVorqAuxMixer() : CFiVorqMixer(true) {}
+    // A test scope's aux mixer in the process's place; null for none.
+    static std::atomic<CFiVorqAuxMixer*> sScoped;
 };

@@ -1,6 +1,7 @@
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,6 @@
 #include "frame/api/HardwareSupport/WipeImageDefaults.h"
 
 volatile uint16_t* CFiVorqMixer::mpAuxMixerBase = nullptr;
-std::atomic<CFiVorqMixer*> CFiVorqMixer::sMixers[kNumPhysicalMEIds + 1] = {};
 
 namespace {
 
@@ -80,44 +80,41 @@ bool CFiVorqMixer::createImage(ePhysicalMEId me) {
     return createBoundImages(meSlotName(me), kImages, 3, static_cast<uint16_t>(me));
 }
 
+namespace {
+// The process's mixers, or a test scope's in their place.
+std::atomic<CFiVorqMixer*> gMixers{nullptr};
+}  // namespace
+
 CFiVorqMixer* CFiVorqMixer::instance(ePhysicalMEId me) {
+    static CFiVorqMixer sMixers[kNumPhysicalMEIds];
     int m = static_cast<int>(me);
     if (m < 0 || m >= kNumPhysicalMEIds)
         return nullptr;
-    CFiVorqMixer* mixer = sMixers[m].load(std::memory_order_acquire);
-    if (!mixer) {
-        // Two first callers at once: one object wins, the other is dropped.
-        CFiVorqMixer* made = new CFiVorqMixer();
-        made->mME = me;
-        if (sMixers[m].compare_exchange_strong(mixer, made, std::memory_order_acq_rel))
-            mixer = made;
-        else
-            delete made;
-    }
-    if (!mixer->mIDText[0])
-        mixer->setMeViewerIDText(meSlotName(me));
-    return mixer;
+    CFiVorqMixer* mixers = gMixers.load(std::memory_order_acquire);
+    if (!mixers)
+        mixers = sMixers;
+    mixers[m].mME = me;
+    if (!mixers[m].mIDText[0])
+        mixers[m].setMeViewerIDText(meSlotName(me));
+    return &mixers[m];
 }
 
 CFiVorqMixer::Kept CFiVorqMixer::takeInstance() {
-    Kept kept;
-    for (int m = 0; m <= kNumPhysicalMEIds; ++m)
-        kept[m] = sMixers[m].exchange(nullptr);
-    return kept;
+    return {gMixers.exchange(new CFiVorqMixer[kNumPhysicalMEIds]),
+            CFiVorqAuxMixer::sScoped.exchange(new CFiVorqAuxMixer), mpAuxMixerBase};
 }
 
-void CFiVorqMixer::putBackInstance(const Kept& kept) {
-    for (int m = 0; m <= kNumPhysicalMEIds; ++m) {
-        CFiVorqMixer* made = sMixers[m].exchange(kept[m]);
-        // The images must not keep pointing at the registers the scope's
-        // object was given.
-        if (made && made->mpRegBase)
-            made->enableUpdates(false);
-        if (m == kNumPhysicalMEIds)
-            delete static_cast<CFiVorqAuxMixer*>(made);
-        else
-            delete made;
+void CFiVorqMixer::putBackInstance(Kept kept) {
+    CFiVorqMixer* made = gMixers.exchange(kept.mixers);
+    for (int m = 0; m < kNumPhysicalMEIds; ++m) {
+        made[m].enableUpdates(false);
+        made[m].close();
     }
+    delete[] made;
+    CFiVorqAuxMixer* aux = CFiVorqAuxMixer::sScoped.exchange(kept.aux);
+    aux->close();
+    delete aux;
+    mpAuxMixerBase = kept.auxBase;
 }
 
 CFiVorqMixer::CFiVorqMixer(bool aux) : mAux(aux) {

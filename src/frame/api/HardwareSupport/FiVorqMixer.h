@@ -3,11 +3,10 @@
 // M/E viewer's controls, and the colour averages the mixer measures.
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <cstdint>
 
 struct VidSyncStatus_tag;
+class CFiVorqAuxMixer;
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
@@ -39,12 +38,13 @@ public:
     // The mixer, mixer wipe and M/E viewer images of one physical M/E.
     static bool createImage(ePhysicalMEId me);
 
-    // The mixer of physical M/E 0 to 8, made on first use; null for any
-    // other.
+    // The mixer of physical M/E 0 to 8; null for any other.
     static CFiVorqMixer* instance(ePhysicalMEId me);
-    // For tests that need the mixers as they are first made: every M/E's
-    // and the aux mixer; the scope's end drops those made meanwhile.
-    using ScopedFreshInstance = FreshInstanceScope<CFiVorqMixer>;
+    // For tests that need the mixers as first made (the aux mixer's too):
+    // fresh objects stand in for the process's until the scope ends, which
+    // takes their images off the registers they were given, closes them
+    // (the viewers' too) and gives the process's objects back.
+    using ScopedFreshInstances = FreshInstanceScope<CFiVorqMixer>;
 
     // A null base keeps the present one. Opens the mixer, wipe and viewer
     // images; close leaves the viewer's open.
@@ -94,14 +94,21 @@ public:
 protected:
     // The aux mixer's form: its own services, defaults, tiles and command.
     explicit CFiVorqMixer(bool aux);
-    // The M/E mixers, made on first use, then the aux mixer.
-    static std::atomic<CFiVorqMixer*> sMixers[kNumPhysicalMEIds + 1];
 
 public:
     CFiVorqMixer() = default;
     bool isAuxMixer() const { return mAux; }
 
 private:
+    friend class FreshInstanceScope<CFiVorqMixer>;
+    struct Kept {
+        CFiVorqMixer* mixers;
+        CFiVorqAuxMixer* aux;
+        volatile uint16_t* auxBase;
+    };
+    static Kept takeInstance();
+    static void putBackInstance(Kept kept);
+
     uint16_t reg16(unsigned at) const { return mpRegBase ? mpRegBase[at / 2] : 0; }
     void put32(unsigned at, uint32_t v) const;
     void imageName(char* name, unsigned size, const char* suffix) const;
@@ -123,9 +130,4 @@ private:
     uint16_t mMuViewerCommand = 7;
     char mIDText[13] = {};
     static volatile uint16_t* mpAuxMixerBase;
-
-    friend class FreshInstanceScope<CFiVorqMixer>;
-    using Kept = std::array<CFiVorqMixer*, kNumPhysicalMEIds + 1>;
-    static Kept takeInstance();
-    static void putBackInstance(const Kept& kept);
 };

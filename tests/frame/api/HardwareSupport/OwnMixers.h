@@ -14,5 +14,5 @@ public:
 private:
     // Declared first, so it goes last: the mixers close their images first.
     EmptyImageRegistry mRegistry;
-    CFiVorqMixer::ScopedFreshInstance mMixers;
+    CFiVorqMixer::ScopedFreshInstances mMixers;
 };

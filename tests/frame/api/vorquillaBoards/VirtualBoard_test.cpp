@@ -9,6 +9,7 @@
 #include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/FcControlBase.h"
+#include "frame/api/HardwareSupport/FiVorqMixer.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/BoardNotFunctional.h"
 #include "frame/api/vorquillaBoards/ControllerBoard.h"
@@ -72,6 +73,8 @@ protected:
         return board;
     }
     ReportTestDisk mDisk;
+    // The mixers the M/E boards open go with the test's boards.
+    CFiVorqMixer::ScopedFreshInstances mMixers;
     std::unique_ptr<CVorquillaChassis> mChassis;
 };
 

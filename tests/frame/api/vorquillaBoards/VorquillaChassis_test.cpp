@@ -10,6 +10,7 @@
 #include "../../../runtime/ReportTestDisk.h"
 #include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
+#include "frame/api/HardwareSupport/FiVorqMixer.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/FanController.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
@@ -91,6 +92,8 @@ protected:
         CVorquillaChassis::selectMonitoringTable();
     }
     KeptSlotRegisters mSlots;
+    // The mixers the M/E boards open go with the test's boards.
+    CFiVorqMixer::ScopedFreshInstances mMixers;
     // Runs one pass of slot 2's state machine, giving what it printed.
     std::string pass(State& state) {
         testing::internal::CaptureStdout();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/api/HardwareSupport/FiVorqMixer.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/TempFrameDisk.h"
 #include "frame/api/vorquillaBoards/FanController.h"
@@ -118,6 +119,7 @@ TEST_F(ChassisInfo, BoardSlotsReadTheControllerRegistersAndTheBoardObject) {
 // tasks (the field-rate task among them) read the slot's status.
 TEST(ChassisInfoOnTheFrameChassis, BoardStatusFollowsTheSlotBoardTheMonitorPassReplaces) {
     TempFrameDisk disk;
+    CFiVorqMixer::ScopedFreshInstances mixers;  // the M/E board's go with it
     testing::internal::CaptureStdout();
     CVorquillaChassis chassis;
     CVorquillaChassis::selectMonitoringTable();

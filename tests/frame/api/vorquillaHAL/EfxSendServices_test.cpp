@@ -13,6 +13,7 @@ using haltest::meXptRouted;
 class EfxSendServices : public testing::Test {
 protected:
     void SetUp() override { haltest::openMEXptImages(); }
+    void TearDown() override { haltest::closeMEXptImages(); }
     static int routed(int board, unsigned destination) { return meXptRouted(board, destination); }
 };
 

@@ -20,8 +20,9 @@ constexpr ePhysicalMEId kME = static_cast<ePhysicalMEId>(0);
 // Keyer 1 and background A of M/E 0 (board A) driven field by field.
 class HalEfxSend : public testing::Test {
 protected:
+    // Before the fixture's mixer services open them.
+    static void SetUpTestSuite() { haltest::makeImagesOnce(); }
     void SetUp() override {
-        haltest::makeImagesOnce();
         haltest::openMEXptImages();
         CHalEfxSendCalc::mDebugEfxSendDelayEnabled = true;
         mCalc.init();
@@ -30,7 +31,10 @@ protected:
         mKey.send.logicalME = mBkgd.send.logicalME = 0;
         mKey.send.channel = mBkgd.send.channel = 1;
     }
-    void TearDown() override { CHalEfxSendCalc::mDebugEfxSendDelayEnabled = true; }
+    void TearDown() override {
+        CHalEfxSendCalc::mDebugEfxSendDelayEnabled = true;
+        haltest::closeMEXptImages();
+    }
 
     void keyField() { mCalc.keyer(kME, 0, mKey, true, mSend, mMixer); }
     void bkgdField() {

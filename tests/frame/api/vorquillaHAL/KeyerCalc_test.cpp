@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "frame/api/vorquillaHAL/BorderlineServices.h"
@@ -65,10 +66,13 @@ uint16_t gMixerRegs[0x1000];
 
 class KeyerCalcTest : public testing::Test {
 protected:
+    // The mixer the suite opens on its own registers goes with the suite.
     static void SetUpTestSuite() {
+        sMixers = std::make_unique<CFiVorqMixer::ScopedFreshInstances>();
         haltest::makeImages(kME);
         CFiVorqMixer::instance(kME)->open(gMixerRegs);
     }
+    static void TearDownTestSuite() { sMixers.reset(); }
     void SetUp() override {
         keyerServices = std::make_unique<CKeyerServices>(kME, 0);
         mixer = std::make_unique<CMixerServices>(kME);
@@ -98,6 +102,7 @@ protected:
     CHalKeyerCalc::Context c;
     CHalKeyerCalc calc;
     FakeKeyer keyer;
+    static inline std::unique_ptr<CFiVorqMixer::ScopedFreshInstances> sMixers;
 };
 
 TEST_F(KeyerCalcTest, ALuminanceKeyWritesItsClipAndGainWords) {

@@ -1,5 +1,5 @@
 // The M/E boards' crosspoint images of the HAL tests, open on windows of
-// their own, and what a test reads back of them.
+// their own while a test runs, and what a test reads back of them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,6 +38,13 @@ inline void openMEXptImages() {
         for (unsigned w = 0; w < CFiVorqMEXpt::kOutputs; ++w)
             meXptImage(b)[w] = 0xEEEE;
     }
+}
+
+// Closes what openMEXptImages opened: the crosspoint objects are the
+// process's, and a frame made later opens them on its own images.
+inline void closeMEXptImages() {
+    for (int b = 0; b < 4; ++b)
+        CFiVorqMEXpt::instance(boardME(b))->close();
 }
 
 // The M/E crosspoint source routed to a destination of a board; -1 none.

@@ -1,5 +1,5 @@
-// Same output, proven: a scripted field sequence runs on the frame started
-// in this process, and for every field a 64-bit FNV-1a digest of every
+// Same output, proven: a scripted field sequence runs on a frame started in
+// a child process of the test, and for every field a 64-bit FNV-1a digest of every
 // register image, the wipe images included (the transform engines' packets
 // live in their M/E's dual-port RAM image), is compared with the digests kept in
 // tests/data/frame/field_digests.txt. The first field that differs fails
@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "BusyFieldScript.h"
+#include "InProcessFrame.h"
 #include "OwnNetwork.h"
 #include "RegisterDigest.h"
 #include "api/cpi/ParamChangeMark.h"
-#include "frame/api/HardwareSupport/EmptyImageRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
@@ -171,30 +171,20 @@ std::string imagesApart(const FieldDigests& kept, const FieldDigests& seen) {
     return text;
 }
 
-class EndWithoutStaticDestructors : public testing::EmptyTestEventListener {
-    void OnTestProgramEnd(const testing::UnitTest& unit) override {
-        std::fflush(nullptr);
-        std::_Exit(unit.Passed() ? 0 : 1);
-    }
-};
-
-}  // namespace
-
-TEST(FieldDigests, EveryFieldWritesTheKeptRegisterImages) {
+// The frame makes its images in the order a frame alone makes them: it runs
+// in a child process of its own (inChildProcess), stopped before the child
+// leaves.
+void recordAndCompare() {
     testnet::ownNetwork();  // the frame binds its fixed ports
     makeMissingFpgaFiles();
-    // The frame makes its images in a registry of its own, in the order a
-    // frame alone makes them: images earlier tests of the process left are
-    // not its. The frame runs to the program's end, and so does this.
-    static EmptyImageRegistry* const registry = new EmptyImageRegistry;
-    (void)registry;
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
     readSimVideoModeSettings();
+    inprocessframe::StopAtEnd stop;
     CVirtualFrame* frame = CVirtualFrame::create();
+    inprocessframe::startedFrame() = frame;
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->startControlProc());
     frame->startTheApplication(false);
-    testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutStaticDestructors);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (!frame->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -226,6 +216,12 @@ TEST(FieldDigests, EveryFieldWritesTheKeptRegisterImages) {
                 << "field " << f << " differs first in image \"" << seen[f][i].image << "\"";
         }
     }
+}
+
+}  // namespace
+
+TEST(FieldDigests, EveryFieldWritesTheKeptRegisterImages) {
+    inprocessframe::inChildProcess(&recordAndCompare);
 }
 
 }  // namespace field_digests_test

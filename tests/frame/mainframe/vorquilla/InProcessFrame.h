@@ -74,11 +74,28 @@ public:
     ~StopAtEnd() { stopFrame(); }
 };
 
+// The failures the running test recorded, on standard error: a child
+// process's test events reach no listener, and its standard error is what
+// the parent shows when the child fails.
+inline void reportFailures() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr)
+        return;
+    const testing::TestResult& result = *info->result();
+    for (int i = 0; i < result.total_part_count(); ++i) {
+        const testing::TestPartResult& part = result.GetTestPartResult(i);
+        if (part.failed())
+            std::fprintf(stderr, "%s:%d: Failure\n%s\n",
+                         part.file_name() ? part.file_name() : "(unknown file)", part.line_number(),
+                         part.message());
+    }
+}
+
 // Runs body in a child process of its own: this program again, running only
 // the calling test, on a frame disk of its own. The frame body starts never
 // shares a process with another test's, and the child leaves through
-// _Exit, 0 when body recorded no failure. A sanitizer report in the child
-// fails the test here.
+// _Exit, 0 when body recorded no failure; its failures are shown here. A
+// sanitizer report in the child fails the test here.
 template <class Body>
 void inChildProcess(Body body) {
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -90,6 +107,7 @@ void inChildProcess(Body body) {
             if (::mkdtemp(disk.data()) != nullptr)
                 ::setenv("VFRAME_DISK", disk.c_str(), 1);
             body();
+            reportFailures();
             std::error_code ec;
             std::filesystem::remove_all(disk, ec);
             std::fflush(nullptr);

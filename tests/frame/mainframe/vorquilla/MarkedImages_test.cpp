@@ -1,9 +1,10 @@
 // The transfer leaves an image that marks its writes uncompared while its
 // mark is clear; that is right only if every writer of the image marks. The
-// busy field script runs on the frame started in this process, and between
-// two fields, on the field-rate thread, every such image with a clear mark
-// must hold what each of its enabled destinations last received: a writer
-// that forgot its mark leaves words there that the pass would never send.
+// busy field script runs on a frame started in a child process of the test,
+// and between two fields, on the field-rate thread, every such image with a
+// clear mark must hold what each of its enabled destinations last
+// received: a writer that forgot its mark leaves words there that the pass
+// would never send.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -101,11 +102,12 @@ private:
     bool mStarted = false;  // the field thread's only
 };
 
-}  // namespace
-
-TEST(MarkedImages, AnUnmarkedImageHoldsWhatItsDestinationsLastReceived) {
+// The frame runs in a child process of its own (inChildProcess), stopped
+// before the child leaves.
+void unmarkedImagesHoldWhatWasSent() {
     testnet::ownNetwork();  // the frame's fixed ports, before the first thread
     CSysResourceMgr::setPanelPorts(0, 0);
+    inprocessframe::StopAtEnd stop;
     ASSERT_TRUE(inprocessframe::startFrame());
 
     Checker checker;
@@ -117,6 +119,12 @@ TEST(MarkedImages, AnUnmarkedImageHoldsWhatItsDestinationsLastReceived) {
     // stand unwritten from one field to the next.
     EXPECT_GT(t.marked, 0u);
     EXPECT_GT(t.skipped, t.marked / 2);
+}
+
+}  // namespace
+
+TEST(MarkedImages, AnUnmarkedImageHoldsWhatItsDestinationsLastReceived) {
+    inprocessframe::inChildProcess(&unmarkedImagesHoldWhatWasSent);
 }
 
 }  // namespace marked_images_test

@@ -1,5 +1,5 @@
-// The tally's slot readings kept at rest, on the frame started in this
-// process: each input, applied to a frame at rest as a panel applies it,
+// The tally's slot readings kept at rest, on a frame started in a child
+// process of the test: each input, applied to a frame at rest as a panel applies it,
 // leaves every slot reading what a whole reading of it finds in the same
 // field (the tally's checking switch reads a kept slot in full too and counts
 // where they differ, and a kept slot's bus views against the buses), and
@@ -207,11 +207,12 @@ unsigned long auxBus(unsigned a) {
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(a), static_cast<eEMemLevel>(0)).getID();
 }
 
-}  // namespace
-
-TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
+// The frame runs in a child process of its own (inChildProcess), stopped
+// before the child leaves.
+void eachInputReadsEverySlot() {
     testnet::ownNetwork();                 // the frame's fixed ports, before the first thread
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
+    inprocessframe::StopAtEnd stop;
     ASSERT_TRUE(inprocessframe::startFrame());
     CFrameTallyMgr* mgr = tallyMgr();
     ASSERT_NE(mgr, nullptr);
@@ -394,6 +395,12 @@ TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
     std::lock_guard<std::mutex> lk(watch.mLock);
     EXPECT_EQ(watch.mMismatches, 0u);
     EXPECT_LT(watch.mLastKept, quiet);
+}
+
+}  // namespace
+
+TEST(FrameTallyKeptReadings, EachInputReadsEverySlotAsAWholeReadingDoes) {
+    inprocessframe::inChildProcess(&eachInputReadsEverySlot);
 }
 
 }  // namespace tally_kept_readings_test

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "InProcessFrame.h"
 #include "OwnNetwork.h"
 #include "RegisterDigest.h"
 #include "core/CPLSuiteRouter.h"
@@ -262,25 +263,19 @@ bool readKept(std::vector<FieldDigests>& fields) {
     return true;
 }
 
-class EndWithoutStaticDestructors : public testing::EmptyTestEventListener {
-    void OnTestProgramEnd(const testing::UnitTest& unit) override {
-        std::fflush(nullptr);
-        std::_Exit(unit.Passed() ? 0 : 1);
-    }
-};
-
-}  // namespace
-
-TEST(TransformFieldDigests, MovingTransformsWriteTheKeptRegisterImages) {
+// The frame runs in a child process of its own (inChildProcess), stopped
+// before the child leaves.
+void recordAndCompare() {
     testnet::ownNetwork();
     makeMissingFpgaFiles();
     CSysResourceMgr::setPanelPorts(0, 0);
     readSimVideoModeSettings();
+    inprocessframe::StopAtEnd stop;
     CVirtualFrame* frame = CVirtualFrame::create();
+    inprocessframe::startedFrame() = frame;
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->startControlProc());
     frame->startTheApplication(false);
-    testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutStaticDestructors);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (!frame->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -309,6 +304,12 @@ TEST(TransformFieldDigests, MovingTransformsWriteTheKeptRegisterImages) {
                 << "field " << f << " differs first in image \"" << seen[f][i].image << "\"";
         }
     }
+}
+
+}  // namespace
+
+TEST(TransformFieldDigests, MovingTransformsWriteTheKeptRegisterImages) {
+    inprocessframe::inChildProcess(&recordAndCompare);
 }
 
 }  // namespace transform_field_digests_test

@@ -8,9 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "InProcessFrame.h"
 #include "core/Agent.h"
-#include "system/MainFrame.h"
-#include "system/SysResourceMgr.h"
 #include "frame/api/vorquillaBoards/FanController.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
@@ -18,6 +17,8 @@
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "panellink/ListItems.h"
 #include "runtime/SecFrames.h"
+#include "system/MainFrame.h"
+#include "system/SysResourceMgr.h"
 
 namespace vorquilla_frame_test {
 
@@ -29,16 +30,53 @@ VidSyncStatus_tag status(unsigned short code) {
     return s;
 }
 
-// An application started in the test process runs on in its threads until
-// the process ends: nothing stops them. The process then ends without
-// running the static destructors under those threads, which would free
-// what they still use.
-class EndWithoutStaticDestructors : public testing::EmptyTestEventListener {
-    void OnTestProgramEnd(const testing::UnitTest& unit) override {
-        std::fflush(nullptr);
-        std::_Exit(unit.Passed() ? 0 : 1);
-    }
+// The agent's status messages are the process's: a test counts those given
+// since it began.
+class StatusMessages {
+public:
+    unsigned count() const { return last().count - mBase; }
+    CAgent::StatusMessage last() const { return CAgent::getInstance()->getLastStatusMessage(); }
+
+private:
+    unsigned mBase = CAgent::getInstance()->getLastStatusMessage().count;
 };
+
+// A fan tray in the process's tray's place while the object lives.
+class ScopedFans {
+public:
+    explicit ScopedFans(CFanController& fans) : mPrevious(CFanController::instanceGet()) {
+        CFanController::instanceSet(&fans);
+    }
+    ~ScopedFans() { CFanController::instanceSet(mPrevious); }
+    ScopedFans(const ScopedFans&) = delete;
+    ScopedFans& operator=(const ScopedFans&) = delete;
+
+private:
+    CFanController* mPrevious;
+};
+
+// A running fan tray whose fans a test sets.
+class RunningFans : public CFanControllerLargeFrame {
+public:
+    RunningFans() { newStateTransition(kPresentRunning); }
+    bool fanBoardIsPresent() override { return true; }
+    void set(fanStatus status) { mFans[0].current = status; }
+};
+
+// A tray that is not there.
+class MissingFans : public CFanControllerLargeFrame {
+public:
+    MissingFans() { newStateTransition(kFanTrayNotPresent); }
+};
+
+// The frame's fan warnings start again after a pass with every fan
+// running, as a test found them.
+void fansBackToNormal(CVorquillaFrame* frame) {
+    RunningFans fans;
+    ScopedFans scoped(fans);
+    fans.set(CFanController::kFanRunningOk);
+    frame->monitorFanStatus(nullptr);
+}
 
 }  // namespace
 
@@ -83,15 +121,20 @@ TEST(VorquillaFrame, LineRatesAndModeTexts) {
     EXPECT_EQ(CVorquillaFrame::videoModeText(odd), " 499.5Hz");
 }
 
-TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
+namespace {
+
+// The started application runs in a child process of its own
+// (inChildProcess), stopped before the child leaves.
+void applicationStart() {
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
     CVideoReference::smlineRate = 8;       // the mode chosen at start-up: 1080i 59.94
+    inprocessframe::StopAtEnd stop;
     CVorquillaFrame* frame = static_cast<CVorquillaFrame*>(CVirtualFrame::create());
+    inprocessframe::startedFrame() = frame;
     ASSERT_TRUE(frame->startControlProc());
     CSecFrames::setLineRate(25);
     testing::internal::CaptureStdout();
     frame->startTheApplication(false);
-    testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutStaticDestructors);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("creating FieldRateTask."), std::string::npos);
     EXPECT_NE(out.find("Field rate task has started."), std::string::npos);
@@ -143,47 +186,43 @@ TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
     EXPECT_EQ(rm->getSystemState().statusMessages, posted);
 }
 
+}  // namespace
+
+TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
+    inprocessframe::inChildProcess(&applicationStart);
+}
+
 TEST(VorquillaFrame, FanTrayMissingWarnsEverySeventhPass) {
     CVorquillaFrame* frame = static_cast<CVorquillaFrame*>(CVirtualFrame::create());
-    CFanController::instanceGet()->newStateTransition(CFanController::kFanTrayNotPresent);
-    CAgent* agent = CAgent::getInstance();
+    const StatusMessages messages;
     testing::internal::CaptureStdout();
-    for (int i = 0; i < 6; ++i)
+    {
+        MissingFans fans;
+        ScopedFans scoped(fans);
+        for (int i = 0; i < 6; ++i)
+            frame->monitorFanStatus(nullptr);
+        EXPECT_EQ(messages.count(), 0u);
         frame->monitorFanStatus(nullptr);
-    EXPECT_EQ(agent->getLastStatusMessage().count, 0u);
-    frame->monitorFanStatus(nullptr);
-    CAgent::StatusMessage m = agent->getLastStatusMessage();
-    EXPECT_EQ(m.count, 1u);
-    EXPECT_EQ(m.text, "*CHASSIS FAN TRAY NOT PRESENT");
-    EXPECT_EQ(m.priority, 2);
-    EXPECT_EQ(m.seconds, 120);
-    EXPECT_EQ(m.suite, 2);
-    for (int i = 0; i < 7; ++i)
-        frame->monitorFanStatus(nullptr);
-    m = agent->getLastStatusMessage();
-    EXPECT_EQ(m.count, 2u);
-    EXPECT_EQ(m.priority, 1);
+        CAgent::StatusMessage m = messages.last();
+        EXPECT_EQ(messages.count(), 1u);
+        EXPECT_EQ(m.text, "*CHASSIS FAN TRAY NOT PRESENT");
+        EXPECT_EQ(m.priority, 2);
+        EXPECT_EQ(m.seconds, 120);
+        EXPECT_EQ(m.suite, 2);
+        for (int i = 0; i < 7; ++i)
+            frame->monitorFanStatus(nullptr);
+        EXPECT_EQ(messages.count(), 2u);
+        EXPECT_EQ(messages.last().priority, 1);
+    }
+    fansBackToNormal(frame);
     testing::internal::GetCapturedStdout();
 }
 
-namespace {
-
-// A running fan tray whose fans a test sets.
-class RunningFans : public CFanControllerLargeFrame {
-public:
-    RunningFans() { newStateTransition(kPresentRunning); }
-    bool fanBoardIsPresent() override { return true; }
-    void set(fanStatus status) { mFans[0].current = status; }
-};
-
-}  // namespace
-
 TEST(VorquillaFrame, AFailedFanIsReportedAfterTenPasses) {
     CVorquillaFrame* frame = static_cast<CVorquillaFrame*>(CVirtualFrame::create());
-    CFanController* previous = CFanController::instanceGet();
     RunningFans fans;
-    CFanController::instanceSet(&fans);
-    CAgent* agent = CAgent::getInstance();
+    ScopedFans scoped(fans);
+    const StatusMessages messages;
     testing::internal::CaptureStdout();
     fans.set(CFanController::kFanRunningOk);
     frame->monitorFanStatus(nullptr);
@@ -193,17 +232,17 @@ TEST(VorquillaFrame, AFailedFanIsReportedAfterTenPasses) {
     for (int i = 0; i < 10; ++i)
         frame->monitorFanStatus(nullptr);
     EXPECT_EQ(frame->getEnvStatus().fansNormal, 0);
-    EXPECT_EQ(agent->getLastStatusMessage().count, 0u);
+    EXPECT_EQ(messages.count(), 0u);
     frame->monitorFanStatus(nullptr);
-    CAgent::StatusMessage m = agent->getLastStatusMessage();
-    EXPECT_EQ(m.count, 1u);
+    CAgent::StatusMessage m = messages.last();
+    EXPECT_EQ(messages.count(), 1u);
     EXPECT_EQ(m.text, "*CHASSIS: 1 FAN FAILED");
     EXPECT_EQ(m.priority, 2);
     EXPECT_EQ(m.seconds, 120);
     for (int i = 0; i < 11; ++i)
         frame->monitorFanStatus(nullptr);
-    EXPECT_EQ(agent->getLastStatusMessage().count, 2u);
-    EXPECT_EQ(agent->getLastStatusMessage().priority, 1);
+    EXPECT_EQ(messages.count(), 2u);
+    EXPECT_EQ(messages.last().priority, 1);
 
     // A fast fan still cools.
     fans.set(CFanController::kFanFast);
@@ -211,31 +250,32 @@ TEST(VorquillaFrame, AFailedFanIsReportedAfterTenPasses) {
     EXPECT_EQ(frame->getEnvStatus().fansNormal, 1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("CHASSIS: 1 FAN FAILED\n"), std::string::npos);
-    CFanController::instanceSet(previous);
 }
 
 TEST(VorquillaFrame, TemperatureWarningsAndAllClear) {
     CVorquillaFrame* frame = static_cast<CVorquillaFrame*>(CVirtualFrame::create());
     CChassisInfoServices info;
-    CAgent* agent = CAgent::getInstance();
+    ChassisStatusInformationType found{};
+    const bool hasChassis = info.getChassisStatus(found);
+    const StatusMessages messages;
     testing::internal::CaptureStdout();
     info.setChassisTemp(80.0f, CTempSensor::kTooHot);
     frame->monitorTemperatureState();
     frame->monitorTemperatureState();
-    EXPECT_EQ(agent->getLastStatusMessage().count, 0u);
+    EXPECT_EQ(messages.count(), 0u);
     EXPECT_TRUE(ControllerBoardMiscStatus::overTempLEDGet());
     frame->monitorTemperatureState();
-    CAgent::StatusMessage m = agent->getLastStatusMessage();
+    CAgent::StatusMessage m = messages.last();
     EXPECT_EQ(m.text, "*CHASSIS TEMPERATURE TOO HOT -- CONSIDER SHUTDOWN");
     EXPECT_EQ(m.priority, 2);
     for (int i = 0; i < 3; ++i)
         frame->monitorTemperatureState();
-    EXPECT_EQ(agent->getLastStatusMessage().count, 2u);
+    EXPECT_EQ(messages.count(), 2u);
     EXPECT_EQ(frame->getEnvStatus().temperatureNormal, 0);
 
     info.setChassisTemp(30.0f, CTempSensor::kNormal);
     frame->monitorTemperatureState();
-    m = agent->getLastStatusMessage();
+    m = messages.last();
     EXPECT_EQ(m.text, "CHASSIS TEMPERATURE NORMAL");
     EXPECT_EQ(m.priority, 0);
     EXPECT_FALSE(ControllerBoardMiscStatus::overTempLEDGet());
@@ -245,6 +285,14 @@ TEST(VorquillaFrame, TemperatureWarningsAndAllClear) {
     size_t first = out.find("Verify cooling fan operation and unobstructed airflow");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(out.find("Verify cooling", first + 1), std::string::npos);
+    // The frame chassis's temperature as the test found it.
+    if (hasChassis) {
+        testing::internal::CaptureStdout();
+        info.setChassisTemp(found.temperature,
+                            static_cast<CTempSensor::tempState>(found.tempState));
+        frame->monitorTemperatureState();
+        testing::internal::GetCapturedStdout();
+    }
 }
 
 }  // namespace vorquilla_frame_test
