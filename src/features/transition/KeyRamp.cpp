@@ -281,7 +281,9 @@ void CKeyRamp::prefetchField() const {
     // All but the alternate key-on, which the field does not read.
     prefetchRange(&mRamp, &mAltKeyOn);
     prefetchRange(&mEffectiveRate, reinterpret_cast<const char*>(this) + sizeof *this);
-    prefetchLines(mKeyMix.statePtr(), 64);
+    // A key at rest asks nothing of its mix state's object.
+    if (mKeyMix.isInProcess())
+        prefetchLines(mKeyMix.statePtr(), 64);
 }
 
 // ---- Debug records and menu

@@ -577,13 +577,16 @@ CKeyMixSM::CKeyMixSM(CDeviceID did, ObjMap* map, eLogicalMEId me, KeyerIDType ke
       mKeyer(keyer),
       mShared(did, map),
       mpState(mShared.state(CKeyMixShared::kIdle)) {
-    mLastState = mpState->getState();
+    store(mpState, "");
 }
 
 void CKeyMixSM::store(CStateKeyMix* next, const char* event) {
     const eKeyMixStates old = mpState->getState();
     mpState = next;
     const eKeyMixStates now = mpState->getState();
+    mAtEOT = mpState->atEOT();
+    mInProcess = mpState->isInProcess();
+    mChainMixing = mpState->isKeyChainMixing();
     if (mDebug && old != now)
         reportLine(kReportInformation, "FieldCnt: %lu %s :%s %s : %s -> %s\n",
                    CFieldInterrupt::getFieldCount(), CDeviceID::longName(mME, true).c_str(),

@@ -288,10 +288,10 @@ public:
     void done();
     void doIncrement(CParamPercent& percent);
     void doDecrement(CParamPercent& percent);
-    bool atEOT() const { return mpState->atEOT(); }
-    bool isInProcess() const { return mpState->isInProcess(); }
-    bool isKeyChainMixing() const { return mpState->isKeyChainMixing(); }
-    eKeyMixStates getKeyMixState() const { return mpState->getState(); }
+    bool atEOT() const { return mAtEOT; }
+    bool isInProcess() const { return mInProcess; }
+    bool isKeyChainMixing() const { return mChainMixing; }
+    eKeyMixStates getKeyMixState() const { return mLastState; }
     bool isTransInProcess() const { return mShared.isTransInProcess(); }
     void setDebugMonitoring(bool on) { mDebug = on; }
     bool isDebugMonitoringOn() const { return mDebug; }
@@ -304,6 +304,11 @@ private:
     eLogicalMEId mME;
     KeyerIDType mKeyer;
     eKeyMixStates mLastState;
+    // The state's answers, taken at each store: every field asks them of
+    // every key, and the state objects lie apart from the key's ramp.
+    bool mAtEOT = false;
+    bool mInProcess = false;
+    bool mChainMixing = false;
     bool mDebug = false;
     CKeyMixShared mShared;
     CStateKeyMix* mpState;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "api/cpi/AppObjText.h"
 #include "api/cpi/ParamTypes.h"
@@ -73,6 +75,36 @@ TEST(AppObjText, NamesCopyAndAssignWithTheObject) {
     c = a;
     EXPECT_EQ(c.getClassName(), "CFirst");
     EXPECT_EQ(c.getDisplayName(), "First");
+}
+
+// Threads interning the same texts at once, enough of them to outgrow the
+// first table, each get the one shared copy of a text.
+TEST(AppObjText, ThreadsInterningAtOnceShareOneCopyOfEachText) {
+    constexpr int kTexts = 20000;
+    constexpr int kThreads = 4;
+    std::vector<std::string> names;
+    for (int i = 0; i < kTexts; ++i)
+        names.push_back("CConcurrentText" + std::to_string(i));
+    std::vector<std::vector<const std::string*>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&names, &seen, t] {
+            for (int i = 0; i < kTexts; ++i) {
+                // Each thread walks the texts from its own start.
+                const int n = (i + t * kTexts / kThreads) % kTexts;
+                CAppObjText text = names[static_cast<size_t>(n)];
+                seen[static_cast<size_t>(t)].push_back(&text.str());
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kTexts; ++i) {
+            const int n = (i + t * kTexts / kThreads) % kTexts;
+            const std::string* read = seen[static_cast<size_t>(t)][static_cast<size_t>(i)];
+            ASSERT_EQ(*read, names[static_cast<size_t>(n)]);
+            ASSERT_EQ(read, &CAppObjText(names[static_cast<size_t>(n)]).str());
+        }
 }
 
 // An empty tag reads the PID's name from its table; a tag given, or set

@@ -286,8 +286,8 @@ TEST(MainAutoSM, MonitoringTracesAStateChange) {
     MainRig rig;
     rig.sm.setDebugMonitoring(true);
     const eReportingMode saved = CPelagorReportFacility::getReportingMode(kReportInformation);
-    CPelagorReportFacility::setReportingMode(kReportInformation, kReportToAll,
-                                             kReportScopeFacility, nullptr);
+    CPelagorReportFacility::setReportingMode(kReportInformation, kReportToAll, kReportScopeFacility,
+                                             nullptr);
     testing::internal::CaptureStdout();
     rig.run("auto");
     rig.run("field");
@@ -385,6 +385,10 @@ TEST(KeyMixSM, TransitionTable) {
         EXPECT_EQ(rig.sm.getKeyMixState(), r.to) << where;
         EXPECT_FLOAT_EQ(rig.percent.getVal(), r.percent) << where;
         EXPECT_EQ(rig.sm.isTransInProcess(), r.inProcess) << where;
+        // The machine's answers follow the state it moved to.
+        EXPECT_EQ(rig.sm.isInProcess(), r.to != kKeyMixIdleState) << where;
+        EXPECT_EQ(rig.sm.atEOT(), r.to == kKeyMixEOTState) << where;
+        EXPECT_EQ(rig.sm.isKeyChainMixing(), event == "chain" || setup == "chain") << where;
     }
 }
 
