@@ -12,6 +12,7 @@
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MEMode.h"
@@ -281,13 +282,11 @@ bool CTallyFrame::readInFull(int slot, CFrFeatureME& meRef, CTallyMEState& state
         state.keyerFillID[k] = keyer->getCurrentFillID();
         state.keyerCutID[k] = keyer->getCurrentCutID();
     }
+    readBkgds(slot, *me, state);
     for (int b = 0; b < kNumBuses; ++b) {
         if (!me->hasBkgd(static_cast<unsigned short>(b)))
             continue;
-        CFrFeatureBkgd* bkgd = me->hcGetBkgd(static_cast<unsigned short>(b));
         const int i = kTallyBkgdA + b;
-        state.source[i] = bkgd ? bkgd->hcBus()->fillEngSource() : 0;
-        state.bkgdFront[b] = bkgd ? bkgd->getSourceFront() : 0;
         for (int o = 0; o < 4; ++o) {
             state.onAir[o][i] = answers.busOnAir[b][o];
             state.lookAhead[o][i] = answers.busNext[b][o];
@@ -295,6 +294,56 @@ bool CTallyFrame::readInFull(int slot, CFrFeatureME& meRef, CTallyMEState& state
     }
     state.transitionUtility = transitionUtility(*me);
     return moving;
+}
+
+namespace {
+
+// The background's bus source and front source; zero without the background.
+void readBkgd(CFrFeatureBkgd* bkgd, unsigned short& source, unsigned short& front) {
+    source = bkgd ? bkgd->hcBus()->fillEngSource() : 0;
+    front = bkgd ? bkgd->getSourceFront() : 0;
+}
+
+}  // namespace
+
+void CTallyFrame::readBkgds(int slot, CFrFeatureME& me, CTallyMEState& state) {
+    static_assert(kKeptBkgds == kNumBuses);
+    // The counts before the buses: a store landing after them moves them again.
+    const uint32_t counts = CFrFeatureBus::answerMoves() + CXptTables::count();
+    KeptBkgds& kept = mBkgds[slot];
+    bool stands = mKeeping && kept.me == &me && kept.counts == counts;
+    CFrFeatureBkgd* bkgds[kKeptBkgds] = {};
+    for (int b = 0; b < kKeptBkgds; ++b) {
+        const auto n = static_cast<unsigned short>(b);
+        bkgds[b] = me.hasBkgd(n) ? me.hcGetBkgd(n) : nullptr;
+        stands = stands && bkgds[b] == kept.bkgd[b];
+    }
+    if (stands) {
+        for (int b = 0; b < kKeptBkgds; ++b) {
+            if (bkgds[b] == nullptr)
+                continue;
+            state.source[kTallyBkgdA + b] = kept.source[b];
+            state.bkgdFront[b] = kept.front[b];
+            if (mChecking) {
+                unsigned short source = 0, front = 0;
+                readBkgd(bkgds[b], source, front);
+                if (source != kept.source[b] || front != kept.front[b])
+                    ++mFieldMismatches;
+            }
+        }
+        return;
+    }
+    for (int b = 0; b < kKeptBkgds; ++b) {
+        kept.bkgd[b] = bkgds[b];
+        kept.source[b] = kept.front[b] = 0;
+        if (bkgds[b] == nullptr)
+            continue;
+        readBkgd(bkgds[b], kept.source[b], kept.front[b]);
+        state.source[kTallyBkgdA + b] = kept.source[b];
+        state.bkgdFront[b] = kept.front[b];
+    }
+    kept.me = &me;
+    kept.counts = counts;
 }
 
 int CTallyFrame::physicalSlotOf(SuiteIDType suite, int logical) {

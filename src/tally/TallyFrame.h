@@ -10,6 +10,7 @@
 #include "tally/TallyKeptKeyers.h"
 
 class CFrFeatureAuxVVKBus;
+class CFrFeatureBkgd;
 class CFrFeatureME;
 class CMappedOutput;
 class CSystemConfig;
@@ -62,6 +63,8 @@ private:
     // that moves without a parameter store (a visibility).
     bool readInFull(int slot, CFrFeatureME& me, CTallyMEState& state);
     void readOutputOf(CSystemConfig* config, unsigned short connector, CTallyOutputState& state);
+    // The backgrounds' sources and fronts of the M/E on the slot.
+    void readBkgds(int slot, CFrFeatureME& me, CTallyMEState& state);
 
     AuxBusLookup mAuxBus;
     // By slot: what the keyers' readings keep.
@@ -82,6 +85,19 @@ private:
         bool views[kNumTallyInputBusTypes] = {};
     };
     KeptSlot mSlots[kNumPhysicalMEs];
+    // By slot: the backgrounds as a full reading last read them, standing
+    // while the buses' answer count and the engineering sources' count
+    // stand and the M/E holds the same backgrounds. A busy frame reads its
+    // slots in full every field, and each bus lies on a page of its own.
+    static constexpr int kKeptBkgds = 6;
+    struct KeptBkgds {
+        const CFrFeatureME* me = nullptr;  // null: nothing kept
+        uint32_t counts = 0;
+        const CFrFeatureBkgd* bkgd[kKeptBkgds] = {};  // null: none on that bus
+        unsigned short source[kKeptBkgds] = {};
+        unsigned short front[kKeptBkgds] = {};
+    };
+    KeptBkgds mBkgds[kNumPhysicalMEs];
     // By connector: the output read the field before (null: none), with
     // the field it was read in.
     struct KeptOutput {
