@@ -324,6 +324,31 @@ public:
     CEMemFieldPages mPages;
 };
 
+// How a clear-work-buffer command leaves the working values and user defaults.
+enum eClearWorkBuffer : int {
+    kUserDefaultsToFactoryDefaults = 0,
+    kUserDefaultsToCurrentWB = 1,
+    kClearWBAllLevels = 2,
+    kClearWBSrcMemAllLevels = 3,
+    kClearWBSrcMem = 4,
+    kClearWBME = 5,
+    kClearWBKeyer = 6,
+    kClearWBKeyerSrcMem = 7,
+    kClearWBTransformEngineTransformsOnly = 8,
+    kClearWBTransformEngineAllParameters = 9,
+    kClearWBResizerTransformEngineTransformsOnly = 10,
+    kClearWBResizerTransformEngineAllParameters = 11,
+    kClearWorkBufferSrcMemCurrToDefault = 12,
+};
+const char* clearWorkBufferName(eClearWorkBuffer mode);
+// The clears that reach every parameter of an M/E's sublevel: the two
+// user-default kinds, all levels and the M/E; not the source-memory, keyer
+// or transform-engine ones.
+constexpr bool isMEWideClear(eClearWorkBuffer mode) {
+    return mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
+           mode == kClearWBAllLevels || mode == kClearWBME;
+}
+
 // What a value the field has just interpolated asks of the fields after,
 // through the rest of its segment, while no store but the field's own
 // reaches it and its storage's edit count stands (`CEMemInterpRun` keeps it).

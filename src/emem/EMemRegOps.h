@@ -1,42 +1,17 @@
-// The register operations of features and registered parameters, the kinds
-// of clear-work-buffer command they take, and the form of an object that
-// hands each operation to its members.
+// The register operations of features and registered parameters, and the
+// form of an object that hands each operation to its members.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "emem/Enums_fwd.h"
 #include "ids/KfCellID.h"
 
 class CInterpParams;
 class CKfLearnSubOp;
 struct CEMemKeptVisit;
 class CEMemInterpRun;
-
-// How a clear-work-buffer command leaves the working values and user defaults.
-enum eClearWorkBuffer : int {
-    kUserDefaultsToFactoryDefaults = 0,
-    kUserDefaultsToCurrentWB = 1,
-    kClearWBAllLevels = 2,
-    kClearWBSrcMemAllLevels = 3,
-    kClearWBSrcMem = 4,
-    kClearWBME = 5,
-    kClearWBKeyer = 6,
-    kClearWBKeyerSrcMem = 7,
-    kClearWBTransformEngineTransformsOnly = 8,
-    kClearWBTransformEngineAllParameters = 9,
-    kClearWBResizerTransformEngineTransformsOnly = 10,
-    kClearWBResizerTransformEngineAllParameters = 11,
-    kClearWorkBufferSrcMemCurrToDefault = 12,
-};
-const char* clearWorkBufferName(eClearWorkBuffer mode);
-// The clears that reach every parameter of an M/E's sublevel: the two
-// user-default kinds, all levels and the M/E; not the source-memory, keyer
-// or transform-engine ones.
-constexpr bool isMEWideClear(eClearWorkBuffer mode) {
-    return mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
-           mode == kClearWBAllLevels || mode == kClearWBME;
-}
 
 // The register operations of features and registered parameters.
 class CEMemRegOpsIF {
@@ -81,28 +56,46 @@ class CEMemRegOpsEach : public Base {
 public:
     using Base::Base;
 
-    void interpolate(CInterpParams& p) override {
-        self().forEachRegOps([&](auto& v) { v.interpolate(p); });
-    }
-    void learnRegister(CKfLearnSubOp& op) override {
-        self().forEachRegOps([&](auto& v) { v.learnRegister(op); });
-    }
-    void recallRegister(const CKfCellID& cell) override {
-        self().forEachRegOps([&](auto& v) { v.recallRegister(cell); });
-    }
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
-        self().forEachRegOps([&](auto& v) { v.xferRegister(from, to); });
-    }
-    void undoRegister(const CKfCellID& cell) override {
-        self().forEachRegOps([&](auto& v) { v.undoRegister(cell); });
-    }
-    void undoCWB() override {
-        self().forEachRegOps([](auto& v) { v.undoCWB(); });
-    }
-    void clearWorkBuffer(eClearWorkBuffer mode) override {
-        self().forEachRegOps([&](auto& v) { v.clearWorkBuffer(mode); });
-    }
+    // Out of the class, so a block whose member walk only its own source
+    // defines can declare its instantiation extern after the class.
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
 
 private:
     D& self() { return static_cast<D&>(*this); }
 };
+
+template <class D, class Base>
+void CEMemRegOpsEach<D, Base>::interpolate(CInterpParams& p) {
+    self().forEachRegOps([&](auto& v) { v.interpolate(p); });
+}
+template <class D, class Base>
+void CEMemRegOpsEach<D, Base>::learnRegister(CKfLearnSubOp& op) {
+    self().forEachRegOps([&](auto& v) { v.learnRegister(op); });
+}
+template <class D, class Base>
+void CEMemRegOpsEach<D, Base>::recallRegister(const CKfCellID& cell) {
+    self().forEachRegOps([&](auto& v) { v.recallRegister(cell); });
+}
+template <class D, class Base>
+void CEMemRegOpsEach<D, Base>::xferRegister(const CEMemRegisterID& from,
+                                            const CEMemRegisterID& to) {
+    self().forEachRegOps([&](auto& v) { v.xferRegister(from, to); });
+}
+template <class D, class Base>
+void CEMemRegOpsEach<D, Base>::undoRegister(const CKfCellID& cell) {
+    self().forEachRegOps([&](auto& v) { v.undoRegister(cell); });
+}
+template <class D, class Base>
+void CEMemRegOpsEach<D, Base>::undoCWB() {
+    self().forEachRegOps([](auto& v) { v.undoCWB(); });
+}
+template <class D, class Base>
+void CEMemRegOpsEach<D, Base>::clearWorkBuffer(eClearWorkBuffer mode) {
+    self().forEachRegOps([&](auto& v) { v.clearWorkBuffer(mode); });
+}
