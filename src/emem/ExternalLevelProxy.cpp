@@ -187,7 +187,7 @@ eIOCReturnType CExternalLevelProxy::processMsg(CFrameMsg& msg) {
     }
 }
 
-// ---- The placeholder's register operations
+// ---- The placeholder and translation register in files
 
 void CExternalLevelProxy::doEMemSave(XMLNode& node) {
     node << mPlaceholder;

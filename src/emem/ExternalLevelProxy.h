@@ -60,7 +60,7 @@ public:
     bool isEventEnjoyable(EIDType) override { return false; }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    // ---- E-MEM feature: the placeholder's register operations
+    // ---- E-MEM feature (its register operations go to the placeholder)
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     eEMemSublevelType getSublevelType() override;
@@ -146,6 +146,7 @@ private:
     float startDelay() const;
 
     friend class CEMemRegOpsEach<CExternalLevelProxy, CEMemFeatureIF>;
+    // The placeholder only.
     template <class Fn>
     void forEachRegOps(Fn&& fn) {
         fn(mPlaceholder);
