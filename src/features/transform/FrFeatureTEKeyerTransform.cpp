@@ -915,7 +915,8 @@ void CFrFeatureTEKeyerTransform::setRecursionTriggers(bool strobe, bool reset, b
 
 void CFrFeatureTEKeyerTransform::writeGeometry(const RecordValues& p, bool te) {
     CTEFrills& r = mFrills;
-    r.mLevelAssignIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
+    // The owner's two as this field's inputs read them.
+    r.mLevelAssignIsZero = mOwnerLevelIsZero;
     r.mFieldDominance = fieldDominance();
     r.mGlobalAssignOn = te && p.b<TEGlobalAssignOn>();
     r.mFrontHorizRevOn = te && p.b<TEFrontHorizRevOn>();
@@ -1159,7 +1160,7 @@ void CFrFeatureTEKeyerTransform::writeDefocus(const RecordValues& p, bool te) {
     r.mDefocusNAMRatio = p.f<TEDefocusNAMRatio>();
     r.mDefocusMaskEnable = p.b<TEDefocusMaskEnable>();
     r.mDefocusMaskInvert = p.b<TEDefocusMaskInvert>();
-    r.mDefocusMaskOpacity = mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f;
+    r.mDefocusMaskOpacity = std::bit_cast<float>(mOwnerMaskOpacity);
 }
 
 void CFrFeatureTEKeyerTransform::writeLighting(bool lighting) {
