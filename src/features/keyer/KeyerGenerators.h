@@ -64,8 +64,7 @@ public:
         if (mForceMask.opacityMark() != &mReadingMark)
             return false;
         mOpacityCounts[0] = {count, uint64_t{1} << kOpacityValue};
-        mForceMask.markOpacity(&mReadingMark,
-                               count ? kOpacityValue : CParamChangeMark::kNoValue);
+        mForceMask.markOpacity(&mReadingMark, count ? kOpacityValue : CParamChangeMark::kNoValue);
         mReadingMark.alsoCountValues(count ? &mOpacityCounts : nullptr);
         mReadingMark.alsoCount(count ? &mReadingCount : nullptr);
         return true;
