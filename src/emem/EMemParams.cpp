@@ -143,35 +143,6 @@ const char* clearWorkBufferName(eClearWorkBuffer mode) {
     return mode >= 0 && mode < n ? kNames[mode] : "Unknown";
 }
 
-void CEMemRegParamList::interpolate(CInterpParams& p) {
-    for (CEMemRegOpsIF* param : mParams)
-        param->interpolate(p);
-}
-void CEMemRegParamList::learnRegister(CKfLearnSubOp& op) {
-    for (CEMemRegOpsIF* param : mParams)
-        param->learnRegister(op);
-}
-void CEMemRegParamList::recallRegister(const CKfCellID& cell) {
-    for (CEMemRegOpsIF* param : mParams)
-        param->recallRegister(cell);
-}
-void CEMemRegParamList::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    for (CEMemRegOpsIF* param : mParams)
-        param->xferRegister(from, to);
-}
-void CEMemRegParamList::undoRegister(const CKfCellID& cell) {
-    for (CEMemRegOpsIF* param : mParams)
-        param->undoRegister(cell);
-}
-void CEMemRegParamList::undoCWB() {
-    for (CEMemRegOpsIF* param : mParams)
-        param->undoCWB();
-}
-void CEMemRegParamList::clearWorkBuffer(eClearWorkBuffer mode) {
-    for (CEMemRegOpsIF* param : mParams)
-        param->clearWorkBuffer(mode);
-}
-
 void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p,
                           bool evenAtDefault) {
     CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();

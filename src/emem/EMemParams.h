@@ -17,6 +17,7 @@
 
 #include "api/cpi/ParamBaseTemplate.h"
 #include "api/cpi/ParamSimpleBaseTemplate.h"
+#include "emem/EMemRegOps.h"
 #include "emem/Enums_fwd.h"
 #include "emem/KfStorage.h"
 #include "emem/MemoryCheck.h"
@@ -44,63 +45,6 @@ enum eKfClipboard : int {
     kKfClipboardCut = 0,
     kKfClipboardCopy = 1,
     kKfClipboardPaste = 2,
-};
-
-// How a clear-work-buffer command leaves the working values and user defaults.
-enum eClearWorkBuffer : int {
-    kUserDefaultsToFactoryDefaults = 0,
-    kUserDefaultsToCurrentWB = 1,
-    kClearWBAllLevels = 2,
-    kClearWBSrcMemAllLevels = 3,
-    kClearWBSrcMem = 4,
-    kClearWBME = 5,
-    kClearWBKeyer = 6,
-    kClearWBKeyerSrcMem = 7,
-    kClearWBTransformEngineTransformsOnly = 8,
-    kClearWBTransformEngineAllParameters = 9,
-    kClearWBResizerTransformEngineTransformsOnly = 10,
-    kClearWBResizerTransformEngineAllParameters = 11,
-    kClearWorkBufferSrcMemCurrToDefault = 12,
-};
-const char* clearWorkBufferName(eClearWorkBuffer mode);
-// The clears that reach every parameter of an M/E's sublevel: the two
-// user-default kinds, all levels and the M/E; not the source-memory, keyer
-// or transform-engine ones.
-constexpr bool isMEWideClear(eClearWorkBuffer mode) {
-    return mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
-           mode == kClearWBAllLevels || mode == kClearWBME;
-}
-
-// The register operations of features and registered parameters.
-class CEMemRegOpsIF {
-public:
-    // The user registers 0 to 999 and the four special ones.
-    static constexpr unsigned long kRegisterStorageSize = 1004;
-    // The name of a special register (1000 to 1004), else "" with found false.
-    static const char* getEMemRegStr(unsigned long reg, bool& found);
-
-    virtual ~CEMemRegOpsIF() = default;
-    virtual void interpolate(CInterpParams& p) = 0;
-    virtual void learnRegister(CKfLearnSubOp& op) = 0;
-    virtual void recallRegister(const CKfCellID& cell) = 0;
-    virtual void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) = 0;
-    virtual void undoRegister(const CKfCellID& cell) = 0;
-    virtual void undoCWB() = 0;
-    virtual void clearWorkBuffer(eClearWorkBuffer mode) = 0;
-    // Right after interpolate(p) of a field that interpolates and does not
-    // dissolve: true, with k filled, when the fields after may do only what
-    // k asks while p's two cells, the storage's edit count and `outside` (a
-    // count every store but the field's moves, once bound) stand.
-    virtual bool keepThroughSegment(const CInterpParams& p, CEMemKeptVisit& k,
-                                    std::atomic<uint32_t>& outside) {
-        (void)p;
-        (void)k;
-        (void)outside;
-        return false;
-    }
-    // Into a run: itself, or (an object whose interpolate only walks its
-    // members) its members in the order it interpolates them.
-    virtual void addInterpolatedTo(CEMemInterpRun& run);
 };
 
 // The copy interface of a registered parameter, on its register operations
@@ -380,6 +324,31 @@ public:
     CEMemFieldPages mPages;
 };
 
+// How a clear-work-buffer command leaves the working values and user defaults.
+enum eClearWorkBuffer : int {
+    kUserDefaultsToFactoryDefaults = 0,
+    kUserDefaultsToCurrentWB = 1,
+    kClearWBAllLevels = 2,
+    kClearWBSrcMemAllLevels = 3,
+    kClearWBSrcMem = 4,
+    kClearWBME = 5,
+    kClearWBKeyer = 6,
+    kClearWBKeyerSrcMem = 7,
+    kClearWBTransformEngineTransformsOnly = 8,
+    kClearWBTransformEngineAllParameters = 9,
+    kClearWBResizerTransformEngineTransformsOnly = 10,
+    kClearWBResizerTransformEngineAllParameters = 11,
+    kClearWorkBufferSrcMemCurrToDefault = 12,
+};
+const char* clearWorkBufferName(eClearWorkBuffer mode);
+// The clears that reach every parameter of an M/E's sublevel: the two
+// user-default kinds, all levels and the M/E; not the source-memory, keyer
+// or transform-engine ones.
+constexpr bool isMEWideClear(eClearWorkBuffer mode) {
+    return mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
+           mode == kClearWBAllLevels || mode == kClearWBME;
+}
+
 // What a value the field has just interpolated asks of the fields after,
 // through the rest of its segment, while no store but the field's own
 // reaches it and its storage's edit count stands (`CEMemInterpRun` keeps it).
@@ -433,19 +402,18 @@ public:
 
 // A feature's registered parameters: every register operation goes to each
 // of them in the order they were added.
-class CEMemRegParamList : public CEMemRegOpsIF {
+class CEMemRegParamList : public CEMemRegOpsEach<CEMemRegParamList, CEMemRegOpsIF> {
 public:
     void add(CEMemRegOpsIF& p) { mParams.push_back(&p); }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
-
 private:
+    friend class CEMemRegOpsEach<CEMemRegParamList, CEMemRegOpsIF>;
+    template <class Fn>
+    void forEachRegOps(Fn&& fn) {
+        for (CEMemRegOpsIF* param : mParams)
+            fn(*param);
+    }
+
     std::list<CEMemRegOpsIF*> mParams;
 };
 
@@ -469,8 +437,7 @@ public:
     CRegParamBaseTemplate(unsigned short pid, eCPLWritability writability, T initial)
         : Model(pid, writability, initial, "") {}
     // The copy addresses no cells until it is registered itself.
-    CRegParamBaseTemplate(const CRegParamBaseTemplate& o)
-        : Model(o), CEMemOpsIF<T>(), mStorage() {}
+    CRegParamBaseTemplate(const CRegParamBaseTemplate& o) : Model(o), CEMemOpsIF<T>(), mStorage() {}
     ~CRegParamBaseTemplate() override = default;
 
     CRegParamBaseTemplate& operator=(T v) {
@@ -605,39 +572,27 @@ public:
 
     // The range is an input of a kept walk's compare: a change of it counts
     // as a store from outside, so the next field walks the value again.
-    void setMin(T v)
-        requires(!std::is_base_of_v<CEMemDualSelectionIF, R>)
-    {
+    void setMin(T v) requires(!std::is_base_of_v<CEMemDualSelectionIF, R>) {
         R::setMin(v);
         noteRangeMoved();
     }
-    void setMax(T v)
-        requires(!std::is_base_of_v<CEMemDualSelectionIF, R>)
-    {
+    void setMax(T v) requires(!std::is_base_of_v<CEMemDualSelectionIF, R>) {
         R::setMax(v);
         noteRangeMoved();
     }
-    void setMin1(T v)
-        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
-    {
+    void setMin1(T v) requires(std::is_base_of_v<CEMemDualSelectionIF, R>) {
         R::setMin1(v);
         noteRangeMoved();
     }
-    void setMax1(T v)
-        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
-    {
+    void setMax1(T v) requires(std::is_base_of_v<CEMemDualSelectionIF, R>) {
         R::setMax1(v);
         noteRangeMoved();
     }
-    void setMin2(T v)
-        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
-    {
+    void setMin2(T v) requires(std::is_base_of_v<CEMemDualSelectionIF, R>) {
         R::setMin2(v);
         noteRangeMoved();
     }
-    void setMax2(T v)
-        requires(std::is_base_of_v<CEMemDualSelectionIF, R>)
-    {
+    void setMax2(T v) requires(std::is_base_of_v<CEMemDualSelectionIF, R>) {
         R::setMax2(v);
         noteRangeMoved();
     }
@@ -872,9 +827,7 @@ public:
     using Base::operator=;
     using Base::valueIsFactoryDefault;
 
-    bool addressesValue(CRegisterParamsSystemInfo& info) override {
-        return read(info) != nullptr;
-    }
+    bool addressesValue(CRegisterParamsSystemInfo& info) override { return read(info) != nullptr; }
     bool valueIsFactoryDefault(CRegisterParamsSystemInfo& info) override {
         const T* v = read(info);
         return !v || *v == this->rangeFactoryDefault();

@@ -78,7 +78,7 @@ unsigned long CExternalLevelProxy::convertSecsToFields(float seconds) {
 CExternalLevelProxy::CExternalLevelProxy(CDeviceID did, CMEGroup& group, SuiteIDType suite,
                                          ObjMap* map)
     : CFeatureBase(did, suite, static_cast<CtrlSurfaceIndex>(0)),
-      CEMemFeatureIF(did, "LevelProxy"),
+      CEMemRegOpsEach(did, "LevelProxy"),
       mGroup(group),
       mSublevel(*this, sublevelID(did), suite, map, getSysAgentPtr(suite),
                 &CFrFeatureMasterEMem::getAssignServices()),
@@ -187,35 +187,7 @@ eIOCReturnType CExternalLevelProxy::processMsg(CFrameMsg& msg) {
     }
 }
 
-// ---- The placeholder's register operations
-
-void CExternalLevelProxy::interpolate(CInterpParams& p) {
-    mPlaceholder.interpolate(p);
-}
-
-void CExternalLevelProxy::learnRegister(CKfLearnSubOp& op) {
-    mPlaceholder.learnRegister(op);
-}
-
-void CExternalLevelProxy::recallRegister(const CKfCellID& cell) {
-    mPlaceholder.recallRegister(cell);
-}
-
-void CExternalLevelProxy::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPlaceholder.xferRegister(from, to);
-}
-
-void CExternalLevelProxy::undoRegister(const CKfCellID& cell) {
-    mPlaceholder.undoRegister(cell);
-}
-
-void CExternalLevelProxy::undoCWB() {
-    mPlaceholder.undoCWB();
-}
-
-void CExternalLevelProxy::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPlaceholder.clearWorkBuffer(mode);
-}
+// ---- The placeholder and translation register in files
 
 void CExternalLevelProxy::doEMemSave(XMLNode& node) {
     node << mPlaceholder;

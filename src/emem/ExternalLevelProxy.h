@@ -20,6 +20,7 @@
 #include "core/FeatureBase.h"
 #include "emem/Bitset.h"
 #include "emem/EMemParams.h"
+#include "emem/EMemRegOps.h"
 #include "emem/EMemRegisterParams.h"
 #include "emem/EMemSublevelIF.h"
 #include "emem/EMemSublevelKfs.h"
@@ -29,7 +30,8 @@ class CEMemLevel;
 class CMEGroup;
 class ObjMap;
 
-class CExternalLevelProxy : public CFeatureBase, public CEMemFeatureIF {
+class CExternalLevelProxy : public CFeatureBase,
+                            public CEMemRegOpsEach<CExternalLevelProxy, CEMemFeatureIF> {
 public:
     static constexpr unsigned short kNoRegister = CEMemRegisterID::kUnspecified;
     static constexpr int kNoLevel = 33;
@@ -58,14 +60,7 @@ public:
     bool isEventEnjoyable(EIDType) override { return false; }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    // ---- E-MEM feature: the placeholder's register operations
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    // ---- E-MEM feature (its register operations go to the placeholder)
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     eEMemSublevelType getSublevelType() override;
@@ -149,6 +144,13 @@ private:
     bool isActive(CEMemEnables& enables);
     float durationOf(const CEMemRegisterID& reg) const;
     float startDelay() const;
+
+    friend class CEMemRegOpsEach<CExternalLevelProxy, CEMemFeatureIF>;
+    // The placeholder only.
+    template <class Fn>
+    void forEachRegOps(Fn&& fn) {
+        fn(mPlaceholder);
+    }
 
     std::string mClassName{"CExternalLevelProxy"};
     CMEGroup& mGroup;

@@ -318,7 +318,7 @@ void CCurvePath::doCopySwapLoad(XMLNode& node) {
 CKfPathGroup::CKfPathGroup(CDeviceID did, SuiteIDType suite, ObjMap* map, short, short, short,
                            CAppObj* app)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, "KF_PathGrp"),
+      CEMemRegOpsEach(did, "KF_PathGrp"),
       mHoldOn(kPIDPathHoldOn, false),
       mPathType(kPIDPathType, kKfPathCurve, kKfPathAuto, kKfPathCurve),
       mCurvePath(did, suite, map),
@@ -387,52 +387,10 @@ eIOCReturnType CKfPathGroup::processMsg(CFrameMsg& msg) {
     return pathProcessMsg(*this, "CKfPathGroup", msg);
 }
 
-void CKfPathGroup::interpolate(CInterpParams& p) {
-    mHoldOn.interpolate(p);
-    mPathType.interpolate(p);
-    mCurvePath.interpolate(p);
-}
-
 void CKfPathGroup::addInterpolatedTo(CEMemInterpRun& run) {
     run.addOne(mHoldOn);
     run.addOne(mPathType);
     mCurvePath.addInterpolatedTo(run);
-}
-
-void CKfPathGroup::learnRegister(CKfLearnSubOp& op) {
-    mHoldOn.learnRegister(op);
-    mPathType.learnRegister(op);
-    mCurvePath.learnRegister(op);
-}
-
-void CKfPathGroup::recallRegister(const CKfCellID& cell) {
-    mHoldOn.recallRegister(cell);
-    mPathType.recallRegister(cell);
-    mCurvePath.recallRegister(cell);
-}
-
-void CKfPathGroup::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mHoldOn.xferRegister(from, to);
-    mPathType.xferRegister(from, to);
-    mCurvePath.xferRegister(from, to);
-}
-
-void CKfPathGroup::undoRegister(const CKfCellID& cell) {
-    mHoldOn.undoRegister(cell);
-    mPathType.undoRegister(cell);
-    mCurvePath.undoRegister(cell);
-}
-
-void CKfPathGroup::undoCWB() {
-    mHoldOn.undoCWB();
-    mPathType.undoCWB();
-    mCurvePath.undoCWB();
-}
-
-void CKfPathGroup::clearWorkBuffer(eClearWorkBuffer mode) {
-    mHoldOn.clearWorkBuffer(mode);
-    mPathType.clearWorkBuffer(mode);
-    mCurvePath.clearWorkBuffer(mode);
 }
 
 void CKfPathGroup::doEMemSave(XMLNode& node) {

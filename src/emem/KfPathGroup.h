@@ -12,6 +12,7 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
+#include "emem/EMemRegOps.h"
 #include "emem/KfStorage.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
@@ -163,7 +164,7 @@ private:
 
 class CKfPathGroup : public CKfPathGroupDefault,
                      public CFeatureBase,
-                     public CEMemRegDiskOpsIF,
+                     public CEMemRegOpsEach<CKfPathGroup, CEMemRegDiskOpsIF>,
                      public CCopySwapSaveLoadIF {
 public:
     // The three shorts are not used. With app, panel requests for the hold
@@ -196,14 +197,7 @@ public:
     uint32_t getPathEdits() const override { return mPathType.getStorage().getEdits(); }
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
-    void interpolate(CInterpParams& p) override;
     void addInterpolatedTo(CEMemInterpRun& run) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     // The hold and path type, then the curve path's own copy/swap section.
@@ -218,6 +212,14 @@ public:
     static const CLinearPath mLinearPath;
 
 private:
+    friend class CEMemRegOpsEach<CKfPathGroup, CEMemRegDiskOpsIF>;
+    template <class Fn>
+    void forEachRegOps(Fn&& fn) {
+        fn(mHoldOn);
+        fn(mPathType);
+        fn(mCurvePath);
+    }
+
     // The path object chosen by the type stored at a keyframe.
     const CPathType& pathAt(const CKfCellID& cell) const;
 

@@ -24,7 +24,7 @@ CDeviceID cameraDid(int camera) {
 
 CCameraConfigEmem::CCameraConfigEmem(CDeviceID did, SuiteIDType suite, ObjMap* map, CCameraBag* bag)
     : CFeatureBase(did, suite, kSurfaceA),
-      CEMemFeatureIF(did, "CameraConfigEmem"),
+      CEMemRegOpsEach(did, "CameraConfigEmem"),
       mpBag(bag ? bag : CCameraBag::getInstance()),
       mpMap(map),
       mSuite(suite),
@@ -106,43 +106,23 @@ void CCameraConfigEmem::interpolate(CInterpParams& p) {
     }
 }
 
-void CCameraConfigEmem::learnRegister(CKfLearnSubOp& op) {
-    mSceneFile.learnRegister(op);
-    for (auto& enable : mpEnables)
-        enable->learnRegister(op);
-}
-
 void CCameraConfigEmem::recallRegister(const CKfCellID& cell) {
-    mSceneFile.recallRegister(cell);
-    for (auto& enable : mpEnables)
-        enable->recallRegister(cell);
+    CEMemRegOpsEach::recallRegister(cell);
     sendSceneFile(mSceneFile.getVal());
 }
 
-void CCameraConfigEmem::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mSceneFile.xferRegister(from, to);
-    for (auto& enable : mpEnables)
-        enable->xferRegister(from, to);
-}
-
 void CCameraConfigEmem::undoRegister(const CKfCellID& cell) {
-    mSceneFile.undoRegister(cell);
-    for (auto& enable : mpEnables)
-        enable->undoRegister(cell);
+    CEMemRegOpsEach::undoRegister(cell);
     sendSceneFile(mSceneFile.getVal());
 }
 
 void CCameraConfigEmem::undoCWB() {
-    mSceneFile.undoCWB();
-    for (auto& enable : mpEnables)
-        enable->undoCWB();
+    CEMemRegOpsEach::undoCWB();
     sendSceneFile(mSceneFile.getVal());
 }
 
 void CCameraConfigEmem::clearWorkBuffer(eClearWorkBuffer mode) {
-    mSceneFile.clearWorkBuffer(mode);
-    for (auto& enable : mpEnables)
-        enable->clearWorkBuffer(mode);
+    CEMemRegOpsEach::clearWorkBuffer(mode);
     sendSceneFile(mSceneFile.getVal());
 }
 

@@ -8,13 +8,15 @@
 
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
+#include "emem/EMemRegOps.h"
 #include "emem/EMemSublevelIF.h"
 
 class ObjMap;
 class CCameraBag;
 class CEMemSublevelRegularKfs;
 
-class CCameraConfigEmem : public CFeatureBase, public CEMemFeatureIF {
+class CCameraConfigEmem : public CFeatureBase,
+                          public CEMemRegOpsEach<CCameraConfigEmem, CEMemFeatureIF> {
 public:
     static constexpr int kNumCameras = 99;
 
@@ -28,10 +30,9 @@ public:
     CRegParamInt16& getSceneFile() { return mSceneFile; }
     CRegParamBool& getEnable(int camera) { return *mpEnables[camera - 1]; }
 
+    // Each sends the scene file to the taking-part cameras.
     void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
     void undoRegister(const CKfCellID& cell) override;
     void undoCWB() override;
     void clearWorkBuffer(eClearWorkBuffer mode) override;
@@ -43,6 +44,15 @@ public:
     void doEMemLoad(XMLNode& node) override;
 
 private:
+    friend class CEMemRegOpsEach<CCameraConfigEmem, CEMemFeatureIF>;
+    // The scene file, then each camera's enable.
+    template <class Fn>
+    void forEachRegOps(Fn&& fn) {
+        fn(mSceneFile);
+        for (auto& enable : mpEnables)
+            fn(*enable);
+    }
+
     CCameraBag* mpBag;
     ObjMap* mpMap;
     SuiteIDType mSuite;

@@ -47,7 +47,7 @@ void CFrameGpiOutputSink::trigger(int physical, unsigned short fields) {
 CFrFeatureGpiOutput::CFrFeatureGpiOutput(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                          int physical, CGpiOutputSinkIF& sink)
     : CFeatureBase(did, suite, kSurfaceA),
-      CEMemFeatureIF(did, "GpiOutput"),
+      CEMemRegOpsEach(did, "GpiOutput"),
       mpMap(map),
       mSink(sink),
       mUnassigned(physical < 0),
@@ -163,18 +163,6 @@ void CFrFeatureGpiOutput::recallRegister(const CKfCellID& cell) {
     if (mTriggerPoint.getBoolVal())
         Fire();
     mLastKfCell = cell;
-}
-
-void CFrFeatureGpiOutput::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mTriggerPoint.xferRegister(from, to);
-}
-
-void CFrFeatureGpiOutput::undoRegister(const CKfCellID& cell) {
-    mTriggerPoint.undoRegister(cell);
-}
-
-void CFrFeatureGpiOutput::undoCWB() {
-    mTriggerPoint.undoCWB();
 }
 
 void CFrFeatureGpiOutput::clearWorkBuffer(eClearWorkBuffer mode) {

@@ -10,6 +10,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
+#include "emem/EMemRegOps.h"
 #include "emem/EMemSublevelIF.h"
 #include "ids/KfCellID.h"
 
@@ -34,7 +35,8 @@ public:
     void trigger(int physical, unsigned short fields) override;
 };
 
-class CFrFeatureGpiOutput : public CFeatureBase, public CEMemFeatureIF {
+class CFrFeatureGpiOutput : public CFeatureBase,
+                            public CEMemRegOpsEach<CFrFeatureGpiOutput, CEMemFeatureIF> {
 public:
     // physical: the relay the suite holds for this output, -1 for none.
     CFrFeatureGpiOutput(CDeviceID did, SuiteIDType suite, ObjMap* map, int physical,
@@ -52,9 +54,6 @@ public:
     void interpolate(CInterpParams& p) override;
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
@@ -66,6 +65,12 @@ public:
     }
 
 private:
+    friend class CEMemRegOpsEach<CFrFeatureGpiOutput, CEMemFeatureIF>;
+    template <class Fn>
+    void forEachRegOps(Fn&& fn) {
+        fn(mTriggerPoint);
+    }
+
     ObjMap* mpMap;
     CGpiOutputSinkIF& mSink;
     bool mUnassigned;

@@ -75,7 +75,7 @@ bool CPBus2Trigger::isEventEnjoyable(EIDType eid) {
 
 CFrFeaturePBus2::CFrFeaturePBus2(int number, SuiteIDType suite, ObjMap* map)
     : CFeatureBase(busDevice(number), suite, kSurfaceA),
-      CEMemFeatureIF(busDevice(number), "Pbus2"),
+      CEMemRegOpsEach(busDevice(number), "Pbus2"),
       mpMap(map),
       mNumber(number),
       mLearnEnable(kPIDPBus2LearnEnable, CBoolean(false), "PBus2LearnEnable"),
@@ -257,13 +257,15 @@ eIOCReturnType CFrFeaturePBus2::processMsg(CFrameMsg& msg) {
 }
 
 template <class Fn>
-void CFrFeaturePBus2::forEachKept(Fn&& fn) {
+void CFrFeaturePBus2::forEachRegOps(Fn&& fn) {
     fn(mRecallEnable);
     fn(mRegisterNumber);
     fn(mRecallAtKeyframe);
     for (auto& point : mpTriggerPoints)
         fn(*point);
 }
+
+template class CEMemRegOpsEach<CFrFeaturePBus2, CEMemFeatureIF>;
 
 void CFrFeaturePBus2::interpolate(CInterpParams& p) {
     if (p.mNoInterp)
@@ -314,29 +316,17 @@ void CFrFeaturePBus2::recallRegister(const CKfCellID& cell) {
     mLastKfCell = cell;
 }
 
-void CFrFeaturePBus2::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    forEachKept([&](auto& p) { p.xferRegister(from, to); });
-}
-
-void CFrFeaturePBus2::undoRegister(const CKfCellID& cell) {
-    forEachKept([&](auto& p) { p.undoRegister(cell); });
-}
-
-void CFrFeaturePBus2::undoCWB() {
-    forEachKept([](auto& p) { p.undoCWB(); });
-}
-
 void CFrFeaturePBus2::clearWorkBuffer(eClearWorkBuffer mode) {
     if (isMEWideClear(mode))
-        forEachKept([&](auto& p) { p.clearWorkBuffer(mode); });
+        forEachRegOps([&](auto& p) { p.clearWorkBuffer(mode); });
 }
 
 void CFrFeaturePBus2::doEMemSave(XMLNode& node) {
-    forEachKept([&](auto& p) { node << p; });
+    forEachRegOps([&](auto& p) { node << p; });
 }
 
 void CFrFeaturePBus2::doEMemLoad(XMLNode& node) {
-    forEachKept([&](auto& p) { node >> p; });
+    forEachRegOps([&](auto& p) { node >> p; });
     mLearnEnable = CBoolean(mRecallEnable.getBoolVal());
 }
 

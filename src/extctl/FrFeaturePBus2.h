@@ -11,6 +11,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
+#include "emem/EMemRegOps.h"
 #include "emem/EMemSublevelIF.h"
 #include "ids/KfCellID.h"
 
@@ -40,7 +41,8 @@ private:
     bool mEventObject = false;
 };
 
-class CFrFeaturePBus2 : public CFeatureBase, public CEMemFeatureIF {
+class CFrFeaturePBus2 : public CFeatureBase,
+                        public CEMemRegOpsEach<CFrFeaturePBus2, CEMemFeatureIF> {
 public:
     static constexpr int kNumTriggers = 16;
 
@@ -70,9 +72,6 @@ public:
     void interpolate(CInterpParams& p) override;
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
@@ -82,8 +81,10 @@ public:
     void getSublevelName(std::string& name) override;
 
 private:
+    friend class CEMemRegOpsEach<CFrFeaturePBus2, CEMemFeatureIF>;
+    // What a register keeps: the recall switches and the trigger points.
     template <class Fn>
-    void forEachKept(Fn&& fn);
+    void forEachRegOps(Fn&& fn);
     void fireSetTriggers();
     bool canSend() const;
 
@@ -104,6 +105,8 @@ private:
     std::unique_ptr<CEMemSublevelRegularKfs> mpSublevel;
     CKfCellID mLastKfCell;
 };
+
+extern template class CEMemRegOpsEach<CFrFeaturePBus2, CEMemFeatureIF>;
 
 class CFrFeaturePeripheralBus : public CFeatureBase {
 public:

@@ -8,11 +8,13 @@
 //   static void putBackInstance(Kept);    drops the fresh one, puts Kept back
 #pragma once
 
+#include <utility>
+
 template <class Owner>
 class FreshInstanceScope {
 public:
     FreshInstanceScope() : mKept(Owner::takeInstance()) {}
-    ~FreshInstanceScope() { Owner::putBackInstance(mKept); }
+    ~FreshInstanceScope() { Owner::putBackInstance(std::move(mKept)); }
     FreshInstanceScope(const FreshInstanceScope&) = delete;
     FreshInstanceScope& operator=(const FreshInstanceScope&) = delete;
 

@@ -12,7 +12,7 @@ constexpr int kEdpmChannels = 4;
 }  // namespace
 
 CKeyerEMem::CKeyerEMem(CFrFeatureKeyer& keyer, CDeviceID did, SuiteIDType suite, ObjMap* map)
-    : CEMemFeatureIF(did, kSection),
+    : CEMemRegOpsEach(did, kSection),
       mKeyer(keyer),
       mSublevel(*this, did, suite, map, keyer.getLogicalME(),
                 [&keyer] { return static_cast<unsigned short>(keyer.levelAssignVal()); }) {
@@ -70,34 +70,6 @@ void CKeyerEMem::updateTransitionWithEMemSublevelState() {
     if (transition)
         transition->setTransitionElementEnable(mSublevel.isSublevelEnabled(), getSublevelType(),
                                                getSublevelID());
-}
-
-void CKeyerEMem::interpolate(CInterpParams& p) {
-    mKeyer.interpolate(p);
-}
-
-void CKeyerEMem::learnRegister(CKfLearnSubOp& op) {
-    mKeyer.learnRegister(op);
-}
-
-void CKeyerEMem::recallRegister(const CKfCellID& cell) {
-    mKeyer.recallRegister(cell);
-}
-
-void CKeyerEMem::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mKeyer.xferRegister(from, to);
-}
-
-void CKeyerEMem::undoRegister(const CKfCellID& cell) {
-    mKeyer.undoRegister(cell);
-}
-
-void CKeyerEMem::undoCWB() {
-    mKeyer.undoCWB();
-}
-
-void CKeyerEMem::clearWorkBuffer(eClearWorkBuffer mode) {
-    mKeyer.clearWorkBuffer(mode);
 }
 
 void CKeyerEMem::doEMemSave(XMLNode& node) {

@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "emem/EMemRegOps.h"
 #include "emem/EMemSublevelIF.h"
 #include "features/me/MEEMemSublevel.h"
 
 class CFrFeatureKeyer;
 
-class CKeyerEMem : public CEMemFeatureIF {
+class CKeyerEMem : public CEMemRegOpsEach<CKeyerEMem, CEMemFeatureIF> {
 public:
     static constexpr const char* kSection = "Keyer";
 
@@ -25,13 +26,6 @@ public:
 
     CMEEMemSublevel& sublevel() { return mSublevel; }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     CEMemSublevel* getEMemObject() override { return &mSublevel; }
@@ -45,6 +39,12 @@ public:
     void updateTransitionWithEMemSublevelState() override;
 
 private:
+    friend class CEMemRegOpsEach<CKeyerEMem, CEMemFeatureIF>;
+    template <class Fn>
+    void forEachRegOps(Fn&& fn) {
+        fn(mKeyer);
+    }
+
     CFrFeatureKeyer& mKeyer;
     CMEEMemSublevel mSublevel;
 };

@@ -32,7 +32,7 @@ const char* const kCopySwapBusTags[CFrFEffectsSend::kNumDpmChannels] = {"Bus1", 
 
 CFrFExtDpmInfo::CFrFExtDpmInfo(CDeviceID did, SuiteIDType suite, ObjMap* map)
     : CFeatureBase(did, suite, kSurfaceA),
-      CEMemRegDiskOpsIF(did, kSection),
+      CEMemRegOpsEach(did, kSection),
       mpObjMap(map),
       mExternalDPM(kPIDExternalDPM, 0, 0, 1),
       mExternalDPMChannel(kPIDExternalDPMChannel, 8, 0, 8) {
@@ -48,36 +48,6 @@ CFrFExtDpmInfo::~CFrFExtDpmInfo() {
     if (mpObjMap)
         for (unsigned short pid : {kPIDExternalDPM, kPIDExternalDPMChannel})
             mpObjMap->unregisterAppObjRef(pid, getDevice());
-}
-
-void CFrFExtDpmInfo::learnRegister(CKfLearnSubOp& op) {
-    mExternalDPM.learnRegister(op);
-    mExternalDPMChannel.learnRegister(op);
-}
-
-void CFrFExtDpmInfo::recallRegister(const CKfCellID& cell) {
-    mExternalDPM.recallRegister(cell);
-    mExternalDPMChannel.recallRegister(cell);
-}
-
-void CFrFExtDpmInfo::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mExternalDPM.xferRegister(from, to);
-    mExternalDPMChannel.xferRegister(from, to);
-}
-
-void CFrFExtDpmInfo::undoRegister(const CKfCellID& cell) {
-    mExternalDPM.undoRegister(cell);
-    mExternalDPMChannel.undoRegister(cell);
-}
-
-void CFrFExtDpmInfo::undoCWB() {
-    mExternalDPM.undoCWB();
-    mExternalDPMChannel.undoCWB();
-}
-
-void CFrFExtDpmInfo::clearWorkBuffer(eClearWorkBuffer mode) {
-    mExternalDPM.clearWorkBuffer(mode);
-    mExternalDPMChannel.clearWorkBuffer(mode);
 }
 
 void CFrFExtDpmInfo::doEMemSave(XMLNode& node) {

@@ -21,6 +21,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
+#include "emem/EMemRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "panellink/ListItemEnums.h"
 #include "suites/TEAllocator.h"
@@ -29,7 +30,9 @@ class CEfxSendResourcesIF;
 class CMenuCallbacks;
 class ObjMap;
 
-class CFrFExtDpmInfo : public CFeatureBase, public CEMemRegDiskOpsIF, public CCopySwapSaveLoadIF {
+class CFrFExtDpmInfo : public CFeatureBase,
+                       public CEMemRegOpsEach<CFrFExtDpmInfo, CEMemRegDiskOpsIF>,
+                       public CCopySwapSaveLoadIF {
 public:
     static constexpr unsigned short kPIDExternalDPM = 4217;
     static constexpr unsigned short kPIDExternalDPMChannel = 4218;
@@ -41,12 +44,6 @@ public:
     CFrFExtDpmInfo& operator=(const CFrFExtDpmInfo&) = delete;
 
     void interpolate(CInterpParams&) override {}
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override { doEMemSave(node); }
@@ -56,6 +53,13 @@ public:
     short externalDPMChannel() const { return mExternalDPMChannel.getVal(); }
 
 private:
+    friend class CEMemRegOpsEach<CFrFExtDpmInfo, CEMemRegDiskOpsIF>;
+    template <class Fn>
+    void forEachRegOps(Fn&& fn) {
+        fn(mExternalDPM);
+        fn(mExternalDPMChannel);
+    }
+
     ObjMap* mpObjMap;
     CRegParamState mExternalDPM;
     CRegParamState mExternalDPMChannel;

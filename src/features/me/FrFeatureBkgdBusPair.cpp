@@ -26,7 +26,7 @@ CFrFeatureBkgdBusPair::CFrFeatureBkgdBusPair(CDeviceID did, SuiteIDType suite,
                                              CFrFeatureBkgd& first, CFrFeatureBkgd& second,
                                              CFrFeatureME& me, ObjMap* map)
     : CFeatureBase(did, suite, kSurfaceA),
-      CEMemFeatureIF(did, "BkgdBusPair"),
+      CEMemRegOpsEach(did, "BkgdBusPair"),
       mFirst(first),
       mSecond(second),
       mME(me),
@@ -119,41 +119,6 @@ void CFrFeatureBkgdBusPair::updateSublevelEnable(bool on) {
     mSecond.setSublevelEnable(on);
 }
 
-void CFrFeatureBkgdBusPair::learnRegister(CKfLearnSubOp& op) {
-    mFirst.learnRegister(op);
-    mSecond.learnRegister(op);
-}
-
-void CFrFeatureBkgdBusPair::recallRegister(const CKfCellID& cell) {
-    mFirst.recallRegister(cell);
-    mSecond.recallRegister(cell);
-}
-
-void CFrFeatureBkgdBusPair::interpolate(CInterpParams& p) {
-    mFirst.interpolate(p);
-    mSecond.interpolate(p);
-}
-
-void CFrFeatureBkgdBusPair::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mFirst.xferRegister(from, to);
-    mSecond.xferRegister(from, to);
-}
-
-void CFrFeatureBkgdBusPair::undoRegister(const CKfCellID& cell) {
-    mFirst.undoRegister(cell);
-    mSecond.undoRegister(cell);
-}
-
-void CFrFeatureBkgdBusPair::undoCWB() {
-    mFirst.undoCWB();
-    mSecond.undoCWB();
-}
-
-void CFrFeatureBkgdBusPair::clearWorkBuffer(eClearWorkBuffer mode) {
-    mFirst.clearWorkBuffer(mode);
-    mSecond.clearWorkBuffer(mode);
-}
-
 void CFrFeatureBkgdBusPair::doEMemSave(XMLNode& node) {
     mFirst.doEMemSave(node);
     mSecond.doEMemSave(node);
@@ -167,7 +132,7 @@ void CFrFeatureBkgdBusPair::doEMemLoad(XMLNode& node) {
 CFrFeatureBkgdBus::CFrFeatureBkgdBus(CDeviceID did, SuiteIDType suite, CFrFeatureBkgd& bkgd,
                                      CFrFeatureME& me, ObjMap* map)
     : CFeatureBase(did, suite, kSurfaceA),
-      CEMemFeatureIF(did, "BackgroundBus"),
+      CEMemRegOpsEach(did, "BackgroundBus"),
       mBkgd(bkgd),
       mME(me),
       mpObjMap(map) {
@@ -233,34 +198,6 @@ unsigned short CFrFeatureBkgdBus::getSublevelID() {
 
 void CFrFeatureBkgdBus::updateSublevelEnable(bool on) {
     mBkgd.setSublevelEnable(on);
-}
-
-void CFrFeatureBkgdBus::interpolate(CInterpParams& p) {
-    mBkgd.interpolate(p);
-}
-
-void CFrFeatureBkgdBus::learnRegister(CKfLearnSubOp& op) {
-    mBkgd.learnRegister(op);
-}
-
-void CFrFeatureBkgdBus::recallRegister(const CKfCellID& cell) {
-    mBkgd.recallRegister(cell);
-}
-
-void CFrFeatureBkgdBus::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mBkgd.xferRegister(from, to);
-}
-
-void CFrFeatureBkgdBus::undoRegister(const CKfCellID& cell) {
-    mBkgd.undoRegister(cell);
-}
-
-void CFrFeatureBkgdBus::undoCWB() {
-    mBkgd.undoCWB();
-}
-
-void CFrFeatureBkgdBus::clearWorkBuffer(eClearWorkBuffer mode) {
-    mBkgd.clearWorkBuffer(mode);
 }
 
 void CFrFeatureBkgdBus::doEMemSave(XMLNode& node) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/FeatureBase.h"
+#include "emem/EMemRegOps.h"
 #include "emem/EMemSublevelIF.h"
 
 class CFrFeatureBkgd;
@@ -15,7 +16,8 @@ class CFrFeatureME;
 class CMEEMemSublevel;
 class ObjMap;
 
-class CFrFeatureBkgdBusPair : public CFeatureBase, public CEMemFeatureIF {
+class CFrFeatureBkgdBusPair : public CFeatureBase,
+                              public CEMemRegOpsEach<CFrFeatureBkgdBusPair, CEMemFeatureIF> {
 public:
     CFrFeatureBkgdBusPair(CDeviceID did, SuiteIDType suite, CFrFeatureBkgd& first,
                           CFrFeatureBkgd& second, CFrFeatureME& me, ObjMap* map);
@@ -37,14 +39,6 @@ public:
     // Names the pair's sublevel and its two backgrounds, once.
     bool featureTests(CMenuCallbacks* menu) override;
 
-    // CEMemFeatureIF: every register operation goes to both backgrounds.
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     CEMemSublevel* getEMemObject() override;
@@ -61,6 +55,14 @@ public:
     void updateTransitionWithEMemSublevelState() override;
 
 private:
+    friend class CEMemRegOpsEach<CFrFeatureBkgdBusPair, CEMemFeatureIF>;
+    // Every register operation goes to both backgrounds.
+    template <class Fn>
+    void forEachRegOps(Fn&& fn) {
+        fn(mFirst);
+        fn(mSecond);
+    }
+
     CFrFeatureBkgd& mFirst;
     CFrFeatureBkgd& mSecond;
     CFrFeatureME& mME;
@@ -69,7 +71,8 @@ private:
     std::unique_ptr<CMEEMemSublevel> mpSublevel;
 };
 
-class CFrFeatureBkgdBus : public CFeatureBase, public CEMemFeatureIF {
+class CFrFeatureBkgdBus : public CFeatureBase,
+                          public CEMemRegOpsEach<CFrFeatureBkgdBus, CEMemFeatureIF> {
 public:
     CFrFeatureBkgdBus(CDeviceID did, SuiteIDType suite, CFrFeatureBkgd& bkgd, CFrFeatureME& me,
                       ObjMap* map);
@@ -96,13 +99,6 @@ public:
     // The bus's sublevel and background, and the source-select debug log.
     bool featureTests(CMenuCallbacks* menu) override;
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     CEMemSublevel* getEMemObject() override;
@@ -112,6 +108,12 @@ public:
     void updateSublevelEnable(bool on) override;
 
 private:
+    friend class CEMemRegOpsEach<CFrFeatureBkgdBus, CEMemFeatureIF>;
+    template <class Fn>
+    void forEachRegOps(Fn&& fn) {
+        fn(mBkgd);
+    }
+
     CFrFeatureBkgd& mBkgd;
     CFrFeatureME& mME;
     ObjMap* mpObjMap;

@@ -289,7 +289,7 @@ void CFrFeatureBkgdGen::doCopySwapRecall() {
 // ---- E-MEM
 
 CBkgdGenEMem::CBkgdGenEMem(CFrFeatureBkgdGen& gen, CDeviceID did, SuiteIDType suite, ObjMap* map)
-    : CEMemFeatureIF(did, kSection), mGen(gen), mSuite(suite) {
+    : CEMemRegOpsEach(did, kSection), mGen(gen), mSuite(suite) {
     mpSublevel = std::make_unique<CEMemSublevelRegularKfs>(
         *this, CDeviceID(gen.getLogicalBkgdGenID(), static_cast<eEMemLevel>(1)), suite, map,
         CFeatureBase::getSysAgentPtr(suite), &CFrFeatureMasterEMem::getAssignServices());
@@ -304,7 +304,7 @@ CBkgdGenEMem::~CBkgdGenEMem() {
 
 // Register operations take the path group first; the file writes it last.
 template <class F>
-void CBkgdGenEMem::forEachBlock(F&& f) {
+void CBkgdGenEMem::forEachRegOps(F&& f) {
     f(static_cast<CEMemRegDiskOpsIF&>(mGen.getPathGroup()));
     forEachSection(f);
 }
@@ -316,35 +316,11 @@ void CBkgdGenEMem::forEachSection(F&& f) {
     f(static_cast<CEMemRegDiskOpsIF&>(*mGen.hcMatteGen()));
 }
 
-void CBkgdGenEMem::interpolate(CInterpParams& p) {
-    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.interpolate(p); });
-}
-
-void CBkgdGenEMem::learnRegister(CKfLearnSubOp& op) {
-    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.learnRegister(op); });
-}
-
-void CBkgdGenEMem::recallRegister(const CKfCellID& cell) {
-    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.recallRegister(cell); });
-}
-
-void CBkgdGenEMem::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.xferRegister(from, to); });
-}
-
-void CBkgdGenEMem::undoRegister(const CKfCellID& cell) {
-    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.undoRegister(cell); });
-}
-
-void CBkgdGenEMem::undoCWB() {
-    forEachBlock([](CEMemRegDiskOpsIF& b) { b.undoCWB(); });
-}
+template class CEMemRegOpsEach<CBkgdGenEMem, CEMemFeatureIF>;
 
 void CBkgdGenEMem::clearWorkBuffer(eClearWorkBuffer mode) {
-    if (mode != kUserDefaultsToFactoryDefaults && mode != kUserDefaultsToCurrentWB &&
-        mode != kClearWBAllLevels && mode != kClearWBME)
-        return;
-    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.clearWorkBuffer(mode); });
+    if (isMEWideClear(mode))
+        CEMemRegOpsEach::clearWorkBuffer(mode);
 }
 
 void CBkgdGenEMem::doEMemSave(XMLNode& node) {

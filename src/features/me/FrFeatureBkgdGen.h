@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/FeatureBase.h"
+#include "emem/EMemRegOps.h"
 #include "emem/EMemSublevelIF.h"
 #include "emem/KfPathGroup.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
@@ -111,7 +112,7 @@ private:
 
 class CEMemSublevelRegularKfs;
 
-class CBkgdGenEMem : public CEMemFeatureIF {
+class CBkgdGenEMem : public CEMemRegOpsEach<CBkgdGenEMem, CEMemFeatureIF> {
 public:
     static constexpr const char* kSection = "BackgroundGen";
 
@@ -120,12 +121,7 @@ public:
     CBkgdGenEMem(const CBkgdGenEMem&) = delete;
     CBkgdGenEMem& operator=(const CBkgdGenEMem&) = delete;
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
+    // Only the M/E-wide clears reach the generators.
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
@@ -137,8 +133,9 @@ public:
     CEMemSublevelRegularKfs& sublevel() { return *mpSublevel; }
 
 private:
+    friend class CEMemRegOpsEach<CBkgdGenEMem, CEMemFeatureIF>;
     template <class F>
-    void forEachBlock(F&& f);
+    void forEachRegOps(F&& f);
     template <class F>
     void forEachSection(F&& f);
 
@@ -146,3 +143,5 @@ private:
     SuiteIDType mSuite;
     std::unique_ptr<CEMemSublevelRegularKfs> mpSublevel;
 };
+
+extern template class CEMemRegOpsEach<CBkgdGenEMem, CEMemFeatureIF>;

@@ -10,7 +10,7 @@
 CFrFeatureBkgdWipeGen::CFrFeatureBkgdWipeGen(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                              CAppObj* app)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
-      CEMemRegDiskOpsIF(did, kSection),
+      CEMemRegOpsEach(did, kSection),
       mpObjMap(map),
       mPathGroup(CDeviceID(did, static_cast<ePathGroupBkgdGen>(0)), suite, map, 0, -32768, 32767,
                  app),
@@ -42,21 +42,6 @@ CFrFeatureBkgdWipeGen::~CFrFeatureBkgdWipeGen() {
     forEach([&](CParam& p) { mpObjMap->unregisterAppObjRef(p.getPID(), did); });
 }
 
-// Rotation, then the texture: the order of every operation.
-template <class F>
-void CFrFeatureBkgdWipeGen::forEach(F&& f) {
-    f(mRotationOn);
-    f(mRotationAngle);
-    f(mTextureOn);
-    f(mHStretch);
-    f(mVMode);
-    f(mFilterMode);
-    f(mLengthA);
-    f(mLengthB);
-    f(mMixRatio);
-    f(mTextureSource);
-}
-
 void CFrFeatureBkgdWipeGen::assignState(CRegParamState& p, unsigned short v) {
     const short lo = p.getMin();
     const short hi = p.getMax();
@@ -69,41 +54,6 @@ void CFrFeatureBkgdWipeGen::hcSetTextureMixRatioVal(const float& v) {
     if (!std::isfinite(v))
         return;
     mMixRatio = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
-}
-
-void CFrFeatureBkgdWipeGen::interpolate(CInterpParams& p) {
-    mPathGroup.interpolate(p);
-    forEach([&](CEMemRegOpsIF& v) { v.interpolate(p); });
-}
-
-void CFrFeatureBkgdWipeGen::learnRegister(CKfLearnSubOp& op) {
-    mPathGroup.learnRegister(op);
-    forEach([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
-}
-
-void CFrFeatureBkgdWipeGen::recallRegister(const CKfCellID& cell) {
-    mPathGroup.recallRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
-}
-
-void CFrFeatureBkgdWipeGen::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mPathGroup.xferRegister(from, to);
-    forEach([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
-}
-
-void CFrFeatureBkgdWipeGen::undoRegister(const CKfCellID& cell) {
-    mPathGroup.undoRegister(cell);
-    forEach([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
-}
-
-void CFrFeatureBkgdWipeGen::undoCWB() {
-    mPathGroup.undoCWB();
-    forEach([](CEMemRegOpsIF& v) { v.undoCWB(); });
-}
-
-void CFrFeatureBkgdWipeGen::clearWorkBuffer(eClearWorkBuffer mode) {
-    mPathGroup.clearWorkBuffer(mode);
-    forEach([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
 }
 
 void CFrFeatureBkgdWipeGen::doEMemSave(XMLNode& node) {

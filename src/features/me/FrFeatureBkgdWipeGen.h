@@ -8,6 +8,7 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
+#include "emem/EMemRegOps.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
@@ -15,7 +16,7 @@
 class ObjMap;
 
 class CFrFeatureBkgdWipeGen : public CFeatureBase,
-                              public CEMemRegDiskOpsIF,
+                              public CEMemRegOpsEach<CFrFeatureBkgdWipeGen, CEMemRegDiskOpsIF>,
                               public CCopySwapSaveLoadIF {
 public:
     static constexpr const char* kSection = "BkgdGenWipe";
@@ -64,21 +65,33 @@ public:
     void hcSetTextureLengthAVal(const unsigned short& v) { assignState(mLengthA, v); }
     void hcSetTextureSourceVal(const unsigned short& v) { assignState(mTextureSource, v); }
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
 
 private:
+    friend class CEMemRegOpsEach<CFrFeatureBkgdWipeGen, CEMemRegDiskOpsIF>;
+    // The path group, then each parameter.
     template <class F>
-    void forEach(F&& f);
+    void forEachRegOps(F&& f) {
+        f(mPathGroup);
+        forEach([&](CEMemRegOpsIF& v) { f(v); });
+    }
+    // Rotation, then the texture: the order of every operation.
+    template <class F>
+    void forEach(F&& f) {
+        f(mRotationOn);
+        f(mRotationAngle);
+        f(mTextureOn);
+        f(mHStretch);
+        f(mVMode);
+        f(mFilterMode);
+        f(mLengthA);
+        f(mLengthB);
+        f(mMixRatio);
+        f(mTextureSource);
+    }
     static unsigned short unsignedOf(const CRegParamState& p) {
         return static_cast<unsigned short>(p.getVal());
     }

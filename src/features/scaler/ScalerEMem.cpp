@@ -13,7 +13,7 @@
 CScalerEMem::CScalerEMem(CDeviceID did, CDeviceID sublevelDid, SuiteIDType suite, ObjMap* map,
                          const char* name, eEMemSublevelType type)
     : CFeatureBase(did, suite, kSurfaceA),
-      CEMemFeatureIF(did, name),
+      CEMemRegOpsEach(did, name),
       mpMap(map),
       mName(type == kSublevelSetDef ? "SetDef" : "MatchDef"),
       mType(type) {
@@ -43,47 +43,12 @@ eIOCReturnType CScalerEMem::processMsg(CFrameMsg& msg) {
     return result;
 }
 
-template <class Op>
-void CScalerEMem::forEachSelected(Op op) {
-    for (int i = 0; i < scaler::kNumScalers; ++i)
-        if (CEMemRegDiskOpsIF* feature = selected(i))
-            op(*feature);
-}
-
-void CScalerEMem::interpolate(CInterpParams& p) {
-    forEachSelected([&](CEMemRegDiskOpsIF& f) { f.interpolate(p); });
-}
-
-void CScalerEMem::learnRegister(CKfLearnSubOp& op) {
-    forEachSelected([&](CEMemRegDiskOpsIF& f) { f.learnRegister(op); });
-}
-
-void CScalerEMem::recallRegister(const CKfCellID& cell) {
-    forEachSelected([&](CEMemRegDiskOpsIF& f) { f.recallRegister(cell); });
-}
-
-void CScalerEMem::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    forEachSelected([&](CEMemRegDiskOpsIF& f) { f.xferRegister(from, to); });
-}
-
-void CScalerEMem::undoRegister(const CKfCellID& cell) {
-    forEachSelected([&](CEMemRegDiskOpsIF& f) { f.undoRegister(cell); });
-}
-
-void CScalerEMem::undoCWB() {
-    forEachSelected([](CEMemRegDiskOpsIF& f) { f.undoCWB(); });
-}
-
-void CScalerEMem::clearWorkBuffer(eClearWorkBuffer mode) {
-    forEachSelected([&](CEMemRegDiskOpsIF& f) { f.clearWorkBuffer(mode); });
-}
-
 void CScalerEMem::doEMemSave(XMLNode& node) {
-    forEachSelected([&](CEMemRegDiskOpsIF& f) { node << f; });
+    forEachRegOps([&](CEMemRegDiskOpsIF& f) { node << f; });
 }
 
 void CScalerEMem::doEMemLoad(XMLNode& node) {
-    forEachSelected([&](CEMemRegDiskOpsIF& f) { node >> f; });
+    forEachRegOps([&](CEMemRegDiskOpsIF& f) { node >> f; });
 }
 
 CEMemSublevel* CScalerEMem::getEMemObject() {

@@ -9,6 +9,7 @@
 
 #include "config/ScalerTypes.h"
 #include "core/FeatureBase.h"
+#include "emem/EMemRegOps.h"
 #include "emem/EMemSublevelIF.h"
 
 class ObjMap;
@@ -16,7 +17,7 @@ class CEMemSublevelRegularKfs;
 class CFrFeatureSetDef;
 class CFrFeatureMatchDef;
 
-class CScalerEMem : public CFeatureBase, public CEMemFeatureIF {
+class CScalerEMem : public CFeatureBase, public CEMemRegOpsEach<CScalerEMem, CEMemFeatureIF> {
 public:
     CScalerEMem(CDeviceID did, CDeviceID sublevelDid, SuiteIDType suite, ObjMap* map,
                 const char* name, eEMemSublevelType type);
@@ -25,13 +26,6 @@ public:
     short setAbs(CPISetData&) override { return kCPLSetSuccess; }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
-    void clearWorkBuffer(eClearWorkBuffer mode) override;
     // One section per selected feature, named and tagged by the feature.
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
@@ -48,8 +42,14 @@ protected:
     CEMemSublevelRegularKfs& sublevel() { return *mpSublevel; }
 
 private:
+    friend class CEMemRegOpsEach<CScalerEMem, CEMemFeatureIF>;
+    // Each feature this sublevel reaches, in index order.
     template <class Op>
-    void forEachSelected(Op op);
+    void forEachRegOps(Op op) {
+        for (int i = 0; i < scaler::kNumScalers; ++i)
+            if (CEMemRegDiskOpsIF* feature = selected(i))
+                op(*feature);
+    }
 
     ObjMap* mpMap;
     std::string mName;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
@@ -99,21 +100,28 @@ CFiVorqMixer* CFiVorqMixer::instance(ePhysicalMEId me) {
     return &mixers[m];
 }
 
+void CFiVorqMixer::AuxDelete::operator()(CFiVorqAuxMixer* aux) const {
+    delete aux;
+}
+
 CFiVorqMixer::Kept CFiVorqMixer::takeInstance() {
-    return {gMixers.exchange(new CFiVorqMixer[kNumPhysicalMEIds]),
-            CFiVorqAuxMixer::sScoped.exchange(new CFiVorqAuxMixer), mpAuxMixerBase};
+    Kept kept{std::make_unique<CFiVorqMixer[]>(kNumPhysicalMEIds),
+              std::unique_ptr<CFiVorqAuxMixer, AuxDelete>(new CFiVorqAuxMixer), nullptr, nullptr,
+              mpAuxMixerBase};
+    kept.mixers = gMixers.exchange(kept.made.get());
+    kept.aux = CFiVorqAuxMixer::sScoped.exchange(kept.madeAux.get());
+    return kept;
 }
 
 void CFiVorqMixer::putBackInstance(Kept kept) {
-    CFiVorqMixer* made = gMixers.exchange(kept.mixers);
+    // Nothing finds the scope's objects once the old ones are back.
+    gMixers.store(kept.mixers);
+    CFiVorqAuxMixer::sScoped.store(kept.aux);
     for (int m = 0; m < kNumPhysicalMEIds; ++m) {
-        made[m].enableUpdates(false);
-        made[m].close();
+        kept.made[m].enableUpdates(false);
+        kept.made[m].close();
     }
-    delete[] made;
-    CFiVorqAuxMixer* aux = CFiVorqAuxMixer::sScoped.exchange(kept.aux);
-    aux->close();
-    delete aux;
+    kept.madeAux->close();
     mpAuxMixerBase = kept.auxBase;
 }
 

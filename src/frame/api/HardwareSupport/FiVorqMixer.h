@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 struct VidSyncStatus_tag;
 class CFiVorqAuxMixer;
@@ -101,7 +102,14 @@ public:
 
 private:
     friend class FreshInstanceScope<CFiVorqMixer>;
+    // Defined where the aux mixer is complete.
+    struct AuxDelete {
+        void operator()(CFiVorqAuxMixer* aux) const;
+    };
+    // The scope owns the objects it made; what stood before is only pointed at.
     struct Kept {
+        std::unique_ptr<CFiVorqMixer[]> made;
+        std::unique_ptr<CFiVorqAuxMixer, AuxDelete> madeAux;
         CFiVorqMixer* mixers;
         CFiVorqAuxMixer* aux;
         volatile uint16_t* auxBase;

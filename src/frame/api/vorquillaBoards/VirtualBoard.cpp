@@ -543,8 +543,9 @@ void CVirtualBoard::addFPGAMemoryMenu(const char* branchName) {
             continue;
         unsigned long sub = CMonitorRegistry::addSubMenu(branch, "", fpga->getName(), nullptr);
         if (!sub) {
-            std::printf("CVirtualBoard::addFPGAMemoryMenu: Unable to add SubMenu for FPGA %s\n",
-                        fpga->getName());
+            reportLine(kReportError,
+                       "CVirtualBoard::addFPGAMemoryMenu: Unable to add SubMenu for FPGA %s\n",
+                       fpga->getName());
             continue;
         }
         // The FPGA's registers are reached only inside the board's window.
@@ -555,15 +556,17 @@ void CVirtualBoard::addFPGAMemoryMenu(const char* branchName) {
         for (const MemoryItem& item : kMemoryItems) {
             mFPGAMenuCallbacks.push_back(std::make_unique<CMemoryToolCallback>(item.tool, window));
             if (!addDebugMenuEntry(sub, "", item.name, mFPGAMenuCallbacks.back().get()))
-                std::printf("CVirtualBoard::addFPGAMemoryMenu: Unable to add %s for FPGA %s\n",
-                            item.name, fpga->getName());
+                reportLine(kReportError,
+                           "CVirtualBoard::addFPGAMemoryMenu: Unable to add %s for FPGA %s\n",
+                           item.name, fpga->getName());
         }
         auto load = std::make_unique<CMenuCallback_T<CVirtualBoard>>();
         load->setCallback(this, &CVirtualBoard::loadFPGA, reinterpret_cast<void*>(position));
         mFPGAMenuCallbacks.push_back(std::move(load));
         if (!addDebugMenuEntry(sub, "", "LoadFPGA", mFPGAMenuCallbacks.back().get()))
-            std::printf("CVirtualBoard::addFPGAMemoryMenu: Unable to add LoadFPGA for FPGA %s\n",
-                        fpga->getName());
+            reportLine(kReportError,
+                       "CVirtualBoard::addFPGAMemoryMenu: Unable to add LoadFPGA for FPGA %s\n",
+                       fpga->getName());
         fpga->addMenus(sub);
     }
 }

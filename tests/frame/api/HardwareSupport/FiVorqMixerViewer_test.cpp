@@ -129,6 +129,25 @@ TEST(FiVorqMixerViewer, TheAuxMixer) {
     aux->close();
 }
 
+// A scope inside another stands in for the outer scope's objects and gives
+// them back as they were; its own go with it.
+TEST(FiVorqMixerViewer, AnInnerScopeGivesTheOuterMixersBack) {
+    OwnMixers outer;
+    CFiVorqMixer* mixer = M::instance(kME);
+    CFiVorqAuxMixer* aux = CFiVorqAuxMixer::instance();
+    mixer->setMeViewerIDText("OUTER");
+    {
+        OwnMixers inner;
+        EXPECT_NE(M::instance(kME), mixer);
+        EXPECT_NE(CFiVorqAuxMixer::instance(), aux);
+        EXPECT_STRNE(M::instance(kME)->meViewerIDText(), "OUTER");
+        M::instance(kME)->setMeViewerIDText("INNER");
+    }
+    EXPECT_EQ(M::instance(kME), mixer);
+    EXPECT_EQ(CFiVorqAuxMixer::instance(), aux);
+    EXPECT_STREQ(mixer->meViewerIDText(), "OUTER");
+}
+
 }  // namespace
 
 }  // namespace fi_vorq_mixer_viewer_test

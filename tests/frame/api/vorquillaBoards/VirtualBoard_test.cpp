@@ -20,6 +20,7 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VorquillaBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
+#include "runtime/PelagorReportFacility.h"
 
 namespace virtual_board_test {
 
@@ -185,6 +186,46 @@ TEST_F(BoardTest, PostInitializationConfiguresFromFilesAndReportsEachStep) {
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Counting FPGA configuration error: "), std::string::npos) << out;
     EXPECT_FALSE(board->isConfigured());
+}
+
+// The test board's two FPGAs share a name, so the second one's submenu
+// cannot be added: that is an error report, dropped with the error level.
+TEST_F(BoardTest, AnFPGAMenuThatCannotBeAddedIsReportedAsAnError) {
+    writeFpgaFile("test_a.000");
+    BoardHardwareAssignmentType assignment;
+    assignment.slotId = 6;
+    CTestBoard* board = new CTestBoard(assignment);
+    mChassis->subscribe(board);
+    board->setBoardAndFPGAInfo(&CTestBoard::kType, &CTestBoard::kInfo);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(board->postInitialization());
+    testing::internal::GetCapturedStdout();
+
+    const char* const kBranch = "FPGA menu test";
+    // The error level is the process's: put back however the test ends.
+    struct ErrorModeKept {
+        eReportingMode mode = CPelagorReportFacility::getReportingMode(kReportError);
+        ~ErrorModeKept() {
+            CPelagorReportFacility::setReportingMode(kReportError, mode, kReportScopeFacility,
+                                                     nullptr);
+        }
+    } kept;
+    const char* const kLine =
+        "CVirtualBoard::addFPGAMemoryMenu: Unable to add SubMenu for FPGA Counting\n";
+    for (eReportingMode mode : {kReportToAll, kReportingOff}) {
+        SCOPED_TRACE(mode);
+        CPelagorReportFacility::setReportingMode(kReportError, mode, kReportScopeFacility, nullptr);
+        ASSERT_NE(CMonitorRegistry::addSubMenu(CMenuTree::kBranchHead, "", kBranch, nullptr),
+                  CMenuTree::kBranchNone);
+        testing::internal::CaptureStdout();
+        board->addFPGAMemoryMenu(kBranch);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find(kLine) != std::string::npos, mode == kReportToAll) << out;
+        // The first FPGA's menu is there whatever the level.
+        EXPECT_NE(CMonitorRegistry::findBranch("Counting"), CMenuTree::kBranchNone);
+        EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(CMenuTree::kBranchHead, kBranch));
+    }
+    EXPECT_EQ(CMonitorRegistry::findBranch(kBranch), CMenuTree::kBranchNone);
 }
 
 TEST_F(BoardTest, BoardWithoutRecordIsConfiguredWithNothingToDo) {
