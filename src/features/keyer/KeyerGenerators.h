@@ -56,12 +56,17 @@ public:
     // blocks (null: none).
     const std::atomic<uint32_t>* readingCount() const { return mReadingMark.alsoCounted(); }
     // A second reader of the force mask's opacity (the keyer's transform
-    // record): the reading mark's one count moves count (null: none).
-    // False, nothing done, when the opacity is not on the reading mark.
+    // record): only a store into the opacity moves count (null: none); any
+    // store into the blocks moves the reading mark's own count, which the
+    // blocks' other readers keep on. False, nothing done, when the opacity
+    // is not on the reading mark.
     bool countForceMaskOpacity(std::atomic<uint32_t>* count) {
         if (mForceMask.opacityMark() != &mReadingMark)
             return false;
-        mReadingMark.alsoCount(count);
+        mOpacityCounts[0] = {count, uint64_t{1} << kOpacityValue};
+        mForceMask.markOpacity(&mReadingMark, count ? kOpacityValue : CParamChangeMark::kNoValue);
+        mReadingMark.alsoCountValues(count ? &mOpacityCounts : nullptr);
+        mReadingMark.alsoCount(count ? &mReadingCount : nullptr);
         return true;
     }
     // The walk count of that reader's owner: the reading mark moves it too.
@@ -116,6 +121,9 @@ private:
     bool isCopySwapGroup(const CEMemRegOpsIF& block) const;
 
     CParamChangeMark mReadingMark;
+    std::atomic<uint32_t> mReadingCount{0};
+    static constexpr uint8_t kOpacityValue = 0;
+    CParamChangeMark::ValueCounts mOpacityCounts = {};
     const std::atomic<uint32_t>* mpReadingWalk = nullptr;
     CFrFeatureMaskGen mForceMask;
     CFrFeatureMaskGen mInhibitMask;

@@ -547,6 +547,9 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
     mParams.build(kRows, std::size(kRows), groupOf, this);
     mpTEOptions[0] = mParams.boolean(TEOption1);
     mpTEOptions[1] = mParams.boolean(TEOption2);
+    mOption1 = mParams.pin(TEOption1);
+    mOption2 = mParams.pin(TEOption2);
+    mLightIntensity = mParams.pin(TELightShadIntensity);
     mpLightMatte = std::make_unique<CFrFeatureMatteColor>(
         CDeviceID(owner, static_cast<TEMatteIDType>(0)), suite, map, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < kNumLights; ++i)
@@ -912,7 +915,8 @@ void CFrFeatureTEKeyerTransform::setRecursionTriggers(bool strobe, bool reset, b
 
 void CFrFeatureTEKeyerTransform::writeGeometry(const RecordValues& p, bool te) {
     CTEFrills& r = mFrills;
-    r.mLevelAssignIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
+    // The owner's two as this field's inputs read them.
+    r.mLevelAssignIsZero = mOwnerLevelIsZero;
     r.mFieldDominance = fieldDominance();
     r.mGlobalAssignOn = te && p.b<TEGlobalAssignOn>();
     r.mFrontHorizRevOn = te && p.b<TEFrontHorizRevOn>();
@@ -1156,7 +1160,7 @@ void CFrFeatureTEKeyerTransform::writeDefocus(const RecordValues& p, bool te) {
     r.mDefocusNAMRatio = p.f<TEDefocusNAMRatio>();
     r.mDefocusMaskEnable = p.b<TEDefocusMaskEnable>();
     r.mDefocusMaskInvert = p.b<TEDefocusMaskInvert>();
-    r.mDefocusMaskOpacity = mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f;
+    r.mDefocusMaskOpacity = std::bit_cast<float>(mOwnerMaskOpacity);
 }
 
 void CFrFeatureTEKeyerTransform::writeLighting(bool lighting) {
@@ -1254,8 +1258,8 @@ void CFrFeatureTEKeyerTransform::markRecordInputs() {
 
 CFrFeatureTEKeyerTransform::LightingInputs CFrFeatureTEKeyerTransform::lightingInputs() const {
     LightingInputs in;
-    in.lighting = mParams.b(TEOption2);
-    in.intensity = std::bit_cast<uint32_t>(mParams.f(TELightShadIntensity));
+    in.lighting = mOption2.b();
+    in.intensity = std::bit_cast<uint32_t>(mLightIntensity.f());
     return in;
 }
 
@@ -1325,7 +1329,7 @@ void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights,
             writeLights();
         return;
     }
-    const bool te = mParams.b(TEOption1);
+    const bool te = mOption1.b();
     if (mValuesKept && sKeepValues.load(std::memory_order_relaxed))
         mKeptValues.reload(mParams, movedValues);
     else

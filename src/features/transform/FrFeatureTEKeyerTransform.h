@@ -329,6 +329,8 @@ public:
     bool enabledAsRead() const { return mOptionsOn; }
     // Whether the options move only with a store the marks see.
     bool optionsFollowMarks() const { return mEnabledMarked; }
+    // The first option as it stands.
+    bool option1() const { return mOption1.b(); }
     // Every store that may move the options (the enabled flag's, and any
     // into the record's parameters) also moves count.
     void countOptionMoves(std::atomic<uint32_t>* count) {
@@ -550,6 +552,10 @@ private:
     CRegParamBool* mpTEOptions[2] = {};
     bool mOptionsOn = false;
     bool mOptionsRecheck = true;
+    // Read every field a record moves: one load each, no look-up by PID.
+    CTEParamSet::Pin mOption1;
+    CTEParamSet::Pin mOption2;
+    CTEParamSet::Pin mLightIntensity;
     CParamChangeMark mEnabledMark;
     bool mEnabledMarked = false;
     // The owner's level assignment and mask opacity as last read.

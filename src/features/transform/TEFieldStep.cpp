@@ -79,7 +79,7 @@ void CTEFieldStep::keyerLeave(SuiteIDType suite, eLogicalMEId me, int k, Keyer& 
     CFrFeatureTEKeyerTransform* transform = keyer.transform;
     if (transform)
         transform->updateTEOptions();
-    const bool option = transform && transform->params().b(tekt::TEOption1);
+    const bool option = transform && transform->option1();
     // The mark is taken before the send is read: a change landing after it
     // is seen next field. With nothing moved the channel, the registration
     // and what the keyer was told all stand.

@@ -88,6 +88,10 @@ std::unique_ptr<CParam> make(const CTEParamSet::Row& r, CKfPathGroup* g, void*& 
     return nullptr;
 }
 
+// The readings tag a typed pointer's low bits with its value kind.
+static_assert(alignof(CRegParamBool) > 4 && alignof(ShortParam) > 4 && alignof(UShortParam) > 4 &&
+              alignof(CRegParamInterp) > 4 && alignof(CDualRegParamInterp) > 4);
+
 }  // namespace
 
 CTEParamSet::~CTEParamSet() {
@@ -104,6 +108,7 @@ void CTEParamSet::build(const Row* rows, size_t n, GroupOf groupOf, void* contex
     }
     mFirstPID = lo;
     mIndex.assign(n ? hi - lo + 1 : 0, -1);
+    mReadings.assign(mIndex.size(), 0);
     for (size_t i = 0; i < n; ++i) {
         const Row& r = rows[i];
         CKfPathGroup* g = r.group >= 0 ? groupOf(context, r.group) : nullptr;
@@ -115,6 +120,7 @@ void CTEParamSet::build(const Row* rows, size_t n, GroupOf groupOf, void* contex
         mSlots[i].element = sides.element;
         mSlots[i].value = valueKindOf(r.kind);
         mIndex[r.pid - lo] = static_cast<int16_t>(i);
+        mReadings[r.pid - lo] = reinterpret_cast<uintptr_t>(mSlots[i].typed) | mSlots[i].value;
     }
 }
 

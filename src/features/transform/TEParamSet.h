@@ -122,18 +122,19 @@ public:
         return p;
     }
 
-    // Read many times a field: inline, one index step and one load.
+    // Read many times a field: inline, one step through the dense reading
+    // index (no slot) and one load from the parameter.
     float f(unsigned short pid) const {
-        const Slot* sl = slot(pid);
-        return sl ? floatOf(sl->typed, sl->value) : 0.0f;
+        const uintptr_t h = reading(pid);
+        return h ? floatOf(typedOf(h), valueOf(h)) : 0.0f;
     }
     short s(unsigned short pid) const {
-        const Slot* sl = slot(pid);
-        return sl ? shortValueOf(sl->typed, sl->value) : 0;
+        const uintptr_t h = reading(pid);
+        return h ? shortValueOf(typedOf(h), valueOf(h)) : 0;
     }
     bool b(unsigned short pid) const {
-        const Slot* sl = slot(pid);
-        return sl ? boolValueOf(sl->typed, sl->value) : false;
+        const uintptr_t h = reading(pid);
+        return h ? boolValueOf(typedOf(h), valueOf(h)) : false;
     }
     // The values a record's build reads, loaded together first: each
     // parameter sits on a line of its own, and read one by one through the
@@ -234,6 +235,17 @@ private:
         const int16_t at = mIndex[i];
         return at < 0 ? nullptr : &mSlots[static_cast<size_t>(at)];
     }
+    // A reading entry: the typed pointer with its value kind in the low
+    // bits (the parameters are aligned past them); 0 for none.
+    static constexpr uintptr_t kValueBits = 7;
+    uintptr_t reading(unsigned short pid) const {
+        const unsigned i = static_cast<unsigned>(pid) - mFirstPID;
+        return pid < mFirstPID || i >= mReadings.size() ? 0 : mReadings[i];
+    }
+    static const void* typedOf(uintptr_t h) {
+        return reinterpret_cast<const void*>(h & ~kValueBits);
+    }
+    static ValueKind valueOf(uintptr_t h) { return static_cast<ValueKind>(h & kValueBits); }
     static bool boolOf(const void* typed) {
         return static_cast<const CRegParamBool*>(typed)->getBoolVal();
     }
@@ -272,6 +284,9 @@ private:
 
     std::vector<Slot> mSlots;
     std::vector<int16_t> mIndex;
+    // By PID as mIndex, what f, s and b need of a slot: a field's reads of
+    // many parameters step through these few lines, not the slots'.
+    std::vector<uintptr_t> mReadings;
     // Each slot's place in the load list (-1: not loaded), and each
     // place's value and width (0: none), for a load of what moved.
     std::vector<int16_t> mPlaceOf;

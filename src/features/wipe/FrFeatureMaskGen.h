@@ -64,7 +64,9 @@ public:
     float hcMaskGenGainVal() const { return mGain.getVal(); }
     float hcMaskGenOpacityVal() const { return mOpacity.getVal(); }
     // For a reader of the opacity that keeps what it built from it.
-    void markOpacity(CParamChangeMark* mark) { mOpacity.setChangeMark(mark); }
+    void markOpacity(CParamChangeMark* mark, uint8_t bit = CParamChangeMark::kNoValue) {
+        mOpacity.setChangeMark(mark, bit);
+    }
     bool isOpacityMarked() const { return mOpacity.changeMark() != nullptr; }
     const CParamChangeMark* opacityMark() const { return mOpacity.changeMark(); }
     bool hcMaskGenInvertOnVal() const { return mInvertOn.getBoolVal(); }

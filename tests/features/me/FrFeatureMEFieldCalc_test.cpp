@@ -303,6 +303,13 @@ TEST(FrFeatureMEFieldCalc, AKeyersRecordFollowsItsLevelAndMaskOpacityAndKeepsWit
         state.mOpacity = v;
         mask.loadMaskState(state);
     };
+    // Another value of the mask, on the generators' reading mark too.
+    auto clip = [&](float v) {
+        CMaskState state;
+        mask.saveMaskState(state);
+        state.mClip = v;
+        mask.loadMaskState(state);
+    };
     // A panel's set through the object map, as the panel link gives it.
     auto panelSet = [&](CDeviceID did, unsigned short pid, float v) {
         CParam* p = f.map.getAppParamObject(pid, did.getID(), 0);
@@ -325,6 +332,7 @@ TEST(FrFeatureMEFieldCalc, AKeyersRecordFollowsItsLevelAndMaskOpacityAndKeepsWit
          [&] { panelSet(maskDid, kPIDMaskGenOpacity, 0.75f); }},
         {"the inhibit mask's opacity", false,
          [&] { panelSet(inhibitDid, kPIDMaskGenOpacity, 0.3f); }},
+        {"the mask's clip", false, [&] { clip(0.2f); }},
         {"the opacity to full", true, [&] { panelSet(maskDid, kPIDMaskGenOpacity, 1.0f); }},
         {"the opacity again", true, [&] { opacity(0.25f); }},
     };
