@@ -11,6 +11,7 @@
 
 #include "emem/KfPathGroup.h"
 #include "emem/KfStorage.h"
+#include "emem/SublevelStand.h"
 
 namespace {
 
@@ -187,7 +188,49 @@ void CEMemInterpRun::makeRoomsOf(ForEach forEach) {
     });
 }
 
+namespace {
+
+// The runs' outside-store counts side by side: a standing sublevel is
+// looked at through them, not through its runs. Slots are handed out at
+// construction and back at destruction, never on the field.
+constexpr uint32_t kOutsideSlots = 16384;
+std::atomic<uint32_t> gOutsideSlots[kOutsideSlots];
+std::mutex gOutsideMutex;
+std::vector<uint32_t> gFreeOutside;
+uint32_t gOutsideGiven = 0;
+
+std::atomic<uint32_t>* takeOutsideSlot() {
+    std::lock_guard<std::mutex> lock(gOutsideMutex);
+    uint32_t at;
+    if (!gFreeOutside.empty()) {
+        at = gFreeOutside.back();
+        gFreeOutside.pop_back();
+    } else if (gOutsideGiven < kOutsideSlots) {
+        at = gOutsideGiven++;
+    } else {
+        return nullptr;
+    }
+    gOutsideSlots[at].store(0, std::memory_order_relaxed);
+    return &gOutsideSlots[at];
+}
+
+void giveOutsideSlot(std::atomic<uint32_t>* slot) {
+    std::lock_guard<std::mutex> lock(gOutsideMutex);
+    gFreeOutside.push_back(static_cast<uint32_t>(slot - gOutsideSlots));
+}
+
+std::atomic<uint32_t>& outsideSlotOr(std::atomic<uint32_t>& own) {
+    std::atomic<uint32_t>* slot = takeOutsideSlot();
+    return slot ? *slot : own;
+}
+
+}  // namespace
+
+CEMemInterpRun::CEMemInterpRun() : mOutsideStores(outsideSlotOr(mOwnOutside)) {}
+
 CEMemInterpRun::~CEMemInterpRun() {
+    if (outsideIsDense())
+        giveOutsideSlot(&mOutsideStores);
     {
         std::lock_guard<std::mutex> lock(gRoomsMutex);
         if (mPending.load(std::memory_order_relaxed)) {
@@ -257,8 +300,10 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
     if (mKept)
         for (const CEntry& k : mPlan)
             __builtin_prefetch(&k);
+    mKeptField = false;
     if (mKept && keyStands(p, outside, allEdits)) {
         walkKept(p);
+        mKeptField = true;
     } else if (CSavedPlans* plans = savedPlans();
                plans != nullptr && takeSaved(*plans, p, outside, allEdits)) {
         walkKept(p);
@@ -266,6 +311,20 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
     } else {
         walkAll(p, outside, allEdits);
     }
+    if (CSublevelStand* stand = CSublevelStand::opened()) [[unlikely]]
+        noteStand(*stand);
+}
+
+// What a next field's kept walk would do, only while it found nothing to
+// move: ride the ticks, and leave the flat floats where a blend of their
+// values gives their bits.
+void CEMemInterpRun::noteStand(CSublevelStand& stand) const {
+    if (!mKeptField || !outsideIsDense() || !mPlan.empty() || mFlatOff != 0 || mLastWork != 0) {
+        stand.noteMoved();
+        return;
+    }
+    stand.noteRun(&mOutsideStores, mWalkedOutside, mRiding ? mTicks : CParamIdentity::kNoTicks,
+                  mFlatValues, mFlatCount, mFlatLeftOut);
 }
 
 bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits) {

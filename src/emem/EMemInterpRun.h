@@ -15,9 +15,11 @@
 
 #include "emem/EMemParams.h"
 
+class CSublevelStand;
+
 class alignas(64) CEMemInterpRun {
 public:
-    CEMemInterpRun() = default;
+    CEMemInterpRun();
     ~CEMemInterpRun();
     CEMemInterpRun(const CEMemInterpRun&) = delete;
     CEMemInterpRun& operator=(const CEMemInterpRun&) = delete;
@@ -190,6 +192,7 @@ private:
     void noteStates(CSavedPlans& plans);
     void walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdits);
     void walkKept(CInterpParams& p);
+    void noteStand(CSublevelStand& stand) const;
     bool noteStorage(const CEMemKeptVisit& k);
     bool holdStands(const CKfPathGroupDefault* g) const;
     bool rides(CParamIdentity* told);
@@ -216,7 +219,10 @@ private:
     uint32_t mWalkedCurrent = 0;
     uint32_t mWalkedNext = 0;
     uint32_t mWalkedOutside = 0;
-    std::atomic<uint32_t> mOutsideStores{0};
+    // In the runs' table of counts when it had room, so a sublevel's stand
+    // reads it there; else mOwnOutside.
+    std::atomic<uint32_t>& mOutsideStores;
+    bool outsideIsDense() const { return &mOutsideStores != &mOwnOutside; }
     uint32_t mLastWork = 0;
     uint16_t mTicks = CParamIdentity::kNoTicks;
     bool mKept = false;
@@ -224,6 +230,8 @@ private:
     bool mRiding = false;
     bool mWalked = false;
     bool mTicksAsked = false;
+    // This field's walk was of the kept plan.
+    bool mKeptField = false;
     // The plan left out a float standing at +0, which stays there only
     // under finite weights: a field with others walks everything.
     bool mFlatLeftOut = false;
@@ -256,6 +264,7 @@ private:
     CEMemInterpRun* mPendingPrev = nullptr;
     CEMemInterpRun* mPendingNext = nullptr;
     std::atomic<bool> mPending{false};
+    std::atomic<uint32_t> mOwnOutside{0};
     static inline std::atomic<bool> sKeeping{true};
     static inline std::atomic<bool> sReplayingTakes{true};
 };

@@ -148,6 +148,7 @@ void CEMemLevel::registerSublevel(CEMemSublevel& s) {
     std::unique_ptr<CSublevelMember>& m = mMembers[&s];
     if (!m)
         m.reset(new CSublevelMember(s));
+    s.attachStand(&m->mStand);
     mSublevels.registerSublevel(*m, isForcedDurationOn(), getForcedDurationScaler());
     recalculateEmptyRegisters();
 }
@@ -158,6 +159,7 @@ void CEMemLevel::unregisterSublevel(CEMemSublevel& s) {
     if (it == mMembers.end())
         return;
     mSublevels.unregisterSublevel(*it->second);
+    s.attachStand(nullptr);
     mMembers.erase(it);
     recalculateEmptyRegisters();
 }

@@ -182,9 +182,16 @@ public:
     // nothing, while another thread holds the sublevels mutex.
     template <class Fn>
     bool tryForEachSublevel(Fn&& fn);
-    // The field's walk: each sublevel's lines asked for ahead of its visit.
-    template <class Fn>
-    bool tryForEachSublevelAhead(Fn&& fn);
+    // The field's walk of the sublevels' field execution, each one's lines
+    // asked for ahead of its visit; a sublevel whose stand holds is not
+    // visited, its panels' ticks move from the stand. False, visiting
+    // none, while another thread holds the sublevels mutex.
+    bool runSublevelsField();
+    // Off: every sublevel is visited every field (the twin of the skip).
+    static void setSkippingStandingSublevels(bool on) { CSublevelStand::setSkipping(on); }
+    static bool isSkippingStandingSublevels() { return CSublevelStand::isSkipping(); }
+    // Sublevels the walk left to their stands, for tests.
+    unsigned long getStandingSkips() const { return mStandingSkips; }
     const std::string& getSublevelsMutexName() const { return mSublevels.getMutexName(); }
     const std::string& getFieldMutexName() const { return mpLevelsFieldMutex->name(); }
 
@@ -769,7 +776,12 @@ private:
         }
         void setNaturalDuration() override { mSublevel.setForcedDurationScaler(1.0f); }
         CEMemSublevel& mSublevel;
+        // Beside the walk's other reads of the member, not in the sublevel.
+        CSublevelStand mStand;
     };
+    // A stand's field in place of the sublevel's visit, as doTick would
+    // carry out the command; false when the command moved meanwhile.
+    bool skipStandingSublevel(CSublevelStand& stand, unsigned gen);
     // The clear-work-buffer command run at once by a single-level clear.
     class CClrWBNowCmd : public CEMemSublevelBaseCmdIF {
     public:
@@ -930,6 +942,7 @@ private:
     CEMemLevelTickMasterIF* mpTickMaster = nullptr;
     bool mKeepTickCmd = false;
     std::atomic<unsigned> mTickCmdGen{1};
+    unsigned long mStandingSkips = 0;
     // Set by a group recall until the level's next field tick runs; a field
     // command still waiting for sublevels at the end of a field.
     std::atomic<bool> mRecallAwaitsField{false};
@@ -960,17 +973,6 @@ template <class Fn>
 bool CEMemLevel::tryForEachSublevel(Fn&& fn) {
     return mSublevels.tryForEach(
         [&](CEMemLevelMemberIF& m) { fn(static_cast<CSublevelMember&>(m).mSublevel); });
-}
-
-template <class Fn>
-bool CEMemLevel::tryForEachSublevelAhead(Fn&& fn) {
-    const auto sublevel = [](CEMemLevelMemberIF& m) -> CEMemSublevel& {
-        return static_cast<CSublevelMember&>(m).mSublevel;
-    };
-    return mSublevels.tryForEachAhead(
-        [&](CEMemLevelMemberIF& m) { fn(sublevel(m)); },
-        [&](CEMemLevelMemberIF& m) { sublevel(m).prefetchFieldLines(); },
-        [&](CEMemLevelMemberIF& m) { sublevel(m).prefetchFieldTargets(); });
 }
 
 template <class Fn>

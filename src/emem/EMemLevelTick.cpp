@@ -200,6 +200,54 @@ void CEMemLevel::doTick(CEMemSublevel& s) {
     allowFieldProcessing(true);
 }
 
+bool CEMemLevel::runSublevelsField() {
+    // What every stand of the level is looked at against, read under the
+    // gate a command holds while it changes the command (none: visits).
+    CSublevelStand::CField f;
+    unsigned gen = 0;
+    if (CSublevelStand::isSkipping() && isFieldRateProcessingAllowed("runSublevelsField")) {
+        if (mpSublevelTickCmd.load() == &mInterpolateCmd) {
+            f = CSublevelStand::fieldOf(mInterpolateCmd, CSublevelStand::breaks());
+            gen = mTickCmdGen.load();
+        }
+        allowFieldProcessing(true);
+    }
+    const auto member = [](CEMemLevelMemberIF& m) -> CSublevelMember& {
+        return static_cast<CSublevelMember&>(m);
+    };
+    return mSublevels.tryForEachAhead(
+        [&](CEMemLevelMemberIF& m) {
+            CSublevelMember& sm = member(m);
+            if (!sm.mStand.mSkipNow || !skipStandingSublevel(sm.mStand, gen))
+                sm.mSublevel.doFieldRateEMemExecution();
+        },
+        [&](CEMemLevelMemberIF& m) {
+            CSublevelMember& sm = member(m);
+            sm.mStand.mSkipNow = sm.mStand.skips(f);
+            if (!sm.mStand.mSkipNow)
+                sm.mSublevel.prefetchFieldLines();
+        },
+        [&](CEMemLevelMemberIF& m) {
+            CSublevelMember& sm = member(m);
+            if (!sm.mStand.mSkipNow)
+                sm.mSublevel.prefetchFieldTargets();
+        });
+}
+
+bool CEMemLevel::skipStandingSublevel(CSublevelStand& stand, unsigned gen) {
+    if (!isFieldRateProcessingAllowed("doTick-sublevel")) {
+        mKeepTickCmd = true;
+        return true;
+    }
+    const bool stands = mpSublevelTickCmd.load() == &mInterpolateCmd && mTickCmdGen.load() == gen;
+    if (stands && tickCmdRunsNow() && stand.takeTickCmd(gen)) {
+        stand.rideTicks();
+        ++mStandingSkips;
+    }
+    allowFieldProcessing(true);
+    return stands;
+}
+
 bool CEMemLevel::hasSublevelFieldWork() {
     if (mQuietField && mpSublevelTickCmd == nullptr)
         return false;

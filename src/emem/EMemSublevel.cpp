@@ -144,6 +144,14 @@ bool CEMemSublevel::getSublevelEnablePtr() {
     mpSublevelEnable = mpLevel ? mpLevel->getSublevelEnablePtr(getType(), getID()) : nullptr;
     mpSublevelEnableParam =
         mpLevel ? mpLevel->getSublevelEnableParam(getType(), getID()) : nullptr;
+    // A skipped field reads no enable: every store of one moves the
+    // stands' break count instead.
+    std::atomic<uint32_t>* const breaks = &CSublevelStand::breakCount();
+    if (mpSublevelEnableParam && mpSublevelEnableParam->outsideStoreCount() == nullptr)
+        mpSublevelEnableParam->setOutsideStoreCount(breaks);
+    if (mpSublevelEnable && mpSublevelEnable->outsideStoreCount() == nullptr)
+        mpSublevelEnable->setOutsideStoreCount(breaks);
+    CSublevelStand::noteBreak();
     return isSublevelEnabled();
 }
 
@@ -204,7 +212,35 @@ void CEMemSublevel::prefetchFieldTargets() const {
         mpTimeline->prefetchInterpLines();
 }
 
+CSublevelStand* CEMemSublevel::standToNote(const CEMemSublevelInterpolateCmd& c,
+                                           CSublevelStand::CField& f) {
+    if (!mStandsByRuns || mpStand == nullptr || c.mEffDis || !CSublevelStand::isSkipping())
+        return nullptr;
+    // Only an enable whose stores the break count sees may be left unread.
+    std::atomic<uint32_t>* const breaks = &CSublevelStand::breakCount();
+    if (mpSublevelEnableParam
+            ? mpSublevelEnableParam->outsideStoreCount() != breaks
+            : (mpSublevelEnable == nullptr || mpSublevelEnable->outsideStoreCount() != breaks))
+        return nullptr;
+    f = CSublevelStand::fieldOf(c, mpStand->mVisitBreaks);
+    return mpStand;
+}
+
+void CEMemSublevel::interpolateNoting(CSublevelStand& stand, const CSublevelStand::CField& f,
+                                      CInterpParams& ip, const CKeyframeTimeline& timeline) {
+    stand.open();
+    mFeature.interpolate(ip);
+    stand.close();
+    CSublevelStand::CSegment segment;
+    if (!ip.mNoInterp && !ip.mEffDis && timeline.keptSegment(segment))
+        stand.arm(f, segment);
+}
+
 void CEMemSublevel::doFieldRateEMemExecution() {
+    if (mpStand) {
+        mpStand->disarm();
+        mpStand->mVisitBreaks = CSublevelStand::breaks();
+    }
     if (!mFieldProcessingDisallowed && isSublevelEnabled() && mpLevel)
         mpLevel->doTick(*this);
 }

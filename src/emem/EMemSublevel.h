@@ -12,6 +12,7 @@
 #include "emem/EMemSublevelIF.h"
 #include "emem/KfStorage.h"
 #include "emem/SublevelAssign.h"
+#include "emem/SublevelStand.h"
 
 class CEnableSublevelParamBool;
 class CKeyframeTimeline;
@@ -216,17 +217,32 @@ public:
     int doEnabledProxyOperation(int level, int proxyLevel);
 
     // Field-processing gate.
-    void disallowFieldProcessing() { mFieldProcessingDisallowed = true; }
-    void allowFieldProcessing(bool a = true) { mFieldProcessingDisallowed = !a; }
+    void disallowFieldProcessing() {
+        mFieldProcessingDisallowed = true;
+        CSublevelStand::noteBreak();
+    }
+    void allowFieldProcessing(bool a = true) {
+        mFieldProcessingDisallowed = !a;
+        CSublevelStand::noteBreak();
+    }
     bool isFieldRateProcessingAllowed() const { return !mFieldProcessingDisallowed; }
     // Whether the level's field command of this generation is still to be
-    // carried out here; field thread only.
+    // carried out here; field thread only. Kept in the level's stand of
+    // the sublevel, where a skipped field takes it too.
     bool takeTickCmd(unsigned gen) {
+        if (mpStand)
+            return mpStand->takeTickCmd(gen);
         if (mTickCmdTaken == gen)
             return false;
         mTickCmdTaken = gen;
         return true;
     }
+    // The level's walk keeps this sublevel's stand (null: none); set and
+    // cleared under the level's sublevels mutex.
+    void attachStand(CSublevelStand* stand) { mpStand = stand; }
+    // The feature's interpolation does nothing a field but walk its runs:
+    // a field whose runs all stood may be skipped while their counts stand.
+    void setStandsByRuns(bool on) { mStandsByRuns = on; }
 
     void setCmdFromSurfaceID(CtrlSurfaceIndex s) { mCmdFromSurfaceID = s; }
     CtrlSurfaceIndex getCmdFromSurfaceID() const { return mCmdFromSurfaceID; }
@@ -258,6 +274,14 @@ protected:
     CInterpParams& interpParams() { return mInterpParams; }
     // The feature, read from the lines the field's walk asked for.
     CEMemRegOpsIF& fieldFeature() { return mFeature; }
+    // A sublevel standing by its runs: the stand to note this field's
+    // interpolation in, and the counts it is armed with, read before the
+    // timeline's search (null: the feature is called plainly).
+    CSublevelStand* standToNote(const CEMemSublevelInterpolateCmd& c, CSublevelStand::CField& f);
+    // The feature's interpolation at ip, which timeline just gave, noted:
+    // the walk skips the sublevel while what its runs left stands.
+    void interpolateNoting(CSublevelStand& stand, const CSublevelStand::CField& f,
+                           CInterpParams& ip, const CKeyframeTimeline& timeline);
     void setCurrentRegister(const CEMemRegisterID& r) { mCurrentRegister = r; }
     // Joins `level` (or none): the assignment variants call this.
     void setLevel(CEMemSublevelLevelIF* level) { mpLevel = level; }
@@ -288,6 +312,8 @@ private:
     CEMemFeatureIF* mpFeatureIF = nullptr;
     CEMemSublevelLevelIF* mpLevel = nullptr;
     CKeyframeTimeline* mpTimeline = nullptr;
+    CSublevelStand* mpStand = nullptr;
+    bool mStandsByRuns = false;
     CInterpParams mInterpParams;
     // PID 5912 "TimelineDelegate", on from the factory.
     CDelegateSublevelParamBool mDelegateParam{*this, 5912, true};

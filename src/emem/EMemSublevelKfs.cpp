@@ -264,13 +264,19 @@ void CEMemSublevelKfs::interpolateTick(CEMemSublevelInterpolateCmd& c) {
         return;
     }
     ip.mTime = c.mTime.getTime();
+    CSublevelStand::CField f;
+    CSublevelStand* const stand = standToNote(c, f);
     mTimeline.calcInterpParams(ip);
     // A record spanning two registers is a sequence boundary, not a segment.
     // Each parameter finds its keyframe pages itself: a panel's get-register
     // replaces a register's pages from the command thread without the
     // level's field gate, so pages held across the feature's whole call
     // could be read after they were freed.
-    if (ip.areCurrentKfNextKfSameReg())
+    if (!ip.areCurrentKfNextKfSameReg())
+        return;
+    if (stand)
+        interpolateNoting(*stand, f, ip, mTimeline);
+    else
         fieldFeature().interpolate(ip);
 }
 

@@ -681,6 +681,20 @@ void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {
     ip.calcHermiteBasis(span == 0.0f ? 0.0f : (t - mKept.mFromTime) / span);
 }
 
+bool CKeyframeTimeline::keptSegment(CSublevelStand::CSegment& s) const {
+    const CKfSegmentHint& h = mKept.mHint;
+    const CKfTreeNode* const to = h.mpHi ? h.mpHi : h.mpLo;
+    if (h.mStamp == 0 || h.mpTree != &mPublished.getKeyframes()->getTree() || !mKept.mCells ||
+        h.mpLo == nullptr || mKept.mpFrom != h.mpLo || mKept.mpTo != to)
+        return false;
+    s.mLineRate = h.mLineRate;
+    s.mLoField = h.mLoField;
+    s.mHiField = h.mHiField;
+    s.mFromTime = mKept.mFromTime;
+    s.mToTime = mKept.mToTime;
+    return true;
+}
+
 bool CKeyframeTimeline::isEnoughHeap() const {
     CMemoryCheck* check = CMemoryCheck::getInstance();
     return !check || check->isEnoughHeap(1);

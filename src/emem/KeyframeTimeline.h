@@ -14,6 +14,7 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 #include "emem/Keyframes.h"
+#include "emem/SublevelStand.h"
 
 class CAgent;
 class CEMemSublevel;
@@ -74,6 +75,9 @@ public:
     CKeyframes& getProjections() const { return *mPublished.getKeyframes(); }
     void getDerivKfs(float t, CKfLearnSubOp& op) const;
     void calcInterpParams(CInterpParams& ip) const;
+    // The segment the last calcInterpParams kept, while its search keeps it
+    // for the fields strictly inside; false when it keeps none.
+    bool keptSegment(CSublevelStand::CSegment& s) const;
     // Asks for the lines calcInterpParams starts from; changes no value.
     void prefetchInterpLines() const;
     bool isEnoughHeap() const;

@@ -168,9 +168,7 @@ void CFrFeatureMasterEMem::doEMemOperation() {
             mSublevelsBusy[l] = false;
             return;
         }
-        const bool ran =
-            level->tryForEachSublevelAhead(
-                [](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
+        const bool ran = level->runSublevelsField();
         if (!ran) {
             // Their command waits for them instead of being retired unseen.
             level->keepTickCmd();

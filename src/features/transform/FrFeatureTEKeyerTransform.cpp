@@ -558,6 +558,8 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
     mpCornerPin = std::make_unique<CFrFeatureTECornerPinning>(
         CDeviceID(owner, static_cast<TECornerPinType>(0)), suite, map, this, meFeature);
     buildInterpRuns();
+    if (CEMemSublevel* sublevel = CFrFeatureTETransform::getEMemObject())
+        sublevel->setStandsByRuns(false);
     mParams.setLoad(kKeyerRecordLoad, std::size(kKeyerRecordLoad));
     mClassName = "CFrFeatureTEKeyerTransform";
     markRecordInputs();

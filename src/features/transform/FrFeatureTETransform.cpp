@@ -232,6 +232,10 @@ CFrFeatureTETransform::CFrFeatureTETransform(CDeviceID feature, CDeviceID fileID
     registerAll();
     forEachGroup([&](CEMemRegOpsIF& g) { mInterpRun.add(g); });
     forEachParam([&](CEMemRegOpsIF& v) { mInterpRun.add(v); });
+    // Its interpolation is its run's walk alone (a keyer's transform
+    // adds its own work and says so).
+    if (mpSublevel)
+        mpSublevel->setStandsByRuns(true);
 }
 
 CFrFeatureTETransform::~CFrFeatureTETransform() {

@@ -97,6 +97,8 @@ CResizerEMemSublevelWrapper::CResizerEMemSublevelWrapper(CDeviceID resizerDID, S
         mLogicalME = -1;
     mpSublevel->setRecallOnEmptyTimeline(true);
     mpSublevel->registerParams();
+    // Its interpolation is the resizer's run alone.
+    mpSublevel->setStandsByRuns(true);
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(resizerDID.getID(), this);
 }

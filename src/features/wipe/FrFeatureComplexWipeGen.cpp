@@ -31,6 +31,8 @@ CFrFeatureComplexWipeGen::CFrFeatureComplexWipeGen(CDeviceID did, SuiteIDType su
     mpSublevel = std::make_unique<CMEEMemSublevel>(
         *this, CDeviceID(did, static_cast<eEMemLevel>(1)), suite, map, mME, std::move(partition));
     mpSublevel->registerParams();
+    // Its interpolation is its run's walk alone.
+    mpSublevel->setStandsByRuns(true);
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
 }

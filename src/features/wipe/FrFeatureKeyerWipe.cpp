@@ -137,6 +137,8 @@ CDualKeyerWipeEMem::CDualKeyerWipeEMem(CDeviceID did, CFrFeatureKeyerWipe& first
     mInterpRun.add(mSecond);
     makeSublevel(did, suite, map, keyer);
     mpSublevel->registerParams();
+    // Its interpolation is its run's walk alone.
+    mpSublevel->setStandsByRuns(true);
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
 }

@@ -1,0 +1,112 @@
+// What a sublevel's last field left standing, kept beside the level's walk
+// rather than in the sublevel: a sublevel whose runs found nothing to move
+// through their kept plans would only move its panels' tick counts again,
+// and the walk does that from here without touching the sublevel, its
+// feature, runs, enable or timeline. Field thread only, but the counts.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "ids/IdTypes.h"
+
+class CEMemSublevelInterpolateCmd;
+
+class alignas(64) CSublevelStand {
+public:
+    // Runs of one feature, and the distinct values of their flat floats.
+    static constexpr size_t kRuns = 6;
+    static constexpr size_t kFlats = 8;
+
+    // What every sublevel of a level reads alike in a field.
+    struct CField {
+        bool mInterpolates = false;
+        bool mEffRun = false;
+        CtrlSurfaceIndex mSurface = static_cast<CtrlSurfaceIndex>(0);
+        int mLineRate = 0;
+        float mTime = 0.0f;
+        long mField = 0;
+        uint64_t mAnyStamp = 0;
+        uint64_t mAllEdits = 0;
+        uint32_t mBreaks = 0;
+    };
+    // The segment the arming field stood in, as its timeline kept it.
+    struct CSegment {
+        int mLineRate = 0;
+        long mLoField = 0;
+        long mHiField = 0;
+        float mFromTime = 0.0f;
+        float mToTime = 0.0f;
+    };
+
+    // Off: every sublevel is visited every field.
+    static void setSkipping(bool on) { sSkipping.store(on, std::memory_order_relaxed); }
+    static bool isSkipping() { return sSkipping.load(std::memory_order_relaxed); }
+    // Moved by every change a stand cannot see in its own counts: a
+    // sublevel's enable stored, its field processing held or let go.
+    static void noteBreak() { sBreaks.fetch_add(1, std::memory_order_release); }
+    static uint32_t breaks() { return sBreaks.load(std::memory_order_acquire); }
+    static std::atomic<uint32_t>& breakCount() { return sBreaks; }
+
+    // What a field of the level's interpolate command reads alike for its
+    // sublevels, with the break count as it was read.
+    static CField fieldOf(const CEMemSublevelInterpolateCmd& c, uint32_t breaks);
+
+    // The walk: whether this field would find only what the armed field
+    // found, and what it does in place of the visit.
+    bool skips(const CField& f) const;
+    void rideTicks() const;
+    void disarm() { mArmed = false; }
+    bool isArmed() const { return mArmed; }
+    // Kept by the walk between its look ahead and its visit.
+    bool mSkipNow = false;
+    // Whether the level's field command of this generation is still to be
+    // carried out by the sublevel, visited or skipped.
+    bool takeTickCmd(unsigned gen) {
+        if (mTickCmdTaken == gen)
+            return false;
+        mTickCmdTaken = gen;
+        return true;
+    }
+    // Read at the start of a full visit, before anything the visit reads.
+    uint32_t mVisitBreaks = 0;
+
+    // The full visit: opened around the feature's interpolation, each run
+    // of the field's thread notes what it left; armed when every one stood.
+    void open();
+    void close();
+    static CSublevelStand* opened() { return tOpen; }
+    void noteRun(const std::atomic<uint32_t>* outside, uint32_t seen, uint16_t ticks,
+                 const float* flats, size_t flatCount, bool flatLeftOut);
+    void noteMoved() { mMoved = true; }
+    // After close: arms for the next fields when every run stood.
+    void arm(const CField& f, const CSegment& s);
+
+private:
+    static inline std::atomic<bool> sSkipping{true};
+    static inline std::atomic<uint32_t> sBreaks{0};
+    static inline thread_local CSublevelStand* tOpen = nullptr;
+
+    unsigned mTickCmdTaken = 0;
+    bool mArmed = false;
+    bool mMoved = false;
+    bool mEffRun = false;
+    bool mWeighs = false;
+    uint8_t mRuns = 0;
+    uint8_t mFlats = 0;
+    uint8_t mTicks = 0;
+    CtrlSurfaceIndex mSurface = static_cast<CtrlSurfaceIndex>(0);
+    int mLineRate = 0;
+    long mLoField = 0;
+    long mHiField = 0;
+    float mFromTime = 0.0f;
+    float mToTime = 0.0f;
+    uint64_t mAnyStamp = 0;
+    uint64_t mAllEdits = 0;
+    uint32_t mBreaks = 0;
+    uint32_t mSeen[kRuns] = {};
+    const std::atomic<uint32_t>* mpOutside[kRuns] = {};
+    uint16_t mTickNumbers[kRuns] = {};
+    float mFlatValues[kFlats] = {};
+};
