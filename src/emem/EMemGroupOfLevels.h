@@ -489,15 +489,34 @@ protected:
 private:
     void registerParams();
 
+    // What a field's status pass reads of every group, side by side: a
+    // group whose fold stands costs the pass this one place.
+    // Set by every store into the fields a run status shows; taken before
+    // a field pass reads them.
+    CParamChangeMark mRunFieldsMark;
+    bool mKeptValid = false;
+    bool mKeptVersioned = false;
+    bool mFollowRun = false;
+    bool mOnOrAfterLastKfs = false;
+    uint32_t mKeptEnablesChanges = 0;
+    uint64_t mKeptRecords = 0;
+    const void* mKeptLookupSource = nullptr;
+    uint64_t mKeptLookupChanges = 0;
+    size_t mKeptCount = 0;
+    CEMemRunStatus mKeptIn{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),
+                           false, false, false};
+    CEMemRunStatus mKeptOut{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),
+                            false, false, false};
+    uint64_t mKeptFolds = 0;
+    uint64_t mUnwalkedFolds = 0;
+    uint64_t mStoodPasses = 0;
     bool mLastRecallSequence = false;
     bool mLastRecallEffDis = false;
     CParamEMemRegister mCurRegNum;
     CParamCountedBool mSequenceState;
     CParamCountedBool mEffDisState;
     CParamCountedBool mEffectRunState;
-    bool mFollowRun = false;
     CEMemSnapTime mTimeCursor{0.0f};
-    bool mOnOrAfterLastKfs = false;
     CParamBool mCurRegValid;
     CEmptyBits mEmptyBits;
     CParamBool mRegisterLock;
@@ -534,14 +553,6 @@ private:
     // The fold's outcome into the group's fields; those that already hold
     // it are not stored again.
     void showRunStatus(const CEMemRunStatus& status);
-    bool mKeptValid = false;
-    bool mKeptVersioned = false;
-    uint32_t mKeptEnablesChanges = 0;
-    uint64_t mKeptRecords = 0;
-    uint64_t mUnwalkedFolds = 0;
-    const void* mKeptLookupSource = nullptr;
-    uint64_t mKeptLookupChanges = 0;
-    size_t mKeptCount = 0;
     SKeptLevel mKeptLevels[kKeptLevels] = {};
     // The enabled entries the last walk of the list found, with their
     // levels (null: none), kept under mKeptEnablesChanges and the lookups.
@@ -552,15 +563,6 @@ private:
     bool mEnabledKept = false;
     size_t mEnabledCount = 0;
     SEnabledLevel mEnabled[kKeptLevels] = {};
-    CEMemRunStatus mKeptIn{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),
-                           false, false, false};
-    CEMemRunStatus mKeptOut{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),
-                            false, false, false};
-    uint64_t mKeptFolds = 0;
-    // Set by every store into the fields a run status shows; taken before
-    // a field pass reads them.
-    CParamChangeMark mRunFieldsMark;
-    uint64_t mStoodPasses = 0;
     static inline std::atomic<uint32_t> sRunStatusInputs{0};
 };
 

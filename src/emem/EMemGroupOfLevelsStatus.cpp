@@ -214,8 +214,12 @@ bool CEMemGroupOfLevels::foldUnmovedRunStatus(CEMemRunStatus& status, uint64_t p
     uint64_t lookups = 0;
     uint64_t records = 0;
     if (!mpMaster->getLookupVersion(source, lookups) || source != mKeptLookupSource ||
-        lookups != mKeptLookupChanges || !mpMaster->getRunRecordsVersion(pass, records) ||
-        records != mKeptRecords)
+        lookups != mKeptLookupChanges)
+        return false;
+    // A fold of no level is the status it starts from, whatever any
+    // level's record holds.
+    if (mKeptCount != 0 &&
+        (!mpMaster->getRunRecordsVersion(pass, records) || records != mKeptRecords))
         return false;
     status = mKeptOut;
     ++mKeptFolds;

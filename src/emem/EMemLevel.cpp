@@ -91,6 +91,7 @@ CEMemLevel::CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID 
                           static_cast<CParamBool*>(&mParams.mTimelineDelegateGroup)})
         p->setChangeMark(&mRunInputsMark);
     mParams.mCurRegNum.setChangeMark(&mRunInputsMark);
+    mParams.mEMemDiskLoad.setChangeMark(&mDiskLoadMark);
     mTimeline.setRunInputsMark(&mRunInputsMark);
     mpAssignedList.reset(new CSublevelIDList(did));
     mpDefStatus = new CDefEMemLevelStatus(mLevelID, did);

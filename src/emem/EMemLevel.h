@@ -577,6 +577,9 @@ public:
     bool tickedQuiet() const { return mQuietField; }
     // The boot-time load of the registers still to be followed by the tick.
     bool isDiskLoadRunning() const;
+    // The same, for the tick: the parameter is read again only after a
+    // store changed it.
+    bool diskLoadRunning();
     // A new field command: every sublevel takes it once, a kept one only
     // those that have not yet.
     void setTickCmd(CEMemSublevelTickBaseCmdIF* cmd) {
@@ -614,6 +617,12 @@ public:
     // moves whenever it differs from the pass before.
     uint32_t keepRunStatus(uint64_t pass);
     void getKeptRunStatus(CEMemRunStatus& status) const;
+    // Tests: false makes each such pass read the record again, as a level
+    // that keeps nothing does; on, a level whose own run inputs stood since
+    // its last read answers from what it read.
+    static void setKeepingRunRecords(bool on) { sKeepRunRecords.store(on); }
+    // Passes that read the record (field thread).
+    unsigned long getRunRecordReads() const { return mRunRecordReads; }
     // Moved by every store that changes what a level's run record reads, in
     // any level of the suite: while it stands, no level's kept record needs
     // reading again. One a suite: the other suite's field moves its own.
@@ -816,7 +825,6 @@ private:
     ObjMap* mpObjMap;
     eEMemLevels mLevelID;
     std::string mFileTag;
-    int mMEid = -1;
     CEMemLevelSequencerIF* mpSequencer = &mSeqEvents;
     CEMemLevelParams mParams;
     // The level's own per-register values, learned and recalled together.
@@ -858,17 +866,11 @@ private:
     bool mGroupLockTaken = false;
     CEmptyBits mEmptyRegisters;
     CEMemRegisterID mPreviousRegister = CEMemRegisterID::mUnspecified;
-    // This, the start ID and the field command are read by a quiet level's
-    // tick without the gate: atomics, so the read is whole.
-    std::atomic<bool> mInterpolatePending{false};
-    // A cursor moved while another thread held the gate; the tick numbers it.
-    std::atomic<bool> mKfNumberStale{false};
     bool mSequenceOn = false;
     bool mEffDisForced = false;
     bool mOwnEndOfEffect = true;
     // Filled by the sequence precalculation of the field tick.
     unsigned long mPreCalcEffectDurFields = 0;
-    std::atomic<unsigned long> mStartID{0};
     CtrlSurfaceIndex mLastSurface = static_cast<CtrlSurfaceIndex>(0);
     CKfCellID mCurCell{0, 0};
     CEMemSublevelInterpolateCmd mInterpolateCmd;
@@ -877,7 +879,6 @@ private:
     CEMemSublevelClrWBCmd mClrWBCmd;
     CClrWBNowCmd mClrWBNowCmd{mClrWBCmd};
     CEMemSublevelBaseCmdIF* mpSublevelCmd = nullptr;
-    std::atomic<CEMemSublevelTickBaseCmdIF*> mpSublevelTickCmd{nullptr};
 
     // ---- Field tick and effect sequencer ----
     // The level's commands reach its own sequencer through this unless a
@@ -926,6 +927,8 @@ private:
     SRunRecord mRunRecord;
     uint64_t mRunRecordPass = 0;
     uint32_t mRunRecordChanges = 0;
+    unsigned long mRunRecordReads = 0;
+    static inline std::atomic<bool> sKeepRunRecords{true};
     // Set by every input of the run record: the run-state and register
     // parameters, the delegation, the timeline's cursor, duration and last
     // keyframe, the empty bits.
@@ -936,6 +939,20 @@ private:
     static inline CSuiteCounts sSuiteRunInputChanges;
     void setEmptyRegisters(const CEmptyBits& empty);
 
+    // From here to the sequencer: what every field's walks read of every
+    // level (tick, sublevel pass, Post step, run records), side by side.
+    int mMEid = -1;
+    // This, the start ID and the field command are read by a quiet level's
+    // tick without the gate: atomics, so the read is whole.
+    std::atomic<bool> mInterpolatePending{false};
+    // A cursor moved while another thread held the gate; the tick numbers it.
+    std::atomic<bool> mKfNumberStale{false};
+    std::atomic<unsigned long> mStartID{0};
+    std::atomic<CEMemSublevelTickBaseCmdIF*> mpSublevelTickCmd{nullptr};
+    // "EMemDiskLoad" as the tick last read it, read again after each store
+    // that changed it.
+    CParamChangeMark mDiskLoadMark;
+    bool mDiskLoadRunning = true;
     CEMemLevelTickMasterIF* mpTickMaster = nullptr;
     bool mKeepTickCmd = false;
     std::atomic<unsigned> mTickCmdGen{1};
@@ -955,9 +972,9 @@ private:
     bool mQuietField = false;
     unsigned long mQuietTicks = 0;
     static inline std::atomic<bool> sKeepQuietTicks{true};
-    sRegisterDurField mRegDurations[kRegDurations] = {};
     CEMemSeqSM mSequencer{*this, mLevelID};
     CSeqEvents mSeqEvents{mSequencer};
+    sRegisterDurField mRegDurations[kRegDurations] = {};
     // ---- end of field tick and effect sequencer ----
 };
 

@@ -61,11 +61,20 @@ bool CEMemLevel::standsQuiet() const {
 }
 
 bool CEMemLevel::isDiskLoadRunning() const {
-    return mParams.mEMemDiskLoad.getVal() == kDiskLoadRunning;
+    if (mDiskLoadMark.isMarked() || !sKeepQuietTicks.load(std::memory_order_relaxed))
+        return mParams.mEMemDiskLoad.getVal() == kDiskLoadRunning;
+    return mDiskLoadRunning;
+}
+
+bool CEMemLevel::diskLoadRunning() {
+    // Taken before the read: a store meanwhile marks again.
+    if (mDiskLoadMark.take() || !sKeepQuietTicks.load(std::memory_order_relaxed))
+        mDiskLoadRunning = mParams.mEMemDiskLoad.getVal() == kDiskLoadRunning;
+    return mDiskLoadRunning;
 }
 
 bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othersJumped) {
-    if (mParams.mEMemDiskLoad.getVal() == kDiskLoadRunning && mpTickMaster)
+    if (mpTickMaster && diskLoadRunning())
         mParams.mEMemDiskLoad = static_cast<short>(mpTickMaster->getDiskLoadState());
     if (!proxy) {
         mQuietField = standsQuiet();
@@ -401,12 +410,20 @@ void CEMemLevel::getRunStatus(CEMemRunStatus& status) {
 uint32_t CEMemLevel::keepRunStatus(uint64_t pass) {
     if (pass == mRunRecordPass)
         return mRunRecordChanges;
+    // Taken before the read: a store meanwhile marks again for the next
+    // pass. Unmarked, every input of the record stood since the last read,
+    // and so did the record, without a look at the pages it reads.
+    const bool moved = mRunInputsMark.take();
+    const bool first = mRunRecordPass == 0;
+    mRunRecordPass = pass;
+    if (!moved && !first && sKeepRunRecords.load(std::memory_order_relaxed))
+        return mRunRecordChanges;
+    ++mRunRecordReads;
     const SRunRecord r = readRunRecord();
-    if (mRunRecordPass == 0 || !r.sameAs(mRunRecord)) {
+    if (first || !r.sameAs(mRunRecord)) {
         mRunRecord = r;
         ++mRunRecordChanges;
     }
-    mRunRecordPass = pass;
     return mRunRecordChanges;
 }
 

@@ -461,16 +461,34 @@ int CEMemPortal::executeDelegatedSublevelsEMemCmds(CEMemEnables& enables) {
 
 // ---- Per-field work
 
+bool CEMemPortal::keepFieldLevels(CSuiteRegistry& registry) {
+    // Read before the copy: a change meanwhile is seen by the next walk.
+    const uint64_t changes = registry.getLevelChanges();
+    if (mFieldLevelsKept && mFieldLevelsRegistry == &registry && mFieldLevelsChanges == changes)
+        return true;
+    CEMemMapLevelIF* entries[kFieldLevels];
+    const size_t n = registry.copyLevels(entries, kFieldLevels);
+    mFieldLevelsKept = false;
+    if (n > kFieldLevels)
+        return false;
+    // An entry's level and number stay for its life.
+    mFieldLevelCount = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (CEMemLevel* level = entries[i]->getLevel())
+            mFieldLevels[mFieldLevelCount++] = SFieldLevel{entries[i]->getLevelID(), level};
+    mFieldLevelsRegistry = &registry;
+    mFieldLevelsChanges = changes;
+    mFieldLevelsKept = true;
+    return true;
+}
+
 bool CEMemPortal::doLevelsFieldRateTick(bool& out) {
     bool pauseNeeded = false;
-    forEachSuiteLevel([&](CEMemMapLevelIF& entry) {
-        if (CEMemLevelInfo::isEDPMLevel(static_cast<eEMemLevels>(entry.getLevelID())))
+    forEachFieldLevel([&](int id, CEMemLevel& level) {
+        if (CEMemLevelInfo::isEDPMLevel(static_cast<eEMemLevels>(id)))
             return;  // the external DPM portal's proxy tick runs them
-        CEMemLevel* level = entry.getLevel();
-        if (!level)
-            return;
         bool levelOut = false;
-        if (level->doTick(levelOut) && mEnables.isEnabled(level->getLevelIDValue()))
+        if (level.doTick(levelOut) && mEnables.isEnabled(level.getLevelIDValue()))
             pauseNeeded = true;
         if (levelOut)
             out = true;
@@ -484,11 +502,9 @@ bool CEMemPortal::doLevelsFieldRateTick(bool& out) {
 }
 
 void CEMemPortal::doTickPost() {
-    forEachSuiteLevel([](CEMemMapLevelIF& entry) {
-        if (CEMemLevelInfo::isEDPMLevel(static_cast<eEMemLevels>(entry.getLevelID())))
-            return;
-        if (CEMemLevel* level = entry.getLevel())
-            level->doTickPost();
+    forEachFieldLevel([](int id, CEMemLevel& level) {
+        if (!CEMemLevelInfo::isEDPMLevel(static_cast<eEMemLevels>(id)))
+            level.doTickPost();
     });
 }
 

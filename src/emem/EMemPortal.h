@@ -462,6 +462,11 @@ protected:
     // Every level of the suite registry, in ascending number.
     template <class Fn>
     void forEachSuiteLevel(Fn&& fn);
+    // The same for the field's walks (field thread only): fn(id, level) for
+    // each entry with a level, from a list kept while the registry's list
+    // stands, so that a walk reads no entry.
+    template <class Fn>
+    void forEachFieldLevel(Fn&& fn);
     static CEMemLevel* realLevel(CEMemMapLevelIF* l) { return l ? l->getLevel() : nullptr; }
     static CEMemGroupLevelIF* groupLevel(CEMemMapLevelIF* l);
     CSuiteRegistry* getSuiteRegistry() const;
@@ -570,6 +575,20 @@ private:
     sModifyKfArgs mLastModifyKf;
     // The levels whose sublevel enables the last recall recalled.
     std::bitset<33> mEnablesRecalled;
+    // The field's walks' list of the registry's levels, and the list it was
+    // taken from.
+    struct SFieldLevel {
+        int mID;
+        CEMemLevel* mpLevel;
+    };
+    static constexpr size_t kFieldLevels = 64;
+    // False when the registry holds more than the room: walk its list.
+    bool keepFieldLevels(CSuiteRegistry& registry);
+    SFieldLevel mFieldLevels[kFieldLevels] = {};
+    size_t mFieldLevelCount = 0;
+    const CSuiteRegistry* mFieldLevelsRegistry = nullptr;
+    uint64_t mFieldLevelsChanges = 0;
+    bool mFieldLevelsKept = false;
 };
 
 template <class Fn>
@@ -597,6 +616,22 @@ void CEMemPortal::forEachEnabledEntry(Fn&& fn) {
         if (level && level->isOkToProcess(mEnables))
             fn(*level);
     }
+}
+
+template <class Fn>
+void CEMemPortal::forEachFieldLevel(Fn&& fn) {
+    CSuiteRegistry* registry = getSuiteRegistry();
+    if (!registry)
+        return;
+    if (!keepFieldLevels(*registry)) {
+        forEachSuiteLevel([&](CEMemMapLevelIF& entry) {
+            if (CEMemLevel* level = entry.getLevel())
+                fn(entry.getLevelID(), *level);
+        });
+        return;
+    }
+    for (size_t i = 0; i < mFieldLevelCount; ++i)
+        fn(mFieldLevels[i].mID, *mFieldLevels[i].mpLevel);
 }
 
 template <class Fn>

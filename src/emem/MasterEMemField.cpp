@@ -153,15 +153,12 @@ void CFrFeatureMasterEMem::doEMemOperation() {
     // then miss this field rather than hold up the field task.
     // In level order, from the registry's kept list: no look-up per level.
     bool quiet = !stood && !external && registry;
-    auto sublevelPass = [&](CEMemMapLevelIF& entry) {
-        const int l = entry.getLevelID();
+    auto sublevelPass = [&](int l, CEMemLevel& walked) {
         if (l < 0 || l >= kLevels)
             return;
         if (!external && CEMemLevelInfo::isEDPMLevel(static_cast<eEMemLevels>(l)))
             return;
-        CEMemLevel* level = entry.getLevel();
-        if (!level)
-            return;
+        CEMemLevel* level = &walked;
         quiet = quiet && level->tickedQuiet() && !level->isDiskLoadRunning();
         // No register running and nothing to apply: no sublevel to visit.
         if (!level->hasSublevelFieldWork()) {
@@ -182,7 +179,7 @@ void CFrFeatureMasterEMem::doEMemOperation() {
         mSublevelsBusy[l] = !ran;
     };
     if (!stood) {
-        forEachSuiteLevel(sublevelPass);
+        forEachFieldLevel(sublevelPass);
         doTickPost();
         mLevelsQuiet = quiet;
         mLevelsQuietBreaks = breaks;

@@ -281,10 +281,7 @@ bool CFrFeatureMasterEMem::getRunRecordsVersion(uint64_t pass, uint64_t& sum) {
         if (!mRunRecordsWalked || inputs != mRunRecordsInputs ||
             registry != mRunRecordsRegistry || levels != mRunRecordsLevels) {
             uint64_t total = 0;
-            forEachSuiteLevel([&](CEMemMapLevelIF& l) {
-                if (CEMemLevel* level = l.getLevel())
-                    total += level->keepRunStatus(pass);
-            });
+            forEachFieldLevel([&](int, CEMemLevel& level) { total += level.keepRunStatus(pass); });
             mRunRecordsSum = total;
             mRunRecordsWalked = true;
             mRunRecordsInputs = inputs;

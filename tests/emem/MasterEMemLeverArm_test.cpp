@@ -201,6 +201,7 @@ struct QuietRun {
 QuietRun runLevelChanges(int level, bool keep) {
     CFrFeatureMasterEMem::setKeepingQuietLevels(keep);
     CFrFeatureMasterEMem::setKeepingRunStatusPasses(keep);
+    CEMemLevel::setKeepingRunRecords(keep);
     SeqFieldClock clock;
     auto rig = std::make_unique<Rig>(level);
     Rig& r = *rig;
@@ -302,6 +303,7 @@ QuietRun runLevelChanges(int level, bool keep) {
     r.mCPIDs.deactivateCPIDParams(10);
     CFrFeatureMasterEMem::setKeepingQuietLevels(true);
     CFrFeatureMasterEMem::setKeepingRunStatusPasses(true);
+    CEMemLevel::setKeepingRunRecords(true);
     return run;
 }
 

@@ -98,11 +98,15 @@ TEST_F(MasterRunRecordsTest, APassReadsTheRecordsOnlyAfterAnInputMovedAndShowsTh
          }},
         {"nothing again", [] {}},
     };
+    // A level none of the changes reach.
+    const CEMemLevel& still = level(13);
+    const unsigned long stillReads = still.getRunRecordReads();
     int moved = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Shown before = shown();
         const uint64_t walks = mMaster.getRunRecordsWalks();
+        const unsigned long reads = l.getRunRecordReads();
         c.change();
         fieldPass();
         const Shown inPass = shown();
@@ -110,10 +114,15 @@ TEST_F(MasterRunRecordsTest, APassReadsTheRecordsOnlyAfterAnInputMovedAndShowsTh
         // The same fold outside any pass reads every level as it stands.
         mMaster.updateRunStatus(false);
         EXPECT_EQ(inPass, shown());
-        if (std::string(c.what).rfind("nothing", 0) == 0)
+        if (std::string(c.what).rfind("nothing", 0) == 0) {
             EXPECT_FALSE(walked) << "nothing moved: no level is read";
-        else
+            EXPECT_EQ(l.getRunRecordReads(), reads);
+        } else {
             EXPECT_TRUE(walked);
+            // Only the level whose input moved reads its record again.
+            EXPECT_EQ(l.getRunRecordReads(), reads + 1);
+        }
+        EXPECT_EQ(still.getRunRecordReads(), stillReads);
         moved += inPass == before ? 0 : 1;
     }
     EXPECT_GE(moved, 8) << "most changes show";
