@@ -491,15 +491,11 @@ private:
 
     // What a field's status pass reads of every group, side by side: a
     // group whose fold stands costs the pass this one place.
-    // Set by every store into the fields a run status shows; taken before
-    // a field pass reads them.
-    CParamChangeMark mRunFieldsMark;
     bool mKeptValid = false;
     bool mKeptVersioned = false;
-    bool mFollowRun = false;
-    bool mOnOrAfterLastKfs = false;
     uint32_t mKeptEnablesChanges = 0;
     uint64_t mKeptRecords = 0;
+    uint64_t mUnwalkedFolds = 0;
     const void* mKeptLookupSource = nullptr;
     uint64_t mKeptLookupChanges = 0;
     size_t mKeptCount = 0;
@@ -507,8 +503,10 @@ private:
                            false, false, false};
     CEMemRunStatus mKeptOut{CEMemRegisterID(CEMemRegisterID::kUnspecified), CEMemSnapTime(0.0f),
                             false, false, false};
+    // Set by every store into the fields a run status shows; taken before
+    // a field pass reads them.
+    CParamChangeMark mRunFieldsMark;
     uint64_t mKeptFolds = 0;
-    uint64_t mUnwalkedFolds = 0;
     uint64_t mStoodPasses = 0;
     bool mLastRecallSequence = false;
     bool mLastRecallEffDis = false;
@@ -516,7 +514,9 @@ private:
     CParamCountedBool mSequenceState;
     CParamCountedBool mEffDisState;
     CParamCountedBool mEffectRunState;
+    bool mFollowRun = false;
     CEMemSnapTime mTimeCursor{0.0f};
+    bool mOnOrAfterLastKfs = false;
     CParamBool mCurRegValid;
     CEmptyBits mEmptyBits;
     CParamBool mRegisterLock;
