@@ -4,6 +4,7 @@
 #include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "emem/EMemInterpRun.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
@@ -43,8 +44,13 @@ CFrFeatureKeyStore::CFrFeatureKeyStore(CDeviceID did, SuiteIDType suite, CFrFeat
       mPage1CutValid(kPIDPage1CutValid, false, "KeyStorePage1CutValid"),
       mPage2FillValid(kPIDPage2FillValid, false, "KeyStorePage2FillValid"),
       mPage2CutValid(kPIDPage2CutValid, false, "KeyStorePage2CutValid"),
-      mpKeyer(keyer) {
+      mpKeyer(keyer),
+      mRuns(std::make_unique<CEMemInterpRun[]>(2)) {
     mClassName = "CFrFeatureKeyStore";
+    mRuns[0].add(mLoadFill);
+    mRuns[0].add(mLoadCut);
+    mRuns[1].add(mSaveFill);
+    mRuns[1].add(mSaveCut);
     if (mpObjMap == nullptr)
         return;
     mpObjMap->registerAppObjRef(did, &mLoadFill, this);
@@ -168,12 +174,9 @@ bool CFrFeatureKeyStore::loadsFollowEMem() const {
 }
 
 void CFrFeatureKeyStore::interpolate(CInterpParams& p) {
-    if (loadsFollowEMem()) {
-        mLoadFill.interpolate(p);
-        mLoadCut.interpolate(p);
-    }
-    mSaveFill.interpolate(p);
-    mSaveCut.interpolate(p);
+    if (loadsFollowEMem())
+        mRuns[0].interpolate(p);
+    mRuns[1].interpolate(p);
 }
 
 void CFrFeatureKeyStore::recallRegister(const CKfCellID& cell) {

@@ -5,9 +5,12 @@
 // the keyer keeps showing live.
 #pragma once
 
+#include <memory>
+
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 
+class CEMemInterpRun;
 class CFrFeatureKeyer;
 class ObjMap;
 class XMLNode;
@@ -146,4 +149,6 @@ private:
     bool mPage2CutNeedsShaping = false;
     CFrFeatureKeyer* mpKeyer;
     bool mCutWithKeyLatch = false;
+    // The field's kept walks: the two selects, the two freeze requests.
+    std::unique_ptr<CEMemInterpRun[]> mRuns;
 };

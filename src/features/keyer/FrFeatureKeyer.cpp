@@ -217,6 +217,13 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mpGenerators->box().addMembersTo(mInterpRuns[kRunProcessing]);
     mpColour->videoProc().addMembersTo(mInterpRuns[kRunProcessing]);
     mpColour->rgbCorrector().addValuesTo(mInterpRuns[kRunProcessing]);
+    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& b) { mInterpRuns[kRunBusGroup].add(b); });
+    for (int i = 0; i < static_cast<int>(eKeyerEMemPart::kCount); ++i) {
+        const auto g = static_cast<eKeyerEMemPart>(i);
+        if (const eInterpRun r = runOf(g); r != kNumInterpRuns && r != kRunBusGroup)
+            mInterpRuns[r].add(part(g));
+    }
+    bindChoiceStores();
     {
         const unsigned short busId =
             CBusLinkingHelper::getKeyerBusId(me, static_cast<unsigned short>(keyer));
@@ -1984,6 +1991,104 @@ void CFrFeatureKeyer::forEachRunMember(eInterpRun r, F&& f) {
     f(part(eKeyerEMemPart::kInhibitMask));
 }
 
+CFrFeatureKeyer::eInterpRun CFrFeatureKeyer::runOf(eKeyerEMemPart g) {
+    static constexpr struct {
+        eKeyerEMemPart part;
+        eInterpRun run;
+    } kRuns[] = {{eKeyerEMemPart::kBusGroup, kRunBusGroup},
+                 {eKeyerEMemPart::kFillMatte, kRunFillMatte},
+                 {eKeyerEMemPart::kFillWash, kRunFillWash},
+                 {eKeyerEMemPart::kChromaKeyer, kRunChromaKeyer},
+                 {eKeyerEMemPart::kPresetPattern, kRunPresetPattern},
+                 {eKeyerEMemPart::kPatternMatte, kRunPatternMatte},
+                 {eKeyerEMemPart::kBorderlineMatte, kRunBorderlineMatte},
+                 {eKeyerEMemPart::kPatternWash, kRunPatternWash}};
+    for (const auto& r : kRuns)
+        if (r.part == g)
+            return r.run;
+    return kNumInterpRuns;
+}
+
+namespace {
+
+// The parts the mode and flags choose, in the order they are walked.
+constexpr eKeyerEMemPart kChosenParts[] = {
+    eKeyerEMemPart::kFillMatte,     eKeyerEMemPart::kFillWash,     eKeyerEMemPart::kChromaKeyer,
+    eKeyerEMemPart::kPresetPattern, eKeyerEMemPart::kPatternMatte, eKeyerEMemPart::kBorderlineMatte,
+    eKeyerEMemPart::kPatternWash};
+
+constexpr uint32_t chosenBit(eKeyerEMemPart g) {
+    return uint32_t{1} << static_cast<int>(g);
+}
+
+// Parts holding a flag a later choice reads: while one is walked, the
+// field itself may move that flag.
+constexpr uint32_t kChoosingParts =
+    chosenBit(eKeyerEMemPart::kFillMatte) | chosenBit(eKeyerEMemPart::kPresetPattern) |
+    chosenBit(eKeyerEMemPart::kPatternMatte) | chosenBit(eKeyerEMemPart::kBorderlineMatte);
+
+}  // namespace
+
+void CFrFeatureKeyer::bindChoiceStores() {
+    // The two washes' flags are read whatever else the key does, and the
+    // clip edges are put back each field: a store into one from outside
+    // the field moves the count.
+    mChoice.keepable = true;
+    const auto bind = [this](auto& v) {
+        if (v.outsideStoreCount() == nullptr)
+            v.setOutsideStoreCount(&mChoiceStores);
+        mChoice.keepable = mChoice.keepable && v.outsideStoreCount() == &mChoiceStores;
+    };
+    bind(mpGenerators->matte(0).hcGetWashOn());
+    bind(mpGenerators->matte(2).hcGetWashOn());
+    bind(mClipHi);
+    bind(mClipLo);
+}
+
+// The clip edges follow the gain and offset (the head run): while that run
+// did nothing and no store reached the edges, they are what the last field
+// left. The count first; the edges' two stores move it by two.
+void CFrFeatureKeyer::followClip() {
+    const uint32_t seen = mChoiceStores.load(std::memory_order_acquire);
+    if (mChoice.clipKept && seen == mChoice.clipSeen && mChoice.keepable && !mHasStandIns &&
+        CEMemInterpRun::isKeeping() && mInterpRuns[kRunHead].lastFieldWork() == 0)
+        return;
+    updateClipHiLo();
+    mChoice.clipSeen = seen + 2;
+    mChoice.clipKept = true;
+}
+
+// The matte fill and mode (the head and shaping runs) and the borderline's
+// type (the shaping run) stand while those runs did nothing this field;
+// the two washes' flags while their count stands and their mattes are not
+// walked; the wipe sublevel is attached once, at construction.
+bool CFrFeatureKeyer::choiceStands() const {
+    return mChoice.chosen != kNotChosen && mChoice.keepable && !mHasStandIns &&
+           CEMemInterpRun::isKeeping() &&
+           mChoice.seen == mChoiceStores.load(std::memory_order_acquire) &&
+           mInterpRuns[kRunHead].lastFieldWork() == 0 &&
+           mInterpRuns[kRunShaping].lastFieldWork() == 0;
+}
+
+void CFrFeatureKeyer::keepChoice(uint32_t chosen, uint32_t seen) {
+    const bool keeps = mChoice.keepable && !mHasStandIns && (chosen & kChoosingParts) == 0;
+    mChoice.chosen = keeps ? chosen : kNotChosen;
+    mChoice.seen = seen;
+}
+
+void CFrFeatureKeyer::interpolatePart(eKeyerEMemPart g, CInterpParams& p) {
+    if (mHasStandIns)
+        part(g).interpolate(p);
+    else if (const eInterpRun r = runOf(g); r != kNumInterpRuns)
+        mInterpRuns[r].interpolate(p);
+    else if (g == eKeyerEMemPart::kKeyStore)
+        mKeyStore.interpolate(p);
+    else if (g == eKeyerEMemPart::kKeyRamp)
+        mpKeyRamp->interpolate(p);
+    else
+        part(g).interpolate(p);
+}
+
 void CFrFeatureKeyer::interpolate(CInterpParams& p) {
     if (p.mNoInterp)
         return;
@@ -2026,48 +2131,69 @@ void CFrFeatureKeyer::videoProcInterpolated() {
 template <class Run>
 void CFrFeatureKeyer::interpolateSteps(CInterpParams& p, Run&& run) {
     run(kRunHead);
-    updateClipHiLo();
+    followClip();
     if (!mSourceHold.getBoolVal()) {
         const unsigned short front = getSourceFront();
         const unsigned short back = getSourceBack();
         {
             CSyncLock lock(mSrcMemMutex);
-            part(eKeyerEMemPart::kBusGroup).interpolate(p);
+            interpolatePart(eKeyerEMemPart::kBusGroup, p);
             mCurrentCut = getCurrentCutID();
         }
         if ((getSourceFront() != front || getSourceBack() != back) && hasSlaves())
             changeSourceFrontAndBackForLinkedBuses(getSourceFront(), getSourceBack());
     }
     run(kRunShaping);
-    CKeyerGenerators& g = *mpGenerators;
-    if (mMatteFillOn.getBoolVal())
-        part(eKeyerEMemPart::kFillMatte).interpolate(p);
-    // The fill wash follows its matte's wash, matte fill or not.
-    if (g.matte(0).hcWashOnVal())
-        part(eKeyerEMemPart::kFillWash).interpolate(p);
-    bool patternWash = false;
-    if (mMode.getMode() == kKeyerModeChromaKey) {
-        part(eKeyerEMemPart::kChromaKeyer).interpolate(p);
-    } else if (mMode.getMode() == kKeyerModePstPttn) {
-        part(eKeyerEMemPart::kPresetPattern).interpolate(p);
-        if (g.presetPattern().hcBorderOnVal()) {
-            part(eKeyerEMemPart::kPatternMatte).interpolate(p);
-            patternWash = g.matte(1).hcWashOnVal();
+    if (choiceStands()) {
+        for (eKeyerEMemPart g : kChosenParts)
+            if ((mChoice.chosen & chosenBit(g)) != 0)
+                interpolatePart(g, p);
+        run(kRunProcessing);
+        if ((mChoice.chosen & chosenBit(eKeyerEMemPart::kSimpleWipe1)) != 0) {
+            part(eKeyerEMemPart::kSimpleWipe1).interpolate(p);
+            part(eKeyerEMemPart::kSimpleWipe2).interpolate(p);
         }
-    }
-    if (g.borderline().hcBorderlineKeyBorderType().getVal() != 0)
-        part(eKeyerEMemPart::kBorderlineMatte).interpolate(p);
-    if (g.matte(2).hcWashOnVal() || patternWash)
-        part(eKeyerEMemPart::kPatternWash).interpolate(p);
-    run(kRunProcessing);
-    if (g.wipeSublevel() == nullptr) {
-        part(eKeyerEMemPart::kSimpleWipe1).interpolate(p);
-        part(eKeyerEMemPart::kSimpleWipe2).interpolate(p);
+    } else {
+        // Each flag is read after the parts before it, which may move it;
+        // the count first, so a store landing after the reads is seen.
+        const uint32_t seen = mChoiceStores.load(std::memory_order_acquire);
+        uint32_t chosen = 0;
+        const auto choose = [&](eKeyerEMemPart g) {
+            chosen |= chosenBit(g);
+            interpolatePart(g, p);
+        };
+        CKeyerGenerators& g = *mpGenerators;
+        if (mMatteFillOn.getBoolVal())
+            choose(eKeyerEMemPart::kFillMatte);
+        // The fill wash follows its matte's wash, matte fill or not.
+        if (g.matte(0).hcWashOnVal())
+            choose(eKeyerEMemPart::kFillWash);
+        bool patternWash = false;
+        if (mMode.getMode() == kKeyerModeChromaKey) {
+            choose(eKeyerEMemPart::kChromaKeyer);
+        } else if (mMode.getMode() == kKeyerModePstPttn) {
+            choose(eKeyerEMemPart::kPresetPattern);
+            if (g.presetPattern().hcBorderOnVal()) {
+                choose(eKeyerEMemPart::kPatternMatte);
+                patternWash = g.matte(1).hcWashOnVal();
+            }
+        }
+        if (g.borderline().hcBorderlineKeyBorderType().getVal() != 0)
+            choose(eKeyerEMemPart::kBorderlineMatte);
+        if (g.matte(2).hcWashOnVal() || patternWash)
+            choose(eKeyerEMemPart::kPatternWash);
+        run(kRunProcessing);
+        if (g.wipeSublevel() == nullptr) {
+            chosen |= chosenBit(eKeyerEMemPart::kSimpleWipe1);
+            part(eKeyerEMemPart::kSimpleWipe1).interpolate(p);
+            part(eKeyerEMemPart::kSimpleWipe2).interpolate(p);
+        }
+        keepChoice(chosen, seen);
     }
     if (!mSourceHold.getBoolVal())
-        part(eKeyerEMemPart::kKeyStore).interpolate(p);
+        interpolatePart(eKeyerEMemPart::kKeyStore, p);
     effectsSendStep([&](CEMemRegOpsIF& x) { x.interpolate(p); });
-    part(eKeyerEMemPart::kKeyRamp).interpolate(p);
+    interpolatePart(eKeyerEMemPart::kKeyRamp, p);
 }
 
 void CFrFeatureKeyer::learnRegister(CKfLearnSubOp& op) {

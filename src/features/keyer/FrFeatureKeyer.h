@@ -523,7 +523,33 @@ private:
     // masks. A stand-in part (a test's) walks them plainly.
     // The third: the box's, video processor's and RGB corrector's values;
     // the first two's recalculations and the corrector's enables follow.
-    enum eInterpRun : int { kRunHead = 0, kRunShaping = 1, kRunProcessing = 2, kNumInterpRuns = 3 };
+    // Then one each for the parts walked apart: the bus group's sources
+    // (under the source lock) and the parts the mode and flags choose.
+    enum eInterpRun : int {
+        kRunHead = 0,
+        kRunShaping = 1,
+        kRunProcessing = 2,
+        kRunBusGroup,
+        kRunFillMatte,
+        kRunFillWash,
+        kRunChromaKeyer,
+        kRunPresetPattern,
+        kRunPatternMatte,
+        kRunBorderlineMatte,
+        kRunPatternWash,
+        kNumInterpRuns
+    };
+    // A part's interpolation: its own run, or (a stand-in, a part with no
+    // run) the part itself.
+    void interpolatePart(eKeyerEMemPart part, CInterpParams& p);
+    // kNumInterpRuns: none.
+    static eInterpRun runOf(eKeyerEMemPart part);
+    // The parts the mode and flags chose (bits by eKeyerEMemPart, the
+    // simple wipes by the first), kept while what chose them stands.
+    void bindChoiceStores();
+    bool choiceStands() const;
+    void keepChoice(uint32_t chosen, uint32_t seen);
+    void followClip();
     template <class F>
     void forEachRunMember(eInterpRun r, F&& f);
     template <class Run>
@@ -661,6 +687,20 @@ private:
     // Apart from the keyer, whose values the HAL reads each field.
     std::unique_ptr<CEMemInterpRun[]> mInterpRuns = std::make_unique<CEMemInterpRun[]>(kNumInterpRuns);
     bool mHasStandIns = false;
+    // What the field keeps of its choice of parts and of the clip edges,
+    // and the count the stores into their inputs from outside move.
+    struct {
+        // Every flag's and edge's stores from outside move the count.
+        bool keepable = false;
+        bool clipKept = false;
+        // The parts chosen (kNotChosen: none kept), and the count when they
+        // were; the count after the edges' last stores.
+        uint32_t chosen = kNotChosen;
+        uint32_t seen = 0;
+        uint32_t clipSeen = 0;
+    } mChoice;
+    static constexpr uint32_t kNotChosen = uint32_t{1} << 31;
+    std::atomic<uint32_t> mChoiceStores{0};
     // Last, so the members the field's other passes read stay where they were.
     CParamChangeMark mReadingMark;
     const std::atomic<uint32_t>* mpSendMoves = nullptr;

@@ -20,9 +20,12 @@
 #include "emem/EMemInterpRun.h"
 #include "emem/EMemSublevel.h"
 #include "emem/KeptWalkTwins.h"
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerGenerators.h"
+#include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFeatureKeyerWipe.h"
 #include "features/wipe/FrFeatureSimpleWipe.h"
 #include "features/wipe/GeneratorStates.h"
@@ -56,8 +59,10 @@ bool isFloat(const CParam& p) {
 // A keyer over its own object map, with an effect of three keyframes: every
 // third float parameter moves, every fifth of the others holds a value of
 // its own, the rest keep their defaults; the invert and the matte fill step.
+// A standing keyer's effect moves nothing and leaves the matte fill off.
 struct Keyer {
-    Keyer() : k(keyerDid(), kSuite1, &map, kLogicalME1, static_cast<KeyerIDType>(0)) {
+    explicit Keyer(bool moving = true)
+        : k(keyerDid(), kSuite1, &map, kLogicalME1, static_cast<KeyerIDType>(0)) {
         EXPECT_NE(still(), nullptr);
         EXPECT_NE(k.hcGenerators().wipeSublevel(), nullptr);
         EXPECT_NE(stillWipe(), nullptr);
@@ -70,13 +75,13 @@ struct Keyer {
                     continue;
                 if (++i, p == stillWipe())
                     continue;
-                if (i % 3 == 0)
+                if (i % 3 == 0 && moving)
                     set(key.mPID, key.mDID, 0.1f + 0.2f * static_cast<float>((kf + i) % 3));
                 else if (i % 5 == 0)
                     set(key.mPID, key.mDID, 0.35f);
             }
-            set(CFrFeatureKeyer::kPIDKeyerInvertOn, keyerDid().getID(), kf % 2 == 1);
-            set(CFrFeatureKeyer::kPIDKeyerMatteFillOn, keyerDid().getID(), kf != 1);
+            set(CFrFeatureKeyer::kPIDKeyerInvertOn, keyerDid().getID(), moving && kf % 2 == 1);
+            set(CFrFeatureKeyer::kPIDKeyerMatteFillOn, keyerDid().getID(), moving && kf != 1);
             EXPECT_EQ(k.getEMemObject()->addPage(cell(kf)), 0);
             EXPECT_EQ(wipes().getEMemObject()->addPage(cell(kf)), 0);
             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpLearn, kf);
@@ -213,7 +218,9 @@ TEST_F(KeyerKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
         // the field clears it: the modify writes the working value into
         // keyframe 2, which the next segment shows.
         {"an equal panel set, then a modify of keyframe 2",
-         [&](Keyer& t) { t.set(picked.still, picked.stillDid, t.value(picked.still, picked.stillDid)); },
+         [&](Keyer& t) {
+             t.set(picked.still, picked.stillDid, t.value(picked.still, picked.stillDid));
+         },
          [](Keyer& t) {
              CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 2);
              t.k.learnRegister(op);
@@ -240,6 +247,36 @@ TEST_F(KeyerKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
              t.k.learnRegister(op);
          }},
         {"a recall of keyframe 1", [](Keyer& t) { t.k.recallRegister(cell(1)); }},
+        // The bus group's sources and the key store's selects are walked
+        // under their own counts: a panel's set between two fields is put
+        // back to the keyframe's value by the next.
+        {"a bus crosspoint set by a panel",
+         [&](Keyer& t) {
+             t.set(CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront, keyer, short{12});
+             t.set(CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront, keyer, short{11});
+         }},
+        {"a key store select and freeze set by a panel",
+         [&](Keyer& t) {
+             t.set(CFrFeatureKeyStore::kPIDLoadCut, t.k.hcKeyStore()->getDevice().getID(),
+                   short{KeyStorePage1Frame});
+             t.set(CFrFeatureKeyStore::kPIDSaveFill, t.k.hcKeyStore()->getDevice().getID(),
+                   short{kKeyStoreFreezeFillPage2});
+         }},
+        // The parts the mode and flags choose are walked only while chosen:
+        // one taken up again after fields without it walks what moved.
+        {"the mode set to a chroma key for some fields, then to a preset pattern",
+         [&](Keyer& t) {
+             t.set(CFrFeatureKeyer::kPIDKeyerMode, keyer, short{kKeyerModeChromaKey});
+         },
+         [&](Keyer& t) { t.set(CFrFeatureKeyer::kPIDKeyerMode, keyer, short{kKeyerModePstPttn}); }},
+        {"the fill matte's wash switched on by a panel, then off",
+         [](Keyer& t) {
+             t.set(CFrFMatteGen::kPIDWashOn, t.k.hcGenerators().matte(0).getDevice().getID(), true);
+         },
+         [](Keyer& t) {
+             t.set(CFrFMatteGen::kPIDWashOn, t.k.hcGenerators().matte(0).getDevice().getID(),
+                   false);
+         }},
         // A range that no longer holds the working value: the walk of
         // everything constrains it.
         {"a still value's range narrowed below its value",
@@ -299,6 +336,84 @@ TEST_F(KeyerKeptWalk, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
     for (const auto& c : changes) {
         SCOPED_TRACE(c.change);
         EXPECT_EQ(firstDifferenceAfter(c), "");
+    }
+}
+
+struct StandingKeyer : Keyer {
+    StandingKeyer() : Keyer(false) {}
+};
+
+using KeyerKeptChoice = KeptWalkTwins<StandingKeyer, kFields>;
+
+// A standing keyer keeps which parts its mode and flags chose: every way
+// one of those flags moves walks the parts it chooses from the next field
+// on, as a keyer that walks everything does (their stepped values' counts
+// show each field a part is walked).
+TEST_F(KeyerKeptChoice, EveryMoveOfAChoosingFlagWalksThePartsItChooses) {
+    const unsigned long keyer = keyerDid().getID();
+    const auto matte = [](Keyer& t, int m) {
+        return t.k.hcGenerators().matte(m).getDevice().getID();
+    };
+    const struct {
+        const char* change;
+        std::function<void(Keyer&)> apply;
+        std::function<void(Keyer&)> later = nullptr;
+    } changes[] = {
+        {"nothing", [](Keyer&) {}},
+        {"the fill matte's wash set on by a panel, then off",
+         [&](Keyer& t) { t.set(CFrFMatteGen::kPIDWashOn, matte(t, 0), true); },
+         [&](Keyer& t) { t.set(CFrFMatteGen::kPIDWashOn, matte(t, 0), false); }},
+        {"the matte fill set on by a panel, then its wash",
+         [&](Keyer& t) { t.set(CFrFeatureKeyer::kPIDKeyerMatteFillOn, keyer, true); },
+         [&](Keyer& t) { t.set(CFrFMatteGen::kPIDWashOn, matte(t, 0), true); }},
+        {"the matte fill and the fill matte's wash learned on into keyframe 0",
+         [&](Keyer& t) {
+             t.set(CFrFeatureKeyer::kPIDKeyerMatteFillOn, keyer, true);
+             t.set(CFrFMatteGen::kPIDWashOn, matte(t, 0), true);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
+             t.k.learnRegister(op);
+         }},
+        {"the mode set to a chroma key, then to a preset pattern",
+         [&](Keyer& t) {
+             t.set(CFrFeatureKeyer::kPIDKeyerMode, keyer, short{kKeyerModeChromaKey});
+         },
+         [&](Keyer& t) { t.set(CFrFeatureKeyer::kPIDKeyerMode, keyer, short{kKeyerModePstPttn}); }},
+        // The clip edges follow the gain and offset each field they move.
+        {"a clip edge set by a panel, then the gain",
+         [&](Keyer& t) { t.set(CFrFeatureKeyer::kPIDKeyerClipHi, keyer, 0.75f); },
+         [&](Keyer& t) { t.set(CFrFeatureKeyer::kPIDKeyerGain, keyer, 0.5f); }},
+        {"the source hold set by a panel",
+         [&](Keyer& t) { t.set(CFrFeatureKeyer::kPIDSourceHold, keyer, true); }},
+        {"a bus crosspoint set by a panel",
+         [&](Keyer& t) { t.set(CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront, keyer, short{12}); }},
+        {"a recall of keyframe 1 with the borderline matte's wash on",
+         [&](Keyer& t) {
+             t.set(CFrFMatteGen::kPIDWashOn, matte(t, 2), true);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 1);
+             t.k.hcGenerators().matte(2).learnRegister(op);
+             t.set(CFrFMatteGen::kPIDWashOn, matte(t, 2), false);
+         },
+         [](Keyer& t) { t.k.recallRegister(cell(1)); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        EXPECT_EQ(firstDifferenceAfter(c), "");
+    }
+}
+
+// A wash flag stored as a load stores it (telling the keyer's path groups
+// nothing) at any field of a standing segment: the next field walks the
+// wash it chooses, or leaves it out.
+TEST_F(KeyerKeptChoice, AWashFlagStoredAtAnyFieldIsTakenUpByTheNext) {
+    segment(0);
+    for (int f = 0; f <= kFields; ++f) {
+        if (f >= 3 && f % 3 == 0)
+            both([f](Keyer& t) {
+                CRegParamBool& on = t.k.hcGenerators().matte(f % 2 == 0 ? 0 : 2).hcGetWashOn();
+                on = CBoolean(!on.getBoolVal());
+            });
+        field(static_cast<float>(f) / kFields);
+        ASSERT_EQ(difference(), "") << "field " << f;
     }
 }
 
