@@ -241,8 +241,8 @@ private:
     // The path group's members and the source hold, as the field
     // interpolates them first: kept through a segment while they stand.
     CEMemInterpRun mHeadRun;
-    // The processing amplifier's and corrector's values; the amplifier's
-    // recalculation and the corrector's enables after them.
+    // The processing amplifier's and corrector's values and the corrector's
+    // enables; the amplifier's recalculation after them.
     CEMemInterpRun mVideoProcRun;
     // The mask generator's values, last of the field.
     CEMemInterpRun mMaskRun;
@@ -250,6 +250,20 @@ private:
     CKeyerResourceAssign mSplitLayeredAssign;
     // The field's answer of the processing amplifier and corrector.
     CKeptProcessingOn mProcessingOn;
+    // Whether the near source's own adjustment is on, looked up again only
+    // after a bus's near source or profile or an adjustment's values moved.
+    bool isNearAdjustOn();
+    struct CKeptAdjustOn {
+        bool mValid = false;
+        bool mOn = false;
+        uint32_t mLookupMoves = 0;
+        uint32_t mValueMoves = 0;
+    };
+    CKeptAdjustOn mAdjustOn;
+    // The processing amplifier's recalculation after its run, left out
+    // while no store moved any processor's values since the last.
+    bool mVideoProcHeard = false;
+    uint32_t mVideoProcMoves = 0;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
     CParamReferenceVerticalOffset mRefVOffset;
