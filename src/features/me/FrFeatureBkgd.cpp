@@ -58,15 +58,15 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mPathGroup(did, suite, map, 0, -32768, 32767),
       mBus(did, suite, policy, map, this),
       mMaskGen(CDeviceID(did, static_cast<MaskIDType>(1)), suite, map, me),
-      mSourceHold(kPIDSourceHold, false, "SourceHold"),
       mSplitAssign(kPIDMESplitAssign, defaultPartitionAssigmentSplitMode(did), 0, 1,
                    "MESplitAssign"),
       mSplitLayeredAssign(kPIDMESplitLayeredAssign, defaultPartitionAssigmentSplitMode(did), 0, 1,
                           "MESplitLayeredAssign"),
-      mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
-      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
       mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
       mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
+      mSourceHold(kPIDSourceHold, false, "SourceHold"),
+      mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
+      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
       mEfxSend(did, suite, map),
       mVideoProc(did, suite, map, me, &mNearSourceAdjust),
       mRGBCorrector(did, suite, map, &mNearSourceAdjust) {
@@ -89,6 +89,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
         static_cast<CEMemRegDiskOpsIF&>(mVideoProc).getFeatureFileOps());
     eEMemLevel level;
     did.decode(mLogical, mBkgd, level);
+    mDrivenByMode = mpME != nullptr && !isUtilityBus();
     const unsigned short busId = CBusLinkingHelper::getBkgdBusId(mLogical, mBkgd);
     setBusIds(busId, busId);
     if (linking && busId != CBusLinkingIF::kNoBus)
