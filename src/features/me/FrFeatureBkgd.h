@@ -258,10 +258,8 @@ private:
     // after a bus's near source or profile or an adjustment's values moved.
     bool isNearAdjustOn();
     struct CKeptAdjustOn {
-        bool mValid = false;
-        bool mOn = false;
-        uint32_t mLookupMoves = 0;
-        uint32_t mValueMoves = 0;
+        bool mValid = false, mOn = false;
+        uint32_t mLookupMoves = 0, mValueMoves = 0;
     };
     CKeptAdjustOn mAdjustOn;
     // The processing amplifier's recalculation after its run, left out

@@ -637,6 +637,7 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
             o << " green " << rgb().mGreenOn.getBoolVal() << "/"
               << rgb().mGreenOn.getCPLChangeCount() << " uncalibrated "
               << a().isBusUncalibrated() << " request " << a().getEfxSend().isRequested()
+              << "/" << a().getEfxSend().requestChangeCount()
               << " te " << a().getEfxSend().isTEEnabled() << " send "
               << send().isEffectsSendOn() << "/" << send().onChangeCount() << " "
               << send().hcEfxSendVVorVK() << " " << send().hcEfxSendExternalBus() << " "
@@ -735,6 +736,8 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
                         << "only the moving gain";
                     EXPECT_EQ(r.a().maskInterpolatedLastField(), 0u) << "the mask stands";
                     EXPECT_EQ(r.send().stepsInterpolatedLastField(), 0u) << "the send stands";
+                    EXPECT_EQ(r.a().getEfxSend().requestInterpolatedLastField(), 0u)
+                        << "the request stands";
                 }
             }
         }
