@@ -54,6 +54,7 @@ CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
       mTEAssigned(kPIDTEAssigned, kCPLReadOnly, CBoolean(false), "TEAssigned"),
       mResizer(did, suite, map, nullptr) {
     mClassName = "CBkgdEfxSend";
+    mRequestRun.addOne(mInternalEfxSendOn);
     eEMemLevel level;
     did.decode(mLogical, mBkgd, level);
     mBus = CMEBusIDUtilities::translate(mBkgd);
@@ -526,12 +527,17 @@ void CBkgdEfxSend::resizerFeatureFieldCalc() {
 
 template <class Step>
 void CBkgdEfxSend::ememStep(Step step, bool send, bool request) {
+    ememStep(step, send, request, [&] { step(mInternalEfxSendOn); });
+}
+
+template <class Step, class Request>
+void CBkgdEfxSend::ememStep(Step step, bool send, bool request, Request stepRequest) {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
     // Only a background that can send takes its request from E-MEM.
     request = request && hasEfxSend();
     const bool before = mInternalEfxSendOn.getBoolVal();
     if (request)
-        step(mInternalEfxSendOn);
+        stepRequest();
     const bool after = mInternalEfxSendOn.getBoolVal();
     if (send)
         step(mSend);
@@ -554,7 +560,7 @@ void CBkgdEfxSend::recallRegister(const CKfCellID& cell, bool send, bool request
 }
 
 void CBkgdEfxSend::interpolate(CInterpParams& p, bool send) {
-    ememStep([&](auto& x) { x.interpolate(p); }, send, true);
+    ememStep([&](auto& x) { x.interpolate(p); }, send, true, [&] { mRequestRun.interpolate(p); });
 }
 
 void CBkgdEfxSend::undoCWB() {

@@ -20,6 +20,7 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamTypes.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/EMemParams.h"
 #include "features/me/FrFEffectsSend.h"
 #include "features/transform/FrFeatureResizer.h"
@@ -124,6 +125,10 @@ public:
     void countTEWalk(std::atomic<uint32_t>* count);
     bool isTEEnabled() const { return static_cast<bool>(mKeyerInternalTransform.getVal()); }
     bool isRequested() const { return mInternalEfxSendOn.getBoolVal(); }
+    // The panels' count of the request; how many values its last
+    // interpolation visited (0: it stood).
+    unsigned short requestChangeCount() const { return mInternalEfxSendOn.getCPLChangeCount(); }
+    size_t requestInterpolatedLastField() const { return mRequestRun.lastFieldWork(); }
     bool isDPMLockOn() const { return static_cast<bool>(mInternaDPMLockOn.getVal()); }
     bool isTEAssigned() const { return static_cast<bool>(mTEAssigned.getVal()); }
     bool holdsDPMPermission() const { return mPermissionHeld; }
@@ -148,6 +153,9 @@ private:
     short applySet(CPISetData& set, Set apply);
     template <class Step>
     void ememStep(Step step, bool send, bool request);
+    // The same with stepRequest() in place of the request's step.
+    template <class Step, class Request>
+    void ememStep(Step step, bool send, bool request, Request stepRequest);
     CEfxSendResourcesIF* resources() const;
     bool requestPermission();
     void releasePermission();
@@ -170,6 +178,9 @@ private:
     int mSlot = -1;
     CFrFEffectsSend mSend;
     CRegParamBool mInternalEfxSendOn;
+    // The request's interpolation: mid segment it stands, and only the
+    // panels' count moves, by the run's ticks.
+    CEMemInterpRun mRequestRun;
     CParamBool mKeyerInternalTransform;
     CParamBool mInternaDPMLockOn;
     CParamBool mTEAssigned;

@@ -111,6 +111,9 @@ CFrFEffectsSend::CFrFEffectsSend(CDeviceID owner, SuiteIDType suite, ObjMap* map
     mInternalBus.setChangeMark(&mFieldMark);
     // The HAL's kept reading of the send takes the mode from the same mark.
     mVVorVK.setChangeMark(&mFieldMark);
+    mStepRun.addOne(mVVorVK);
+    mStepRun.addOne(mExternalBus);
+    mStepRun.addOne(mOn);
     for (int i = 0; i < kNumDpmChannels; ++i)
         mpDpmInfo[i] = new CFrFExtDpmInfo(
             CDeviceID(owner, static_cast<eEfxSendExternalBusType>(i + 1)), suite, map);
@@ -644,17 +647,28 @@ void CFrFEffectsSend::ememRequest(bool on, unsigned short external) {
 
 template <class Step>
 void CFrFEffectsSend::ememStep(Step step) {
+    ememStep(step, [&] {
+        step(mVVorVK);
+        step(mExternalBus);
+        step(mOn);
+    });
+}
+
+template <class Step, class Values>
+void CFrFEffectsSend::ememStep(Step step, Values values) {
     Lock guard(channelLock());
     const bool oldOn = mOn.getBoolVal();
     const short oldExt = mExternalBus.getVal();
-    step(mVVorVK);
-    step(mExternalBus);
-    step(mOn);
+    values();
     const bool newOn = mOn.getBoolVal();
     const short newExt = mExternalBus.getVal();
-    // The channel operations decide what the recalled values become.
-    mOn = oldOn;
-    mExternalBus = oldExt;
+    // The channel operations decide what the recalled values become. One
+    // the step left where it was is not put back: a put-back is a store
+    // from outside the field, after which the run walks everything again.
+    if (newOn != oldOn)
+        mOn = oldOn;
+    if (newExt != oldExt)
+        mExternalBus = oldExt;
     mOn.clrChange();
     mExternalBus.clrChange();
     for (CFrFExtDpmInfo* info : mpDpmInfo)
@@ -664,7 +678,7 @@ void CFrFEffectsSend::ememStep(Step step) {
 }
 
 void CFrFEffectsSend::interpolate(CInterpParams& p) {
-    ememStep([&](auto& x) { x.interpolate(p); });
+    ememStep([&](auto& x) { x.interpolate(p); }, [&] { mStepRun.interpolate(p); });
 }
 
 void CFrFEffectsSend::recallRegister(const CKfCellID& cell) {

@@ -21,6 +21,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/EMemRegOps.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "panellink/ListItemEnums.h"
@@ -43,7 +44,8 @@ public:
     CFrFExtDpmInfo(const CFrFExtDpmInfo&) = delete;
     CFrFExtDpmInfo& operator=(const CFrFExtDpmInfo&) = delete;
 
-    void interpolate(CInterpParams&) override {}
+    // Final, so a send's step reads none of its four channels.
+    void interpolate(CInterpParams&) final {}
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override { doEMemSave(node); }
@@ -142,6 +144,10 @@ public:
     // the send (the on flag, the channel, the physical M/E): the step, its
     // one taker, keeps its last result while it stands.
     CParamChangeMark& fieldMark() { return mFieldMark; }
+    // The panels' count of the on flag; how many of the stepped values the
+    // last interpolation visited (the rest stood).
+    unsigned short onChangeCount() const { return mOn.getCPLChangeCount(); }
+    size_t stepsInterpolatedLastField() const { return mStepRun.lastFieldWork(); }
 
     // Console: the send's own page, and its one-line print (owner and
     // current channel).
@@ -203,6 +209,9 @@ private:
     // registered parameters, puts both back and asks for the change.
     template <class Step>
     void ememStep(Step step);
+    // The same with values() in place of the values' steps one by one.
+    template <class Step, class Values>
+    void ememStep(Step step, Values values);
 
     ObjMap* mpObjMap;
     CEfxSendResourcesIF* mpResources;
@@ -216,6 +225,10 @@ private:
     CRegParamState mVVorVK;
     CParamState mInternalBus;
     CRegParamState mExternalBus;
+    // The stepped values of interpolate, in order, beside them: mid segment
+    // a field reads no more of the send than the run's line and on and
+    // external bus.
+    CEMemInterpRun mStepRun;
     CFrFExtDpmInfo* mpDpmInfo[kNumDpmChannels];
     CParamChangeMark mFieldMark;
     std::function<bool()> mOwnerOn;

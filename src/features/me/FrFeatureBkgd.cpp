@@ -23,6 +23,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/CpiEventData.h"
+#include "panellink/ListItemsA.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -57,15 +58,15 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mPathGroup(did, suite, map, 0, -32768, 32767),
       mBus(did, suite, policy, map, this),
       mMaskGen(CDeviceID(did, static_cast<MaskIDType>(1)), suite, map, me),
-      mSourceHold(kPIDSourceHold, false, "SourceHold"),
       mSplitAssign(kPIDMESplitAssign, defaultPartitionAssigmentSplitMode(did), 0, 1,
                    "MESplitAssign"),
       mSplitLayeredAssign(kPIDMESplitLayeredAssign, defaultPartitionAssigmentSplitMode(did), 0, 1,
                           "MESplitLayeredAssign"),
-      mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
-      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
       mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
       mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
+      mSourceHold(kPIDSourceHold, false, "SourceHold"),
+      mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
+      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
       mEfxSend(did, suite, map),
       mVideoProc(did, suite, map, me, &mNearSourceAdjust),
       mRGBCorrector(did, suite, map, &mNearSourceAdjust) {
@@ -75,6 +76,11 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
     mHeadRun.addOne(mSourceHold);
     mVideoProc.addMembersTo(mVideoProcRun);
     mRGBCorrector.addValuesTo(mVideoProcRun);
+    // A background's corrector is never a clip store bus's, whose enables
+    // stay off: its enables are interpolated as they are, after its values.
+    CRGBColorCorrectorParams& rgb = mRGBCorrector.params();
+    for (CRegParamBool* enable : {&rgb.mRedOn, &rgb.mGreenOn, &rgb.mBlueOn})
+        mVideoProcRun.addOne(*enable);
     mMaskRun.add(mMaskGen);
     setCopySwapFileOpsInfo(mCopySwapOps);
     // The processing amplifier's copy/swap section is named as its register
@@ -83,6 +89,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
         static_cast<CEMemRegDiskOpsIF&>(mVideoProc).getFeatureFileOps());
     eEMemLevel level;
     did.decode(mLogical, mBkgd, level);
+    mDrivenByMode = mpME != nullptr && !isUtilityBus();
     const unsigned short busId = CBusLinkingHelper::getBkgdBusId(mLogical, mBkgd);
     setBusIds(busId, busId);
     if (linking && busId != CBusLinkingIF::kNoBus)
@@ -403,9 +410,21 @@ void CFrFeatureBkgd::physicalReleased() {
     update();
 }
 
+bool CFrFeatureBkgd::isNearAdjustOn() {
+    // The counts first: a store landing after them moves them again.
+    const uint32_t lookup = CFrFeatureBus::nearSourceMoves()->load(std::memory_order_acquire);
+    const uint32_t values =
+        CListItemSourceVideoAdjust::valueMoves().load(std::memory_order_acquire);
+    CKeptAdjustOn& k = mAdjustOn;
+    if (k.mValid && lookup == k.mLookupMoves && values == k.mValueMoves &&
+        CEMemInterpRun::isKeeping())
+        return k.mOn;
+    k = {true, CFrFeatureBus::isAdjustOn(mBus.getSourceVideoAdjust()), lookup, values};
+    return k.mOn;
+}
+
 void CFrFeatureBkgd::update() {
-    mIsBusUncalibrated = mProcessingOn.isOn(mVideoProc, mRGBCorrector) ||
-                         CFrFeatureBus::isAdjustOn(mBus.getSourceVideoAdjust());
+    mIsBusUncalibrated = mProcessingOn.isOn(mVideoProc, mRGBCorrector) || isNearAdjustOn();
     // The frame carries no asynchronous video: an acquired background's
     // bus is in time.
     mIsBusAsynchronized = !isAcquired();
@@ -611,8 +630,13 @@ void CFrFeatureBkgd::interpolate(CInterpParams& p) {
     }
     mEfxSend.interpolate(p, !isSourceHeld());
     mVideoProcRun.interpolate(p);
-    mVideoProc.membersInterpolated();
-    mRGBCorrector.interpolateEnables(p);
+    // The count first: a store landing after it moves it again.
+    const uint32_t moves = CFrFeatureVideoProc::readingMoves();
+    if (!mVideoProcHeard || moves != mVideoProcMoves || !CEMemInterpRun::isKeeping()) {
+        mVideoProcHeard = true;
+        mVideoProcMoves = moves;
+        mVideoProc.membersInterpolated();
+    }
     mMaskRun.interpolate(p);
     update();
 }

@@ -133,7 +133,7 @@ public:
     void learnRegister(CKfLearnSubOp& op);
     void recallRegister(const CKfCellID& cell);
     void interpolate(CInterpParams& p);
-    bool isBusDrivenByMode() const { return mpME != nullptr && !isUtilityBus(); }
+    bool isBusDrivenByMode() const { return mDrivenByMode; }
     // The mode hands its transition's parameters of the field first, so the
     // comparisons are this field's whatever order the sublevels run in.
     void takeModeParams(const CInterpParams& p);
@@ -237,28 +237,44 @@ private:
     CKfPathGroup mPathGroup;
     CFrFeatureSourceRulesBus mBus;
     CFrFeatureMaskGen mMaskGen;
+    CKeyerResourceAssign mSplitAssign;
+    CKeyerResourceAssign mSplitLayeredAssign;
+    CParamReferenceVerticalOffset mRefVOffset;
+    CParamReferenceHorizontalOffset mRefHOffset;
+    // What the field reads of the background, together from here through
+    // the effects send's own values.
     CRegParamBool mSourceHold;
     // The path group's members and the source hold, as the field
     // interpolates them first: kept through a segment while they stand.
     CEMemInterpRun mHeadRun;
-    // The processing amplifier's and corrector's values; the amplifier's
-    // recalculation and the corrector's enables after them.
+    // The processing amplifier's and corrector's values and the corrector's
+    // enables; the amplifier's recalculation after them.
     CEMemInterpRun mVideoProcRun;
     // The mask generator's values, last of the field.
     CEMemInterpRun mMaskRun;
-    CKeyerResourceAssign mSplitAssign;
-    CKeyerResourceAssign mSplitLayeredAssign;
     // The field's answer of the processing amplifier and corrector.
     CKeptProcessingOn mProcessingOn;
+    // Whether the near source's own adjustment is on, looked up again only
+    // after a bus's near source or profile or an adjustment's values moved.
+    bool isNearAdjustOn();
+    struct CKeptAdjustOn {
+        bool mValid = false, mOn = false;
+        uint32_t mLookupMoves = 0, mValueMoves = 0;
+    };
+    CKeptAdjustOn mAdjustOn;
+    // The processing amplifier's recalculation after its run, left out
+    // while no store moved any processor's values since the last.
+    bool mVideoProcHeard = false;
+    uint32_t mVideoProcMoves = 0;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
-    CParamReferenceVerticalOffset mRefVOffset;
-    CParamReferenceHorizontalOffset mRefHOffset;
     int mPhysicalME = -1;
     CSuiteProfile* mpSuiteProfile = nullptr;
     CFeatureFileOps mCopySwapOps{"Bkgd", ""};
     bool mSublevelEnabled = true;
     bool mRegisterStorage = false;
+    // isBusDrivenByMode, fixed at construction.
+    bool mDrivenByMode = false;
     // Set with the register storage, by the sublevel that gives it.
     CEMemSublevel* mpSublevel = nullptr;
     CKfCellID mLastRecalled = CKfCellID::mUnspecified;

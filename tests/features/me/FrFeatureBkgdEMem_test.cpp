@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "config/SourceAliases.h"
+#include "config/SuiteProfile.h"
 #include "core/ServiceRegistry.h"
 #include "emem/EMemInterpRun.h"
 #include "emem/MasterRig.h"
@@ -26,6 +28,7 @@
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
+#include "panellink/ListItemsA.h"
 
 namespace fr_feature_bkgd_emem_test {
 
@@ -560,15 +563,22 @@ TEST_F(BkgdEMemLevels, UtilityBusTwoTakesBusOnesEnableOnTheSameLevel) {
     me.physicalReleased();
 }
 
-// The background's path group, source hold, processing amplifier and mask
-// keep what stands through a segment: after each change mid-segment every value
-// and change count is what a background that walks everything shows, field
-// by field.
+// The background's path group, source hold, processing amplifier, corrector,
+// mask and effects send keep what stands through a segment, and so does its
+// answer of the near source's own adjustment: after each change mid-segment
+// every value and change count is what a background that walks and reads
+// everything shows, field by field.
 TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
     struct Rig {
         Rig() {
+            CServiceRegistry::instance().provide<CEfxSendResourcesIF>(&efx);
             me.physicalAcquired(kPhysicalMEId_MEA1);
+            a().hcBus()->physicalAcquired(kPhysicalMEId_MEA1, &profile);
+            a().hcBus()->setBusSourceFront(5, true, false);
+            adjust(6).setEnabled(true);
+            adjust(6).setRedCorrectionEnabled(true);
             for (int k = 0; k < 3; ++k) {
+                requestSend(a(), k == 1);
                 a().sourceHold() = CBoolean(k == 2);
                 a().getPathGroup().mCurvePath.mTension = 0.25f * static_cast<float>(k);
                 a().videoProc().getPathGroup().setPathOnHold(false);
@@ -586,7 +596,17 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
             pairSublevel().setEmpty(cell(0), false);
             me.hcGetBusPair(0)->recallRegister(cell(0));
         }
+        ~Rig() {
+            me.physicalReleased();
+            CServiceRegistry::instance().withdraw<CEfxSendResourcesIF>(&efx);
+        }
         static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
+        CListItemSourceVideoAdjust& adjust(unsigned short source) {
+            return *profile.getSourceAliases()
+                        ->getSourceVideoAdjust(source)
+                        ->getSourceVideoAdjustItem();
+        }
+        CFrFEffectsSend& send() { return a().getEfxSend().getEffectsSend(); }
         CFrFeatureBkgd& a() { return *me.hcGetBkgd(0); }
         VideoProcParams& vp() { return a().videoProc().params(); }
         CRGBColorCorrectorParams& rgb() { return a().rgbCorrector().params(); }
@@ -614,8 +634,18 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
             const CFrFeatureMaskGen& mask = a().maskGen();
             o << " mask " << mask.getMaskSource() << " " << mask.hcMaskGenGainVal() << " "
               << mask.hcMaskGenClipVal() << " " << mask.hcMaskGenOpacityVal();
+            o << " green " << rgb().mGreenOn.getBoolVal() << "/"
+              << rgb().mGreenOn.getCPLChangeCount() << " uncalibrated "
+              << a().isBusUncalibrated() << " request " << a().getEfxSend().isRequested()
+              << "/" << a().getEfxSend().requestChangeCount()
+              << " te " << a().getEfxSend().isTEEnabled() << " send "
+              << send().isEffectsSendOn() << "/" << send().onChangeCount() << " "
+              << send().hcEfxSendVVorVK() << " " << send().hcEfxSendExternalBus() << " "
+              << send().getCurrentTEChanId();
             return o.str();
         }
+        efxfakes::FakeEfxResources efx;
+        CSuiteProfile profile{nullptr, nullptr, CDeviceID(), kSuite1};
         mefakes::FakeMEResources resources;
         CFrFeatureME me{meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1};
     };
@@ -649,6 +679,29 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
         {"the mask's still softness zeroed", [](Rig& r) { r.a().maskGen().zeroSoftness(); }},
         {"the mask's source set",
          [](Rig& r) { r.a().maskGen().setMaskSource(kMaskGenSourceUtility1); }},
+        {"the corrector's green enable learned into keyframe 0",
+         [](Rig& r) {
+             r.rgb().mGreenOn = CBoolean(true);
+             CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, Rig::cell(0), true, false,
+                              CKfCellID::mUnspecified);
+             r.me.hcGetBusPair(0)->learnRegister(op);
+         }},
+        {"the near source's own processing switched on",
+         [](Rig& r) {
+             r.adjust(5).setEnabled(true);
+             r.adjust(5).setVideoProcEnabled(true);
+         }},
+        {"the bus cut to a source with its own correction on",
+         [](Rig& r) { r.a().hcBus()->setBusSourceFront(6, true, false); }},
+        {"the send requested on the panel", [](Rig& r) { requestSend(r.a(), true); }},
+        {"the send turned on by a transition", [](Rig& r) { r.send().turnOnEffectsSendByTD(); }},
+        {"the send's request learned into keyframe 0",
+         [](Rig& r) {
+             requestSend(r.a(), true);
+             CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, Rig::cell(0), true, false,
+                              CKfCellID::mUnspecified);
+             r.me.hcGetBusPair(0)->learnRegister(op);
+         }},
     };
     constexpr int kFields = 12;
     for (const auto& c : changes) {
@@ -682,6 +735,9 @@ TEST(BkgdKeptRun, EveryChangeMidSegmentLeavesWhatAWalkOfEverythingLeaves) {
                     EXPECT_EQ(r.a().videoProcInterpolatedLastField(), 1u)
                         << "only the moving gain";
                     EXPECT_EQ(r.a().maskInterpolatedLastField(), 0u) << "the mask stands";
+                    EXPECT_EQ(r.send().stepsInterpolatedLastField(), 0u) << "the send stands";
+                    EXPECT_EQ(r.a().getEfxSend().requestInterpolatedLastField(), 0u)
+                        << "the request stands";
                 }
             }
         }
