@@ -3,10 +3,13 @@
 #include <atomic>
 #include <cstring>
 
+#include "config/Sources.h"
 #include "config/SystemConfig.h"
+#include "config/XptBus.h"
 #include "core/ServiceRegistry.h"
 #include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureBkgd.h"
@@ -356,13 +359,32 @@ public:
         r.fixedClipLo = 0.0f;
         r.cutIsMEOutput = r.cutShapedVideo = false;
         if (r.mode == 0 || (r.selfKey && r.shapingControl == 0)) {
-            if (const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>()) {
-                const unsigned short cut = bus.cutEngSource();
-                r.fixedClipHi = config->getFixedLinearClipHi(cut);
-                r.fixedClipLo = config->getFixedLinearClipLo(cut);
-                r.cutIsMEOutput = config->isMEOutput(cut) || config->isEDPMOutput(cut);
-                r.cutShapedVideo = config->isShapedVideo(cut);
+            // Looked up again only after the near sources, the source tables
+            // and aliases, the registry or a source's clips, input type or
+            // shaping moved (loaded before the look-up).
+            const uint32_t sources = CFrFeatureKeyerBusGrp::readingCount();
+            const uint32_t tables = CXptTables::count();
+            const uint32_t answers = CSources::cutAnswerCount();
+            CutAnswers& a = mCutAnswers;
+            if (!a.read || a.sources != sources || a.tables != tables || a.answers != answers) {
+                a = CutAnswers();
+                if (const CSystemConfig* config =
+                        CServiceRegistry::instance().find<CSystemConfig>()) {
+                    const unsigned short cut = bus.cutEngSource();
+                    a.fixedClipHi = config->getFixedLinearClipHi(cut);
+                    a.fixedClipLo = config->getFixedLinearClipLo(cut);
+                    a.cutIsMEOutput = config->isMEOutput(cut) || config->isEDPMOutput(cut);
+                    a.cutShapedVideo = config->isShapedVideo(cut);
+                }
+                a.sources = sources;
+                a.tables = tables;
+                a.answers = answers;
+                a.read = true;
             }
+            r.fixedClipHi = a.fixedClipHi;
+            r.fixedClipLo = a.fixedClipLo;
+            r.cutIsMEOutput = a.cutIsMEOutput;
+            r.cutShapedVideo = a.cutShapedVideo;
         }
         CFrFeatureKeyStore& store = *k.hcKeyStore();
         r.keyStore.freezeFill = static_cast<int>(store.hcKeyStoreFreezeFill());
@@ -488,6 +510,19 @@ private:
         o.partition = k.splitAssignVal();
     }
 
+    // The cut source's configuration answers, with the counts they were
+    // looked up under.
+    struct CutAnswers {
+        bool read = false;
+        bool cutIsMEOutput = false;
+        bool cutShapedVideo = false;
+        uint32_t sources = 0;
+        uint32_t tables = 0;
+        uint32_t answers = 0;
+        float fixedClipHi = 1.0f;
+        float fixedClipLo = 0.0f;
+    };
+
     // What the reading takes of the near sources, as last read.
     struct Sources {
         bool selfKey = false;
@@ -529,6 +564,7 @@ private:
     unsigned long long mGeneratorsTake = 0;
     unsigned long long mChromaTake = 0;
     Sources mSources;
+    CutAnswers mCutAnswers;
     AutoSetup mAutoSetup;
     Own mOwn;
     HalEfxSendReading mSend;
