@@ -187,9 +187,6 @@ public:
     // visited, its panels' ticks move from the stand. False, visiting
     // none, while another thread holds the sublevels mutex.
     bool runSublevelsField();
-    // Off: every sublevel is visited every field (the twin of the skip).
-    static void setSkippingStandingSublevels(bool on) { CSublevelStand::setSkipping(on); }
-    static bool isSkippingStandingSublevels() { return CSublevelStand::isSkipping(); }
     // Sublevels the walk left to their stands, for tests.
     unsigned long getStandingSkips() const { return mStandingSkips; }
     const std::string& getSublevelsMutexName() const { return mSublevels.getMutexName(); }

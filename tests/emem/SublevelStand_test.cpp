@@ -17,6 +17,7 @@
 #include "emem/EMemInterpRun.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "emem/SublevelStand.h"
 
 namespace sublevel_stand_test {
 
@@ -159,7 +160,7 @@ const CtrlSurfaceIndex kSurface = static_cast<CtrlSurfaceIndex>(0);
 // The effect recalled and run, each change applied mid segment with fields
 // of the run after it; what every field left.
 std::vector<Field> runScript(bool skipping) {
-    CEMemLevel::setSkippingStandingSublevels(skipping);
+    CSublevelStand::setSkipping(skipping);
     SeqFieldClock::setCount(5000);
     Rig r;
     CEMemLevel& l = r.mLevel;
@@ -210,7 +211,7 @@ std::vector<Field> runScript(bool skipping) {
                               static_cast<bool>(l.getParams().mEffDisState)});
         }
     }
-    CEMemLevel::setSkippingStandingSublevels(true);
+    CSublevelStand::setSkipping(true);
     return fields;
 }
 
