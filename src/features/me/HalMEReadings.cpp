@@ -355,9 +355,7 @@ public:
         // The cut source's configuration: its fixed linear clips and whether
         // it is an M/E output or already shaped. Only the rules that use it
         // look it up.
-        r.fixedClipHi = 1.0f;
-        r.fixedClipLo = 0.0f;
-        r.cutIsMEOutput = r.cutShapedVideo = false;
+        r.cut = HalCutSource();
         if (r.mode == 0 || (r.selfKey && r.shapingControl == 0)) {
             // Looked up again only after the near sources, the source tables
             // and aliases, the registry or a source's clips, input type or
@@ -367,24 +365,21 @@ public:
             const uint32_t answers = CSources::cutAnswerCount();
             CutAnswers& a = mCutAnswers;
             if (!a.read || a.sources != sources || a.tables != tables || a.answers != answers) {
-                a = CutAnswers();
+                a.cut = HalCutSource();
                 if (const CSystemConfig* config =
                         CServiceRegistry::instance().find<CSystemConfig>()) {
                     const unsigned short cut = bus.cutEngSource();
-                    a.fixedClipHi = config->getFixedLinearClipHi(cut);
-                    a.fixedClipLo = config->getFixedLinearClipLo(cut);
-                    a.cutIsMEOutput = config->isMEOutput(cut) || config->isEDPMOutput(cut);
-                    a.cutShapedVideo = config->isShapedVideo(cut);
+                    a.cut.fixedClipHi = config->getFixedLinearClipHi(cut);
+                    a.cut.fixedClipLo = config->getFixedLinearClipLo(cut);
+                    a.cut.isMEOutput = config->isMEOutput(cut) || config->isEDPMOutput(cut);
+                    a.cut.shapedVideo = config->isShapedVideo(cut);
                 }
                 a.sources = sources;
                 a.tables = tables;
                 a.answers = answers;
                 a.read = true;
             }
-            r.fixedClipHi = a.fixedClipHi;
-            r.fixedClipLo = a.fixedClipLo;
-            r.cutIsMEOutput = a.cutIsMEOutput;
-            r.cutShapedVideo = a.cutShapedVideo;
+            r.cut = a.cut;
         }
         CFrFeatureKeyStore& store = *k.hcKeyStore();
         r.keyStore.freezeFill = static_cast<int>(store.hcKeyStoreFreezeFill());
@@ -514,13 +509,8 @@ private:
     // looked up under.
     struct CutAnswers {
         bool read = false;
-        bool cutIsMEOutput = false;
-        bool cutShapedVideo = false;
-        uint32_t sources = 0;
-        uint32_t tables = 0;
-        uint32_t answers = 0;
-        float fixedClipHi = 1.0f;
-        float fixedClipLo = 0.0f;
+        uint32_t sources = 0, tables = 0, answers = 0;
+        HalCutSource cut;
     };
 
     // What the reading takes of the near sources, as last read.

@@ -341,10 +341,10 @@ TEST_F(KeptKeyerReading, EveryChangeOfTheCutSourcesConfigurationIsReadAtTheNextF
         SCOPED_TRACE(row.name);
         row.change();
         expectAsNeverKept();
-        EXPECT_EQ(field.fixedClipHi, row.hi);
-        EXPECT_EQ(field.fixedClipLo, row.lo);
-        EXPECT_EQ(field.cutIsMEOutput, row.meOutput);
-        EXPECT_EQ(field.cutShapedVideo, row.shaped);
+        EXPECT_EQ(field.cut.fixedClipHi, row.hi);
+        EXPECT_EQ(field.cut.fixedClipLo, row.lo);
+        EXPECT_EQ(field.cut.isMEOutput, row.meOutput);
+        EXPECT_EQ(field.cut.shapedVideo, row.shaped);
     }
     bus.physicalReleased();
 }
