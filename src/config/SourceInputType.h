@@ -23,6 +23,7 @@ public:
 
     eSourceInput getSourceType() const { return static_cast<eSourceInput>(mType.hcGetVal()); }
     void setSourceType(eSourceInput type) { mType = static_cast<short>(type); }
+    void setTypeChangeMark(CParamChangeMark* mark) { mType.setChangeMark(mark); }
     bool isRouterType() const { return getSourceType() == kSrcInputRouter; }
     bool isMachineType() const { return getSourceType() == kSrcInputMachine; }
     bool isMEOutput() const { return getSourceType() == kSrcInputMEOutput; }

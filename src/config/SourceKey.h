@@ -19,6 +19,10 @@ public:
     eSourceKeyType getKeyType() const { return static_cast<eSourceKeyType>(mType.hcGetVal()); }
     void setSourceKeyType(eSourceKeyType type) { mType = static_cast<short>(type); }
     void setKeyTypeChangeMark(CParamChangeMark* mark) { mType.setChangeMark(mark); }
+    void setClipsChangeMark(CParamChangeMark* mark) {
+        mClipHi.setChangeMark(mark);
+        mClipLo.setChangeMark(mark);
+    }
     unsigned short getKeyTiming() const { return mTiming.hcGetVal(); }
     void setKeyTiming(unsigned short timing) { mTiming = timing; }
     float getFixedLinearClipHi() const { return mClipHi.hcGetVal(); }

@@ -62,6 +62,10 @@ CSources::CSources(CDeviceID did, CSystemConfig& config, ObjMap* map, const char
     mVideo.getInputParam().setChangeMark(&mXptMark);
     mKey.getInputParam().setChangeMark(&mXptMark);
     mKey.setKeyTypeChangeMark(&mXptMark);
+    mCutAnswerMark.alsoCount(&sCutAnswerChanges);
+    mKey.setClipsChangeMark(&mCutAnswerMark);
+    mInput.setTypeChangeMark(&mCutAnswerMark);
+    mShaped.setChangeMark(&mCutAnswerMark);
     CXptTables::moved();
     updateListItem();
 }

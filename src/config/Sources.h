@@ -4,6 +4,7 @@
 // the engineering source list mirrors it for the panels.
 #pragma once
 
+#include <atomic>
 #include <initializer_list>
 #include <string>
 
@@ -57,6 +58,10 @@ public:
     void setEngSourceNameToCameraName();
     void resetSourceName();
     bool isShapedVideo() const { return mShaped; }
+    // Moves with every store of any source's fixed linear clips, input type
+    // and shaped video: what a keyer's cut answers read of its source beyond
+    // the key type (CXptTables).
+    static uint32_t cutAnswerCount() { return sCutAnswerChanges.load(std::memory_order_acquire); }
     void setShapedVideo(bool on);
     void setVideoKeySourceConfig(unsigned short keyXpt, bool isVideoKey);
     bool isSourceVideoKey() const { return mKey.getKeyType() != kSourceNone; }
@@ -119,6 +124,9 @@ private:
     // Marked by the stores of both crosspoints and the key type: what the
     // buses' answers read (CXptTables).
     CParamChangeMark mXptMark;
+    // Only counted, never taken.
+    CParamChangeMark mCutAnswerMark;
+    static inline std::atomic<uint32_t> sCutAnswerChanges{0};
 };
 
 // What other features change of a source, through the system configuration

@@ -60,9 +60,17 @@ CSuitePreviewPrefs::CSuitePreviewPrefs(CDeviceID did, SuiteIDType suite, ObjMap*
                  &mSafeAreaTop, &mSafeAreaBottom, &mSafe43TitleOn, &mSafeActionOn, &mSafeCenterOn,
                  &mSafeScreenUnitGridOn, &mSafe43ActionOn})
             mpRegs->feature(d, *p);
+    mOverlayMark.alsoCount(&sOverlayMoves);
+    for (CParamBool* p : {&mSafeTitleOn, &mSafeUserLinesOn, &mSafe43TitleOn})
+        p->setChangeMark(&mOverlayMark);
+    for (CDualParamScreenUnit* p : {&mUserLineH, &mUserLineV, &mSafeAreaLeft, &mSafeAreaRight,
+                                    &mSafeAreaTop, &mSafeAreaBottom})
+        p->setChangeMark(&mOverlayMark);
+    noteOverlaysMoved();
 }
 
 CSuitePreviewPrefs::~CSuitePreviewPrefs() {
+    noteOverlaysMoved();
     delete mpRegs;
 }
 
@@ -99,6 +107,9 @@ void CSuitePreviewPrefs::changeAspectRatio(int aspect, int change) {
         was[i] = select(*horizontals[i]);
         was[i + 3] = select(*verticals[i]);
     }
+    // The ranges scale the overlay's fractions: a switch moves them without
+    // a store.
+    noteOverlaysMoved();
     switch (change) {
         case 0:
             break;

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "core/SetOpFeature.h"
 
@@ -44,6 +47,10 @@ public:
     // In screen units.
     float getSafeAreaLeftValue() const { return mSafeAreaLeft.hcGetVal(); }
     float getSafeAreaTopValue() const { return mSafeAreaTop.hcGetVal(); }
+    // Moves with every change of any set's overlay values above (safe title
+    // and areas, centre cross, 4:3 title), of their aspect, and when a set
+    // comes or goes: what the outputs' safe titles read stands while it does.
+    static uint32_t overlayCount() { return sOverlayMoves.load(std::memory_order_acquire); }
 
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
@@ -71,4 +78,8 @@ private:
     CParamBool mSafeScreenUnitGridOn;
     CParamBool mSafe43ActionOn;
     CParamRegistrations* mpRegs;
+    // Only counted, never taken.
+    CParamChangeMark mOverlayMark;
+    static void noteOverlaysMoved() { sOverlayMoves.fetch_add(1, std::memory_order_release); }
+    static inline std::atomic<uint32_t> sOverlayMoves{0};
 };

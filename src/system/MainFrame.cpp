@@ -7,6 +7,7 @@
 #include "config/HalVideoReadings.h"
 #include "config/MappedOutput.h"
 #include "config/MatchDefSrc.h"
+#include "config/OutputSafeTitle.h"
 #include "config/SetDefScaler.h"
 #include "config/SourceAliases.h"
 #include "config/SourceVideoAdjust.h"
@@ -201,29 +202,12 @@ public:
     }
     bool outputSafeTitle(unsigned short output, CBusServices::SafeTitleParams& t) override {
         const CMappedOutput* m = mappedOutput(output);
-        if (!m)
-            return false;
-        const CSuiteProfile* profile = mpRM->hcGetSuiteProfile(m->getSuiteNumber());
-        if (!profile)
-            return false;
-        // A switched preview output takes the suite's set 10, a logical
-        // source its fixed preview's set.
-        const CSuitePreviewPrefs* prefs = nullptr;
-        if (m->getOrigin() == 2)
-            prefs = profile->getPreviewPrefs(CSuiteProfile::kNumPreviewSets - 1);
-        else if (m->getOrigin() == 0)
-            prefs = profile->hcGetPvwPrefs(m->getOriginNumber());
-        if (!prefs)
-            return false;
-        t.safeTitleOn = prefs->hcSafeTitle();
-        t.safeAreaLeft = prefs->getSafeAreaLeft();
-        t.safeAreaRight = prefs->getSafeAreaRight();
-        t.safeAreaTop = prefs->getSafeAreaTop();
-        t.safeAreaBottom = prefs->getSafeAreaBottom();
-        t.centerCrossOn = prefs->isCenterCrossOn();
-        t.centerCrossH = prefs->getCntrCrossH();
-        t.centerCrossV = prefs->getCntrCrossV();
-        t.safe4x3TitleOn = prefs->isSafe4x3TitleOn();
+        const CSuiteProfile* profile = m ? mpRM->hcGetSuiteProfile(m->getSuiteNumber()) : nullptr;
+        return profile && readOutputSafeTitle(*m, *profile, t);
+    }
+    // The suites' profiles and the outputs are the frame's for its life.
+    bool safeTitleMoves(uint64_t& moves) override {
+        moves = outputSafeTitleMoves();
         return true;
     }
     unsigned short relativeTimeZoneForME(ePhysicalMEId slot) override {

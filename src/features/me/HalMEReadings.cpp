@@ -3,10 +3,13 @@
 #include <atomic>
 #include <cstring>
 
+#include "config/Sources.h"
 #include "config/SystemConfig.h"
+#include "config/XptBus.h"
 #include "core/ServiceRegistry.h"
 #include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureBkgd.h"
@@ -352,17 +355,31 @@ public:
         // The cut source's configuration: its fixed linear clips and whether
         // it is an M/E output or already shaped. Only the rules that use it
         // look it up.
-        r.fixedClipHi = 1.0f;
-        r.fixedClipLo = 0.0f;
-        r.cutIsMEOutput = r.cutShapedVideo = false;
+        r.cut = HalCutSource();
         if (r.mode == 0 || (r.selfKey && r.shapingControl == 0)) {
-            if (const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>()) {
-                const unsigned short cut = bus.cutEngSource();
-                r.fixedClipHi = config->getFixedLinearClipHi(cut);
-                r.fixedClipLo = config->getFixedLinearClipLo(cut);
-                r.cutIsMEOutput = config->isMEOutput(cut) || config->isEDPMOutput(cut);
-                r.cutShapedVideo = config->isShapedVideo(cut);
+            // Looked up again only after the near sources, the source tables
+            // and aliases, the registry or a source's clips, input type or
+            // shaping moved (loaded before the look-up).
+            const uint32_t sources = CFrFeatureKeyerBusGrp::readingCount();
+            const uint32_t tables = CXptTables::count();
+            const uint32_t answers = CSources::cutAnswerCount();
+            CutAnswers& a = mCutAnswers;
+            if (!a.read || a.sources != sources || a.tables != tables || a.answers != answers) {
+                a.cut = HalCutSource();
+                if (const CSystemConfig* config =
+                        CServiceRegistry::instance().find<CSystemConfig>()) {
+                    const unsigned short cut = bus.cutEngSource();
+                    a.cut.fixedClipHi = config->getFixedLinearClipHi(cut);
+                    a.cut.fixedClipLo = config->getFixedLinearClipLo(cut);
+                    a.cut.isMEOutput = config->isMEOutput(cut) || config->isEDPMOutput(cut);
+                    a.cut.shapedVideo = config->isShapedVideo(cut);
+                }
+                a.sources = sources;
+                a.tables = tables;
+                a.answers = answers;
+                a.read = true;
             }
+            r.cut = a.cut;
         }
         CFrFeatureKeyStore& store = *k.hcKeyStore();
         r.keyStore.freezeFill = static_cast<int>(store.hcKeyStoreFreezeFill());
@@ -488,6 +505,14 @@ private:
         o.partition = k.splitAssignVal();
     }
 
+    // The cut source's configuration answers, with the counts they were
+    // looked up under.
+    struct CutAnswers {
+        bool read = false;
+        uint32_t sources = 0, tables = 0, answers = 0;
+        HalCutSource cut;
+    };
+
     // What the reading takes of the near sources, as last read.
     struct Sources {
         bool selfKey = false;
@@ -529,6 +554,7 @@ private:
     unsigned long long mGeneratorsTake = 0;
     unsigned long long mChromaTake = 0;
     Sources mSources;
+    CutAnswers mCutAnswers;
     AutoSetup mAutoSetup;
     Own mOwn;
     HalEfxSendReading mSend;

@@ -6,30 +6,37 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamChangeMark.h"
+#include "config/ConfigTestSupport.h"
 #include "config/SourceAliases.h"
 #include "config/SourceVideoAdjust.h"
+#include "config/Sources.h"
 #include "config/SuiteProfile.h"
+#include "config/SystemConfig.h"
 #include "core/FeatureBase.h"
+#include "core/ServiceRegistry.h"
 #include "features/keyer/FrFeatureKeyStore.h"
-#include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerGenerators.h"
-#include "features/me/EfxSendFakes.h"
 #include "features/me/BkgdEfxSend.h"
+#include "features/me/EfxSendFakes.h"
 #include "features/me/FrFEffectsSend.h"
 #include "features/me/FrFeatureBkgd.h"
-#include "features/wipe/KeyerState.h"
 #include "features/me/FrFeatureME.h"
+#include "features/me/MEFakes.h"
 #include "features/me/PanelSet.h"
 #include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTECornerPinning.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/KeyRamp.h"
+#include "features/wipe/KeyerState.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -239,6 +246,107 @@ TEST_F(KeptKeyerReading, EveryChangeOfTheKeyersOwnValuesIsReadAtTheNextField) {
         {"a clear of the working values", [&] { keyer->clearWorkBuffer(kClearWBAllLevels); }},
     };
     walk(steps);
+}
+
+// A fixed linear key's cut source configuration (its clips, whether it is an
+// M/E output or shaped video) is looked up again only after something it
+// answers from moved: after each change below the kept reader's reading is
+// the one a reader that never kept anything takes, and shows the change.
+TEST_F(KeptKeyerReading, EveryChangeOfTheCutSourcesConfigurationIsReadAtTheNextField) {
+    config_test::registerListRecords();
+    mefakes::FakeMEResources resources;
+    CFileOpsFlags flags;
+    CSystemConfig config{CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)),
+                         nullptr, flags};
+    struct Provided {
+        explicit Provided(CSystemConfig* c) : config(c) { CServiceRegistry::instance().provide(c); }
+        ~Provided() {
+            if (config)
+                CServiceRegistry::instance().withdraw(config);
+        }
+        CSystemConfig* config;
+    } provided{&config};
+    // Two luminance-keyed sources and a plain one for the fill.
+    std::vector<unsigned short> keyed;
+    unsigned short plain = 0;
+    for (unsigned short alias = 1; alias <= CFrFeatureKeyerBusGrp::kLastSource; ++alias) {
+        const unsigned short eng = resources.eng(alias);
+        if (eng == 0)
+            continue;
+        if (config.getKeyType(eng) == kSourceLum && keyed.size() < 2 &&
+            (keyed.empty() || resources.eng(keyed[0]) != eng))
+            keyed.push_back(alias);
+        else if (config.getKeyType(eng) == kSourceNone && plain == 0)
+            plain = alias;
+    }
+    ASSERT_EQ(keyed.size(), 2u);
+    ASSERT_NE(plain, 0);
+    CSources& a = config.getSystemSource(resources.eng(keyed[0]));
+    CSources& b = config.getSystemSource(resources.eng(keyed[1]));
+    b.getSourceKey().setClipHi(0.95f);
+
+    CFrFeatureKeyer& keyer = *me.hcGetKeyer(0);
+    CFrFeatureKeyerBusGrp& bus = *keyer.hcCurrentBus();
+    CSuiteProfile profile(nullptr, nullptr, CDeviceID(), kSuite1);
+    auto sourceSet = [&](unsigned short pid, unsigned short source) {
+        CPISetData set(static_cast<PIDType>(pid), keyer.getDevice().getID(), kCpl2Absolute, false);
+        set.setVal(source);
+        set.setFieldAccurate(true);
+        EXPECT_EQ(bus.setAbs(set), kCPLSetSuccess) << pid;
+    };
+    panelSet(map, keyer.getDevice(), kPIDKeyerMode, static_cast<short>(kKeyerModeFixedLinKey));
+    bus.physicalAcquired(kPhysicalMEId_MEA1, &profile);
+    sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront, plain);
+    sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront, keyed[0]);
+    ASSERT_EQ(bus.cutEngSource(), resources.eng(keyed[0]));
+    expectAsNeverKept();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        float hi, lo;
+        bool meOutput, shaped;
+    } rows[] = {
+        {"the clips",
+         [&] {
+             a.getSourceKey().setClipHi(0.9f);
+             a.getSourceKey().setClipLo(0.1f);
+         },
+         0.9f, 0.1f, false, false},
+        {"shaped video", [&] { config.setShapedVideo(resources.eng(keyed[0]), true); }, 0.9f, 0.1f,
+         false, true},
+        {"an M/E output", [&] { a.getSourceInputType().setSourceType(kSrcInputMEOutput); }, 0.9f,
+         0.1f, true, true},
+        {"another cut source",
+         [&] { sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront, keyed[1]); }, 0.95f,
+         b.getSourceKey().getFixedLinearClipLo(), false, false},
+        {"the first again",
+         [&] { sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront, keyed[0]); }, 0.9f, 0.1f,
+         true, true},
+        {"its key type none: no clips", [&] { a.getSourceKey().setSourceKeyType(kSourceNone); },
+         1.0f, 0.0f, true, true},
+        {"the configuration withdrawn",
+         [&] {
+             CServiceRegistry::instance().withdraw(&config);
+             provided.config = nullptr;
+         },
+         1.0f, 0.0f, false, false},
+        {"the configuration provided again",
+         [&] {
+             CServiceRegistry::instance().provide(&config);
+             provided.config = &config;
+         },
+         1.0f, 0.0f, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        expectAsNeverKept();
+        EXPECT_EQ(field.cut.fixedClipHi, row.hi);
+        EXPECT_EQ(field.cut.fixedClipLo, row.lo);
+        EXPECT_EQ(field.cut.isMEOutput, row.meOutput);
+        EXPECT_EQ(field.cut.shapedVideo, row.shaped);
+    }
+    bus.physicalReleased();
 }
 
 // What the reading takes of the keyer's near sources (whether it keys

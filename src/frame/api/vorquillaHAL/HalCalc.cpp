@@ -710,7 +710,14 @@ void CHalCalc::halCalcSafeTitle() {
     static const CBusServices::SafeTitleParams kFresh{};
     const eScalerControl f = getInternalScalerFormat(static_cast<SuiteIDType>(0));
     const uint32_t images = CBusServices::imageDefaults();
-    const bool unread = readingsStand();
+    // The readings stand while the resources' count of what they read
+    // stands; without one, while nothing was stored since the last field.
+    uint64_t moves = 0;
+    const bool counted = mMEPassKeptOn.load() && mpResources->safeTitleMoves(moves);
+    const bool unread =
+        counted ? mSafeTitlesCounted && moves == mSafeTitleMoves : readingsStand();
+    mSafeTitlesCounted = counted;
+    mSafeTitleMoves = moves;
     mSafeTitlesKept = 0;
     for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
         // A scaler in set-def mode scales by its own format, into its other

@@ -80,6 +80,9 @@ public:
     // The safe title of mapped output 1 to 96 from its suite's preview
     // preferences; false: switched off.
     virtual bool outputSafeTitle(unsigned short, CBusServices::SafeTitleParams&) { return false; }
+    // A number every change any output's safe title reads moves, loaded
+    // before the readings; false: none, the outputs are read every field.
+    virtual bool safeTitleMoves(uint64_t&) { return false; }
     // The scalers' configuration; null: none.
     virtual CHalScalerConfigIF* getScalerConfig() { return nullptr; }
     // The slot's time zone from the re-entry table.
@@ -334,6 +337,9 @@ private:
     int mOutputsKept = 0;
     KeptOutputWords<CBusServices::SafeTitleParams> mKeptSafeTitle[CBusServices::kNumOutputs];
     int mSafeTitlesKept = 0;
+    // The resources' safe title count at the last reading of every output.
+    bool mSafeTitlesCounted = false;
+    uint64_t mSafeTitleMoves = 0;
     haltrans::KeptOutputs mKeptOutputs[kNumPhysicalMEIds];
 
     // Both colorimetries are kept; a new reference switches which pair the

@@ -84,11 +84,18 @@ struct HalKeyStore {
     bool page1CutNeedsShaping = false, page2CutNeedsShaping = false;
 };
 
+// What the fixed linear key and the auto shaping read of the cut source's
+// configuration.
+struct HalCutSource {
+    float fixedClipHi = 1.0f, fixedClipLo = 0.0f;
+    bool isMEOutput = false;  // an M/E or EDPM output
+    bool shapedVideo = false;
+};
+
 struct HalKeyerReading {
     int mode = 0;  // 0 fixed linear, 1 linear, 2 luminance, 3 chroma, 4 preset pattern
     bool selfKey = false;
-    bool cutIsMEOutput = false;
-    bool cutShapedVideo = false;
+    HalCutSource cut;
     int shapingControl = 0;  // 0 auto, 1 off, 2 force on
     int sShapingMode = 0;    // 0 off, 1 on, 2 auto
     bool videoKey = false;
@@ -97,7 +104,6 @@ struct HalKeyerReading {
     int fgBgMode = 0;
     float clip = 0.5f;  // the keyer's offset
     float gain = 1.0f;
-    float fixedClipHi = 1.0f, fixedClipLo = 0.0f;
     float keySize = 0.0f, horizPosition = 0.0f;
     float opacity = 1.0f;  // with the corner pin's see-through applied
     bool showKey = false;

@@ -254,7 +254,7 @@ void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
                 break;
             case 0:
                 if (r.selfKey)
-                    shaping = r.cutIsMEOutput ? false : !r.cutShapedVideo;
+                    shaping = r.cut.isMEOutput ? false : !r.cut.shapedVideo;
                 else
                     shaping = true;
                 if (r.videoKey || r.matteFill)
@@ -285,8 +285,8 @@ void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
 
     float clip = r.clip, gain = r.gain;
     if (r.mode == kModeFixedLinear) {
-        clip = (r.fixedClipHi + r.fixedClipLo) / 2.0f;
-        gain = r.fixedClipHi - r.fixedClipLo;
+        clip = (r.cut.fixedClipHi + r.cut.fixedClipLo) / 2.0f;
+        gain = r.cut.fixedClipHi - r.cut.fixedClipLo;
     }
     if (r.sShapingMode == 1 || (r.sShapingMode == 2 && r.mode == kModeLuminance))
         s.keyClipGainShaping(CKeyerServices::kGainSShaped, clip, gain);

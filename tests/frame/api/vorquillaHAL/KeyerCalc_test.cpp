@@ -115,8 +115,8 @@ TEST_F(KeyerCalcTest, ALuminanceKeyWritesItsClipAndGainWords) {
     EXPECT_EQ(word(CKeyerServices::kKeyGain), 0x24AEu);
     // A fixed linear key takes the source's clip levels.
     keyer.r.mode = 0;
-    keyer.r.fixedClipHi = 0.8f;
-    keyer.r.fixedClipLo = 0.2f;
+    keyer.r.cut.fixedClipHi = 0.8f;
+    keyer.r.cut.fixedClipLo = 0.2f;
     field();
     uint16_t clip = 0, gain = 0;
     halwords::clipAndGain(0.5f, 0.6f, &clip, &gain);
