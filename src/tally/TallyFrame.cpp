@@ -9,7 +9,9 @@
 #include "config/XptBus.h"
 #include "config/XptMap.h"
 #include "core/Agent.h"
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureBus.h"
@@ -193,13 +195,14 @@ CTallyFrameIF::EReading CTallyFrame::read(int slot, CTallyMEState& state, bool h
     if (me == nullptr) {
         if (physical) {
             mSlots[slot].me = nullptr;
-            mSlots[slot].answeredKept = false;
+            mSlots[slot].fieldME = nullptr;
         }
         if (holdsLast)
             state = CTallyMEState();
         return EReading::kNone;
     }
     KeptSlot& kept = mSlots[slot];
+    kept.fieldME = me;
     CMETransitions* transitions = me->getTransitions();
     const uint64_t leftOut = transitions ? transitions->getStepsLeftOut() : 0;
     // A step that ran may move the ramps and the mode's answers without a
@@ -211,7 +214,6 @@ CTallyFrameIF::EReading CTallyFrame::read(int slot, CTallyMEState& state, bool h
         kept.state.hardwarePresent == physical->isHardwarePresent()) {
         kept.field = mField;
         kept.stepsLeftOut = leftOut;
-        kept.answeredKept = true;
         ++mKeptReadings;
         // The caller's state is the field before's answer, which is the
         // kept one: it is left alone.
@@ -240,7 +242,6 @@ CTallyFrameIF::EReading CTallyFrame::read(int slot, CTallyMEState& state, bool h
     kept.me = moving ? nullptr : me;
     kept.field = mField;
     kept.stepsLeftOut = leftOut;
-    kept.answeredKept = false;
     kept.state = state;
     return EReading::kRead;
 }
@@ -256,14 +257,18 @@ bool CTallyFrame::readInFull(int slot, CFrFeatureME& meRef, CTallyMEState& state
     CModeTallyAnswers answers{};
     if (transitions != nullptr)
         transitions->getMode().readTallyAnswers(answers);
+    // The counts before the groups: a store landing after them moves them again.
+    const uint32_t sourceCounts = CFrFeatureKeyerBusGrp::readingCount() + CXptTables::count();
     for (int k = 0; k < kNumKeys; ++k) {
         CFrFeatureKeyer* keyer = me->hcGetKeyer(static_cast<unsigned short>(k));
         if (keyer == nullptr)
             continue;
-        const CFrFeatureKeyerBusGrp& bus = keyer->readonlyBusGrp();
-        state.source[2 * k] = bus.fillEngSource();
-        state.source[2 * k + 1] = bus.cutEngSourceForTally();
         CTallyKeptKeyers& kept = mKept[slot];
+        const CTallyKeptKeyers::Sources& sources = kept.sources(k, *keyer, sourceCounts, mKeeping);
+        if (mChecking && !(CTallyKeptKeyers::readSources(*keyer) == sources))
+            ++mFieldMismatches;
+        state.source[2 * k] = sources.fill;
+        state.source[2 * k + 1] = sources.cut;
         moving |=
             kept.readBlocking(*me, k, *keyer, state.blocked[2 * k], state.blocked[2 * k + 1]);
         for (int o = 0; o < 4; ++o) {
@@ -279,8 +284,11 @@ bool CTallyFrame::readInFull(int slot, CFrFeatureME& meRef, CTallyMEState& state
         state.keyerVideoKey[k] = keyer->isVideoKey();
         state.keyUtility[k] =
             kept.keyUtility(k, *keyer, state.keyerMode[k], state.keyerMatteFill[k]);
-        state.keyerFillID[k] = keyer->getCurrentFillID();
-        state.keyerCutID[k] = keyer->getCurrentCutID();
+        // Off its key store's pages a key takes its near sources.
+        CFrFeatureKeyStore& store = *keyer->hcKeyStore();
+        state.keyerFillID[k] =
+            store.isFillPageInUse() ? keyer->getCurrentFillID() : sources.nearFill;
+        state.keyerCutID[k] = store.isCutPageInUse() ? keyer->getCurrentCutID() : sources.nearCut;
     }
     readBkgds(slot, *me, state);
     for (int b = 0; b < kNumBuses; ++b) {
@@ -486,6 +494,9 @@ bool isOnAirOf(CFrFeatureME& me, int bus) {
 }  // namespace
 
 void CTallyFrame::setBusOnAir(int slot, int bus, bool onAir) {
+    // A view set apart from the slot's views: they are set in full next time.
+    if (CPhysicalME::isSlot(slot))
+        mSlots[slot].viewsField = 0;
     if (CFrFeatureME* me = meOfSlot(slot))
         setOnAirOf(*me, bus, onAir);
 }
@@ -499,21 +510,22 @@ bool CTallyFrame::isBusOnAir(int slot, int bus) {
 void CTallyFrame::setBusesOnAir(int slot, const bool (&onAir)[kNumTallyInputBusTypes],
                                 bool force) {
     KeptSlot* kept = CPhysicalME::isSlot(slot) ? &mSlots[slot] : nullptr;
-    // A slot answered from its kept reading holds the M/E its views were set
-    // on last field, and no parameter (BusOnAir among them) changed since.
-    if (kept && mKeeping && !force && kept->answeredKept && kept->field == mField &&
-        kept->viewsField + 1 == mField &&
+    // The slot read this field holds the M/E its views were set on last
+    // field, and nothing but these views writes a bus's BusOnAir: the buses
+    // hold them still (each bus lies on a page of its own).
+    CFrFeatureME* me = kept && kept->field == mField ? kept->fieldME : meOfSlot(slot);
+    const uint32_t mes = CFrFeatureME::madeOrGone();
+    if (kept && mKeeping && !force && me != nullptr && kept->viewsME == me &&
+        kept->viewsMEs == mes && kept->viewsField + 1 == mField &&
         std::memcmp(kept->views, onAir, sizeof kept->views) == 0) {
         kept->viewsField = mField;
         ++mKeptViews;
         if (mChecking)
-            if (CFrFeatureME* me = meOfSlot(slot))
-                for (int i = 0; i < kNumTallyInputBusTypes; ++i)
-                    if (isOnAirOf(*me, i) != onAir[i])
-                        ++mFieldMismatches;
+            for (int i = 0; i < kNumTallyInputBusTypes; ++i)
+                if (isOnAirOf(*me, i) != onAir[i])
+                    ++mFieldMismatches;
         return;
     }
-    CFrFeatureME* me = meOfSlot(slot);
     if (kept)
         kept->viewsField = 0;
     if (me == nullptr)
@@ -523,6 +535,8 @@ void CTallyFrame::setBusesOnAir(int slot, const bool (&onAir)[kNumTallyInputBusT
             setOnAirOf(*me, i, onAir[i]);
     if (kept) {
         kept->viewsField = mField;
+        kept->viewsME = me;
+        kept->viewsMEs = mes;
         std::memcpy(kept->views, onAir, sizeof kept->views);
     }
 }

@@ -77,11 +77,16 @@ private:
         const CFrFeatureME* me = nullptr;  // null: nothing kept
         uint64_t field = 0;                // the field it was last answered in
         uint64_t stepsLeftOut = 0;         // the M/E's count then
-        bool answeredKept = false;         // in that field
         CTallyMEState state;
-        // The bus views set on that M/E, and the field they were set in
-        // (0: none). They stand with a kept reading: BusOnAir is a parameter.
+        // The M/E read on the slot in `field` (null: none).
+        CFrFeatureME* fieldME = nullptr;
+        // The bus views set on viewsME in the field before (viewsField; 0:
+        // none) while CFrFeatureME::madeOrGone() was viewsMEs. Only the tally
+        // writes a bus's BusOnAir: they stand while the slot holds the same
+        // M/E and the frame made or lost none.
         uint64_t viewsField = 0;
+        const CFrFeatureME* viewsME = nullptr;
+        uint32_t viewsMEs = 0;
         bool views[kNumTallyInputBusTypes] = {};
     };
     KeptSlot mSlots[kNumPhysicalMEs];

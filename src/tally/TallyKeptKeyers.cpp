@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureME.h"
 
@@ -58,4 +59,27 @@ unsigned char CTallyKeptKeyers::keyUtility(int k, CFrFeatureKeyer& keyer, int mo
     u.walk = walk;
     u.walkSeen = walkMoves;
     return u.mask;
+}
+
+CTallyKeptKeyers::Sources CTallyKeptKeyers::readSources(const CFrFeatureKeyer& keyer) {
+    const CFrFeatureKeyerBusGrp& bus = keyer.readonlyBusGrp();
+    Sources s;
+    s.fill = bus.fillEngSource();
+    s.cut = bus.cutEngSourceForTally();
+    s.nearFill = bus.hcGetNearFillSourceID();
+    s.nearCut = bus.hcGetNearCutSourceID();
+    return s;
+}
+
+const CTallyKeptKeyers::Sources& CTallyKeptKeyers::sources(int k, const CFrFeatureKeyer& keyer,
+                                                           uint32_t counts, bool keeping) {
+    KeptSources& kept = mSources[k];
+    if (keeping && kept.keyer == &keyer && kept.counts == counts)
+        return kept.sources;
+    kept.sources = readSources(keyer);
+    // A group without its keyer has no count: read every field.
+    const bool counted = keyer.readonlyBusGrp().keptReading().count != nullptr;
+    kept.keyer = keeping && counted ? &keyer : nullptr;
+    kept.counts = counts;
+    return kept.sources;
 }

@@ -26,6 +26,19 @@ public:
     bool readBlocking(CFrFeatureME& me, int k, CFrFeatureKeyer& keyer, bool& video, bool& key);
     // Keyer k: tallyKeyUtility, given its mode and matte fill as read now.
     unsigned char keyUtility(int k, CFrFeatureKeyer& keyer, int mode, bool matteFill);
+    // Keyer k's bus group as the tally reads it: its fill and cut
+    // engineering sources and its near sources.
+    struct Sources {
+        unsigned short fill = 0;
+        unsigned short cut = 0;
+        unsigned short nearFill = 0;
+        unsigned short nearCut = 0;
+        bool operator==(const Sources&) const = default;
+    };
+    static Sources readSources(const CFrFeatureKeyer& keyer);
+    // Kept while counts (the keyed groups' reading count with the shared
+    // tables', taken before the keyers) stand; keeping off reads them.
+    const Sources& sources(int k, const CFrFeatureKeyer& keyer, uint32_t counts, bool keeping);
 
 private:
     const CFrFeatureME* mpME = nullptr;
@@ -48,4 +61,11 @@ private:
         unsigned char mask = 0;
     };
     Utility mUtility[kNumKeyersPerME];
+
+    struct KeptSources {
+        const CFrFeatureKeyer* keyer = nullptr;  // null: nothing kept
+        uint32_t counts = 0;
+        Sources sources;
+    };
+    KeptSources mSources[kNumKeyersPerME];
 };

@@ -1,6 +1,7 @@
 // The tally's readings of the keyers: the resizers' enables kept while the
 // M/E's resizer count stands, the keys' utility buses while their
-// generators' reading count (or their M/E's walk count) stands.
+// generators' reading count (or their M/E's walk count) stands, the bus
+// groups' sources while the keyed groups' and the shared tables' counts stand.
 #include "tally/TallyKeptKeyers.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,13 @@
 #include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "config/SuiteProfile.h"
+#include "config/XptBus.h"
 #include "emem/EMemSublevel.h"
 #include "emem/EMemSublevelKfs.h"
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/PanelSet.h"
@@ -204,6 +209,85 @@ TEST(TallyKeptKeyers, EveryChangeOfTheKeysUtilityIsReadAtTheNextField) {
         EXPECT_EQ(keptAnswer(), want);
         EXPECT_EQ(before != want, row.changes) << "before " << int(before) << ", now " << int(want);
     }
+}
+
+// After each change below of what a key's bus group answers, by a panel's
+// set of a group's source or a keyer's mode, video key or key store page,
+// a back selection, a source memory recall or a clear of the working
+// values, every keyer's kept sources are those a reading of its group gives;
+// a change of none of them (the opacity) reads no group again.
+TEST(TallyKeptKeyers, EveryChangeOfTheKeysSourcesIsReadAtTheNextField) {
+    ObjMap map;
+    CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
+    CTallyKeptKeyers kept;
+    CFrFeatureKeyer& k1 = *me.hcGetKeyer(1);
+    CFrFeatureKeyer& k4 = *me.hcGetKeyer(4);
+    CFrFeatureKeyerBusGrp& group = *k1.hcCurrentBus();
+    // Bound to a suite, the groups take sources.
+    CSuiteProfile profile(nullptr, nullptr, CDeviceID(), kSuite1);
+    group.physicalAcquired(kPhysicalMEId_MEA1, &profile);
+    k4.hcCurrentBus()->physicalAcquired(kPhysicalMEId_MEA1, &profile);
+    auto sourceSet = [&](CFrFeatureKeyer& keyer, unsigned short pid, unsigned short source) {
+        CPISetData set(static_cast<PIDType>(pid), keyer.getDevice().getID(), kCpl2Absolute, false);
+        set.setVal(source);
+        set.setFieldAccurate(true);
+        EXPECT_EQ(keyer.hcCurrentBus()->setAbs(set), kCPLSetSuccess) << pid;
+    };
+    auto counts = [] { return CFrFeatureKeyerBusGrp::readingCount() + CXptTables::count(); };
+    CKeyerState saved;
+    k1.learnSrcMemKeyerState(saved);
+    // Whether the counts must move (kMaybe: the row does not say).
+    enum Reads { kNo, kYes, kMaybe };
+    const struct {
+        const char* name;
+        Reads reads;
+        std::function<void()> change;
+    } rows[] = {
+        {"nothing", kNo, [] {}},
+        {"the front fill", kYes,
+         [&] { sourceSet(k1, CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront, 7); }},
+        {"the front cut", kYes,
+         [&] { sourceSet(k1, CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront, 9); }},
+        {"the back fill and the back selected", kYes,
+         [&] {
+             sourceSet(k1, CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack, 11);
+             group.setBackVisible(true);
+         }},
+        {"the opacity", kNo, [&] { panelSet(map, k1.getDevice(), kPIDKeyerOpacity, 0.5f); }},
+        {"the mode", kYes,
+         [&] { panelSet(map, k1.getDevice(), kPIDKeyerMode, static_cast<short>(1)); }},
+        {"the video key", kYes, [&] { panelSet(map, k1.getDevice(), kPIDKeyerVideoKey, true); }},
+        {"another keyer's front fill", kYes,
+         [&] { sourceSet(k4, CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront, 13); }},
+        {"a source memory recall", kMaybe, [&] { k1.recallSrcMemKeyerState(saved); }},
+        {"a clear of the working values", kMaybe, [&] { k4.clearWorkBuffer(kClearWBAllLevels); }},
+    };
+    auto check = [&] {
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            const CFrFeatureKeyer& keyer = *me.hcGetKeyer(static_cast<unsigned short>(k));
+            EXPECT_EQ(kept.sources(k, keyer, counts(), true), CTallyKeptKeyers::readSources(keyer))
+                << "keyer " << k;
+        }
+    };
+    check();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const uint32_t before = counts();
+        row.change();
+        check();
+        if (row.reads == kNo) {
+            EXPECT_EQ(counts(), before);
+        } else if (row.reads == kYes) {
+            EXPECT_NE(counts(), before);
+        }
+    }
+    // Keeping off reads the group whatever the counts.
+    const CTallyKeptKeyers::Sources& standing = kept.sources(1, k1, counts(), true);
+    const CTallyKeptKeyers::Sources was = standing;
+    sourceSet(k1, CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront, 15);
+    sourceSet(k1, CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack, 15);
+    EXPECT_EQ(kept.sources(1, k1, 0, false), CTallyKeptKeyers::readSources(k1));
+    EXPECT_FALSE(kept.sources(1, k1, 0, false) == was);
 }
 
 }  // namespace tally_kept_keyers_test

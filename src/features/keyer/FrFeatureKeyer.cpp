@@ -92,6 +92,11 @@ private:
     CFrFeatureKeyer& mKeyer;
 };
 
+// The reading mark's values the key mix follows (0 and 1: the mode and
+// video key).
+constexpr uint8_t kOpacityValue = 2;
+constexpr uint8_t kSplitValue = 3;
+
 }  // namespace
 
 CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
@@ -180,6 +185,8 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     constexpr uint8_t kVideoKeyValue = 1;
     mMode.setChangeMark(&mReadingMark, kModeValue);
     mVideoKey.setChangeMark(&mReadingMark, kVideoKeyValue);
+    mOpacity.setChangeMark(&mReadingMark, kOpacityValue);
+    mSplitAssign.setChangeMark(&mReadingMark, kSplitValue);
     mReadingValueCounts[0] = {xpt, (uint64_t{1} << kModeValue) | (uint64_t{1} << kVideoKeyValue)};
     mReadingMark.alsoCountValues(&mReadingValueCounts);
     // Of the resizer state's values only the bus group's sources (not the
@@ -988,6 +995,13 @@ void CFrFeatureKeyer::countTEWalk(std::atomic<uint32_t>* count) {
     if (counted)
         mpGenerators->countForceMaskOpacityWalk(count);
     mpTransform->ownerCountWalked(counted);
+}
+
+void CFrFeatureKeyer::countKeyMixMoves(std::atomic<uint32_t>* count) {
+    // Of the reading mark's values only the opacity and the partition.
+    mReadingValueCounts[1] = {count, (uint64_t{1} << kOpacityValue) | (uint64_t{1} << kSplitValue)};
+    if (mpTransform)
+        mpTransform->countLightingMoves(count);
 }
 
 void CFrFeatureKeyer::resizerFeatureFieldCalc() {

@@ -227,6 +227,9 @@ public:
     // the transform's options and record) moves count: while it stands
     // and the pass found nothing to do, the M/E leaves the keyer out.
     void countTEWalk(std::atomic<uint32_t>* count);
+    // Every change of what the key mix reads (the opacity, the partition,
+    // the transform's corner pinning) also moves count.
+    void countKeyMixMoves(std::atomic<uint32_t>* count);
     // That count while it also follows the send's video/key mode and the
     // TE-enabled flag, so the send's reading may be kept while it stands;
     // null: it does not.

@@ -534,6 +534,7 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
       m2ndPreview(kPIDME2ndPreview, 2, 1, 3, "ME2ndPreview"),
       mCopySwap(static_cast<CMECopySwapPartsIF&>(*this)) {
     mClassName = "CFrFeatureME";
+    sMadeOrGone.fetch_add(1, std::memory_order_release);
     mKeyerIncarnation.fill(kFullKeyer);
     if (suite == kSuite1 || suite == kSuite2)
         buildBackgrounds(suite);
@@ -611,6 +612,7 @@ CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
 }
 
 CFrFeatureME::~CFrFeatureME() {
+    sMadeOrGone.fetch_add(1, std::memory_order_release);
     mSourceRules.bind(nullptr, -1);
     mKeyDrop.bind(nullptr);
     for (unsigned short k = 0; k < kNumKeyers; ++k)
@@ -675,11 +677,14 @@ void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
         if (!mKeyers[k]->countResizerMoves(&mResizersMoves))
             mResizersCounted = false;
         mKeyers[k]->countResizerStateMoves(&mResizerKeyerMoves[k]);
+        mKeyers[k]->countKeyMixMoves(&mKeyMixMoves[k]);
         mKeyers[k]->getColourUnits().chromaKeyer().countReadingMoves(&mKeyersChromaMoves);
         mKeyers[k]->getColourUnits().chromaKeyer().countAutoSetupMoves(&mKeyersAutoSetupMoves);
     }
     // New keyers: nothing kept of the last ones stands.
     for (std::atomic<uint32_t>& moves : mResizerKeyerMoves)
+        moves.fetch_add(1, std::memory_order_release);
+    for (std::atomic<uint32_t>& moves : mKeyMixMoves)
         moves.fetch_add(1, std::memory_order_release);
     mKeyersAutoSetupMoves.fetch_add(1, std::memory_order_release);
     for (int b = 0; b < kNumBkgds; ++b) {
@@ -2024,9 +2029,7 @@ bool CFrFeatureME::hcTransitionState(HalTransitionState& state) {
 uint64_t CFrFeatureME::hcTransitionStepsLeftOut(const void*& counter, uint32_t& moves) {
     const CMETransitions* transitions = getTransitions();
     counter = transitions;
-    moves = mTransWipesMoves.load(std::memory_order_acquire) +
-            resizerKeyersMovesSum() +
-            mTEWalkMoves.load(std::memory_order_acquire) +
+    moves = mTransWipesMoves.load(std::memory_order_acquire) + keyMixMovesSum() +
             mComplexShapesMoves.load(std::memory_order_acquire);
     return transitions ? transitions->getStepsLeftOut() : 0;
 }

@@ -401,10 +401,16 @@ public:
     const std::atomic<uint32_t>& resizerKeyerMoves(int keyer) const {
         return mResizerKeyerMoves[keyer];
     }
+    // Moved by every M/E made or gone, so a reader that keeps what it left
+    // in an M/E's parts never takes a new M/E at an old one's address for it.
+    static uint32_t madeOrGone() { return sMadeOrGone.load(std::memory_order_acquire); }
+    // Moved by every change of what keyer's key mix reads: its opacity,
+    // its partition and its transform's corner pinning.
+    const std::atomic<uint32_t>& keyMixMoves(int keyer) const { return mKeyMixMoves[keyer]; }
     // Their sum: moved by any of them.
-    uint32_t resizerKeyersMovesSum() const {
+    uint32_t keyMixMovesSum() const {
         uint32_t sum = 0;
-        for (const std::atomic<uint32_t>& moves : mResizerKeyerMoves)
+        for (const std::atomic<uint32_t>& moves : mKeyMixMoves)
             sum += moves.load(std::memory_order_acquire);
         return sum;
     }
@@ -552,6 +558,8 @@ private:
     std::atomic<uint32_t> mBkgdsTEMoves{0};
     // Side by side: an M/E's readers look at all six each field.
     std::atomic<uint32_t> mResizerKeyerMoves[kNumKeyers] = {};
+    std::atomic<uint32_t> mKeyMixMoves[kNumKeyers] = {};
+    static inline std::atomic<uint32_t> sMadeOrGone{0};
     std::atomic<uint32_t> mKeyersChromaMoves{0};
     // Moved by every store of its keyers' chroma auto-setup's cursor, picker,
     // position and width.

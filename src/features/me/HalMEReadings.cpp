@@ -655,9 +655,6 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
                         sizeof kept.wipeValues);
         }
     }
-    // Loaded before the keyers are read: a store landing meanwhile moves
-    // them again for the next field.
-    const uint32_t walkMoves = mME.teWalkMoves().load(std::memory_order_acquire);
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         CKeyRamp* ramp = transitions->getKeyRamp(static_cast<KeyerIDType>(k));
         CFrFeatureKeyer* keyer = mME.hcGetKeyer(static_cast<unsigned short>(k));
@@ -665,9 +662,7 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         t.keyRamps[k].ramp = ramp ? ramp->hcRamp() : 0.0f;
         t.keyRamps[k].showKey = ramp && ramp->hcIsShowKeyOn();
         if (keyer) {
-            const uint32_t keyerMoves =
-                mME.resizerKeyerMoves(k).load(std::memory_order_acquire);
-            const KeptKeyMix& mix = keyMix(k, *keyer, keyerMoves, walkMoves);
+            const KeptKeyMix& mix = keyMix(k, *keyer);
             t.keyOpacity[k] = mix.opacity;
             t.keyPartition[k] = mix.partition;
         } else {
@@ -700,18 +695,18 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
     return true;
 }
 
-const CHalMEReadings::KeptKeyMix& CHalMEReadings::keyMix(int k, CFrFeatureKeyer& keyer,
-                                                         uint32_t keyerMoves,
-                                                         uint32_t walkMoves) {
+const CHalMEReadings::KeptKeyMix& CHalMEReadings::keyMix(int k, CFrFeatureKeyer& keyer) {
     KeptKeyMix& kept = mKeyMixes[k];
-    if (!kept.read || kept.keyer != &keyer || kept.keyerMoves != keyerMoves ||
-        kept.walkMoves != walkMoves) {
+    // Loaded before the values are read: a store landing meanwhile moves it
+    // again for the next field.
+    const uint32_t moves = mME.keyMixMoves(k).load(std::memory_order_acquire);
+    if (!kept.read || kept.keyer != &keyer || kept.moves != moves) {
         kept.opacity = keyMixOpacity(keyer);
         kept.partition = keyer.splitAssignVal();
         kept.keyer = &keyer;
-        kept.keyerMoves = keyerMoves;
-        kept.walkMoves = walkMoves;
+        kept.moves = moves;
         kept.read = true;
+        ++mKeyMixReads;
     }
     return kept;
 }

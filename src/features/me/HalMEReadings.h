@@ -40,6 +40,8 @@ public:
     // The same, read again only after the M/E's counts of its keyers' and
     // resizers' changes moved, or for another keyer or transitions.
     ResizerKeyerState keptResizerKeyerState(int keyer);
+    // For the tests: the key mixes read from their keyers (not kept).
+    unsigned long keyMixReads() const { return mKeyMixReads; }
 
 private:
     class KeyerReader;
@@ -87,18 +89,15 @@ private:
         HalKeyerVideoProc reading;
     };
     // A keyer's key mix opacity and partition as last read, while the M/E's
-    // counts of that keyer's own values and of its TE walk (the corner
-    // pinning's values move it) stand.
+    // count of what the mix reads of that keyer stands.
     struct KeptKeyMix {
         const CFrFeatureKeyer* keyer = nullptr;
         bool read = false;
-        uint32_t keyerMoves = 0;
-        uint32_t walkMoves = 0;
+        uint32_t moves = 0;
         float opacity = 0.0f;
         int partition = 0;
     };
-    const KeptKeyMix& keyMix(int k, CFrFeatureKeyer& keyer, uint32_t keyerMoves,
-                             uint32_t walkMoves);
+    const KeptKeyMix& keyMix(int k, CFrFeatureKeyer& keyer);
     const HalWipeShape& complexShape(int g, CFrFeatureComplexWipe& wipe, uint32_t moves);
     const KeptTransWipe& transWipe(int partition, int w, CFrFeatureTransWipe& wipe, uint32_t moves);
 
@@ -110,6 +109,7 @@ private:
     KeptResizerKeyer mResizerKeyers[kNumKeyersPerME];
     KeptVideo mBkgdVideo[kNumBkgdsPerME];
     KeptKeyMix mKeyMixes[kNumKeyersPerME];
+    unsigned long mKeyMixReads = 0;
     KeptShape mComplexShapes[std::extent_v<decltype(HalTransitionState::complexWipes)>];
     KeptTransWipe mTransWipes[std::extent_v<decltype(HalTransitionState::transWipes)>]
                              [std::extent_v<decltype(HalTransitionState::transWipes), 1>];

@@ -346,6 +346,9 @@ public:
         mOwnerMark.alsoCountWalk(count);
         mLightingMark.alsoCountWalk(count);
     }
+    // Every store into the lighting part (the corner pinning among it)
+    // also moves count.
+    void countLightingMoves(std::atomic<uint32_t>* count) { mLightingMark.alsoCount(count); }
     bool ownerCounted() const { return mOwnerCounted; }
     void ownerCountWalked(bool on) { mOwnerCountWalked = on; }
     bool writeValsToFrills();

@@ -636,10 +636,11 @@ KeyMixes readKeyMixes(CHalMEReadings& readings) {
 
 // The transition state keeps each keyer's key mix opacity (the keyer's,
 // dimmed by its corner pinning's see-through) and partition while the M/E's
-// counts of its keyers' values and TE walk stand: after each store below, by
-// a panel's set, the calculation's write back, a direct store into the
+// count of what the mix reads of that keyer stands: after each store below,
+// by a panel's set, the calculation's write back, a direct store into the
 // pinning, a recall or a clear, every keyer's kept values are those a reader
-// that never kept anything reads.
+// that never kept anything reads; a store of another of the keyer's or its
+// transform's values (a key that moves every field) reads no mix again.
 TEST(KeptKeyMix, EveryStoreOfWhatItReadsIsReadAtTheNextField) {
     ObjMap map;
     CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
@@ -654,36 +655,57 @@ TEST(KeptKeyMix, EveryStoreOfWhatItReadsIsReadAtTheNextField) {
     CHalKeyerIF& back = *kept.keyer(1);
     CKeyerState saved;
     k1.learnSrcMemKeyerState(saved);
+    readKeyMixes(kept);
+    // Whether the store must read a mix again (else none is: maybe, the
+    // row does not say).
+    enum Reads { kNone, kMaybe, kSome };
     const struct {
         const char* store;
+        Reads reads;
         std::function<void()> run;
     } stores[] = {
-        {"nothing", [] {}},
-        {"the opacity", [&] { panelSet(map, k1.getDevice(), kPIDKeyerOpacity, 0.5f); }},
-        {"the pinning on", [&] { pin1.setB(Pin::kPIDOn, true); }},
-        {"the see-through on", [&] { pin1.setB(Pin::kPIDSeeThroughModeOn, true); }},
-        {"the see-through opacity", [&] { pin1.setF(Pin::kPIDSeeThroughModeOpacity, 0.25f); }},
-        {"nothing again", [] {}},
-        {"the opacity written back", [&] { back.hcSetOpacity(0.75f); }},
-        {"the partition", [&] { k1.setSplitAssign(1); }},
-        {"another keyer's pinning and see-through",
+        {"nothing", kNone, [] {}},
+        {"the opacity", kSome, [&] { panelSet(map, k1.getDevice(), kPIDKeyerOpacity, 0.5f); }},
+        {"the pinning on", kSome, [&] { pin1.setB(Pin::kPIDOn, true); }},
+        {"the see-through on", kSome, [&] { pin1.setB(Pin::kPIDSeeThroughModeOn, true); }},
+        {"the see-through opacity", kSome,
+         [&] { pin1.setF(Pin::kPIDSeeThroughModeOpacity, 0.25f); }},
+        {"nothing again", kNone, [] {}},
+        {"the gain and clip", kNone,
+         [&] {
+             panelSet(map, k1.getDevice(), kPIDKeyerGain, 0.25f);
+             panelSet(map, k1.getDevice(), kPIDKeyerClipHi, 0.75f);
+         }},
+        {"the transform's crop", kNone,
+         [&] { k1.getKeyerTransform()->params().setF(tekt::TECropLeftPos, 0.125f); }},
+        {"the opacity written back", kSome, [&] { back.hcSetOpacity(0.75f); }},
+        {"the partition", kSome, [&] { k1.setSplitAssign(1); }},
+        {"another keyer's pinning and see-through", kSome,
          [&] {
              pin4.setB(Pin::kPIDOn, true);
              pin4.setB(Pin::kPIDSeeThroughModeOn, true);
              pin4.setF(Pin::kPIDSeeThroughModeOpacity, 0.5f);
          }},
-        {"another keyer's opacity", [&] { panelSet(map, k4.getDevice(), kPIDKeyerOpacity, 0.5f); }},
-        {"the see-through opacity again", [&] { pin1.setF(Pin::kPIDSeeThroughModeOpacity, 0.625f); }},
-        {"the pinning off", [&] { pin1.setB(Pin::kPIDOn, false); }},
-        {"a source memory recall", [&] { k1.recallSrcMemKeyerState(saved); }},
-        {"the transform's working values cleared",
+        {"another keyer's opacity", kSome,
+         [&] { panelSet(map, k4.getDevice(), kPIDKeyerOpacity, 0.5f); }},
+        {"the see-through opacity again", kSome,
+         [&] { pin1.setF(Pin::kPIDSeeThroughModeOpacity, 0.625f); }},
+        {"the pinning off", kSome, [&] { pin1.setB(Pin::kPIDOn, false); }},
+        {"a source memory recall", kMaybe, [&] { k1.recallSrcMemKeyerState(saved); }},
+        {"the transform's working values cleared", kMaybe,
          [&] { k4.getKeyerTransform()->clearWorkBuffer(kClearWBAllLevels); }},
-        {"a clear of the working values", [&] { k4.clearWorkBuffer(kClearWBAllLevels); }},
+        {"a clear of the working values", kMaybe, [&] { k4.clearWorkBuffer(kClearWBAllLevels); }},
     };
     for (const auto& st : stores) {
         SCOPED_TRACE(st.store);
+        const unsigned long reads = kept.keyMixReads();
         st.run();
         const KeyMixes got = readKeyMixes(kept);
+        if (st.reads == kNone) {
+            EXPECT_EQ(kept.keyMixReads(), reads);
+        } else if (st.reads == kSome) {
+            EXPECT_GT(kept.keyMixReads(), reads);
+        }
         CHalMEReadings fresh(me);
         const KeyMixes want = readKeyMixes(fresh);
         for (int k = 0; k < kNumKeyersPerME; ++k) {
