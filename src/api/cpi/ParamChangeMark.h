@@ -51,17 +51,21 @@ public:
     // every other marked store keeps its code as small as before.
     [[gnu::noinline]] void mark(uint8_t value) {
         mMoved[value / 64].fetch_or(uint64_t{1} << (value % 64), std::memory_order_release);
-        if (mpValueCounts != nullptr && value < 64)
-            for (const ValueCount& c : *mpValueCounts)
-                if (c.count != nullptr && ((c.values >> value) & 1u) != 0)
+        if (mpValueCounts != nullptr)
+            for (const ValueCount& c : *mpValueCounts) {
+                const uint64_t bits = value < 64 ? c.values : c.high;
+                if (c.count != nullptr && ((bits >> (value % 64)) & 1u) != 0)
                     c.count->fetch_add(1, std::memory_order_release);
+            }
         mark();
     }
-    // Counts moved only by the marks of some values (bits 0-63), for a
-    // reader of those few among the mark's many: held by the mark's owner.
+    // Counts moved only by the marks of some values (bits 0-63 in values,
+    // 64-127 in high), for a reader of those few among the mark's many:
+    // held by the mark's owner.
     struct ValueCount {
         std::atomic<uint32_t>* count = nullptr;
         uint64_t values = 0;
+        uint64_t high = 0;
     };
     using ValueCounts = ValueCount[2];
     void alsoCountValues(const ValueCounts* counts) { mpValueCounts = counts; }

@@ -331,11 +331,14 @@ public:
     bool optionsFollowMarks() const { return mEnabledMarked; }
     // The first option as it stands.
     bool option1() const { return mOption1.b(); }
-    // Every store that may move the options (the enabled flag's, and any
-    // into the record's parameters) also moves count.
+    // Every store that may move the options (the enabled flag's and the
+    // options' own) also moves count; the record's other values do not: an
+    // effect running the transform stores them every field.
     void countOptionMoves(std::atomic<uint32_t>* count) {
+        static_assert(kOptionsMoved >= 64);
         mEnabledMark.alsoCount(count);
-        recordMark().alsoCount(count);
+        mOptionCounts[0] = {count, 0, uint64_t{1} << (kOptionsMoved - 64)};
+        recordMark().alsoCountValues(count ? &mOptionCounts : nullptr);
     }
     // Every input of the options and the record moves count: the marks,
     // the recursion triggers and a panel value that waits. The owner's
@@ -592,6 +595,7 @@ private:
     // that moved. The two options share a bit, so the options' step looks
     // only at theirs.
     static constexpr uint8_t kOptionsMoved = CTEParamSet::kLoadRoom - 1;
+    CParamChangeMark::ValueCounts mOptionCounts = {};
     CTEParamSet::Values mKeptValues;
     bool mValuesKept = false;
     static inline std::atomic<bool> sKeepValues{true};

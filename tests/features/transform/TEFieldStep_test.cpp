@@ -269,6 +269,11 @@ TEST_F(TEFieldStepTest, AnUnmovedKeyerIsKeptAndEveryInputChangeIsFollowed) {
             {"the slot held again", [&] { frame.slot = kPhysicalMEId_MEA1; }},
             {"another slot", [&] { frame.slot = kPhysicalMEId_MEA2; }},
             {"the channel given back", [&] { send.clearTEChannel(); }},
+            {"the first option stored off",
+             [&] { frame.transform.params().setF(tekt::TEOption1, 0); }},
+            {"a channel again", [&] { send.allocateTE(chan(4)); }},
+            {"the second option stored off",
+             [&] { frame.transform.params().setF(tekt::TEOption2, 0); }},
         };
         field(0);
         int lastLookups = frame.lookups;
@@ -287,6 +292,11 @@ TEST_F(TEFieldStepTest, AnUnmovedKeyerIsKeptAndEveryInputChangeIsFollowed) {
             const eTEHalChanID expected =
                 sending && frame.slot >= 0 ? send.getCurrentTEChanId() : kTEHalChanNone;
             EXPECT_EQ(registered(), expected) << in.input;
+            // The options follow the keyer's TE-enabled flag.
+            EXPECT_EQ(frame.transform.params().b(tekt::TEOption1), frame.enabled.isTEEnabled())
+                << in.input;
+            EXPECT_EQ(frame.transform.params().b(tekt::TEOption2), frame.enabled.isTEEnabled())
+                << in.input;
             if (expected != kTEHalChanNone) {
                 CTEPayload p;
                 EXPECT_TRUE(CTEManager::getInstance().getPayload(expected, p) &&
@@ -302,6 +312,13 @@ TEST_F(TEFieldStepTest, AnUnmovedKeyerIsKeptAndEveryInputChangeIsFollowed) {
             last = registered();
             lastLookups = frame.lookups;
         }
+        // The record's other values, which an effect stores every field,
+        // leave the keyers kept.
+        field(0);
+        frame.transform.params().setF(tekt::TECropTopPos, 2);
+        field(0);
+        EXPECT_EQ(step.keptAtBegin(kSuite1, kLogicalME1), counted);
+        EXPECT_EQ(registered(), last);
         // Another frame: its keyers are looked up again.
         step.setFrame(&frame);
         field(0);
