@@ -151,6 +151,10 @@ bool CEMemSublevel::getSublevelEnablePtr() {
         mpSublevelEnableParam->setOutsideStoreCount(breaks);
     if (mpSublevelEnable && mpSublevelEnable->outsideStoreCount() == nullptr)
         mpSublevelEnable->setOutsideStoreCount(breaks);
+    mEnableCountsBreaks =
+        mpSublevelEnableParam
+            ? mpSublevelEnableParam->outsideStoreCount() == breaks
+            : mpSublevelEnable != nullptr && mpSublevelEnable->outsideStoreCount() == breaks;
     CSublevelStand::noteBreak();
     return isSublevelEnabled();
 }
@@ -203,10 +207,16 @@ void CEMemSublevel::prefetchFieldLines() const {
 }
 
 void CEMemSublevel::prefetchFieldTargets() const {
-    if (mpSublevelEnableParam)
+    bool on = false;
+    if (enableKeptByStand() && mpStand->keptEnable(CSublevelStand::breaks(), on)) {
+        // A disabled sublevel's visit reads nothing further.
+        if (!on)
+            return;
+    } else if (mpSublevelEnableParam) {
         prefetchLines(mpSublevelEnableParam, kParamLines);
-    else if (mpSublevelEnable)
+    } else if (mpSublevelEnable) {
         prefetchLines(mpSublevelEnable, kParamLines);
+    }
     prefetchLines(&mFeature, kFeatureLines);
     if (mpTimeline)
         mpTimeline->prefetchInterpLines();
@@ -217,10 +227,7 @@ CSublevelStand* CEMemSublevel::standToNote(const CEMemSublevelInterpolateCmd& c,
     if (!mStandsByRuns || mpStand == nullptr || c.mEffDis || !CSublevelStand::isSkipping())
         return nullptr;
     // Only an enable whose stores the break count sees may be left unread.
-    std::atomic<uint32_t>* const breaks = &CSublevelStand::breakCount();
-    if (mpSublevelEnableParam
-            ? mpSublevelEnableParam->outsideStoreCount() != breaks
-            : (mpSublevelEnable == nullptr || mpSublevelEnable->outsideStoreCount() != breaks))
+    if (!mEnableCountsBreaks)
         return nullptr;
     f = CSublevelStand::fieldOf(c, mpStand->mVisitBreaks);
     return mpStand;
@@ -241,8 +248,22 @@ void CEMemSublevel::doFieldRateEMemExecution() {
         mpStand->disarm();
         mpStand->mVisitBreaks = CSublevelStand::breaks();
     }
-    if (!mFieldProcessingDisallowed && isSublevelEnabled() && mpLevel)
+    if (!mFieldProcessingDisallowed && mpLevel && fieldEnabled())
         mpLevel->doTick(*this);
+}
+
+bool CEMemSublevel::fieldEnabled() {
+    if (!enableKeptByStand()) {
+        if (mpStand)
+            mpStand->dropEnable();
+        return isSublevelEnabled();
+    }
+    bool on = false;
+    if (mpStand->keptEnable(mpStand->mVisitBreaks, on))
+        return on;
+    on = isSublevelEnabled();
+    mpStand->keepEnable(mpStand->mVisitBreaks, on);
+    return on;
 }
 
 int CEMemSublevel::doEnabledOperation() {

@@ -298,6 +298,11 @@ private:
     // The point of the effect a field interpolates at: the dissolve's
     // fields, or the timeline's time.
     void takeInterpPoint(const CEMemSublevelInterpolateCmd& c);
+    // The enable a field visit goes by: the stand's copy while it stands.
+    bool fieldEnabled();
+    bool enableKeptByStand() const {
+        return mpStand != nullptr && mEnableCountsBreaks && CSublevelStand::isSkipping();
+    }
 
     // What the field's walk reads of every sublevel, together after the
     // object's start: prefetchFieldLines asks for these lines.
@@ -314,6 +319,9 @@ private:
     CKeyframeTimeline* mpTimeline = nullptr;
     CSublevelStand* mpStand = nullptr;
     bool mStandsByRuns = false;
+    // Every store of the enable moves the stands' break count (bound for
+    // good by getSublevelEnablePtr), so a field may leave it unread.
+    bool mEnableCountsBreaks = false;
     CInterpParams mInterpParams;
     // PID 5912 "TimelineDelegate", on from the factory.
     CDelegateSublevelParamBool mDelegateParam{*this, 5912, true};

@@ -71,6 +71,21 @@ public:
     }
     // Read at the start of a full visit, before anything the visit reads.
     uint32_t mVisitBreaks = 0;
+    // The sublevel's enable as a visit read it, true while the break count
+    // stands (every store of an enable bound to it moves it): a visit reads
+    // it here, beside the walk, rather than on the enable's own page.
+    bool keptEnable(uint32_t breaks, bool& on) const {
+        if (!mEnableKept || mEnableBreaks != breaks)
+            return false;
+        on = mEnabled;
+        return true;
+    }
+    void keepEnable(uint32_t breaks, bool on) {
+        mEnableBreaks = breaks;
+        mEnabled = on;
+        mEnableKept = true;
+    }
+    void dropEnable() { mEnableKept = false; }
 
     // The full visit: opened around the feature's interpolation, each run
     // of the field's thread notes what it left; armed when every one stood.
@@ -87,6 +102,10 @@ private:
     static inline std::atomic<bool> sSkipping{true};
     static inline std::atomic<uint32_t> sBreaks{0};
     static inline thread_local CSublevelStand* tOpen = nullptr;
+
+    bool mEnableKept = false;
+    bool mEnabled = false;
+    uint32_t mEnableBreaks = 0;
 
     unsigned mTickCmdTaken = 0;
     bool mArmed = false;

@@ -165,6 +165,7 @@ std::vector<Field> runScript(bool skipping) {
     Rig r;
     CEMemLevel& l = r.mLevel;
     RunFeature& standing = *r.mFeatures[1];
+    RunSublevel& moving = *r.mSublevels[0];
     const auto run = [&] {
         l.setTimeCursor(CEMemSnapTime(0.0f));
         l.runEffCmd(kSurface, false);
@@ -194,6 +195,17 @@ std::vector<Field> runScript(bool skipping) {
          }},
         {"the sublevel disabled", [&] { r.mSublevels[1]->setSublevelEnable(false); }},
         {"the sublevel enabled again", [&] { r.mSublevels[1]->setSublevelEnable(true); }},
+        // The moving sublevel's enable, stored where a panel stores it: the
+        // sublevel hears nothing, its next visit must still go by it.
+        {"a moving sublevel's enable stored off", [&] { *moving.getSublevelEnable() = false; }},
+        {"the same enable stored off again", [&] { *moving.getSublevelEnable() = false; }},
+        {"a moving sublevel's enable stored on", [&] { *moving.getSublevelEnable() = true; }},
+        {"a moving sublevel's field processing held",
+         [&] { moving.disallowFieldProcessing(); }},
+        {"a moving sublevel's field processing let go", [&] { moving.allowFieldProcessing(); }},
+        {"a moving sublevel disabled through its own switch",
+         [&] { moving.setSublevelEnable(false); }},
+        {"a moving sublevel enabled again", [&] { moving.setSublevelEnable(true); }},
         {"the effect run again", run},
         {"a recall with a dissolve",
          [&] { l.recallRegCmd(R(5), false, true, false, kSurface, false); }},
