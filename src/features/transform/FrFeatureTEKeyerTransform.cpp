@@ -536,10 +536,10 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
                                                        CSublevelAssign* parent)
     : CFrFeatureTETransform(feature, feature, ownerOf(owner, meFeature), suite, map, parent,
                             parent ? CFeatureBase::getSysAgentPtr(suite) : nullptr),
+      mpTEEnabledIF(enabled),
       mpMEFeature(meFeature),
       mpObjMap(map),
-      mOwnerDID(owner),
-      mpTEEnabledIF(enabled) {
+      mOwnerDID(owner) {
     for (int n : kOwnGroups)
         mGroups[n] =
             std::make_unique<CKfPathGroup>(CDeviceID(owner, static_cast<ePathGroupMEKeyer>(n)),

@@ -540,28 +540,11 @@ private:
     static bool keepsChoices() { return sKeepChoices.load(std::memory_order_relaxed); }
     void buildInterpRuns();
 
-    int mTEChannel = kNoChannel;
-    int mOwnerKind = kOwnerOther;
-    int mOwnerBusID = 0;
-    CKfPathGroup* mPathGroups[kNumPathGroups] = {};
-    CAppObj* mpMEFeature;
-    ObjMap* mpObjMap;
-    CDeviceID mOwnerDID;
-    // By ePathGroupMEKeyer number: 3-9, 15-17, 19.
-    std::unique_ptr<CKfPathGroup> mGroups[20];
-    CTEParamSet mParams;
+    // What a field's look at an unmoved record reads, side by side: an idle
+    // transform's field touches these lines and not the rest of it.
     CKeyerTEenabledIF* mpTEEnabledIF;
-    // The two TE options, followed from the send every field. They hold
-    // mOptionsOn while neither was stored since the last field (their bit
-    // among the record mark's moved values, or one the record's builder
-    // took since).
-    CRegParamBool* mpTEOptions[2] = {};
     bool mOptionsOn = false;
     bool mOptionsRecheck = true;
-    // Read every field a record moves: one load each, no look-up by PID.
-    CTEParamSet::Pin mOption1;
-    CTEParamSet::Pin mOption2;
-    CTEParamSet::Pin mLightIntensity;
     CParamChangeMark mEnabledMark;
     bool mEnabledMarked = false;
     // The owner's level assignment and mask opacity as last read.
@@ -573,22 +556,46 @@ private:
     bool mOwnerCountWalked = false;
     bool mOwnerLevelIsZero = false;
     uint32_t mOwnerMaskOpacity = 0;
-    std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;
-    std::unique_ptr<CFrFeatureTELight> mLights[kNumLights];
-    std::unique_ptr<CFrFeatureTECornerPinning> mpCornerPin;
-    CKfCellID mLastRecursionKfCell{0, 255};
-    bool mMatteRecall = false;
-    unsigned short mMatteType = 0;
     bool mRecursionStrobeTrigger = false;
     bool mRecursionResetTrigger = false;
     bool mInterpolatedThisField = false;
     bool mInterpAtKeyframeStart = false;
-    bool mSublevelVisible = true;
-    short mLastSetResult = 0;
     RecordInputs mRecordInputs;
     CParamChangeMark mLightingMark;
     LightingInputs mLightingInputs;
     bool mLightingBuilt = false;
+    bool mValuesKept = false;
+    // And what the field's interpolation reads besides its runs.
+    CKfCellID mLastRecursionKfCell{0, 255};
+    FrontChoice mFrontChoice;
+    LightingChoice mLightingChoice;
+
+    int mTEChannel = kNoChannel;
+    int mOwnerKind = kOwnerOther;
+    int mOwnerBusID = 0;
+    CKfPathGroup* mPathGroups[kNumPathGroups] = {};
+    CAppObj* mpMEFeature;
+    ObjMap* mpObjMap;
+    CDeviceID mOwnerDID;
+    // By ePathGroupMEKeyer number: 3-9, 15-17, 19.
+    std::unique_ptr<CKfPathGroup> mGroups[20];
+    CTEParamSet mParams;
+    // The two TE options, followed from the send every field. They hold
+    // mOptionsOn while neither was stored since the last field (their bit
+    // among the record mark's moved values, or one the record's builder
+    // took since).
+    CRegParamBool* mpTEOptions[2] = {};
+    // Read every field a record moves: one load each, no look-up by PID.
+    CTEParamSet::Pin mOption1;
+    CTEParamSet::Pin mOption2;
+    CTEParamSet::Pin mLightIntensity;
+    std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;
+    std::unique_ptr<CFrFeatureTELight> mLights[kNumLights];
+    std::unique_ptr<CFrFeatureTECornerPinning> mpCornerPin;
+    bool mMatteRecall = false;
+    unsigned short mMatteType = 0;
+    bool mSublevelVisible = true;
+    short mLastSetResult = 0;
     CTEFrills mFrills;
     // The loaded values as the last build left them: each has its bit among
     // the record mark's moved values, so a build reads again only those
@@ -597,7 +604,6 @@ private:
     static constexpr uint8_t kOptionsMoved = CTEParamSet::kLoadRoom - 1;
     CParamChangeMark::ValueCounts mOptionCounts = {};
     CTEParamSet::Values mKeptValues;
-    bool mValuesKept = false;
     static inline std::atomic<bool> sKeepValues{true};
     CEMemInterpRun mInterpRuns[kNumInterpRuns];
     // What decides which runs follow the effect, read after their runs.
@@ -606,7 +612,5 @@ private:
     CTEParamSet::Pin mSplitsMode;
     CTEParamSet::Pin mLightTypes[kNumLights];
     CTEParamSet::Pin mPinOn;
-    FrontChoice mFrontChoice;
-    LightingChoice mLightingChoice;
     static inline std::atomic<bool> sKeepChoices{true};
 };

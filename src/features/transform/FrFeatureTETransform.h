@@ -255,14 +255,8 @@ private:
     // into and the reference's matrices are the same bits.
     bool shownStands();
 
-    // Before the parameters, so they outlive them. The shown mark is set by
-    // every store into a panel value the read-back shows.
-    CParamChangeMark mRecordMark;
-    CParamChangeMark mShownMark;
-    std::atomic<uint32_t>* mpWalkMoves = nullptr;
     // The groups, then the parameters, as the field interpolates them.
     CEMemInterpRun mInterpRun;
-    bool mTransInfoBuilt = false;
     CDeviceID mFileID;
     Owner mOwner;
     ObjMap* mpObjMap;
@@ -304,18 +298,7 @@ private:
     CTERefInfo mRefInfo;
     std::string mLockName;
     std::mutex mLock;
-    // Set with a panel's locate, axis or rotation flag (under mLock): while
-    // it is clear, nothing waits and the field takes no lock to know it.
-    std::atomic<bool> mPanelPending{false};
-    void panelValueWaits() {
-        mPanelPending.store(true, std::memory_order_release);
-        walkMoved();
-    }
     CMatrixF3x3 mInverseOrientation;
-    // The builder's takes that found a store, and how many there were when
-    // the read-back last showed a steady state (nothing changed).
-    uint32_t mRecordTakes = 0;
-    uint32_t mShownTakes = 0;
     bool mShownKept = false;
     bool mKeepShown = true;
     unsigned mLocatesShown = 0;
@@ -323,4 +306,24 @@ private:
     int mPartition = 3;
     int mChanges = 0;
     int mLastUpdateChanges = 0;
+    // Last, beside the records and a keyer transform's own field flags: what
+    // a field's look at an unmoved record reads stands on a few lines. The
+    // marks are flags and counts that no parameter reads once it is gone.
+    // The shown mark is set by every store into a panel value the read-back
+    // shows.
+    CParamChangeMark mRecordMark;
+    CParamChangeMark mShownMark;
+    std::atomic<uint32_t>* mpWalkMoves = nullptr;
+    bool mTransInfoBuilt = false;
+    // Set with a panel's locate, axis or rotation flag (under mLock): while
+    // it is clear, nothing waits and the field takes no lock to know it.
+    std::atomic<bool> mPanelPending{false};
+    void panelValueWaits() {
+        mPanelPending.store(true, std::memory_order_release);
+        walkMoved();
+    }
+    // The builder's takes that found a store, and how many there were when
+    // the read-back last showed a steady state (nothing changed).
+    uint32_t mRecordTakes = 0;
+    uint32_t mShownTakes = 0;
 };
