@@ -1,5 +1,6 @@
 #include "system/MainFrame.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,6 +39,8 @@
 #include "system/SystemModules.h"
 
 namespace {
+
+std::atomic<bool> sKeepOutputAuxBuses{true};
 
 // The crosspoint map's routes, from the resource manager's sources.
 class CResourceRoutes : public CXptRoutesIF {
@@ -175,12 +178,28 @@ public:
     }
     void TEManagerHalCalc() override { CTEManager::getInstance().halCalc(); }
     bool outputVideoAdjust(unsigned short output, HalKeyerVideoProc& v) override {
+        KeptOutputVideo* slot = output < kKeptOutputs ? &mKeptOutputs[output] : nullptr;
+        // The aux bus an output shows stands while the outputs' settings and
+        // the buses made stand (both loaded before the look-up).
+        const uint32_t settings = CMappedOutput::settingsCount();
+        const uint32_t buses = CFrFeatureAuxVVKBus::busesMoves();
         CFrFeatureAuxVVKBus* aux = nullptr;
-        const IHalRGBVideoProcObjects* adjust =
-            mpRM ? mpRM->getOutputVideoAdjust(output, &aux) : nullptr;
+        const IHalRGBVideoProcObjects* adjust = nullptr;
+        if (slot && slot->aux && slot->settings == settings && slot->buses == buses &&
+            sKeepOutputAuxBuses.load(std::memory_order_relaxed)) {
+            aux = slot->aux;
+            adjust = aux;
+        } else {
+            adjust = mpRM ? mpRM->getOutputVideoAdjust(output, &aux) : nullptr;
+            if (slot) {
+                slot->aux = aux;
+                slot->settings = settings;
+                slot->buses = buses;
+            }
+        }
         // An aux bus's reading is kept while its inputs stand; an alias's
         // is its item's values, read as they are.
-        KeptOutputVideo* kept = aux && output < kKeptOutputs ? &mKeptOutputs[output] : nullptr;
+        KeptOutputVideo* kept = aux ? slot : nullptr;
         if (kept && kept->stands.stands(*aux)) {
             std::memcpy(static_cast<void*>(&v), &kept->reading, sizeof v);
             return true;
@@ -254,15 +273,24 @@ private:
     CSysResourceMgr* mpRM;
     CConfigScalers mScalers;
     CFrFeatureME* mFieldME[kNumPhysicalMEIds] = {};
+    // The reading first: a field that keeps it reads it with the stands'
+    // own counts, on the lines that follow.
     struct KeptOutputVideo {
-        CKeptAuxVideo stands;
         HalKeyerVideoProc reading;
+        CFrFeatureAuxVVKBus* aux = nullptr;
+        uint32_t settings = 0;
+        uint32_t buses = 0;
+        CKeptAuxVideo stands;
     };
     static constexpr unsigned short kKeptOutputs = CBusServices::kNumOutputs + 1;
     KeptOutputVideo mKeptOutputs[kKeptOutputs];
 };
 
 }  // namespace
+
+void CMainFrame::setKeepingOutputAuxBuses(bool on) {
+    sKeepOutputAuxBuses.store(on, std::memory_order_relaxed);
+}
 
 CMainFrame::CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry)
     : mpHal(hal),

@@ -40,6 +40,10 @@ public:
     // (and reports it) and answers false.
     static bool waitForIOCReady(CSignalingEvent& event, long ms);
 
+    // Off: every field looks up which aux bus an output shows (the twin the
+    // tests compare the kept look-up with).
+    static void setKeepingOutputAuxBuses(bool on);
+
 private:
     CSignalingEvent mTaskEvent;
     cHal* mpHal;

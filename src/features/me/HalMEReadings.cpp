@@ -67,11 +67,24 @@ void readSend(const CFrFEffectsSend& send, bool transformed, int logicalME, HalE
 
 // Read again only when the pair's inputs moved.
 void CHalMEReadings::KeptVideo::read(const CFrFeatureVideoProc& vp,
-                                     const CFrFeatureRGBColorCorrector& rgb,
-                                     HalKeyerVideoProc& v) {
-    if (!stands.check(vp, rgb))
-        hcReadJoinedVideo(vp, rgb, reading);
+                                     const CFrFeatureRGBColorCorrector& rgb, HalKeyerVideoProc& v) {
+    take(vp, rgb);
     std::memcpy(static_cast<void*>(&v), &reading, sizeof v);
+}
+
+bool CHalMEReadings::KeptVideo::take(const CFrFeatureVideoProc& vp,
+                                     const CFrFeatureRGBColorCorrector& rgb) {
+    if (stands.check(vp, rgb))
+        return false;
+    // The frame's counts move with any processor's store: a reading of the
+    // same bytes moves nothing.
+    HalKeyerVideoProc now;
+    std::memset(static_cast<void*>(&now), 0, sizeof now);
+    hcReadJoinedVideo(vp, rgb, now);
+    if (std::memcmp(&now, &reading, sizeof now) == 0)
+        return false;
+    std::memcpy(static_cast<void*>(&reading), &now, sizeof now);
+    return true;
 }
 
 namespace {
@@ -237,12 +250,18 @@ public:
         std::memset(static_cast<void*>(&mWipes), 0, sizeof mWipes);
         std::memset(static_cast<void*>(&mChroma), 0, sizeof mChroma);
         std::memset(static_cast<void*>(&mSend), 0, sizeof mSend);
+        zero(mAutoSetup);
+        zero(mField);
     }
 
     void hcPrefetch() override { mKeyer.prefetchFieldReading(); }
 
     bool hcRead(HalKeyerReading& r) override {
         CFrFeatureKeyer& k = mKeyer;
+        // Whether a value of the reading moved since the reading was last
+        // taken whole; a block read again with the values it held moves
+        // nothing.
+        bool moved = mTake == 0;
         // The keyer's own values are read again only after a store moved
         // one (the first read takes the mark too); the mark is looked at
         // only after the count it also moves moved.
@@ -251,21 +270,9 @@ public:
             if (k.takeReadingMark() || !mOwnRead) {
                 readOwn(k, mOwn);
                 mOwnRead = true;
+                moved = true;
             }
         }
-        r.mode = mOwn.mode;
-        r.shapingControl = mOwn.shapingControl;
-        r.sShapingMode = mOwn.sShapingMode;
-        r.videoKey = mOwn.videoKey;
-        r.matteFill = mOwn.matteFill;
-        r.invert = mOwn.invert;
-        r.fgBgMode = mOwn.fgBgMode;
-        r.clip = mOwn.clip;
-        r.gain = mOwn.gain;
-        r.keySize = mOwn.keySize;
-        r.horizPosition = mOwn.horizPosition;
-        r.opacity = mOwn.opacity;
-        r.partition = mOwn.partition;
         const CFrFeatureKeyerBusGrp& bus = k.readonlyBusGrp();
         // The near sources and the cut the key store may put in their place
         // are read again only after the count their stores move moved (the
@@ -273,13 +280,15 @@ public:
         if (!mSourcesRead || !mSourcesCount.stands()) {
             mSourcesCount.look(k.sourcesCount());
             const CFrFeatureKeyerBusGrp* current = k.hcCurrentBus();
-            mSources.selfKey = bus.getFrontFillSourceID() == k.getCurrentCutID();
-            mSources.cutId = current->getCutID();
-            mSources.nearFillId = current->hcGetNearFillSourceID();
+            Sources now;
+            now.selfKey = bus.getFrontFillSourceID() == k.getCurrentCutID();
+            now.cutId = current->getCutID();
+            now.nearFillId = current->hcGetNearFillSourceID();
+            moved = moved || !mSourcesRead || now.selfKey != mSources.selfKey ||
+                    now.cutId != mSources.cutId || now.nearFillId != mSources.nearFillId;
+            mSources = now;
             mSourcesRead = true;
         }
-        r.selfKey = mSources.selfKey;
-        r.showKey = k.isShowKeyOn();
         // The generator blocks are read again only after a store moved one
         // of their values.
         CKeyerGenerators& g = mGeneratorsOf;
@@ -295,12 +304,8 @@ public:
                 mGenerators.patternBorderOpacity = g.presetPattern().hcBorderOpacityVal();
                 readKeyerWipes(g, mWipes);
                 mGeneratorsTake = nextTake();
+                moved = true;
             }
-        }
-        if (r.generatorsTake != mGeneratorsTake) {
-            std::memcpy(static_cast<void*>(&r.generators), &mGenerators, sizeof mGenerators);
-            std::memcpy(static_cast<void*>(&r.wipes), &mWipes, sizeof mWipes);
-            r.generatorsTake = mGeneratorsTake;
         }
         CKeyerColourUnits& colour = mColour;
         CFrFeatureChromaKeyer& ck = colour.chromaKeyer();
@@ -314,30 +319,24 @@ public:
             if (ck.takeReadingMark() || mChromaTake == 0) {
                 readChroma(ck, mChroma);
                 mChromaTake = nextTake();
+                moved = true;
             }
-        }
-        if (r.chromaTake != mChromaTake) {
-            std::memcpy(static_cast<void*>(&r.chroma), &mChroma, sizeof mChroma);
-            r.chromaTake = mChromaTake;
         }
         // The auto-setup's cursor, picker, position and width likewise, after
         // the M/E's count their stores move moved.
         if (!mAutoSetupRead || !mAutoSetupCount.stands()) {
             mAutoSetupCount.look(ck.autoSetupCount());
-            mAutoSetup.cursorOn = ck.hcAutoSetupCursorOnVal();
-            mAutoSetup.pickerOn = ck.hcAutoSetupColorPickerOnVal();
-            mAutoSetup.cursorX = ck.hcAutoSetupXVal();
-            mAutoSetup.cursorY = ck.hcAutoSetupYVal();
-            mAutoSetup.cursorWidth = ck.hcAutoSetupCursorWidthVal();
+            AutoSetup now;
+            zero(now);
+            now.cursorOn = ck.hcAutoSetupCursorOnVal();
+            now.pickerOn = ck.hcAutoSetupColorPickerOnVal();
+            now.cursorX = ck.hcAutoSetupXVal();
+            now.cursorY = ck.hcAutoSetupYVal();
+            now.cursorWidth = ck.hcAutoSetupCursorWidthVal();
+            moved = takeIfMoved(now, mAutoSetup) || moved;
             mAutoSetupRead = true;
         }
-        HalChromaKey& c = r.chroma;
-        c.cursorOn = mAutoSetup.cursorOn;
-        c.pickerOn = mAutoSetup.pickerOn;
-        c.cursorX = mAutoSetup.cursorX;
-        c.cursorY = mAutoSetup.cursorY;
-        c.cursorWidth = mAutoSetup.cursorWidth;
-        mVideo.read(colour.videoProc(), colour.rgbCorrector(), r.vp);
+        moved = mVideo.take(colour.videoProc(), colour.rgbCorrector()) || moved;
         // The send is read again only after the M/E's count of its keyers'
         // send and TE-enabled changes moved (taken first: a change landing
         // during the read moves it again).
@@ -345,18 +344,23 @@ public:
         const uint32_t moves = sendMoves ? sendMoves->load(std::memory_order_acquire) : 0;
         if (!sendMoves || !mSendRead || moves != mSendMoves) {
             CKeyerEfxSend& efx = k.getEfxSend();
+            HalEfxSendReading now;
+            zero(now);
             readSend(efx.getEffectsSend(), efx.isTEEnabled(),
-                     mpME ? static_cast<int>(mpME->getLogicalMEId()) : -1, mSend);
+                     mpME ? static_cast<int>(mpME->getLogicalMEId()) : -1, now);
+            moved = takeIfMoved(now, mSend) || moved;
             mSendMoves = moves;
             mSendRead = true;
         }
-        std::memcpy(static_cast<void*>(&r.send), &mSend, sizeof mSend);
-        r.cutId = mSources.cutId;
         // The cut source's configuration: its fixed linear clips and whether
         // it is an M/E output or already shaped. Only the rules that use it
         // look it up.
-        r.cut = HalCutSource();
-        if (r.mode == 0 || (r.selfKey && r.shapingControl == 0)) {
+        const bool cutLookedUp = mOwn.mode == 0 || (mSources.selfKey && mOwn.shapingControl == 0);
+        if (cutLookedUp != mCutLookedUp) {
+            mCutLookedUp = cutLookedUp;
+            moved = true;
+        }
+        if (cutLookedUp) {
             // Looked up again only after the near sources, the source tables
             // and aliases, the registry or a source's clips, input type or
             // shaping moved (loaded before the look-up).
@@ -365,45 +369,66 @@ public:
             const uint32_t answers = CSources::cutAnswerCount();
             CutAnswers& a = mCutAnswers;
             if (!a.read || a.sources != sources || a.tables != tables || a.answers != answers) {
-                a.cut = HalCutSource();
+                const HalCutSource none;
+                HalCutSource now;
+                zero(now);
+                now.fixedClipHi = none.fixedClipHi;
+                now.fixedClipLo = none.fixedClipLo;
                 if (const CSystemConfig* config =
                         CServiceRegistry::instance().find<CSystemConfig>()) {
                     const unsigned short cut = bus.cutEngSource();
-                    a.cut.fixedClipHi = config->getFixedLinearClipHi(cut);
-                    a.cut.fixedClipLo = config->getFixedLinearClipLo(cut);
-                    a.cut.isMEOutput = config->isMEOutput(cut) || config->isEDPMOutput(cut);
-                    a.cut.shapedVideo = config->isShapedVideo(cut);
+                    now.fixedClipHi = config->getFixedLinearClipHi(cut);
+                    now.fixedClipLo = config->getFixedLinearClipLo(cut);
+                    now.isMEOutput = config->isMEOutput(cut) || config->isEDPMOutput(cut);
+                    now.shapedVideo = config->isShapedVideo(cut);
                 }
+                if (takeIfMoved(now, a.cut) || !a.read)
+                    moved = true;
                 a.sources = sources;
                 a.tables = tables;
                 a.answers = answers;
                 a.read = true;
             }
-            r.cut = a.cut;
         }
+        // What has no count is read every field and compared.
+        PerField f;
+        zero(f);
+        f.showKey = k.isShowKeyOn();
         CFrFeatureKeyStore& store = *k.hcKeyStore();
-        r.keyStore.freezeFill = static_cast<int>(store.hcKeyStoreFreezeFill());
-        r.keyStore.freezeCut = static_cast<int>(store.hcKeyStoreFreezeCut());
-        r.keyStore.selectFill = store.hcKeyStoreSelectFill();
-        r.keyStore.selectCut = store.hcKeyStoreSelectCut();
-        r.keyStore.fillInUse = store.isFillPageInUse();
-        r.keyStore.cutInUse = store.isCutPageInUse();
-        r.keyStore.page1CutWithKey = store.hcPage1CutWithKey();
-        r.keyStore.page2CutWithKey = store.hcPage2CutWithKey();
-        r.keyStore.page1CutNeedsShaping = store.hcDoesPage1CutNeedsShaping();
-        r.keyStore.page2CutNeedsShaping = store.hcDoesPage2CutNeedsShaping();
+        f.keyStore.freezeFill = static_cast<int>(store.hcKeyStoreFreezeFill());
+        f.keyStore.freezeCut = static_cast<int>(store.hcKeyStoreFreezeCut());
+        f.keyStore.selectFill = store.hcKeyStoreSelectFill();
+        f.keyStore.selectCut = store.hcKeyStoreSelectCut();
+        f.keyStore.fillInUse = store.isFillPageInUse();
+        f.keyStore.cutInUse = store.isCutPageInUse();
+        f.keyStore.page1CutWithKey = store.hcPage1CutWithKey();
+        f.keyStore.page2CutWithKey = store.hcPage2CutWithKey();
+        f.keyStore.page1CutNeedsShaping = store.hcDoesPage1CutNeedsShaping();
+        f.keyStore.page2CutNeedsShaping = store.hcDoesPage2CutNeedsShaping();
         // Only a cut grab asks for the cut source's key type.
-        r.keyStore.cutKeyTypeNone = false;
-        if (r.keyStore.freezeCut == kKeyStoreFreezeCutPage1 ||
-            r.keyStore.freezeCut == kKeyStoreFreezeCutPage2) {
+        f.keyStore.cutKeyTypeNone = false;
+        if (f.keyStore.freezeCut == kKeyStoreFreezeCutPage1 ||
+            f.keyStore.freezeCut == kKeyStoreFreezeCutPage2) {
             const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
-            r.keyStore.cutKeyTypeNone = config && config->getKeyType(r.cutId) == kSourceNone;
+            f.keyStore.cutKeyTypeNone = config && config->getKeyType(mSources.cutId) == kSourceNone;
         }
-        r.nearFillId = mSources.nearFillId;
         CMETransitions* transitions = mpME ? mpME->getTransitions() : nullptr;
-        r.onAir = transitions ? transitions->getMode().isKeyOnAir(mIndex) : 0;
+        f.onAir = transitions ? transitions->getMode().isKeyOnAir(mIndex) : 0;
+        moved = takeIfMoved(f, mField) || moved;
+        if (moved)
+            mTake = nextTake();
+        // A reading that holds this take holds every value as it stands.
+        const bool whole = sKeepWhole.load(std::memory_order_relaxed);
+        if (whole && r.readingTake == mTake)
+            return true;
+        write(r);
+        r.readingTake = whole ? mTake : 0;
         return true;
     }
+
+    // Off: every reading is written in full and holds no reading take (the
+    // twin the tests compare the kept reading with).
+    static void setKeepingWhole(bool on) { sKeepWhole.store(on, std::memory_order_relaxed); }
 
     void hcSetOffsetGain(float offset, float gain) override {
         mKeyer.hcSetKeyerOffsetVal(offset);
@@ -473,6 +498,63 @@ public:
     }
 
 private:
+    // Every value into the reading; a kept block only where the reading
+    // holds another take of it.
+    void write(HalKeyerReading& r) const {
+        r.mode = mOwn.mode;
+        r.shapingControl = mOwn.shapingControl;
+        r.sShapingMode = mOwn.sShapingMode;
+        r.videoKey = mOwn.videoKey;
+        r.matteFill = mOwn.matteFill;
+        r.invert = mOwn.invert;
+        r.fgBgMode = mOwn.fgBgMode;
+        r.clip = mOwn.clip;
+        r.gain = mOwn.gain;
+        r.keySize = mOwn.keySize;
+        r.horizPosition = mOwn.horizPosition;
+        r.opacity = mOwn.opacity;
+        r.partition = mOwn.partition;
+        r.selfKey = mSources.selfKey;
+        r.showKey = mField.showKey;
+        if (r.generatorsTake != mGeneratorsTake) {
+            std::memcpy(static_cast<void*>(&r.generators), &mGenerators, sizeof mGenerators);
+            std::memcpy(static_cast<void*>(&r.wipes), &mWipes, sizeof mWipes);
+            r.generatorsTake = mGeneratorsTake;
+        }
+        if (r.chromaTake != mChromaTake) {
+            std::memcpy(static_cast<void*>(&r.chroma), &mChroma, sizeof mChroma);
+            r.chromaTake = mChromaTake;
+        }
+        HalChromaKey& c = r.chroma;
+        c.cursorOn = mAutoSetup.cursorOn;
+        c.pickerOn = mAutoSetup.pickerOn;
+        c.cursorX = mAutoSetup.cursorX;
+        c.cursorY = mAutoSetup.cursorY;
+        c.cursorWidth = mAutoSetup.cursorWidth;
+        std::memcpy(static_cast<void*>(&r.vp), &mVideo.reading, sizeof r.vp);
+        std::memcpy(static_cast<void*>(&r.send), &mSend, sizeof mSend);
+        r.cutId = mSources.cutId;
+        r.cut = HalCutSource();
+        if (mCutLookedUp)
+            r.cut = mCutAnswers.cut;
+        std::memcpy(static_cast<void*>(&r.keyStore), &mField.keyStore, sizeof r.keyStore);
+        r.nearFillId = mSources.nearFillId;
+        r.onAir = mField.onAir;
+    }
+
+    // Bytes and all, so values read again compare with the kept ones.
+    template <typename T>
+    static void zero(T& v) {
+        std::memset(static_cast<void*>(&v), 0, sizeof v);
+    }
+    template <typename T>
+    static bool takeIfMoved(const T& now, T& kept) {
+        if (std::memcmp(&now, &kept, sizeof now) == 0)
+            return false;
+        std::memcpy(static_cast<void*>(&kept), &now, sizeof now);
+        return true;
+    }
+
     // The keyer's own values the reading takes, as last read.
     struct Own {
         int mode = 0;
@@ -526,6 +608,13 @@ private:
         float cursorY = 0.0f;
         unsigned short cursorWidth = 0;
     };
+    // What is read every field: the show key, the key store and whether
+    // the key is on air.
+    struct PerField {
+        bool showKey = false;
+        int onAir = 0;
+        HalKeyStore keyStore;
+    };
 
     // What every field looks at comes first, side by side; the kept blocks
     // copied out only after a take follow.
@@ -550,9 +639,15 @@ private:
     MarkCount mGeneratorsWalk;
     // The count the chroma keyer's mark moves.
     MarkCount mChromaCount;
-    // The take numbers of the kept blocks; 0 until the first read.
+    // The cut source's answers are in the reading.
+    bool mCutLookedUp = false;
+    // The take numbers of the kept blocks and of the whole reading; 0 until
+    // the first read.
     unsigned long long mGeneratorsTake = 0;
     unsigned long long mChromaTake = 0;
+    unsigned long long mTake = 0;
+    static inline std::atomic<bool> sKeepWhole{true};
+    PerField mField;
     Sources mSources;
     CutAnswers mCutAnswers;
     AutoSetup mAutoSetup;
@@ -571,6 +666,10 @@ CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {
 }
 
 CHalMEReadings::~CHalMEReadings() = default;
+
+void CHalMEReadings::setKeepingWholeKeyerReadings(bool on) {
+    KeyerReader::setKeepingWhole(on);
+}
 
 CHalKeyerIF* CHalMEReadings::keyer(unsigned short k) {
     if (k >= kNumKeyersPerME)

@@ -31,6 +31,9 @@ public:
     CHalMEReadings& operator=(const CHalMEReadings&) = delete;
 
     CHalKeyerIF* keyer(unsigned short k);
+    // Off: a keyer's reading is written in full every field, with no
+    // reading take (the twin the tests compare the kept reading with).
+    static void setKeepingWholeKeyerReadings(bool on);
     bool bkgd(unsigned short b, HalBkgdReading& reading);
     bool transitionState(HalTransitionState& state);
     // The keyer as the resizer's flash prevention reads it: whether it is on
@@ -85,6 +88,8 @@ private:
     struct KeptVideo {
         void read(const CFrFeatureVideoProc& vp, const CFrFeatureRGBColorCorrector& rgb,
                   HalKeyerVideoProc& v);
+        // The reading brought up to the inputs; true when its bytes moved.
+        bool take(const CFrFeatureVideoProc& vp, const CFrFeatureRGBColorCorrector& rgb);
         CVideoReadingStands stands;
         HalKeyerVideoProc reading;
     };

@@ -83,10 +83,10 @@ struct KeptKeyerReading : ::testing::Test {
         ASSERT_NE(keyer, nullptr);
         keyer->hcRead(field);
         HalKeyerReading got = field;
-        got.generatorsTake = got.chromaTake = 0;
+        got.generatorsTake = got.chromaTake = got.readingTake = 0;
         CHalMEReadings fresh(me);
         HalKeyerReading want = read(fresh);
-        want.generatorsTake = want.chromaTake = 0;
+        want.generatorsTake = want.chromaTake = want.readingTake = 0;
         const long at = firstDifference(got, want);
         const long wipes = static_cast<long>(offsetof(HalKeyerReading, wipes));
         EXPECT_EQ(at, -1) << "byte " << at << " (the wipes start at " << wipes << ", end at "
@@ -98,18 +98,21 @@ struct KeptKeyerReading : ::testing::Test {
         std::function<void()> change;
     };
     // Each change, then the kept reading against a fresh one; a "nothing"
-    // row also leaves the generator and chroma blocks standing as taken.
+    // row also leaves the generator and chroma blocks and the whole reading
+    // standing as taken.
     template <size_t N>
     void walk(const Step (&steps)[N]) {
         expectAsNeverKept();
         for (const Step& s : steps) {
             SCOPED_TRACE(s.name);
-            const unsigned long long generators = field.generatorsTake, chroma = field.chromaTake;
+            const unsigned long long generators = field.generatorsTake, chroma = field.chromaTake,
+                                     whole = field.readingTake;
             s.change();
             expectAsNeverKept();
             if (std::string(s.name).rfind("nothing", 0) == 0) {
                 EXPECT_EQ(field.generatorsTake, generators);
                 EXPECT_EQ(field.chromaTake, chroma);
+                EXPECT_EQ(field.readingTake, whole);
             }
         }
     }
@@ -246,6 +249,52 @@ TEST_F(KeptKeyerReading, EveryChangeOfTheKeyersOwnValuesIsReadAtTheNextField) {
         {"a clear of the working values", [&] { keyer->clearWorkBuffer(kClearWBAllLevels); }},
     };
     walk(steps);
+}
+
+// A keyer whose inputs stand leaves the reading it filled as it is, under
+// one reading take: after each change below of what has no count of its own
+// (the show key, the key store's requests, selects and pages) or of a block
+// that does (the processor, the corrector), the kept reader's reading is the
+// one a reader that never kept anything takes; with the whole reading's
+// keeping off, every reading is written in full and holds no take.
+TEST_F(KeptKeyerReading, AReadingWhoseInputsStandIsLeftAsItWasUnderOneTake) {
+    CFrFeatureKeyer* keyer = me.hcGetKeyer(0);
+    ASSERT_NE(keyer, nullptr);
+    CHalKeyerIF& back = *kept.keyer(0);
+    CFrFeatureKeyStore& store = *keyer->hcKeyStore();
+    CKeyerColourUnits& colour = keyer->getColourUnits();
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"the show key written back", [&] { back.hcSetShowKey(true); }},
+        {"nothing after the show key", [] {}},
+        {"a fill grab's request", [&] { store.hcSetKeyStoreFreezeFill(kKeyStoreFreezeFillPage1); }},
+        {"a fill grabbed", [&] { back.hcKeyStoreGrabbed(false, 1, false, false); }},
+        {"a cut grabbed with its key", [&] { back.hcKeyStoreGrabbed(true, 2, true, true); }},
+        {"the fill's select",
+         [&] {
+             panelSet(map, store.getDevice(), CFrFeatureKeyStore::kPIDLoadFill,
+                      static_cast<short>(KeyStorePage2Frame));
+         }},
+        {"nothing after the key store", [] {}},
+        {"the processor's posterize",
+         [&] { colour.videoProc().params().mPosterizeEnable = true; }},
+        {"the processor's luma gain", [&] { colour.videoProc().params().mLumaGain = 1.25f; }},
+        {"the corrector's red",
+         [&] {
+             colour.rgbCorrector().params().mRedOn = true;
+             colour.rgbCorrector().params().mRedGain = 0.5f;
+         }},
+        {"nothing after the processing", [] {}},
+        {"the show key off", [&] { back.hcSetShowKey(false); }},
+    };
+    walk(steps);
+    EXPECT_NE(field.readingTake, 0u);
+    struct KeepingOff {
+        KeepingOff() { CHalMEReadings::setKeepingWholeKeyerReadings(false); }
+        ~KeepingOff() { CHalMEReadings::setKeepingWholeKeyerReadings(true); }
+    } off;
+    walk(steps);
+    EXPECT_EQ(field.readingTake, 0u);
 }
 
 // A fixed linear key's cut source configuration (its clips, whether it is an

@@ -122,8 +122,10 @@ struct HalKeyerReading {
     // generators with the wipes; the chroma values but the auto-setup's
     // cursor and picker) the reading holds. Two readings with the same
     // non-zero number hold the same bytes there, so neither the copy nor the
-    // compare is made again; 0: not taken by a keeping reader.
-    unsigned long long generatorsTake = 0, chromaTake = 0;
+    // compare is made again; 0: not taken by a keeping reader. The reading
+    // take covers every value: two readings under one hold the same bytes
+    // before the take numbers.
+    unsigned long long generatorsTake = 0, chromaTake = 0, readingTake = 0;
 };
 
 // What the calculation reads of one background.
@@ -140,7 +142,8 @@ public:
     virtual ~CHalKeyerIF() = default;
     // The keyer as it stands this field; false for a keyer not to calculate.
     // A reading the same reader filled before, written by no one since,
-    // keeps the kept blocks it already holds.
+    // keeps the kept blocks it already holds, and is not written at all
+    // while its reading take stands.
     virtual bool hcRead(HalKeyerReading& reading) = 0;
     // Asks ahead for what hcRead will touch, so the M/E's keyers' misses
     // overlap; changes nothing.

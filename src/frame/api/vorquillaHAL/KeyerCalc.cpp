@@ -76,7 +76,7 @@ bool sameBytes(const HalKeyerReading& a, const HalKeyerReading& b, size_t from, 
 }
 
 // The two readings' values, bytes and all; a kept block both took at the
-// same take is not compared again.
+// same take is not compared again, nor a reading both took whole.
 bool sameReading(const HalKeyerReading& r, const HalKeyerReading& k) {
     constexpr size_t kChroma = offsetof(HalKeyerReading, chroma);
     constexpr size_t kCursor = kChroma + offsetof(HalChromaKey, reshape);
@@ -85,6 +85,8 @@ bool sameReading(const HalKeyerReading& r, const HalKeyerReading& k) {
     constexpr size_t kTakes = offsetof(HalKeyerReading, generatorsTake);
     static_assert(kChroma < kGenerators && offsetof(HalKeyerReading, wipes) < kKeyStore &&
                   offsetof(HalKeyerReading, nearFillId) < kTakes);
+    if (r.readingTake != 0 && r.readingTake == k.readingTake)
+        return true;
     const bool chromaKept = r.chromaTake != 0 && r.chromaTake == k.chromaTake;
     const bool generatorsKept = r.generatorsTake != 0 && r.generatorsTake == k.generatorsTake;
     if (!chromaKept && !generatorsKept)
@@ -146,6 +148,8 @@ bool CHalKeyerCalc::partsStand(const Context& c, const HalKeyerReading& r) const
     if (r.mode != k.mode || r.matteFill != k.matteFill || r.partition != k.partition ||
         r.fgBgMode != k.fgBgMode || !sameContext(c))
         return false;
+    if (r.readingTake != 0 && r.readingTake == k.readingTake)
+        return true;
     if (std::memcmp(&r.vp, &k.vp, sizeof r.vp) != 0)
         return false;
     constexpr size_t kChroma = offsetof(HalKeyerReading, chroma);

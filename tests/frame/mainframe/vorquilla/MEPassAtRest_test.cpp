@@ -3,7 +3,8 @@
 // rest, runs twice on a frame started in a process of its own (forked
 // before any frame starts) on an empty disk of its own, from a field of the
 // same parity: once as the frame runs, with the passes at rest
-// left out, once with every M/E's pass in full every field. Every field's
+// left out, the keyers' readings and the outputs' aux buses kept, once with
+// every M/E's pass in full every field and nothing of those kept. Every field's
 // register images (FNV-1a digests, as the field digest test takes them)
 // must be the same in both, and the first run must have left passes out
 // and taken transition states from the last reading.
@@ -38,9 +39,11 @@
 #include "frame/api/vorquillaHAL/HalEfxSend.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
+#include "features/me/HalMEReadings.h"
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/Fieldinterrupt.h"
+#include "system/MainFrame.h"
 #include "system/SysResourceMgr.h"
 
 namespace me_pass_at_rest_test {
@@ -190,6 +193,14 @@ const Input kInputs[] = {
          set(r, kSuite1, kPIDVideoProcEnable, aux, true, kCplBool);
      },
      kOutputImages},
+    {"an output put on the processed aux bus",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         const unsigned long output = CDeviceID(CCfgOutputMapID(3)).getID();
+         set(r, kSuite1, kPIDOutputOrigin, output, static_cast<short>(CMappedOutput::kOriginAuxBus),
+             kCplState);
+         set(r, kSuite1, kPIDOutputAuxBus, output, static_cast<short>(0), kCplState);
+     },
+     kOutputImages},
     {"an output on the switched preview",
      [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDOutputOrigin, CDeviceID(CCfgOutputMapID(1)).getID(),
@@ -303,6 +314,8 @@ private:
     if (!frame->isFullyOperational() || !CHalCalc::getInstance())
         std::_Exit(3);
     CHalCalc::getInstance()->setMEPassKept(keep);
+    CHalMEReadings::setKeepingWholeKeyerReadings(keep);
+    CMainFrame::setKeepingOutputAuxBuses(keep);
     Recorder recorder;
     if (!recorder.waitDone())
         std::_Exit(4);
