@@ -1253,8 +1253,6 @@ void CFrFeatureTEKeyerTransform::writeRecursion(const RecordValues& p, bool te) 
         mRecursionStrobeTrigger ? 2 : (p.s<TEOutputRecursiveStrobeType>() == 1 ? 1 : 0);
     r.mRecursiveStrobeMode = p.s<TEOutputRecursiveStrobeMode>();
     r.mRecursiveShowPictureOn = p.b<TEOutputRecursiveShowPictureOn>();
-    mRecursionStrobeTrigger = false;
-    mInterpolatedThisField = false;
     r.mRecursiveMatteMode =
         r.mRecursiveMode == 1 || r.mRecursiveMode == 2 ? 0 : p.s<TEOutputRecursiveMatteMode>();
     r.mRecursiveMatteHue = p.f<TEOutputRecursiveMatteHue>();
@@ -1411,9 +1409,12 @@ void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights,
         writeConstToTransInfo();
     if (lights)
         writeLights();
-    // The one-field triggers standing are spent by this build.
-    if (moved(kRecursionBits) || mRecursionStrobeTrigger || mInterpolatedThisField)
+    // With the inputs standing the triggers are those the last build wrote.
+    if (moved(kRecursionBits))
         writeRecursion(p, te);
+    // Every build spends the one-field triggers.
+    mRecursionStrobeTrigger = false;
+    mInterpolatedThisField = false;
     if (moved(kBorderBits))
         writeBorder(p);
 }

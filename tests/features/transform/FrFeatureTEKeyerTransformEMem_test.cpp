@@ -780,6 +780,8 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
         Op run;
         // Lands between the options' step and the record's.
         bool between = false;
+        // Comes again every field, not only the first.
+        bool every = false;
     } stores[] = {
         {"nothing", [](Transform&) {}},
         {"a float", [](Transform& t) { t.set(TELumMotionThreshold, 0.125f); }},
@@ -808,6 +810,12 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
          [](Transform& t) { t.te.setRecursionTriggers(true, true, true, true); }},
         {"the owner's mask opacity", [](Transform& t) { t.owner.mask = 0.75f; }},
         {"interpolation", [](Transform& t) { t.halfWay(); }},
+        {"interpolation every field, a crop moving with it",
+         [](Transform& t) {
+             t.halfWay();
+             t.set(TECropLeftPos, t.f(TECropLeftPos) + 0.25f);
+         },
+         false, true},
         {"a recall", [](Transform& t) { t.te.recallRegister(CKfCellID(5, 0)); }},
         {"a register file into the working values",
          [&](Transform& t) {
@@ -829,9 +837,10 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
     for (const auto& s : stores)
         for (int f = 0; f < 3; ++f) {
             const Op none;
-            field(kept, true, f == 0 && s.between ? s.run : none);
-            field(full, false, f == 0 && s.between ? s.run : none);
-            if (f == 0 && !s.between) {
+            const bool now = f == 0 || s.every;
+            field(kept, true, now && s.between ? s.run : none);
+            field(full, false, now && s.between ? s.run : none);
+            if (now && !s.between) {
                 s.run(kept);
                 s.run(full);
             }
