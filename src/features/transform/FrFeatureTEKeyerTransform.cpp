@@ -390,13 +390,63 @@ constexpr bool everyKeyerLoadHasItsRow() {
 }
 static_assert(everyKeyerLoadHasItsRow());
 
-template <unsigned short Pid>
-constexpr size_t keyerLoadedAt() {
+constexpr size_t keyerPlaceOf(unsigned short pid) {
     for (size_t i = 0; i < std::size(kKeyerRecordLoad); ++i)
-        if (kKeyerRecordLoad[i] == Pid)
+        if (kKeyerRecordLoad[i] == pid)
             return i;
     return std::size(kKeyerRecordLoad);
 }
+
+template <unsigned short Pid>
+constexpr size_t keyerLoadedAt() {
+    return keyerPlaceOf(Pid);
+}
+
+// The moved-value bits one part of the record reads: its loaded values
+// first to last in the load list, and any extra bit.
+struct PartBits {
+    uint64_t w[2] = {0, 0};
+    constexpr void add(size_t bit) { w[bit / 64] |= uint64_t{1} << (bit % 64); }
+    bool meets(const uint64_t (&moved)[2]) const {
+        return ((moved[0] & w[0]) | (moved[1] & w[1])) != 0;
+    }
+};
+
+constexpr PartBits partBits(unsigned short first, unsigned short last, int extra = -1) {
+    PartBits b;
+    for (size_t i = keyerPlaceOf(first); i <= keyerPlaceOf(last); ++i)
+        b.add(i);
+    if (extra >= 0)
+        b.add(static_cast<size_t>(extra));
+    return b;
+}
+
+// A store into a value of the set that is not loaded (the warps' and the
+// splits' members under their modes): one bit for all of them.
+constexpr uint8_t kUnloadedMoved = CTEParamSet::kLoadRoom - 2;
+static_assert(std::size(kKeyerRecordLoad) < kUnloadedMoved);
+
+constexpr PartBits kGeometryBits = partBits(TESkewX, TEStrobeCycleTime);
+constexpr PartBits kWarpsBits = partBits(TEWarpMode, TEWarpMode, kUnloadedMoved);
+constexpr PartBits kSplitsBits = partBits(TESplitsMode, TESplitsMode, kUnloadedMoved);
+constexpr PartBits kDefocusBits = partBits(TEGlowMode, TEDefocusMaskInvert);
+constexpr PartBits kRecursionBits = partBits(TEOutputRecursiveMode, TEOutputRecursiveWindSpeed);
+constexpr PartBits kBorderBits = partBits(OutsideBorderMode, OutsideBorderOpacity);
+
+// Every loaded value belongs to exactly one part.
+constexpr bool partsCoverTheLoad() {
+    const PartBits parts[] = {kGeometryBits, kWarpsBits,     kSplitsBits,
+                              kDefocusBits,  kRecursionBits, kBorderBits};
+    for (size_t i = 0; i < std::size(kKeyerRecordLoad); ++i) {
+        int owners = 0;
+        for (const PartBits& b : parts)
+            owners += ((b.w[i / 64] >> (i % 64)) & 1u) != 0 ? 1 : 0;
+        if (owners != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(partsCoverTheLoad());
 
 }  // namespace
 
@@ -1203,8 +1253,6 @@ void CFrFeatureTEKeyerTransform::writeRecursion(const RecordValues& p, bool te) 
         mRecursionStrobeTrigger ? 2 : (p.s<TEOutputRecursiveStrobeType>() == 1 ? 1 : 0);
     r.mRecursiveStrobeMode = p.s<TEOutputRecursiveStrobeMode>();
     r.mRecursiveShowPictureOn = p.b<TEOutputRecursiveShowPictureOn>();
-    mRecursionStrobeTrigger = false;
-    mInterpolatedThisField = false;
     r.mRecursiveMatteMode =
         r.mRecursiveMode == 1 || r.mRecursiveMode == 2 ? 0 : p.s<TEOutputRecursiveMatteMode>();
     r.mRecursiveMatteHue = p.f<TEOutputRecursiveMatteHue>();
@@ -1247,7 +1295,7 @@ void CFrFeatureTEKeyerTransform::markRecordInputs() {
     mParams.setChangeMark(&recordMark(), [](unsigned short pid, int place) {
         if (place >= 0)
             return static_cast<uint8_t>(place);
-        return pid == TEOption1 || pid == TEOption2 ? kOptionsMoved : CParamChangeMark::kNoValue;
+        return pid == TEOption1 || pid == TEOption2 ? kOptionsMoved : kUnloadedMoved;
     });
     matte(*mpLightMatte);
     for (auto& l : mLights) {
@@ -1311,7 +1359,8 @@ bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
     if (moved && (!sKeepValues.load(std::memory_order_relaxed) ||
                   ((movedValues[kOptionsMoved / 64] >> (kOptionsMoved % 64)) & 1u) != 0))
         mOptionsRecheck = true;
-    buildRecord(rest, lights, movedValues);
+    // A changed input other than the marked values is read by every part.
+    buildRecord(rest, lights, movedValues, inputs != mRecordInputs);
     // What the build read: it spends the one-field recursion triggers, so
     // the next field builds once more and shows them spent.
     if (rest)
@@ -1320,7 +1369,7 @@ bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
 }
 
 void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights,
-                                             const uint64_t (&movedValues)[2]) {
+                                             const uint64_t (&movedValues)[2], bool inputsMoved) {
     const auto writeLights = [&] {
         mLightingInputs = lightingInputs();
         mLightingBuilt = true;
@@ -1332,25 +1381,42 @@ void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights,
         return;
     }
     const bool te = mOption1.b();
-    if (mValuesKept && sKeepValues.load(std::memory_order_relaxed))
+    const bool kept = mValuesKept && sKeepValues.load(std::memory_order_relaxed);
+    if (kept)
         mKeptValues.reload(mParams, movedValues);
     else
         mKeptValues.load(mParams);
     mValuesKept = true;
+    // A part none of whose values moved, with the same inputs and option,
+    // still holds what it would write: each write of an unmoved part is a
+    // line of the record fetched for nothing.
+    const bool all = !kept || inputsMoved || te != mBuiltTE;
+    mBuiltTE = te;
+    const auto moved = [&](const PartBits& bits) { return all || bits.meets(movedValues); };
     // Nothing in the build stores into the set's values.
     const RecordValues p(mKeptValues);
-    writeGeometry(p, te);
-    writeWarps(p);
-    writeSplits(p, te);
-    writeDefocus(p, te);
+    if (moved(kGeometryBits))
+        writeGeometry(p, te);
+    if (moved(kWarpsBits))
+        writeWarps(p);
+    if (moved(kSplitsBits))
+        writeSplits(p, te);
+    if (moved(kDefocusBits))
+        writeDefocus(p, te);
     if (te)
         writeValsToTransInfo();
     else
         writeConstToTransInfo();
     if (lights)
         writeLights();
-    writeRecursion(p, te);
-    writeBorder(p);
+    // With the inputs standing the triggers are those the last build wrote.
+    if (moved(kRecursionBits))
+        writeRecursion(p, te);
+    // Every build spends the one-field triggers.
+    mRecursionStrobeTrigger = false;
+    mInterpolatedThisField = false;
+    if (moved(kBorderBits))
+        writeBorder(p);
 }
 
 void CFrFeatureTEKeyerTransform::TransferLightData(CTELighting* entry,

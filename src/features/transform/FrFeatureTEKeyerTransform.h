@@ -480,7 +480,8 @@ private:
     }
     LightingInputs lightingInputs() const;
     // rest: everything but the lighting part; lights: the lighting part.
-    void buildRecord(bool rest, bool lights, const uint64_t (&movedValues)[2]);
+    // inputsMoved: an input beyond the marked values changed.
+    void buildRecord(bool rest, bool lights, const uint64_t (&movedValues)[2], bool inputsMoved);
     class RecordValues;
     void writeGeometry(const RecordValues& p, bool te);
     void writeWarps(const RecordValues& p);
@@ -565,6 +566,7 @@ private:
     LightingInputs mLightingInputs;
     bool mLightingBuilt = false;
     bool mValuesKept = false;
+    bool mBuiltTE = false;  // the first option as the last build read it
     // And what the field's interpolation reads besides its runs.
     CKfCellID mLastRecursionKfCell{0, 255};
     FrontChoice mFrontChoice;

@@ -640,7 +640,9 @@ TEST(FrFeatureMEFieldCalc, TheTEPassesAreLeftOutWhileTheirWalkCountStands) {
          [&] { opacity(keyer.hcGenerators().forceMask(), 0.5f); }},
         {"the keyer transform's recursion triggers", 0, kRest,
          [&] { transform(0).setRecursionTriggers(true, false, true, false); }},
-        {"a panel's locate waiting", 0, kRest,
+        // Taken into the transform record alone: no part of the effects
+        // record reads it.
+        {"a panel's locate waiting", 0, kNone,
          [&] {
              CFrFeatureTEKeyerTransform& t = transform(0);
              CPISetData msg(static_cast<PIDType>(CFrFeatureTETransform::kPIDLocateXSource),

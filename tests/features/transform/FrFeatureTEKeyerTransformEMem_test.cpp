@@ -519,7 +519,8 @@ TEST(KeyerTransformEMem, TheFieldsRecordIsKeptUntilAnyKindOfStoreMovesAnInput) {
         {"a panel-side set", [&] { t.set(TECropLeftPos, -4); }},
         {"interpolation", [&] { t.halfWay(); }, true},
         {"a recall", [&] { t.te.recallRegister(CKfCellID(5, 0)); }},
-        {"a register file into the working values", [&] {
+        {"a register file into the working values",
+         [&] {
              Doc load(working);
              load.info().setUseCWB(true);
              t.te.doEMemLoad(load.root);
@@ -596,7 +597,7 @@ TEST(KeyerTransformEMem, EachPartOfTheRecordIsBuiltAgainOnlyForItsOwnInputs) {
     CTEFrills& r = *t.te.getTEFrillsPtr();
     for (int i = 0; i < 3; ++i)
         t.te.writeValsToFrills();
-    enum Parts { kRest = 1, kLights = 2, kBoth = 3 };
+    enum Parts { kRest = 1, kLights = 2 };
     const struct {
         const char* input;
         int parts;
@@ -609,25 +610,29 @@ TEST(KeyerTransformEMem, EachPartOfTheRecordIsBuiltAgainOnlyForItsOwnInputs) {
         {"a light's highlight", kLights, [&] { t.te.light(2).highlight().getHue() = 90.0f; }},
         {"the light-shading matte", kLights, [&] { t.te.lightMatte().getHue() = 45.0f; }},
         {"the corner pinning", kLights, [&] { t.te.cornerPin().params().setF(C::kPIDTLX, -0.5f); }},
-        {"lighting on", kBoth, [&] { t.set(TEOption2, 1); }},
-        {"the light-shading intensity", kBoth, [&] { t.set(TELightShadIntensity, 0.7f); }},
+        // Neither is read by a part of the rest.
+        {"lighting on", kLights, [&] { t.set(TEOption2, 1); }},
+        {"the light-shading intensity", kLights, [&] { t.set(TELightShadIntensity, 0.7f); }},
         {"the TE option off", kRest, [&] { t.set(TEOption1, 0); }},
     };
     auto poison = [&] {
         r.mCropLeft = 42;
+        r.mDefocus[0].mDefocusAmount = 42;
         r.mLightData[3].mFlareGlare = 42;
     };
     for (const auto& in : inputs) {
         in.run();
         poison();
         t.te.writeValsToFrills();
-        EXPECT_EQ(r.mCropLeft != 42, (in.parts & kRest) != 0) << in.input;
+        const bool rest = r.mCropLeft != 42 || r.mDefocus[0].mDefocusAmount != 42;
+        EXPECT_EQ(rest, (in.parts & kRest) != 0) << in.input;
         EXPECT_EQ(r.mLightData[3].mFlareGlare != 42, (in.parts & kLights) != 0) << in.input;
         // Lighting off resets the lights' types, which is a store: let it land.
         t.te.writeValsToFrills();
         poison();
         t.te.writeValsToFrills();
         EXPECT_FLOAT_EQ(r.mCropLeft, 42) << in.input << ": built again with nothing moved";
+        EXPECT_FLOAT_EQ(r.mDefocus[0].mDefocusAmount, 42) << in.input;
         EXPECT_FLOAT_EQ(r.mLightData[3].mFlareGlare, 42) << in.input;
     }
     EXPECT_FLOAT_EQ(r.mDefocusMaskOpacity, 0.5f);
@@ -635,6 +640,81 @@ TEST(KeyerTransformEMem, EachPartOfTheRecordIsBuiltAgainOnlyForItsOwnInputs) {
     EXPECT_FLOAT_EQ(r.mLightShadowHue, 45.0f);
     EXPECT_FLOAT_EQ(r.mLightShadowIntensity, 0.7f);
     EXPECT_FLOAT_EQ(r.mCornerPinData.mTLX, -0.5f);
+}
+
+// A build writes again only the parts of the record whose own values
+// moved; a change of what every part reads (an input, the TE option)
+// writes them all. A part left unwritten keeps what was left in it.
+TEST(KeyerTransformEMem, ABuildWritesOnlyThePartsWhoseValuesMoved) {
+    Transform t;
+    t.set(TEOption1, 1);
+    CTEFrills& r = *t.te.getTEFrillsPtr();
+    for (int i = 0; i < 2; ++i)
+        t.te.writeValsToFrills();
+    enum Part {
+        kGeometry = 1,
+        kWarps = 2,
+        kSplits = 4,
+        kDefocus = 8,
+        kRecursion = 16,
+        kBorder = 32
+    };
+    constexpr int kAll = 63;
+    const struct {
+        const char* store;
+        int parts;
+        std::function<void()> run;
+    } stores[] = {
+        {"a crop", kGeometry, [&] { t.set(TECropLeftPos, -2); }},
+        {"a shadow value", kGeometry, [&] { t.set(TEShadowOpacity, 0.3f); }},
+        {"the strobe cycle", kGeometry, [&] { t.set(TEStrobeCycleTime, 3); }},
+        // Read only under its mode: not loaded, it writes both such parts.
+        {"a page value", kWarps | kSplits, [&] { t.set(TEPageRadius, 0.3f); }},
+        {"a split value", kWarps | kSplits, [&] { t.set(TESplitsHorAxis, 0.2f); }},
+        {"the glow width", kDefocus, [&] { t.set(TEGlowWidth, 0.4f); }},
+        {"the defocus mask", kDefocus, [&] { t.set(TEDefocusMaskInvert, 1); }},
+        {"a recursion value", kRecursion, [&] { t.set(TEOutputRecursiveBlur, 0.6f); }},
+        {"the wind speed", kRecursion, [&] { t.set(TEOutputRecursiveWindSpeed, 0.7f); }},
+        {"a border width", kBorder, [&] { t.set(OutsideBorderWidthTop, 0.1f); }},
+        {"the border opacity", kBorder, [&] { t.set(OutsideBorderOpacity, 0.5f); }},
+        {"the owner's mask opacity", kAll, [&] { t.owner.mask = 0.25f; }},
+        {"a recursion trigger", kAll, [&] { t.te.setRecursionTriggers(false, true, true, false); }},
+        {"the TE option", kAll, [&] { t.set(TEOption1, 0); }},
+    };
+    auto poison = [&] {
+        r.mCropLeft = 42;
+        r.mWarps.mWarpBaseOpacity = 42;
+        r.mSplitsMode = true;
+        r.mGlowWidth = 42;
+        r.mRecursiveBlur = 42;
+        r.mBorderWidthTop = 42;
+    };
+    auto written = [&] {
+        return (r.mCropLeft != 42 ? kGeometry : 0) |
+               (r.mWarps.mWarpBaseOpacity != 42 ? kWarps : 0) | (!r.mSplitsMode ? kSplits : 0) |
+               (r.mGlowWidth != 42 ? kDefocus : 0) | (r.mRecursiveBlur != 42 ? kRecursion : 0) |
+               (r.mBorderWidthTop != 42 ? kBorder : 0);
+    };
+    for (const auto& s : stores) {
+        s.run();
+        poison();
+        t.te.writeValsToFrills();
+        EXPECT_EQ(written(), s.parts) << s.store;
+        // What the build spent (a trigger) builds once more; then nothing.
+        t.te.writeValsToFrills();
+        poison();
+        t.te.writeValsToFrills();
+        EXPECT_EQ(written(), 0) << s.store << ": written again with nothing moved";
+    }
+    // Built whole, the record holds every value stored above.
+    CFrFeatureTEKeyerTransform::setKeepingValues(false);
+    t.set(TECropLeftPos, -1);
+    t.te.writeValsToFrills();
+    CFrFeatureTEKeyerTransform::setKeepingValues(true);
+    EXPECT_FLOAT_EQ(r.mGlowWidth, 0.4f);
+    EXPECT_FLOAT_EQ(r.mRecursiveBlur, 0.6f);
+    EXPECT_FLOAT_EQ(r.mBorderWidthTop, 0.1f);
+    EXPECT_FLOAT_EQ(r.mShadowOpacity, 0.3f);
 }
 
 namespace {
@@ -700,6 +780,8 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
         Op run;
         // Lands between the options' step and the record's.
         bool between = false;
+        // Comes again every field, not only the first.
+        bool every = false;
     } stores[] = {
         {"nothing", [](Transform&) {}},
         {"a float", [](Transform& t) { t.set(TELumMotionThreshold, 0.125f); }},
@@ -711,7 +793,29 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
              t.set(TEWarpMode, 1);
              t.set(TEPageRadius, 2);
          }},
+        {"a value read only under its mode, the mode standing",
+         [](Transform& t) { t.set(TEPageRadius, 3); }},
+        {"splits on, then a split value",
+         [](Transform& t) {
+             t.set(TESplitsMode, 1);
+             t.set(TESplitsVertSeparation, 0.5f);
+         }},
+        {"a split value alone", [](Transform& t) { t.set(TESplitsHorAxis, -0.5f); }},
+        {"a shadow value", [](Transform& t) { t.set(TEShadowBlur, 0.5f); }},
+        {"a glow value", [](Transform& t) { t.set(TEGlowHue, 120); }},
+        {"a defocus mode", [](Transform& t) { t.set(TEDefocusVideoMode, 2); }},
+        {"a recursion value", [](Transform& t) { t.set(TEOutputRecursiveStarDecay, 0.5f); }},
+        {"a border value", [](Transform& t) { t.set(OutsideBorderSoftnessLeft, 0.25f); }},
+        {"a recursion trigger",
+         [](Transform& t) { t.te.setRecursionTriggers(true, true, true, true); }},
+        {"the owner's mask opacity", [](Transform& t) { t.owner.mask = 0.75f; }},
         {"interpolation", [](Transform& t) { t.halfWay(); }},
+        {"interpolation every field, a crop moving with it",
+         [](Transform& t) {
+             t.halfWay();
+             t.set(TECropLeftPos, t.f(TECropLeftPos) + 0.25f);
+         },
+         false, true},
         {"a recall", [](Transform& t) { t.te.recallRegister(CKfCellID(5, 0)); }},
         {"a register file into the working values",
          [&](Transform& t) {
@@ -733,9 +837,10 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
     for (const auto& s : stores)
         for (int f = 0; f < 3; ++f) {
             const Op none;
-            field(kept, true, f == 0 && s.between ? s.run : none);
-            field(full, false, f == 0 && s.between ? s.run : none);
-            if (f == 0 && !s.between) {
+            const bool now = f == 0 || s.every;
+            field(kept, true, now && s.between ? s.run : none);
+            field(full, false, now && s.between ? s.run : none);
+            if (now && !s.between) {
                 s.run(kept);
                 s.run(full);
             }
