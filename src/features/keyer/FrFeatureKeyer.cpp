@@ -224,6 +224,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mpGenerators->box().addMembersTo(mInterpRuns[kRunProcessing]);
     mpColour->videoProc().addMembersTo(mInterpRuns[kRunProcessing]);
     mpColour->rgbCorrector().addValuesTo(mInterpRuns[kRunProcessing]);
+    mpColour->rgbCorrector().addEnablesTo(mInterpRuns[kRunProcessing]);
     mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& b) { mInterpRuns[kRunBusGroup].add(b); });
     for (int i = 0; i < static_cast<int>(eKeyerEMemPart::kCount); ++i) {
         const auto g = static_cast<eKeyerEMemPart>(i);
@@ -2110,9 +2111,16 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
         interpolateSteps(p, [&](eInterpRun r) {
             mInterpRuns[r].interpolate(p);
             if (r == kRunProcessing) {
-                mpGenerators->box().membersInterpolated();
+                // The box's centre and size follow its edges, and a clip
+                // store bus's enables are put back off: while the run stored
+                // nothing (a store from outside moves its count, and it
+                // walks everything) they are what the last walk left.
+                if (mInterpRuns[kRunProcessing].lastFieldWork() != 0 ||
+                    !CEMemInterpRun::isKeeping()) {
+                    mpGenerators->box().membersInterpolated();
+                    mpColour->rgbCorrector().enablesInterpolated();
+                }
                 videoProcInterpolated();
-                mpColour->rgbCorrector().interpolateEnables(p);
             }
         });
         return;

@@ -589,7 +589,6 @@ private:
     KeyerIDType mKeyer;
     int mPhysicalME = -1;
     std::atomic<uint32_t>* mpResizerMoves = nullptr;
-    eKeyerIncarnation mIncarnation = kFullKeyer;
     short mLastSetResult = kCPLSetSuccess;
     uint16_t mCopySwapLoadedAction = 0;
     bool mCopySwapSendLoaded = false;
@@ -687,9 +686,12 @@ private:
     std::array<std::unique_ptr<CEMemRegOpsIF>, 3> mEMemAdapters;
     std::array<CEMemRegOpsIF*, static_cast<int>(eKeyerEMemPart::kCount)> mEMemParts{};
     std::array<CEMemRegOpsIF*, static_cast<int>(eKeyerEMemPart::kCount)> mEMemStandIns{};
-    // Apart from the keyer, whose values the HAL reads each field.
-    std::unique_ptr<CEMemInterpRun[]> mInterpRuns = std::make_unique<CEMemInterpRun[]>(kNumInterpRuns);
+    // Apart from the keyer, whose values the HAL reads each field. What a
+    // visit checks before its runs shares their pointer's line.
+    alignas(64) std::unique_ptr<CEMemInterpRun[]> mInterpRuns =
+        std::make_unique<CEMemInterpRun[]>(kNumInterpRuns);
     bool mHasStandIns = false;
+    eKeyerIncarnation mIncarnation = kFullKeyer;
     // What the field keeps of its choice of parts and of the clip edges,
     // and the count the stores into their inputs from outside move.
     struct {
@@ -704,6 +706,9 @@ private:
     } mChoice;
     static constexpr uint32_t kNotChosen = uint32_t{1} << 31;
     std::atomic<uint32_t> mChoiceStores{0};
+    // The processor and its count when it last heard of an interpolation.
+    const CFrFeatureVideoProc* mpVideoProcHeard = nullptr;
+    uint32_t mVideoProcMoves = 0;
     // Last, so the members the field's other passes read stay where they were.
     CParamChangeMark mReadingMark;
     const std::atomic<uint32_t>* mpSendMoves = nullptr;
@@ -715,7 +720,4 @@ private:
     // group's reading count; the others (opacity, clip, ...) leave it.
     CParamChangeMark::ValueCounts mReadingValueCounts;
     CParamChangeMark::ValueCounts mSourcesValueCounts;
-    // The processor and its count when it last heard of an interpolation.
-    const CFrFeatureVideoProc* mpVideoProcHeard = nullptr;
-    uint32_t mVideoProcMoves = 0;
 };

@@ -440,13 +440,8 @@ void CFrFeatureRGBColorCorrector::addValuesTo(CEMemInterpRun& run) {
     forEachValue([&](auto& v) { run.add(v); });
 }
 
-void CFrFeatureRGBColorCorrector::interpolateEnables(CInterpParams& p) {
-    forEachEnable([&](CRegParamBool& e) {
-        if (mIsClipStoreBus)
-            e = false;
-        else
-            e.interpolate(p);
-    });
+void CFrFeatureRGBColorCorrector::addEnablesTo(CEMemInterpRun& run) {
+    forEachEnable([&](CRegParamBool& e) { run.addOne(e); });
 }
 
 void CFrFeatureRGBColorCorrector::learnRegister(CKfLearnSubOp& op) {

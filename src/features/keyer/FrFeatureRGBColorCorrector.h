@@ -84,10 +84,12 @@ public:
     void enjoyEvent(CpiEventData& event) override;
 
     void interpolate(CInterpParams& p) override;
-    // For an owner's kept run: the nine values go in the run, and the
-    // enables (off on a clip store bus) are the owner's step after it.
+    // For an owner's kept run: the nine values, and the enables after them
+    // for an owner whose run walks them too; on a clip store bus the
+    // owner's enablesInterpolated after the run puts the enables back off.
     void addValuesTo(CEMemInterpRun& run);
-    void interpolateEnables(CInterpParams& p);
+    void addEnablesTo(CEMemInterpRun& run);
+    void enablesInterpolated() { enablesClipStore(); }
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;

@@ -386,6 +386,31 @@ TEST_F(KeyerKeptChoice, EveryMoveOfAChoosingFlagWalksThePartsItChooses) {
          [&](Keyer& t) { t.set(CFrFeatureKeyer::kPIDSourceHold, keyer, true); }},
         {"a bus crosspoint set by a panel",
          [&](Keyer& t) { t.set(CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront, keyer, short{12}); }},
+        // The corrector's enables walk in the processing run; the box's centre
+        // and size follow its edges only on fields that run stored something.
+        {"a corrector enable set on by a panel, then learned into keyframe 1",
+         [&](Keyer& t) { t.set(kPIDRGBColorCorrectorGreenOn, keyer, true); },
+         [](Keyer& t) {
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 1);
+             t.k.learnRegister(op);
+         }},
+        {"an enable learned on into keyframe 0, then the corrector made a clip store bus's",
+         [&](Keyer& t) {
+             t.set(kPIDRGBColorCorrectorRedOn, keyer, true);
+             CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, 0);
+             t.k.learnRegister(op);
+         },
+         [](Keyer& t) { t.k.getColourUnits().rgbCorrector().setIsClipStoreBusState(true); }},
+        {"a box positioner set beyond where its edges can follow, then an edge",
+         [](Keyer& t) {
+             t.set(kPIDBoxGenHorzPositioner, t.k.hcGenerators().box().getDevice().getID(), 60.0f);
+         },
+         [](Keyer& t) {
+             t.set(kPIDMaskGenMaskBoxMaskTop, t.k.hcGenerators().box().getDevice().getID(), 0.5f);
+         }},
+        {"the box's aspect changed and reset",
+         [](Keyer& t) { t.k.hcGenerators().box().changeAspectRatio(0, 1); },
+         [](Keyer& t) { t.k.hcGenerators().box().changeAspectRatio(1, 2); }},
         {"a recall of keyframe 1 with the borderline matte's wash on",
          [&](Keyer& t) {
              t.set(CFrFMatteGen::kPIDWashOn, matte(t, 2), true);
@@ -413,6 +438,25 @@ TEST_F(KeyerKeptChoice, AWashFlagStoredAtAnyFieldIsTakenUpByTheNext) {
                 on = CBoolean(!on.getBoolVal());
             });
         field(static_cast<float>(f) / kFields);
+        ASSERT_EQ(difference(), "") << "field " << f;
+    }
+}
+
+// A clip store bus's corrector enables stay off whatever its keyframes hold,
+// through the fields its processing run keeps as through those it walks.
+TEST_F(KeyerKeptChoice, AClipStoreBussEnablesStayOffEveryField) {
+    both([](Keyer& t) {
+        t.set(kPIDRGBColorCorrectorRedOn, keyerDid().getID(), true);
+        for (int k = 0; k < 2; ++k) {
+            CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, k);
+            t.k.learnRegister(op);
+        }
+        t.k.getColourUnits().rgbCorrector().setIsClipStoreBusState(true);
+    });
+    segment(0);
+    for (int f = 0; f <= kFields; ++f) {
+        field(static_cast<float>(f) / kFields);
+        ASSERT_FALSE(kept->k.getColourUnits().rgbCorrector().hcGetRedEnable()) << "field " << f;
         ASSERT_EQ(difference(), "") << "field " << f;
     }
 }
