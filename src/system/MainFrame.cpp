@@ -174,15 +174,24 @@ public:
         return CPhysicalME::getPhysicalMEIdStr(slot);
     }
     void TEManagerHalCalc() override { CTEManager::getInstance().halCalc(); }
-    bool outputVideoAdjust(unsigned short output, HalKeyerVideoProc& v) override {
+    bool outputVideoAdjust(unsigned short output, HalKeyerVideoProc& v, bool& stands) override {
+        const bool held = stands;
+        stands = false;
         CFrFeatureAuxVVKBus* aux = nullptr;
         const IHalRGBVideoProcObjects* adjust =
             mpRM ? mpRM->getOutputVideoAdjust(output, &aux) : nullptr;
         // An aux bus's reading is kept while its inputs stand; an alias's
         // is its item's values, read as they are.
-        KeptOutputVideo* kept = aux && output < kKeptOutputs ? &mKeptOutputs[output] : nullptr;
+        KeptOutputVideo* slot = output < kKeptOutputs ? &mKeptOutputs[output] : nullptr;
+        const bool lastWasKept = slot && slot->given;
+        if (slot)
+            slot->given = false;
+        KeptOutputVideo* kept = aux ? slot : nullptr;
         if (kept && kept->stands.stands(*aux)) {
-            std::memcpy(static_cast<void*>(&v), &kept->reading, sizeof v);
+            kept->given = true;
+            stands = held && lastWasKept;
+            if (!stands)
+                std::memcpy(static_cast<void*>(&v), &kept->reading, sizeof v);
             return true;
         }
         const IHalVideoProcParams* p = adjust ? adjust->hcVideoProc() : nullptr;
@@ -196,8 +205,10 @@ public:
         HalRGBChannels channels;
         c->hcReadChannels(channels);
         takeChannels(channels, v);
-        if (kept)
+        if (kept) {
             std::memcpy(static_cast<void*>(&kept->reading), &v, sizeof v);
+            kept->given = true;
+        }
         return true;
     }
     bool outputSafeTitle(unsigned short output, CBusServices::SafeTitleParams& t) override {
@@ -256,6 +267,8 @@ private:
     CFrFeatureME* mFieldME[kNumPhysicalMEIds] = {};
     struct KeptOutputVideo {
         CKeptAuxVideo stands;
+        // The output's last answer was this reading.
+        bool given = false;
         HalKeyerVideoProc reading;
     };
     static constexpr unsigned short kKeptOutputs = CBusServices::kNumOutputs + 1;

@@ -203,6 +203,14 @@ const Input kInputs[] = {
          }
      },
      kOutputImages},
+    // Back on its unchanged aux bus: the output's last answer was the
+    // preview's, so the bus's kept reading is not the one the pass holds.
+    {"the output back on its aux bus",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDOutputOrigin, CDeviceID(CCfgOutputMapID(1)).getID(),
+             static_cast<short>(CMappedOutput::kOriginAuxBus), kCplState);
+     },
+     kOutputImages},
     // The background generators' words, kept while their readings stand.
     {"a background generator's matte",
      [](CCPLSuiteRouter& r, CHalCalc&) {
