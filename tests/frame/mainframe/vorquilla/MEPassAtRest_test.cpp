@@ -203,8 +203,13 @@ const Input kInputs[] = {
          }
      },
      kOutputImages},
-    // Back on its unchanged aux bus: the output's last answer was the
-    // preview's, so the bus's kept reading is not the one the pass holds.
+    {"the output on a source of its own",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDOutputOrigin, CDeviceID(CCfgOutputMapID(1)).getID(),
+             static_cast<short>(CMappedOutput::kOriginSource), kCplState);
+     }},
+    // Back on its unchanged aux bus, whose kept reading stands: the
+    // output's last answer was the source's, so it is read again.
     {"the output back on its aux bus",
      [](CCPLSuiteRouter& r, CHalCalc&) {
          set(r, kSuite1, kPIDOutputOrigin, CDeviceID(CCfgOutputMapID(1)).getID(),
