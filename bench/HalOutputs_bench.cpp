@@ -105,7 +105,8 @@ struct BenchResources : CHalCalcResourcesIF {
         return true;
     }
     CHalMEIF* getLogicalME(ePhysicalMEId me) override { return &mes[me]; }
-    bool outputVideoAdjust(unsigned short, HalKeyerVideoProc& v) override {
+    bool outputVideoAdjust(unsigned short, HalKeyerVideoProc& v, bool& stands) override {
+        stands = false;
         v.enable = true;
         v.rgbEnable[0] = true;
         return true;

@@ -177,7 +177,9 @@ public:
         return CPhysicalME::getPhysicalMEIdStr(slot);
     }
     void TEManagerHalCalc() override { CTEManager::getInstance().halCalc(); }
-    bool outputVideoAdjust(unsigned short output, HalKeyerVideoProc& v) override {
+    bool outputVideoAdjust(unsigned short output, HalKeyerVideoProc& v, bool& stands) override {
+        const bool held = stands;
+        stands = false;
         KeptOutputVideo* slot = output < kKeptOutputs ? &mKeptOutputs[output] : nullptr;
         // The aux bus an output shows stands while the outputs' settings and
         // the buses made stand (both loaded before the look-up).
@@ -199,9 +201,15 @@ public:
         }
         // An aux bus's reading is kept while its inputs stand; an alias's
         // is its item's values, read as they are.
+        const bool lastWasKept = slot && slot->given;
+        if (slot)
+            slot->given = false;
         KeptOutputVideo* kept = aux ? slot : nullptr;
         if (kept && kept->stands.stands(*aux)) {
-            std::memcpy(static_cast<void*>(&v), &kept->reading, sizeof v);
+            kept->given = true;
+            stands = held && lastWasKept;
+            if (!stands)
+                std::memcpy(static_cast<void*>(&v), &kept->reading, sizeof v);
             return true;
         }
         const IHalVideoProcParams* p = adjust ? adjust->hcVideoProc() : nullptr;
@@ -215,8 +223,10 @@ public:
         HalRGBChannels channels;
         c->hcReadChannels(channels);
         takeChannels(channels, v);
-        if (kept)
+        if (kept) {
             std::memcpy(static_cast<void*>(&kept->reading), &v, sizeof v);
+            kept->given = true;
+        }
         return true;
     }
     bool outputSafeTitle(unsigned short output, CBusServices::SafeTitleParams& t) override {
@@ -281,6 +291,8 @@ private:
         uint32_t settings = 0;
         uint32_t buses = 0;
         CKeptAuxVideo stands;
+        // The output's last answer was this reading.
+        bool given = false;
     };
     static constexpr unsigned short kKeptOutputs = CBusServices::kNumOutputs + 1;
     KeptOutputVideo mKeptOutputs[kKeptOutputs];

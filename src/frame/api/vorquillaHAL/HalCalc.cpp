@@ -764,8 +764,12 @@ void CHalCalc::halCalcOutputVideoProc() {
         HalKeyerVideoProc& v = mOutputAdjust;
         // Copied bytes and all, so an unchanged reading compares equal.
         std::memcpy(&v, &kFresh, sizeof v);
-        const bool adjusted = mpResources->outputVideoAdjust(o, v);
-        if (kept.stands({adjusted, mode, 0, mPassGeneration, images}, v)) {
+        // A reading the frame keeps is neither copied out nor compared
+        // again while it stands.
+        bool stands = kept.holdsReading() && mMEPassKeptOn.load();
+        const bool adjusted = mpResources->outputVideoAdjust(o, v, stands);
+        const OutputWordsKey key{adjusted, mode, 0, mPassGeneration, images};
+        if (stands && adjusted ? kept.standsAsLast(key, v) : kept.stands(key, v)) {
             ++mOutputsKept;
             continue;
         }

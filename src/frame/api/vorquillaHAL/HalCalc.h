@@ -75,8 +75,14 @@ public:
     // What the resizer flash prevention reads of a keyer.
     virtual ResizerKeyerState resizerKeyerState(ePhysicalMEId, int) { return {}; }
     // The video adjustment that feeds mapped output 1 to 96 (its
-    // processing amplifier and colour corrector); false: none.
-    virtual bool outputVideoAdjust(unsigned short, HalKeyerVideoProc&) { return false; }
+    // processing amplifier and colour corrector); false: none. Called with
+    // stands true when the caller still holds the output's last answer: an
+    // answer that is that one again may then leave the reading unfilled
+    // and stands true; any other answer clears it.
+    virtual bool outputVideoAdjust(unsigned short, HalKeyerVideoProc&, bool& stands) {
+        stands = false;
+        return false;
+    }
     // The safe title of mapped output 1 to 96 from its suite's preview
     // preferences; false: switched off.
     virtual bool outputSafeTitle(unsigned short, CBusServices::SafeTitleParams&) { return false; }
@@ -326,6 +332,17 @@ private:
             std::memcpy(&reading, &r, sizeof r);
             return false;
         }
+        // The source answered with the last reading again: only the key is
+        // compared; r is filled from the reading when the words are to be
+        // made again.
+        bool standsAsLast(const OutputWordsKey& k, Reading& r) {
+            if (key == k)
+                return true;
+            key = k;
+            std::memcpy(&r, &reading, sizeof r);
+            return false;
+        }
+        bool holdsReading() const { return valid && key.present; }
         // With nothing stored since the last reading, the reading (and its
         // presence) stands: only the rest of the key is compared.
         bool standsUnread(OutputWordsKey k) const {

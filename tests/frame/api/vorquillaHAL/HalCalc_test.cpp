@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -364,7 +365,32 @@ namespace {
 struct OutputResources : FakeResources {
     std::map<unsigned short, HalKeyerVideoProc> adjust;
     int adjustReads = 0;
-    bool outputVideoAdjust(unsigned short o, HalKeyerVideoProc& v) override {
+    // As the frame's aux buses: the last answer kept, and given again as
+    // standing where the caller holds it and it is the same.
+    bool keeps = false;
+    std::map<unsigned short, HalKeyerVideoProc> given;
+    int heldAsks = 0, stoodAnswers = 0;
+    bool outputVideoAdjust(unsigned short o, HalKeyerVideoProc& v, bool& stands) override {
+        const bool held = stands;
+        stands = false;
+        heldAsks += held ? 1 : 0;
+        HalKeyerVideoProc fresh = v;
+        if (!read(o, fresh)) {
+            given.erase(o);
+            return false;
+        }
+        const auto last = given.find(o);
+        if (keeps && held && last != given.end() &&
+            std::memcmp(&last->second, &fresh, sizeof fresh) == 0) {
+            stands = true;
+            ++stoodAnswers;
+            return true;
+        }
+        std::memcpy(&v, &fresh, sizeof v);
+        given[o] = fresh;
+        return true;
+    }
+    bool read(unsigned short o, HalKeyerVideoProc& v) {
         ++adjustReads;
         const auto it = adjust.find(o);
         if (it == adjust.end())
@@ -657,6 +683,78 @@ TEST(HalCalc, AFieldWithNoStoreReadsNoOutputAndEveryOtherChangeStillDraws) {
     field(false);
     EXPECT_EQ(res->adjustReads, all);
     EXPECT_EQ(res->titleReads, all);
+}
+
+// A reading the frame keeps is answered as standing, neither copied nor
+// compared: the words it made stand, and every word that must be made again
+// (a default image, a scaler's mode) is made from it. An answer after none,
+// or with keeping off, is always a reading.
+TEST(HalCalc, AStandingOutputReadingKeepsItsWordsAndMakesThoseThatMustBeMadeAgain) {
+    makeOutputImages();
+    auto* res = new OutputResources();
+    res->keeps = true;
+    CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
+    calc.setMEPassKept(true);
+    CBusServices& bus = calc.busServices();
+    using B = CBusServices;
+    const int all = B::kNumOutputs;
+    for (unsigned short o : {3, 70}) {
+        res->adjust[o].enable = true;
+        res->adjust[o].lumaGain = 1.5f;
+    }
+    auto field = [&] {
+        CFrameChangeFlags::markAll();
+        res->stoodAnswers = 0;
+        pass(calc);
+    };
+    field();
+    EXPECT_EQ(res->stoodAnswers, 0);
+    field();
+    EXPECT_EQ(res->stoodAnswers, 2);
+    EXPECT_EQ(calc.outputsKept(), all);
+    EXPECT_EQ(bus.reg(70, B::kRowYCbCrGain), 1536);
+
+    res->adjust[70].lumaGain = 1.25f;
+    field();
+    EXPECT_EQ(res->stoodAnswers, 1);
+    EXPECT_EQ(calc.outputsKept(), all - 1);
+    EXPECT_EQ(bus.reg(70, B::kRowYCbCrGain), 1280);
+    EXPECT_EQ(bus.reg(3, B::kRowYCbCrGain), 1536);
+
+    // The board's default image zeroed the words: made again from the
+    // standing reading.
+    putScalerBoardIn(70);
+    field();
+    EXPECT_EQ(res->stoodAnswers, 2);
+    EXPECT_EQ(calc.outputsKept(), 0);
+    EXPECT_EQ(bus.reg(70, B::kRowYCbCrGain), 1280);
+    const int scaler = 70 - B::kFirstScalerOutput;
+    bus.updateScalerMode(scaler, kScalerModeSetDef);
+    field();
+    EXPECT_EQ(res->stoodAnswers, 2);
+    EXPECT_EQ(calc.outputsKept(), all - 1);
+    EXPECT_EQ(bus.reg(70, B::kRowYCbCrGain), 1280);
+    bus.updateScalerMode(scaler, kScalerModeDirect);
+    field();
+
+    // Gone, then back as it was: the answer after none is a reading.
+    const HalKeyerVideoProc was = res->adjust[3];
+    res->adjust.erase(3);
+    field();
+    EXPECT_EQ(bus.reg(3, B::kRowYCbCrGain), 1024);
+    res->adjust[3] = was;
+    field();
+    EXPECT_EQ(res->stoodAnswers, 1);
+    EXPECT_EQ(bus.reg(3, B::kRowYCbCrGain), 1536);
+
+    // Off, the frame is never let answer as standing.
+    calc.setMEPassKept(false);
+    res->heldAsks = 0;
+    field();
+    field();
+    EXPECT_EQ(res->heldAsks, 0);
+    EXPECT_EQ(res->stoodAnswers, 0);
+    EXPECT_EQ(calc.outputsKept(), all);
 }
 
 }  // namespace hal_calc_test

@@ -214,6 +214,19 @@ const Input kInputs[] = {
          }
      },
      kOutputImages},
+    {"the output on a source of its own",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDOutputOrigin, CDeviceID(CCfgOutputMapID(1)).getID(),
+             static_cast<short>(CMappedOutput::kOriginSource), kCplState);
+     }},
+    // Back on its unchanged aux bus, whose kept reading stands: the
+    // output's last answer was the source's, so it is read again.
+    {"the output back on its aux bus",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         set(r, kSuite1, kPIDOutputOrigin, CDeviceID(CCfgOutputMapID(1)).getID(),
+             static_cast<short>(CMappedOutput::kOriginAuxBus), kCplState);
+     },
+     kOutputImages},
     // The background generators' words, kept while their readings stand.
     {"a background generator's matte",
      [](CCPLSuiteRouter& r, CHalCalc&) {
