@@ -9,15 +9,12 @@
 #include <new>
 #include <utility>
 
+#include "emem/DenseCounts.h"
 #include "emem/KfPathGroup.h"
 #include "emem/KfStorage.h"
 #include "emem/SublevelStand.h"
 
 namespace {
-
-// Room for the storages a run's values live in (one, in practice); a run
-// over more is walked whole, so the field never allocates.
-constexpr size_t kStorageRoom = 4;
 
 // How far ahead a whole walk asks for a value's lines, and which: a value
 // reached through its register interface sits at the end of its object, the
@@ -106,8 +103,8 @@ T* carve(char*& at, size_t n) {
 
 // The element-wise swap of a run's list (its room holds every value) and a
 // saved plan's.
-template <class T, class L>
-void swapLists(std::vector<T>& v, L& r) {
+template <class V, class L>
+void swapLists(V& v, L& r) {
     const size_t a = v.size();
     const size_t b = r.size();
     v.resize(a > b ? a : b);
@@ -191,46 +188,16 @@ void CEMemInterpRun::makeRoomsOf(ForEach forEach) {
 namespace {
 
 // The runs' outside-store counts side by side: a standing sublevel is
-// looked at through them, not through its runs. Slots are handed out at
-// construction and back at destruction, never on the field.
-constexpr uint32_t kOutsideSlots = 16384;
-std::atomic<uint32_t> gOutsideSlots[kOutsideSlots];
-std::mutex gOutsideMutex;
-std::vector<uint32_t> gFreeOutside;
-uint32_t gOutsideGiven = 0;
-
-std::atomic<uint32_t>* takeOutsideSlot() {
-    std::lock_guard<std::mutex> lock(gOutsideMutex);
-    uint32_t at;
-    if (!gFreeOutside.empty()) {
-        at = gFreeOutside.back();
-        gFreeOutside.pop_back();
-    } else if (gOutsideGiven < kOutsideSlots) {
-        at = gOutsideGiven++;
-    } else {
-        return nullptr;
-    }
-    gOutsideSlots[at].store(0, std::memory_order_relaxed);
-    return &gOutsideSlots[at];
-}
-
-void giveOutsideSlot(std::atomic<uint32_t>* slot) {
-    std::lock_guard<std::mutex> lock(gOutsideMutex);
-    gFreeOutside.push_back(static_cast<uint32_t>(slot - gOutsideSlots));
-}
-
-std::atomic<uint32_t>& outsideSlotOr(std::atomic<uint32_t>& own) {
-    std::atomic<uint32_t>* slot = takeOutsideSlot();
-    return slot ? *slot : own;
-}
+// looked at through them, not through its runs.
+struct COutsideTag;
+using COutsideCounts = CDenseCounts<COutsideTag, 16384>;
 
 }  // namespace
 
-CEMemInterpRun::CEMemInterpRun() : mOutsideStores(outsideSlotOr(mOwnOutside)) {}
+CEMemInterpRun::CEMemInterpRun() : mOutsideStores(COutsideCounts::take(mOwnOutside, 0)) {}
 
 CEMemInterpRun::~CEMemInterpRun() {
-    if (outsideIsDense())
-        giveOutsideSlot(&mOutsideStores);
+    COutsideCounts::give(mOutsideStores);
     {
         std::lock_guard<std::mutex> lock(gRoomsMutex);
         if (mPending.load(std::memory_order_relaxed)) {
@@ -265,7 +232,6 @@ void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     mFlat.reserve(room);
     mStood.reserve(room);
     mRiders.reserve(room);
-    mStorages.reserve(kStorageRoom);
     mKept = false;
     // The saved plans' room is made once the list is complete (makeRooms);
     // a run grown after that makes its own here.
@@ -340,7 +306,7 @@ bool CEMemInterpRun::storagesStand(const Storages& storages, uint64_t& seen, uin
     if (allEdits == seen)
         return true;
     for (const CStorageEdits& s : storages)
-        if (s.mpStorage->getEdits() != s.mEdits)
+        if (CStorageEditCounts::at(s.mPlace).load(std::memory_order_relaxed) != s.mEdits)
             return false;
     seen = allEdits;
     return true;
@@ -444,8 +410,8 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
         return false;
     // Both plans' riders and states stand while both plans do: taken from
     // this plan before, s was found to ride its values.
-    const bool replay = plans.mId != 0 && s->mTake.mFrom == plans.mId &&
-                        s->mTake.mOf == s->mId && sReplayingTakes.load(std::memory_order_relaxed);
+    const bool replay = plans.mId != 0 && s->mTake.mFrom == plans.mId && s->mTake.mOf == s->mId &&
+                        sReplayingTakes.load(std::memory_order_relaxed);
     if (!replay &&
         !std::equal(s->mRiders.begin(), s->mRiders.end(), mRiders.begin(), mRiders.end()))
         return false;
@@ -521,8 +487,8 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
                 (now.mKind == CState::kFixed || now.mKind == CState::kTold) &&
                 now.mBits == need.mBits)
                 continue;
-            const bool sameFlat = need.mKind == CState::kFlat && now.mKind == CState::kFlat &&
-                                  need.mAt == now.mAt;
+            const bool sameFlat =
+                need.mKind == CState::kFlat && now.mKind == CState::kFlat && need.mAt == now.mAt;
             (sameFlat ? take.mFlatAt : take.mAt).push_back(static_cast<uint32_t>(i));
             if (!put(i, need))
                 return false;
@@ -556,12 +522,15 @@ bool CEMemInterpRun::takeSaved(CSavedPlans& plans, CInterpParams& p, uint32_t ou
 bool CEMemInterpRun::noteStorage(const CEMemKeptVisit& k) {
     if (k.mpStorage == nullptr)
         return false;
+    const uint32_t place = k.mpStorage->editsPlace();
+    if (place == CStorageEditCounts::kNone)
+        return false;
     for (const CStorageEdits& s : mStorages)
-        if (s.mpStorage == k.mpStorage)
+        if (s.mPlace == place)
             return s.mEdits == k.mEdits;
     if (mStorages.size() == kStorageRoom)
         return false;
-    mStorages.push_back({k.mpStorage, k.mEdits});
+    mStorages.push_back({place, k.mEdits});
     return true;
 }
 

@@ -49,18 +49,36 @@ public:
     // For an owner's own keeps beside its runs, which follow the same switch.
     static bool isKeeping() { return sKeeping.load(std::memory_order_relaxed); }
     // Off: a saved plan taken compares every value's states each time.
-    static void setReplayingTakes(bool on) {
-        sReplayingTakes.store(on, std::memory_order_relaxed);
-    }
+    static void setReplayingTakes(bool on) { sReplayingTakes.store(on, std::memory_order_relaxed); }
     // The last saved plan taken compared only what its record names, and
     // kept the set-aside floats of the plan it was taken from, for tests.
     bool lastTakeReplayed() const { return mLastTakeReplayed; }
     bool lastTakeKeptFlats() const { return mLastTakeKeptFlats; }
 
 private:
+    // A storage by its place in the storages' table of edit counts
+    // (CEMemSublevelStorage::editsPlace), so the check reads that dense
+    // table, not each storage.
     struct CStorageEdits {
-        const CEMemSublevelStorage* mpStorage;
+        uint32_t mPlace;
         uint32_t mEdits;
+    };
+    // Room for the storages a run's values live in (one, in practice); a run
+    // over more is walked whole, so the field never allocates.
+    static constexpr size_t kStorageRoom = 4;
+    // Inline, on the run's second line: a kept field reads no list apart.
+    struct CStorageList {
+        CStorageEdits mAt[kStorageRoom] = {};
+        uint8_t mSize = 0;
+        size_t size() const { return mSize; }
+        CStorageEdits* data() { return mAt; }
+        CStorageEdits* begin() { return mAt; }
+        CStorageEdits* end() { return mAt + mSize; }
+        const CStorageEdits* begin() const { return mAt; }
+        const CStorageEdits* end() const { return mAt + mSize; }
+        void clear() { mSize = 0; }
+        void push_back(const CStorageEdits& e) { mAt[mSize++] = e; }
+        void resize(size_t n) { mSize = static_cast<uint8_t>(n); }
     };
     // One cache line a step.
     struct alignas(64) CEntry {
@@ -219,11 +237,11 @@ private:
     uint32_t mWalkedCurrent = 0;
     uint32_t mWalkedNext = 0;
     uint32_t mWalkedOutside = 0;
+    uint32_t mLastWork = 0;
     // In the runs' table of counts when it had room, so a sublevel's stand
     // reads it there; else mOwnOutside.
     std::atomic<uint32_t>& mOutsideStores;
     bool outsideIsDense() const { return &mOutsideStores != &mOwnOutside; }
-    uint32_t mLastWork = 0;
     uint16_t mTicks = CParamIdentity::kNoTicks;
     bool mKept = false;
     // mRiders is not empty.
@@ -235,8 +253,6 @@ private:
     // The plan left out a float standing at +0, which stays there only
     // under finite weights: a field with others walks everything.
     bool mFlatLeftOut = false;
-    bool mLastTakeReplayed = false;
-    bool mLastTakeKeptFlats = false;
     // A flat float left at its value stays there while a blend of that
     // value by this field's weights gives its bits: a kept field blends each
     // value once and walks the floats of that value only when it moves, or
@@ -246,13 +262,16 @@ private:
     static constexpr size_t kFlatRoom = 255;
     uint8_t mFlatCount = 0;
     uint8_t mFlatOff = 0;
+    CStorageList mStorages;
+    // Read only by a run with set-aside floats, past the kept lines.
     uint8_t mFlatEnds[kFlatValues] = {};
     float mFlatValues[kFlatValues] = {};
+    bool mLastTakeReplayed = false;
+    bool mLastTakeKeptFlats = false;
 
     std::vector<CEMemRegOpsIF*> mOps;
     // The values the plan's walk found standing through the segment.
     std::vector<const CEMemRegOpsIF*> mStood;
-    std::vector<CStorageEdits> mStorages;
     // The values that only move their panels' count ride this run's ticks,
     // moved once a kept field (number taken at the first such value).
     std::vector<CParamIdentity*> mRiders;

@@ -200,10 +200,12 @@ CEMemPage& CEMemPageHolder::missingPage(CEMemPageFactory& factory, const CKfCell
 // ------------------------------------------------------ sublevel storage
 
 CEMemSublevelStorage::CEMemSublevelStorage()
-    : mHolders(new std::atomic<CEMemPageHolder*>[CEMemRegisterID::kLastEntry]()),
+    : mEdits(CStorageEditCounts::take(mOwnEdits, 1)),
+      mHolders(new std::atomic<CEMemPageHolder*>[CEMemRegisterID::kLastEntry]()),
       mpUserDefaultPage(nullptr) {}
 
 CEMemSublevelStorage::~CEMemSublevelStorage() {
+    CStorageEditCounts::give(mEdits);
     for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
         delete mHolders[r].load(std::memory_order_relaxed);
 }

@@ -18,6 +18,7 @@
 #include "api/cpi/Boolean.h"
 #include "api/cpi/RangedCommonBase.h"
 #include "api/cpi/VectorQuat.h"
+#include "emem/DenseCounts.h"
 #include "ids/KfCellID.h"
 
 template <class T>
@@ -238,6 +239,9 @@ private:
     Pages mPages;
 };
 
+struct CStorageEditsTag;
+using CStorageEditCounts = CDenseCounts<CStorageEditsTag, 16384>;
+
 class CEMemSublevelStorage {
 public:
     CEMemSublevelStorage();
@@ -294,6 +298,10 @@ public:
     // level's field gate, which the field holds while it reads.
     // Never 0 (what the field keeps of nothing), also once it wraps.
     uint32_t getEdits() const { return mEdits.load(std::memory_order_relaxed); }
+    // Where getEdits reads in the storages' table (CStorageEditCounts), for
+    // a reader that keeps it in place of the storage; kNone when the table
+    // was full. It stands as long as the storage.
+    uint32_t editsPlace() const { return CStorageEditCounts::placeOf(mEdits); }
     void noteEdit() const {
         if (mEdits.fetch_add(1, std::memory_order_relaxed) == UINT32_MAX) [[unlikely]]
             mEdits.fetch_add(1, std::memory_order_relaxed);
@@ -318,9 +326,10 @@ private:
                        std::vector<std::vector<CBoolean>*>, std::vector<std::vector<std::string>*> >
         HeaderLists;
 
-    // Beside the holders the field's page look-up reads, so the runs' checks
-    // of it find it at hand.
-    mutable std::atomic<uint32_t> mEdits{1};
+    // In the storages' table of counts when it had room, so the runs' checks
+    // of many storages read a few dense lines; else mOwnEdits.
+    std::atomic<uint32_t>& mEdits;
+    mutable std::atomic<uint32_t> mOwnEdits{1};
     alignas(64) static inline std::atomic<uint64_t> sAllEdits{0};
     // A slot for each register, its holder made on the register's first
     // edit: most registers of most sublevels never hold a page, and a
