@@ -100,6 +100,30 @@ void CTransRateParam::follow(const CTransRateParam& o) {
     *this = o;
 }
 
+void CTransRateParam::setDurationInSeconds(float seconds) {
+    const float was = getDurationInSeconds();
+    CSecFrames::setDurationInSeconds(seconds);
+    markIfLengthMoved(was);
+}
+
+void CTransRateParam::setDurationInFields(long fields) {
+    const float was = getDurationInSeconds();
+    CSecFrames::setDurationInFields(fields);
+    markIfLengthMoved(was);
+}
+
+void CTransRateParam::setDurationInFrames(long frames) {
+    const float was = getDurationInSeconds();
+    CSecFrames::setDurationInFrames(frames);
+    markIfLengthMoved(was);
+}
+
+void CTransRateParam::markIfLengthMoved(float was) {
+    const float now = getDurationInSeconds();
+    if (changeMark() != nullptr && std::memcmp(&was, &now, sizeof now) != 0)
+        changeMark()->mark();
+}
+
 uint32_t CTransRateParam::getFields() const {
     const long fields = getDurationInFields();
     return fields > 0 ? static_cast<uint32_t>(fields) : 0u;
