@@ -273,6 +273,11 @@ bool CKeyRamp::doTransitions() {
         mStepAtRest = true;
     }
     storeIfMoved(mKeyCutState, isKeyOn(true));
+    // Held from the count before the run: a value the run moved is read
+    // from its parameter until a run finds it standing.
+    mHeldKeyOn = isKeyOn(true);
+    mHeldActivity = mActivity.getState();
+    mHeldSeen = mStepSeen;
     return eot;
 }
 

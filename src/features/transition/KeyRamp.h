@@ -55,6 +55,12 @@ public:
     bool isKeyActive() const { return mActivity.getState() == kKeyActivityActive; }
     bool isKeyActivityOff() const { return mActivity.getState() == kKeyActivityOff; }
     bool isKeyActivityInactive() const { return mActivity.getState() == kKeyActivityInactive; }
+    // The field step's reads of the key-on and activity: the values its last
+    // run left, while nothing they depend on moved since (field thread only).
+    bool isKeyOnInStep() const { return restStands(mHeldSeen) ? mHeldKeyOn : isKeyOn(true); }
+    eKeyActivityState activityInStep() const {
+        return restStands(mHeldSeen) ? mHeldActivity : mActivity.getState();
+    }
     bool isRampOnLimit() const { return !isRampOffLimit(mRamp.getVal()); }
     bool isRampAtSOT() const { return mRamp.getVal() <= 0.0f; }
     bool isRampOnEOT() const { return mKeyMix.atEOT(); }
@@ -209,6 +215,9 @@ private:
     bool mSelectionChanged = false;
     bool mFollowLeadMainRamp = false;
     bool mChainLead = false;
+    bool mHeldKeyOn = false;
+    eKeyActivityState mHeldActivity = kKeyActivityOff;
+    uint32_t mHeldSeen = 0;
     CParamPercent mRamp;
     // Key_On, whose next keyframe's cell an effect reads every field: the
     // look-up (holder, page list, page, cell: four lines, each waiting on
