@@ -37,12 +37,8 @@ CKeyRamp::CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId m
     // The values a key at rest's selection and step read; the air state is
     // only written by the step (and marked for the keyer).
     mRestMark.alsoCount(&mRestInputs);
-    mRamp.setChangeMark(&mRestMark);
-    mKeyOn.setChangeMark(&mRestMark);
-    mEffectiveRate.setChangeMark(&mRestMark);
-    mKeyCutState.setChangeMark(&mRestMark);
-    mKeyMixRate.setChangeMark(&mRestMark);
-    mKeyChainParam.setChangeMark(&mRestMark);
+    auto mark = [this](auto&... params) { (params.setChangeMark(&mRestMark), ...); };
+    mark(mRamp, mKeyOn, mEffectiveRate, mKeyCutState, mKeyMixRate, mKeyChainParam);
     mActivity.markState(&mRestMark);
     // Nothing is held before the first run.
     noteRestInput();

@@ -201,23 +201,24 @@ private:
     mutable std::atomic<uint32_t> mRestInputs{0};
     uint32_t mSelectSeen = 0;
     uint32_t mStepSeen = 0;
+    uint32_t mHeldSeen = 0;
     std::atomic<uint32_t>* mpStepInputs = nullptr;
     CMainRamp* mpMainRamp = nullptr;
-    std::atomic<CKeyChainCtrl*> mpKeyChain{nullptr};
     bool mSelectAtRest = false;
     bool mStepAtRest = false;
+    bool mHeldKeyOn = false;
+    eKeyActivityState mHeldActivity = kKeyActivityOff;
+    std::atomic<CKeyChainCtrl*> mpKeyChain{nullptr};
     bool mShowKeyOn = false;
     bool mPreviewKeyOn = false;
     bool mLayeredModeOn = false;
     bool mChromaKeyAutoSetupOn = false;
     bool mDissolvable = false;
+    int mPartition = 0;
     bool mKeySelected = false;
     bool mSelectionChanged = false;
     bool mFollowLeadMainRamp = false;
     bool mChainLead = false;
-    bool mHeldKeyOn = false;
-    eKeyActivityState mHeldActivity = kKeyActivityOff;
-    uint32_t mHeldSeen = 0;
     CParamPercent mRamp;
     // Key_On, whose next keyframe's cell an effect reads every field: the
     // look-up (holder, page list, page, cell: four lines, each waiting on
@@ -245,7 +246,6 @@ private:
     CKeyMixSM mKeyMix;
     CTransRateParam mKeyMixRate;
     CKeyActivitySM mActivity;
-    int mPartition = 0;
     CParamState mKeyChainParam;
     bool mLeadOnLimit = true;
     bool mCopySwapLoaded = false;
