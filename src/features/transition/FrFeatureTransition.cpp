@@ -192,12 +192,20 @@ bool CFrFeatureTransition::isEffectsDissolveRunning() const {
     return level != nullptr && level->isEffectsDissolveRunning();
 }
 
-void CFrFeatureTransition::learnRegister(CKfLearnSubOp& op) {
-    if (mpMainRamp)
-        mpMainRamp->learnRegister(op);
-    for (CFrFeatureTransWipe* w : mpTransWipe)
+namespace {
+// Every operation runs over the ramp, then each wipe there is.
+template <class Ramp, class Wipes, class Op>
+void eachPart(Ramp* ramp, const Wipes& wipes, Op op) {
+    if (ramp)
+        op(*ramp);
+    for (auto* w : wipes)
         if (w)
-            w->learnRegister(op);
+            op(*w);
+}
+}  // namespace
+
+void CFrFeatureTransition::learnRegister(CKfLearnSubOp& op) {
+    eachPart(mpMainRamp, mpTransWipe, [&](auto& part) { part.learnRegister(op); });
     mLastKfCell = op.getCurrentReg();
 }
 
@@ -209,64 +217,38 @@ void CFrFeatureTransition::recallRegister(const CKfCellID& cell) {
 }
 
 void CFrFeatureTransition::recallOwn(const CKfCellID& cell) {
-    if (mpMainRamp)
-        mpMainRamp->recallRegister(cell);
-    for (CFrFeatureTransWipe* w : mpTransWipe)
-        if (w)
-            w->recallRegister(cell);
+    eachPart(mpMainRamp, mpTransWipe, [&](auto& part) { part.recallRegister(cell); });
     mLastKfCell = cell;
 }
 
 void CFrFeatureTransition::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    if (mpMainRamp)
-        mpMainRamp->xferRegister(from, to);
-    for (CFrFeatureTransWipe* w : mpTransWipe)
-        if (w)
-            w->xferRegister(from, to);
+    eachPart(mpMainRamp, mpTransWipe, [&](auto& part) { part.xferRegister(from, to); });
     if (mLastKfCell.getRegister() == to)
         mLastKfCell = CKfCellID::mUnspecified;
 }
 
 void CFrFeatureTransition::undoRegister(const CKfCellID& cell) {
-    if (mpMainRamp)
-        mpMainRamp->undoRegister(cell);
-    for (CFrFeatureTransWipe* w : mpTransWipe)
-        if (w)
-            w->undoRegister(cell);
+    eachPart(mpMainRamp, mpTransWipe, [&](auto& part) { part.undoRegister(cell); });
 }
 
 void CFrFeatureTransition::undoCWB() {
-    if (mpMainRamp)
-        mpMainRamp->undoCWB();
-    for (CFrFeatureTransWipe* w : mpTransWipe)
-        if (w)
-            w->undoCWB();
+    eachPart(mpMainRamp, mpTransWipe, [](auto& part) { part.undoCWB(); });
 }
 
 void CFrFeatureTransition::clearWorkBuffer(eClearWorkBuffer mode) {
     if (!isMEWideClear(mode))
         return;
-    if (mpMainRamp)
-        mpMainRamp->clearWorkBuffer(mode);
-    for (CFrFeatureTransWipe* w : mpTransWipe)
-        if (w)
-            w->clearWorkBuffer(mode);
+    eachPart(mpMainRamp, mpTransWipe, [&](auto& part) { part.clearWorkBuffer(mode); });
 }
 
 void CFrFeatureTransition::doEMemSave(XMLNode& node) {
-    if (mpMainRamp)
-        node << static_cast<CEMemRegDiskOpsIF&>(*mpMainRamp);
-    for (CFrFeatureTransWipe* w : mpTransWipe)
-        if (w)
-            node << static_cast<CEMemRegDiskOpsIF&>(*w);
+    eachPart(mpMainRamp, mpTransWipe,
+             [&](auto& part) { node << static_cast<CEMemRegDiskOpsIF&>(part); });
 }
 
 void CFrFeatureTransition::doEMemLoad(XMLNode& node) {
-    if (mpMainRamp)
-        node >> static_cast<CEMemRegDiskOpsIF&>(*mpMainRamp);
-    for (CFrFeatureTransWipe* w : mpTransWipe)
-        if (w)
-            node >> static_cast<CEMemRegDiskOpsIF&>(*w);
+    eachPart(mpMainRamp, mpTransWipe,
+             [&](auto& part) { node >> static_cast<CEMemRegDiskOpsIF&>(part); });
 }
 
 void CFrFeatureTransition::doCopySwapSave(XMLNode& node) {

@@ -34,6 +34,14 @@ CKeyRamp::CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId m
       mKeyChainParam(kPIDMEKeyChain, 0, 0, 15, "MEKeyChain") {
     if (isBeyondME4())
         mKeyOn = true;
+    // The values a key at rest's selection and step read; the air state is
+    // only written by the step (and marked for the keyer).
+    mRestMark.alsoCount(&mRestInputs);
+    auto mark = [this](auto&... params) { (params.setChangeMark(&mRestMark), ...); };
+    mark(mRamp, mKeyOn, mEffectiveRate, mKeyCutState, mKeyMixRate, mKeyChainParam);
+    mActivity.markState(&mRestMark);
+    // Nothing is held before the first run.
+    noteRestInput();
     mRampRecord = {mRamp.getVal(), "", 0};
     mKeyOnRecord = {isKeyOn(true), isKeyOn(true), "", 0, isKeyActive()};
     if (mpMap) {
@@ -176,9 +184,18 @@ void CKeyRamp::setKeyChain(CKeyChainCtrl* chain) {
 }
 
 void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
+    CKeyChainCtrl* chain = mpKeyChain.load();
+    // Off the transition and outside a chain the selection stores what its
+    // last run left, once nothing it reads moved since.
+    const bool rest = !selected && chain == nullptr && mainRamp != nullptr;
+    if (rest && mSelectAtRest && mainRamp == mpMainRamp && restStands(mSelectSeen)) {
+        countRestStep();
+        return;
+    }
+    mSelectSeen = mRestInputs.load(std::memory_order_acquire);
+    mSelectAtRest = rest;
     mpMainRamp = mainRamp;
     mFollowLeadMainRamp = false;
-    CKeyChainCtrl* chain = mpKeyChain.load();
     if (selected) {
         if (chain) {
             if (mSelectionChanged || (mainRamp && mainRamp->getTransitionElementsSet()))
@@ -232,6 +249,14 @@ bool CKeyRamp::processRampEOT() {
 }
 
 bool CKeyRamp::doTransitions() {
+    // Neither active nor mixing, the step only restores what its last run
+    // stored.
+    if (mStepAtRest && restStands(mStepSeen)) {
+        countRestStep();
+        return false;
+    }
+    mStepSeen = mRestInputs.load(std::memory_order_acquire);
+    mStepAtRest = false;
     mEffectiveRate.follow(mKeyMixRate);
     bool eot = false;
     if (isKeyActive() || mChromaKeyAutoSetupOn)
@@ -241,8 +266,14 @@ bool CKeyRamp::doTransitions() {
             eot = processRampEOT();
     } else {
         setRamp(isKeyOn(true) ? 1.0f : 0.0f, "doTrans-NoMix");
+        mStepAtRest = true;
     }
     storeIfMoved(mKeyCutState, isKeyOn(true));
+    // Held from the count before the run: a value the run moved is read
+    // from its parameter until a run finds it standing.
+    mHeldKeyOn = isKeyOn(true);
+    mHeldActivity = mActivity.getState();
+    mHeldSeen = mStepSeen;
     return eot;
 }
 
@@ -278,6 +309,14 @@ void CKeyRamp::updateTally(int tally) {
 }
 
 void CKeyRamp::prefetchField() const {
+    prefetchRange(this, &mRamp);
+    // Of a key at rest the field reads its ramp, key-on and air state.
+    if (mSelectAtRest && mStepAtRest && restStands(mSelectSeen) && restStands(mStepSeen)) {
+        prefetchLines(mRamp.valueAddress(), sizeof(float));
+        prefetchLines(mKeyOn.valueAddress(), 1);
+        prefetchLines(mKeyAirState.valueAddress(), sizeof(short));
+        return;
+    }
     // All but the alternate key-on, which the field does not read.
     prefetchRange(&mRamp, &mAltKeyOn);
     prefetchRange(&mEffectiveRate, reinterpret_cast<const char*>(this) + sizeof *this);
@@ -312,9 +351,9 @@ void CKeyRamp::noteKeyOn(const char* note) {
 
 void CKeyRamp::printLastFieldCounts(CMenuCallbacks* menu) const {
     char line[160];
-    std::snprintf(line, sizeof line, "   Field Cnt:%lu KeyRamp  to %f (%f) %s\n",
-                  mRampRecord.field, static_cast<double>(mRampRecord.value),
-                  static_cast<double>(mRamp.getVal()), mRampRecord.note);
+    std::snprintf(line, sizeof line, "   Field Cnt:%lu KeyRamp  to %f (%f) %s\n", mRampRecord.field,
+                  static_cast<double>(mRampRecord.value), static_cast<double>(mRamp.getVal()),
+                  mRampRecord.note);
     emem_console::say(menu, line);
     std::snprintf(line, sizeof line, "   Field Cnt:%lu KeyIsOn from %d to %d (%s) %s%s\n",
                   mKeyOnRecord.field, mKeyOnRecord.old ? 1 : 0, mKeyOnRecord.value ? 1 : 0,
@@ -348,7 +387,8 @@ std::string CKeyRamp::fileTag() const {
 }
 
 void CKeyRamp::interpolate(CInterpParams& p) {
-    noteInput();
+    // What the effect moves of the step's inputs is marked by its stores.
+    noteStepInput();
     // A dissolve that still weighs the start carries the key by the ramp:
     // its on state changes only where the dissolve takes the target.
     const bool dissolving = p.mEffDis && !p.mEffDisEnd && p.mH00 != 0.0f;

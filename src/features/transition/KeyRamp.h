@@ -8,6 +8,7 @@
 #include <atomic>
 #include <string>
 
+#include "api/cpi/ParamChangeMark.h"
 #include "api/cpi/ParamTypes.h"
 #include "features/transition/TransStateMachines.h"
 #include "features/transition/TransitionTypes.h"
@@ -25,6 +26,11 @@ public:
     // twin the tests compare the kept read with).
     static void setKeepingNextKeyOn(bool on) {
         sKeepNextKeyOn.store(on, std::memory_order_relaxed);
+    }
+    // Off: a key at rest runs its selection and step every field (the twin
+    // the tests compare the left-out steps with).
+    static void setKeepingRestSteps(bool on) {
+        sKeepRestSteps.store(on, std::memory_order_relaxed);
     }
 
     CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me, KeyerIDType keyer);
@@ -49,6 +55,12 @@ public:
     bool isKeyActive() const { return mActivity.getState() == kKeyActivityActive; }
     bool isKeyActivityOff() const { return mActivity.getState() == kKeyActivityOff; }
     bool isKeyActivityInactive() const { return mActivity.getState() == kKeyActivityInactive; }
+    // The field step's reads of the key-on and activity: the values its last
+    // run left, while nothing they depend on moved since (field thread only).
+    bool isKeyOnInStep() const { return restStands(mHeldSeen) ? mHeldKeyOn : isKeyOn(true); }
+    eKeyActivityState activityInStep() const {
+        return restStands(mHeldSeen) ? mHeldActivity : mActivity.getState();
+    }
     bool isRampOnLimit() const { return !isRampOffLimit(mRamp.getVal()); }
     bool isRampAtSOT() const { return mRamp.getVal() <= 0.0f; }
     bool isRampOnEOT() const { return mKeyMix.atEOT(); }
@@ -101,9 +113,12 @@ public:
     // outside the field's step that the step reads moves it.
     void setStepInputs(std::atomic<uint32_t>* count) { mpStepInputs = count; }
     void noteInput() const {
-        if (mpStepInputs != nullptr)
-            mpStepInputs->fetch_add(1, std::memory_order_relaxed);
+        noteRestInput();
+        noteStepInput();
     }
+    // The selections and steps keys at rest left out, all keys together
+    // (apart from the objects, whose bytes a step at rest must leave).
+    static uint64_t restStepsLeftOut() { return sRestStepsLeftOut.load(std::memory_order_relaxed); }
     void setDebugMonitoring(bool on) { mKeyMix.setDebugMonitoring(on); }
     bool isDebugMonitoringOn() const { return mKeyMix.isDebugMonitoringOn(); }
     // The last ramp and key-on changes with their notes and fields.
@@ -142,13 +157,27 @@ public:
     void pstblk1stEOT() { mainEOT(true); }
     void pstblk2ndEOT();
     void keyEOT() { mActivity.keyEOT(); }
-    void eotProcessed() { mKeyMix.done(); }
+    void eotProcessed() {
+        noteRestInput();
+        mKeyMix.done();
+    }
     void allstop();
     void updateTally(int tally);
     // Asks for the lines the field's steps read (a hint, no value moves).
     void prefetchField() const;
 
 private:
+    void noteStepInput() const {
+        if (mpStepInputs != nullptr)
+            mpStepInputs->fetch_add(1, std::memory_order_relaxed);
+    }
+    void noteRestInput() const { mRestInputs.fetch_add(1, std::memory_order_release); }
+    // Whether nothing the key's field reads moved since seen was taken.
+    bool restStands(uint32_t seen) const {
+        return sKeepRestSteps.load(std::memory_order_relaxed) &&
+               mRestInputs.load(std::memory_order_acquire) == seen;
+    }
+    static void countRestStep() { sRestStepsLeftOut.fetch_add(1, std::memory_order_relaxed); }
     bool refused(int action) const;
     int resolved(int action) const;
     bool processRampEOT();
@@ -164,6 +193,32 @@ private:
     ObjMap* mpMap;
     eLogicalMEId mME;
     KeyerIDType mKeyer;
+    // What the field reads of a key at rest, together at the front. A key
+    // off the transition, outside a chain, not active and not mixing stores
+    // what stands: its selection and step are left out while mRestInputs
+    // stands (moved by every store that changes a value they read, through
+    // mRestMark, and by every entry from outside the field's step).
+    mutable std::atomic<uint32_t> mRestInputs{0};
+    uint32_t mSelectSeen = 0;
+    uint32_t mStepSeen = 0;
+    uint32_t mHeldSeen = 0;
+    std::atomic<uint32_t>* mpStepInputs = nullptr;
+    CMainRamp* mpMainRamp = nullptr;
+    bool mSelectAtRest = false;
+    bool mStepAtRest = false;
+    bool mHeldKeyOn = false;
+    eKeyActivityState mHeldActivity = kKeyActivityOff;
+    std::atomic<CKeyChainCtrl*> mpKeyChain{nullptr};
+    bool mShowKeyOn = false;
+    bool mPreviewKeyOn = false;
+    bool mLayeredModeOn = false;
+    bool mChromaKeyAutoSetupOn = false;
+    bool mDissolvable = false;
+    int mPartition = 0;
+    bool mKeySelected = false;
+    bool mSelectionChanged = false;
+    bool mFollowLeadMainRamp = false;
+    bool mChainLead = false;
     CParamPercent mRamp;
     // Key_On, whose next keyframe's cell an effect reads every field: the
     // look-up (holder, page list, page, cell: four lines, each waiting on
@@ -188,26 +243,16 @@ private:
     CTransRateParam mEffectiveRate;
     CParamState mKeyAirState;
     CParamBool mKeyCutState;
-    bool mShowKeyOn = false;
-    bool mPreviewKeyOn = false;
-    bool mLayeredModeOn = false;
-    bool mChromaKeyAutoSetupOn = false;
-    bool mDissolvable = false;
     CKeyMixSM mKeyMix;
     CTransRateParam mKeyMixRate;
     CKeyActivitySM mActivity;
-    int mPartition = 0;
-    std::atomic<CKeyChainCtrl*> mpKeyChain{nullptr};
     CParamState mKeyChainParam;
-    bool mChainLead = false;
-    bool mFollowLeadMainRamp = false;
     bool mLeadOnLimit = true;
-    bool mKeySelected = false;
-    bool mSelectionChanged = false;
-    CMainRamp* mpMainRamp = nullptr;
     bool mCopySwapLoaded = false;
-    std::atomic<uint32_t>* mpStepInputs = nullptr;
+    CParamChangeMark mRestMark;
     static inline std::atomic<bool> sKeepNextKeyOn{true};
+    static inline std::atomic<bool> sKeepRestSteps{true};
+    static inline std::atomic<uint64_t> sRestStepsLeftOut{0};
     struct RampRecord {
         float value;
         const char* note;

@@ -171,10 +171,11 @@ void CMEMode::layNormalKey(CPGMOutput& out, CMainRamp& ramp, int layer, int k, b
                            bool offSOT) const {
     const CKeyRamp* key = getKeyRamp(k);
     const bool pb2 = ramp.is2ndTrans();
-    const CNextKeyState s{key->isKeyOn(true),
-                          key->isKeyActive(),
-                          key->isKeyActivityOff(),
-                          key->isKeyActivityInactive(),
+    const eKeyActivityState activity = key->activityInStep();
+    const CNextKeyState s{key->isKeyOnInStep(),
+                          activity == kKeyActivityActive,
+                          activity == kKeyActivityOff,
+                          activity == kKeyActivityInactive,
                           key->isDissolvable(),
                           ramp.isKeyActive(k, interp),
                           ramp.is1stTrans(),
@@ -552,7 +553,7 @@ void CMENormalMode::doOutputStacks() {
         out0.setLayerPreviewOn(k, ramp.isKeyPreviewOn(k, previewAllowed));
         out0.setShowKeyOn(k, ramp.isShowKeyOn(k, previewAllowed));
         out0.setChromaKeyAutoSetupOn(k, key->isChromaKeyAutoSetupOn());
-        out0.setKeyOn(k, key->isKeyOn(true));
+        out0.setKeyOn(k, key->isKeyOnInStep());
     }
     layBackgrounds(out0, ramp, p0, 0, 1);
     out0.processKeyPreview(CPGMOutput::kPreviewKeysOnly);

@@ -349,6 +349,7 @@ public:
     void mainEOT() { handle(kKeyMainEOT); }
     void keyEOT() { handle(kKeyEOT); }
     eKeyActivityState getState() const { return static_cast<eKeyActivityState>(mState.getVal()); }
+    void markState(CParamChangeMark* mark) { mState.setChangeMark(mark); }
 
 private:
     CDeviceID mDevice;

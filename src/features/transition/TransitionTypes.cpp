@@ -27,34 +27,34 @@ CTransRateParam::CTransRateParam(unsigned short pid, eCPLWritability w, float de
                                  float max)
     : CRegParamFloat(pid, w, def, min, max), CSecFrames(def) {}
 
-short CTransRateParam::setAbs(CPISetData& msg) {
-    const short r = CRegParamFloat::setAbs(msg);
-    syncDuration();
+namespace {
+// A panel's set, then the duration in step with the value it left.
+template <class Set>
+short synced(CTransRateParam& rate, Set set) {
+    const short r = set();
+    rate.syncDuration();
     return r;
+}
+}  // namespace
+
+short CTransRateParam::setAbs(CPISetData& msg) {
+    return synced(*this, [&] { return CRegParamFloat::setAbs(msg); });
 }
 
 short CTransRateParam::setRel(CPISetData& msg) {
-    const short r = CRegParamFloat::setRel(msg);
-    syncDuration();
-    return r;
+    return synced(*this, [&] { return CRegParamFloat::setRel(msg); });
 }
 
 short CTransRateParam::setDetent(CPISetData& msg) {
-    const short r = CRegParamFloat::setDetent(msg);
-    syncDuration();
-    return r;
+    return synced(*this, [&] { return CRegParamFloat::setDetent(msg); });
 }
 
 short CTransRateParam::setToFactoryDefault(CPISetData& msg) {
-    const short r = CRegParamFloat::setToFactoryDefault(msg);
-    syncDuration();
-    return r;
+    return synced(*this, [&] { return CRegParamFloat::setToFactoryDefault(msg); });
 }
 
 short CTransRateParam::setToggle(CPISetData& msg) {
-    const short r = CRegParamFloat::setToggle(msg);
-    syncDuration();
-    return r;
+    return synced(*this, [&] { return CRegParamFloat::setToggle(msg); });
 }
 
 void CTransRateParam::interpolate(CInterpParams& p) {
@@ -98,6 +98,30 @@ void CTransRateParam::follow(const CTransRateParam& o) {
         std::memcmp(&seconds, &held, sizeof seconds) == 0)
         return;
     *this = o;
+}
+
+void CTransRateParam::setDurationInSeconds(float seconds) {
+    const float was = getDurationInSeconds();
+    CSecFrames::setDurationInSeconds(seconds);
+    markIfLengthMoved(was);
+}
+
+void CTransRateParam::setDurationInFields(long fields) {
+    CSecFrames length(*this);
+    length.setDurationInFields(fields);
+    setDurationInSeconds(length.getDurationInSeconds());
+}
+
+void CTransRateParam::setDurationInFrames(long frames) {
+    CSecFrames length(*this);
+    length.setDurationInFrames(frames);
+    setDurationInSeconds(length.getDurationInSeconds());
+}
+
+void CTransRateParam::markIfLengthMoved(float was) {
+    const float now = getDurationInSeconds();
+    if (changeMark() != nullptr && std::memcmp(&was, &now, sizeof now) != 0)
+        changeMark()->mark();
 }
 
 uint32_t CTransRateParam::getFields() const {

@@ -138,6 +138,14 @@ public:
     uint32_t getFields() const;
     // Keeps the duration in step with the value.
     void syncDuration() { setDurationInSeconds(getVal()); }
+    // A length set apart from the value marks the value's mark, so that a
+    // reader kept behind it learns of the length too.
+    void setDurationInSeconds(float seconds);
+    void setDurationInFields(long fields);
+    void setDurationInFrames(long frames);
+
+private:
+    void markIfLengthMoved(float was);
 };
 
 // The next-transition elements of a partition and the E-MEM run mask.

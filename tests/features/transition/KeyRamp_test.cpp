@@ -25,28 +25,11 @@ CDeviceID keyerDid(eLogicalMEId me, int k) {
     return CDeviceID(me, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0));
 }
 
-// Binds the key ramp to the storage, as a keyer's sublevel does, with pages
-// for registers 5 to 12.
-void bindStorage(CKeyRamp& key, CEMemSublevelStorage& storage) {
-    CKfLearnSubOp bind(CKfLearnSubOp::kSubOpRegisterParams, CKfCellID(), false, false, CKfCellID());
-    bind.setSublevelStorage(&storage);
-    key.learnRegister(bind);
-    EXPECT_EQ(storage.allocUserDefaultPage(), 0);
-    CKfLearnSubOp defaults(CKfLearnSubOp::kSubOpInitUserDefault, CKfCellID::mUserDefaultReg, false,
-                           false, CKfCellID());
-    key.learnRegister(defaults);
-    storage.addPage(CKfCellID::mCopySwapReg);
-    storage.addPage(CKfCellID::mUndoReg);
-    storage.createBadPage();
-    for (uint16_t reg = 5; reg <= 12; ++reg)
-        storage.addPage(CKfCellID(reg, 0));
-}
-
 // A key ramp bound to sublevel storage of its own.
 struct Ramp {
     explicit Ramp(eLogicalMEId me = kLogicalME1, int k = 0)
         : key(keyerDid(me, k), SuiteIDType{}, nullptr, me, static_cast<KeyerIDType>(k)) {
-        bindStorage(key, storage);
+        transition_rig::bindKeyStorage(key, storage);
     }
     FakeFrame frame;
     CEMemSublevelStorage storage;
@@ -183,7 +166,7 @@ TEST(KeyRampKeptNextKeyOn, EveryChangeLeavesWhatAReadEveryFieldLeaves) {
         // The other storage's next cell holds the other state and its
         // edit count ends where the kept one stands.
         const uint32_t keptEdits = r.storage.getEdits();
-        bindStorage(r.key, to);
+        transition_rig::bindKeyStorage(r.key, to);
         r.key.setKeyOn(false);
         learn(r.key, current);
         learn(r.key, next);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -122,10 +123,20 @@ std::string shown(Rig& rig) {
         s += b;
     }
     for (int k = 0; k < kNumKeyersPerME; ++k) {
-        const CKeyRamp& key = rig.key(k);
-        std::snprintf(b, sizeof b, "k%d %g on%d air%d show%d lay%d act%d ; ", k,
+        CKeyRamp& key = rig.key(k);
+        std::snprintf(b, sizeof b, "k%d %g on%d air%d show%d lay%d act%d ", k,
                       static_cast<double>(key.hcRamp()), key.isKeyOn(true), key.getKeyAirState(),
                       key.hcIsShowKeyOn(), key.hcIsLayeredModeOn(), key.isKeyActive());
+        s += b;
+        const CTransRateParam& rate = key.getEffectiveRate();
+        std::snprintf(b, sizeof b,
+                      "st%d rate%g/%g cut%d chain%d sel%d follow%d lead%d mix%d ramp%d ; ",
+                      key.getActivity().getState(), static_cast<double>(rate.getVal()),
+                      static_cast<double>(rate.getDurationInSeconds()),
+                      static_cast<bool>(key.getKeyCutStateParam().getVal()), key.getKeyChainParam(),
+                      key.isKeySelected(), key.isFollowingLeadMainRamp(), key.isChainLead(),
+                      key.getKeyMixSM().isInProcess(),
+                      key.getMainRamp() == nullptr ? -1 : key.getMainRamp() == &rig.ramp(1));
         s += b;
     }
     // The outputs as the hardware calculation reads them.
@@ -251,7 +262,128 @@ StepRun runThroughInputs(bool keep) {
     return run;
 }
 
+void learnKey(CKeyRamp& key, const CKfCellID& cell, bool on, float rate) {
+    key.setKeyOn(on);
+    key.getKeyMixRate() = rate;
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    key.learnRegister(op);
+}
+
+struct RestRun {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::map<std::string, uint64_t> leftOutByCase;
+};
+
+// Each input reaches keys at rest (the M/E's step runs every field): a key
+// that leaves its selection and step out must leave what running them
+// leaves, field by field.
+RestRun runKeysThroughInputs(bool keepRest) {
+    CKeyRamp::setKeepingRestSteps(keepRest);
+    Rig rig(false);
+    CEMemSublevelStorage storage;
+    CKeyRamp& key0 = rig.key(0);
+    transition_rig::bindKeyStorage(key0, storage);
+    const CKfCellID first(5, 0), second(6, 0), third(7, 0);
+    learnKey(key0, first, true, 0.2f);
+    learnKey(key0, second, true, 0.2f);
+    learnKey(key0, third, false, 0.6f);
+    key0.setKeyOn(false);
+    key0.getKeyMixRate() = 0.25f;
+    CMainRamp& ramp = rig.ramp();
+    auto device = [&](int k) { return rig.key(k).getDevice().getID(); };
+    float effectTime = 0.0f;
+    auto effect = [&](const CKfCellID& from, const CKfCellID& to, float step) {
+        return [&, from, to, step] {
+            CInterpParams p;
+            p.mNoInterp = false;
+            p.initEffRun(from, to);
+            effectTime = std::min(1.0f, effectTime + step);
+            p.calcHermiteBasis(effectTime);
+            p.mTime = effectTime;
+            key0.interpolate(p);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;      // ahead of the case's first field
+        std::function<void()> everyField;  // ahead of each field (an effect's field)
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, nullptr},
+        {"key 1 set on", [&] { key0.setKeyOn(true); }, nullptr},
+        {"key 1's mix rate set", [&] { key0.getKeyMixRate() = 0.1f; }, nullptr},
+        {"key 2 mixed on", [&] { rig.event(kEIDPerformAutoTrans, device(1)); }, nullptr},
+        {"key 3 cut on", [&] { rig.event(kEIDPerformCut, device(2)); }, nullptr},
+        {"key 4's chroma key auto setup on", [&] { rig.key(3).setChromaKeyAutoSetupOn(true); },
+         nullptr},
+        {"and off", [&] { rig.key(3).setChromaKeyAutoSetupOn(false); }, nullptr},
+        {"an effect holds key 1 on", [&] { effectTime = 0.0f; }, effect(first, second, 0.25f)},
+        {"an effect takes key 1 off and moves its rate", [&] { effectTime = 0.0f; },
+         effect(second, third, 0.1f)},
+        {"the effect rests on its last keyframe", nullptr, effect(second, third, 0.0f)},
+        {"the next transition takes key 2",
+         [&] { ramp.setNextElements(kTransElementBackground | transitionElementOfKey(1), true); },
+         nullptr},
+        {"a short auto that ends",
+         [&] {
+             ramp.getAutoTransRate() = 0.05f;
+             rig.event(kEIDPerformAutoTrans, rig.partition());
+         },
+         nullptr},
+        {"the background alone again", [&] { ramp.setNextElements(kTransElementBackground, true); },
+         nullptr},
+        {"another auto that ends", [&] { rig.event(kEIDPerformAutoTrans, rig.partition()); },
+         nullptr},
+        {"a selection change", [&] { rig.key(4).selectionChanged(); }, nullptr},
+        {"key 5 moved to partition 2", [&] { rig.key(4).setPartitionID(1); }, nullptr},
+        {"clean feed", [&] { rig.me.mode = 1; }, nullptr},
+        {"split with key 6 on partition 2",
+         [&] {
+             rig.me.resource[5] = 1;
+             rig.me.mode = 3;
+         },
+         nullptr},
+        {"normal again", [&] { rig.me.mode = 0; }, nullptr},
+        {"all stop", [&] { rig.event(kEIDAllstop, rig.partition()); }, nullptr},
+        {"nothing again", [] {}, nullptr},
+    };
+    RestRun run;
+    for (const Case& c : cases) {
+        if (c.before)
+            c.before();
+        const uint64_t before = CKeyRamp::restStepsLeftOut();
+        for (int i = 0; i < 12; ++i) {
+            if (c.everyField)
+                c.everyField();
+            rig.field(nullptr);
+            run.fields.emplace_back(c.what, shown(rig));
+        }
+        run.leftOutByCase[c.what] = CKeyRamp::restStepsLeftOut() - before;
+    }
+    CKeyRamp::setKeepingRestSteps(true);
+    return run;
+}
+
 }  // namespace
+
+TEST(KeyRampRestStep, AKeyLeavingItsStepOutAtRestLeavesWhatItsStepOfEveryFieldLeaves) {
+    const RestRun whole = runKeysThroughInputs(false);
+    const RestRun kept = runKeysThroughInputs(true);
+    ASSERT_EQ(whole.fields.size(), kept.fields.size());
+    for (size_t i = 0; i < whole.fields.size(); ++i)
+        ASSERT_EQ(kept.fields[i].second, whole.fields[i].second)
+            << "field " << i % 12 << " after: " << whole.fields[i].first;
+    for (const auto& [what, n] : whole.leftOutByCase)
+        EXPECT_EQ(n, 0u) << what;
+    // Six keys, two left-outs a field each: after a change the key's next
+    // run is watched, the ones after it are left out.
+    EXPECT_EQ(kept.leftOutByCase.at("nothing again"), 12u * 6u * 2u);
+    EXPECT_GE(kept.leftOutByCase.at("key 1 set on"), 10u * 6u * 2u);
+    // Keys the effect does not move rest through its fields; so does the
+    // key it holds on.
+    EXPECT_GE(kept.leftOutByCase.at("an effect holds key 1 on"), 10u * 6u * 2u);
+    EXPECT_GE(kept.leftOutByCase.at("the effect rests on its last keyframe"), 10u * 6u * 2u);
+}
 
 TEST(TransitionStepKeep, AStepLeftOutAtRestLeavesWhatAStepOfEveryFieldLeaves) {
     const StepRun whole = runThroughInputs(false);

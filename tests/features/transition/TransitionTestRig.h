@@ -3,11 +3,15 @@
 // flip-flops.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <memory>
 
 #include "core/ServiceRegistry.h"
 #include "emem/EMemFrameIF.h"
+#include "emem/EMemParams.h"
+#include "emem/KfStorage.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/TransitionIF.h"
 #include "ids/DeviceID.h"
@@ -66,5 +70,22 @@ public:
     int keyNextResets = 0;
     bool allocationNormal = true;
 };
+
+// Binds the key ramp to the storage, as a keyer's sublevel does, with pages
+// for registers 5 to 12.
+inline void bindKeyStorage(CKeyRamp& key, CEMemSublevelStorage& storage) {
+    CKfLearnSubOp bind(CKfLearnSubOp::kSubOpRegisterParams, CKfCellID(), false, false, CKfCellID());
+    bind.setSublevelStorage(&storage);
+    key.learnRegister(bind);
+    EXPECT_EQ(storage.allocUserDefaultPage(), 0);
+    CKfLearnSubOp defaults(CKfLearnSubOp::kSubOpInitUserDefault, CKfCellID::mUserDefaultReg, false,
+                           false, CKfCellID());
+    key.learnRegister(defaults);
+    storage.addPage(CKfCellID::mCopySwapReg);
+    storage.addPage(CKfCellID::mUndoReg);
+    storage.createBadPage();
+    for (uint16_t reg = 5; reg <= 12; ++reg)
+        storage.addPage(CKfCellID(reg, 0));
+}
 
 }  // namespace transition_rig
