@@ -19,19 +19,24 @@ public:
     // threads need no count, only the mark.
     void mark() {
         mChanged.store(true, std::memory_order_release);
-        if (mpCount != nullptr)
-            mpCount->fetch_add(1, std::memory_order_release);
+        if (auto* count = mpCount.load(std::memory_order_relaxed); count != nullptr)
+            count->fetch_add(1, std::memory_order_release);
         if (mpWalkCount != nullptr)
             mpWalkCount->fetch_add(1, std::memory_order_release);
     }
     // A count every mark also moves, shared by many owners, for a reader
-    // that looks at them all at once (null: none).
-    void alsoCount(std::atomic<uint32_t>* count) { mpCount = count; }
+    // that looks at them all at once (null: none). May change while other
+    // threads store: a reader that sets it moves the count itself after.
+    void alsoCount(std::atomic<uint32_t>* count) {
+        mpCount.store(count, std::memory_order_seq_cst);
+    }
     // A second such count, for a reader that leaves out a whole walk over
     // the marks' readers; apart from the first (null: none).
     void alsoCountWalk(std::atomic<uint32_t>* count) { mpWalkCount = count; }
     // That count (null: none), for another reader of the marked values.
-    const std::atomic<uint32_t>* alsoCounted() const { return mpCount; }
+    const std::atomic<uint32_t>* alsoCounted() const {
+        return mpCount.load(std::memory_order_relaxed);
+    }
     // Before the values are read, by the one builder: true when a marked
     // value changed since the last take (and at first). A store landing
     // after the take marks again, so the next take sees it.
@@ -91,7 +96,7 @@ public:
 private:
     static inline std::atomic<uint32_t> sReplaced{0};
     std::atomic<bool> mChanged{true};
-    std::atomic<uint32_t>* mpCount = nullptr;
+    std::atomic<std::atomic<uint32_t>*> mpCount{nullptr};
     std::atomic<uint32_t>* mpWalkCount = nullptr;
     const ValueCounts* mpValueCounts = nullptr;
     std::atomic<uint64_t> mMoved[2] = {};

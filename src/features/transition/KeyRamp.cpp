@@ -36,7 +36,7 @@ CKeyRamp::CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId m
         mKeyOn = true;
     // The values a key at rest's selection and step read; the air state is
     // only written by the step (and marked for the keyer).
-    mRestMark.alsoCount(&mRestInputs);
+    // Counted from the first rest on (countRestInputsWhileAtRest).
     auto mark = [this](auto&... params) { (params.setChangeMark(&mRestMark), ...); };
     mark(mRamp, mKeyOn, mEffectiveRate, mKeyCutState, mKeyMixRate, mKeyChainParam);
     mActivity.markState(&mRestMark);
@@ -234,6 +234,22 @@ void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
     }
     mKeySelected = selected;
     mSelectionChanged = false;
+    countRestInputsWhileAtRest();
+}
+
+void CKeyRamp::countRestInputsWhileAtRest() {
+    const bool atRest = mSelectAtRest || mStepAtRest;
+    if (atRest == mRestCounting)
+        return;
+    mRestCounting = atRest;
+    if (!atRest) {
+        mRestMark.alsoCount(nullptr);
+        return;
+    }
+    // A store that landed since this run read the count found none to
+    // move: moving it once makes the next field run in full and read it.
+    mRestMark.alsoCount(&mRestInputs);
+    noteRestInput();
 }
 
 bool CKeyRamp::processRampEOT() {
@@ -274,6 +290,7 @@ bool CKeyRamp::doTransitions() {
     mHeldKeyOn = isKeyOn(true);
     mHeldActivity = mActivity.getState();
     mHeldSeen = mStepSeen;
+    countRestInputsWhileAtRest();
     return eot;
 }
 

@@ -57,9 +57,9 @@ public:
     bool isKeyActivityInactive() const { return mActivity.getState() == kKeyActivityInactive; }
     // The field step's reads of the key-on and activity: the values its last
     // run left, while nothing they depend on moved since (field thread only).
-    bool isKeyOnInStep() const { return restStands(mHeldSeen) ? mHeldKeyOn : isKeyOn(true); }
+    bool isKeyOnInStep() const { return heldStands() ? mHeldKeyOn : isKeyOn(true); }
     eKeyActivityState activityInStep() const {
-        return restStands(mHeldSeen) ? mHeldActivity : mActivity.getState();
+        return heldStands() ? mHeldActivity : mActivity.getState();
     }
     bool isRampOnLimit() const { return !isRampOffLimit(mRamp.getVal()); }
     bool isRampAtSOT() const { return mRamp.getVal() <= 0.0f; }
@@ -177,6 +177,12 @@ private:
         return sKeepRestSteps.load(std::memory_order_relaxed) &&
                mRestInputs.load(std::memory_order_acquire) == seen;
     }
+    // The held values stand only while the marks count: off rest the
+    // stores skip the count, so it says nothing.
+    bool heldStands() const { return mRestCounting && restStands(mHeldSeen); }
+    // The marks count into mRestInputs only while the selection or the step
+    // is at rest, so a busy key's stores pay no shared count.
+    void countRestInputsWhileAtRest();
     static void countRestStep() { sRestStepsLeftOut.fetch_add(1, std::memory_order_relaxed); }
     bool refused(int action) const;
     int resolved(int action) const;
@@ -197,7 +203,8 @@ private:
     // off the transition, outside a chain, not active and not mixing stores
     // what stands: its selection and step are left out while mRestInputs
     // stands (moved by every store that changes a value they read, through
-    // mRestMark, and by every entry from outside the field's step).
+    // mRestMark while either is at rest, and by every entry from outside
+    // the field's step).
     mutable std::atomic<uint32_t> mRestInputs{0};
     uint32_t mSelectSeen = 0;
     uint32_t mStepSeen = 0;
@@ -206,6 +213,7 @@ private:
     CMainRamp* mpMainRamp = nullptr;
     bool mSelectAtRest = false;
     bool mStepAtRest = false;
+    bool mRestCounting = false;
     bool mHeldKeyOn = false;
     eKeyActivityState mHeldActivity = kKeyActivityOff;
     std::atomic<CKeyChainCtrl*> mpKeyChain{nullptr};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "emem/EMemSublevel.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/FrFeatureTransition.h"
+#include "features/transition/KeyChainCtrl.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/METransitions.h"
 #include "features/transition/MainRamp.h"
@@ -23,6 +25,7 @@
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/PelagorReportFacility.h"
 
 namespace transition_step_keep_test {
 
@@ -383,6 +386,69 @@ TEST(KeyRampRestStep, AKeyLeavingItsStepOutAtRestLeavesWhatItsStepOfEveryFieldLe
     // key it holds on.
     EXPECT_GE(kept.leftOutByCase.at("an effect holds key 1 on"), 10u * 6u * 2u);
     EXPECT_GE(kept.leftOutByCase.at("the effect rests on its last keyframe"), 10u * 6u * 2u);
+}
+
+// Lands a panel's set of a key's mix rate at the worst time for the rest
+// keeping: inside the step, after it read the rate, as the key comes back
+// to rest (its monitoring line of the ramp falling there is the hook).
+class SetDuringTheStep : public CReportFacility {
+public:
+    explicit SetDuringTheStep(CKeyRamp& key) : mKey(key) {}
+    void reportUntagged(eReportingLevel, char const* text, unsigned int) const override {
+        if (mArmed && std::strstr(text, "doTrans-NoMix") != nullptr) {
+            mKey.getKeyMixRate() = 0.4f;
+            mArmed = false;
+            ++mSets;
+        }
+    }
+    mutable bool mArmed = false;
+    mutable int mSets = 0;
+
+private:
+    CKeyRamp& mKey;
+};
+
+// A chained key (its selection runs every field) held active by its chroma
+// key auto setup, then back to rest: a set that lands in the step that
+// comes back, while its stores move no count, still reaches the rate the
+// field restores, and the key's step is left out again after.
+TEST(KeyRampRestStep, ASetLandingAsAKeyComesBackToRestReachesTheRestoredRate) {
+    CKeyRamp::setKeepingRestSteps(true);
+    Rig rig(false);
+    CKeyRamp& key = rig.key(0);
+    CKeyChainCtrl chain(1);
+    ASSERT_TRUE(chain.setKeyRamp(kLogicalME1, key.getKeyer(), &key));
+    key.setKeyChain(&chain);
+    SetDuringTheStep panel(key);
+    CReportFacility* const saved = pErrorLogReportFacility;
+    pErrorLogReportFacility = &panel;
+    key.setDebugMonitoring(true);
+    for (int i = 0; i < 3; ++i)
+        rig.field(nullptr);
+    key.setChromaKeyAutoSetupOn(true);
+    for (int i = 0; i < 3; ++i)
+        rig.field(nullptr);
+    key.setChromaKeyAutoSetupOn(false);
+    panel.mArmed = true;
+    rig.field(nullptr);
+    const int sets = panel.mSets;
+    std::vector<float> rates;
+    const uint64_t before = CKeyRamp::restStepsLeftOut();
+    for (int i = 0; i < 4; ++i) {
+        rig.field(nullptr);
+        rates.push_back(key.getEffectiveRate().getVal());
+    }
+    const uint64_t leftOut = CKeyRamp::restStepsLeftOut() - before;
+    key.setDebugMonitoring(false);
+    pErrorLogReportFacility = saved;
+    key.setKeyChain(nullptr);
+    chain.setKeyRamp(kLogicalME1, key.getKeyer(), nullptr);
+    ASSERT_EQ(sets, 1);
+    EXPECT_EQ(rates, std::vector<float>(4, key.getKeyMixRate().getVal()));
+    // The other five keys' selections and steps, and the chained key's
+    // step from the third field on (the second watches the rate the first
+    // stored).
+    EXPECT_EQ(leftOut, 4u * 5u * 2u + 2u);
 }
 
 TEST(TransitionStepKeep, AStepLeftOutAtRestLeavesWhatAStepOfEveryFieldLeaves) {
