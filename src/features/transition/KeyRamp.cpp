@@ -192,8 +192,13 @@ void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
         countRestStep();
         return;
     }
-    mSelectSeen = mRestInputs.load(std::memory_order_acquire);
-    mSelectAtRest = rest;
+    // Only a selection at rest is left out later, so only it needs the count.
+    if (rest)
+        mSelectSeen = mRestInputs.load(std::memory_order_acquire);
+    if (rest != mSelectAtRest) [[unlikely]] {
+        mSelectAtRest = rest;
+        countRestInputsWhileAtRest();
+    }
     mpMainRamp = mainRamp;
     mFollowLeadMainRamp = false;
     if (selected) {
@@ -234,15 +239,11 @@ void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
     }
     mKeySelected = selected;
     mSelectionChanged = false;
-    countRestInputsWhileAtRest();
 }
 
-void CKeyRamp::countRestInputsWhileAtRest() {
-    const bool atRest = mSelectAtRest || mStepAtRest;
-    if (atRest == mRestCounting)
-        return;
-    mRestCounting = atRest;
-    if (!atRest) {
+void CKeyRamp::switchRestCounting() {
+    mRestCounting = !mRestCounting;
+    if (!mRestCounting) {
         mRestMark.alsoCount(nullptr);
         return;
     }
@@ -271,7 +272,7 @@ bool CKeyRamp::doTransitions() {
         countRestStep();
         return false;
     }
-    mStepSeen = mRestInputs.load(std::memory_order_acquire);
+    const uint32_t seen = mRestInputs.load(std::memory_order_acquire);
     mStepAtRest = false;
     mEffectiveRate.follow(mKeyMixRate);
     bool eot = false;
@@ -285,12 +286,16 @@ bool CKeyRamp::doTransitions() {
         mStepAtRest = true;
     }
     storeIfMoved(mKeyCutState, isKeyOn(true));
+    countRestInputsWhileAtRest();
+    // Uncounted, the count says nothing: a busy key keeps nothing.
+    if (!mRestCounting)
+        return eot;
+    mStepSeen = seen;
     // Held from the count before the run: a value the run moved is read
     // from its parameter until a run finds it standing.
     mHeldKeyOn = isKeyOn(true);
     mHeldActivity = mActivity.getState();
-    mHeldSeen = mStepSeen;
-    countRestInputsWhileAtRest();
+    mHeldSeen = seen;
     return eot;
 }
 

@@ -182,7 +182,11 @@ private:
     bool heldStands() const { return mRestCounting && restStands(mHeldSeen); }
     // The marks count into mRestInputs only while the selection or the step
     // is at rest, so a busy key's stores pay no shared count.
-    void countRestInputsWhileAtRest();
+    void countRestInputsWhileAtRest() {
+        if ((mSelectAtRest || mStepAtRest) != mRestCounting) [[unlikely]]
+            switchRestCounting();
+    }
+    void switchRestCounting();
     static void countRestStep() { sRestStepsLeftOut.fetch_add(1, std::memory_order_relaxed); }
     bool refused(int action) const;
     int resolved(int action) const;
