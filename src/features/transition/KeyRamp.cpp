@@ -349,10 +349,8 @@ void CKeyRamp::prefetchField() const {
 
 // ---- Debug records and menu
 
-void CKeyRamp::noteRamp(const char* note) {
+void CKeyRamp::recordRamp(const char* note) {
     const float v = mRamp.getVal();
-    if (v == mRampRecord.value)
-        return;
     mRampRecord = {v, note, CFieldInterrupt::getFieldCount()};
     if (isDebugMonitoringOn())
         reportLine(kReportInformation, "   Field Cnt:%lu phyME%d KeyRamp%d to %f, %s\n",

@@ -194,7 +194,11 @@ private:
     void setKeyOn(bool on, const char* note);
     void setRamp(float v, const char* note);
     // A change since the last record is recorded (and shown while monitoring).
-    void noteRamp(const char* note);
+    void noteRamp(const char* note) {
+        if (mRamp.getVal() != mRampRecord.value) [[unlikely]]
+            recordRamp(note);
+    }
+    void recordRamp(const char* note);
     void noteKeyOn(const char* note);
     std::string fileTag() const;
 

@@ -89,17 +89,6 @@ CTransRateParam& CTransRateParam::operator=(const CTransRateParam& o) {
     return *this;
 }
 
-void CTransRateParam::follow(const CTransRateParam& o) {
-    const float v = o.getVal();
-    const float now = getVal();
-    const float seconds = o.getDurationInSeconds();
-    const float held = getDurationInSeconds();
-    if (std::memcmp(&v, &now, sizeof v) == 0 && v == now &&
-        std::memcmp(&seconds, &held, sizeof seconds) == 0)
-        return;
-    *this = o;
-}
-
 void CTransRateParam::setDurationInSeconds(float seconds) {
     const float was = getDurationInSeconds();
     CSecFrames::setDurationInSeconds(seconds);

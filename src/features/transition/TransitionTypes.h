@@ -130,8 +130,17 @@ public:
     CTransRateParam& operator=(const CTransRateParam& o);
     // The field's copy of another rate: an assignment that would leave the
     // value and the duration as they are is not made (it would move only the
-    // set count, which no reader of a copied rate takes).
-    void follow(const CTransRateParam& o);
+    // set count, which no reader of a copied rate takes). Looked at inline:
+    // every field's copy of a standing rate asks it.
+    void follow(const CTransRateParam& o) {
+        const float v = o.getVal();
+        const float now = getVal();
+        const float seconds = o.getDurationInSeconds();
+        const float held = getDurationInSeconds();
+        if (std::memcmp(&v, &now, sizeof v) != 0 || !(v == now) ||
+            std::memcmp(&seconds, &held, sizeof seconds) != 0) [[unlikely]]
+            *this = o;
+    }
 
     // The length in fields. Held wide: a long rate at a high field rate
     // does not fit 16 bits.
