@@ -203,23 +203,31 @@ CFrFeatureTETransform::CFrFeatureTETransform(CDeviceID feature, CDeviceID fileID
             *mTEPathGroups[2 + s], static_cast<unsigned short>(kPIDSpinXSource + s), 0.0f, -kMax,
             kMax, 0.125f);
     mRotation.getTag() = "Rotate";
-    for (CRegParamInterp* p : std::initializer_list<CRegParamInterp*>{
-             &mVanishingX, &mVanishingY, &mSize, &mPostLocateX, &mPostLocateY, &mPostScale,
-             &mAspectX, &mAspectY, &mAspectRatio})
-        p->setChangeMark(&mRecordMark);
-    mPerspective.setChangeMark(&mRecordMark);
-    mRotation.setChangeMark(&mRecordMark);
-    for (auto& p : mSpin)
-        p->setChangeMark(&mRecordMark);
+    // Each work-buffer value carries the bit of the record's part it is
+    // written into.
+    const auto bit = [](InfoPart part) { return static_cast<uint8_t>(kInfoFirstBit + part); };
+    using Params = std::initializer_list<CRegParamInterp*>;
+    for (CRegParamInterp* p : Params{&mVanishingX, &mVanishingY})
+        p->setChangeMark(&mRecordMark, bit(kInfoPerspective));
+    mPerspective.setChangeMark(&mRecordMark, bit(kInfoPerspective));
+    mSize.setChangeMark(&mRecordMark, bit(kInfoScale));
+    for (CRegParamInterp* p : Params{&mPostLocateX, &mPostLocateY, &mPostScale})
+        p->setChangeMark(&mRecordMark, bit(kInfoPost));
+    for (CRegParamInterp* p : Params{&mAspectX, &mAspectY, &mAspectRatio})
+        p->setChangeMark(&mRecordMark, bit(kInfoAspect));
+    mRotation.setChangeMark(&mRecordMark, bit(kInfoRotation));
+    for (int s = 0; s < 6; ++s)
+        mSpin[s]->setChangeMark(&mRecordMark, bit(s < 3 ? kInfoSpinSource : kInfoSpinTarget));
     for (int a = 0; a < 3; ++a) {
-        mWBAxis[a]->setChangeMark(&mRecordMark);
-        mWBLocate[a]->setChangeMark(&mRecordMark);
+        mWBAxis[a]->setChangeMark(&mRecordMark, bit(kInfoAxis));
+        mWBLocate[a]->setChangeMark(&mRecordMark, bit(kInfoLocation));
         for (auto* shown : {mAxisSource[a].get(), mAxisTarget[a].get(), mLocateSource[a].get(),
                             mLocateTarget[a].get()})
             shown->setChangeMark(&mShownMark);
         mRotateSource[a]->setChangeMark(&mShownMark);
         mRotateTarget[a]->setChangeMark(&mShownMark);
     }
+    mShownMark.alsoCount(&mShownStores);
     eLogicalMEId me = kLogicalMENone;
     int value = 0;
     summaryOf(owner.device, me, value, mPartition);
@@ -557,18 +565,45 @@ void CFrFeatureTETransform::updateEulers() {
     mEuler[1] = Y;
     mEuler[2] = Z;
     for (int a = 0; a < 3; ++a)
-        show(*mRotateTarget[a], mEuler[a]);
+        show(*mRotateTarget[a], mEuler[a], kShownRotateTarget + a);
     for (int a = 0; a < 3; ++a)
-        show(*mRotateSource[a], mEuler[a]);
+        show(*mRotateSource[a], mEuler[a], kShownRotateSource + a);
     mRefInfo.mRotationMatrixChanged = false;
 }
 
 template <class P>
-void CFrFeatureTETransform::show(P& p, float v) {
-    if (p.getVal() == v)
+void CFrFeatureTETransform::show(P& p, float v, int slot) {
+    float& held = mShownValues[slot];
+    const float was = mUseShownValues ? held : p.getVal();
+    if (was == v)
         return;
     p = v;
+    const float now = p.getVal();
+    // A store that moved the bits marked the shown mark once.
+    if (std::bit_cast<uint32_t>(now) != std::bit_cast<uint32_t>(was))
+        ++mOwnShownMarks;
+    held = now;
     ++mChanges;
+}
+
+template <class P>
+float CFrFeatureTETransform::shownValue(const P& p, int slot) const {
+    return mUseShownValues ? mShownValues[slot] : p.getVal();
+}
+
+void CFrFeatureTETransform::holdShownValues() {
+    const auto hold = [&](const std::unique_ptr<CParamScreenUnit>(&ps)[3], int slot) {
+        for (int a = 0; a < 3; ++a)
+            mShownValues[slot + a] = ps[a]->getVal();
+    };
+    hold(mLocateTarget, kShownLocateTarget);
+    hold(mLocateSource, kShownLocateSource);
+    hold(mAxisTarget, kShownAxisTarget);
+    hold(mAxisSource, kShownAxisSource);
+    for (int a = 0; a < 3; ++a) {
+        mShownValues[kShownRotateTarget + a] = mRotateTarget[a]->getVal();
+        mShownValues[kShownRotateSource + a] = mRotateSource[a]->getVal();
+    }
 }
 
 // ---- source and target locate
@@ -678,6 +713,16 @@ void CFrFeatureTETransform::updateSourceTargetParameters() {
     const std::lock_guard<std::mutex> guard(mLock);
     mChanges = 0;
     const uint32_t takes = mRecordTakes;
+    // The panel values as the last pass left them stand for the values
+    // themselves while no store but that pass's own moved one (every store
+    // that moves one moves the count).
+    const uint32_t stores = mShownStores.load(std::memory_order_acquire);
+    mUseShownValues = mKeepShown && mShownValuesHeld && stores == mShownValuesCount;
+    if (mKeepShown && !mUseShownValues) {
+        holdShownValues();
+        mUseShownValues = true;
+    }
+    mOwnShownMarks = 0;
     bool shown = false;
     // A locate or axis set that came in after this field's writer is taken
     // into the work buffer by the next one; showing the work buffer now would
@@ -693,6 +738,10 @@ void CFrFeatureTETransform::updateSourceTargetParameters() {
     if (!mRotateEulerChanged)
         updateEulers();
     mLastUpdateChanges = mChanges;
+    const uint32_t after = mShownStores.load(std::memory_order_acquire);
+    mShownValuesHeld = mUseShownValues && after - stores == mOwnShownMarks;
+    mShownValuesCount = after;
+    mUseShownValues = false;
     // Kept only once a pass showed nothing new: its own stores are then
     // none, and the next pass with these inputs would show the same.
     mShownKept = shown && mChanges == 0 && !mRefInfo.mRotationMatrixChanged;
@@ -710,42 +759,75 @@ void CFrFeatureTETransform::showLocatesFromWorkBuffer() {
     const CVectorF3 a = calc(*mWBAxis[0], *mWBAxis[1], *mWBAxis[2]);
     const CVectorF3 minusA = a * -1.0f;
     const CVectorF3 e = R * minusA - minusA;
-    show(*mLocateTarget[0], *mWBLocate[0] + e.x);
-    show(*mLocateTarget[1], *mWBLocate[1] + e.y);
-    show(*mLocateTarget[2], *mWBLocate[2] - e.z);
+    show(*mLocateTarget[0], *mWBLocate[0] + e.x, kShownLocateTarget);
+    show(*mLocateTarget[1], *mWBLocate[1] + e.y, kShownLocateTarget + 1);
+    show(*mLocateTarget[2], *mWBLocate[2] - e.z, kShownLocateTarget + 2);
     if (valid) {
-        const CVectorF3 T = calc(*mLocateTarget[0], *mLocateTarget[1], mLocateTarget[2]->getVal());
+        const CVectorF3 T = calc(shownValue(*mLocateTarget[0], kShownLocateTarget),
+                                 shownValue(*mLocateTarget[1], kShownLocateTarget + 1),
+                                 shownValue(*mLocateTarget[2], kShownLocateTarget + 2));
         const CVectorF3 s = Linv * T;
-        show(*mLocateSource[0], s.x);
-        show(*mLocateSource[1], s.y);
-        show(*mLocateSource[2], -s.z);
+        show(*mLocateSource[0], s.x, kShownLocateSource);
+        show(*mLocateSource[1], s.y, kShownLocateSource + 1);
+        show(*mLocateSource[2], -s.z, kShownLocateSource + 2);
     }
     for (int i = 0; i < 3; ++i)
-        mAppliedSource[i] = mLocateSource[i]->getVal();
+        mAppliedSource[i] = shownValue(*mLocateSource[i], kShownLocateSource + i);
     for (int i = 0; i < 3; ++i)
-        show(*mAxisTarget[i], *mWBLocate[i] + *mWBAxis[i]);
+        show(*mAxisTarget[i], *mWBLocate[i] + *mWBAxis[i], kShownAxisTarget + i);
     if (valid) {
         const CVectorF3 v = Linv * (R * a);
-        show(*mAxisSource[0], v.x);
-        show(*mAxisSource[1], v.y);
-        show(*mAxisSource[2], -v.z);
+        show(*mAxisSource[0], v.x, kShownAxisSource);
+        show(*mAxisSource[1], v.y, kShownAxisSource + 1);
+        show(*mAxisSource[2], -v.z, kShownAxisSource + 2);
     }
 }
 
 // ---- per-field writers
 
 void CFrFeatureTETransform::writeValsToTransInfo() {
-    convertSourceTargetLocateToWBLocate();
+    writeInfoParts((1u << kNumInfoParts) - 1);
+}
+
+void CFrFeatureTETransform::writeValsToTransInfo(const uint64_t (&moved)[2]) {
+    unsigned parts = (1u << kNumInfoParts) - 1;
+    if (mInfoHolds == InfoHolds::kValues && sKeepInfo.load(std::memory_order_relaxed))
+        parts &= static_cast<unsigned>(moved[kInfoFirstBit / 64] >> (kInfoFirstBit % 64));
+    writeInfoParts(parts);
+}
+
+void CFrFeatureTETransform::writeInfoParts(unsigned parts) {
+    const auto has = [&](InfoPart part) { return ((parts >> part) & 1u) != 0; };
+    // A panel's value folded into the work buffer moves the location, the
+    // axis or the rotation. Nothing waits while the flag is clear (it is
+    // set under the lock with every panel flag), and no lock is taken.
+    if (mPanelPending.load(std::memory_order_acquire) ||
+        !sKeepInfo.load(std::memory_order_relaxed)) {
+        convertSourceTargetLocateToWBLocate();
+        parts |= (1u << kInfoAxis) | (1u << kInfoLocation) | (1u << kInfoRotation);
+    }
+    mInfoHolds = InfoHolds::kValues;
     CTETransformInfo& t = mInfo;
-    t.mAxisOffset.set(*mWBAxis[0], *mWBAxis[1], -*mWBAxis[2]);
-    t.mLocation.set(*mWBLocate[0], *mWBLocate[1], -*mWBLocate[2]);
-    t.mPerspective.set(mVanishingX, mVanishingY, mPerspective.getVal());
-    const float s = mSize;
-    t.mScale.set(s, s, s);
-    t.mPostTransform.set(mPostLocateX, mPostLocateY, mPostScale);
-    t.mAspectScale.set(mAspectX, mAspectY, mAspectRatio);
-    t.mSpinSource.set(*mSpin[0], *mSpin[1], *mSpin[2]);
-    t.mSpinTarget.set(*mSpin[3], *mSpin[4], *mSpin[5]);
+    if (has(kInfoAxis))
+        t.mAxisOffset.set(*mWBAxis[0], *mWBAxis[1], -*mWBAxis[2]);
+    if (has(kInfoLocation))
+        t.mLocation.set(*mWBLocate[0], *mWBLocate[1], -*mWBLocate[2]);
+    if (has(kInfoPerspective))
+        t.mPerspective.set(mVanishingX, mVanishingY, mPerspective.getVal());
+    if (has(kInfoScale)) {
+        const float s = mSize;
+        t.mScale.set(s, s, s);
+    }
+    if (has(kInfoPost))
+        t.mPostTransform.set(mPostLocateX, mPostLocateY, mPostScale);
+    if (has(kInfoAspect))
+        t.mAspectScale.set(mAspectX, mAspectY, mAspectRatio);
+    if (has(kInfoSpinSource))
+        t.mSpinSource.set(*mSpin[0], *mSpin[1], *mSpin[2]);
+    if (has(kInfoSpinTarget))
+        t.mSpinTarget.set(*mSpin[3], *mSpin[4], *mSpin[5]);
+    if (!has(kInfoRotation))
+        return;
     const std::lock_guard<std::mutex> guard(mLock);
     convertEulersToQuat();
     const CVectorQuat q = saneRotation();
@@ -761,7 +843,9 @@ bool CFrFeatureTETransform::writeMovedValsToTransInfo() {
     const bool moved = takeRecordMark();
     if (!moved && mTransInfoBuilt && !panelValuesPending())
         return false;
-    writeValsToTransInfo();
+    uint64_t movedValues[2] = {0, 0};
+    mRecordMark.takeMovedValues(movedValues);
+    writeValsToTransInfo(movedValues);
     mTransInfoBuilt = true;
     return true;
 }
@@ -780,7 +864,13 @@ bool CFrFeatureTETransform::panelValuesPending() {
 
 void CFrFeatureTETransform::writeConstToTransInfo() {
     static const CVectorQuat kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
-    convertSourceTargetLocateToWBLocate();
+    const bool keep = sKeepInfo.load(std::memory_order_relaxed);
+    if (mPanelPending.load(std::memory_order_acquire) || !keep)
+        convertSourceTargetLocateToWBLocate();
+    // Nothing but a writer stores into the neutral record.
+    if (mInfoHolds == InfoHolds::kConst && keep)
+        return;
+    mInfoHolds = InfoHolds::kConst;
     CTETransformInfo& t = mInfo;
     t.mAxisOffset.set(0, 0, 0);
     t.mLocation.set(0, 0, 0);

@@ -113,6 +113,29 @@ public:
     // Once per field before the calculation: the live or the neutral record.
     void writeValsToTransInfo();
     void writeConstToTransInfo();
+    // The record's parts, each with its bit among the record mark's moved
+    // values (past those a keyer transform's own values take).
+    enum InfoPart : uint8_t {
+        kInfoAxis,
+        kInfoLocation,
+        kInfoPerspective,
+        kInfoScale,
+        kInfoPost,
+        kInfoAspect,
+        kInfoSpinSource,
+        kInfoSpinTarget,
+        kInfoRotation,
+        kNumInfoParts
+    };
+    static constexpr uint8_t kInfoFirstBit = 112;
+    static_assert(kInfoFirstBit % 64 + kNumInfoParts <= 64);
+    // The live record with only the parts whose values are among moved
+    // (taken from the record mark after its take) written again; the rest
+    // still holds what they would write.
+    void writeValsToTransInfo(const uint64_t (&moved)[2]);
+    // Off: every live record reads all its values again and folds the
+    // panels' values under the lock (a comparison keeps nothing).
+    static void setKeepingTransInfo(bool on) { sKeepInfo.store(on, std::memory_order_relaxed); }
     // A partition's record: built again only when an input moved (the
     // record mark or a panel value waiting); true when it was built.
     bool writeMovedValsToTransInfo();
@@ -240,9 +263,22 @@ private:
     short setRelQ(CPISetData& msg, bool source);
     short setLocate(CPISetData& msg, bool relative);
     CVectorQuat saneRotation();
+    // The eighteen panel values the read-back shows, by slot.
+    enum ShownSlot {
+        kShownLocateTarget = 0,
+        kShownLocateSource = 3,
+        kShownAxisTarget = 6,
+        kShownAxisSource = 9,
+        kShownRotateTarget = 12,
+        kShownRotateSource = 15,
+        kNumShown = 18
+    };
     // Assigns v and counts a change only when the value moved.
     template <class P>
-    void show(P& p, float v);
+    void show(P& p, float v, int slot);
+    template <class P>
+    float shownValue(const P& p, int slot) const;
+    void holdShownValues();
     // What the read-back takes from the reference record, as bits.
     struct ShownReference {
         uint32_t bits[18] = {};
@@ -303,6 +339,14 @@ private:
     bool mKeepShown = true;
     unsigned mLocatesShown = 0;
     ShownReference mShownRef;
+    // The shown values as the last read-back left them, read in their place
+    // while mShownStores stands but for that pass's own marks.
+    float mShownValues[kNumShown] = {};
+    std::atomic<uint32_t> mShownStores{0};
+    uint32_t mShownValuesCount = 0;
+    uint32_t mOwnShownMarks = 0;
+    bool mShownValuesHeld = false;
+    bool mUseShownValues = false;
     int mPartition = 3;
     int mChanges = 0;
     int mLastUpdateChanges = 0;
@@ -315,6 +359,10 @@ private:
     CParamChangeMark mShownMark;
     std::atomic<uint32_t>* mpWalkMoves = nullptr;
     bool mTransInfoBuilt = false;
+    // What mInfo holds: nothing written yet, the live values or the neutral
+    // record.
+    enum class InfoHolds : uint8_t { kNothing, kValues, kConst };
+    InfoHolds mInfoHolds = InfoHolds::kNothing;
     // Set with a panel's locate, axis or rotation flag (under mLock): while
     // it is clear, nothing waits and the field takes no lock to know it.
     std::atomic<bool> mPanelPending{false};
@@ -326,4 +374,6 @@ private:
     // the read-back last showed a steady state (nothing changed).
     uint32_t mRecordTakes = 0;
     uint32_t mShownTakes = 0;
+    static inline std::atomic<bool> sKeepInfo{true};
+    void writeInfoParts(unsigned parts);
 };
