@@ -227,7 +227,6 @@ CFrFeatureTETransform::CFrFeatureTETransform(CDeviceID feature, CDeviceID fileID
         mRotateSource[a]->setChangeMark(&mShownMark);
         mRotateTarget[a]->setChangeMark(&mShownMark);
     }
-    mShownMark.alsoCount(&mShownStores);
     eLogicalMEId me = kLogicalMENone;
     int value = 0;
     summaryOf(owner.device, me, value, mPartition);
@@ -565,45 +564,18 @@ void CFrFeatureTETransform::updateEulers() {
     mEuler[1] = Y;
     mEuler[2] = Z;
     for (int a = 0; a < 3; ++a)
-        show(*mRotateTarget[a], mEuler[a], kShownRotateTarget + a);
+        show(*mRotateTarget[a], mEuler[a]);
     for (int a = 0; a < 3; ++a)
-        show(*mRotateSource[a], mEuler[a], kShownRotateSource + a);
+        show(*mRotateSource[a], mEuler[a]);
     mRefInfo.mRotationMatrixChanged = false;
 }
 
 template <class P>
-void CFrFeatureTETransform::show(P& p, float v, int slot) {
-    float& held = mShownValues[slot];
-    const float was = mUseShownValues ? held : p.getVal();
-    if (was == v)
+void CFrFeatureTETransform::show(P& p, float v) {
+    if (p.getVal() == v)
         return;
     p = v;
-    const float now = p.getVal();
-    // A store that moved the bits marked the shown mark once.
-    if (std::bit_cast<uint32_t>(now) != std::bit_cast<uint32_t>(was))
-        ++mOwnShownMarks;
-    held = now;
     ++mChanges;
-}
-
-template <class P>
-float CFrFeatureTETransform::shownValue(const P& p, int slot) const {
-    return mUseShownValues ? mShownValues[slot] : p.getVal();
-}
-
-void CFrFeatureTETransform::holdShownValues() {
-    const auto hold = [&](const std::unique_ptr<CParamScreenUnit>(&ps)[3], int slot) {
-        for (int a = 0; a < 3; ++a)
-            mShownValues[slot + a] = ps[a]->getVal();
-    };
-    hold(mLocateTarget, kShownLocateTarget);
-    hold(mLocateSource, kShownLocateSource);
-    hold(mAxisTarget, kShownAxisTarget);
-    hold(mAxisSource, kShownAxisSource);
-    for (int a = 0; a < 3; ++a) {
-        mShownValues[kShownRotateTarget + a] = mRotateTarget[a]->getVal();
-        mShownValues[kShownRotateSource + a] = mRotateSource[a]->getVal();
-    }
 }
 
 // ---- source and target locate
@@ -713,16 +685,6 @@ void CFrFeatureTETransform::updateSourceTargetParameters() {
     const std::lock_guard<std::mutex> guard(mLock);
     mChanges = 0;
     const uint32_t takes = mRecordTakes;
-    // The panel values as the last pass left them stand for the values
-    // themselves while no store but that pass's own moved one (every store
-    // that moves one moves the count).
-    const uint32_t stores = mShownStores.load(std::memory_order_acquire);
-    mUseShownValues = mKeepShown && mShownValuesHeld && stores == mShownValuesCount;
-    if (mKeepShown && !mUseShownValues) {
-        holdShownValues();
-        mUseShownValues = true;
-    }
-    mOwnShownMarks = 0;
     bool shown = false;
     // A locate or axis set that came in after this field's writer is taken
     // into the work buffer by the next one; showing the work buffer now would
@@ -738,10 +700,6 @@ void CFrFeatureTETransform::updateSourceTargetParameters() {
     if (!mRotateEulerChanged)
         updateEulers();
     mLastUpdateChanges = mChanges;
-    const uint32_t after = mShownStores.load(std::memory_order_acquire);
-    mShownValuesHeld = mUseShownValues && after - stores == mOwnShownMarks;
-    mShownValuesCount = after;
-    mUseShownValues = false;
     // Kept only once a pass showed nothing new: its own stores are then
     // none, and the next pass with these inputs would show the same.
     mShownKept = shown && mChanges == 0 && !mRefInfo.mRotationMatrixChanged;
@@ -759,27 +717,25 @@ void CFrFeatureTETransform::showLocatesFromWorkBuffer() {
     const CVectorF3 a = calc(*mWBAxis[0], *mWBAxis[1], *mWBAxis[2]);
     const CVectorF3 minusA = a * -1.0f;
     const CVectorF3 e = R * minusA - minusA;
-    show(*mLocateTarget[0], *mWBLocate[0] + e.x, kShownLocateTarget);
-    show(*mLocateTarget[1], *mWBLocate[1] + e.y, kShownLocateTarget + 1);
-    show(*mLocateTarget[2], *mWBLocate[2] - e.z, kShownLocateTarget + 2);
+    show(*mLocateTarget[0], *mWBLocate[0] + e.x);
+    show(*mLocateTarget[1], *mWBLocate[1] + e.y);
+    show(*mLocateTarget[2], *mWBLocate[2] - e.z);
     if (valid) {
-        const CVectorF3 T = calc(shownValue(*mLocateTarget[0], kShownLocateTarget),
-                                 shownValue(*mLocateTarget[1], kShownLocateTarget + 1),
-                                 shownValue(*mLocateTarget[2], kShownLocateTarget + 2));
+        const CVectorF3 T = calc(*mLocateTarget[0], *mLocateTarget[1], mLocateTarget[2]->getVal());
         const CVectorF3 s = Linv * T;
-        show(*mLocateSource[0], s.x, kShownLocateSource);
-        show(*mLocateSource[1], s.y, kShownLocateSource + 1);
-        show(*mLocateSource[2], -s.z, kShownLocateSource + 2);
+        show(*mLocateSource[0], s.x);
+        show(*mLocateSource[1], s.y);
+        show(*mLocateSource[2], -s.z);
     }
     for (int i = 0; i < 3; ++i)
-        mAppliedSource[i] = shownValue(*mLocateSource[i], kShownLocateSource + i);
+        mAppliedSource[i] = mLocateSource[i]->getVal();
     for (int i = 0; i < 3; ++i)
-        show(*mAxisTarget[i], *mWBLocate[i] + *mWBAxis[i], kShownAxisTarget + i);
+        show(*mAxisTarget[i], *mWBLocate[i] + *mWBAxis[i]);
     if (valid) {
         const CVectorF3 v = Linv * (R * a);
-        show(*mAxisSource[0], v.x, kShownAxisSource);
-        show(*mAxisSource[1], v.y, kShownAxisSource + 1);
-        show(*mAxisSource[2], -v.z, kShownAxisSource + 2);
+        show(*mAxisSource[0], v.x);
+        show(*mAxisSource[1], v.y);
+        show(*mAxisSource[2], -v.z);
     }
 }
 

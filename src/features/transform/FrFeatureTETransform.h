@@ -242,6 +242,10 @@ public:
 
 protected:
     const Owner& owner() const { return mOwner; }
+    // The groups and parameters as the field interpolates them; a keyer's
+    // transform adds its own first run's members after them.
+    CEMemInterpRun& interpRun() { return mInterpRun; }
+    const CEMemInterpRun& interpRun() const { return mInterpRun; }
     void walkMoved() {
         if (mpWalkMoves != nullptr)
             mpWalkMoves->fetch_add(1, std::memory_order_release);
@@ -263,22 +267,9 @@ private:
     short setRelQ(CPISetData& msg, bool source);
     short setLocate(CPISetData& msg, bool relative);
     CVectorQuat saneRotation();
-    // The eighteen panel values the read-back shows, by slot.
-    enum ShownSlot {
-        kShownLocateTarget = 0,
-        kShownLocateSource = 3,
-        kShownAxisTarget = 6,
-        kShownAxisSource = 9,
-        kShownRotateTarget = 12,
-        kShownRotateSource = 15,
-        kNumShown = 18
-    };
     // Assigns v and counts a change only when the value moved.
     template <class P>
-    void show(P& p, float v, int slot);
-    template <class P>
-    float shownValue(const P& p, int slot) const;
-    void holdShownValues();
+    void show(P& p, float v);
     // What the read-back takes from the reference record, as bits.
     struct ShownReference {
         uint32_t bits[18] = {};
@@ -339,14 +330,6 @@ private:
     bool mKeepShown = true;
     unsigned mLocatesShown = 0;
     ShownReference mShownRef;
-    // The shown values as the last read-back left them, read in their place
-    // while mShownStores stands but for that pass's own marks.
-    float mShownValues[kNumShown] = {};
-    std::atomic<uint32_t> mShownStores{0};
-    uint32_t mShownValuesCount = 0;
-    uint32_t mOwnShownMarks = 0;
-    bool mShownValuesHeld = false;
-    bool mUseShownValues = false;
     int mPartition = 3;
     int mChanges = 0;
     int mLastUpdateChanges = 0;
