@@ -425,6 +425,10 @@ constexpr PartBits partBits(unsigned short first, unsigned short last, int extra
 // splits' members under their modes): one bit for all of them.
 constexpr uint8_t kUnloadedMoved = CTEParamSet::kLoadRoom - 2;
 static_assert(std::size(kKeyerRecordLoad) < kUnloadedMoved);
+// The work buffer's parts have their bits between the two.
+static_assert(std::size(kKeyerRecordLoad) <= CFrFeatureTETransform::kInfoFirstBit);
+static_assert(CFrFeatureTETransform::kInfoFirstBit + CFrFeatureTETransform::kNumInfoParts <=
+              kUnloadedMoved);
 
 constexpr PartBits kGeometryBits = partBits(TESkewX, TEStrobeCycleTime);
 constexpr PartBits kWarpsBits = partBits(TEWarpMode, TEWarpMode, kUnloadedMoved);
@@ -1346,9 +1350,15 @@ bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
     const bool lightsMoved = mLightingMark.take();
     const RecordInputs inputs = recordInputs();
     const bool rest = moved || inputs != mRecordInputs || panelValuesPending();
-    // The lighting part also reads two of the transform's own parameters.
-    const bool lights =
-        lightsMoved || !mLightingBuilt || (moved && lightingInputs() != mLightingInputs);
+    // The lighting part also reads two of the transform's own parameters,
+    // looked at only when a store may have moved them (their bits are the
+    // options' and the unloaded values').
+    const auto lightingMayMove = [&] {
+        return !sKeepValues.load(std::memory_order_relaxed) ||
+               recordMark().valueMoved(kOptionsMoved) || recordMark().valueMoved(kUnloadedMoved);
+    };
+    const bool lights = lightsMoved || !mLightingBuilt ||
+                        (moved && lightingMayMove() && lightingInputs() != mLightingInputs);
     if (!rest && !lights)
         return walkInputsCounted();
     // Which values moved, taken after the mark and before they are read.
@@ -1404,7 +1414,7 @@ void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights,
     if (moved(kDefocusBits))
         writeDefocus(p, te);
     if (te)
-        writeValsToTransInfo();
+        writeValsToTransInfo(movedValues);
     else
         writeConstToTransInfo();
     if (lights)

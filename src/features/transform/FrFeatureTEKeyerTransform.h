@@ -540,6 +540,12 @@ private:
     void chooseLighting();
     static bool keepsChoices() { return sKeepChoices.load(std::memory_order_relaxed); }
     void buildInterpRuns();
+    // The front run is the base transform's run, its members after the
+    // base's: one run fewer a field.
+    CEMemInterpRun& runOf(InterpRun r) { return r == kRunFront ? interpRun() : mInterpRuns[r - 1]; }
+    const CEMemInterpRun& runOf(InterpRun r) const {
+        return r == kRunFront ? interpRun() : mInterpRuns[r - 1];
+    }
 
     // What a field's look at an unmoved record reads, side by side: an idle
     // transform's field touches these lines and not the rest of it.
@@ -557,20 +563,22 @@ private:
     bool mOwnerCountWalked = false;
     bool mOwnerLevelIsZero = false;
     uint32_t mOwnerMaskOpacity = 0;
-    bool mRecursionStrobeTrigger = false;
+    // What the field's interpolation reads besides its runs, on one line
+    // (32-aligned and under 32 bytes): the triggers, the last keyframe
+    // cell and the runs' choices.
+    alignas(32) bool mRecursionStrobeTrigger = false;
     bool mRecursionResetTrigger = false;
     bool mInterpolatedThisField = false;
     bool mInterpAtKeyframeStart = false;
+    CKfCellID mLastRecursionKfCell{0, 255};
+    FrontChoice mFrontChoice;
+    LightingChoice mLightingChoice;
     RecordInputs mRecordInputs;
     CParamChangeMark mLightingMark;
     LightingInputs mLightingInputs;
     bool mLightingBuilt = false;
     bool mValuesKept = false;
     bool mBuiltTE = false;  // the first option as the last build read it
-    // And what the field's interpolation reads besides its runs.
-    CKfCellID mLastRecursionKfCell{0, 255};
-    FrontChoice mFrontChoice;
-    LightingChoice mLightingChoice;
 
     int mTEChannel = kNoChannel;
     int mOwnerKind = kOwnerOther;
@@ -607,7 +615,7 @@ private:
     CParamChangeMark::ValueCounts mOptionCounts = {};
     CTEParamSet::Values mKeptValues;
     static inline std::atomic<bool> sKeepValues{true};
-    CEMemInterpRun mInterpRuns[kNumInterpRuns];
+    CEMemInterpRun mInterpRuns[kNumInterpRuns - 1];
     // What decides which runs follow the effect, read after their runs.
     CTEParamSet::Pin mShadowOn;
     CTEParamSet::Pin mWarpMode;

@@ -502,9 +502,9 @@ void CFrFeatureTEKeyerTransform::clearWorkBuffer(eClearWorkBuffer mode) {
 
 void CFrFeatureTEKeyerTransform::buildInterpRuns() {
     const auto add = [this](InterpRun run, std::initializer_list<const unsigned short*> families) {
-        walk(families, [&](CEMemRegOpsIF& o) { mInterpRuns[run].add(o); });
+        walk(families, [&](CEMemRegOpsIF& o) { runOf(run).add(o); });
     };
-    const auto group = [this](InterpRun run, int g) { mInterpRuns[run].add(*mGroups[g]); };
+    const auto group = [this](InterpRun run, int g) { runOf(run).add(*mGroups[g]); };
     // Each group before its members (the recursion's and border's after
     // theirs): the front run ends with the flags choosing the shadow, the
     // warp and the splits; the lighting run with the lights' types and the
@@ -512,8 +512,8 @@ void CFrFeatureTEKeyerTransform::buildInterpRuns() {
     for (int g : {3, 4, 5, 7, 8, 9})
         group(kRunFront, g);
     add(kRunFront, {kSkew, kRaster, kCrop, kMotion, kEasyCube, kBlur, kFreeze, kWarpSelector});
-    mInterpRuns[kRunFront].add(*mParams.ops(TESplitsMode));
-    mInterpRuns[kRunFront].add(*mParams.ops(TEShadowOn));
+    runOf(kRunFront).add(*mParams.ops(TESplitsMode));
+    runOf(kRunFront).add(*mParams.ops(TEShadowOn));
     mShadowOn = mParams.pin(TEShadowOn);
     mWarpMode = mParams.pin(TEWarpMode);
     mSplitsMode = mParams.pin(TESplitsMode);
@@ -527,12 +527,12 @@ void CFrFeatureTEKeyerTransform::buildInterpRuns() {
     add(kRunSplits, {kSplits + 1});
     group(kRunLighting, 16);
     add(kRunLighting, {kDefocus, kLightShad});
-    mInterpRuns[kRunLighting].add(*mpLightMatte);
+    runOf(kRunLighting).add(*mpLightMatte);
     for (int i = 0; i < kNumLights; ++i) {
-        mInterpRuns[kRunLighting].add(mLights[i]->typeOps());
+        runOf(kRunLighting).add(mLights[i]->typeOps());
         mLightTypes[i] = mLights[i]->params().pin(CFrFeatureTELight::kPIDType);
     }
-    mInterpRuns[kRunLighting].add(mpCornerPin->onOps());
+    runOf(kRunLighting).add(mpCornerPin->onOps());
     mPinOn = mpCornerPin->params().pin(CFrFeatureTECornerPinning::kPIDOn);
     add(kRunBack, {kRecursion});
     group(kRunBack, 17);
@@ -546,7 +546,7 @@ void CFrFeatureTEKeyerTransform::buildInterpRuns() {
 // read found them.
 void CFrFeatureTEKeyerTransform::chooseFront() {
     FrontChoice& c = mFrontChoice;
-    if (c.known && mInterpRuns[kRunFront].lastFieldWork() == 0 && keepsChoices())
+    if (c.known && runOf(kRunFront).lastFieldWork() == 0 && keepsChoices())
         return;
     c.known = true;
     c.shadowOn = mShadowOn.b();
@@ -556,7 +556,7 @@ void CFrFeatureTEKeyerTransform::chooseFront() {
 
 void CFrFeatureTEKeyerTransform::chooseLighting() {
     LightingChoice& c = mLightingChoice;
-    if (c.known && mInterpRuns[kRunLighting].lastFieldWork() == 0 && keepsChoices())
+    if (c.known && runOf(kRunLighting).lastFieldWork() == 0 && keepsChoices())
         return;
     c.known = true;
     for (int i = 0; i < kNumLights; ++i)
@@ -565,12 +565,11 @@ void CFrFeatureTEKeyerTransform::chooseLighting() {
 }
 
 void CFrFeatureTEKeyerTransform::interpolate(CInterpParams& p) {
-    // The runs are cold by the next field: asked for together here, they
-    // arrive while the transform's own run walks.
+    // The runs are cold by the next field: asked for together here, the
+    // later ones arrive while the front run walks.
     for (InterpRun r : {kRunFront, kRunLighting, kRunBack})
-        mInterpRuns[r].prefetchKeptLine();
-    CFrFeatureTETransform::interpolate(p);
-    const auto run = [&](InterpRun r) { mInterpRuns[r].interpolate(p); };
+        runOf(r).prefetchKeptLine();
+    const auto run = [&](InterpRun r) { runOf(r).interpolate(p); };
     run(kRunFront);
     chooseFront();
     const FrontChoice& front = mFrontChoice;
@@ -598,7 +597,7 @@ void CFrFeatureTEKeyerTransform::interpolate(CInterpParams& p) {
 }
 
 size_t CFrFeatureTEKeyerTransform::interpolatedLastField() const {
-    size_t n = 0;
+    size_t n = interpRun().lastFieldWork();
     for (const CEMemInterpRun& r : mInterpRuns)
         n += r.lastFieldWork();
     return n;
@@ -645,8 +644,7 @@ void streamNode(XMLNode& node, T& member) {
 }  // namespace
 
 template <bool Save>
-void CFrFeatureTEKeyerTransform::streamParams(XMLNode& node, const unsigned short* pids,
-                                              size_t n) {
+void CFrFeatureTEKeyerTransform::streamParams(XMLNode& node, const unsigned short* pids, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         if constexpr (Save)
             mParams.save(node, pids[i]);

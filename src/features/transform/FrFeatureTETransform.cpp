@@ -203,17 +203,24 @@ CFrFeatureTETransform::CFrFeatureTETransform(CDeviceID feature, CDeviceID fileID
             *mTEPathGroups[2 + s], static_cast<unsigned short>(kPIDSpinXSource + s), 0.0f, -kMax,
             kMax, 0.125f);
     mRotation.getTag() = "Rotate";
-    for (CRegParamInterp* p : std::initializer_list<CRegParamInterp*>{
-             &mVanishingX, &mVanishingY, &mSize, &mPostLocateX, &mPostLocateY, &mPostScale,
-             &mAspectX, &mAspectY, &mAspectRatio})
-        p->setChangeMark(&mRecordMark);
-    mPerspective.setChangeMark(&mRecordMark);
-    mRotation.setChangeMark(&mRecordMark);
-    for (auto& p : mSpin)
-        p->setChangeMark(&mRecordMark);
+    // Each work-buffer value carries the bit of the record's part it is
+    // written into.
+    const auto bit = [](InfoPart part) { return static_cast<uint8_t>(kInfoFirstBit + part); };
+    using Params = std::initializer_list<CRegParamInterp*>;
+    for (CRegParamInterp* p : Params{&mVanishingX, &mVanishingY})
+        p->setChangeMark(&mRecordMark, bit(kInfoPerspective));
+    mPerspective.setChangeMark(&mRecordMark, bit(kInfoPerspective));
+    mSize.setChangeMark(&mRecordMark, bit(kInfoScale));
+    for (CRegParamInterp* p : Params{&mPostLocateX, &mPostLocateY, &mPostScale})
+        p->setChangeMark(&mRecordMark, bit(kInfoPost));
+    for (CRegParamInterp* p : Params{&mAspectX, &mAspectY, &mAspectRatio})
+        p->setChangeMark(&mRecordMark, bit(kInfoAspect));
+    mRotation.setChangeMark(&mRecordMark, bit(kInfoRotation));
+    for (int s = 0; s < 6; ++s)
+        mSpin[s]->setChangeMark(&mRecordMark, bit(s < 3 ? kInfoSpinSource : kInfoSpinTarget));
     for (int a = 0; a < 3; ++a) {
-        mWBAxis[a]->setChangeMark(&mRecordMark);
-        mWBLocate[a]->setChangeMark(&mRecordMark);
+        mWBAxis[a]->setChangeMark(&mRecordMark, bit(kInfoAxis));
+        mWBLocate[a]->setChangeMark(&mRecordMark, bit(kInfoLocation));
         for (auto* shown : {mAxisSource[a].get(), mAxisTarget[a].get(), mLocateSource[a].get(),
                             mLocateTarget[a].get()})
             shown->setChangeMark(&mShownMark);
@@ -735,17 +742,48 @@ void CFrFeatureTETransform::showLocatesFromWorkBuffer() {
 // ---- per-field writers
 
 void CFrFeatureTETransform::writeValsToTransInfo() {
-    convertSourceTargetLocateToWBLocate();
+    writeInfoParts((1u << kNumInfoParts) - 1);
+}
+
+void CFrFeatureTETransform::writeValsToTransInfo(const uint64_t (&moved)[2]) {
+    unsigned parts = (1u << kNumInfoParts) - 1;
+    if (mInfoHolds == InfoHolds::kValues && sKeepInfo.load(std::memory_order_relaxed))
+        parts &= static_cast<unsigned>(moved[kInfoFirstBit / 64] >> (kInfoFirstBit % 64));
+    writeInfoParts(parts);
+}
+
+void CFrFeatureTETransform::writeInfoParts(unsigned parts) {
+    const auto has = [&](InfoPart part) { return ((parts >> part) & 1u) != 0; };
+    // A panel's value folded into the work buffer moves the location, the
+    // axis or the rotation. Nothing waits while the flag is clear (it is
+    // set under the lock with every panel flag), and no lock is taken.
+    if (mPanelPending.load(std::memory_order_acquire) ||
+        !sKeepInfo.load(std::memory_order_relaxed)) {
+        convertSourceTargetLocateToWBLocate();
+        parts |= (1u << kInfoAxis) | (1u << kInfoLocation) | (1u << kInfoRotation);
+    }
+    mInfoHolds = InfoHolds::kValues;
     CTETransformInfo& t = mInfo;
-    t.mAxisOffset.set(*mWBAxis[0], *mWBAxis[1], -*mWBAxis[2]);
-    t.mLocation.set(*mWBLocate[0], *mWBLocate[1], -*mWBLocate[2]);
-    t.mPerspective.set(mVanishingX, mVanishingY, mPerspective.getVal());
-    const float s = mSize;
-    t.mScale.set(s, s, s);
-    t.mPostTransform.set(mPostLocateX, mPostLocateY, mPostScale);
-    t.mAspectScale.set(mAspectX, mAspectY, mAspectRatio);
-    t.mSpinSource.set(*mSpin[0], *mSpin[1], *mSpin[2]);
-    t.mSpinTarget.set(*mSpin[3], *mSpin[4], *mSpin[5]);
+    if (has(kInfoAxis))
+        t.mAxisOffset.set(*mWBAxis[0], *mWBAxis[1], -*mWBAxis[2]);
+    if (has(kInfoLocation))
+        t.mLocation.set(*mWBLocate[0], *mWBLocate[1], -*mWBLocate[2]);
+    if (has(kInfoPerspective))
+        t.mPerspective.set(mVanishingX, mVanishingY, mPerspective.getVal());
+    if (has(kInfoScale)) {
+        const float s = mSize;
+        t.mScale.set(s, s, s);
+    }
+    if (has(kInfoPost))
+        t.mPostTransform.set(mPostLocateX, mPostLocateY, mPostScale);
+    if (has(kInfoAspect))
+        t.mAspectScale.set(mAspectX, mAspectY, mAspectRatio);
+    if (has(kInfoSpinSource))
+        t.mSpinSource.set(*mSpin[0], *mSpin[1], *mSpin[2]);
+    if (has(kInfoSpinTarget))
+        t.mSpinTarget.set(*mSpin[3], *mSpin[4], *mSpin[5]);
+    if (!has(kInfoRotation))
+        return;
     const std::lock_guard<std::mutex> guard(mLock);
     convertEulersToQuat();
     const CVectorQuat q = saneRotation();
@@ -761,7 +799,9 @@ bool CFrFeatureTETransform::writeMovedValsToTransInfo() {
     const bool moved = takeRecordMark();
     if (!moved && mTransInfoBuilt && !panelValuesPending())
         return false;
-    writeValsToTransInfo();
+    uint64_t movedValues[2] = {0, 0};
+    mRecordMark.takeMovedValues(movedValues);
+    writeValsToTransInfo(movedValues);
     mTransInfoBuilt = true;
     return true;
 }
@@ -780,7 +820,13 @@ bool CFrFeatureTETransform::panelValuesPending() {
 
 void CFrFeatureTETransform::writeConstToTransInfo() {
     static const CVectorQuat kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
-    convertSourceTargetLocateToWBLocate();
+    const bool keep = sKeepInfo.load(std::memory_order_relaxed);
+    if (mPanelPending.load(std::memory_order_acquire) || !keep)
+        convertSourceTargetLocateToWBLocate();
+    // Nothing but a writer stores into the neutral record.
+    if (mInfoHolds == InfoHolds::kConst && keep)
+        return;
+    mInfoHolds = InfoHolds::kConst;
     CTETransformInfo& t = mInfo;
     t.mAxisOffset.set(0, 0, 0);
     t.mLocation.set(0, 0, 0);

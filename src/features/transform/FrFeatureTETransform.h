@@ -113,6 +113,29 @@ public:
     // Once per field before the calculation: the live or the neutral record.
     void writeValsToTransInfo();
     void writeConstToTransInfo();
+    // The record's parts, each with its bit among the record mark's moved
+    // values (past those a keyer transform's own values take).
+    enum InfoPart : uint8_t {
+        kInfoAxis,
+        kInfoLocation,
+        kInfoPerspective,
+        kInfoScale,
+        kInfoPost,
+        kInfoAspect,
+        kInfoSpinSource,
+        kInfoSpinTarget,
+        kInfoRotation,
+        kNumInfoParts
+    };
+    static constexpr uint8_t kInfoFirstBit = 112;
+    static_assert(kInfoFirstBit % 64 + kNumInfoParts <= 64);
+    // The live record with only the parts whose values are among moved
+    // (taken from the record mark after its take) written again; the rest
+    // still holds what they would write.
+    void writeValsToTransInfo(const uint64_t (&moved)[2]);
+    // Off: every live record reads all its values again and folds the
+    // panels' values under the lock (a comparison keeps nothing).
+    static void setKeepingTransInfo(bool on) { sKeepInfo.store(on, std::memory_order_relaxed); }
     // A partition's record: built again only when an input moved (the
     // record mark or a panel value waiting); true when it was built.
     bool writeMovedValsToTransInfo();
@@ -219,6 +242,10 @@ public:
 
 protected:
     const Owner& owner() const { return mOwner; }
+    // The groups and parameters as the field interpolates them; a keyer's
+    // transform adds its own first run's members after them.
+    CEMemInterpRun& interpRun() { return mInterpRun; }
+    const CEMemInterpRun& interpRun() const { return mInterpRun; }
     void walkMoved() {
         if (mpWalkMoves != nullptr)
             mpWalkMoves->fetch_add(1, std::memory_order_release);
@@ -315,6 +342,10 @@ private:
     CParamChangeMark mShownMark;
     std::atomic<uint32_t>* mpWalkMoves = nullptr;
     bool mTransInfoBuilt = false;
+    // What mInfo holds: nothing written yet, the live values or the neutral
+    // record.
+    enum class InfoHolds : uint8_t { kNothing, kValues, kConst };
+    InfoHolds mInfoHolds = InfoHolds::kNothing;
     // Set with a panel's locate, axis or rotation flag (under mLock): while
     // it is clear, nothing waits and the field takes no lock to know it.
     std::atomic<bool> mPanelPending{false};
@@ -326,4 +357,6 @@ private:
     // the read-back last showed a steady state (nothing changed).
     uint32_t mRecordTakes = 0;
     uint32_t mShownTakes = 0;
+    static inline std::atomic<bool> sKeepInfo{true};
+    void writeInfoParts(unsigned parts);
 };

@@ -678,6 +678,7 @@ TEST(KeyerTransformEMem, ABuildWritesOnlyThePartsWhoseValuesMoved) {
         {"a border width", kBorder, [&] { t.set(OutsideBorderWidthTop, 0.1f); }},
         {"the border opacity", kBorder, [&] { t.set(OutsideBorderOpacity, 0.5f); }},
         {"the owner's mask opacity", kAll, [&] { t.owner.mask = 0.25f; }},
+        {"a work-buffer locate", 0, [&] { t.te.wbLocate(0) = 2.5f; }},
         {"a recursion trigger", kAll, [&] { t.te.setRecursionTriggers(false, true, true, false); }},
         {"the TE option", kAll, [&] { t.set(TEOption1, 0); }},
     };
@@ -737,11 +738,13 @@ private:
 // a store landing between them when asked).
 void field(Transform& t, bool keep, const std::function<void(Transform&)>& between) {
     CFrFeatureTEKeyerTransform::setKeepingValues(keep);
+    CFrFeatureTETransform::setKeepingTransInfo(keep);
     t.te.updateTEOptions();
     if (between)
         between(t);
     t.te.writeValsToFrills();
     CFrFeatureTEKeyerTransform::setKeepingValues(true);
+    CFrFeatureTETransform::setKeepingTransInfo(true);
 }
 
 }  // namespace
@@ -765,6 +768,7 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
         t->set(TEOutputRecursiveOnTime, 0.5f);
         t->set(TECropTopPos, 1);
         t->set(TEShadowOn, 1);
+        t->te.wbLocate(1) = 1.0f;
         t->learn(CKfCellID(5, 1));
         t->set(TEFreezeState, 1);
         Doc file;
@@ -806,6 +810,10 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
         {"a defocus mode", [](Transform& t) { t.set(TEDefocusVideoMode, 2); }},
         {"a recursion value", [](Transform& t) { t.set(TEOutputRecursiveStarDecay, 0.5f); }},
         {"a border value", [](Transform& t) { t.set(OutsideBorderSoftnessLeft, 0.25f); }},
+        {"a work-buffer locate", [](Transform& t) { t.te.wbLocate(0) = 2.5f; }},
+        {"the size", [](Transform& t) { t.te.size() = 0.75f; }},
+        {"the rotation",
+         [](Transform& t) { t.te.rotation() = CVectorQuat(0.6f, 0.0f, 0.0f, 0.8f); }},
         {"a recursion trigger",
          [](Transform& t) { t.te.setRecursionTriggers(true, true, true, true); }},
         {"the owner's mask opacity", [](Transform& t) { t.owner.mask = 0.75f; }},
@@ -829,6 +837,7 @@ TEST(KeyerTransformEMem, AKeptValuesBuildLeavesWhatAFullReadLeaves) {
         {"a copy/swap",
          [&](Transform& t) { apply(t, swap, kCopySwapDestination, kKeyerCopySwapLoad, 0); }},
         {"an option", [](Transform& t) { t.set(TEOption2, 1); }},
+        {"the lighting's intensity", [](Transform& t) { t.set(TELightShadIntensity, 0.5f); }},
         {"an option after the options' step", [](Transform& t) { t.set(TEOption1, 0); }, true},
         {"a value after the options' step", [](Transform& t) { t.set(TECropLeftPos, -2); }, true},
         {"the send's TE off", [](Transform& t) { t.owner.enabled = false; }},

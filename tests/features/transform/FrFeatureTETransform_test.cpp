@@ -13,6 +13,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "api/cpi/ObjMap.h"
 #include "emem/FakeSublevel.h"
@@ -430,8 +431,9 @@ TEST(FrFeatureTETransform, APartitionsRecordIsKeptUntilAnInputMoves) {
         in.move();
         info.mScale.x = 42.0f;
         EXPECT_TRUE(g.te.writeMovedValsToTransInfo());
-        EXPECT_NE(info.mScale.x, 42.0f);
         EXPECT_TRUE(in.shown());
+        // Only the parts whose values moved are written again.
+        EXPECT_EQ(info.mScale.x == 42.0f, std::string(in.input) != "the size");
         if (in.folds) {
             EXPECT_TRUE(g.te.writeMovedValsToTransInfo());
         }
@@ -439,6 +441,91 @@ TEST(FrFeatureTETransform, APartitionsRecordIsKeptUntilAnInputMoves) {
         EXPECT_FALSE(g.te.writeMovedValsToTransInfo()) << "built again with nothing moved";
         EXPECT_FLOAT_EQ(info.mScale.x, 42.0f);
     }
+}
+
+namespace {
+
+// Every value of a record as bits (two records of two objects differ in
+// their padding).
+std::vector<uint32_t> infoBits(const CTETransformInfo& t) {
+    std::vector<uint32_t> bits;
+    for (const CVectorF3* v : {&t.mAxisOffset, &t.mLocation, &t.mPerspective, &t.mScale,
+                               &t.mPostTransform, &t.mAspectScale, &t.mSpinSource, &t.mSpinTarget})
+        for (float f : {v->x, v->y, v->z})
+            bits.push_back(std::bit_cast<uint32_t>(f));
+    for (int i = 0; i < 4; ++i)
+        bits.push_back(std::bit_cast<uint32_t>(t.mRotation[i]));
+    bits.push_back(t.mRotationChanged ? 1u : 0u);
+    return bits;
+}
+
+}  // namespace
+
+// A partition's record written part by part (only the parts whose values
+// moved, no lock while no panel value waits) is, byte for byte, the record
+// of a transform that reads everything every field, through every kind of
+// store into what it is built from.
+TEST(FrFeatureTETransform, APartitionsRecordOfItsMovedPartsIsWhatAFullWriteLeaves) {
+    using T = CFrFeatureTETransform;
+    Global kept, full;
+    std::string file;
+    {
+        Global other;
+        other.set(5503, 6.0f);
+        other.set(T::kPIDSpinXSource + 4, 0.5f);
+        other.field();
+        CKeyerTestDoc doc;
+        doc.doc.getRegisterParamInfo().setUseCWB(true);
+        doc.root << static_cast<CEMemRegDiskOpsIF&>(other.te);
+        file = doc.text();
+    }
+    auto field = [&] {
+        kept.te.writeMovedValsToTransInfo();
+        CFrFeatureTETransform::setKeepingTransInfo(false);
+        full.te.writeMovedValsToTransInfo();
+        CFrFeatureTETransform::setKeepingTransInfo(true);
+    };
+    using Op = std::function<void(Global&)>;
+    const struct {
+        const char* store;
+        Op run;
+    } kStores[] = {
+        {"nothing", [](Global&) {}},
+        {"the size", [](Global& g) { g.set(T::kPIDSize, 0.5f); }},
+        {"a post-transform value", [](Global& g) { g.set(T::kPIDPostScale, 2.0f); }},
+        {"a source spin", [](Global& g) { g.set(T::kPIDSpinXSource + 1, 0.25f); }},
+        {"a target spin", [](Global& g) { g.set(T::kPIDSpinXSource + 5, -0.25f); }},
+        {"a work-buffer locate", [](Global& g) { g.te.wbLocate(2) = 3.0f; }},
+        {"a work-buffer axis", [](Global& g) { g.te.wbAxis(1) = -2.0f; }},
+        {"the perspective", [](Global& g) { g.te.perspective() = 2.0f; }},
+        {"the rotation", [](Global& g) { g.te.rotation() = CVectorQuat(0, kSin45, 0, kSin45); }},
+        {"a zero rotation", [](Global& g) { g.te.rotation() = CVectorQuat(0, 0, 0, 0); }},
+        {"a panel's target locate", [](Global& g) { g.set(5503, 7.0f); }},
+        {"a panel's source locate", [](Global& g) { g.set(5501, 4.0f); }},
+        {"a panel's axis", [](Global& g) { g.set(5507, -5.0f); }},
+        {"a panel's rotation", [](Global& g) { g.set(T::kPIDRotateXSource, 0.125f); }},
+        {"an aspect change", [](Global& g) { g.te.changeAspectRatio(0, 2); }},
+        {"the neutral record between", [](Global& g) { g.te.writeConstToTransInfo(); }},
+        {"a register file",
+         [&](Global& g) {
+             CKeyerTestDoc in(file);
+             in.doc.getRegisterParamInfo().setUseCWB(true);
+             in.root >> static_cast<CEMemRegDiskOpsIF&>(g.te);
+         }},
+    };
+    for (int f = 0; f < 2; ++f)
+        field();
+    for (const auto& s : kStores)
+        for (int f = 0; f < 3; ++f) {
+            if (f == 0) {
+                s.run(kept);
+                s.run(full);
+            }
+            field();
+            EXPECT_EQ(infoBits(kept.te.transformInfo()), infoBits(full.te.transformInfo()))
+                << s.store << ", field " << f;
+        }
+    EXPECT_FLOAT_EQ(kept.te.transformInfo().mLocation.x, 6.0f) << "the file's locate";
 }
 
 }  // namespace fr_feature_te_transform_test
@@ -525,13 +612,12 @@ TEST(FrFeatureTETransform, TheLocatesAreShownOnlyWhenWhatTheyShowMoved) {
         {"a panel's source locate", [](Global& g) { g.set(5502, 4.0f); }, true},
         {"a panel's axis", [](Global& g) { g.set(5507, -5.0f); }, true},
         // These two leave the value where it stands.
-        {"a panel's detent of a locate", [](Global& g) { g.set(5504, 0.0f, kCpl2Detent); },
+        {"a panel's detent of a locate", [](Global& g) { g.set(5504, 0.0f, kCpl2Detent); }, false},
+        {"a panel's locate set to the value shown", [](Global& g) { g.set(5504, g.panel(5504)); },
          false},
-        {"a panel's locate set to the value shown",
-         [](Global& g) { g.set(5504, g.panel(5504)); }, false},
         {"a panel's rotation", [](Global& g) { g.set(5521, 0.125f); }, true},
-        {"a locate set between the writer and the read-back",
-         [](Global& g) { g.set(5500, 9.0f); }, true, true},
+        {"a locate set between the writer and the read-back", [](Global& g) { g.set(5500, 9.0f); },
+         true, true},
         {"a shown value stored from outside",
          [](Global& g) { *static_cast<CParamScreenUnit*>(g.te.panelParam(5504)) = 99.0f; }, true},
         {"the reference's turn", [&](Global&) { ref.turn = 0.5f, turned = true; }, true},
