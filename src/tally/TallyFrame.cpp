@@ -9,7 +9,6 @@
 #include "config/XptBus.h"
 #include "config/XptMap.h"
 #include "core/Agent.h"
-#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
@@ -269,8 +268,14 @@ bool CTallyFrame::readInFull(int slot, CFrFeatureME& meRef, CTallyMEState& state
             ++mFieldMismatches;
         state.source[2 * k] = sources.fill;
         state.source[2 * k + 1] = sources.cut;
-        moving |=
-            kept.readBlocking(*me, k, *keyer, state.blocked[2 * k], state.blocked[2 * k + 1]);
+        bool partMoving = false;
+        const CTallyKeptKeyers::Part& part =
+            kept.part(*me, k, *keyer, sources, mKeeping, partMoving);
+        moving |= partMoving;
+        if (mChecking && !(kept.readPart(*me, k, *keyer, sources, partMoving) == part))
+            ++mFieldMismatches;
+        state.blocked[2 * k] = part.videoBlocked;
+        state.blocked[2 * k + 1] = part.keyBlocked;
         for (int o = 0; o < 4; ++o) {
             for (int i : {2 * k, 2 * k + 1}) {
                 state.onAir[o][i] = answers.keyOnAir[k][o];
@@ -278,17 +283,13 @@ bool CTallyFrame::readInFull(int slot, CFrFeatureME& meRef, CTallyMEState& state
             }
         }
         state.keyerPresent[k] = true;
-        state.keyerMode[k] = static_cast<int>(keyer->hcKeyerModeVal());
+        state.keyerMode[k] = part.mode;
         state.keyerVisible[k] = keyer->hcKeyerOpacityVal() > 0.0f;
-        state.keyerMatteFill[k] = keyer->hcKeyerMatteFillOnVal();
-        state.keyerVideoKey[k] = keyer->isVideoKey();
-        state.keyUtility[k] =
-            kept.keyUtility(k, *keyer, state.keyerMode[k], state.keyerMatteFill[k]);
-        // Off its key store's pages a key takes its near sources.
-        CFrFeatureKeyStore& store = *keyer->hcKeyStore();
-        state.keyerFillID[k] =
-            store.isFillPageInUse() ? keyer->getCurrentFillID() : sources.nearFill;
-        state.keyerCutID[k] = store.isCutPageInUse() ? keyer->getCurrentCutID() : sources.nearCut;
+        state.keyerMatteFill[k] = part.matteFill;
+        state.keyerVideoKey[k] = part.videoKey;
+        state.keyUtility[k] = kept.keyUtility(k, *keyer, part.mode, part.matteFill);
+        state.keyerFillID[k] = part.fillID;
+        state.keyerCutID[k] = part.cutID;
     }
     readBkgds(slot, *me, state);
     for (int b = 0; b < kNumBuses; ++b) {
@@ -507,8 +508,7 @@ bool CTallyFrame::isBusOnAir(int slot, int bus) {
 }
 
 // The slot's M/E looked up once for its eighteen buses.
-void CTallyFrame::setBusesOnAir(int slot, const bool (&onAir)[kNumTallyInputBusTypes],
-                                bool force) {
+void CTallyFrame::setBusesOnAir(int slot, const bool (&onAir)[kNumTallyInputBusTypes], bool force) {
     KeptSlot* kept = CPhysicalME::isSlot(slot) ? &mSlots[slot] : nullptr;
     // The slot read this field holds the M/E its views were set on last
     // field, and nothing but these views writes a bus's BusOnAir: the buses

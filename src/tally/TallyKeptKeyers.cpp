@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerGenerators.h"
@@ -82,4 +83,41 @@ const CTallyKeptKeyers::Sources& CTallyKeptKeyers::sources(int k, const CFrFeatu
     kept.keyer = keeping && counted ? &keyer : nullptr;
     kept.counts = counts;
     return kept.sources;
+}
+
+CTallyKeptKeyers::Part CTallyKeptKeyers::readPart(CFrFeatureME& me, int k, CFrFeatureKeyer& keyer,
+                                                  const Sources& sources, bool& moving) {
+    Part p;
+    moving = readBlocking(me, k, keyer, p.videoBlocked, p.keyBlocked);
+    p.mode = static_cast<int>(keyer.hcKeyerModeVal());
+    p.matteFill = keyer.hcKeyerMatteFillOnVal();
+    p.videoKey = keyer.isVideoKey();
+    // Off its key store's pages a key takes its near sources.
+    CFrFeatureKeyStore& store = *keyer.hcKeyStore();
+    p.fillID = store.isFillPageInUse() ? keyer.getCurrentFillID() : sources.nearFill;
+    p.cutID = store.isCutPageInUse() ? keyer.getCurrentCutID() : sources.nearCut;
+    return p;
+}
+
+const CTallyKeptKeyers::Part& CTallyKeptKeyers::part(CFrFeatureME& me, int k,
+                                                     CFrFeatureKeyer& keyer, const Sources& sources,
+                                                     bool keeping, bool& moving) {
+    KeptPart& kept = mParts[k];
+    moving = false;
+    // The count before the values: a store landing after it moves it again.
+    const uint32_t moves = keyer.tallyMoves().load(std::memory_order_acquire);
+    // The resizer's enable as readBlocking keeps it.
+    const bool enableStands = mpME == &me && mpKept[k] == &keyer &&
+                              me.resizersMoves().load(std::memory_order_acquire) == mSeen;
+    if (keeping && kept.keyer == &keyer && kept.moves == moves && kept.sources == sources &&
+        enableStands)
+        return kept.part;
+    kept.part = readPart(me, k, keyer, sources, moving);
+    // A visibility moves without a store, and with a TE assigned its
+    // enable (the transform's mark) decides the blocking.
+    const bool keepable = keeping && !moving && !keyer.isTEAssigned();
+    kept.keyer = keepable ? &keyer : nullptr;
+    kept.moves = moves;
+    kept.sources = sources;
+    return kept.part;
 }

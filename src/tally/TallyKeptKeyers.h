@@ -3,7 +3,8 @@
 // resizers' enables while the M/E's resizer count stands, a key's utility
 // buses while its generators' reading count stands (and its mode and
 // matte fill are as they were), and while the M/E's walk count that the
-// generators' mark also moves stands without looking at the generators.
+// generators' mark also moves stands without looking at the generators;
+// the rest of a key's reading while the keyer's own tally count stands.
 // On a quiet field the resizers and the generator blocks are left untouched.
 #pragma once
 
@@ -40,6 +41,28 @@ public:
     // tables', taken before the keyers) stand; keeping off reads them.
     const Sources& sources(int k, const CFrFeatureKeyer& keyer, uint32_t counts, bool keeping);
 
+    // What a slot's reading takes of keyer k but its sources, opacity,
+    // utility buses, air and look-ahead.
+    struct Part {
+        int mode = 0;
+        bool matteFill = false;
+        bool videoKey = false;
+        bool videoBlocked = false;
+        bool keyBlocked = false;
+        unsigned short fillID = 0;
+        unsigned short cutID = 0;
+        bool operator==(const Part&) const = default;
+    };
+    // Keyer k read whole; true in moving when the blocking read a
+    // visibility (as readBlocking).
+    Part readPart(CFrFeatureME& me, int k, CFrFeatureKeyer& keyer, const Sources& sources,
+                  bool& moving);
+    // Kept while the keyer's tallyMoves() and its resizer's enable stand,
+    // the sources are as they were and its last reading read no visibility
+    // and found no TE assigned; keeping off reads it.
+    const Part& part(CFrFeatureME& me, int k, CFrFeatureKeyer& keyer, const Sources& sources,
+                     bool keeping, bool& moving);
+
 private:
     const CFrFeatureME* mpME = nullptr;
     uint32_t mSeen = 0;
@@ -68,4 +91,12 @@ private:
         Sources sources;
     };
     KeptSources mSources[kNumKeyersPerME];
+
+    struct KeptPart {
+        const CFrFeatureKeyer* keyer = nullptr;  // null: nothing kept
+        uint32_t moves = 0;
+        Sources sources;
+        Part part;
+    };
+    KeptPart mParts[kNumKeyersPerME];
 };

@@ -1,7 +1,8 @@
 // The tally's readings of the keyers: the resizers' enables kept while the
 // M/E's resizer count stands, the keys' utility buses while their
 // generators' reading count (or their M/E's walk count) stands, the bus
-// groups' sources while the keyed groups' and the shared tables' counts stand.
+// groups' sources while the keyed groups' and the shared tables' counts
+// stand, the rest of a key's reading while its own tally count stands.
 #include "tally/TallyKeptKeyers.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +289,93 @@ TEST(TallyKeptKeyers, EveryChangeOfTheKeysSourcesIsReadAtTheNextField) {
     sourceSet(k1, CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack, 15);
     EXPECT_EQ(kept.sources(1, k1, 0, false), CTallyKeptKeyers::readSources(k1));
     EXPECT_FALSE(kept.sources(1, k1, 0, false) == was);
+}
+
+// After each change below of what a key's reading takes of its keyer, by a
+// panel's set, the field's visibility, a source memory recall, a clear of
+// the working values and its undo or the TE assignment, every keyer's kept
+// part is the one a reading of the keyer gives; the opacity, which an
+// effect moves every field, leaves the keyer's tally count standing.
+TEST(TallyKeptKeyers, EveryChangeOfAKeysPartIsReadAtTheNextField) {
+    ObjMap map;
+    CFrFeatureME me{CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1};
+    CTallyKeptKeyers kept;
+    CFrFeatureKeyer& k2 = *me.hcGetKeyer(2);
+    CFrFeatureKeyer& k5 = *me.hcGetKeyer(5);
+    CKeyerState saved;
+    k2.learnSrcMemKeyerState(saved);
+    // Whether k2's tally count must move (kMaybe: the row does not say).
+    enum Moves { kNo, kYes, kMaybe };
+    const struct {
+        const char* name;
+        Moves moves;
+        std::function<void()> change;
+    } rows[] = {
+        {"nothing", kNo, [] {}},
+        {"the opacity", kNo, [&] { panelSet(map, k2.getDevice(), kPIDKeyerOpacity, 0.25f); }},
+        {"the mode", kYes,
+         [&] { panelSet(map, k2.getDevice(), kPIDKeyerMode, static_cast<short>(1)); }},
+        {"the video key", kYes, [&] { panelSet(map, k2.getDevice(), kPIDKeyerVideoKey, true); }},
+        {"the matte fill", kYes,
+         [&] { panelSet(map, k2.getDevice(), kPIDKeyerMatteFillOn, true); }},
+        {"the fill's key store page", kYes,
+         [&] {
+             panelSet(map, k2.getDevice(), CFrFeatureKeyStore::kPIDLoadFill, static_cast<short>(2));
+         }},
+        {"the cut's key store page", kYes,
+         [&] {
+             panelSet(map, k2.getDevice(), CFrFeatureKeyStore::kPIDLoadCut, static_cast<short>(4));
+         }},
+        {"another fill page", kYes,
+         [&] {
+             panelSet(map, k2.getDevice(), CFrFeatureKeyStore::kPIDLoadFill, static_cast<short>(5));
+         }},
+        {"another keyer's matte fill and cut page", kNo,
+         [&] {
+             panelSet(map, k5.getDevice(), kPIDKeyerMatteFillOn, true);
+             panelSet(map, k5.getDevice(), CFrFeatureKeyStore::kPIDLoadCut, static_cast<short>(1));
+         }},
+        {"a source memory recall", kMaybe, [&] { k2.recallSrcMemKeyerState(saved); }},
+        {"a clear of the working values", kMaybe, [&] { k2.clearWorkBuffer(kClearWBAllLevels); }},
+        {"the clear undone", kMaybe, [&] { k2.undoCWB(); }},
+        {"the resizer on, its picture off screen", kMaybe,
+         [&] {
+             k5.getResizer()->getResizerFrills()->mResizerVisible = false;
+             k5.getResizer()->setResizerEnabled(true);
+         }},
+        {"the picture on screen", kNo,
+         [&] { k5.getResizer()->getResizerFrills()->mResizerVisible = true; }},
+        {"the TE assigned", kYes, [&] { k2.setTEAssigned(true); }},
+        {"its send on and the TE off again", kYes,
+         [&] {
+             panelSet(map, k2.getDevice(), kPIDInternalEfxSendOn, true);
+             k2.setTEAssigned(false);
+         }},
+    };
+    // The sources as the slot's reading hands them on (kept apart).
+    auto check = [&] {
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            CFrFeatureKeyer& keyer = *me.hcGetKeyer(static_cast<unsigned short>(k));
+            const CTallyKeptKeyers::Sources sources = CTallyKeptKeyers::readSources(keyer);
+            bool moving = false;
+            bool fullMoving = false;
+            const CTallyKeptKeyers::Part part = kept.part(me, k, keyer, sources, true, moving);
+            EXPECT_EQ(part, kept.readPart(me, k, keyer, sources, fullMoving)) << "keyer " << k;
+            EXPECT_EQ(moving, fullMoving) << "keyer " << k;
+        }
+    };
+    check();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const uint32_t before = k2.tallyMoves().load();
+        row.change();
+        check();
+        if (row.moves == kNo) {
+            EXPECT_EQ(k2.tallyMoves().load(), before);
+        } else if (row.moves == kYes) {
+            EXPECT_NE(k2.tallyMoves().load(), before);
+        }
+    }
 }
 
 }  // namespace tally_kept_keyers_test

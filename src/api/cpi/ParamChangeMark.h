@@ -72,7 +72,7 @@ public:
         uint64_t values = 0;
         uint64_t high = 0;
     };
-    using ValueCounts = ValueCount[2];
+    using ValueCounts = ValueCount[3];
     void alsoCountValues(const ValueCounts* counts) { mpValueCounts = counts; }
     // After the take, before the values are read: the moved values' bits
     // since the last call, cleared (a store landing after marks again).

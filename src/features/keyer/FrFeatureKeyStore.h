@@ -93,8 +93,11 @@ public:
     void prefetchFieldReading() const;
     bool isFillPageInUse() const { return mLoadFill.getVal() != KeyStoreLive; }
     bool isCutPageInUse() const { return mLoadCut.getVal() != KeyStoreLive; }
-    // Marked by any change of the cut's page selection.
-    void markCutSelect(CParamChangeMark* mark) { mLoadCut.setChangeMark(mark); }
+    // Marked by any change of the cut's (the fill's) page selection.
+    void markCutSelect(CParamChangeMark* mark, uint8_t value) {
+        mLoadCut.setChangeMark(mark, value);
+    }
+    void markFillSelect(CParamChangeMark* mark) { mLoadFill.setChangeMark(mark); }
     bool hcPage1CutWithKey() const { return mPage1CutWithKey; }
     bool hcPage2CutWithKey() const { return mPage2CutWithKey; }
     bool hcDoesPage1CutNeedsShaping() const { return mPage1CutNeedsShaping; }

@@ -96,6 +96,7 @@ private:
 // video key).
 constexpr uint8_t kOpacityValue = 2;
 constexpr uint8_t kSplitValue = 3;
+constexpr uint8_t kMatteFillValue = 4;
 
 }  // namespace
 
@@ -174,7 +175,6 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
          mOffset, mGain, mKeySize, mHorzPosition, mOpacity, mSplitAssign);
     constexpr uint8_t kSourcesValue = 0;
     mBusGrp.markSources(&mResizerStateMark, kSourcesValue);
-    mKeyStore.markCutSelect(&mResizerStateMark);
     mpKeyRamp->markAirState(&mResizerStateMark);
     // The output map's reading of the bus group: its sources, the mode and
     // video key, super add and the chroma setup's cursor. Of the reading
@@ -187,12 +187,24 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mVideoKey.setChangeMark(&mReadingMark, kVideoKeyValue);
     mOpacity.setChangeMark(&mReadingMark, kOpacityValue);
     mSplitAssign.setChangeMark(&mReadingMark, kSplitValue);
+    mMatteFillOn.setChangeMark(&mReadingMark, kMatteFillValue);
     mReadingValueCounts[0] = {xpt, (uint64_t{1} << kModeValue) | (uint64_t{1} << kVideoKeyValue)};
+    // The tally's reading: the mode, video key and matte fill, not the
+    // opacity, which an effect moves every field.
+    mReadingValueCounts[2] = {&mTallyMoves, (uint64_t{1} << kModeValue) |
+                                                (uint64_t{1} << kVideoKeyValue) |
+                                                (uint64_t{1} << kMatteFillValue)};
     mReadingMark.alsoCountValues(&mReadingValueCounts);
     // Of the resizer state's values only the bus group's sources (not the
-    // key store's cut page nor the key's air state).
+    // key store's cut page nor the key's air state); the tally's the cut page.
+    constexpr uint8_t kCutSelectValue = 1;
+    mKeyStore.markCutSelect(&mResizerStateMark, kCutSelectValue);
     mSourcesValueCounts[0] = {xpt, uint64_t{1} << kSourcesValue};
+    mSourcesValueCounts[1] = {&mTallyMoves, uint64_t{1} << kCutSelectValue};
     mResizerStateMark.alsoCountValues(&mSourcesValueCounts);
+    mKeyStore.markFillSelect(&mTallyMark);
+    mTEAssigned.setChangeMark(&mTallyMark);
+    mTallyMark.alsoCount(&mTallyMoves);
     mSuperAdd.setChangeMark(&mXptMark);
     mXptMark.alsoCount(xpt);
     mpColour->chromaKeyer().countCursorMoves(xpt);

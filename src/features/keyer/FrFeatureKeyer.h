@@ -407,6 +407,10 @@ public:
     // That count as its bus sources' and key-store cut page's stores move it
     // (null: none).
     const std::atomic<uint32_t>* sourcesCount() const { return mResizerStateMark.alsoCounted(); }
+    // Moves with every store of what the tally reads of the keyer but its
+    // opacity and bus sources: the mode, video key, matte fill, the key
+    // store's pages and the TE assignment.
+    const std::atomic<uint32_t>& tallyMoves() const { return mTallyMoves; }
     CParamList* getSrcMemList() const { return mpSrcMemList.get(); }
     unsigned short getSourceFrontFill() const { return mBusGrp.getFrontFillSourceID(); }
     void hcSetKeyerGainVal(float v);
@@ -720,4 +724,8 @@ private:
     // group's reading count; the others (opacity, clip, ...) leave it.
     CParamChangeMark::ValueCounts mReadingValueCounts;
     CParamChangeMark::ValueCounts mSourcesValueCounts;
+    // Taken by none: the key store's fill page and the TE assignment move
+    // the tally's count through it.
+    CParamChangeMark mTallyMark;
+    std::atomic<uint32_t> mTallyMoves{0};
 };

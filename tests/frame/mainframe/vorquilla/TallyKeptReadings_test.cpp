@@ -19,6 +19,7 @@
 #include "BusyFieldScript.h"
 #include "InProcessFrame.h"
 #include "OwnNetwork.h"
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "runtime/FieldTimer.h"
 #include "system/SysContainer.h"
@@ -249,9 +250,7 @@ void eachInputReadsEverySlot() {
         {"a key cut on air", true,
          [](FieldWatch&) { event(router1(), kSuite1, kEventCut, keyerOf(kLogicalME1, 0)); }},
         {"a bus source", true,
-         [](FieldWatch&) {
-             setBusSource(bkgdOf(kLogicalME1, 0), kBusSource);
-         }},
+         [](FieldWatch&) { setBusSource(bkgdOf(kLogicalME1, 0), kBusSource); }},
         {"a keyer's mode", true,
          [](FieldWatch&) {
              set(router1(), kSuite1, kPIDKeyerMode, keyerOf(kLogicalME1, 0), static_cast<short>(1),
@@ -260,6 +259,24 @@ void eachInputReadsEverySlot() {
         {"a keyer's matte fill", true,
          [](FieldWatch&) {
              set(router1(), kSuite1, kPIDKeyerMatteFillOn, keyerOf(kLogicalME1, 0), true, kCplBool);
+         }},
+        {"a keyer's video key", true,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, kPIDKeyerVideoKey, keyerOf(kLogicalME1, 0), true, kCplBool);
+         }},
+        {"a keyer's fill and cut on key store pages", true,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, CFrFeatureKeyStore::kPIDLoadFill, keyerOf(kLogicalME1, 0),
+                 static_cast<short>(2), kCplState);
+             set(router1(), kSuite1, CFrFeatureKeyStore::kPIDLoadCut, keyerOf(kLogicalME1, 0),
+                 static_cast<short>(3), kCplState);
+         }},
+        {"the key store pages live again", true,
+         [](FieldWatch&) {
+             set(router1(), kSuite1, CFrFeatureKeyStore::kPIDLoadFill, keyerOf(kLogicalME1, 0),
+                 static_cast<short>(KeyStoreLive), kCplState);
+             set(router1(), kSuite1, CFrFeatureKeyStore::kPIDLoadCut, keyerOf(kLogicalME1, 0),
+                 static_cast<short>(KeyStoreLive), kCplState);
          }},
         {"the M/E's mode", true,
          [](FieldWatch&) {
@@ -293,7 +310,8 @@ void eachInputReadsEverySlot() {
                  return w.until([&] { return held = done(); }, 120) && held;
              }));
          }},
-        {"an effect run", false, [](FieldWatch&) { event(router1(), kSuite1, kEIDRun, masterOf()); }},
+        {"an effect run", false,
+         [](FieldWatch&) { event(router1(), kSuite1, kEIDRun, masterOf()); }},
         // Output 2 fed by aux pair 1 in video-key mode: its key flag.
         {"an output on an aux pair in video-key mode", false,
          [](FieldWatch&) {
