@@ -66,7 +66,7 @@ private:
     // Room for the storages a run's values live in (one, in practice); a run
     // over more is walked whole, so the field never allocates.
     static constexpr size_t kStorageRoom = 4;
-    // Inline, on the run's second line: a kept field reads no list apart.
+    // Inline, just past the kept lines: read when a storage was edited.
     struct CStorageList {
         CStorageEdits mAt[kStorageRoom] = {};
         uint8_t mSize = 0;
@@ -220,13 +220,13 @@ private:
     void setFlatAside(CSavedPlans* plans);
     size_t walkFlat(const CInterpParams& p);
 
-    // What a kept field reads, first and on one line: a run is cold by
-    // the next field, and each line more is a miss more.
+    // What a kept field reads, on the run's first line: a run is cold by
+    // the next field, and each line more is a miss more. A run with
+    // set-aside floats reads the second line too; nothing else is read
+    // unless a storage was edited somewhere.
     // What the kept fields do, in the run's order; values that only stand
     // are left out.
     std::vector<CEntry> mPlan;
-    // The plan's floats with two equal cells and flat slopes, set aside.
-    std::vector<CEntry> mFlat;
     // Every storage's edits as they stood before the storages' counts were
     // last found standing: while they stand, no count is read.
     uint64_t mAllEdits = 0;
@@ -246,13 +246,16 @@ private:
     bool mKept = false;
     // mRiders is not empty.
     bool mRiding = false;
-    bool mWalked = false;
-    bool mTicksAsked = false;
     // This field's walk was of the kept plan.
     bool mKeptField = false;
     // The plan left out a float standing at +0, which stays there only
     // under finite weights: a field with others walks everything.
     bool mFlatLeftOut = false;
+    uint8_t mFlatCount = 0;
+    uint8_t mFlatOff = 0;
+
+    // The plan's floats with two equal cells and flat slopes, set aside.
+    std::vector<CEntry> mFlat;
     // A flat float left at its value stays there while a blend of that
     // value by this field's weights gives its bits: a kept field blends each
     // value once and walks the floats of that value only when it moves, or
@@ -260,12 +263,12 @@ private:
     // value v's up to mFlatEnds[v]; bit v of mFlatOff: one of them is off.
     static constexpr size_t kFlatValues = 8;
     static constexpr size_t kFlatRoom = 255;
-    uint8_t mFlatCount = 0;
-    uint8_t mFlatOff = 0;
-    CStorageList mStorages;
-    // Read only by a run with set-aside floats, past the kept lines.
     uint8_t mFlatEnds[kFlatValues] = {};
     float mFlatValues[kFlatValues] = {};
+
+    CStorageList mStorages;
+    bool mWalked = false;
+    bool mTicksAsked = false;
     bool mLastTakeReplayed = false;
     bool mLastTakeKeptFlats = false;
 

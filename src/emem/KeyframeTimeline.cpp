@@ -659,18 +659,15 @@ void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {
         const CKfCellID* fromCell = cellOf(from->getKeyframe());
         const CKfCellID* toCell = cellOf(to->getKeyframe());
         mKept.mStamp = stamp;
-        mKept.mpFrom = from;
+        mKept.mpFrom = fromCell && toCell ? from : nullptr;
         mKept.mpTo = to;
-        mKept.mCells = fromCell && toCell;
-        if (mKept.mCells) {
-            mKept.mFromCell = *fromCell;
-            mKept.mToCell = *toCell;
-        }
+        if (mKept.mpFrom == nullptr)
+            return;
+        mKept.mFromCell = *fromCell;
+        mKept.mToCell = *toCell;
         mKept.mFromTime = from->getTime().getTime();
         mKept.mToTime = to->getTime().getTime();
     }
-    if (!mKept.mCells)
-        return;
     const bool seq = ip.mSeqFlag;
     const bool refresh = ip.mCWBRefresh;
     ip.initEffRun(mKept.mFromCell, mKept.mToCell);
@@ -684,8 +681,8 @@ void CKeyframeTimeline::calcInterpParams(CInterpParams& ip) const {
 bool CKeyframeTimeline::keptSegment(CSublevelStand::CSegment& s) const {
     const CKfSegmentHint& h = mKept.mHint;
     const CKfTreeNode* const to = h.mpHi ? h.mpHi : h.mpLo;
-    if (h.mStamp == 0 || h.mpTree != &mPublished.getKeyframes()->getTree() || !mKept.mCells ||
-        h.mpLo == nullptr || mKept.mpFrom != h.mpLo || mKept.mpTo != to)
+    if (h.mStamp == 0 || h.mpTree != &mPublished.getKeyframes()->getTree() || h.mpLo == nullptr ||
+        mKept.mpFrom != h.mpLo || mKept.mpTo != to)
         return false;
     s.mLineRate = h.mLineRate;
     s.mLoField = h.mLoField;

@@ -108,13 +108,14 @@ private:
     // What calcInterpParams keeps from one field to the next: the segment
     // of the shown keyframes its time fell in, and the two keyframes' cells
     // and times as read when the field came to them, while the tree's stamp
-    // stands.
-    struct CKeptSegment {
+    // stands. Two lines, read every field of every running sublevel.
+    struct alignas(64) CKeptSegment {
         CKfSegmentHint mHint;
         uint64_t mStamp = 0;  // 0: nothing kept
+        // mpFrom null: the two ends had no cells; the next field reads them
+        // again.
         const CKfTreeNode* mpFrom = nullptr;
         const CKfTreeNode* mpTo = nullptr;
-        bool mCells = false;
         CKfCellID mFromCell;
         CKfCellID mToCell;
         float mFromTime = 0.0f;
