@@ -266,16 +266,16 @@ void eachInputReadsEverySlot() {
          }},
         {"a keyer's fill and cut on key store pages", true,
          [](FieldWatch&) {
-             set(router1(), kSuite1, CFrFeatureKeyStore::kPIDLoadFill, keyerOf(kLogicalME1, 0),
+             set(router1(), kSuite1, kPIDKeyStoreLoadFill, keyerOf(kLogicalME1, 0),
                  static_cast<short>(2), kCplState);
-             set(router1(), kSuite1, CFrFeatureKeyStore::kPIDLoadCut, keyerOf(kLogicalME1, 0),
+             set(router1(), kSuite1, kPIDKeyStoreLoadCut, keyerOf(kLogicalME1, 0),
                  static_cast<short>(3), kCplState);
          }},
         {"the key store pages live again", true,
          [](FieldWatch&) {
-             set(router1(), kSuite1, CFrFeatureKeyStore::kPIDLoadFill, keyerOf(kLogicalME1, 0),
+             set(router1(), kSuite1, kPIDKeyStoreLoadFill, keyerOf(kLogicalME1, 0),
                  static_cast<short>(KeyStoreLive), kCplState);
-             set(router1(), kSuite1, CFrFeatureKeyStore::kPIDLoadCut, keyerOf(kLogicalME1, 0),
+             set(router1(), kSuite1, kPIDKeyStoreLoadCut, keyerOf(kLogicalME1, 0),
                  static_cast<short>(KeyStoreLive), kCplState);
          }},
         {"the M/E's mode", true,
