@@ -697,8 +697,7 @@ bool CHalMEReadings::bkgd(unsigned short b, HalBkgdReading& r, unsigned long lon
     // A, B and U1 are partition 0's; C, D and U2 partition 1's.
     const int partition = (id.bus == 2 || id.bus == 3 || id.bus == 5) ? 1 : 0;
     CMETransitions* transitions = mME.getTransitions();
-    const bool normal =
-        !transitions || transitions->getPartition(partition).isAllocationNormal();
+    const bool normal = !transitions || transitions->getPartition(partition).isAllocationNormal();
     moved = moved || normal != id.allocationNormal;
     id.allocationNormal = normal;
     KeptVideo& video = mBkgdVideo[b];
