@@ -51,7 +51,8 @@ struct BenchME : benchhal::BenchME {
             r.send.channel = static_cast<unsigned>(6 + b);
         }
     }
-    bool hcReadBkgd(unsigned short b, HalBkgdReading& out) override {
+    bool hcReadBkgd(unsigned short b, HalBkgdReading& out, unsigned long long& take) override {
+        take = 0;
         out = bkgds[b];
         return true;
     }

@@ -2014,10 +2014,11 @@ CHalKeyerIF* CFrFeatureME::getHalKeyer(unsigned short keyer) {
     return mpHalReadings->keyer(keyer);
 }
 
-bool CFrFeatureME::hcReadBkgd(unsigned short bkgd, HalBkgdReading& reading) {
+bool CFrFeatureME::hcReadBkgd(unsigned short bkgd, HalBkgdReading& reading,
+                              unsigned long long& take) {
     if (!mpHalReadings)
         mpHalReadings = std::make_unique<CHalMEReadings>(*this);
-    return mpHalReadings->bkgd(bkgd, reading);
+    return mpHalReadings->bkgd(bkgd, reading, take);
 }
 
 bool CFrFeatureME::hcTransitionState(HalTransitionState& state) {

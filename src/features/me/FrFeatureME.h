@@ -391,7 +391,8 @@ public:
     CHalKeyerIF* getHalKeyer(unsigned short keyer) override;
     bool hcTransitionState(HalTransitionState& state) override;
     uint64_t hcTransitionStepsLeftOut(const void*& counter, uint32_t& moves) override;
-    bool hcReadBkgd(unsigned short bkgd, HalBkgdReading& reading) override;
+    bool hcReadBkgd(unsigned short bkgd, HalBkgdReading& reading,
+                    unsigned long long& take) override;
     // The keyer as the resizer's flash prevention reads it, kept while
     // nothing it reads moved.
     ResizerKeyerState hcResizerKeyerState(int keyer);

@@ -65,13 +65,6 @@ void readSend(const CFrFEffectsSend& send, bool transformed, int logicalME, HalE
 
 }  // namespace
 
-// Read again only when the pair's inputs moved.
-void CHalMEReadings::KeptVideo::read(const CFrFeatureVideoProc& vp,
-                                     const CFrFeatureRGBColorCorrector& rgb, HalKeyerVideoProc& v) {
-    take(vp, rgb);
-    std::memcpy(static_cast<void*>(&v), &reading, sizeof v);
-}
-
 bool CHalMEReadings::KeptVideo::take(const CFrFeatureVideoProc& vp,
                                      const CFrFeatureRGBColorCorrector& rgb) {
     if (stands.check(vp, rgb))
@@ -684,33 +677,58 @@ CHalKeyerIF* CHalMEReadings::keyer(unsigned short k) {
 }
 
 bool CHalMEReadings::bkgd(unsigned short b, HalBkgdReading& r) {
+    unsigned long long take = 0;
+    return bkgd(b, r, take);
+}
+
+bool CHalMEReadings::bkgd(unsigned short b, HalBkgdReading& r, unsigned long long& take) {
     CFrFeatureBkgd* bkgd = b < kNumBkgdsPerME ? mME.hcGetBkgd(b) : nullptr;
-    if (!bkgd)
+    if (!bkgd) {
+        take = 0;
         return false;
+    }
     // A background's bus is its own for its life: read once.
     KeptBkgdBus& id = mBkgdBuses[b];
-    if (id.bkgd != bkgd) {
+    bool moved = id.bkgd != bkgd;
+    if (moved) {
         id.bus = static_cast<int>(bkgd->getBusId());
         id.bkgd = bkgd;
     }
-    r.bus = id.bus;
     // A, B and U1 are partition 0's; C, D and U2 partition 1's.
-    const int partition = (r.bus == 2 || r.bus == 3 || r.bus == 5) ? 1 : 0;
+    const int partition = (id.bus == 2 || id.bus == 3 || id.bus == 5) ? 1 : 0;
     CMETransitions* transitions = mME.getTransitions();
-    r.allocationNormal = !transitions || transitions->getPartition(partition).isAllocationNormal();
-    mBkgdVideo[b].read(bkgd->hcVideoProc(), bkgd->hcRGBColorCorrector(), r.vp);
+    const bool normal = !transitions || transitions->getPartition(partition).isAllocationNormal();
+    moved = moved || normal != id.allocationNormal;
+    id.allocationNormal = normal;
+    KeptVideo& video = mBkgdVideo[b];
+    moved = video.take(bkgd->hcVideoProc(), bkgd->hcRGBColorCorrector()) || moved;
     // Taken first: a change landing during the read moves it again.
     KeptBkgdSend& kept = mBkgdSends[b];
     const std::atomic<uint32_t>& count = mME.bkgdsTEMoves();
     const uint32_t moves = count.load(std::memory_order_acquire);
     if (!kept.counted || kept.bkgd != bkgd || moves != kept.moves) {
         CBkgdEfxSend& efx = bkgd->getEfxSend();
+        HalEfxSendReading now;
+        std::memset(static_cast<void*>(&now), 0, sizeof now);
         readSend(efx.getEffectsSend(), efx.isTEEnabled(), static_cast<int>(mME.getLogicalMEId()),
-                 kept.send);
+                 now);
+        if (std::memcmp(&now, &kept.send, sizeof now) != 0) {
+            std::memcpy(static_cast<void*>(&kept.send), &now, sizeof now);
+            moved = true;
+        }
         kept.counted = efx.movesCount(&count);
         kept.moves = moves;
         kept.bkgd = bkgd;
     }
+    // The caller still holds the answer of this take: nothing to copy.
+    if (moved || id.take == 0)
+        id.take = nextTake();
+    if (take == id.take)
+        return true;
+    take = id.take;
+    r.bus = id.bus;
+    r.allocationNormal = normal;
+    std::memcpy(static_cast<void*>(&r.vp), &video.reading, sizeof r.vp);
     std::memcpy(static_cast<void*>(&r.send), &kept.send, sizeof kept.send);
     return true;
 }

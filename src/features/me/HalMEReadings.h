@@ -35,6 +35,10 @@ public:
     // reading take (the twin the tests compare the kept reading with).
     static void setKeepingWholeKeyerReadings(bool on);
     bool bkgd(unsigned short b, HalBkgdReading& reading);
+    // The same; take: the take of the answer the caller holds (0: none).
+    // While that answer stands the reading is left unfilled and take kept;
+    // otherwise it is filled and take is the new answer's.
+    bool bkgd(unsigned short b, HalBkgdReading& reading, unsigned long long& take);
     bool transitionState(HalTransitionState& state);
     // The keyer as the resizer's flash prevention reads it: whether it is on
     // air in the program, its key mode, cut and near fill sources and
@@ -72,9 +76,13 @@ private:
         uint32_t moves = 0;
         HalEfxSendReading send;
     };
+    // A background's bus, its partition's allocation and the take of its
+    // last answer, which moves with any value of the reading.
     struct KeptBkgdBus {
         const CFrFeatureBkgd* bkgd = nullptr;
         int bus = 0;
+        bool allocationNormal = true;
+        unsigned long long take = 0;
     };
     struct KeptResizerKeyer {
         const CFrFeatureKeyer* keyer = nullptr;
@@ -86,8 +94,6 @@ private:
     };
     // A processor's and corrector's reading, kept while its inputs stand.
     struct KeptVideo {
-        void read(const CFrFeatureVideoProc& vp, const CFrFeatureRGBColorCorrector& rgb,
-                  HalKeyerVideoProc& v);
         // The reading brought up to the inputs; true when its bytes moved.
         bool take(const CFrFeatureVideoProc& vp, const CFrFeatureRGBColorCorrector& rgb);
         CVideoReadingStands stands;

@@ -587,6 +587,73 @@ TEST_F(KeptSendReading, EveryBackgroundSendChangeIsReadAtTheNextField) {
 
 namespace {
 
+template <typename T>
+short setVideoProc(CFrFeatureBkgd& b, PIDType pid, T v) {
+    CPISetData set(pid, b.getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(v);
+    return b.videoProc().setAbs(set);
+}
+
+}  // namespace
+
+// A background's answer given the take the caller holds: while every value
+// of the reading stands the reading is left unfilled and the take kept; a
+// change of a value gives a new take and the reading a reader that never
+// kept anything gives. A store of the value it held moves nothing.
+TEST_F(KeptSendReading, ABackgroundsAnswerStandsUnderItsTakeUntilAValueMoves) {
+    CFrFeatureBkgd& a = *me.hcGetBkgd(0);
+    me.physicalAcquired(kPhysicalMEId_MEA1);
+    HalBkgdReading held;
+    std::memset(static_cast<void*>(&held), 0, sizeof held);
+    unsigned long long take = 0;
+    ASSERT_TRUE(kept.bkgd(0, held, take));
+    ASSERT_NE(take, 0u);
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Row rows[] = {
+        {"nothing", [] {}, false},
+        {"processing on",
+         [&] { EXPECT_EQ(setVideoProc(a, kPIDVideoProcEnable, true), kCPLSetSuccess); }, true},
+        {"the luma gain",
+         [&] { EXPECT_EQ(setVideoProc(a, kPIDVideoProcLumaGain, 1.5f), kCPLSetSuccess); }, true},
+        {"the same gain again", [&] { setVideoProc(a, kPIDVideoProcLumaGain, 1.5f); }, false},
+        {"A's send requested", [&] { requestSend(a, true); }, true},
+        {"nothing again", [] {}, false},
+        {"processing off", [&] { setVideoProc(a, kPIDVideoProcEnable, false); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        const unsigned long long was = take;
+        const int bus = held.bus;
+        // Marked: an answer that stands leaves it as it is.
+        held.bus = -7;
+        ASSERT_TRUE(kept.bkgd(0, held, take));
+        EXPECT_EQ(take != was, row.moves);
+        EXPECT_EQ(held.bus == -7, !row.moves);
+        if (held.bus == -7)
+            held.bus = bus;
+        CHalMEReadings fresh(me);
+        HalBkgdReading want;
+        std::memset(static_cast<void*>(&want), 0, sizeof want);
+        ASSERT_TRUE(fresh.bkgd(0, want));
+        EXPECT_EQ(std::memcmp(&held, &want, sizeof held), 0);
+    }
+    // Another caller holding no take is given the whole reading.
+    HalBkgdReading other;
+    std::memset(static_cast<void*>(&other), 0, sizeof other);
+    unsigned long long none = 0;
+    ASSERT_TRUE(kept.bkgd(0, other, none));
+    EXPECT_EQ(none, take);
+    EXPECT_EQ(std::memcmp(&other, &held, sizeof held), 0);
+    me.physicalReleased();
+}
+
+namespace {
+
 void expectSameState(const ResizerKeyerState& got, const ResizerKeyerState& want, int keyer) {
     EXPECT_EQ(got.logicalME, want.logicalME) << "keyer " << keyer;
     EXPECT_EQ(got.hasKeyer, want.hasKeyer) << "keyer " << keyer;

@@ -599,33 +599,46 @@ void CHalCalc::halCalcKeyers(CHalKeyerIF* const (&keyers)[kNumKeyers], ePhysical
 }
 
 void CHalCalc::halCalcBkgds(CHalMEIF& lme, const bool (&present)[kNumBkgds], ePhysicalMEId me) {
+    const bool keep = mMEPassKeptOn.load();
     for (unsigned short b = 0; b < kNumBkgds; ++b) {
         mpBkgdReading[b] = nullptr;
-        HalBkgdReading& r = mBkgdReading[b];
-        // Copied bytes and all, so an unchanged reading compares equal.
-        static const HalBkgdReading kFresh{};
-        std::memcpy(&r, &kFresh, sizeof r);
-        if (present[b] && lme.hcReadBkgd(b, r) && r.bus >= 0 && r.bus < kNumBkgds)
+        HalBkgdReading& r = mBkgdReading[me][b];
+        unsigned long long& take = mBkgdTake[me][b];
+        if (!keep || take == 0) {
+            // Copied bytes and all, so an unchanged reading compares equal.
+            static const HalBkgdReading kFresh{};
+            std::memcpy(&r, &kFresh, sizeof r);
+            take = 0;
+        }
+        if (present[b] && lme.hcReadBkgd(b, r, take) && r.bus >= 0 && r.bus < kNumBkgds)
             mpBkgdReading[b] = &r;
+        else
+            take = 0;
     }
     const unsigned generation = mPassGeneration;
-    for (const HalBkgdReading* r : mpBkgdReading) {
+    for (unsigned short b = 0; b < kNumBkgds; ++b) {
+        const HalBkgdReading* r = mpBkgdReading[b];
         if (!r)
             continue;
         mEfxSendCalc.bkgd(me, *r, mpKeyerReading, mpBkgdReading, *mpEfxSend[me]);
         // A bus's words depend only on its reading, the matte limit and the
         // reference; the same reading keeps them.
         KeptBkgd& kept = mKeptBkgd[me][r->bus];
+        HalBkgdReading& keptReading = mKeptBkgdReading[me][r->bus];
+        const unsigned long long take = mBkgdTake[me][b];
         if (kept.valid && kept.generation == generation && kept.limiter == mMatteGenLimit[me] &&
-            std::memcmp(&kept.reading, r, sizeof *r) == 0)
+            ((take != 0 && take == kept.take) || std::memcmp(&keptReading, r, sizeof *r) == 0)) {
+            kept.take = take;
             continue;
+        }
         ++mBkgdsWritten;
         halCalcVideoProcessing(me, *r);
         halCalcRGBColorCorrection(me, *r);
         kept.valid = true;
         kept.generation = generation;
         kept.limiter = mMatteGenLimit[me];
-        std::memcpy(&kept.reading, r, sizeof *r);
+        kept.take = take;
+        std::memcpy(&keptReading, r, sizeof *r);
     }
 }
 

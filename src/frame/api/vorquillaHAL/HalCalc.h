@@ -284,13 +284,16 @@ private:
     unsigned mPassGeneration = 0;
     // A background's video processing and colour correction as last
     // calculated, kept while its reading and the pass's inputs stand.
+    // The reader's take of the reading names its bytes: the same take is
+    // the same reading, not compared again.
     struct KeptBkgd {
         bool valid = false;
-        unsigned generation = 0;
         short limiter = 0;
-        HalBkgdReading reading;
+        unsigned generation = 0;
+        unsigned long long take = 0;
     };
     KeptBkgd mKeptBkgd[kNumPhysicalMEIds][kNumBkgds];
+    HalBkgdReading mKeptBkgdReading[kNumPhysicalMEIds][kNumBkgds];
     // A background generator's words as last made, kept (with keeping on)
     // while its reading, the matte limit, the colorimetry, the pass
     // generation and the generators' count of default images stand.
@@ -383,7 +386,10 @@ private:
     // in them.
     HalKeyerReading mKeyerReading[kNumPhysicalMEIds][kNumKeyers];
     const HalKeyerReading* mpKeyerReading[kNumKeyers] = {};
-    HalBkgdReading mBkgdReading[kNumBkgds];
+    // A slot's background readings are its own, each with the take of the
+    // answer it holds (0: none), so a reading that stands is not copied.
+    HalBkgdReading mBkgdReading[kNumPhysicalMEIds][kNumBkgds];
+    unsigned long long mBkgdTake[kNumPhysicalMEIds][kNumBkgds] = {};
     const HalBkgdReading* mpBkgdReading[kNumBkgds] = {};
     CHalEfxSendCalc mEfxSendCalc;
     HalKeyerVideoProc mOutputAdjust;

@@ -46,7 +46,13 @@ public:
         return 0;
     }
     // Background 0 to 5 as the calculation reads it; false where none.
-    virtual bool hcReadBkgd(unsigned short, HalBkgdReading&) { return false; }
+    // take: the take of the answer the caller holds (0: none); while that
+    // answer stands the reading may be left unfilled and take kept,
+    // otherwise take comes back as the new answer's (0: untaken).
+    virtual bool hcReadBkgd(unsigned short, HalBkgdReading&, unsigned long long& take) {
+        take = 0;
+        return false;
+    }
 };
 
 class CHalSystemOptionsIF {

@@ -133,8 +133,9 @@ struct HalBkgdReading {
     int bus = 0;  // 0 to 5: A, B, C, D, U1, U2
     // Its partition (A, B, U1: 0; C, D, U2: 1) is allocated normally.
     bool allocationNormal = true;
-    HalKeyerVideoProc vp;
+    // Beside the bus: the send's calculation reads only these two.
     HalEfxSendReading send;
+    HalKeyerVideoProc vp;
 };
 
 class CHalKeyerIF {

@@ -69,22 +69,47 @@ static_assert(std::is_trivially_copyable_v<HalKeyerReading>);
 
 namespace {
 
+// The reading's spans: the chroma block (bar the auto-setup's cursor and
+// picker) and the generators with the wipes are its reader's kept blocks.
+constexpr size_t kChroma = offsetof(HalKeyerReading, chroma);
+constexpr size_t kCursor = kChroma + offsetof(HalChromaKey, reshape);
+constexpr size_t kGenerators = offsetof(HalKeyerReading, generators);
+constexpr size_t kKeyStore = offsetof(HalKeyerReading, keyStore);
+constexpr size_t kTakes = offsetof(HalKeyerReading, generatorsTake);
+static_assert(kChroma < kGenerators && offsetof(HalKeyerReading, wipes) < kKeyStore &&
+              offsetof(HalKeyerReading, nearFillId) < kTakes);
+
 bool sameBytes(const HalKeyerReading& a, const HalKeyerReading& b, size_t from, size_t to) {
     const auto* x = reinterpret_cast<const unsigned char*>(&a);
     const auto* y = reinterpret_cast<const unsigned char*>(&b);
     return std::memcmp(x + from, y + from, to - from) == 0;
 }
 
+void copyBytes(HalKeyerReading& to, const HalKeyerReading& from, size_t begin, size_t end) {
+    std::memcpy(reinterpret_cast<unsigned char*>(&to) + begin,
+                reinterpret_cast<const unsigned char*>(&from) + begin, end - begin);
+}
+
+// The reading into the kept one; a kept block both took at the same take
+// holds the same bytes already, and is not copied again.
+void keepReading(HalKeyerReading& k, const HalKeyerReading& r) {
+    const bool chromaKept = r.chromaTake != 0 && r.chromaTake == k.chromaTake;
+    const bool generatorsKept = r.generatorsTake != 0 && r.generatorsTake == k.generatorsTake;
+    if (!chromaKept && !generatorsKept) {
+        std::memcpy(&k, &r, sizeof r);
+        return;
+    }
+    copyBytes(k, r, 0, kCursor);
+    if (!chromaKept)
+        copyBytes(k, r, kCursor, kGenerators);
+    if (!generatorsKept)
+        copyBytes(k, r, kGenerators, kKeyStore);
+    copyBytes(k, r, kKeyStore, sizeof r);
+}
+
 // The two readings' values, bytes and all; a kept block both took at the
 // same take is not compared again, nor a reading both took whole.
 bool sameReading(const HalKeyerReading& r, const HalKeyerReading& k) {
-    constexpr size_t kChroma = offsetof(HalKeyerReading, chroma);
-    constexpr size_t kCursor = kChroma + offsetof(HalChromaKey, reshape);
-    constexpr size_t kGenerators = offsetof(HalKeyerReading, generators);
-    constexpr size_t kKeyStore = offsetof(HalKeyerReading, keyStore);
-    constexpr size_t kTakes = offsetof(HalKeyerReading, generatorsTake);
-    static_assert(kChroma < kGenerators && offsetof(HalKeyerReading, wipes) < kKeyStore &&
-                  offsetof(HalKeyerReading, nearFillId) < kTakes);
     if (r.readingTake != 0 && r.readingTake == k.readingTake)
         return true;
     const bool chromaKept = r.chromaTake != 0 && r.chromaTake == k.chromaTake;
@@ -152,9 +177,6 @@ bool CHalKeyerCalc::partsStand(const Context& c, const HalKeyerReading& r) const
         return true;
     if (std::memcmp(&r.vp, &k.vp, sizeof r.vp) != 0)
         return false;
-    constexpr size_t kChroma = offsetof(HalKeyerReading, chroma);
-    constexpr size_t kGenerators = offsetof(HalKeyerReading, generators);
-    constexpr size_t kKeyStore = offsetof(HalKeyerReading, keyStore);
     const bool chromaKept = r.chromaTake != 0 && r.chromaTake == k.chromaTake;
     const bool generatorsKept = r.generatorsTake != 0 && r.generatorsTake == k.generatorsTake;
     // Without a cursor the cursor's place and width are not read.
@@ -210,7 +232,7 @@ void CHalKeyerCalc::runAtRest(float frameRate) {
 void CHalKeyerCalc::full(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& reading) {
     const auto before = bookkeeping();
     mPartsKept = partsStand(c, reading);
-    std::memcpy(&mKeptReading, &reading, sizeof reading);
+    keepReading(mKeptReading, reading);
     mKeptContext = c;
     HalKeyerReading r = reading;
     params(c, keyer, r);

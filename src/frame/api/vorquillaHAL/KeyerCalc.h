@@ -134,7 +134,6 @@ private:
     bool mSteady = false;
     bool mPartsKept = false;
     static inline std::atomic<bool> sKeepParts{true};
-    HalKeyerReading mKeptReading;
     Context mKeptContext;
     // What the wipe words were last written from (the wipe blocks
     // themselves are the kept reading's).
@@ -153,4 +152,6 @@ private:
     bool mWipesKept = false;
     bool mWipesValid = false;
     WipeKey mWipeKey;
+    // Last: what a kept field looks at above sits on few lines.
+    HalKeyerReading mKeptReading;
 };

@@ -767,7 +767,8 @@ namespace {
 struct BkgdME : FakeME {
     HalBkgdReading reading;
     bool hasBkgd(unsigned short b) override { return b == 0; }
-    bool hcReadBkgd(unsigned short b, HalBkgdReading& r) override {
+    bool hcReadBkgd(unsigned short b, HalBkgdReading& r, unsigned long long& take) override {
+        take = 0;
         if (b != 0)
             return false;
         r.bus = 0;
@@ -843,8 +844,8 @@ namespace {
 // Background A sent through a channel, with a second preview source and a
 // viewer mode the test sets.
 struct SendME : BkgdME {
-    bool hcReadBkgd(unsigned short b, HalBkgdReading& r) override {
-        if (!BkgdME::hcReadBkgd(b, r))
+    bool hcReadBkgd(unsigned short b, HalBkgdReading& r, unsigned long long& take) override {
+        if (!BkgdME::hcReadBkgd(b, r, take))
             return false;
         r.send.logicalME = 0;
         r.send.transformed = true;

@@ -183,6 +183,16 @@ const Input kInputs[] = {
      [](CCPLSuiteRouter& r, CHalCalc&) {
          event(r, kSuite1, busyfield::kEventCut, keyerOf(kLogicalME1, 0));
      }},
+    // A background's reading, answered as standing under its take.
+    {"a background's video processing",
+     [](CCPLSuiteRouter& r, CHalCalc&) {
+         const unsigned long a =
+             CDeviceID(kLogicalME1, static_cast<BkgdIDType>(0), static_cast<eEMemLevel>(0)).getID();
+         set(r, kSuite1, kPIDVideoProcLumaGain, a, 1.5f, kCplFloat);
+         set(r, kSuite1, kPIDVideoProcEnable, a, true, kCplBool);
+     },
+     "ME-A1_VorqMeVP1,ME-A2_VorqMeVP1,ME-B1_VorqMeVP1,ME-B2_VorqMeVP1,ME-91_VorqMeVP1,"
+     "ME-C1_VorqMeVP1,ME-C2_VorqMeVP1,ME-D1_VorqMeVP1,ME-D2_VorqMeVP1"},
     // The outputs' readings, left unread on a field with no store: an aux
     // bus's video processing, and the safe title of an output put on the
     // switched preview.
