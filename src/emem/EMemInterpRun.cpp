@@ -185,15 +185,6 @@ void CEMemInterpRun::makeRoomsOf(ForEach forEach) {
     });
 }
 
-namespace {
-
-// The runs' outside-store counts side by side: a standing sublevel is
-// looked at through them, not through its runs.
-struct COutsideTag;
-using COutsideCounts = CDenseCounts<COutsideTag, 16384>;
-
-}  // namespace
-
 CEMemInterpRun::CEMemInterpRun() : mOutsideStores(COutsideCounts::take(mOwnOutside, 0)) {}
 
 CEMemInterpRun::~CEMemInterpRun() {
@@ -289,8 +280,9 @@ void CEMemInterpRun::noteStand(CSublevelStand& stand) const {
         stand.noteMoved();
         return;
     }
-    stand.noteRun(&mOutsideStores, mWalkedOutside, mRiding ? mTicks : CParamIdentity::kNoTicks,
-                  mFlatValues, mFlatCount, mFlatLeftOut);
+    stand.noteRun(COutsideCounts::placeOf(mOutsideStores), mWalkedOutside,
+                  mRiding ? mTicks : CParamIdentity::kNoTicks, mFlatValues, mFlatCount,
+                  mFlatLeftOut);
 }
 
 bool CEMemInterpRun::keyStands(const CInterpParams& p, uint32_t outside, uint64_t allEdits) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "emem/DenseCounts.h"
 #include "emem/EMemParams.h"
 
 class CSublevelStand;
@@ -44,6 +45,11 @@ public:
     // waiting for it gets its room for saved plans, in one allocation; a
     // run that grows later gets it at its add. Never on the field.
     static void makeRooms();
+    // A run's outside-store count by its place in the runs' table, so a
+    // stand keeps four bytes a run and reads the table, not the run.
+    static const std::atomic<uint32_t>& outsideAt(uint32_t place) {
+        return COutsideCounts::at(place);
+    }
     // Off: every field walks everything (a comparison keeps nothing).
     static void setKeeping(bool on) { sKeeping.store(on, std::memory_order_relaxed); }
     // For an owner's own keeps beside its runs, which follow the same switch.
@@ -56,6 +62,10 @@ public:
     bool lastTakeKeptFlats() const { return mLastTakeKeptFlats; }
 
 private:
+    // The runs' outside-store counts side by side: a standing sublevel is
+    // looked at through them, not through its runs.
+    struct COutsideTag;
+    using COutsideCounts = CDenseCounts<COutsideTag, 16384>;
     // A storage by its place in the storages' table of edit counts
     // (CEMemSublevelStorage::editsPlace), so the check reads that dense
     // table, not each storage.

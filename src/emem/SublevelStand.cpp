@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "api/cpi/ParamIdentity.h"
+#include "emem/EMemInterpRun.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevelCmds.h"
 #include "emem/KfStorage.h"
@@ -41,7 +42,7 @@ bool CSublevelStand::skips(const CField& f) const {
         f.mEffRun != mEffRun || !(f.mTime >= 0.0f) || f.mField <= mLoField || f.mField >= mHiField)
         return false;
     for (size_t i = 0; i < mRuns; ++i)
-        if (mpOutside[i]->load(std::memory_order_acquire) != mSeen[i])
+        if (CEMemInterpRun::outsideAt(mOutside[i]).load(std::memory_order_acquire) != mSeen[i])
             return false;
     if (!mWeighs)
         return true;
@@ -84,13 +85,13 @@ void CSublevelStand::close() {
         tOpen = nullptr;
 }
 
-void CSublevelStand::noteRun(const std::atomic<uint32_t>* outside, uint32_t seen, uint16_t ticks,
-                             const float* flats, size_t flatCount, bool flatLeftOut) {
-    if (mMoved || outside == nullptr || mRuns == kRuns) {
+void CSublevelStand::noteRun(uint32_t outside, uint32_t seen, uint16_t ticks, const float* flats,
+                             size_t flatCount, bool flatLeftOut) {
+    if (mMoved || mRuns == kRuns) {
         mMoved = true;
         return;
     }
-    mpOutside[mRuns] = outside;
+    mOutside[mRuns] = outside;
     mSeen[mRuns] = seen;
     ++mRuns;
     if (ticks != CParamIdentity::kNoTicks)

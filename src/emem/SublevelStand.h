@@ -59,8 +59,6 @@ public:
     void rideTicks() const;
     void disarm() { mArmed = false; }
     bool isArmed() const { return mArmed; }
-    // Kept by the walk between its look ahead and its visit.
-    bool mSkipNow = false;
     // Whether the level's field command of this generation is still to be
     // carried out by the sublevel, visited or skipped.
     bool takeTickCmd(unsigned gen) {
@@ -69,8 +67,6 @@ public:
         mTickCmdTaken = gen;
         return true;
     }
-    // Read at the start of a full visit, before anything the visit reads.
-    uint32_t mVisitBreaks = 0;
     // The sublevel's enable as a visit read it, true while the break count
     // stands (every store of an enable bound to it moves it): a visit reads
     // it here, beside the walk, rather than on the enable's own page.
@@ -92,8 +88,10 @@ public:
     void open();
     void close();
     static CSublevelStand* opened() { return tOpen; }
-    void noteRun(const std::atomic<uint32_t>* outside, uint32_t seen, uint16_t ticks,
-                 const float* flats, size_t flatCount, bool flatLeftOut);
+    // outside: the run's place in the runs' table of outside-store counts
+    // (a run counting in its own word notes itself moved instead).
+    void noteRun(uint32_t outside, uint32_t seen, uint16_t ticks, const float* flats,
+                 size_t flatCount, bool flatLeftOut);
     void noteMoved() { mMoved = true; }
     // After close: arms for the next fields when every run stood.
     void arm(const CField& f, const CSegment& s);
@@ -103,29 +101,44 @@ private:
     static inline std::atomic<uint32_t> sBreaks{0};
     static inline thread_local CSublevelStand* tOpen = nullptr;
 
-    bool mEnableKept = false;
-    bool mEnabled = false;
-    uint32_t mEnableBreaks = 0;
+    // A stand is cold by the next field. A visit reads only its first line
+    // (the walk's look, the enable, the notes' flags); a skip the second
+    // too, and the third only when it weighs flat floats.
+public:
+    // Kept by the walk between its look ahead and its visit.
+    bool mSkipNow = false;
 
-    unsigned mTickCmdTaken = 0;
+private:
     bool mArmed = false;
     bool mMoved = false;
     bool mEffRun = false;
     bool mWeighs = false;
+    bool mEnableKept = false;
+    bool mEnabled = false;
     uint8_t mRuns = 0;
     uint8_t mFlats = 0;
     uint8_t mTicks = 0;
+
+public:
+    // Read at the start of a full visit, before anything the visit reads.
+    uint32_t mVisitBreaks = 0;
+
+private:
+    uint32_t mEnableBreaks = 0;
+    uint32_t mBreaks = 0;
     CtrlSurfaceIndex mSurface = static_cast<CtrlSurfaceIndex>(0);
     int mLineRate = 0;
-    long mLoField = 0;
-    long mHiField = 0;
-    float mFromTime = 0.0f;
-    float mToTime = 0.0f;
     uint64_t mAnyStamp = 0;
     uint64_t mAllEdits = 0;
-    uint32_t mBreaks = 0;
+    long mLoField = 0;
+    long mHiField = 0;
+
+    unsigned mTickCmdTaken = 0;
     uint32_t mSeen[kRuns] = {};
-    const std::atomic<uint32_t>* mpOutside[kRuns] = {};
+    uint32_t mOutside[kRuns] = {};
     uint16_t mTickNumbers[kRuns] = {};
+
+    float mFromTime = 0.0f;
+    float mToTime = 0.0f;
     float mFlatValues[kFlats] = {};
 };
