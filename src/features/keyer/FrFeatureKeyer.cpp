@@ -2116,10 +2116,33 @@ void CFrFeatureKeyer::interpolatePart(eKeyerEMemPart g, CInterpParams& p) {
         part(g).interpolate(p);
 }
 
+// The visit reads values spread over the keyer and the runs it keeps, each
+// cold by the next field: asked for together, their misses overlap rather
+// than come one after another. A prefetch changes no value.
+void CFrFeatureKeyer::prefetchInterpLines() const {
+    __builtin_prefetch(this);
+    for (const CRegParamBool* b : {&mSourceHold, &mMatteFillOn, &mEfxSendOn})
+        __builtin_prefetch(b->valueAddress());
+    __builtin_prefetch(mMode.valueAddress());
+    __builtin_prefetch(&mpColour);
+    const int send = static_cast<int>(eKeyerEMemPart::kEfxSend);
+    __builtin_prefetch(&mEMemParts[send]);
+    __builtin_prefetch(&mEMemStandIns[send]);
+    mBusGrp.prefetchFieldSources();
+    mKeyStore.prefetchFieldReading();
+    for (eInterpRun r : {kRunHead, kRunShaping, kRunProcessing, kRunBusGroup})
+        mInterpRuns[r].prefetchKeptLine();
+    if (mChoice.chosen != kNotChosen)
+        for (eKeyerEMemPart g : kChosenParts)
+            if ((mChoice.chosen & chosenBit(g)) != 0)
+                mInterpRuns[runOf(g)].prefetchKeptLine();
+}
+
 void CFrFeatureKeyer::interpolate(CInterpParams& p) {
     if (p.mNoInterp)
         return;
     if (!mHasStandIns) {
+        prefetchInterpLines();
         interpolateSteps(p, [&](eInterpRun r) {
             mInterpRuns[r].interpolate(p);
             if (r == kRunProcessing) {
@@ -2197,6 +2220,7 @@ void CFrFeatureKeyer::interpolateSteps(CInterpParams& p, Run&& run) {
             interpolatePart(g, p);
         };
         CKeyerGenerators& g = *mpGenerators;
+        g.prefetchChoiceFlags();
         if (mMatteFillOn.getBoolVal())
             choose(eKeyerEMemPart::kFillMatte);
         // The fill wash follows its matte's wash, matte fill or not.

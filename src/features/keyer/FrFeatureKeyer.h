@@ -563,6 +563,8 @@ private:
     void interpolateSteps(CInterpParams& p, Run&& run);
     // The video processor hears that its values were interpolated.
     void videoProcInterpolated();
+    // Asks ahead for what the interpolation reads of the keyer and its runs.
+    void prefetchInterpLines() const;
     void readSimpleKeyerMode(XMLNode& node);
     short masterSourceChange(CPISetData& set, bool front);
     static bool isKeySettingsCopy(uint16_t action);

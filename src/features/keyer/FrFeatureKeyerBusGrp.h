@@ -161,6 +161,12 @@ public:
     unsigned short cutEngSourceForTally() const;
     bool isXptOverride() const { return mIsXptOverride; }
     bool isBusHeld() const;
+    // Asks ahead for the sources the keyer's interpolation reads.
+    void prefetchFieldSources() const {
+        for (const CRegParamSourceID* s : {&mFillFront, &mFillBack, &mCutFront, &mCutBack})
+            __builtin_prefetch(s->valueAddress());
+        __builtin_prefetch(mBackSourceSelected.valueAddress());
+    }
     bool isBusOnAir() const { return mBusOnAir; }
     void setBusOnAir(bool on) { mBusOnAir = on; }
     bool isBackVisible() const { return mBackSourceSelected.getBoolVal(); }

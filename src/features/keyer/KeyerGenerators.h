@@ -84,6 +84,13 @@ public:
     void attachWipeSublevel(CDeviceID keyer, SuiteIDType suite, ObjMap* map,
                             CSublevelAssign& keyerAssign);
     CDualKeyerWipeEMem* wipeSublevel() { return mpDualWipe.get(); }
+    // Asks ahead for the flags the keyer's choice of parts reads in turn.
+    void prefetchChoiceFlags() {
+        for (int n : {0, 2})
+            __builtin_prefetch(matte(n).hcGetWashOn().valueAddress());
+        __builtin_prefetch(mBorderline.hcBorderlineKeyBorderType().valueAddress());
+        __builtin_prefetch(&mpDualWipe);
+    }
     void physicalAcquired();
     void physicalReleased();
     void updateLevel();
