@@ -436,6 +436,16 @@ constexpr PartBits kSplitsBits = partBits(TESplitsMode, TESplitsMode, kUnloadedM
 constexpr PartBits kDefocusBits = partBits(TEGlowMode, TEDefocusMaskInvert);
 constexpr PartBits kRecursionBits = partBits(TEOutputRecursiveMode, TEOutputRecursiveWindSpeed);
 constexpr PartBits kBorderBits = partBits(OutsideBorderMode, OutsideBorderOpacity);
+// The values that choose the runs after the front one.
+constexpr PartBits kFrontChoiceBits = [] {
+    PartBits b;
+    for (unsigned short pid : {TEShadowOn, TESplitsMode, TEWarpMode})
+        b.add(keyerPlaceOf(pid));
+    return b;
+}();
+static_assert(keyerPlaceOf(TEShadowOn) < std::size(kKeyerRecordLoad) &&
+              keyerPlaceOf(TESplitsMode) < std::size(kKeyerRecordLoad) &&
+              keyerPlaceOf(TEWarpMode) < std::size(kKeyerRecordLoad));
 
 // Every loaded value belongs to exactly one part.
 constexpr bool partsCoverTheLoad() {
@@ -1284,6 +1294,10 @@ void CFrFeatureTEKeyerTransform::writeBorder(const RecordValues& p) {
     r.mBorderOpacity = p.f<OutsideBorderOpacity>();
 }
 
+bool CFrFeatureTEKeyerTransform::frontChoiceMoved() {
+    return valuesMovedSinceLastLook(kFrontChoiceBits.w);
+}
+
 void CFrFeatureTEKeyerTransform::markRecordInputs() {
     // The lighting part of the record (the light-shading matte, the four
     // lights and their mattes, the corner pinning) has a mark of its own:
@@ -1364,7 +1378,7 @@ bool CFrFeatureTEKeyerTransform::writeValsToFrills() {
     // Which values moved, taken after the mark and before they are read.
     uint64_t movedValues[2] = {0, 0};
     if (rest)
-        recordMark().takeMovedValues(movedValues);
+        takeMovedValues(movedValues);
     // What moved may be an option: the next field sets them again.
     if (moved && (!sKeepValues.load(std::memory_order_relaxed) ||
                   ((movedValues[kOptionsMoved / 64] >> (kOptionsMoved % 64)) & 1u) != 0))

@@ -537,6 +537,8 @@ private:
         bool lightOn[kNumLights] = {};
     };
     void chooseFront();
+    // A store moved the shadow's, splits' or warp's mode since the last call.
+    bool frontChoiceMoved();
     void chooseLighting();
     static bool keepsChoices() { return sKeepChoices.load(std::memory_order_relaxed); }
     void buildInterpRuns();

@@ -543,10 +543,13 @@ void CFrFeatureTEKeyerTransform::buildInterpRuns() {
 
 // A run that stored nothing this field (a kept walk: every value in it
 // bound to its count of outside stores) leaves its values where the last
-// read found them.
+// read found them. The front's choosing values also stand while none of
+// their bits among the record mark's moved values was set, however much
+// the rest of the run moves.
 void CFrFeatureTEKeyerTransform::chooseFront() {
     FrontChoice& c = mFrontChoice;
-    if (c.known && runOf(kRunFront).lastFieldWork() == 0 && keepsChoices())
+    const bool moved = frontChoiceMoved();
+    if (c.known && (runOf(kRunFront).lastFieldWork() == 0 || !moved) && keepsChoices())
         return;
     c.known = true;
     c.shadowOn = mShadowOn.b();

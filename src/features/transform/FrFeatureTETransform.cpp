@@ -800,7 +800,7 @@ bool CFrFeatureTETransform::writeMovedValsToTransInfo() {
     if (!moved && mTransInfoBuilt && !panelValuesPending())
         return false;
     uint64_t movedValues[2] = {0, 0};
-    mRecordMark.takeMovedValues(movedValues);
+    takeMovedValues(movedValues);
     writeValsToTransInfo(movedValues);
     mTransInfoBuilt = true;
     return true;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -204,6 +205,28 @@ public:
         mRecordTakes += moved ? 1u : 0u;
         return moved;
     }
+    // The builder takes the moved values' bits through this; they also stay
+    // for valuesMovedSinceLastLook, whose reader looks between builds.
+    void takeMovedValues(uint64_t (&moved)[2]) {
+        mRecordMark.takeMovedValues(moved);
+        mTakenMoved[0] |= moved[0];
+        mTakenMoved[1] |= moved[1];
+    }
+    // Whether a store moved one of the values in bits since the last look
+    // (the bits a build took meanwhile, and those still on the mark), for
+    // the one reader of those values on the field thread, the builder's.
+    // Clears them for the next look.
+    bool valuesMovedSinceLastLook(const uint64_t (&bits)[2]) {
+        bool moved = false;
+        for (int w = 0; w < 2; ++w) {
+            moved = moved || (mTakenMoved[w] & bits[w]) != 0;
+            mTakenMoved[w] &= ~bits[w];
+        }
+        for (unsigned w = 0; w < 2 && !moved; ++w)
+            for (uint64_t left = bits[w]; left != 0 && !moved; left &= left - 1)
+                moved = mRecordMark.valueMoved(w * 64 + std::countr_zero(left));
+        return moved;
+    }
     // A panel's locate, axis or rotation still waits to be folded into the
     // work buffer.
     bool panelValuesPending();
@@ -357,6 +380,8 @@ private:
     // the read-back last showed a steady state (nothing changed).
     uint32_t mRecordTakes = 0;
     uint32_t mShownTakes = 0;
+    // The moved values' bits the builder took, until the look clears them.
+    uint64_t mTakenMoved[2] = {0, 0};
     static inline std::atomic<bool> sKeepInfo{true};
     void writeInfoParts(unsigned parts);
 };

@@ -69,8 +69,8 @@ CKfLearnSubOp learnOp(CKfLearnSubOp::eSubOp kind, int k) {
 struct Transform {
     Transform()
         : assign(did(), nullptr),
-          te(CFrFeatureTEKeyerTransform::featureDeviceID(did()), did(), kSuite1, nullptr,
-             nullptr, &owner, &assign) {
+          te(CFrFeatureTEKeyerTransform::featureDeviceID(did()), did(), kSuite1, nullptr, nullptr,
+             &owner, &assign) {
         for (int kf = 0; kf < 3; ++kf) {
             forEachSet([kf](CTEParamSet& s) { setKeyframe(s, kf); });
             te.params().setB(TEShadowOn, true);
@@ -203,7 +203,10 @@ protected:
         CFrFeatureTEKeyerTransform::setKeepingChoices(true);
         KeptWalk::TearDown();
     }
-    void choiceField(float t) {
+    // Each field also builds the record, as the field step does after the
+    // interpolation: the build takes the moved values' bits. between, when
+    // given, comes after the interpolation and before the build.
+    void choiceField(float t, const std::function<void(Transform&)>& between = nullptr) {
         p.calcHermiteBasis(t);
         CEMemInterpRun::setKeeping(false);
         CFrFeatureTEKeyerTransform::setKeepingChoices(false);
@@ -211,6 +214,10 @@ protected:
         CEMemInterpRun::setKeeping(true);
         CFrFeatureTEKeyerTransform::setKeepingChoices(true);
         kept->interpolate(p);
+        if (between)
+            both(between);
+        whole->te.writeValsToFrills();
+        kept->te.writeValsToFrills();
     }
     // firstDifferenceAfter's fields and changes, by choiceField.
     template <class Change>
@@ -229,10 +236,11 @@ protected:
             for (int f = k == 0 ? 4 : 0; f <= kFields; ++f) {
                 if (k == 0 && f == 8 && c.later)
                     both(c.later);
-                choiceField(static_cast<float>(f) / kFields);
+                choiceField(static_cast<float>(f) / kFields,
+                            k == 0 && f == 10 ? c.between : nullptr);
                 if (const std::string d = difference(); !d.empty())
-                    return "segment " + std::to_string(k) + " field " + std::to_string(f) +
-                           ": " + d;
+                    return "segment " + std::to_string(k) + " field " + std::to_string(f) + ": " +
+                           d;
             }
         }
         return "";
@@ -334,11 +342,33 @@ TEST_F(KeptChoices, TheRunsChosenMidSegmentLeaveWhatAWalkOfEverythingLeaves) {
     const auto pin = [](Transform& t) -> CTEParamSet& { return t.te.cornerPin().params(); };
     using Light = CFrFeatureTELight;
     using Pin = CFrFeatureTECornerPinning;
+    // Learnt into every keyframe, a value the next fields step to stays
+    // where the store left it: only its bit, which the build took, says it
+    // moved.
+    const auto learntEverywhere = [](Transform& t, const std::function<void(CTEParamSet&)>& set) {
+        set(t.te.params());
+        for (int k = 0; k < 3; ++k) {
+            CKfLearnSubOp op = learnOp(CKfLearnSubOp::kSubOpModify, k);
+            t.te.learnRegister(op);
+        }
+    };
     const struct {
         const char* change;
         std::function<void(Transform&)> apply;
         std::function<void(Transform&)> later = nullptr;
+        std::function<void(Transform&)> between = nullptr;
     } changes[] = {
+        {"the warp learnt into every keyframe between a field's interpolation and its build",
+         [](Transform&) {}, nullptr,
+         [&](Transform& t) { learntEverywhere(t, [](CTEParamSet& s) { s.setS(TEWarpMode, 5); }); }},
+        {"the shadow and splits learnt off everywhere between interpolation and build",
+         [](Transform&) {}, nullptr,
+         [&](Transform& t) {
+             learntEverywhere(t, [](CTEParamSet& s) {
+                 s.setB(TEShadowOn, false);
+                 s.setB(TESplitsMode, false);
+             });
+         }},
         {"every light off, then light 2 on",
          [&](Transform& t) {
              for (int l = 0; l < CFrFeatureTEKeyerTransform::kNumLights; ++l)
