@@ -549,13 +549,11 @@ void CEthernetTallyConnection::sendOut(const CETallyBatch& out) {
         const std::string& text = out[i];
         if (console)
             reportLine(kReportInformation, "%s\n", text.c_str());
-        if (mpSimulationFile) {
-            if (toFile)
-                std::fputs(text.c_str(), mpSimulationFile);
-        } else {
-            mMgr.getSendQueue().queuePacketForSend(mSendKey, text);
-        }
+        if (mpSimulationFile && toFile)
+            std::fputs(text.c_str(), mpSimulationFile);
     }
+    if (mpSimulationFile == nullptr)
+        mMgr.getSendQueue().queuePacketsForSend(mSendKey, out.texts(), out.size());
 }
 
 void CEthernetTallyConnection::tallyCalcEF() {

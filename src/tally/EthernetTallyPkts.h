@@ -74,6 +74,8 @@ public:
     int size() const { return mCount; }
     bool empty() const { return mCount == 0; }
     const std::string& operator[](int i) const { return *mOrder[i]; }
+    // The texts in order, size() of them.
+    const std::string* const* texts() const { return mOrder; }
 
 private:
     static int index(int kind, int suite) { return kind + kNumETallyPktMgrs * (suite != 0); }

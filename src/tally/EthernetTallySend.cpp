@@ -45,32 +45,43 @@ void CEthernetTallySend::closeKey(unsigned long key) {
 }
 
 bool CEthernetTallySend::queuePacketForSend(unsigned long key, const std::string& text) {
-    if (text.empty())
-        return false;
+    const std::string* one = &text;
+    return queuePacketsForSend(key, &one, 1) == 1;
+}
+
+int CEthernetTallySend::queuePacketsForSend(unsigned long key, const std::string* const* texts,
+                                            int count) {
+    int queued = 0;
     {
         std::lock_guard<std::mutex> guard(mLock);
         auto found = mConnections.find(key);
         if (found == mConnections.end())
-            return false;
+            return 0;
         Connection& c = found->second;
-        if (c.failed)
-            return false;
-        if (c.packets >= kMaxQueuedPerConnection ||
-            c.bytes + text.size() > kMaxQueuedBytesPerConnection) {
-            if (!c.overflowed)
-                reportLine(kReportError,
-                           "ERROR: Ethernet tally send queue full for socket %d; packets dropped\n",
-                           c.socket);
-            c.overflowed = true;
-            return false;
+        for (int i = 0; i < count && !c.failed; ++i) {
+            const std::string& text = *texts[i];
+            if (text.empty())
+                continue;
+            if (c.packets >= kMaxQueuedPerConnection ||
+                c.bytes + text.size() > kMaxQueuedBytesPerConnection) {
+                if (!c.overflowed)
+                    reportLine(kReportError,
+                               "ERROR: Ethernet tally send queue full for socket %d; packets "
+                               "dropped\n",
+                               c.socket);
+                c.overflowed = true;
+                continue;
+            }
+            c.pending += text;
+            c.lengths[(c.first + c.packets) % kMaxQueuedPerConnection] = text.size();
+            ++c.packets;
+            c.bytes += text.size();
+            ++queued;
         }
-        c.pending += text;
-        c.lengths[(c.first + c.packets) % kMaxQueuedPerConnection] = text.size();
-        ++c.packets;
-        c.bytes += text.size();
     }
-    mWake.setEvent();
-    return true;
+    if (queued > 0)
+        mWake.setEvent();
+    return queued;
 }
 
 bool CEthernetTallySend::hasOverflowed(unsigned long key) const {

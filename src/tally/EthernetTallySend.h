@@ -38,6 +38,11 @@ public:
     void closeKey(unsigned long key);
     // False when the text was empty, the key unknown or its queue full.
     bool queuePacketForSend(unsigned long key, const std::string& text);
+    // The texts in order, empty ones left out, under one take of the queue
+    // and one wake of the thread (a field's batch would otherwise wake it
+    // for each packet and meet it at the lock). The number queued: short
+    // of the non-empty ones when the key is unknown or its queue filled.
+    int queuePacketsForSend(unsigned long key, const std::string* const* texts, int count);
     // The key's queue overflowed since opening (its client stopped reading).
     bool hasOverflowed(unsigned long key) const;
     std::size_t queuedFor(unsigned long key) const;

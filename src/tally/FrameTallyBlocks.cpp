@@ -67,6 +67,8 @@ CFrameTallyRelayBlk::CFrameTallyRelayBlk(CDeviceID did, ObjMap* map, int block, 
     getFeatureFileOps().setTag("");
     for (CParamUInt16& p : mRelayNum)
         p.setChangeMark(&mRelayNumMark);
+    for (CParamBool& p : mContrib)
+        p.setChangeMark(&mContribMark);
     mMgr.getFrame().clearRelays(static_cast<unsigned>(block + 1));
     if (mpMap == nullptr)
         return;
@@ -93,10 +95,11 @@ unsigned short CFrameTallyRelayBlk::defaultSrc(int relay) const {
 }
 
 void CFrameTallyRelayBlk::tallyRelays() {
-    bool follows[kNumContribs];
-    for (int n = 0; n < kNumContribs; ++n)
-        follows[n] = static_cast<bool>(mContrib[n].getVal());
-    mMgr.populateContributorList(mList, follows, mListFrom);
+    // Taken before the values: a set landing after it marks again.
+    if (mContribMark.take())
+        for (int n = 0; n < kNumContribs; ++n)
+            mFollows[n] = static_cast<bool>(mContrib[n].getVal());
+    mMgr.populateContributorList(mList, mFollows, mListFrom);
     // The mark is taken first: a source stored after it marks again.
     if (mRelayNumMark.take() || !(mClosedFrom == mListFrom)) {
         mClosed = 0;

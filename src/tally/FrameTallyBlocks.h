@@ -57,6 +57,10 @@ private:
     CParamChangeMark mRelayNumMark;
     CContributorSource mClosedFrom;
     uint32_t mClosed = 0;
+    // The calculators followed as mContrib last read them: each lies on a
+    // line of its own, and they move only by a set or a load.
+    CParamChangeMark mContribMark;
+    bool mFollows[kNumContribs] = {};
 };
 
 class CFrameTallyOutput {

@@ -486,6 +486,29 @@ TEST(EthernetTallySendTest, SlowAndVanishedClientsHoldUpNobodyAndGetNothingMore)
     plat::closeSocket(nextSide);
 }
 
+// A field's batch goes in under one take of the queue: its packets arrive
+// whole and in order, an empty text adds nothing, and an unknown key queues
+// none of them.
+TEST(EthernetTallySendTest, ABatchArrivesWholeAndInOrder) {
+    CEthernetTallySend send;
+    ASSERT_NE(send.start(), 0);
+    Listener listener;
+    Client client;
+    const int side = listener.accept(client);
+    const unsigned long key = send.openKey(side);
+    const std::string first = "<ETP><Heartbeat/></ETP>\n";
+    const std::string empty;
+    const std::string last = "<ETP><SetComplete/></ETP>\n";
+    const std::string* batch[] = {&first, &empty, &last};
+    EXPECT_EQ(send.queuePacketsForSend(key + 100, batch, 3), 0);
+    EXPECT_EQ(send.queuePacketsForSend(key, batch, 3), 2);
+    for (int i = 0; i < 200 && client.mText.size() < first.size() + last.size(); ++i)
+        client.read(50);
+    EXPECT_EQ(client.mText, first + last);
+    send.closeKey(key);
+    plat::closeSocket(side);
+}
+
 // A VPE's items are kept while its slot and that slot's state stand (and a
 // state that comes back, as the hardware gone and back, takes the texts built
 // for it), a suite's configuration block while its name and allocation stand, an

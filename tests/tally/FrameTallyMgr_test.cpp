@@ -430,6 +430,10 @@ TEST(FrameTallyKeptTest, ARelayBlockTakesTheListsAgainOnlyWhenOneOfItsInputsMove
         {"another block's relay's source", [&](Frame&, Mgr&) { other.relayNum(0) = 31; }},
         {"a relay's source set through its value",
          [&](Frame&, Mgr&) { block.relayNum(5).setVal(static_cast<unsigned short>(12)); }},
+        {"a calculator followed again through its value",
+         [&](Frame&, Mgr&) { block.contrib(1).setVal(CBoolean(true)); }},
+        {"the other block no longer follows it",
+         [&](Frame&, Mgr&) { other.contrib(1) = CBoolean(false); }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemConsoleIO.h"
@@ -407,8 +408,14 @@ std::string CKeyRamp::fileTag() const {
 }
 
 void CKeyRamp::interpolate(CInterpParams& p) {
-    // What the effect moves of the step's inputs is marked by its stores.
-    noteStepInput();
+    // Of the step's inputs the effect moves only these: an effect that
+    // leaves them (one moving the keyer's other values every field) moves
+    // no count, and one that moves one counts after its stores.
+    const bool keyOn = mKeyOn.getBoolVal();
+    const bool altKeyOn = mAltKeyOn.getBoolVal();
+    const float rate = mKeyMixRate.getVal();
+    const float seconds = mKeyMixRate.getDurationInSeconds();
+    const bool dissolvable = mDissolvable;
     // A dissolve that still weighs the start carries the key by the ramp:
     // its on state changes only where the dissolve takes the target.
     const bool dissolving = p.mEffDis && !p.mEffDisEnd && p.mH00 != 0.0f;
@@ -419,6 +426,12 @@ void CKeyRamp::interpolate(CInterpParams& p) {
     }
     mKeyMixRate.interpolate(p);
     mDissolvable = mKeyOn.getBoolVal() != mKeyOn.isNextOn(p);
+    const float rateNow = mKeyMixRate.getVal();
+    const float secondsNow = mKeyMixRate.getDurationInSeconds();
+    if (keyOn != mKeyOn.getBoolVal() || altKeyOn != mAltKeyOn.getBoolVal() ||
+        std::memcmp(&rate, &rateNow, sizeof rate) != 0 ||
+        std::memcmp(&seconds, &secondsNow, sizeof seconds) != 0 || dissolvable != mDissolvable)
+        noteStepInput();
 }
 
 bool CKeyRamp::CKeyOnParam::isNextOn(const CInterpParams& p) {

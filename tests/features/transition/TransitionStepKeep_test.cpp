@@ -162,6 +162,8 @@ struct StepRun {
     std::map<std::string, uint64_t> leftOutByCase;
 };
 
+void learnKey(CKeyRamp& key, const CKfCellID& cell, bool on, float rate);
+
 // Each input reaches an M/E at rest, then the fields run on: a kept step
 // must leave what a step run every field leaves, field by field.
 StepRun runThroughInputs(bool keep) {
@@ -172,6 +174,18 @@ StepRun runThroughInputs(bool keep) {
     CMainRamp& ramp = rig.ramp();
     CFrFeatureTransition& transition = *rig.transitions.getPartition(0).hcGetTransition();
     const unsigned long key0Device = key0.getDevice().getID();
+    // Key 1's effect: two keyframes as the key stands, a third that turns it.
+    CEMemSublevelStorage storage;
+    transition_rig::bindKeyStorage(key0, storage);
+    const CKfCellID standing(6, 0), standingToo(7, 0), turned(8, 0);
+    auto keyEffect = [&](const CKfCellID& from, const CKfCellID& to, float time) {
+        CInterpParams p;
+        p.mNoInterp = false;
+        p.initEffRun(from, to);
+        p.calcHermiteBasis(time);
+        p.mTime = time;
+        key0.interpolate(p);
+    };
     struct Case {
         const char* what;
         std::function<void()> before;   // ahead of the field
@@ -228,6 +242,23 @@ StepRun runThroughInputs(bool keep) {
          },
          nullptr},
         {"a recall", [&] { transition.recallRegister(CKfCellID(5, 1)); }, nullptr},
+        {"key 1's keyframes learned",
+         [&] {
+             const bool on = key0.isKeyOn(true);
+             const float rate = key0.getKeyMixRate().getVal();
+             learnKey(key0, standing, on, rate);
+             learnKey(key0, standingToo, on, rate);
+             learnKey(key0, turned, !on, 0.6f);
+             learnKey(key0, standing, on, rate);
+         },
+         nullptr},
+        {"an effect that leaves key 1 as it stands",
+         [&] { keyEffect(standing, standingToo, 0.5f); }, nullptr},
+        {"and again between the halves", nullptr, [&] { keyEffect(standing, standingToo, 0.7f); }},
+        {"an effect heading for a keyframe that turns key 1",
+         [&] { keyEffect(standingToo, turned, 0.3f); }, nullptr},
+        {"and onto it", [&] { keyEffect(standingToo, turned, 1.0f); }, nullptr},
+        {"and back between the halves", nullptr, [&] { keyEffect(turned, standing, 1.0f); }},
         // A lever arm.
         {"a panel's lever connects and is enabled",
          [&] {
@@ -467,6 +498,7 @@ TEST(TransitionStepKeep, AStepLeftOutAtRestLeavesWhatAStepOfEveryFieldLeaves) {
     EXPECT_GE(kept.leftOutByCase.at("key 2 back"), 9u);
     EXPECT_EQ(kept.leftOutByCase.at("and set again"), 12u);
     EXPECT_EQ(kept.leftOutByCase.at("nothing again"), 12u);
+    EXPECT_EQ(kept.leftOutByCase.at("an effect that leaves key 1 as it stands"), 12u);
     EXPECT_GT(kept.leftOut, 20u * 10u);
 }
 
