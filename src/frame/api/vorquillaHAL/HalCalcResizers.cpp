@@ -25,8 +25,13 @@ void CHalResizerCalc::halCalcInitResizers() {
 // Member by member: the record's padding is not its value. Floats by
 // their bits, so only a record that writes the same words compares equal.
 bool CHalResizerCalc::sameRecord(const CResizerLL& a, const CResizerLL& b) {
-    return a.mOn == b.mOn && a.mTransformValid == b.mTransformValid &&
-           a.mBorderType == b.mBorderType &&
+    if (a.mOn != b.mOn)
+        return false;
+    // An off resizer writes its state alone: the rest of its record is not
+    // looked at (nor its second line read).
+    if (!a.mOn)
+        return true;
+    return a.mTransformValid == b.mTransformValid && a.mBorderType == b.mBorderType &&
            std::memcmp(a.mTransform, b.mTransform, sizeof a.mTransform) == 0 &&
            std::memcmp(a.mCrop, b.mCrop, sizeof a.mCrop) == 0 &&
            std::memcmp(a.mBorder, b.mBorder, sizeof a.mBorder) == 0 &&
@@ -56,6 +61,7 @@ void CHalResizerCalc::halCalcResizers(SourceIF& source) {
     mKeptLastPass = 0;
     // Once for the pass: each resizer's setters read it again when they run.
     const auto detected = static_cast<unsigned>(CVideoReference().getLineRateDetected());
+    const uint32_t codeSets = CResizerServices::lineRateCodeSets();
     const int count = source.resizerRecords(mRecords, kMaxRecords);
     for (int i = 0; i < count && i < kMaxRecords; ++i) {
         const CResizerLL& r = mRecords[i];
@@ -68,7 +74,12 @@ void CHalResizerCalc::halCalcResizers(SourceIF& source) {
             halCalcResizerFlashPrevent(r.mME, n, source.keyerState(r.mME, n));
         CResizerServices& s = r.mKind == CResizerLL::kKeyer ? *mKeyer[me][n] : *mBkgd[me][n];
         Kept& kept = r.mKind == CResizerLL::kKeyer ? mKeptKeyer[me][n] : mKeptBkgd[me][n];
-        const unsigned lineRate = s.lineRateCode(detected);
+        if (!kept.codeRead || kept.codeSets != codeSets) {
+            kept.code = s.givenLineRateCode();
+            kept.codeSets = codeSets;
+            kept.codeRead = true;
+        }
+        const unsigned lineRate = kept.code >= 0 ? static_cast<unsigned>(kept.code) : detected;
         const bool same = kept.valid && kept.lineRate == lineRate && sameRecord(kept.record, r);
         if (same && kept.settled) {
             ++mKeptLastPass;
@@ -78,7 +89,7 @@ void CHalResizerCalc::halCalcResizers(SourceIF& source) {
         kept.valid = true;
         kept.lineRate = lineRate;
         kept.record = r;
-        kept.sameFields = same ? kept.sameFields + 1 : 0;
+        kept.sameFields = same ? static_cast<uint8_t>(kept.sameFields + 1) : 0;
         // Once the same words have gone round the whole pipeline; slots that
         // still differ then go on differing in turn until the record moves.
         kept.settled = kept.sameFields == CResizerServices::kPipelineDepth && s.pipelineSettled();

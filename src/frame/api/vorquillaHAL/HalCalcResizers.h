@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "frame/api/vorquillaHAL/ResizerLL.h"
@@ -66,13 +67,20 @@ private:
     std::unique_ptr<CResizerServices> mBkgd[kNumPhysicalMEIds][kNumKeyers];
     // A resizer's last record and standard: while both stand and its
     // pipeline has settled, the services' words would come out as they are.
-    struct Kept {
+    // Two lines: a kept off resizer is decided on the first alone.
+    struct alignas(64) Kept {
         bool valid = false;
         bool settled = false;
-        int sameFields = 0;
+        // The resizer's given code as last read, under the count of codes
+        // given then: a kept resizer's services are not looked at.
+        bool codeRead = false;
+        uint8_t sameFields = 0;
         unsigned lineRate = 0;
+        int code = -1;
+        uint32_t codeSets = 0;
         CResizerLL record;
     };
+    static_assert(sizeof(Kept) == 128);
     static bool sameRecord(const CResizerLL& a, const CResizerLL& b);
     Flash mFlash[kNumPhysicalMEIds][kNumKeyers];
     Kept mKeptKeyer[kNumPhysicalMEIds][kNumKeyers];

@@ -5,6 +5,7 @@
 // reaches the block two fields later, while switching off shows at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
@@ -81,17 +82,21 @@ public:
 
     // The standard is the detected line rate unless a code is given here
     // (-1: the detected one again).
-    void setLineRateCode(int code) { mLineRateCode = code; }
+    void setLineRateCode(int code) {
+        mLineRateCode = code;
+        sLineRateCodeSets.fetch_add(1, std::memory_order_release);
+    }
+    // Moves with every code given to any resizer: while it stands, a code
+    // read before is the resizer's still, and the resizer need not be read.
+    static uint32_t lineRateCodeSets() { return sLineRateCodeSets.load(std::memory_order_acquire); }
+    // The code given (-1: none, the detected one is the standard).
+    int givenLineRateCode() const { return mLineRateCode; }
 
     bool hasBlock() const { return mpBlock != nullptr; }
     // Every slot holds what the block holds: rotating and writing the same
     // words again would leave all of them as they are.
     bool pipelineSettled() const;
     unsigned lineRateCode() const;
-    // The same, with the detected code already read.
-    unsigned lineRateCode(unsigned detected) const {
-        return mLineRateCode >= 0 ? static_cast<unsigned>(mLineRateCode) : detected;
-    }
     const uint8_t* block() const { return mpBlock; }
     const uint8_t* slot(int i) const { return mpSlot[i]; }
     int currentDelay() const { return mDelay; }
@@ -114,4 +119,5 @@ private:
     uint8_t mCopies[kPipelineDepth][kBlockSize];
     int mDelay = 2;
     int mLineRateCode = -1;
+    static inline std::atomic<uint32_t> sLineRateCodeSets{0};
 };

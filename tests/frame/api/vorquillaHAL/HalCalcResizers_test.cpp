@@ -151,6 +151,17 @@ TEST(HalCalcResizersKeptWalk, EveryChangeAfterASettledPipelineLeavesWhatAFullPas
         {"border coloured", [](CResizerLL& r, int&) { r.mBorderColour[0] = 300; }},
         {"border mode", [](CResizerLL& r, int&) { r.mBorderType = 2; }},
         {"another standard", [](CResizerLL&, int& lineRate) { lineRate = k625; }},
+        {"off and moved",
+         [](CResizerLL& r, int&) {
+             r.mOn = false;
+             r.mTransform[1] = 0.25f;
+             r.mBorder[3] = 0.5f;
+         }},
+        {"off in another standard",
+         [](CResizerLL& r, int& lineRate) {
+             r.mOn = false;
+             lineRate = k625;
+         }},
     };
     CResizerLL start;
     start.mME = kKept;
@@ -179,17 +190,20 @@ TEST(HalCalcResizersKeptWalk, EveryChangeAfterASettledPipelineLeavesWhatAFullPas
         CResizerServices full(kFull, 0, 4);
         CResizerServices& kept = *calc.keyerResizer(kKept, 4);
         Source source;
+        // A code given only when it changes: the pass reads a resizer's code
+        // again only after one was given.
         auto field = [&](const CResizerLL& r, int lineRate) {
-            kept.setLineRateCode(lineRate);
-            full.setLineRateCode(lineRate);
+            if (kept.givenLineRateCode() != lineRate)
+                kept.setLineRateCode(lineRate);
+            if (full.givenLineRateCode() != lineRate)
+                full.setLineRateCode(lineRate);
             source.mRecords = {r};
             calc.halCalcResizers(source);
             CHalResizerCalc::writeRecord(full, r);
             ASSERT_TRUE(kept.hasBlock() && full.hasBlock());
             EXPECT_EQ(std::memcmp(kept.block(), full.block(), CResizerServices::kBlockSize), 0);
             for (int i = 0; i < CResizerServices::kPipelineDepth; ++i)
-                EXPECT_EQ(std::memcmp(kept.slot(i), full.slot(i), CResizerServices::kBlockSize),
-                          0);
+                EXPECT_EQ(std::memcmp(kept.slot(i), full.slot(i), CResizerServices::kBlockSize), 0);
         };
         // Settled, changed, settled again; then the old values back, and a
         // border that leaves differing slots behind it when it goes off.
@@ -218,6 +232,54 @@ TEST(HalCalcResizersKeptWalk, EveryChangeAfterASettledPipelineLeavesWhatAFullPas
         off.mBorderType = 0;
         for (int f = 0; f < 6; ++f)
             field(off, changedRate);
+        // Switched off, then moved every field while off: the words stay
+        // the off resizer's; a code given to another resizer changes none.
+        CResizerLL dark = off;
+        dark.mOn = false;
+        for (int f = 0; f < 8; ++f) {
+            dark.mTransform[3] = 0.05f * static_cast<float>(f);
+            dark.mCrop[1] = 1.0f + 0.1f * static_cast<float>(f);
+            dark.mBorderColour[2] = static_cast<short>(f);
+            dark.mTransformValid = (f % 2) == 0;
+            if (f == 6)
+                calc.bkgdResizer(kKept, 1)->setLineRateCode(k625);
+            field(dark, changedRate);
+        }
+        // On again with its last values: written at once.
+        field(changed, changedRate);
+        if (changed.mOn) {
+            EXPECT_EQ(calc.keptLastPass(), 0);
+        }
+        for (int f = 0; f < 5; ++f)
+            field(changed, changedRate);
+    }
+}
+
+// An off resizer whose other values move every field: once its pipeline
+// has settled it is kept, and its words are an off resizer's throughout.
+TEST_F(HalCalcResizersTest, AnOffResizerIsKeptWhileItsOtherValuesMove) {
+    Source source;
+    source.mKeyer = mState;
+    CResizerLL r;
+    r.mME = kPhysicalMEId_MEC1;
+    r.mKind = CResizerLL::kBkgd;
+    r.mBkgd = 2;
+    r.mOn = false;
+    CResizerServices* s = mCalc.bkgdResizer(kPhysicalMEId_MEC1, 2);
+    ASSERT_TRUE(s->hasBlock());
+    std::vector<uint8_t> settled;
+    for (int field = 0; field < 10; ++field) {
+        r.mTransform[1] = 0.1f * static_cast<float>(field);
+        r.mCrop[0] = -4.0f + 0.2f * static_cast<float>(field);
+        r.mBorderColour[1] = static_cast<short>(field);
+        source.mRecords = {r};
+        mCalc.halCalcResizers(source);
+        if (field == 4)
+            settled.assign(s->block(), s->block() + CResizerServices::kBlockSize);
+        if (field >= 4) {
+            EXPECT_EQ(mCalc.keptLastPass(), 1) << field;
+            EXPECT_EQ(std::memcmp(s->block(), settled.data(), settled.size()), 0) << field;
+        }
     }
 }
 
