@@ -37,9 +37,12 @@ CSublevelStand::CField CSublevelStand::fieldOf(const CEMemSublevelInterpolateCmd
 }
 
 bool CSublevelStand::skips(const CField& f) const {
+    // The line rate last: it is on the runs' line, which a field ending the
+    // segment need not read.
     if (!mArmed || !f.mInterpolates || f.mBreaks != mBreaks || f.mAnyStamp != mAnyStamp ||
-        f.mAllEdits != mAllEdits || f.mLineRate != mLineRate || f.mSurface != mSurface ||
-        f.mEffRun != mEffRun || !(f.mTime >= 0.0f) || f.mField <= mLoField || f.mField >= mHiField)
+        f.mAllEdits != mAllEdits || f.mSurface != mSurface || f.mEffRun != mEffRun ||
+        !(f.mTime >= 0.0f) || f.mField <= mLoField || f.mField >= mHiField ||
+        f.mLineRate != mLineRate)
         return false;
     for (size_t i = 0; i < mRuns; ++i)
         if (CEMemInterpRun::outsideAt(mOutside[i]).load(std::memory_order_acquire) != mSeen[i])

@@ -102,8 +102,8 @@ private:
     static inline thread_local CSublevelStand* tOpen = nullptr;
 
     // A stand is cold by the next field. A visit reads only its first line
-    // (the walk's look, the enable, the notes' flags); a skip the second
-    // too, and the third only when it weighs flat floats.
+    // (the walk's look, the command taken, the enable, the notes' flags); a
+    // skip the second too, and the third only when it weighs flat floats.
 public:
     // Kept by the walk between its look ahead and its visit.
     bool mSkipNow = false;
@@ -118,6 +118,7 @@ private:
     uint8_t mRuns = 0;
     uint8_t mFlats = 0;
     uint8_t mTicks = 0;
+    unsigned mTickCmdTaken = 0;
 
 public:
     // Read at the start of a full visit, before anything the visit reads.
@@ -127,13 +128,12 @@ private:
     uint32_t mEnableBreaks = 0;
     uint32_t mBreaks = 0;
     CtrlSurfaceIndex mSurface = static_cast<CtrlSurfaceIndex>(0);
-    int mLineRate = 0;
     uint64_t mAnyStamp = 0;
     uint64_t mAllEdits = 0;
     long mLoField = 0;
     long mHiField = 0;
 
-    unsigned mTickCmdTaken = 0;
+    int mLineRate = 0;
     uint32_t mSeen[kRuns] = {};
     uint32_t mOutside[kRuns] = {};
     uint16_t mTickNumbers[kRuns] = {};
