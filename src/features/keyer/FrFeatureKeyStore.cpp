@@ -8,7 +8,6 @@
 #include "features/keyer/FrFeatureKeyer.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
-#include "runtime/Prefetch.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -85,12 +84,6 @@ short CFrFeatureKeyStore::setAbs(CPISetData& set) {
     if (mpKeyer)
         mpKeyer->checkSrcMemChanges();
     return kCPLSetSuccess;
-}
-
-void CFrFeatureKeyStore::prefetchFieldReading() const {
-    for (const CRegParamState* p : {&mLoadFill, &mLoadCut, &mSaveFill, &mSaveCut})
-        __builtin_prefetch(p->valueAddress());
-    prefetchRange(&mFillStep, &mpKeyer);
 }
 
 // ---- the freeze sequence

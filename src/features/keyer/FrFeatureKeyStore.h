@@ -9,6 +9,7 @@
 
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
+#include "runtime/Prefetch.h"
 
 class CEMemInterpRun;
 class CFrFeatureKeyer;
@@ -89,8 +90,14 @@ public:
     unsigned short getEMemNextKeyStoreFillID(const CKfCellID& cell) const {
         return static_cast<unsigned short>(mLoadFill.getCellValue(cell));
     }
-    // Asks ahead for the values the field reads each field.
-    void prefetchFieldReading() const;
+    // Asks ahead for the values the field reads each field. Inlined: a call
+    // to a function that only prefetches counts as having no effect, and the
+    // link-time optimiser drops it.
+    [[gnu::always_inline]] void prefetchFieldReading() const {
+        for (const CRegParamState* p : {&mLoadFill, &mLoadCut, &mSaveFill, &mSaveCut})
+            __builtin_prefetch(p->valueAddress());
+        prefetchRange(&mFillStep, &mpKeyer);
+    }
     bool isFillPageInUse() const { return mLoadFill.getVal() != KeyStoreLive; }
     bool isCutPageInUse() const { return mLoadCut.getVal() != KeyStoreLive; }
     // Marked by any change of the cut's (the fill's) page selection.

@@ -2119,7 +2119,7 @@ void CFrFeatureKeyer::interpolatePart(eKeyerEMemPart g, CInterpParams& p) {
 // The visit reads values spread over the keyer and the runs it keeps, each
 // cold by the next field: asked for together, their misses overlap rather
 // than come one after another. A prefetch changes no value.
-void CFrFeatureKeyer::prefetchInterpLines() const {
+inline void CFrFeatureKeyer::prefetchInterpLines() const {
     __builtin_prefetch(this);
     for (const CRegParamBool* b : {&mSourceHold, &mMatteFillOn, &mEfxSendOn})
         __builtin_prefetch(b->valueAddress());

@@ -564,7 +564,9 @@ private:
     // The video processor hears that its values were interpolated.
     void videoProcInterpolated();
     // Asks ahead for what the interpolation reads of the keyer and its runs.
-    void prefetchInterpLines() const;
+    // Inlined: a call to a function that only prefetches counts as having no
+    // effect, and the link-time optimiser drops it.
+    [[gnu::always_inline]] void prefetchInterpLines() const;
     void readSimpleKeyerMode(XMLNode& node);
     short masterSourceChange(CPISetData& set, bool front);
     static bool isKeySettingsCopy(uint16_t action);

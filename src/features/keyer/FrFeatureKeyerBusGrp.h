@@ -162,7 +162,7 @@ public:
     bool isXptOverride() const { return mIsXptOverride; }
     bool isBusHeld() const;
     // Asks ahead for the sources the keyer's interpolation reads.
-    void prefetchFieldSources() const {
+    [[gnu::always_inline]] void prefetchFieldSources() const {
         for (const CRegParamSourceID* s : {&mFillFront, &mFillBack, &mCutFront, &mCutBack})
             __builtin_prefetch(s->valueAddress());
         __builtin_prefetch(mBackSourceSelected.valueAddress());

@@ -85,7 +85,7 @@ public:
                             CSublevelAssign& keyerAssign);
     CDualKeyerWipeEMem* wipeSublevel() { return mpDualWipe.get(); }
     // Asks ahead for the flags the keyer's choice of parts reads in turn.
-    void prefetchChoiceFlags() {
+    [[gnu::always_inline]] void prefetchChoiceFlags() {
         for (int n : {0, 2})
             __builtin_prefetch(matte(n).hcGetWashOn().valueAddress());
         __builtin_prefetch(mBorderline.hcBorderlineKeyBorderType().valueAddress());
