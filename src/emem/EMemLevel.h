@@ -449,7 +449,8 @@ public:
     // Definable sublevels never count; the internal DPM sublevels above
     // instance 5 and type 255 always do; the rest when enabled.
     bool isSublevelAssignedEnabled(CEMemSublevel& s);
-    // Empties the registry without telling the sublevels.
+    // Empties the registry without telling the sublevels; the caller builds
+    // the definable lists again once every level it empties is empty.
     void unassignAllSublevels();
     void enabledAssignedSublevels();
     // The flag as the last status update left it.

@@ -197,7 +197,6 @@ void CEMemLevel::updateStatus() {
 void CEMemLevel::unassignAllSublevels() {
     mSublevels.clear();
     mpAssignedList->clearSublevelsFromList();
-    updateDefineEMemSublevelStatus();
 }
 
 void CEMemLevel::enabledAssignedSublevels() {

@@ -258,10 +258,18 @@ void CEMemPortal::levelEnableDisable(eEMemLevels level, CEMemEnables& enables, b
 void CEMemPortal::unassignAllSublevels() {
     // Each level forgets its sublevels; the reassignment that follows joins
     // every sublevel to its level again.
-    forEachSuiteLevel([](CEMemMapLevelIF& l) {
-        if (CEMemLevel* level = l.getLevel())
+    bool any = false;
+    forEachSuiteLevel([&](CEMemMapLevelIF& l) {
+        if (CEMemLevel* level = l.getLevel()) {
             level->unassignAllSublevels();
+            any = true;
+        }
     });
+    // The definable lists follow the sublevels' own states, which forgetting
+    // an assignment leaves as they were: every level's list is built once
+    // here, not every list again for each level.
+    if (any)
+        rebuildSublevelDefinableList();
 }
 
 // ---- Engine and registry forwards
