@@ -147,11 +147,6 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mAppAllocation(kPIDAppAllocation, kCPLReadOnly, 0, 0, 7, "AppAllocation"),
       mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
       mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
-      mKeyerPathGroup(did, suite, map, 0, -32768, 32767, owner),
-      mSetupPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupSetup)), suite, map,
-                      0, -32768, 32767, owner),
-      mOpacityPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupOpacity)), suite,
-                        map, 0, -32768, 32767, owner),
       mKeyStore(did, suite, this, map),
       mBusGrp(did, suite, map),
       mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)),
@@ -159,7 +154,12 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mpColour(
           std::make_unique<CKeyerColourUnits>(did, suite, map, me, owner, mpChromaOwner.get())),
       mpGenerators(std::make_unique<CKeyerGenerators>(did, suite, map, owner)),
-      mpSrcMemList(std::make_unique<CParamList>(kLIDSrcMemLearned, 1, did)) {
+      mpSrcMemList(std::make_unique<CParamList>(kLIDSrcMemLearned, 1, did)),
+      mSetupPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupSetup)), suite, map,
+                      0, -32768, 32767, owner),
+      mOpacityPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupOpacity)), suite,
+                        map, 0, -32768, 32767, owner),
+      mKeyerPathGroup(did, suite, map, 0, -32768, 32767, owner) {
     mClassName = "CFrFeatureKeyer";
     // The groups are built after the parameters: bind them here, before
     // anything learns or interpolates.
@@ -731,7 +731,7 @@ void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
     mAvatar = static_cast<short>(incarnation);
     if (mpEfxSend)
         mpEfxSend->setIncarnation(incarnation);
-    for (auto& record : mSrcMemKeyerState)
+    for (auto& record : mpSrcMem->keyerStates)
         if (record)
             record->setKeyStateIncarnation(incarnation);
     applyActiveIncarnation();
