@@ -615,7 +615,6 @@ private:
     // Shared by name among the keyers of one logical M/E number.
     CSyncMutex mSrcMemMutex;
 
-    CParamState mAvatar;
     CRegParamBool mMatteFillOn;
     CRegParamInterpPercent mOpacity;
     CRegParamBool mVideoKey;
@@ -624,7 +623,6 @@ private:
     CRegParamStateKeyerMode mMode;
     CRegParamState mForceShaping;
     CRegParamState mShapingMode;
-    CRegParamBool mSLinearShapingOn;
     CParamBool mBeingShaped;
     CRegParamBool mSuperAdd;
     CRegParamInterpClock mKeySize;
@@ -637,20 +635,12 @@ private:
     CRegParamInterpClock mHorzPosition;
     CRegParamState mFrgdBkgdMode;
     CRegParamBool mSourceHold;
-    CParamBool mSrcMemoryEnabled;
     // The field's answer of the colour units' amplifier and corrector.
     CKeptProcessingOn mProcessingOn;
-    CParamBool mIsBusUncalibrated;
-    CParamBool mIsBusAsynchronized;
     CRegParamBool mEfxSendOn;
-    CParamBool mDPMLockOn;
     CKeyerResourceAssign mSplitAssign;
-    CKeyerResourceAssign mSplitLayeredAssign;
     CKeyerResourceAssign mLevelAssign;
     CParamBool mTEAssigned;
-    CParamState mAppAllocation;
-    CParamReferenceVerticalOffset mRefVOffset;
-    CParamReferenceHorizontalOffset mRefHOffset;
     // Runs update when an observed part changes.
     std::unique_ptr<Orbelin::Interface::ObserverIF> mpUpdater;
 
@@ -730,8 +720,18 @@ private:
     // the tally's count through it.
     CParamChangeMark mTallyMark;
     std::atomic<uint32_t> mTallyMoves{0};
-    // Behind what the field reads: the path groups (a kept field reads at
-    // most the first two's hold) and copy/swap.
+    // Behind what the field reads: the parameters it does not read, the path
+    // groups (a kept field reads at most the first two's hold) and copy/swap.
+    CParamState mAvatar;
+    CRegParamBool mSLinearShapingOn;
+    CParamBool mSrcMemoryEnabled;
+    CParamBool mIsBusUncalibrated;
+    CParamBool mIsBusAsynchronized;
+    CParamBool mDPMLockOn;
+    CKeyerResourceAssign mSplitLayeredAssign;
+    CParamState mAppAllocation;
+    CParamReferenceVerticalOffset mRefVOffset;
+    CParamReferenceHorizontalOffset mRefHOffset;
     CKfPathGroup mSetupPathGroup;
     CKfPathGroup mOpacityPathGroup;
     CKfPathGroup mKeyerPathGroup;
