@@ -110,8 +110,6 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mME(me),
       mKeyer(keyer),
       mSrcMemMutex(false, ("KeyerSrcMem_" + std::to_string(static_cast<int>(me))).c_str()),
-      mAvatar(kPIDKeyerAvatar, kCPLReadOnly, kFullKeyer, kNoKeyerIncarnate, kNoESKeyer,
-              "KeyerAvatar"),
       mMatteFillOn(kPIDKeyerMatteFillOn, false, "KeyerMatteFillOn"),
       mOpacity(kPIDKeyerOpacity, kCPLWritable, 1.0f, 0.0f, 1.0f, "KeyerOpacity"),
       mVideoKey(kPIDKeyerVideoKey, false, "KeyerVideoKey"),
@@ -121,7 +119,6 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mMode(*this, kPIDKeyerMode, kKeyerModeFixedLinKey, kKeyerModeFixedLinKey, kKeyerModePstPttn),
       mForceShaping(kPIDKeyerForceShaping, 0, 0, 2, "KeyerForceShaping"),
       mShapingMode(kPIDKeyerShapingmode, 2, 0, 2, "KeyerShapingmode"),
-      mSLinearShapingOn(kPIDKeyerSLinearShapingOn, false, "KeyerSLinearShapingOn"),
       mBeingShaped(kPIDSourceIsBeingShapedInKeyer, kCPLReadOnly, CBoolean(false),
                    "SourceIsBeingShapedInKeyer"),
       mSuperAdd(kPIDKeyerSuperAdd, false, "KeyerSuperAdd"),
@@ -135,23 +132,10 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mHorzPosition(kPIDKeyHorzPosition, kCPLWritable, 0.0f, -7.0f, 7.0f, "KeyHorzPosition"),
       mFrgdBkgdMode(kPIDKeyerFrgdBkgdMode, 0, 0, 2, "KeyerFrgdBkgdMode"),
       mSourceHold(kPIDSourceHold, false, "SourceHold"),
-      mSrcMemoryEnabled(kPIDSrcMemoryEnabled, kCPLReadOnly, CBoolean(false), "SrcMemoryEnabled"),
-      mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
-      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(false), "IsBusAsynchronized"),
       mEfxSendOn(kPIDInternalEfxSendOn, false, "InternalEfxSendOn"),
-      mDPMLockOn(kPIDInternaDPMLockOn, CBoolean(false), "InternaDPMLockOn"),
       mSplitAssign(kPIDMESplitAssign, 0, 0, 2, "MESplitAssign"),
-      mSplitLayeredAssign(kPIDMESplitLayeredAssign, 0, 0, 2, "MESplitLayeredAssign"),
       mLevelAssign(kPIDMELevelAssign, 0, 0, 1, "MELevelAssign"),
       mTEAssigned(kPIDTEAssigned, CBoolean(false), "TEAssigned"),
-      mAppAllocation(kPIDAppAllocation, kCPLReadOnly, 0, 0, 7, "AppAllocation"),
-      mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
-      mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
-      mKeyerPathGroup(did, suite, map, 0, -32768, 32767, owner),
-      mSetupPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupSetup)), suite, map,
-                      0, -32768, 32767, owner),
-      mOpacityPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupOpacity)), suite,
-                        map, 0, -32768, 32767, owner),
       mKeyStore(did, suite, this, map),
       mBusGrp(did, suite, map),
       mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)),
@@ -159,7 +143,23 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mpColour(
           std::make_unique<CKeyerColourUnits>(did, suite, map, me, owner, mpChromaOwner.get())),
       mpGenerators(std::make_unique<CKeyerGenerators>(did, suite, map, owner)),
-      mpSrcMemList(std::make_unique<CParamList>(kLIDSrcMemLearned, 1, did)) {
+      mpSrcMemList(std::make_unique<CParamList>(kLIDSrcMemLearned, 1, did)),
+      mAvatar(kPIDKeyerAvatar, kCPLReadOnly, kFullKeyer, kNoKeyerIncarnate, kNoESKeyer,
+              "KeyerAvatar"),
+      mSLinearShapingOn(kPIDKeyerSLinearShapingOn, false, "KeyerSLinearShapingOn"),
+      mSrcMemoryEnabled(kPIDSrcMemoryEnabled, kCPLReadOnly, CBoolean(false), "SrcMemoryEnabled"),
+      mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
+      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(false), "IsBusAsynchronized"),
+      mDPMLockOn(kPIDInternaDPMLockOn, CBoolean(false), "InternaDPMLockOn"),
+      mSplitLayeredAssign(kPIDMESplitLayeredAssign, 0, 0, 2, "MESplitLayeredAssign"),
+      mAppAllocation(kPIDAppAllocation, kCPLReadOnly, 0, 0, 7, "AppAllocation"),
+      mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
+      mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
+      mSetupPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupSetup)), suite, map,
+                      0, -32768, 32767, owner),
+      mOpacityPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupOpacity)), suite,
+                        map, 0, -32768, 32767, owner),
+      mKeyerPathGroup(did, suite, map, 0, -32768, 32767, owner) {
     mClassName = "CFrFeatureKeyer";
     // The groups are built after the parameters: bind them here, before
     // anything learns or interpolates.
@@ -731,7 +731,7 @@ void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
     mAvatar = static_cast<short>(incarnation);
     if (mpEfxSend)
         mpEfxSend->setIncarnation(incarnation);
-    for (auto& record : mSrcMemKeyerState)
+    for (auto& record : mpSrcMem->keyerStates)
         if (record)
             record->setKeyStateIncarnation(incarnation);
     applyActiveIncarnation();

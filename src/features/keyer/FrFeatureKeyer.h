@@ -615,7 +615,6 @@ private:
     // Shared by name among the keyers of one logical M/E number.
     CSyncMutex mSrcMemMutex;
 
-    CParamState mAvatar;
     CRegParamBool mMatteFillOn;
     CRegParamInterpPercent mOpacity;
     CRegParamBool mVideoKey;
@@ -624,7 +623,6 @@ private:
     CRegParamStateKeyerMode mMode;
     CRegParamState mForceShaping;
     CRegParamState mShapingMode;
-    CRegParamBool mSLinearShapingOn;
     CParamBool mBeingShaped;
     CRegParamBool mSuperAdd;
     CRegParamInterpClock mKeySize;
@@ -637,25 +635,12 @@ private:
     CRegParamInterpClock mHorzPosition;
     CRegParamState mFrgdBkgdMode;
     CRegParamBool mSourceHold;
-    CParamBool mSrcMemoryEnabled;
     // The field's answer of the colour units' amplifier and corrector.
     CKeptProcessingOn mProcessingOn;
-    CParamBool mIsBusUncalibrated;
-    CParamBool mIsBusAsynchronized;
     CRegParamBool mEfxSendOn;
-    CParamBool mDPMLockOn;
     CKeyerResourceAssign mSplitAssign;
-    CKeyerResourceAssign mSplitLayeredAssign;
     CKeyerResourceAssign mLevelAssign;
     CParamBool mTEAssigned;
-    CParamState mAppAllocation;
-    CParamReferenceVerticalOffset mRefVOffset;
-    CParamReferenceHorizontalOffset mRefHOffset;
-    CKfPathGroup mKeyerPathGroup;
-    CKfPathGroup mSetupPathGroup;
-    CKfPathGroup mOpacityPathGroup;
-    std::array<CKfPathGroup*, kNumPathGroupEntries> mPathGroupTable{};
-    std::function<void(bool hold)> mPathSummaryListener;
     // Runs update when an observed part changes.
     std::unique_ptr<Orbelin::Interface::ObserverIF> mpUpdater;
 
@@ -666,16 +651,20 @@ private:
     std::unique_ptr<CKeyerColourUnits> mpColour;
     std::unique_ptr<CKeyerGenerators> mpGenerators;
     CAppObj* mpTransitionEvents = nullptr;
-    CKeyerCopySwap mCopySwap;
     std::unique_ptr<CKeyerEMem> mpEMem;
     std::unique_ptr<CKeyerEfxSend> mpEfxSend;
     // The learned source memories panels list (list 40).
     std::unique_ptr<CParamList> mpSrcMemList;
-    std::array<std::unique_ptr<CKeyerState>, kSrcMemSlots> mSrcMemKeyerState;
-    std::array<std::unique_ptr<CVidProcRGBState>, kSrcMemSlots> mSrcMemVidProcRGB;
-    CKeyerState mBusMemKeyerState;
-    CVidProcRGBState mBusMemVidProcRGB;
-    std::array<CListItemSrcMemLearned*, kLastListedSource + 1> mSrcMemListItems{};
+    // What only sets, files and the console read, apart from the keyer: the
+    // field's reads of the keyer then sit on a few pages.
+    struct CSourceMemory {
+        std::array<std::unique_ptr<CKeyerState>, kSrcMemSlots> keyerStates;
+        std::array<std::unique_ptr<CVidProcRGBState>, kSrcMemSlots> vidProcRGBs;
+        CKeyerState busKeyerState;
+        CVidProcRGBState busVidProcRGB;
+        std::array<CListItemSrcMemLearned*, kLastListedSource + 1> listItems{};
+    };
+    std::unique_ptr<CSourceMemory> mpSrcMem = std::make_unique<CSourceMemory>();
     short mSrcMemStateKeyer = kContainsBusMem;
     short mSrcMemStateVpRgb = kContainsBusMem;
     short mSrcMemInUseKeyer = 1;
@@ -717,7 +706,6 @@ private:
     // The processor and its count when it last heard of an interpolation.
     const CFrFeatureVideoProc* mpVideoProcHeard = nullptr;
     uint32_t mVideoProcMoves = 0;
-    // Last, so the members the field's other passes read stay where they were.
     CParamChangeMark mReadingMark;
     const std::atomic<uint32_t>* mpSendMoves = nullptr;
     // Taken by none: only its count is read.
@@ -732,4 +720,22 @@ private:
     // the tally's count through it.
     CParamChangeMark mTallyMark;
     std::atomic<uint32_t> mTallyMoves{0};
+    // Behind what the field reads: the parameters it does not read, the path
+    // groups (a kept field reads at most the first two's hold) and copy/swap.
+    CParamState mAvatar;
+    CRegParamBool mSLinearShapingOn;
+    CParamBool mSrcMemoryEnabled;
+    CParamBool mIsBusUncalibrated;
+    CParamBool mIsBusAsynchronized;
+    CParamBool mDPMLockOn;
+    CKeyerResourceAssign mSplitLayeredAssign;
+    CParamState mAppAllocation;
+    CParamReferenceVerticalOffset mRefVOffset;
+    CParamReferenceHorizontalOffset mRefHOffset;
+    CKfPathGroup mSetupPathGroup;
+    CKfPathGroup mOpacityPathGroup;
+    CKfPathGroup mKeyerPathGroup;
+    std::array<CKfPathGroup*, kNumPathGroupEntries> mPathGroupTable{};
+    std::function<void(bool hold)> mPathSummaryListener;
+    CKeyerCopySwap mCopySwap;
 };

@@ -59,8 +59,8 @@ CFrFeatureKeyerBusGrp::CFrFeatureKeyerBusGrp(CDeviceID did, SuiteIDType suite, O
       mpObjMap(map) {
     mClassName = "CFrFeatureKeyerBusGrp";
     for (unsigned short i = 0; i < kTableSize; ++i)
-        mFrontCuts[i] = mBackCuts[i] = i;
-    mFrontCuts[mFillFront.getVal()] = mCutFront.getVal();
+        mpCuts->front[i] = mpCuts->back[i] = i;
+    mpCuts->front[mFillFront.getVal()] = mCutFront.getVal();
     if (suite == kSuite1 || suite == kSuite2)
         setSourceAliasSuite(suite);
     if (mpObjMap)
@@ -183,7 +183,7 @@ short CFrFeatureKeyerBusGrp::setAbs(CPISetData& set) {
 short CFrFeatureKeyerBusGrp::setFill(CPISetData& set, bool front) {
     CRegParamSourceID& fill = front ? mFillFront : mFillBack;
     CRegParamSourceID& cut = front ? mCutFront : mCutBack;
-    const std::array<unsigned short, kTableSize>& table = front ? mFrontCuts : mBackCuts;
+    const std::array<unsigned short, kTableSize>& table = front ? mpCuts->front : mpCuts->back;
     const unsigned short v = set.getVal(static_cast<unsigned short>(0));
     const unsigned short f0 = fill.getVal();
     const unsigned short c0 = cut.getVal();
@@ -311,26 +311,26 @@ void CFrFeatureKeyerBusGrp::notifyMachineControl(unsigned short oldLogical,
 
 void CFrFeatureKeyerBusGrp::learnSrcMem(unsigned short fill, unsigned short back) {
     if (fill <= kLastSource)
-        mFrontCuts[fill] = mCutFront.getVal();
+        mpCuts->front[fill] = mCutFront.getVal();
     if (back <= kLastSource)
-        mBackCuts[back] = mCutBack.getVal();
+        mpCuts->back[back] = mCutBack.getVal();
 }
 
 void CFrFeatureKeyerBusGrp::deleteSourceMemory(unsigned short fill, unsigned short back) {
     if (fill <= kLastSource)
-        mFrontCuts[fill] = fill;
+        mpCuts->front[fill] = fill;
     if (back <= kLastSource)
-        mBackCuts[back] = back;
+        mpCuts->back[back] = back;
 }
 
 void CFrFeatureKeyerBusGrp::setFrontCutTableEntry(unsigned short fill, unsigned short cut) {
     if (fill <= kLastSource)
-        mFrontCuts[fill] = cut;
+        mpCuts->front[fill] = cut;
 }
 
 void CFrFeatureKeyerBusGrp::setBackCutTableEntry(unsigned short fill, unsigned short cut) {
     if (fill <= kLastSource)
-        mBackCuts[fill] = cut;
+        mpCuts->back[fill] = cut;
 }
 
 // ---- XML
@@ -341,12 +341,12 @@ void CFrFeatureKeyerBusGrp::doSave(XMLNode& node) {
     if (list.getNode().isEmpty())
         return;
     for (unsigned short f = kFirstSource; f <= kLastSource; ++f) {
-        if (mFrontCuts[f] != f) {
-            SimpleListItemXML<unsigned short> item(list.getNode(), "Front", f, mFrontCuts[f]);
+        if (mpCuts->front[f] != f) {
+            SimpleListItemXML<unsigned short> item(list.getNode(), "Front", f, mpCuts->front[f]);
             list.getNode() << item;
         }
-        if (mBackCuts[f] != f) {
-            SimpleListItemXML<unsigned short> item(list.getNode(), "Back", f, mBackCuts[f]);
+        if (mpCuts->back[f] != f) {
+            SimpleListItemXML<unsigned short> item(list.getNode(), "Back", f, mpCuts->back[f]);
             list.getNode() << item;
         }
     }
@@ -361,10 +361,10 @@ void CFrFeatureKeyerBusGrp::doLoad(XMLNode& node) {
     for (unsigned short f = kFirstSource; f <= kLastSource; ++f) {
         SimpleListItemXML<unsigned short> front(list.getNode(), "Front", f, f);
         list.getNode() >> front;
-        mFrontCuts[f] = front.mValue;
+        mpCuts->front[f] = front.mValue;
         SimpleListItemXML<unsigned short> back(list.getNode(), "Back", f, f);
         list.getNode() >> back;
-        mBackCuts[f] = back.mValue;
+        mpCuts->back[f] = back.mValue;
     }
 }
 
@@ -397,15 +397,15 @@ void CFrFeatureKeyerBusGrp::doCopySwapLoad(XMLNode& node) {
     SimpleXML<unsigned short> a(node, 0, "frontFillIndex");
     node >> a;
     const unsigned short frontFill = a.mValue > kLastSource ? kLastSource : a.mValue;
-    SimpleXML<unsigned short> b(node, mFrontCuts[frontFill], "frontCutID");
+    SimpleXML<unsigned short> b(node, mpCuts->front[frontFill], "frontCutID");
     node >> b;
-    mFrontCuts[frontFill] = b.mValue;
+    mpCuts->front[frontFill] = b.mValue;
     SimpleXML<unsigned short> c(node, 0, "backFillIndex");
     node >> c;
     const unsigned short backFill = c.mValue > kLastSource ? kLastSource : c.mValue;
-    SimpleXML<unsigned short> d(node, mBackCuts[backFill], "backCutID");
+    SimpleXML<unsigned short> d(node, mpCuts->back[backFill], "backCutID");
     node >> d;
-    mBackCuts[backFill] = d.mValue;
+    mpCuts->back[backFill] = d.mValue;
     for (CRegParamSourceID* p : {&mFillFront, &mFillBack, &mCutFront, &mCutBack})
         readRegParamElement(node, CRegParamSourceID::kElementName, *p);
 }

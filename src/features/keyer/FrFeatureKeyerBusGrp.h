@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "api/cpi/ParamTypes.h"
 #include "config/XptBus.h"
@@ -91,10 +92,10 @@ public:
     void learnSrcMem(unsigned short fill, unsigned short back);
     void deleteSourceMemory(unsigned short fill, unsigned short back);
     unsigned short getFrontCutTableEntry(unsigned short fill) const {
-        return mFrontCuts[fill < kTableSize ? fill : 0];
+        return mpCuts->front[fill < kTableSize ? fill : 0];
     }
     unsigned short getBackCutTableEntry(unsigned short fill) const {
-        return mBackCuts[fill < kTableSize ? fill : 0];
+        return mpCuts->back[fill < kTableSize ? fill : 0];
     }
     void setFrontCutTableEntry(unsigned short fill, unsigned short cut);
     void setBackCutTableEntry(unsigned short fill, unsigned short cut);
@@ -209,8 +210,13 @@ private:
     std::array<unsigned short, 4> mSaved{};  // front fill, back fill, front cut, back cut
     CRegParamBool mBackSourceSelected;
     ObjMap* mpObjMap;
-    std::array<unsigned short, kTableSize> mFrontCuts{};
-    std::array<unsigned short, kTableSize> mBackCuts{};
     CFrFeatureKeyer* mpKeyer = nullptr;
+    // The fill-to-cut tables only sets, source memory and files use: apart,
+    // so the field's reads of the bus group sit together.
+    struct CCutTables {
+        std::array<unsigned short, kTableSize> front{};
+        std::array<unsigned short, kTableSize> back{};
+    };
+    std::unique_ptr<CCutTables> mpCuts = std::make_unique<CCutTables>();
     static inline std::atomic<uint32_t> sReadingChanges{0};
 };

@@ -140,11 +140,11 @@ short CFrFeatureKeyer::getSrcMeminUse(unsigned short select) {
 }
 
 bool CFrFeatureKeyer::isSourceMemoryEnabled(unsigned short slot) const {
-    return slot <= kLastSlot && mSrcMemVidProcRGB[slot] != nullptr;
+    return slot <= kLastSlot && mpSrcMem->vidProcRGBs[slot] != nullptr;
 }
 
 bool CFrFeatureKeyer::hasKeyerStateMemory(unsigned short slot) const {
-    return slot <= kLastSlot && mSrcMemKeyerState[slot] != nullptr;
+    return slot <= kLastSlot && mpSrcMem->keyerStates[slot] != nullptr;
 }
 
 void CFrFeatureKeyer::setCurrentKeyerState(unsigned short select) {
@@ -254,12 +254,12 @@ void CFrFeatureKeyer::learnSrcMemKeyerState() {
         const short inUse =
             mKeyStore.isCutPageInUse() ? getSrcMeminUse(mKeyStore.hcKeyStoreSelectCut()) : 0;
         if (slot <= kLastSlot) {
-            if (!mSrcMemKeyerState[slot]) {
-                mSrcMemKeyerState[slot] = std::make_unique<CKeyerState>();
-                mSrcMemKeyerState[slot]->setKeyStateIncarnation(mIncarnation);
+            if (!mpSrcMem->keyerStates[slot]) {
+                mpSrcMem->keyerStates[slot] = std::make_unique<CKeyerState>();
+                mpSrcMem->keyerStates[slot]->setKeyStateIncarnation(mIncarnation);
                 updateSourceMemoryCplList(slot);
             }
-            learnSrcMemKeyerState(*mSrcMemKeyerState[slot]);
+            learnSrcMemKeyerState(*mpSrcMem->keyerStates[slot]);
             mSourceMemChanged = true;
             mSrcMemStateKeyer = kContainsSrcMem;
             mSrcMemInUseKeyer = inUse ? inUse : kSMSrcMemInUse;
@@ -276,11 +276,11 @@ void CFrFeatureKeyer::learnSrcMemVidProcRGB() {
         const short inUse =
             mKeyStore.isFillPageInUse() ? getSrcMeminUse(mKeyStore.hcKeyStoreSelectFill()) : 0;
         if (slot <= kLastSlot) {
-            if (!mSrcMemVidProcRGB[slot]) {
-                mSrcMemVidProcRGB[slot] = std::make_unique<CVidProcRGBState>();
+            if (!mpSrcMem->vidProcRGBs[slot]) {
+                mpSrcMem->vidProcRGBs[slot] = std::make_unique<CVidProcRGBState>();
                 updateSourceMemoryCplList(slot);
             }
-            learnSrcMemVidProcRGB(*mSrcMemVidProcRGB[slot]);
+            learnSrcMemVidProcRGB(*mpSrcMem->vidProcRGBs[slot]);
             mSourceMemChanged = true;
             mSrcMemStateVpRgb = kContainsSrcMem;
             mSrcMemInUseVpRgb = inUse ? inUse : kSMSrcMemInUse;
@@ -302,17 +302,17 @@ void CFrFeatureKeyer::recallSourceMemoryKeyerState(unsigned short slot) {
         }
         if (slot > kLastSlot)
             return;
-        if (mSrcMemKeyerState[slot]) {
+        if (mpSrcMem->keyerStates[slot]) {
             if (mSrcMemStateKeyer == kContainsBusMem)
-                learnSrcMemKeyerState(mBusMemKeyerState);
-            recallSrcMemKeyerState(*mSrcMemKeyerState[slot]);
+                learnSrcMemKeyerState(mpSrcMem->busKeyerState);
+            recallSrcMemKeyerState(*mpSrcMem->keyerStates[slot]);
             mSrcMemStateKeyer = kContainsSrcMem;
             mSrcMemInUseKeyer = inUse ? inUse : kSMSrcMemInUse;
         } else {
             if (mSrcMemStateKeyer == kContainsSrcMem)
-                recallSrcMemKeyerState(mBusMemKeyerState);
+                recallSrcMemKeyerState(mpSrcMem->busKeyerState);
             else
-                learnSrcMemKeyerState(mBusMemKeyerState);
+                learnSrcMemKeyerState(mpSrcMem->busKeyerState);
             mSrcMemStateKeyer = kContainsBusMem;
             mSrcMemInUseKeyer = kSMBusMemInUse;
         }
@@ -330,17 +330,17 @@ void CFrFeatureKeyer::recallSourceMemoryVidProcRGB(unsigned short slot) {
         }
         if (slot > kLastSlot)
             return;
-        if (mSrcMemVidProcRGB[slot]) {
+        if (mpSrcMem->vidProcRGBs[slot]) {
             if (mSrcMemStateVpRgb == kContainsBusMem)
-                learnSrcMemVidProcRGB(mBusMemVidProcRGB);
-            recallSrcMemVidProcRGB(*mSrcMemVidProcRGB[slot]);
+                learnSrcMemVidProcRGB(mpSrcMem->busVidProcRGB);
+            recallSrcMemVidProcRGB(*mpSrcMem->vidProcRGBs[slot]);
             mSrcMemStateVpRgb = kContainsSrcMem;
             mSrcMemInUseVpRgb = inUse ? inUse : kSMSrcMemInUse;
         } else {
             if (mSrcMemStateVpRgb == kContainsSrcMem)
-                recallSrcMemVidProcRGB(mBusMemVidProcRGB);
+                recallSrcMemVidProcRGB(mpSrcMem->busVidProcRGB);
             else
-                learnSrcMemVidProcRGB(mBusMemVidProcRGB);
+                learnSrcMemVidProcRGB(mpSrcMem->busVidProcRGB);
             mSrcMemStateVpRgb = kContainsBusMem;
             mSrcMemInUseVpRgb = kSMBusMemInUse;
         }
@@ -368,8 +368,8 @@ void CFrFeatureKeyer::updateKeyerStateForBusLinkingSlave() {
 void CFrFeatureKeyer::deleteSourceMemoryKeyerState(unsigned short slot) {
     {
         CSyncLock lock(mSrcMemMutex);
-        if (slot <= kLastSlot && mSrcMemKeyerState[slot]) {
-            mSrcMemKeyerState[slot].reset();
+        if (slot <= kLastSlot && mpSrcMem->keyerStates[slot]) {
+            mpSrcMem->keyerStates[slot].reset();
             updateSourceMemoryCplList(slot);
             if (slot == mCurrentCut)
                 recallSourceMemoryKeyerState(slot);
@@ -383,8 +383,8 @@ void CFrFeatureKeyer::deleteSourceMemoryVidProcRGB(unsigned short slot) {
         return;
     {
         CSyncLock lock(mSrcMemMutex);
-        if (mSrcMemVidProcRGB[slot]) {
-            mSrcMemVidProcRGB[slot].reset();
+        if (mpSrcMem->vidProcRGBs[slot]) {
+            mpSrcMem->vidProcRGBs[slot].reset();
             updateSourceMemoryCplList(slot);
             if (slot == mCurrentFill)
                 recallSourceMemoryVidProcRGB(slot);
@@ -408,9 +408,9 @@ void CFrFeatureKeyer::deleteCurrentSourceMemory() {
 
 void CFrFeatureKeyer::deleteAllSourceMemory() {
     for (unsigned short slot = 0; slot <= kLastSlot; ++slot) {
-        if (mSrcMemKeyerState[slot])
+        if (mpSrcMem->keyerStates[slot])
             deleteSourceMemoryKeyerState(slot);
-        if (mSrcMemVidProcRGB[slot])
+        if (mpSrcMem->vidProcRGBs[slot])
             deleteSourceMemoryVidProcRGB(slot);
         CSyncLock lock(mSrcMemMutex);
         mBusGrp.deleteSourceMemory(slot, slot);
@@ -422,9 +422,9 @@ void CFrFeatureKeyer::deleteAllSourceMemory() {
 void CFrFeatureKeyer::updateSourceMemoryCplList(unsigned short slot) {
     if (slot == 0 || slot > kLastListedSource || !mpSrcMemList)
         return;
-    const bool learned = mSrcMemKeyerState[slot] || mSrcMemVidProcRGB[slot];
+    const bool learned = mpSrcMem->keyerStates[slot] || mpSrcMem->vidProcRGBs[slot];
     CParamListLock lock(*mpSrcMemList);
-    if (CListItemSrcMemLearned* item = mSrcMemListItems[slot]) {
+    if (CListItemSrcMemLearned* item = mpSrcMem->listItems[slot]) {
         item->setLearnedFlag(learned);
         if (learned)
             item->setEntryPendingDelete(false);
@@ -437,7 +437,7 @@ void CFrFeatureKeyer::updateSourceMemoryCplList(unsigned short slot) {
 }
 
 bool CFrFeatureKeyer::insertNewItemSourceMemoryCplList(unsigned short source, bool learned) {
-    if (source == 0 || source > kLastListedSource || !mpSrcMemList || mSrcMemListItems[source])
+    if (source == 0 || source > kLastListedSource || !mpSrcMemList || mpSrcMem->listItems[source])
         return false;
     CParamListLock lock(*mpSrcMemList);
     unsigned long before = 0;
@@ -453,9 +453,9 @@ bool CFrFeatureKeyer::insertNewItemSourceMemoryCplList(unsigned short source, bo
         }
     }
     CListItemSrcMemLearned record(learned, source);
-    mSrcMemListItems[source] =
+    mpSrcMem->listItems[source] =
         static_cast<CListItemSrcMemLearned*>(mpSrcMemList->insert(before, &record));
-    return mSrcMemListItems[source] != nullptr;
+    return mpSrcMem->listItems[source] != nullptr;
 }
 
 void CFrFeatureKeyer::freeSourceMemoryListEntries() {
@@ -464,7 +464,7 @@ void CFrFeatureKeyer::freeSourceMemoryListEntries() {
         return;
     mSrcMemListPurge = false;
     for (unsigned short source = 1; source <= kLastListedSource; ++source) {
-        CListItemSrcMemLearned* item = mSrcMemListItems[source];
+        CListItemSrcMemLearned* item = mpSrcMem->listItems[source];
         if (item == nullptr)
             continue;
         if (item->getEntryPendingDelete()) {
@@ -480,9 +480,9 @@ void CFrFeatureKeyer::clearSrcMemCplListEntry(unsigned short source) {
     if (source == 0 || source > kLastListedSource || !mpSrcMemList)
         return;
     CParamListLock lock(*mpSrcMemList);
-    if (CListItemSrcMemLearned* item = mSrcMemListItems[source]) {
+    if (CListItemSrcMemLearned* item = mpSrcMem->listItems[source]) {
         mpSrcMemList->remove(item->getItemID());
-        mSrcMemListItems[source] = nullptr;
+        mpSrcMem->listItems[source] = nullptr;
         mpSrcMemList->listHasChanged();
     }
 }
@@ -492,7 +492,7 @@ void CFrFeatureKeyer::clearSrcMemCplListAll() {
         return;
     CParamListLock lock(*mpSrcMemList);
     mpSrcMemList->clear();
-    mSrcMemListItems.fill(nullptr);
+    mpSrcMem->listItems.fill(nullptr);
     mpSrcMemList->listHasChanged();
 }
 
@@ -519,14 +519,14 @@ void CFrFeatureKeyer::doKeyerSourceMemSave(XMLNode& node) {
     for (unsigned short slot = 0; slot <= kLastSlot; ++slot) {
         CSyncLock lock(mSrcMemMutex);
         CAdtSimpleTemplate<bool> keySaved(false, slotTag("SrcMemKeySaved", slot).c_str());
-        if (CKeyerState* state = mSrcMemKeyerState[slot].get()) {
+        if (CKeyerState* state = mpSrcMem->keyerStates[slot].get()) {
             keySaved = true;
             node << keySaved;
             state->getFeatureFileOps().setTag(slotTag("KeyStateSM", slot));
             node << static_cast<CFileOpsSaveLoadXmlIF&>(*state);
         }
         CAdtSimpleTemplate<bool> vpSaved(false, slotTag("SrcMemVPRGBSaved", slot).c_str());
-        if (CVidProcRGBState* state = mSrcMemVidProcRGB[slot].get()) {
+        if (CVidProcRGBState* state = mpSrcMem->vidProcRGBs[slot].get()) {
             vpSaved = true;
             node << vpSaved;
             state->getFeatureFileOps().setTag(slotTag("VidProcRgbSM", slot));
@@ -558,7 +558,7 @@ void CFrFeatureKeyer::doKeyerSourceMemLoad(XMLNode& node) {
     for (unsigned short slot = 0; slot <= kLastSlot; ++slot) {
         CSyncLock lock(mSrcMemMutex);
         if (index.keySide) {
-            auto& record = mSrcMemKeyerState[slot];
+            auto& record = mpSrcMem->keyerStates[slot];
             if (!index.keySaved[slot]) {
                 if (record && slot <= kLastListedSource)
                     record.reset();
@@ -576,7 +576,7 @@ void CFrFeatureKeyer::doKeyerSourceMemLoad(XMLNode& node) {
             }
         }
         if (index.videoSide) {
-            auto& record = mSrcMemVidProcRGB[slot];
+            auto& record = mpSrcMem->vidProcRGBs[slot];
             if (!index.videoSaved[slot]) {
                 if (record && slot <= kLastListedSource)
                     record.reset();
@@ -650,17 +650,17 @@ void CFrFeatureKeyer::clearWorkBufferBus() {
     const bool keyerBusMem = mSrcMemStateKeyer == kContainsBusMem;
     const bool videoBusMem = mSrcMemStateVpRgb == kContainsBusMem;
     if (keyerBusMem)
-        learnSrcMemKeyerState(mBusMemKeyerState);
+        learnSrcMemKeyerState(mpSrcMem->busKeyerState);
     if (videoBusMem) {
         reportLine(kReportDebug, "recallSourceMemoryVidProcRGB() learn Bus Memory\n");
-        learnSrcMemVidProcRGB(mBusMemVidProcRGB);
+        learnSrcMemVidProcRGB(mpSrcMem->busVidProcRGB);
     }
     clearTransformsForSourceMemory();
     deleteCurrentSourceMemory();
     if (keyerBusMem)
-        recallSrcMemKeyerState(mBusMemKeyerState);
+        recallSrcMemKeyerState(mpSrcMem->busKeyerState);
     if (videoBusMem)
-        recallSrcMemVidProcRGB(mBusMemVidProcRGB);
+        recallSrcMemVidProcRGB(mpSrcMem->busVidProcRGB);
 }
 
 // ---- the source-memory half of a keyer copy
@@ -670,22 +670,23 @@ void CFrFeatureKeyer::doCopySwapSrcMemSave(XMLNode& node, unsigned short cut, un
     {
         CSyncLock lock(mSrcMemMutex);
         CAdtSimpleTemplate<bool> keySaved(false, "SrcMemKeySaved");
-        if (CKeyerState* state = cut <= kLastSlot ? mSrcMemKeyerState[cut].get() : nullptr) {
+        if (CKeyerState* state = cut <= kLastSlot ? mpSrcMem->keyerStates[cut].get() : nullptr) {
             keySaved = true;
             node << keySaved;
             CopySwap memory(*state, "SrcMemKeyerState", request);
-            CopySwap bus(mBusMemKeyerState, "BusMemoryKeyerState", request);
+            CopySwap bus(mpSrcMem->busKeyerState, "BusMemoryKeyerState", request);
             node << memory << bus;
         }
     }
     {
         CSyncLock lock(mSrcMemMutex);
         CAdtSimpleTemplate<bool> vpSaved(false, "SrcMemVPRGBSaved");
-        if (CVidProcRGBState* state = fill <= kLastSlot ? mSrcMemVidProcRGB[fill].get() : nullptr) {
+        if (CVidProcRGBState* state =
+                fill <= kLastSlot ? mpSrcMem->vidProcRGBs[fill].get() : nullptr) {
             vpSaved = true;
             node << vpSaved;
             CopySwap memory(*state, "SrcMemVideoProcState", request);
-            CopySwap bus(mBusMemVidProcRGB, "BusMemoryVideoProcState", request);
+            CopySwap bus(mpSrcMem->busVidProcRGB, "BusMemoryVideoProcState", request);
             node << memory << bus;
         }
     }
@@ -704,16 +705,16 @@ void CFrFeatureKeyer::doCopySwapSrcMemLoad(XMLNode& node, unsigned short cut, un
     {
         CSyncLock lock(mSrcMemMutex);
         if (keySaved.hcGetVal()) {
-            if (!mSrcMemKeyerState[cut])
+            if (!mpSrcMem->keyerStates[cut])
                 learnSrcMemKeyerState();
-            if (CKeyerState* state = mSrcMemKeyerState[cut].get()) {
+            if (CKeyerState* state = mpSrcMem->keyerStates[cut].get()) {
                 CopySwap memory(*state, "SrcMemKeyerState", request);
-                CopySwap bus(mBusMemKeyerState, "BusMemoryKeyerState", request);
+                CopySwap bus(mpSrcMem->busKeyerState, "BusMemoryKeyerState", request);
                 node >> memory >> bus;
                 if (cut == mCurrentCut)
                     mSrcMemStateKeyer = kContainsSrcMem;
             }
-        } else if (mSrcMemKeyerState[cut]) {
+        } else if (mpSrcMem->keyerStates[cut]) {
             deleteSourceMemoryKeyerState(cut);
             if (cut == mCurrentCut)
                 mSrcMemStateKeyer = kContainsBusMem;
@@ -726,16 +727,16 @@ void CFrFeatureKeyer::doCopySwapSrcMemLoad(XMLNode& node, unsigned short cut, un
     {
         CSyncLock lock(mSrcMemMutex);
         if (vpSaved.hcGetVal()) {
-            if (!mSrcMemVidProcRGB[fill])
+            if (!mpSrcMem->vidProcRGBs[fill])
                 learnSrcMemVidProcRGB();
-            if (CVidProcRGBState* state = mSrcMemVidProcRGB[fill].get()) {
+            if (CVidProcRGBState* state = mpSrcMem->vidProcRGBs[fill].get()) {
                 CopySwap memory(*state, "SrcMemVideoProcState", request);
-                CopySwap bus(mBusMemVidProcRGB, "BusMemoryVideoProcState", request);
+                CopySwap bus(mpSrcMem->busVidProcRGB, "BusMemoryVideoProcState", request);
                 node >> memory >> bus;
                 if (fill == mCurrentFill)
                     mSrcMemStateVpRgb = kContainsSrcMem;
             }
-        } else if (mSrcMemVidProcRGB[fill]) {
+        } else if (mpSrcMem->vidProcRGBs[fill]) {
             deleteSourceMemoryVidProcRGB(fill);
             if (fill == mCurrentFill)
                 mSrcMemStateVpRgb = kContainsBusMem;

@@ -6,16 +6,16 @@
 #include "fileops/xml/XmlNode.h"
 
 CKeyerGenerators::CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* map, CAppObj* owner)
-    : mForceMask(CDeviceID(keyer, static_cast<MaskIDType>(0)), suite, map, owner),
-      mInhibitMask(CDeviceID(keyer, static_cast<MaskIDType>(1)), suite, map, owner),
-      mWipe1(keyer, suite, 0, map, owner, CFrFeatureSimpleWipe::kSection1),
-      mWipe2(keyer, suite, 1, map, owner, CFrFeatureSimpleWipe::kSection2),
-      mBorderline(keyer, suite, map, owner),
-      mPresetPattern(keyer, suite, map, mForceMask, mInhibitMask, owner),
-      mBox(keyer, suite, map, owner),
-      mMattes{{CDeviceID(keyer, static_cast<MatteIDType>(0)), suite, map, owner},
+    : mMattes{{CDeviceID(keyer, static_cast<MatteIDType>(0)), suite, map, owner},
               {CDeviceID(keyer, static_cast<MatteIDType>(1)), suite, map, owner},
               {CDeviceID(keyer, static_cast<MatteIDType>(2)), suite, map, owner}},
+      mBorderline(keyer, suite, map, owner),
+      mForceMask(CDeviceID(keyer, static_cast<MaskIDType>(0)), suite, map, owner),
+      mInhibitMask(CDeviceID(keyer, static_cast<MaskIDType>(1)), suite, map, owner),
+      mPresetPattern(keyer, suite, map, mForceMask, mInhibitMask, owner),
+      mWipe1(keyer, suite, 0, map, owner, CFrFeatureSimpleWipe::kSection1),
+      mWipe2(keyer, suite, 1, map, owner, CFrFeatureSimpleWipe::kSection2),
+      mBox(keyer, suite, map, owner),
       mWash1(CDeviceID(keyer, static_cast<eKeyerWashGen>(0)), suite, map,
              CFrFWashGen::kKeyerSourceDefault, CFrFWashGen::kKeyerSourceMax, owner),
       mWash2(CDeviceID(keyer, static_cast<eKeyerWashGen>(1)), suite, map,
@@ -39,6 +39,12 @@ CKeyerGenerators::CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* m
         m.setChangeMark(mark);
     mWash1.setChangeMark(mark);
     mWash2.setChangeMark(mark);
+}
+
+CKeyerGenerators::~CKeyerGenerators() {
+    mpDualWipe.reset();
+    mpKeyerWipe[1].reset();
+    mpKeyerWipe[0].reset();
 }
 
 template <class F>

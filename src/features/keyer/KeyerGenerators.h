@@ -30,6 +30,7 @@ class CKeyerGenerators : public CBlockRegOps<CKeyerGenerators, CEMemRegOpsIF> {
 public:
     // keyer: the keyer's device; owner: its M/E (may be null).
     CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* map, CAppObj* owner);
+    ~CKeyerGenerators();
 
     CFrFeatureMaskGen& forceMask() { return mForceMask; }
     CFrFeatureMaskGen& inhibitMask() { return mInhibitMask; }
@@ -132,20 +133,24 @@ private:
     static constexpr uint8_t kOpacityValue = 0;
     CParamChangeMark::ValueCounts mOpacityCounts = {};
     const std::atomic<uint32_t>* mpReadingWalk = nullptr;
-    CFrFeatureMaskGen mForceMask;
-    CFrFeatureMaskGen mInhibitMask;
-    CFrFeatureSimpleWipe mWipe1;
-    CFrFeatureSimpleWipe mWipe2;
-    CFrFeatureBorderline mBorderline;
-    CFrFPresetPattern mPresetPattern;
-    CFrFBoxGen mBox;
-    CFrFMatteGen mMattes[3];
-    CFrFWashGen mWash1;
-    CFrFWashGen mWash2;
+    // Gone first (the destructor): the wipe sublevel holds the simple wipes.
     std::unique_ptr<CFrFeatureKeyerWipe> mpKeyerWipe[2];
     std::unique_ptr<CDualKeyerWipeEMem> mpDualWipe;
     bool mCopySwapMattes = false;
     bool mCopySwapPatterns = false;
+    // The blocks whose flags the keyer's choice of parts reads each field
+    // of an effect first, near the front; the preset pattern after the
+    // masks it holds.
+    CFrFMatteGen mMattes[3];
+    CFrFeatureBorderline mBorderline;
+    CFrFeatureMaskGen mForceMask;
+    CFrFeatureMaskGen mInhibitMask;
+    CFrFPresetPattern mPresetPattern;
+    CFrFeatureSimpleWipe mWipe1;
+    CFrFeatureSimpleWipe mWipe2;
+    CFrFBoxGen mBox;
+    CFrFWashGen mWash1;
+    CFrFWashGen mWash2;
 };
 
 extern template class CBlockRegOps<CKeyerGenerators, CEMemRegOpsIF>;

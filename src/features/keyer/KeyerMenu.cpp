@@ -148,8 +148,8 @@ bool CFrFeatureKeyer::debugSourceMemory(CMenuCallbacks* menu) {
                     // Text built under the lock, written after it: a slow
                     // console must not hold up the field task.
                     CSyncLock lock(mSrcMemMutex);
-                    out = "Bus Memory Keyer State:\n" + mBusMemKeyerState.debugText() +
-                          "\nBus Memory VidProc-RGB State:\n" + mBusMemVidProcRGB.debugText();
+                    out = "Bus Memory Keyer State:\n" + mpSrcMem->busKeyerState.debugText() +
+                          "\nBus Memory VidProc-RGB State:\n" + mpSrcMem->busVidProcRGB.debugText();
                 }
                 say(menu, out);
                 break;
@@ -211,14 +211,14 @@ std::string CFrFeatureKeyer::learnedSrcMemText() {
     out += std::string("\nKeyer State Source Memory In Use: ") +
            getSrcMeminUseStr(mSrcMemInUseKeyer);
     if (mSrcMemStateKeyer == kContainsBusMem)
-        out += "  mBusMemKeyerState";
-    out += slotRows([this](unsigned short s) { return mSrcMemKeyerState[s] != nullptr; }, 1,
+        out += "  mpSrcMem->busKeyerState";
+    out += slotRows([this](unsigned short s) { return mpSrcMem->keyerStates[s] != nullptr; }, 1,
                     nullptr);
     out += std::string("\nVidProc/RGB Source Memory  In Use: ") +
            getSrcMeminUseStr(mSrcMemInUseVpRgb);
     if (mSrcMemStateVpRgb == kContainsBusMem)
-        out += "  mBusMemVidProcRGB";
-    out += slotRows([this](unsigned short s) { return mSrcMemVidProcRGB[s] != nullptr; }, 0,
+        out += "  mpSrcMem->busVidProcRGB";
+    out += slotRows([this](unsigned short s) { return mpSrcMem->vidProcRGBs[s] != nullptr; }, 0,
                     "\nKeyStores:\n  ");
     return out;
 }
@@ -231,10 +231,10 @@ void CFrFeatureKeyer::showSrcMemKeyerState(CMenuCallbacks* menu, unsigned short 
     std::string out = "Source Memory Keyer State:";
     {
         CSyncLock lock(mSrcMemMutex);
-        out += mSrcMemKeyerState[slot] ? "\n" + mSrcMemKeyerState[slot]->debugText()
-                                       : "is Empty\n";
+        out += mpSrcMem->keyerStates[slot] ? "\n" + mpSrcMem->keyerStates[slot]->debugText()
+                                           : "is Empty\n";
         out += "Source Memory VidProc-RGB:";
-        if (const CVidProcRGBState* video = mSrcMemVidProcRGB[slot].get())
+        if (const CVidProcRGBState* video = mpSrcMem->vidProcRGBs[slot].get())
             out += "\n" + video->debugText();
         else
             out += "is Empty\n";
@@ -253,8 +253,8 @@ bool CFrFeatureKeyer::showSourceMemoryCPLList(CMenuCallbacks* menu, unsigned sho
     bool inList = false;
     {
         CSyncLock lock(mSrcMemMutex);
-        learned = mSrcMemKeyerState[source] || mSrcMemVidProcRGB[source];
-        inArray = mSrcMemListItems[source] != nullptr;
+        learned = mpSrcMem->keyerStates[source] || mpSrcMem->vidProcRGBs[source];
+        inArray = mpSrcMem->listItems[source] != nullptr;
         if (!learned && !inArray && onlyKnown)
             return false;
         inList = searchSourceMemoryCPLList(source) != nullptr;
@@ -273,13 +273,13 @@ bool CFrFeatureKeyer::showDiffsWithBusMem(CMenuCallbacks* menu, unsigned short s
     bool same = true;
     {
         CSyncLock lock(mSrcMemMutex);
-        if (const CKeyerState* state = mSrcMemKeyerState[slot].get())
-            same = state->diffText(mBusMemKeyerState, out) && same;
-        if (const CVidProcRGBState* video = mSrcMemVidProcRGB[slot].get()) {
-            same = video->mVideoProcState.diffText(mBusMemVidProcRGB.mVideoProcState, out) &&
+        if (const CKeyerState* state = mpSrcMem->keyerStates[slot].get())
+            same = state->diffText(mpSrcMem->busKeyerState, out) && same;
+        if (const CVidProcRGBState* video = mpSrcMem->vidProcRGBs[slot].get()) {
+            same = video->mVideoProcState.diffText(mpSrcMem->busVidProcRGB.mVideoProcState, out) &&
                    same;
             same = video->mRGBColorCorrectorState.diffText(
-                       mBusMemVidProcRGB.mRGBColorCorrectorState, out) &&
+                       mpSrcMem->busVidProcRGB.mRGBColorCorrectorState, out) &&
                    same;
         }
     }
