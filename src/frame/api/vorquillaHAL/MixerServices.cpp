@@ -58,12 +58,38 @@ void CMixerServices::setKeyStack(int output, eStack stack, int layer, int fill, 
                                  bool second) {
     if (!validOutput(output) || !validLayer(layer))
         return;
-    const unsigned at = kOutputBase[output] + 12u * stack;
     const unsigned shift = regShift4(layer);
-    mMixer.merge32(at, 0xFu << shift, (static_cast<uint32_t>(fill) & 0xF) << shift);
-    mMixer.merge32(at + 4, 0xFu << shift, (static_cast<uint32_t>(key) & 0xF) << shift);
     const unsigned ctrl = layerCtrlShift(layer);
-    mMixer.merge32(at + 8, 3u << ctrl, ((first ? 1u : 0u) | (second ? 2u : 0u)) << ctrl);
+    mergeStack(output, stack, 0xFu << shift, (static_cast<uint32_t>(fill) & 0xF) << shift,
+               (static_cast<uint32_t>(key) & 0xF) << shift, 3u << ctrl,
+               ((first ? 1u : 0u) | (second ? 2u : 0u)) << ctrl);
+}
+
+void CMixerServices::setStackLayers(int output, eStack stack, const StackLayers& l) {
+    if (!validOutput(output))
+        return;
+    uint32_t nibbles = 0, fills = 0, keys = 0, pairs = 0, controls = 0;
+    for (int layer = 0; layer < kNumKeyersPerME; ++layer) {
+        const unsigned shift = regShift4(layer);
+        const unsigned ctrl = layerCtrlShift(layer);
+        nibbles |= 0xFu << shift;
+        fills |= (static_cast<uint32_t>(l.fill[layer]) & 0xF) << shift;
+        keys |= (static_cast<uint32_t>(l.key[layer]) & 0xF) << shift;
+        pairs |= 3u << ctrl;
+        // Taken apart: folded into the shift, GCC 12's sanitizing build
+        // reads every layer's first flag from layer 0.
+        const uint32_t bits = (l.first[layer] ? 1u : 0u) | (l.second[layer] ? 2u : 0u);
+        controls |= bits << ctrl;
+    }
+    mergeStack(output, stack, nibbles, fills, keys, pairs, controls);
+}
+
+void CMixerServices::mergeStack(int output, eStack stack, uint32_t nibbles, uint32_t fills,
+                                uint32_t keys, uint32_t pairs, uint32_t controls) {
+    const unsigned at = kOutputBase[output] + 12u * stack;
+    mMixer.merge32(at, nibbles, fills);
+    mMixer.merge32(at + 4, nibbles, keys);
+    mMixer.merge32(at + 8, pairs, controls);
 }
 
 void CMixerServices::setCurStack(int output, int layer, int fill, int key, bool first,

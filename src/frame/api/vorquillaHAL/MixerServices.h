@@ -48,6 +48,15 @@ public:
     void setCurStack(int output, int layer, int fill, int key, bool first, bool second);
     void setNextStack(int output, int layer, int fill, int key, bool first, bool second);
     void setTransStack(int output, int layer, int fill, int key, bool first, bool second);
+    // Layers 0 to 5 of one key stack at once: the words the six layer sets
+    // leave, in one write of each.
+    struct StackLayers {
+        int fill[kNumKeyersPerME] = {};
+        int key[kNumKeyersPerME] = {};
+        bool first[kNumKeyersPerME] = {};
+        bool second[kNumKeyersPerME] = {};
+    };
+    void setStackLayers(int output, eStack stack, const StackLayers& layers);
     void setBkgdCurStack(int output, int b1, int b2, int b3, bool first, bool second);
     void setBkgdNextStack(int output, int b1, int b2, int b3, bool first, bool second);
     void setBkgdTransStack(int output, int b1, int b2, int b3, bool first, bool second);
@@ -82,6 +91,10 @@ private:
     static bool valid(int keyer) { return keyer >= 0 && keyer < kNumKeyersPerME; }
     void setKeyStack(int output, eStack stack, int layer, int fill, int key, bool first,
                      bool second);
+    // The bits of nibbles and of pairs of a stack's fill, key and layer
+    // control words.
+    void mergeStack(int output, eStack stack, uint32_t nibbles, uint32_t fills, uint32_t keys,
+                    uint32_t pairs, uint32_t controls);
     void setBkgdStack(int output, int which, int b1, int b2, int b3, bool first, bool second);
     void writeKeyMix(int keyer, int partition, float opacity);
 

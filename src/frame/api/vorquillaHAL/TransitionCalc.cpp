@@ -43,6 +43,8 @@ void stacks(const HalTransitionState& t, const HalMainRamp& ramp, int output,
         current = false;
         layered = true;
     }
+    // Each stack's six layers gathered, then written as whole words.
+    CMixerServices::StackLayers cur, next, trans;
     for (int i = 0; i < kNumKeyersPerME; ++i) {
         const int k0 = p.key[0][i], k1 = p.key[1][i];
         const bool a0 = p.active[0][i], a1 = p.active[1][i];
@@ -62,19 +64,31 @@ void stacks(const HalTransitionState& t, const HalMainRamp& ramp, int output,
             transFill = kSelectorOff, transKey = k0, transOn = false;
         }
         const bool matteFlag = (ramp.ftmFullBkgd && type == kTypeFadeThruMatte) || (!a0 && !a1);
-        mixer.setCurStack(output, i, current ? kSelectorMatte : k0, k0, !a0, !current);
+        cur.fill[i] = current ? kSelectorMatte : k0;
+        cur.key[i] = k0;
+        cur.first[i] = !a0;
+        cur.second[i] = !current;
         if (layered) {
             nextFill = kSelectorMatte;
             nextFlag = false;
         }
-        mixer.setNextStack(output, i, nextFill, k1, !a1, nextFlag);
+        next.fill[i] = nextFill;
+        next.key[i] = k1;
+        next.first[i] = !a1;
+        next.second[i] = nextFlag;
         // An external DPM shows matte on its next and transition layers too.
         if (current || t.edpm)
             transFill = kSelectorMatte;
         if (current)
             transOn = false;
-        mixer.setTransStack(output, i, transFill, transKey, matteFlag, transOn);
+        trans.fill[i] = transFill;
+        trans.key[i] = transKey;
+        trans.first[i] = matteFlag;
+        trans.second[i] = transOn;
     }
+    mixer.setStackLayers(output, CMixerServices::kCurStack, cur);
+    mixer.setStackLayers(output, CMixerServices::kNextStack, next);
+    mixer.setStackLayers(output, CMixerServices::kTransStack, trans);
     const int b0 = p.bkgd[0], b1 = p.bkgd[1];
     int transBkgd = b0;
     bool flag = true;

@@ -47,6 +47,52 @@ TEST_F(MixerServicesTest, AStackLayerTouchesOnlyItsOwnBits) {
         EXPECT_EQ(word(at), 0xA5A5A5A5u);
 }
 
+TEST_F(MixerServicesTest, AWholeStackLeavesTheWordsItsSixLayerSetsLeave) {
+    // Selectors past four bits, off (-1) and the special cases among them.
+    const int fills[6] = {0, 7, 8, 5, -1, 17};
+    const int keys[6] = {8, 1, 2, 3, 4, 5};
+    const bool firsts[6] = {true, false, true, false, true, true};
+    const bool seconds[6] = {false, false, true, true, false, true};
+    CMixerServices::StackLayers whole;
+    for (int i = 0; i < 6; ++i) {
+        whole.fill[i] = fills[i];
+        whole.key[i] = keys[i];
+        whole.first[i] = firsts[i];
+        whole.second[i] = seconds[i];
+    }
+    const struct {
+        int output;
+        CMixerServices::eStack stack;
+    } cases[] = {{0, CMixerServices::kCurStack},
+                 {1, CMixerServices::kNextStack},
+                 {3, CMixerServices::kTransStack}};
+    for (const auto& c : cases) {
+        const unsigned at = CMixerServices::kOutputBase[c.output] + 12u * c.stack;
+        for (int i = 0; i < 6; ++i) {
+            if (c.stack == CMixerServices::kCurStack)
+                mixer->setCurStack(c.output, i, fills[i], keys[i], firsts[i], seconds[i]);
+            else if (c.stack == CMixerServices::kNextStack)
+                mixer->setNextStack(c.output, i, fills[i], keys[i], firsts[i], seconds[i]);
+            else
+                mixer->setTransStack(c.output, i, fills[i], keys[i], firsts[i], seconds[i]);
+        }
+        const uint32_t bySets[3] = {word(at), word(at + 4), word(at + 8)};
+        for (unsigned w = 0; w < 3; ++w)
+            mixer->mixerImage().put32(at + 4 * w, 0xA5A5A5A5);
+        mixer->setStackLayers(c.output, c.stack, whole);
+        for (unsigned w = 0; w < 3; ++w)
+            EXPECT_EQ(word(at + 4 * w), bySets[w]) << c.output << " word " << w;
+        // Layer -1's bits and those above are left as the image held them.
+        EXPECT_EQ(word(at) & 0xFF000000u, 0xA5000000u);
+        EXPECT_EQ(word(at + 8) & ~0xFFFu, 0xA5A5A5A5u & ~0xFFFu);
+    }
+    // An output out of range writes nothing.
+    mixer->setStackLayers(4, CMixerServices::kCurStack, whole);
+    mixer->setStackLayers(-1, CMixerServices::kCurStack, whole);
+    for (unsigned at : {160u, 164u, 168u, 700u})
+        EXPECT_EQ(word(at), 0xA5A5A5A5u) << at;
+}
+
 TEST_F(MixerServicesTest, BackgroundStacksAreWrittenWhole) {
     mixer->setBkgdTransStack(1, 0, 1, 6, false, true);
     EXPECT_EQ(word(308), 0x00600610u);
