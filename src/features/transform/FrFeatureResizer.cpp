@@ -246,7 +246,10 @@ CFrFeatureResizer::CFrFeatureResizer(CDeviceID ownerDID, SuiteIDType suite, ObjM
                                                     32767, nullptr);
     mParams.build(kRows, std::size(kRows), groupOf, this);
     mEnabled = mParams.pin(rsz::ResizerOn);
-    mParams.setChangeMark(&mRecordMark);
+    // The enable has a bit of its own: an off record reads nothing else.
+    mParams.setChangeMark(&mRecordMark, [](unsigned short pid, int) {
+        return pid == ResizerOn ? kEnableMoved : CParamChangeMark::kNoValue;
+    });
     for (const Step& s : kInterpolate)
         mInterpolateWalk.add(s.group >= 0 ? *mGroups[s.group] : *mParams.ops(s.pid));
     mClassName = "CFrFeatureResizer";
@@ -347,14 +350,23 @@ void CFrFeatureResizer::writeValsToFrills() {
     }
     if (!moved && primary == mRecordPrimaryGlobal)
         return;
-    buildFrills(primary);
+    // An off record holds only the enable: while that did not move, the
+    // values an effect runs through meanwhile leave it as it is.
+    uint64_t movedValues[2] = {0, 0};
+    if (moved)
+        mRecordMark.takeMovedValues(movedValues);
+    const bool enableMoved = (movedValues[0] >> kEnableMoved) & 1u;
     mRecordPrimaryGlobal = primary;
+    if (mOffBuilt && !enableMoved && sKeepOff.load(std::memory_order_relaxed))
+        return;
+    buildFrills(primary);
 }
 
 void CFrFeatureResizer::buildFrills(bool primaryGlobal) {
     const CTEParamSet& p = mParams;
     CResizerFrills& f = mFrills;
-    f.mResizerOn = p.b(ResizerOn);
+    f.mResizerOn = mEnabled.b();
+    mOffBuilt = !f.mResizerOn;
     if (!f.mResizerOn) {
         CResizerRecordWrites::moved();
         return;

@@ -110,6 +110,9 @@ public:
     // record), partitions the transform record only.
     void writeValsToFrills();
     void writeValsToTransInfo();
+    // Off: an off record is built again after any store, not only after
+    // one into the enable (a comparison keeps nothing).
+    static void setKeepingOffRecord(bool on) { sKeepOff.store(on, std::memory_order_relaxed); }
     // For an owner whose level assignment is on a mark another reader
     // takes: that mark's count moves this, and the record asks the owner
     // again only after it moved.
@@ -173,6 +176,10 @@ private:
     // Set by every change of a parameter's value; outlives the parameters.
     CParamChangeMark mRecordMark;
     bool mRecordPrimaryGlobal = false;
+    // The last build found the enable off and wrote only that.
+    bool mOffBuilt = false;
+    static constexpr uint8_t kEnableMoved = 0;
+    static inline std::atomic<bool> sKeepOff{true};
     std::atomic<uint32_t> mOwnerCount{0};
     const std::atomic<uint32_t>* mpOwnerCount = &mOwnerCount;
     uint32_t mOwnerCountSeen = 0;

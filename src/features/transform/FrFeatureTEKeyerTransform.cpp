@@ -1404,8 +1404,12 @@ void CFrFeatureTEKeyerTransform::buildRecord(bool rest, bool lights,
             writeLights();
         return;
     }
-    const bool te = mOption1.b();
     const bool kept = mValuesKept && sKeepValues.load(std::memory_order_relaxed);
+    // The first option stands while the options' bit did not move: the
+    // option's own parameter is a page of its own to read.
+    const bool te = kept && ((movedValues[kOptionsMoved / 64] >> (kOptionsMoved % 64)) & 1u) == 0
+                        ? mBuiltTE
+                        : mOption1.b();
     if (kept)
         mKeptValues.reload(mParams, movedValues);
     else

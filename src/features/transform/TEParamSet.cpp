@@ -170,6 +170,14 @@ void CTEParamSet::setLoad(const unsigned short* pids, size_t n) {
 
 void CTEParamSet::Values::reload(const CTEParamSet& set, const uint64_t (&moved)[2]) {
     const size_t n = set.mByPlace.size();
+    // Each value lives in its own parameter, cold by now: asked for all
+    // first, their misses overlap instead of following one another.
+    for (size_t w = 0; w < 2; ++w)
+        for (uint64_t bits = moved[w]; bits != 0; bits &= bits - 1) {
+            const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+            if (i < n)
+                __builtin_prefetch(set.mByPlace[i].at);
+        }
     for (size_t w = 0; w < 2; ++w)
         for (uint64_t bits = moved[w]; bits != 0; bits &= bits - 1) {
             const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -322,6 +324,108 @@ TEST(ResizerMgrKeptPass, EveryChangeOfWhatThePassReadsGivesWhatAPassOfEverything
 }
 
 // Which members each clear kind returns to its defaults.
+namespace {
+
+// A resizer in zeroed storage, so two records compare byte for byte.
+class ZeroedResizer {
+public:
+    ZeroedResizer() : mRoom(std::make_unique<Room>()) { new (mRoom->bytes) Resizer; }
+    ~ZeroedResizer() { z().~Resizer(); }
+    Resizer& z() { return *std::launder(reinterpret_cast<Resizer*>(mRoom->bytes)); }
+
+private:
+    struct alignas(Resizer) Room {
+        std::byte bytes[sizeof(Resizer)];
+    };
+    std::unique_ptr<Room> mRoom;
+};
+
+void interpolateHalfWay(Resizer& z, float at) {
+    CInterpParams p;
+    p.initEffRun(CKfCellID(5, 0), CKfCellID(5, 1));
+    p.computeCoefs(at);
+    z.wrapper.interpolate(p);
+}
+
+}  // namespace
+
+// An off resizer's record holds only its enable, so while the enable stands
+// the values an effect runs through leave it unbuilt. After every kind of
+// change the kept resizer's records are what one that builds after every
+// store leaves, field by field.
+TEST(FrFeatureResizer, AnOffRecordKeptWhileItsEnableStandsIsWhatABuildAfterEveryStoreLeaves) {
+    ZeroedResizer keptRoom, fullRoom;
+    Resizer& kept = keptRoom.z();
+    Resizer& full = fullRoom.z();
+    for (Resizer* z : {&kept, &full}) {
+        z->set(ResizerXPosition, 0);
+        z->set(ResizerCropLeft, 0);
+        z->learn(CKfCellID(5, 0));
+        z->set(ResizerXPosition, 2);
+        z->set(ResizerCropLeft, 0.5f);
+        z->learn(CKfCellID(5, 1));
+    }
+    using Op = std::function<void(Resizer&)>;
+    const struct {
+        const char* change;
+        Op run;
+        // An off record's build with nothing of it moved: the kept one
+        // writes nothing.
+        bool offAndStanding = false;
+    } changes[] = {
+        {"nothing", [](Resizer&) {}},
+        {"a value while off", [](Resizer& z) { z.set(ResizerCropLeft, 0.25f); }, true},
+        {"interpolation while off", [](Resizer& z) { interpolateHalfWay(z, 0.5f); }, true},
+        {"the owner's level while off", [](Resizer& z) { z.owner.level = 1; }, true},
+        {"on by its parameter", [](Resizer& z) { z.set(ResizerOn, 1); }},
+        {"a value while on", [](Resizer& z) { z.set(ResizerSize, 0.5f); }},
+        {"interpolation while on", [](Resizer& z) { interpolateHalfWay(z, 0.25f); }},
+        {"the owner's level while on", [](Resizer& z) { z.owner.level = 0; }},
+        {"off by the enable", [](Resizer& z) { z.r.setResizerEnabled(false); }},
+        {"a value while off again", [](Resizer& z) { z.set(ResizerXPosition, -1); }, true},
+        {"a recall while off", [](Resizer& z) { z.wrapper.recallRegister(CKfCellID(5, 1)); },
+         true},
+        {"on by the enable", [](Resizer& z) { z.r.setResizerEnabled(true); }},
+        {"a recall while on", [](Resizer& z) { z.wrapper.recallRegister(CKfCellID(5, 0)); }},
+        {"off by its parameter", [](Resizer& z) { z.set(ResizerOn, 0); }},
+        {"on and a value in one field",
+         [](Resizer& z) {
+             z.set(ResizerOn, 1);
+             z.set(ResizerYPosition, 0.75f);
+         }},
+    };
+    auto field = [](Resizer& z, bool keep) {
+        CFrFeatureResizer::setKeepingOffRecord(keep);
+        z.r.writeValsToFrills();
+        CFrFeatureResizer::setKeepingOffRecord(true);
+    };
+    field(kept, true);
+    field(full, false);
+    for (const auto& c : changes)
+        for (int f = 0; f < 2; ++f) {
+            if (f == 0) {
+                c.run(kept);
+                c.run(full);
+            }
+            const uint32_t writes = CResizerRecordWrites::count();
+            field(kept, true);
+            if (f == 0 && c.offAndStanding) {
+                EXPECT_EQ(CResizerRecordWrites::count(), writes) << c.change << ": built again";
+            }
+            field(full, false);
+            EXPECT_EQ(std::memcmp(kept.r.getResizerFrills(), full.r.getResizerFrills(),
+                                  sizeof(CResizerFrills)),
+                      0)
+                << c.change << ", field " << f;
+            EXPECT_EQ(std::memcmp(kept.r.getResizerTransformInfo(), full.r.getResizerTransformInfo(),
+                                  sizeof(CTETransformInfo)),
+                      0)
+                << c.change << ", field " << f;
+        }
+    EXPECT_TRUE(kept.r.getResizerFrills()->mResizerOn);
+    EXPECT_FLOAT_EQ(kept.r.getResizerTransformInfo()->mLocation.y, 0.75f);
+}
+
 TEST(FrFeatureResizer, ClearKindsTouchTheirMembers) {
     struct Case {
         int kind;
