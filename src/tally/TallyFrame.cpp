@@ -251,6 +251,17 @@ bool CTallyFrame::readInFull(int slot, CFrFeatureME& meRef, CTallyMEState& state
     state.incarnation = static_cast<int>(me->getMEincarnation());
     state.secondPreviewSource = me->get2ndPvwSource();
     CMETransitions* transitions = me->getTransitions();
+    // The keyers' lines are asked for together: their misses overlap with
+    // each other and with the mode's answers.
+    CTallyKeptKeyers& kept = mKept[slot];
+    CFrFeatureKeyer* keyers[kNumKeys];
+    for (int k = 0; k < kNumKeys; ++k) {
+        keyers[k] = me->hcGetKeyer(static_cast<unsigned short>(k));
+        if (keyers[k] != nullptr) {
+            keyers[k]->prefetchTallyReading();
+            kept.prefetchReading(k);
+        }
+    }
     // Each program output answers for itself: a clean feed may leave a key
     // out, a split gives each partition its own two outputs.
     CModeTallyAnswers answers{};
@@ -259,10 +270,9 @@ bool CTallyFrame::readInFull(int slot, CFrFeatureME& meRef, CTallyMEState& state
     // The counts before the groups: a store landing after them moves them again.
     const uint32_t sourceCounts = CFrFeatureKeyerBusGrp::readingCount() + CXptTables::count();
     for (int k = 0; k < kNumKeys; ++k) {
-        CFrFeatureKeyer* keyer = me->hcGetKeyer(static_cast<unsigned short>(k));
+        CFrFeatureKeyer* keyer = keyers[k];
         if (keyer == nullptr)
             continue;
-        CTallyKeptKeyers& kept = mKept[slot];
         const CTallyKeptKeyers::Sources& sources = kept.sources(k, *keyer, sourceCounts, mKeeping);
         if (mChecking && !(CTallyKeptKeyers::readSources(*keyer) == sources))
             ++mFieldMismatches;

@@ -1,5 +1,6 @@
 #include "tally/TallyGraph.h"
 
+#include <bit>
 #include <string>
 
 #include "runtime/ReportLine.h"
@@ -71,15 +72,19 @@ void CTallyGraph::visitNeighbors(int p, CContributorList& list, bool busIsolated
         }
 }
 
-// The first edge from p at or after i; kNumPoints when none. Edges are
-// 1, so the row is searched as bytes.
+// The first edge from p at or after i; kNumPoints when none.
 int CTallyGraph::nextEdge(int p, int i) const {
     if (i >= tallypt::kNumPoints)
         return tallypt::kNumPoints;
-    const void* hit =
-        std::memchr(&mEdges[p][i], 1, static_cast<std::size_t>(tallypt::kNumPoints - i));
-    return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - mEdges[p])
-               : tallypt::kNumPoints;
+    const uint64_t* row = mRows[p];
+    int w = i / 64;
+    uint64_t bits = row[w] & (~uint64_t{0} << (i % 64));
+    while (bits == 0) {
+        if (++w == kWords)
+            return tallypt::kNumPoints;
+        bits = row[w];
+    }
+    return w * 64 + std::countr_zero(bits);
 }
 
 // Depth first, lowest neighbour first, each point at most once.

@@ -3,6 +3,7 @@
 // every tally question, their result lists and the points' console names.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -109,11 +110,11 @@ private:
 
 class CTallyGraph {
 public:
-    CTallyGraph() { std::memset(mEdges, 0, sizeof mEdges); }
+    CTallyGraph() { std::memset(mRows, 0, sizeof mRows); }
     void connectVertices(int from, int to) {
-        if (!tallypt::isPoint(from) || !tallypt::isPoint(to) || mEdges[from][to])
+        if (!tallypt::isPoint(from) || !tallypt::isPoint(to) || hasEdge(from, to))
             return;
-        mEdges[from][to] = 1;
+        word(from, to) |= bit(to);
         if (mNumSet < kMaxListedEdges)
             mSet[mNumSet++] = {static_cast<short>(from), static_cast<short>(to)};
         else
@@ -121,17 +122,18 @@ public:
     }
     void removeVertices(int from, int to) {
         if (tallypt::isPoint(from) && tallypt::isPoint(to))
-            mEdges[from][to] = 0;
+            word(from, to) &= ~bit(to);
     }
-    bool hasEdge(int from, int to) const { return mEdges[from][to] != 0; }
+    bool hasEdge(int from, int to) const { return (mRows[from][to / 64] & bit(to)) != 0; }
     // A field's graph holds a few hundred edges of the 600,000 places: the
-    // edges set since the last clear are listed and only they are cleared.
+    // edges set since the last clear are listed and only their words are
+    // cleared (every edge set in such a word is listed too).
     void clearGraph() {
         if (mNumSet > kMaxListedEdges)
-            std::memset(mEdges, 0, sizeof mEdges);
+            std::memset(mRows, 0, sizeof mRows);
         else
             for (int i = 0; i < mNumSet; ++i)
-                mEdges[mSet[i].from][mSet[i].to] = 0;
+                word(mSet[i].from, mSet[i].to) = 0;
         mNumSet = 0;
     }
     // Flags what p reaches (every point, or only its first neighbour for the
@@ -142,7 +144,13 @@ private:
     void transverse(int p, CContributorList& list);
     int nextEdge(int p, int i) const;
 
-    unsigned char mEdges[tallypt::kNumPoints][tallypt::kNumPoints];
+    // A point's edges are one bit each: the graph's rows are a few lines,
+    // so the field's edges and walks touch few lines and pages.
+    static constexpr int kWords = (tallypt::kNumPoints + 63) / 64;
+    static uint64_t bit(int to) { return uint64_t{1} << (to % 64); }
+    uint64_t& word(int from, int to) { return mRows[from][to / 64]; }
+
+    uint64_t mRows[tallypt::kNumPoints][kWords];
     static constexpr int kMaxListedEdges = 4096;
     // The edges set since the last clear.
     struct Edge {

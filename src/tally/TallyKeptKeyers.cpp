@@ -38,6 +38,7 @@ unsigned char CTallyKeptKeyers::keyUtility(int k, CFrFeatureKeyer& keyer, int mo
         u.walk->load(std::memory_order_acquire) == u.walkSeen)
         return u.mask;
     CKeyerGenerators& g = keyer.hcGenerators();
+    u.generators = &g;
     const std::atomic<uint32_t>* count = g.readingCount();
     if (count == nullptr) {
         u.keyer = nullptr;

@@ -63,6 +63,19 @@ public:
     const Part& part(CFrFeatureME& me, int k, CFrFeatureKeyer& keyer, const Sources& sources,
                      bool keeping, bool& moving);
 
+    // Asks ahead for what keyer k's reading reads of this and, through what
+    // the last reading kept, of the keyer's generators (inlined, or the
+    // link-time optimiser drops it). A prefetch of an address gone stale
+    // reads nothing.
+    [[gnu::always_inline]] void prefetchReading(int k) const {
+        const Utility& u = mUtility[k];
+        __builtin_prefetch(&u);
+        __builtin_prefetch(&mParts[k]);
+        __builtin_prefetch(u.generators);
+        __builtin_prefetch(u.count);
+        __builtin_prefetch(u.walk);
+    }
+
 private:
     const CFrFeatureME* mpME = nullptr;
     uint32_t mSeen = 0;
@@ -79,6 +92,7 @@ private:
         // The generators' walk count and its value at the last reading (null: none).
         const std::atomic<uint32_t>* walk = nullptr;
         uint32_t walkSeen = 0;
+        const void* generators = nullptr;  // the last read, for the prefetch only
         int mode = 0;
         bool matteFill = false;
         unsigned char mask = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace tally_graph_test {
 
@@ -52,6 +53,39 @@ TEST(TallyGraphTest, WalksNeverFlagPointZeroAndBusIsolationStopsAtTheSource) {
     EXPECT_TRUE(iso.has(reentry));
     EXPECT_FALSE(iso.has(12));
     EXPECT_FALSE(iso.has(bus));
+}
+
+// A walk's order decides the bus-isolated answer: the lowest neighbour
+// other than the start, wherever it lies in the start's row.
+TEST(TallyGraphTest, AWalkTakesTheLowestNeighbourWhereverItLies) {
+    struct Case {
+        const char* what;
+        int from;
+        std::vector<int> to;
+        int first;
+    };
+    const Case cases[] = {
+        {"the row's last point", 700, {774}, 774},
+        {"either side of a word's edge", 700, {774, 130, 64, 63}, 63},
+        {"the first point after the start's own", 700, {701, 700}, 701},
+        {"point 0 is never a neighbour", 400, {0, 128}, 128},
+        {"the row's first points", 774, {2, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto g = graph();
+        for (int to : c.to)
+            g->connectVertices(c.from, to);
+        CContributorList iso;
+        g->visitNeighbors(c.from, iso, true);
+        CContributorList expected;
+        expected[c.first] = 1;
+        EXPECT_EQ(iso, expected);
+        CContributorList all;
+        g->visitNeighbors(c.from, all, false);
+        for (int to : c.to)
+            EXPECT_EQ(all.has(to), to != 0 && to != c.from) << to;
+    }
 }
 
 // The graph is rebuilt every field: a clear must leave no edge, however

@@ -411,6 +411,13 @@ public:
     // opacity and bus sources: the mode, video key, matte fill, the key
     // store's pages and the TE assignment.
     const std::atomic<uint32_t>& tallyMoves() const { return mTallyMoves; }
+    // Asks ahead for what the tally's reading of the keyer reads first
+    // (inlined, or the link-time optimiser drops it).
+    [[gnu::always_inline]] void prefetchTallyReading() const {
+        __builtin_prefetch(&mTallyMoves);
+        __builtin_prefetch(mOpacity.valueAddress());
+        __builtin_prefetch(&mpGenerators);
+    }
     CParamList* getSrcMemList() const { return mpSrcMemList.get(); }
     unsigned short getSourceFrontFill() const { return mBusGrp.getFrontFillSourceID(); }
     void hcSetKeyerGainVal(float v);

@@ -355,8 +355,7 @@ CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMa
         // The output identifier names no partition: only the primary's lists
         // are reachable from panels until split modes are built.
         CDeviceID outDid(logical, static_cast<eMEPGMOutputType>(out));
-        mKeyEnables[out] = std::make_unique<CMEPgmOutKeyEnableList>(outDid, logical, p, out,
-                                                                    p == 0 ? map : nullptr);
+        mKeyEnables[out].emplace(outDid, logical, p, out, p == 0 ? map : nullptr);
     }
     bindOwnStorage(*mpStorage, [this](CKfLearnSubOp& op) {
         mGlobalTE.learnRegister(op);
@@ -851,7 +850,7 @@ bool CFrFeaturePartition::featureTests(CMenuCallbacks* menu) {
             break;
         case 6:
         case 7:
-            for (const auto& list : mKeyEnables) {
+            for (auto& list : mKeyEnables) {
                 if (!list)
                     continue;
                 char line[96];

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamTypes.h"
@@ -226,8 +228,13 @@ public:
     CRegParamLayeredModeOn& getLayeredMode() { return mLayeredMode; }
 
     bool isKeyEnabledOnPgmOutput(int key, int output) const;
-    CMEPgmOutKeyEnableList* getKeyEnables(int output) const {
-        return output >= 0 && output < kNumPGMOutputsPerME ? mKeyEnables[output].get() : nullptr;
+    const CMEPgmOutKeyEnableList* getKeyEnables(int output) const {
+        return output >= 0 && output < kNumPGMOutputsPerME && mKeyEnables[output]
+                   ? &*mKeyEnables[output]
+                   : nullptr;
+    }
+    CMEPgmOutKeyEnableList* getKeyEnables(int output) {
+        return const_cast<CMEPgmOutKeyEnableList*>(std::as_const(*this).getKeyEnables(output));
     }
 
     // TransitionElements (4434) and MEIsLayered (4486) from a panel, and
@@ -335,6 +342,9 @@ private:
     CParamState mAppAllocation;
     CPartitionGlobalTE mGlobalTE;
     CRegParamLayeredModeOn mLayeredMode;
+    // Held in place beside the layered mode: the field's interpolation walks
+    // them one after the other (made in the constructor's body).
+    std::array<std::optional<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;
     bool mArchivedLayeredMode = false;
     int mArcChannelRule = 0;
     CParamBool mSourceRulesHold;
@@ -343,7 +353,6 @@ private:
     CAuxTransition* mpAuxTransition = nullptr;
     std::array<std::unique_ptr<CFrFeatureTransWipe>, 2> mpTransWipe;
     std::unique_ptr<CFrFeatureTransition> mpTransition;
-    std::array<std::unique_ptr<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;
     std::unique_ptr<CGlobalResizer> mpGlobalResizer;
     CFrFeatureTETransform* mpGlobalTransform = nullptr;
     // Written on acquisition, read by the field task. Acquisitions hold the

@@ -265,15 +265,15 @@ CMainAutoShared::CMainAutoShared(CDeviceID did, SuiteIDType suite, ObjMap* map, 
                  32767, pathOwner),
       mRamp(mPathGroup, kPIDMainRamp),
       mLeverArm(did, map, mgr) {
-    mStates[kMainInSyncState] = std::make_unique<CMainInSyncState>(*this);
-    mStates[kMainOutOfSyncState] = std::make_unique<CMainOutOfSyncState>(*this);
-    mStates[kMainInPrcState] = std::make_unique<CMainAutoInProcessState>(*this);
-    mStates[kMainDelayInPrcState] = std::make_unique<CMainAutoDelayInProcessState>(*this);
-    mStates[kMainPausedState] = std::make_unique<CMainAutoPausedState>(*this);
-    mStates[kMainEOTState] = std::make_unique<CMainAutoEOTState>(*this);
-    mStates[kMainDelayEOTState] = std::make_unique<CMainAutoDelayEOTState>(*this);
-    mStates[kMainInSyncEOTState] = std::make_unique<CMainInSyncEOTState>(*this);
-    mStates[kMainInterpolateState] = std::make_unique<CMainInterpolateState>(*this);
+    mStates.make<CMainInSyncState>(kMainInSyncState, *this);
+    mStates.make<CMainOutOfSyncState>(kMainOutOfSyncState, *this);
+    mStates.make<CMainAutoInProcessState>(kMainInPrcState, *this);
+    mStates.make<CMainAutoDelayInProcessState>(kMainDelayInPrcState, *this);
+    mStates.make<CMainAutoPausedState>(kMainPausedState, *this);
+    mStates.make<CMainAutoEOTState>(kMainEOTState, *this);
+    mStates.make<CMainAutoDelayEOTState>(kMainDelayEOTState, *this);
+    mStates.make<CMainInSyncEOTState>(kMainInSyncEOTState, *this);
+    mStates.make<CMainInterpolateState>(kMainInterpolateState, *this);
     if (mpMap) {
         mpMap->registerParamRef(did, &mTransInProcess, nullptr);
         mpMap->registerParamRef(did, &mEffectiveRate, nullptr);
@@ -558,11 +558,11 @@ public:
 
 CKeyMixShared::CKeyMixShared(CDeviceID did, ObjMap* map)
     : mDevice(did), mpMap(map), mTransInProcess(kPIDTransInProcess, CBoolean(false), "") {
-    mStates[kIdle] = std::make_unique<CKeyMixIdleState>(*this);
-    mStates[kDelayInProcess] = std::make_unique<CKeyMixDelayInProcessState>(*this);
-    mStates[kInProcess] = std::make_unique<CKeyMixInProcessState>(*this);
-    mStates[kEOT] = std::make_unique<CKeyMixEOTState>(*this);
-    mStates[kChainMix] = std::make_unique<CKeyChainMixState>(*this);
+    mStates.make<CKeyMixIdleState>(kIdle, *this);
+    mStates.make<CKeyMixDelayInProcessState>(kDelayInProcess, *this);
+    mStates.make<CKeyMixInProcessState>(kInProcess, *this);
+    mStates.make<CKeyMixEOTState>(kEOT, *this);
+    mStates.make<CKeyChainMixState>(kChainMix, *this);
     if (mpMap)
         mpMap->registerParamRef(did, &mTransInProcess, nullptr);
 }

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamTypes.h"
@@ -22,6 +24,35 @@
 #include "features/transition/TransitionTypes.h"
 #include "ids/DeviceID.h"
 #include "runtime/Prefetch.h"
+
+// A machine's states, made once and held in place in the object that owns
+// them: the state a field asks is on its owner's lines, not on a block of
+// its own. They hold no values of their own, only their owner.
+template <class Base, int N>
+class CStatesInPlace {
+public:
+    static constexpr std::size_t kBytes = 4 * sizeof(void*);
+
+    CStatesInPlace() = default;
+    ~CStatesInPlace() {
+        for (Base* s : mStates)
+            if (s)
+                s->~Base();
+    }
+    CStatesInPlace(const CStatesInPlace&) = delete;
+    CStatesInPlace& operator=(const CStatesInPlace&) = delete;
+
+    template <class T, class Owner>
+    void make(int n, Owner& owner) {
+        static_assert(sizeof(T) <= kBytes && alignof(T) <= alignof(void*));
+        mStates[n] = new (mStore[n]) T(owner);
+    }
+    Base* operator[](int n) const { return mStates[n]; }
+
+private:
+    alignas(void*) unsigned char mStore[N][kBytes];
+    Base* mStates[N] = {};
+};
 
 class ObjMap;
 class CCPIDMgrIF;
@@ -100,7 +131,7 @@ public:
     short setRel(CPISetData& msg) override;
     float hcRamp() const override { return mRamp.getVal(); }
 
-    CStateMainAuto* state(eMainRampStates s) const { return mStates[s].get(); }
+    CStateMainAuto* state(eMainRampStates s) const { return mStates[s]; }
 
     // Shared actions of the states.
     CStateMainAuto* startAuto(CTransRateParam& rate);
@@ -144,7 +175,7 @@ public:
 private:
     CDeviceID mDevice;
     ObjMap* mpMap;
-    std::array<std::unique_ptr<CStateMainAuto>, kNumMainRampStates> mStates;
+    CStatesInPlace<CStateMainAuto, kNumMainRampStates> mStates;
     CParamBool mTransInProcess;
     int32_t mElapsed = 0;
     // Wide: a long rate at a high field rate does not fit 16 bits.
@@ -261,7 +292,7 @@ public:
     CKeyMixShared(const CKeyMixShared&) = delete;
     CKeyMixShared& operator=(const CKeyMixShared&) = delete;
 
-    CStateKeyMix* state(eState s) const { return mStates[s].get(); }
+    CStateKeyMix* state(eState s) const { return mStates[s]; }
     bool isDominantField(unsigned short n) const { return transitionDominantField(n); }
 
     CParamBool& getTransInProcess() { return mTransInProcess; }
@@ -273,7 +304,7 @@ private:
     CDeviceID mDevice;
     ObjMap* mpMap;
     CParamBool mTransInProcess;
-    std::array<std::unique_ptr<CStateKeyMix>, kNumStates> mStates;
+    CStatesInPlace<CStateKeyMix, kNumStates> mStates;
 };
 
 class CKeyMixSM {
