@@ -431,27 +431,6 @@ protected:
     void startClearStep(int step, const char* label) { mClearRegTimer[step].start(label); }
     void stopClearStep(int step) { mClearRegTimer[step].stop(true); }
 
-    CEMemPhaseTimers mLearnTimers{" Lrn", "GOL Subtotal",
-                                  {"  Prep", "  Levels", "  Sublevels", "  Levels Post",
-                                   "  Update Status"}};
-    CEMemPhaseTimers mRunTimers{" Run", " Run Total",
-                                {" wait ForSync", " Prep", " Levels ", " Subevels", " Set Cursor",
-                                 " GetRunStatus", " RunEff", "Levels - Post"}};
-    CEMemPhaseTimers mRewindTimers{" Rwd", " Rewind Total",
-                                   {" wait ForSync", " Prep", "Levels", "Sublevels", "Levels Post",
-                                    "Cleanup"}};
-    CEMemPhaseTimers mRecallTimers{" Recall", nullptr,
-                                   {"RecallRegPrep2", "AutoRecallEnables", " Sublevel Defs",
-                                    " Apply Defs", "  GroupOfLevels", " Levels", " Sublevels",
-                                    "  Levels Post", "  DefineEMem List",
-                                    "MasterEMem UpdateStatus"}};
-    CEMemPhaseTimers mModHeaderTimers{" ModHdr", nullptr,
-                                      {" Prep", " Levels", " Sublevels", " Levels Post"}};
-    CEMemPhaseTimers mModKfTimers{" ModKf", nullptr,
-                                  {" Prep", " Levels", " Sublevels", " Levels Post"}};
-    // The last recall's sublevel-definition recall and apply passes.
-    CDeltaTimeLoop mDefsRecallLoop;
-    CDeltaTimeLoop mDefsApplyLoop;
     int levelBeingRecalled() const { return mLevelBeingRecalled; }
 
     bool groupRecallLevels(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn, bool autoRun,
@@ -533,7 +512,6 @@ private:
     ObjMap* mpObjMap;
     bool mDebugMonitoring = false;
     int mLevelBeingRecalled = 33;
-    CStampedTimer mTestPointTimers[kTestPointTimers];
     // The levels no field runs that were said to be left out of the waits.
     uint64_t mUnrunLevelsReported = 0;
 
@@ -564,6 +542,34 @@ private:
     size_t mEnabledCount = 0;
     SEnabledLevel mEnabled[kKeptLevels] = {};
     static inline std::atomic<uint32_t> sRunStatusInputs{0};
+
+protected:
+    // The commands' timers, last: a field reads none of them, and ahead of
+    // the status fields they would spread those over more pages.
+    CEMemPhaseTimers mLearnTimers{" Lrn", "GOL Subtotal",
+                                  {"  Prep", "  Levels", "  Sublevels", "  Levels Post",
+                                   "  Update Status"}};
+    CEMemPhaseTimers mRunTimers{" Run", " Run Total",
+                                {" wait ForSync", " Prep", " Levels ", " Subevels", " Set Cursor",
+                                 " GetRunStatus", " RunEff", "Levels - Post"}};
+    CEMemPhaseTimers mRewindTimers{" Rwd", " Rewind Total",
+                                   {" wait ForSync", " Prep", "Levels", "Sublevels", "Levels Post",
+                                    "Cleanup"}};
+    CEMemPhaseTimers mRecallTimers{" Recall", nullptr,
+                                   {"RecallRegPrep2", "AutoRecallEnables", " Sublevel Defs",
+                                    " Apply Defs", "  GroupOfLevels", " Levels", " Sublevels",
+                                    "  Levels Post", "  DefineEMem List",
+                                    "MasterEMem UpdateStatus"}};
+    CEMemPhaseTimers mModHeaderTimers{" ModHdr", nullptr,
+                                      {" Prep", " Levels", " Sublevels", " Levels Post"}};
+    CEMemPhaseTimers mModKfTimers{" ModKf", nullptr,
+                                  {" Prep", " Levels", " Sublevels", " Levels Post"}};
+    // The last recall's sublevel-definition recall and apply passes.
+    CDeltaTimeLoop mDefsRecallLoop;
+    CDeltaTimeLoop mDefsApplyLoop;
+
+private:
+    CStampedTimer mTestPointTimers[kTestPointTimers];
 };
 
 template <class Done>

@@ -61,14 +61,14 @@ CEMemLevel::CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID 
       mMaster(master),
       mpObjMap(objMap),
       mLevelID(decodeLevel(did, level)),
-      mParams(level, *this, this),
       mTimeline(nullptr, did, suite, objMap),
       mpAssignedFeed(new CAssignedListFeed(*this)),
       mSublevels(suite, mLevelID, mpAssignedFeed.get()),
       mpMappedSublevels(new CEMemLevelMappedSublevels(
           CDeviceID(mLevelID, static_cast<eEMemSublevelType>(0), 0), suite, mLevelID, objMap)),
       mEnables(nullptr, "EMemLevel" + did.longName(true)),
-      mpLevelsFieldMutex(new CLevelFieldGate(mutexName("LevelsFieldMutex", suite, mLevelID))) {
+      mpLevelsFieldMutex(new CLevelFieldGate(mutexName("LevelsFieldMutex", suite, mLevelID))),
+      mParams(level, *this, this) {
     mClassName = "CEMemLevel";
     char tag[16];
     std::snprintf(tag, sizeof tag, "%lx", static_cast<unsigned long>(did.getID()));

@@ -31,6 +31,7 @@
 #include "emem/ProjectedTimeline.h"
 #include "emem/SuiteCounts.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
+#include "ids/EMemPool.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -768,8 +769,9 @@ protected:
     CEMemLevelMasterIF& master() { return mMaster; }
 
 private:
-    // How the sublevel registry sees a sublevel.
-    class CSublevelMember : public CEMemLevelMemberIF {
+    // How the sublevel registry sees a sublevel. From one pool, so the
+    // members a field's walks read sit side by side, not over the heap.
+    class CSublevelMember final : public CEMemLevelMemberIF, public CEMemPooled<CSublevelMember> {
     public:
         explicit CSublevelMember(CEMemSublevel& s) : mSublevel(s) {}
         eEMemSublevelType getSublevelType() override { return mSublevel.getType(); }
@@ -827,7 +829,6 @@ private:
     eEMemLevels mLevelID;
     std::string mFileTag;
     CEMemLevelSequencerIF* mpSequencer = &mSeqEvents;
-    CEMemLevelParams mParams;
     // The level's own per-register values, learned and recalled together.
     CEMemRegParamList mHeaderList;
     CLevelTimeline mTimeline;
@@ -975,6 +976,10 @@ private:
     static inline std::atomic<bool> sKeepQuietTicks{true};
     CEMemSeqSM mSequencer{*this, mLevelID};
     CSeqEvents mSeqEvents{mSequencer};
+    // After what a field reads of the level (its tick and walk state, the
+    // sequencer): a field seldom reads a parameter, and ahead of that state
+    // they spread it over a page more.
+    CEMemLevelParams mParams;
     sRegisterDurField mRegDurations[kRegDurations] = {};
     // ---- end of field tick and effect sequencer ----
 };

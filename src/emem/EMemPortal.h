@@ -568,7 +568,6 @@ private:
     CEMemRegParamString mRegName;
     CEMemRegParamString mRegComment;
     CParamList mNamesList;
-    CListItemEMEMNames* mNameItems[kNameItems] = {};
     CSubPortal mSubPortal{*this};
     CLeverArmEnables mLeverArmEnables{*this};
     CLevelKfPortal mLevelKfPortal{*this};
@@ -589,6 +588,8 @@ private:
     const CSuiteRegistry* mFieldLevelsRegistry = nullptr;
     uint64_t mFieldLevelsChanges = 0;
     bool mFieldLevelsKept = false;
+    // Last: 8 kB a field never reads, kept off the pages of the above.
+    CListItemEMEMNames* mNameItems[kNameItems] = {};
 };
 
 template <class Fn>

@@ -351,10 +351,12 @@ void CExternalLevelProxy::groupRewindEffProxy(bool reverse, unsigned long startI
 }
 
 // The rest reach the eDPM level as they are, while the proxy is active.
-#define VFRAME_PROXY_FORWARD(signature, call) \
-    void CExternalLevelProxy::signature {     \
-        if (isActive(enables))                \
-            getLevel()->call;                 \
+// The level is looked up once: the call goes to the level found non-null.
+#define VFRAME_PROXY_FORWARD(signature, call)       \
+    void CExternalLevelProxy::signature {           \
+        CEMemLevel* const level = getLevel();       \
+        if (level != nullptr && isEnabled(enables)) \
+            level->call;                            \
     }
 
 VFRAME_PROXY_FORWARD(groupRecallProxyRegisterPost(CEMemEnables& enables), groupRecallRegisterPost())
