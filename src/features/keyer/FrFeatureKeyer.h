@@ -624,6 +624,7 @@ private:
     CRegParamState mForceShaping;
     CRegParamState mShapingMode;
     CParamBool mBeingShaped;
+    CRegParamBool mSLinearShapingOn;
     CRegParamBool mSuperAdd;
     CRegParamInterpClock mKeySize;
     CParamSPercent mClipLo;
@@ -639,6 +640,7 @@ private:
     CKeptProcessingOn mProcessingOn;
     CRegParamBool mEfxSendOn;
     CKeyerResourceAssign mSplitAssign;
+    CKeyerResourceAssign mSplitLayeredAssign;
     CKeyerResourceAssign mLevelAssign;
     CParamBool mTEAssigned;
     // Runs update when an observed part changes.
@@ -723,12 +725,10 @@ private:
     // Behind what the field reads: the parameters it does not read, the path
     // groups (a kept field reads at most the first two's hold) and copy/swap.
     CParamState mAvatar;
-    CRegParamBool mSLinearShapingOn;
     CParamBool mSrcMemoryEnabled;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
     CParamBool mDPMLockOn;
-    CKeyerResourceAssign mSplitLayeredAssign;
     CParamState mAppAllocation;
     CParamReferenceVerticalOffset mRefVOffset;
     CParamReferenceHorizontalOffset mRefHOffset;
