@@ -631,6 +631,7 @@ private:
     CRegParamState mForceShaping;
     CRegParamState mShapingMode;
     CParamBool mBeingShaped;
+    CRegParamBool mSLinearShapingOn;
     CRegParamBool mSuperAdd;
     CRegParamInterpClock mKeySize;
     CParamSPercent mClipLo;
@@ -646,6 +647,7 @@ private:
     CKeptProcessingOn mProcessingOn;
     CRegParamBool mEfxSendOn;
     CKeyerResourceAssign mSplitAssign;
+    CKeyerResourceAssign mSplitLayeredAssign;
     CKeyerResourceAssign mLevelAssign;
     CParamBool mTEAssigned;
     // Runs update when an observed part changes.
@@ -730,12 +732,10 @@ private:
     // Behind what the field reads: the parameters it does not read, the path
     // groups (a kept field reads at most the first two's hold) and copy/swap.
     CParamState mAvatar;
-    CRegParamBool mSLinearShapingOn;
     CParamBool mSrcMemoryEnabled;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
     CParamBool mDPMLockOn;
-    CKeyerResourceAssign mSplitLayeredAssign;
     CParamState mAppAllocation;
     CParamReferenceVerticalOffset mRefVOffset;
     CParamReferenceHorizontalOffset mRefHOffset;
