@@ -78,10 +78,6 @@ public:
     // That walk count (null: none): while it stands, no store moved the
     // reading mark, so its reader need not look at the mark.
     const std::atomic<uint32_t>* readingWalkCount() const { return mpReadingWalk; }
-    // Asks ahead for the line a reading looks at once the walk count moved
-    // (inline: a call to a function that only prefetches is dropped at link
-    // time).
-    [[gnu::always_inline]] void prefetchReading() const { __builtin_prefetch(&mpReadingWalk); }
 
     // A suite keyer's wipe sublevel: from now on the two simple wipes meet
     // E-MEM through it (it goes where the keyer's sublevel goes) and no
