@@ -1388,7 +1388,10 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
     constexpr int kFields = 8;
     struct Rig {
         static CKfCellID cell(int k) { return CKfCellID(5, static_cast<uint8_t>(k)); }
-        explicit Rig(bool flipping) : sublevel(feature) {
+        // late: all but the group, x, y and the boolean that stands join the
+        // run only mid-effect, past its room, after plans were kept and
+        // saved in it (a rider among them).
+        Rig(bool flipping, bool late) : sublevel(feature) {
             feature.add(w);
             feature.add(z);
             feature.add(step);
@@ -1415,10 +1418,14 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
             run.add(feature.mGroup);
             run.addOne(feature.mX);
             run.addOne(feature.mY);
+            run.addOne(on);
+            if (!late)
+                join();
+        }
+        void join() {
             run.addOne(w);
             run.addOne(z);
             run.addOne(step);
-            run.addOne(on);
             run.addOne(flip);
             run.addOne(feature.mRot);
         }
@@ -1520,18 +1527,20 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
          },
          true},
     };
-    for (const auto& [flipping, grown, replay] :
-         {std::tuple{false, false, true}, std::tuple{true, false, true},
-          std::tuple{false, true, true}, std::tuple{true, true, true},
-          std::tuple{false, false, false}, std::tuple{true, false, false}}) {
+    for (const auto& [flipping, grown, replay, late] :
+         {std::tuple{false, false, true, false}, std::tuple{true, false, true, false},
+          std::tuple{false, true, true, false}, std::tuple{true, true, true, false},
+          std::tuple{false, false, false, false}, std::tuple{true, false, false, false},
+          std::tuple{false, false, true, true}, std::tuple{true, false, true, true}}) {
         for (const auto& c : changes) {
             SCOPED_TRACE(std::string(c.change) + (flipping ? ", a boolean stepping" : "") +
                          (grown ? ", the run grown after the rooms were made" : "") +
-                         (replay ? "" : ", no take replayed"));
+                         (replay ? "" : ", no take replayed") +
+                         (late ? ", most values added in the first loop" : ""));
             if (grown)
                 CEMemInterpRun::makeRooms();
-            Rig whole(flipping);
-            Rig kept(flipping);
+            Rig whole(flipping, late);
+            Rig kept(flipping, late);
             if (!grown)
                 CEMemInterpRun::makeRooms();
             std::string first;
@@ -1546,6 +1555,10 @@ TEST(KeptWalkRuns, ASegmentMetAgainTakesItsPlanOnlyWhileEveryCountStands) {
                         if (loop == 1 && segment == c.segment && f == c.field) {
                             c.apply(whole);
                             c.apply(kept);
+                        }
+                        if (late && loop == 0 && segment == 2) {
+                            whole.join();
+                            kept.join();
                         }
                         const float t = static_cast<float>(f) / kFields;
                         whole.field(segment, t, false);
