@@ -7,7 +7,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <type_traits>
 #include <utility>
 
 #include "emem/DenseCounts.h"
@@ -102,7 +101,8 @@ T* carve(char*& at, size_t n) {
     return list;
 }
 
-// The element-wise swap of a run's storages and a saved plan's.
+// The element-wise swap of a run's list (its room holds every value) and a
+// saved plan's.
 template <class V, class L>
 void swapLists(V& v, L& r) {
     const size_t a = v.size();
@@ -124,12 +124,7 @@ size_t CEMemInterpRun::CSavedPlans::listBytes(size_t room) {
     return kSaved *
                (2 * lines(room * sizeof(CEntry)) + lines(kStorageRoom * sizeof(CStorageEdits)) +
                 lines(room * sizeof(CParamIdentity*)) + lines(room * sizeof(CState))) +
-           lines(room * sizeof(CState)) + (2 * kSaved + 5) * lines(room * sizeof(uint32_t)) +
-           keptBytes(room);
-}
-
-size_t CEMemInterpRun::CSavedPlans::keptBytes(size_t room) {
-    return 2 * lines(room * sizeof(CEntry)) + lines(room * sizeof(CParamIdentity*));
+           lines(room * sizeof(CState)) + (2 * kSaved + 5) * lines(room * sizeof(uint32_t));
 }
 
 void CEMemInterpRun::CSavedPlans::carveLists(char*& at) {
@@ -148,7 +143,6 @@ void CEMemInterpRun::CSavedPlans::carveLists(char*& at) {
     mPlanAt.mData = carve<uint32_t>(at, mRoom);
     mFlatAt.mData = carve<uint32_t>(at, mRoom);
     mFixups.mData = carve<uint32_t>(at, mRoom);
-    at += keptBytes(mRoom);
 }
 
 void CEMemInterpRun::CSavedPlans::release(CSavedPlans* plans) {
@@ -227,17 +221,10 @@ void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
     // Room for every value, so the field never allocates; grown as the
     // values' own list grows, not one more at each add.
     const size_t room = mOps.capacity();
-    if (mOwnPlan.size() < room) {
-        mOwnPlan.resize(room);
-        mOwnFlat.resize(room);
-        mOwnRiders.resize(room);
-    }
-    if (!mInRoom) {
-        mPlan.mData = mOwnPlan.data();
-        mFlat.mData = mOwnFlat.data();
-        mRiders.mData = mOwnRiders.data();
-    }
+    mPlan.reserve(room);
+    mFlat.reserve(room);
     mStood.reserve(room);
+    mRiders.reserve(room);
     mKept = false;
     // The saved plans' room is made once the list is complete (makeRooms);
     // a run grown after that makes its own here.
@@ -252,7 +239,6 @@ void CEMemInterpRun::addOne(CEMemRegOpsIF& o) {
         return;
     std::lock_guard<std::mutex> lock(gRoomsMutex);
     if (gRoomsMade) {
-        moveOut();
         makeRoomsOf([this, room](const auto& made) { made(*this, room); });
         return;
     }
@@ -320,48 +306,18 @@ bool CEMemInterpRun::storagesStand(const Storages& storages, uint64_t& seen, uin
     return true;
 }
 
-// The kept plan's lists to the room's (once: they then change places with
-// the saved plans'), and back to the run's own before its room goes.
-void CEMemInterpRun::moveIn(CSavedPlans& plans) {
-    char* at =
-        reinterpret_cast<char*>(plans.mFixups.data()) + lines(plans.mRoom * sizeof(uint32_t));
-    const auto move = [&](auto& list) {
-        auto* to = carve<std::remove_reference_t<decltype(*list.data())>>(at, plans.mRoom);
-        std::copy(list.begin(), list.end(), to);
-        list.mData = to;
-    };
-    move(mPlan);
-    move(mFlat);
-    move(mRiders);
-    mInRoom = true;
-}
-
-void CEMemInterpRun::moveOut() {
-    if (!mInRoom)
-        return;
-    const auto move = [](auto& list, auto& to) {
-        std::copy(list.begin(), list.end(), to.data());
-        list.mData = to.data();
-    };
-    move(mPlan, mOwnPlan);
-    move(mFlat, mOwnFlat);
-    move(mRiders, mOwnRiders);
-    mInRoom = false;
-}
-
-// The kept plan and s change places, their lists by their heads (their
-// rooms go with them: nothing is allocated or copied). A plan taken rides
-// the kept plan's values (its riders are the same); with flatsStay, its
-// set-aside floats are the kept plan's but for their values, which s's take
-// never reads: neither list moves.
+// The kept plan and s change places (their rooms go with them: nothing is
+// allocated). A plan taken rides the kept plan's values (its riders are
+// the same); with flatsStay, its set-aside floats are the kept plan's but
+// for their values, which s's take never reads: neither list moves.
 void CEMemInterpRun::swapPlan(CSavedPlans& plans, CSaved& s, bool taken, bool flatsStay) {
     static_assert(sizeof s.mFlatValues == sizeof mFlatValues);
-    std::swap(mPlan, s.mPlan);
+    swapLists(mPlan, s.mPlan);
     if (!flatsStay)
-        std::swap(mFlat, s.mFlat);
+        swapLists(mFlat, s.mFlat);
     swapLists(mStorages, s.mStorages);
     if (!taken)
-        std::swap(mRiders, s.mRiders);
+        swapLists(mRiders, s.mRiders);
     std::swap(plans.mStates, s.mStates);
     std::swap(plans.mTake, s.mTake);
     std::swap(plans.mId, s.mId);
@@ -604,8 +560,6 @@ void CEMemInterpRun::walkAll(CInterpParams& p, uint32_t outside, uint64_t allEdi
     const bool settled =
         mWalked && current == mWalkedCurrent && next == mWalkedNext && outside == mWalkedOutside;
     CSavedPlans* const plans = savedPlans();
-    if (plans != nullptr && !mInRoom)
-        moveIn(*plans);
     const bool chained = mKept && plans != nullptr;
     mWalked = true;
     if (chained)
@@ -713,7 +667,7 @@ void CEMemInterpRun::compactPlan(CSavedPlans* plans, Takes takes) {
             plans->mPlanAt[kept] = plans->mPlanAt[j];
         mPlan[kept++] = k;
     }
-    mPlan.resize(kept);
+    mPlan.erase(mPlan.begin() + static_cast<std::ptrdiff_t>(kept), mPlan.end());
     if (plans != nullptr)
         plans->mPlanAt.resize(kept);
 }

@@ -115,9 +115,8 @@ private:
         uint32_t mAt;
         eKind mKind;
     };
-    // A list in a run's room for saved plans, or in the run's own vectors
-    // for its kept plan: it holds as many as the room was made for, and
-    // never allocates.
+    // A list in a run's room for saved plans: it holds as many as the room
+    // was made for, and never allocates.
     template <class T>
     struct CRoomList {
         T* mData = nullptr;
@@ -196,13 +195,10 @@ private:
         // While a plan is made: the place in the run of each entry.
         CRoomList<uint32_t> mPlanAt;
         CRoomList<uint32_t> mFlatAt;
-        // The values a saved plan taken puts where it asks first; past its
-        // list, the kept plan's, for the run to move into (moveIn). A take
-        // reads these heads, so those lists have none here.
+        // The values a saved plan taken puts where it asks first.
         CRoomList<uint32_t> mFixups;
 
         static size_t listBytes(size_t room);
-        static size_t keptBytes(size_t room);
         void carveLists(char*& at);
         static void release(CSavedPlans* plans);
     };
@@ -217,8 +213,6 @@ private:
         CSavedPlans* plans = mSavedPlans.load(std::memory_order_acquire);
         return plans != nullptr && plans->mRoom >= mOps.size() ? plans : nullptr;
     }
-    void moveIn(CSavedPlans& plans);
-    void moveOut();
     void swapPlan(CSavedPlans& plans, CSaved& s, bool taken = false, bool flatsStay = false);
     bool flatsAlike(const CSaved& s) const;
     void savePlan(CSavedPlans& plans);
@@ -241,8 +235,8 @@ private:
     // set-aside floats reads the second line too; nothing else is read
     // unless a storage was edited somewhere.
     // What the kept fields do, in the run's order; values that only stand
-    // are left out. In mOwnPlan, or in the room once the run moved in.
-    CRoomList<CEntry> mPlan;
+    // are left out.
+    std::vector<CEntry> mPlan;
     // Every storage's edits as they stood before the storages' counts were
     // last found standing: while they stand, no count is read.
     uint64_t mAllEdits = 0;
@@ -271,7 +265,7 @@ private:
     uint8_t mFlatOff = 0;
 
     // The plan's floats with two equal cells and flat slopes, set aside.
-    CRoomList<CEntry> mFlat;
+    std::vector<CEntry> mFlat;
     // A flat float left at its value stays there while a blend of that
     // value by this field's weights gives its bits: a kept field blends each
     // value once and walks the floats of that value only when it moves, or
@@ -289,18 +283,11 @@ private:
     bool mLastTakeKeptFlats = false;
 
     std::vector<CEMemRegOpsIF*> mOps;
-    // The kept plan's lists while the run has no room for saved plans, as
-    // long as mOps' capacity.
-    std::vector<CEntry> mOwnPlan;
-    std::vector<CEntry> mOwnFlat;
-    std::vector<CParamIdentity*> mOwnRiders;
-    // The kept plan's lists are in the room.
-    bool mInRoom = false;
     // The values the plan's walk found standing through the segment.
     std::vector<const CEMemRegOpsIF*> mStood;
     // The values that only move their panels' count ride this run's ticks,
     // moved once a kept field (number taken at the first such value).
-    CRoomList<CParamIdentity*> mRiders;
+    std::vector<CParamIdentity*> mRiders;
     // The room for saved plans, made in one piece once the run's list is
     // complete (makeRooms), or at an add after that; none before: no plan
     // is saved. Published to the field by its pointer.
