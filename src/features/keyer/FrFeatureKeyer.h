@@ -32,6 +32,7 @@
 #include "features/keyer/KeyerResourceAssign.h"
 #include "features/keyer/RegParamStateKeyerMode.h"
 #include "features/me/LinkableBus.h"
+#include "features/transition/KeyRamp.h"
 #include "features/wipe/KeyerState.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/PhysicalMEId.h"
@@ -47,7 +48,6 @@ class CFrFeatureVideoProc;
 class CFrFeatureResizer;
 class CResizerEMemSublevelWrapper;
 class CKeyerTEenabledIF;
-class CKeyRamp;
 class CKeyerColourUnits;
 class CListItemSrcMemLearned;
 class ObjMap;
@@ -136,7 +136,8 @@ public:
     CFrFeatureKeyer(const CFrFeatureKeyer&) = delete;
     CFrFeatureKeyer& operator=(const CFrFeatureKeyer&) = delete;
 
-    CKeyRamp* getKeyRamp() const { return mpKeyRamp.get(); }
+    CKeyRamp* getKeyRamp() { return &mKeyRamp; }
+    const CKeyRamp* getKeyRamp() const { return &mKeyRamp; }
     CKeyerColourUnits& getColourUnits() { return *mpColour; }
     // The generator blocks: masks, simple wipes, preset pattern, box and
     // borderline.
@@ -655,7 +656,8 @@ private:
 
     CFrFeatureKeyStore mKeyStore;
     CFrFeatureKeyerBusGrp mBusGrp;
-    std::unique_ptr<CKeyRamp> mpKeyRamp;
+    // In place: the field reads it with the keyer's own lines.
+    CKeyRamp mKeyRamp;
     std::unique_ptr<CChromaKeyOwnerIF> mpChromaOwner;
     std::unique_ptr<CKeyerColourUnits> mpColour;
     std::unique_ptr<CKeyerGenerators> mpGenerators;
