@@ -19,6 +19,7 @@
 #include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transform/FrFeatureResizer.h"
+#include "features/transform/FrFeatureTECornerPinning.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transform/ResizerMgr.h"
@@ -284,6 +285,9 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
             }
         }
         mpResizer = std::make_unique<CFrFeatureResizer>(did, suite, map, mpTEEnabled.get());
+        mResizerOn = mpResizer->enabledPin();
+        if (const CFrFeatureTECornerPinning* pin = mpTransform->hcGetCornerPin())
+            mCornerPinOn = pin->onPin();
         // The level assignment's mark is the transform's: its count tells the
         // resizer's record when to ask the level again.
         if (mOwnerMarksWired)
@@ -1677,10 +1681,6 @@ bool CFrFeatureKeyer::isTENotBlockingKey() const {
     bool video = false, key = false;
     readTEBlocking(video, key);
     return !key;
-}
-
-bool CFrFeatureKeyer::isResizerEnabled() const {
-    return mpResizer && mpResizer->isResizerEnabled();
 }
 
 void CFrFeatureKeyer::readTEBlocking(bool& videoBlocked, bool& keyBlocked) const {

@@ -32,6 +32,7 @@
 #include "features/keyer/KeyerResourceAssign.h"
 #include "features/keyer/RegParamStateKeyerMode.h"
 #include "features/me/LinkableBus.h"
+#include "features/transform/TEParamSet.h"
 #include "features/transition/KeyRamp.h"
 #include "features/wipe/KeyerState.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
@@ -202,7 +203,9 @@ public:
     // the answer read a transform's or resizer's visibility, which the
     // field's steps work out without a parameter store.
     bool readTEBlocking(bool resizerEnabled, bool& videoBlocked, bool& keyBlocked) const;
-    bool isResizerEnabled() const;
+    bool isResizerEnabled() const { return mResizerOn.b(); }
+    // Its transform's corner pinning is on (false without one).
+    bool hcCornerPinOn() const { return mCornerPinOn.b(); }
     // The count every store of the resizer's parameters moves (null: none).
     const std::atomic<uint32_t>* resizerMoves() const {
         return mpResizer ? mpResizerMoves : nullptr;
@@ -689,6 +692,10 @@ private:
     bool mOwnerMarksWired = false;
     std::unique_ptr<CFrFeatureResizer> mpResizer;
     std::unique_ptr<CResizerEMemSublevelWrapper> mpResizerEMem;
+    // The resizer's enable and the corner pinning's on as their objects pin
+    // them (off without them): the field reads them without those objects.
+    CTEParamSet::Pin mResizerOn;
+    CTEParamSet::Pin mCornerPinOn;
     // The parts of the E-MEM operations, by eKeyerEMemPart; the bus group,
     // key store and key ramp through adapters.
     std::array<std::unique_ptr<CEMemRegOpsIF>, 3> mEMemAdapters;

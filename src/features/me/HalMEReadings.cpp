@@ -14,7 +14,6 @@
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
-#include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTECornerPinning.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/FrFeaturePartition.h"
@@ -35,6 +34,9 @@ namespace {
 // see-through opacity while both are on.
 float keyMixOpacity(CFrFeatureKeyer& keyer) {
     const float opacity = keyer.hcKeyerOpacityVal();
+    // Pinning off, the transform's objects are not looked at.
+    if (!keyer.hcCornerPinOn())
+        return opacity;
     CFrFeatureTEKeyerTransform* te = keyer.getKeyerTransform();
     const CFrFeatureTECornerPinning* pin = te ? te->hcGetCornerPin() : nullptr;
     return pin ? pin->hcKeyOpacity(opacity) : opacity;
@@ -883,8 +885,7 @@ ResizerKeyerState CHalMEReadings::resizerKeyerState(CFrFeatureME& me, int keyer)
     st.keyMode = static_cast<short>(k->hcKeyerModeVal());
     st.cutId = static_cast<short>(k->getCurrentCutID());
     st.nearFillSource = static_cast<short>(k->readonlyBusGrp().hcGetNearFillSourceID());
-    const CFrFeatureResizer* resizer = k->getResizer();
-    st.resizerEnabled = resizer != nullptr && resizer->isResizerEnabled();
+    st.resizerEnabled = k->isResizerEnabled();
     return st;
 }
 
