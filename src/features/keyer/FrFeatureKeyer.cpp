@@ -19,6 +19,7 @@
 #include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transform/FrFeatureResizer.h"
+#include "features/transform/FrFeatureTECornerPinning.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transform/ResizerMgr.h"
@@ -140,7 +141,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mTEAssigned(kPIDTEAssigned, CBoolean(false), "TEAssigned"),
       mKeyStore(did, suite, this, map),
       mBusGrp(did, suite, map),
-      mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)),
+      mKeyRamp(did, suite, map, me, keyer),
       mpChromaOwner(std::make_unique<CKeyerChromaOwner>(owner, keyer)),
       mpColour(
           std::make_unique<CKeyerColourUnits>(did, suite, map, me, owner, mpChromaOwner.get())),
@@ -175,7 +176,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
          mOffset, mGain, mKeySize, mHorzPosition, mOpacity, mSplitAssign);
     constexpr uint8_t kSourcesValue = 0;
     mBusGrp.markSources(&mResizerStateMark, kSourcesValue);
-    mpKeyRamp->markAirState(&mResizerStateMark);
+    mKeyRamp.markAirState(&mResizerStateMark);
     // The output map's reading of the bus group: its sources, the mode and
     // video key, super add and the chroma setup's cursor. Of the reading
     // mark's values only the mode and video key: a key whose opacity moves
@@ -284,6 +285,9 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
             }
         }
         mpResizer = std::make_unique<CFrFeatureResizer>(did, suite, map, mpTEEnabled.get());
+        mResizerOn = mpResizer->enabledPin();
+        if (const CFrFeatureTECornerPinning* pin = mpTransform->hcGetCornerPin())
+            mCornerPinOn = pin->onPin();
         // The level assignment's mark is the transform's: its count tells the
         // resizer's record when to ask the level again.
         if (mOwnerMarksWired)
@@ -740,10 +744,8 @@ void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
         mSplitAssign.setFactoryDefault(kSplitStays);
         mSplitAssign.set(kSplitStays);
         // A channel's key is always cut on and shown.
-        if (mpKeyRamp) {
-            mpKeyRamp->keycut(kKeyerActionOn, false, 0);
-            mpKeyRamp->setShowKeyOn(true);
-        }
+        mKeyRamp.keycut(kKeyerActionOn, false, 0);
+        mKeyRamp.setShowKeyOn(true);
         mShowKey = true;
     }
 }
@@ -822,7 +824,7 @@ bool CFrFeatureKeyer::partitionBoundaryInterpolate(CInterpParams& p) {
     const short split = mSplitAssign.getVal();
     const short level = mLevelAssign.getVal();
     const short layered = mSplitLayeredAssign.getVal();
-    const bool rampStood = !mpKeyRamp || mpKeyRamp->getPartitionID() == level;
+    const bool rampStood = mKeyRamp.getPartitionID() == level;
     mSplitAssign.interpolate(p);
     const bool splitStood = mSplitAssign.getVal() == split;
     mLevelAssign.interpolate(p);
@@ -907,8 +909,7 @@ void CFrFeatureKeyer::setSplitAssign(unsigned short partition) {
 // level as it stands, so a change refused while an effect runs leaves the
 // ramp where the sublevel is.
 void CFrFeatureKeyer::followLevelWithKeyRamp() {
-    if (mpKeyRamp)
-        mpKeyRamp->setPartitionID(mLevelAssign.getVal());
+    mKeyRamp.setPartitionID(mLevelAssign.getVal());
 }
 
 void CFrFeatureKeyer::archiveSplitLevelAssignments() {
@@ -1415,7 +1416,7 @@ void CFrFeatureKeyer::doCopySwapKeyerSave(XMLNode& node, bool meCopy) {
     section(mSetupPathGroup, "KeyerSetupPathGroup");
     section(mOpacityPathGroup, "KeyerOpacityPathGroup");
     CKeyerCopySwapSection ramp(
-        CKeyRamp::kSection, [this](XMLNode& n) { mpKeyRamp->doCopySwapSave(n); },
+        CKeyRamp::kSection, [this](XMLNode& n) { mKeyRamp.doCopySwapSave(n); },
         [](XMLNode&) {});
     section(ramp, "KeyRamp");
     if (mpResizer)
@@ -1514,7 +1515,7 @@ void CFrFeatureKeyer::doCopySwapKeyerLoad(XMLNode& node, uint16_t action) {
     const bool keyerCopy = action == kKeyerCopySwapLoad;
     CKeyerCopySwapSection ramp(
         CKeyRamp::kSection, [](XMLNode&) {},
-        [this, keyerCopy](XMLNode& n) { mpKeyRamp->doCopySwapLoad(n, keyerCopy); });
+        [this, keyerCopy](XMLNode& n) { mKeyRamp.doCopySwapLoad(n, keyerCopy); });
     section(ramp, "KeyRamp");
     if (action == kMECopySwapLoad)
         node >> mSplitAssign >> mLevelAssign >> mSplitLayeredAssign;
@@ -1682,10 +1683,6 @@ bool CFrFeatureKeyer::isTENotBlockingKey() const {
     return !key;
 }
 
-bool CFrFeatureKeyer::isResizerEnabled() const {
-    return mpResizer && mpResizer->isResizerEnabled();
-}
-
 void CFrFeatureKeyer::readTEBlocking(bool& videoBlocked, bool& keyBlocked) const {
     readTEBlocking(isResizerEnabled(), videoBlocked, keyBlocked);
 }
@@ -1847,7 +1844,7 @@ constexpr eKeyerEMemPart kOwnPathGroups[] = {eKeyerEMemPart::kKeyerPathGroup,
 void CFrFeatureKeyer::fillEMemParts() {
     mEMemAdapters[0] = std::make_unique<CKeyerBusGrpOps>(mBusGrp);
     mEMemAdapters[1] = std::make_unique<CKeyerOpsAdapter<CFrFeatureKeyStore>>(mKeyStore);
-    mEMemAdapters[2] = std::make_unique<CKeyerOpsAdapter<CKeyRamp>>(*mpKeyRamp);
+    mEMemAdapters[2] = std::make_unique<CKeyerOpsAdapter<CKeyRamp>>(mKeyRamp);
     CKeyerGenerators& g = *mpGenerators;
     auto set = [this](eKeyerEMemPart p, CEMemRegOpsIF* ops) {
         mEMemParts[static_cast<int>(p)] = ops;
@@ -2111,7 +2108,7 @@ void CFrFeatureKeyer::interpolatePart(eKeyerEMemPart g, CInterpParams& p) {
     else if (g == eKeyerEMemPart::kKeyStore)
         mKeyStore.interpolate(p);
     else if (g == eKeyerEMemPart::kKeyRamp)
-        mpKeyRamp->interpolate(p);
+        mKeyRamp.interpolate(p);
     else
         part(g).interpolate(p);
 }
@@ -2416,8 +2413,8 @@ void CFrFeatureKeyer::keyerClearWorkBuffer(eClearWorkBuffer mode) {
     part(eKeyerEMemPart::kRGBCorrector).clearWorkBuffer(mode);
     if (mIncarnation == kEDPMChannel) {
         // A channel's key is always cut on and shown.
-        mpKeyRamp->keycut(kKeyerActionOn, false, 0);
-        mpKeyRamp->setShowKeyOn(true);
+        mKeyRamp.keycut(kKeyerActionOn, false, 0);
+        mKeyRamp.setShowKeyOn(true);
         mShowKey = true;
     } else {
         part(eKeyerEMemPart::kKeyRamp).clearWorkBuffer(mode);
@@ -2453,7 +2450,7 @@ void CFrFeatureKeyer::doEMemSave(XMLNode& node) {
          << static_cast<CEMemRegDiskOpsIF&>(g.matte(2))
          << static_cast<CEMemRegDiskOpsIF&>(g.wash(0))
          << static_cast<CEMemRegDiskOpsIF&>(g.wash(1));
-    mpKeyRamp->doEMemSave(node);
+    mKeyRamp.doEMemSave(node);
     node << static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc())
          << static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector());
     node << mEfxSendOn;
@@ -2506,7 +2503,7 @@ void CFrFeatureKeyer::doEMemLoad(XMLNode& node) {
         static_cast<CEMemRegDiskOpsIF&>(g.matte(1)) >>
         static_cast<CEMemRegDiskOpsIF&>(g.matte(2)) >> static_cast<CEMemRegDiskOpsIF&>(g.wash(0)) >>
         static_cast<CEMemRegDiskOpsIF&>(g.wash(1));
-    mpKeyRamp->doEMemLoad(node);
+    mKeyRamp.doEMemLoad(node);
     node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc()) >>
         static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector());
     node >> mEfxSendOn;

@@ -32,6 +32,8 @@
 #include "features/keyer/KeyerResourceAssign.h"
 #include "features/keyer/RegParamStateKeyerMode.h"
 #include "features/me/LinkableBus.h"
+#include "features/transform/TEParamSet.h"
+#include "features/transition/KeyRamp.h"
 #include "features/wipe/KeyerState.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/PhysicalMEId.h"
@@ -47,7 +49,6 @@ class CFrFeatureVideoProc;
 class CFrFeatureResizer;
 class CResizerEMemSublevelWrapper;
 class CKeyerTEenabledIF;
-class CKeyRamp;
 class CKeyerColourUnits;
 class CListItemSrcMemLearned;
 class ObjMap;
@@ -136,7 +137,8 @@ public:
     CFrFeatureKeyer(const CFrFeatureKeyer&) = delete;
     CFrFeatureKeyer& operator=(const CFrFeatureKeyer&) = delete;
 
-    CKeyRamp* getKeyRamp() const { return mpKeyRamp.get(); }
+    CKeyRamp* getKeyRamp() { return &mKeyRamp; }
+    const CKeyRamp* getKeyRamp() const { return &mKeyRamp; }
     CKeyerColourUnits& getColourUnits() { return *mpColour; }
     // The generator blocks: masks, simple wipes, preset pattern, box and
     // borderline.
@@ -201,7 +203,9 @@ public:
     // the answer read a transform's or resizer's visibility, which the
     // field's steps work out without a parameter store.
     bool readTEBlocking(bool resizerEnabled, bool& videoBlocked, bool& keyBlocked) const;
-    bool isResizerEnabled() const;
+    bool isResizerEnabled() const { return mResizerOn.b(); }
+    // Its transform's corner pinning is on (false without one).
+    bool hcCornerPinOn() const { return mCornerPinOn.b(); }
     // The count every store of the resizer's parameters moves (null: none).
     const std::atomic<uint32_t>* resizerMoves() const {
         return mpResizer ? mpResizerMoves : nullptr;
@@ -655,7 +659,8 @@ private:
 
     CFrFeatureKeyStore mKeyStore;
     CFrFeatureKeyerBusGrp mBusGrp;
-    std::unique_ptr<CKeyRamp> mpKeyRamp;
+    // In place: the field reads it with the keyer's own lines.
+    CKeyRamp mKeyRamp;
     std::unique_ptr<CChromaKeyOwnerIF> mpChromaOwner;
     std::unique_ptr<CKeyerColourUnits> mpColour;
     std::unique_ptr<CKeyerGenerators> mpGenerators;
@@ -687,6 +692,10 @@ private:
     bool mOwnerMarksWired = false;
     std::unique_ptr<CFrFeatureResizer> mpResizer;
     std::unique_ptr<CResizerEMemSublevelWrapper> mpResizerEMem;
+    // The resizer's enable and the corner pinning's on as their objects pin
+    // them (off without them): the field reads them without those objects.
+    CTEParamSet::Pin mResizerOn;
+    CTEParamSet::Pin mCornerPinOn;
     // The parts of the E-MEM operations, by eKeyerEMemPart; the bus group,
     // key store and key ramp through adapters.
     std::array<std::unique_ptr<CEMemRegOpsIF>, 3> mEMemAdapters;

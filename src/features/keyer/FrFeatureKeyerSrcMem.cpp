@@ -639,8 +639,8 @@ void CFrFeatureKeyer::clearTransformsForSourceMemory() {
     if (mpResizerEMem)
         mpResizerEMem->clearWorkBuffer(kClearWBAllLevels);
     if (mIncarnation == kEDPMChannel) {
-        mpKeyRamp->keycut(kKeyerActionOn, false, 0);
-        mpKeyRamp->setShowKeyOn(true);
+        mKeyRamp.keycut(kKeyerActionOn, false, 0);
+        mKeyRamp.setShowKeyOn(true);
         mShowKey = true;
     }
 }

@@ -78,6 +78,8 @@ public:
     // That walk count (null: none): while it stands, no store moved the
     // reading mark, so its reader need not look at the mark.
     const std::atomic<uint32_t>* readingWalkCount() const { return mpReadingWalk; }
+    // Asks ahead for the line a moved walk count sends its reader to.
+    [[gnu::always_inline]] void prefetchReadingMark() const { __builtin_prefetch(&mReadingMark); }
 
     // A suite keyer's wipe sublevel: from now on the two simple wipes meet
     // E-MEM through it (it goes where the keyer's sublevel goes) and no
@@ -128,11 +130,12 @@ private:
     void forEach(F&& f);
     bool isCopySwapGroup(const CEMemRegOpsIF& block) const;
 
+    // The reading's mark and walk count on one line.
     CParamChangeMark mReadingMark;
+    const std::atomic<uint32_t>* mpReadingWalk = nullptr;
     std::atomic<uint32_t> mReadingCount{0};
     static constexpr uint8_t kOpacityValue = 0;
     CParamChangeMark::ValueCounts mOpacityCounts = {};
-    const std::atomic<uint32_t>* mpReadingWalk = nullptr;
     // Gone first (the destructor): the wipe sublevel holds the simple wipes.
     std::unique_ptr<CFrFeatureKeyerWipe> mpKeyerWipe[2];
     std::unique_ptr<CDualKeyerWipeEMem> mpDualWipe;

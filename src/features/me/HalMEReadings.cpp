@@ -14,7 +14,6 @@
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
-#include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTECornerPinning.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/FrFeaturePartition.h"
@@ -35,6 +34,9 @@ namespace {
 // see-through opacity while both are on.
 float keyMixOpacity(CFrFeatureKeyer& keyer) {
     const float opacity = keyer.hcKeyerOpacityVal();
+    // Pinning off, the transform's objects are not looked at.
+    if (!keyer.hcCornerPinOn())
+        return opacity;
     CFrFeatureTEKeyerTransform* te = keyer.getKeyerTransform();
     const CFrFeatureTECornerPinning* pin = te ? te->hcGetCornerPin() : nullptr;
     return pin ? pin->hcKeyOpacity(opacity) : opacity;
@@ -247,7 +249,12 @@ public:
         zero(mField);
     }
 
-    void hcPrefetch() override { mKeyer.prefetchFieldReading(); }
+    void hcPrefetch() override {
+        mKeyer.prefetchFieldReading();
+        // A moved walk count has the read take the generators' mark.
+        if (!mGeneratorsWalk.stands())
+            mGeneratorsOf.prefetchReadingMark();
+    }
 
     bool hcRead(HalKeyerReading& r) override {
         CFrFeatureKeyer& k = mKeyer;
@@ -738,8 +745,21 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
     if (!transitions)
         return false;
     // Loaded before the wipes are looked at: a store landing meanwhile moves
-    // it again for the next field.
+    // them again for the next field.
     const uint32_t transWipes = mME.transWipesMoves().load(std::memory_order_acquire);
+    const uint32_t shapes = mME.complexShapesMoves().load(std::memory_order_acquire);
+    // The main ramps and the marks of the complex wipes whose count moved,
+    // asked for together: each is the first line of a cold object.
+    for (int p = 0; p < 2; ++p)
+        if (const CMainRamp* ramp =
+                static_cast<const CMETransitions*>(transitions)->getMainRamp(p))
+            __builtin_prefetch(ramp);
+    for (int g = 0; g < 4; ++g) {
+        CFrFeatureComplexWipe& wipe = transitions->getComplexWipe(g);
+        const KeptShape& k = mComplexShapes[g];
+        if (!k.counted || k.wipe != &wipe || k.moves != shapes)
+            __builtin_prefetch(&wipe.hcShapeMark());
+    }
     for (int p = 0; p < 2; ++p) {
         CMainRamp* ramp = static_cast<const CMETransitions*>(transitions)->getMainRamp(p);
         HalMainRamp& r = t.ramps[p];
@@ -800,9 +820,6 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         h.useRamp = out.hcUseRamp();
         h.pvwTrans = out.hcIsPvwTransOn();
     }
-    // Loaded before the wipes are looked at: a store landing meanwhile moves
-    // it again for the next field.
-    const uint32_t shapes = mME.complexShapesMoves().load(std::memory_order_acquire);
     for (int g = 0; g < 4; ++g)
         std::memcpy(static_cast<void*>(&t.complexWipes[g]),
                     &complexShape(g, transitions->getComplexWipe(g), shapes),
@@ -883,8 +900,7 @@ ResizerKeyerState CHalMEReadings::resizerKeyerState(CFrFeatureME& me, int keyer)
     st.keyMode = static_cast<short>(k->hcKeyerModeVal());
     st.cutId = static_cast<short>(k->getCurrentCutID());
     st.nearFillSource = static_cast<short>(k->readonlyBusGrp().hcGetNearFillSourceID());
-    const CFrFeatureResizer* resizer = k->getResizer();
-    st.resizerEnabled = resizer != nullptr && resizer->isResizerEnabled();
+    st.resizerEnabled = k->isResizerEnabled();
     return st;
 }
 

@@ -94,6 +94,7 @@ public:
 
     bool setResizerEnabled(bool on);
     bool isResizerEnabled() const { return mEnabled.b(); }
+    const CTEParamSet::Pin& enabledPin() const { return mEnabled; }
     bool isResizerVisible() const { return mFrills.mResizerVisible; }
     CResizerFrills* getResizerFrills() { return &mFrills; }
     const CResizerFrills* getResizerFrills() const { return &mFrills; }

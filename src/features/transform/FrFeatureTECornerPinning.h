@@ -78,6 +78,7 @@ public:
     const CTEParamSet& params() const { return mParams; }
 
     bool hcGetCornerPinOn() const { return mOn.b(); }
+    const CTEParamSet::Pin& onPin() const { return mOn; }
     bool hcGetCornerPinSeeThrough() const { return mParams.b(kPIDSeeThroughModeOn); }
     float hcGetCornerPinSeeThroughOpacity() const { return mParams.f(kPIDSeeThroughModeOpacity); }
     // The opacity the key mix takes: the keyer's, dimmed by the see-through
