@@ -314,6 +314,9 @@ CFrFeatureKeyer::~CFrFeatureKeyer() {
                                                             static_cast<int>(getKeyerID()));
     if (mOwnerMarksWired)
         mpTransform->ownerMark()->alsoCount(nullptr);
+    // Their pins go with them.
+    mResizerOn = {};
+    mCornerPinOn = {};
     mpResizer.reset();
     // The transform's marks go with it.
     mInternalTransform.setChangeMark(nullptr);
