@@ -158,8 +158,7 @@ void CEMemInterpRun::CSavedPlans::release(CSavedPlans* plans) {
 
 // The rooms of the runs forEach names (with the values each is to hold) in
 // one allocation: first every run's saved plans, side by side, then their
-// lists, touched here so that a field's first save or take of a plan finds
-// their pages.
+// lists, which nothing touches before a plan is saved.
 template <class ForEach>
 void CEMemInterpRun::makeRoomsOf(ForEach forEach) {
     size_t rooms = 0;
@@ -175,7 +174,6 @@ void CEMemInterpRun::makeRoomsOf(ForEach forEach) {
     block->mRooms.store(rooms, std::memory_order_relaxed);
     char* head = at + lines(sizeof(CRoomBlock));
     char* list = head + rooms * lines(sizeof(CSavedPlans));
-    std::memset(list, 0, static_cast<size_t>(at + bytes - list));
     forEach([&](CEMemInterpRun& run, size_t room) {
         CSavedPlans* plans = new (head) CSavedPlans;
         head += lines(sizeof(CSavedPlans));
