@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
@@ -754,10 +755,9 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         if (const CMainRamp* ramp =
                 static_cast<const CMETransitions*>(transitions)->getMainRamp(p))
             __builtin_prefetch(ramp);
-    for (int g = 0; g < 4; ++g) {
+    for (int g = 0; g < static_cast<int>(std::size(mComplexShapes)); ++g) {
         CFrFeatureComplexWipe& wipe = transitions->getComplexWipe(g);
-        const KeptShape& k = mComplexShapes[g];
-        if (!k.counted || k.wipe != &wipe || k.moves != shapes)
+        if (!mComplexShapes[g].stands(wipe, shapes))
             __builtin_prefetch(&wipe.hcShapeMark());
     }
     for (int p = 0; p < 2; ++p) {
@@ -848,7 +848,7 @@ const CHalMEReadings::KeptKeyMix& CHalMEReadings::keyMix(int k, CFrFeatureKeyer&
 const HalWipeShape& CHalMEReadings::complexShape(int g, CFrFeatureComplexWipe& wipe,
                                                  uint32_t moves) {
     KeptShape& k = mComplexShapes[g];
-    if (k.counted && k.wipe == &wipe && k.moves == moves)
+    if (k.stands(wipe, moves))
         return k.shape;
     // Taken before the values are read: a store landing during the read
     // marks again for the next field.

@@ -60,6 +60,10 @@ private:
         bool counted = false;
         uint32_t moves = 0;
         HalWipeShape shape;
+        // Kept of this wipe while its count stands at moves.
+        bool stands(const CFrFeatureComplexWipe& w, uint32_t m) const {
+            return counted && wipe == &w && moves == m;
+        }
     };
     struct KeptTransWipe {
         const CFrFeatureTransWipe* wipe = nullptr;
