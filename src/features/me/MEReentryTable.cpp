@@ -20,6 +20,8 @@ void CMEReentryTable::clear() {
     for (auto& row : mCount)
         for (short& c : row)
             c = 0;
+    for (auto& row : mFeedRows)
+        row = 0;
 }
 
 int CMEReentryTable::METypeOf(unsigned short engSource) {
@@ -40,14 +42,18 @@ bool CMEReentryTable::isFirstMEfeedingSecondME(ePhysicalMEId from, ePhysicalMEId
 
 void CMEReentryTable::incrementReentries(ePhysicalMEId from, ePhysicalMEId to) {
     std::lock_guard<std::mutex> hold(mMutex);
-    if (isME(from) && isME(to))
+    if (isME(from) && isME(to)) {
         ++mCount[from][to];
+        countMoved(from, to);
+    }
 }
 
 void CMEReentryTable::decrementReentries(ePhysicalMEId from, ePhysicalMEId to) {
     std::lock_guard<std::mutex> hold(mMutex);
-    if (isME(from) && isME(to))
+    if (isME(from) && isME(to)) {
         --mCount[from][to];
+        countMoved(from, to);
+    }
 }
 
 int CMEReentryTable::numMEwithReentries() const {
@@ -74,6 +80,8 @@ void CMEReentryTable::setFromCrosspoints(ePhysicalMEId fed,
         if (from >= 0)
             ++mCount[from][fed];
     }
+    for (int from = 0; from < kNumMEs; ++from)
+        countMoved(from, fed);
 }
 
 void CMEReentryTable::readCrosspoints(CFrFeatureME& me, unsigned short (&xpts)[kNumXpts]) {
@@ -99,24 +107,19 @@ void CMEReentryTable::readCrosspoints(CFrFeatureME& me, unsigned short (&xpts)[k
 }
 
 bool CMEReentryTable::reaches(int from, int to) const {
-    // Breadth first over all nine M/Es: a loop through any number of
-    // other M/Es is found, not only the short ones.
-    bool seen[kNumMEs] = {};
-    int queue[kNumMEs];
-    int head = 0;
-    int tail = 0;
-    queue[tail++] = from;
-    seen[from] = true;
-    while (head < tail) {
-        const int m = queue[head++];
-        for (int next = 0; next < kNumMEs; ++next) {
-            if (!feeds(m, next) || seen[next])
-                continue;
-            if (next == to)
-                return true;
-            seen[next] = true;
-            queue[tail++] = next;
-        }
+    // Breadth first over all nine M/Es, a ring of them at a time: a loop
+    // through any number of other M/Es is found, not only the short ones.
+    unsigned seen = 1u << from;
+    unsigned ring = seen;
+    while (ring != 0) {
+        unsigned next = 0;
+        for (unsigned left = ring; left != 0; left &= left - 1)
+            next |= mFeedRows[__builtin_ctz(left)];
+        next &= ~seen;
+        if (next & (1u << to))
+            return true;
+        seen |= next;
+        ring = next;
     }
     return false;
 }
@@ -132,15 +135,20 @@ bool CMEReentryTable::isChangeOK(ePhysicalMEId me, unsigned short from, unsigned
         return true;
     std::lock_guard<std::mutex> hold(mMutex);
     if (newME < 0) {
-        if (oldME >= 0)
+        if (oldME >= 0) {
             --mCount[oldME][me];
+            countMoved(oldME, me);
+        }
         return true;
     }
     if (newME == me || reaches(me, newME))
         return false;
     ++mCount[newME][me];
-    if (oldME >= 0)
+    countMoved(newME, me);
+    if (oldME >= 0) {
         --mCount[oldME][me];
+        countMoved(oldME, me);
+    }
     return true;
 }
 
@@ -182,6 +190,10 @@ __attribute__((aligned(64))) bool CMEReentryTable::isTableInSynch(CXptSourceIF& 
             if (repair)
                 mCount[a][b] = want;
         }
+    if (repair && !same)
+        for (int a = 0; a < kNumMEs; ++a)
+            for (int b = 0; b < kNumMEs; ++b)
+                countMoved(a, b);
     return same;
 }
 

@@ -64,10 +64,21 @@ public:
 private:
     static bool isME(int id) { return id >= 0 && id < kNumMEs; }
     bool feeds(int from, int to) const { return mCount[from][to] > 0; }
+    // Every store of a count is followed by this: the feed rows the
+    // loop search walks are the counts' signs, a bit per fed M/E.
+    void countMoved(int from, int to) {
+        const auto bit = static_cast<unsigned short>(1u << to);
+        if (feeds(from, to))
+            mFeedRows[from] |= bit;
+        else
+            mFeedRows[from] &= static_cast<unsigned short>(~bit);
+    }
     // Whether a chain of feeds of any length leads from one M/E to another.
     bool reaches(int from, int to) const;
     unsigned short zoneLocked(int me) const;
 
     mutable std::mutex mMutex;
     short mCount[kNumMEs][kNumMEs];
+    unsigned short mFeedRows[kNumMEs];
+    static_assert(kNumMEs <= 16);
 };

@@ -114,6 +114,62 @@ TEST(MEReentryTable, CountsFollowAllowedChanges) {
     EXPECT_EQ(table.numMEwithReentries(), 1);
 }
 
+TEST(MEReentryTable, ALoopIsFoundWhicheverWayItsFeedsCameAndWent) {
+    // ME-A1 -> ME-B1 -> ME-A2 made and unmade by each store of a count;
+    // then ME-A2 taking ME-A1 would close the loop only while it stands.
+    struct Case {
+        const char* how;
+        void (*make)(T&, FakeXpts&);
+        void (*unmake)(T&, FakeXpts&);
+    };
+    const Case cases[] = {
+        {"counted",
+         [](T& t, FakeXpts&) { chain(t, {0, 2, 1}); },
+         [](T& t, FakeXpts&) { t.decrementReentries(me(2), me(1)); }},
+        {"allowed changes",
+         [](T& t, FakeXpts&) {
+             t.isChangeOK(me(2), 304, out(0));
+             t.isChangeOK(me(1), 304, out(2));
+         },
+         [](T& t, FakeXpts&) { t.isChangeOK(me(1), out(2), 12); }},
+        {"moved to another M/E",
+         [](T& t, FakeXpts&) {
+             t.isChangeOK(me(2), 304, out(0));
+             t.isChangeOK(me(1), 304, out(2));
+         },
+         [](T& t, FakeXpts&) { t.isChangeOK(me(1), out(2), out(5)); }},
+        {"set from crosspoints",
+         [](T& t, FakeXpts& x) {
+             x.mXpts[2][7] = out(0);
+             x.mXpts[1][30] = out(2);
+             t.setFromCrosspoints(me(2), x.mXpts[2]);
+             t.setFromCrosspoints(me(1), x.mXpts[1]);
+         },
+         [](T& t, FakeXpts& x) {
+             x.mXpts[1][30] = 304;
+             t.setFromCrosspoints(me(1), x.mXpts[1]);
+         }},
+        {"repaired",
+         [](T& t, FakeXpts& x) {
+             x.mXpts[2][7] = out(0);
+             x.mXpts[1][30] = out(2);
+             t.isTableInSynch(x, true, false);
+         },
+         [](T& t, FakeXpts& x) {
+             x.mXpts[2][7] = 304;
+             t.isTableInSynch(x, true, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        T table;
+        FakeXpts xpts;
+        c.make(table, xpts);
+        EXPECT_FALSE(table.isChangeOK(me(0), 304, out(1))) << c.how;
+        c.unmake(table, xpts);
+        EXPECT_TRUE(table.isChangeOK(me(0), 304, out(1))) << c.how;
+    }
+}
+
 TEST(MEReentryTable, TimeZonesFollowTheFirstChain) {
     struct Case {
         std::vector<int> chain;
