@@ -89,7 +89,9 @@ CXptServices::~CXptServices() {
         mpHandle->close();
 }
 
-bool CXptServices::setXpoint(unsigned input, unsigned output) {
+// Both aligned to a line: the 288 routes of a field ran 1.10 times slower at
+// another place a relink gave them, the code unchanged.
+__attribute__((aligned(64))) bool CXptServices::setXpoint(unsigned input, unsigned output) {
     if (!open() || output >= mWords)
         return false;
     // Every route is written again each field, nearly always unchanged.
@@ -125,7 +127,8 @@ uint16_t cHalXpts::xptFromOutputNumber(unsigned short destination) const {
     return outputTable(mLargeFrame)[destination - 1];
 }
 
-bool cHalXpts::setInputToOutput(unsigned short source, unsigned short destination) {
+__attribute__((aligned(64))) bool cHalXpts::setInputToOutput(unsigned short source,
+                                                             unsigned short destination) {
     if (destination < 1 || destination > kNumXpts)
         return false;
     if (destination >= kDedicatedFirst)
