@@ -19,7 +19,9 @@ inline void prefetchForWrite(const void* p) {
 // Every line of an object's bytes, for reading: a walk that visits cold
 // objects one after another asks for them together, so their misses
 // overlap. A prefetch changes no value.
-inline void prefetchLines(const void* p, std::size_t bytes) {
+// Always inlined: a copy of its own would be found to have no effect, and
+// the link-time optimiser then drops every call to it.
+[[gnu::always_inline]] inline void prefetchLines(const void* p, std::size_t bytes) {
     const char* c = static_cast<const char*>(p);
     for (std::size_t off = 0; off < bytes; off += 64)
         __builtin_prefetch(c + off);
@@ -28,7 +30,7 @@ inline void prefetchLines(const void* p, std::size_t bytes) {
 }
 
 // From first up to (not including) last, members of one object.
-inline void prefetchRange(const void* first, const void* last) {
+[[gnu::always_inline]] inline void prefetchRange(const void* first, const void* last) {
     const char* a = static_cast<const char*>(first);
     const char* b = static_cast<const char*>(last);
     if (b > a)

@@ -287,15 +287,6 @@ void CMainRamp::selectBackground(bool on) {
     mElements.setNextElements(v);
 }
 
-void CMainRamp::prefetchField() const {
-    prefetchRange(&mDevice, &mTransitionType);
-    prefetchRange(&mPvwTransOn, &mBkdChain);
-    prefetchRange(&mElements, &mAutoSM);
-    mAutoSM.prefetchField();
-    prefetchRange(&mPstblkSM, &mAfterRamp);
-    prefetchRange(&mInterpolating, reinterpret_cast<const char*>(this) + sizeof *this);
-}
-
 bool CMainRamp::doTransitions() {
     mInterpolatedField = mInterpolating;
     mRampProcessedEOT = false;

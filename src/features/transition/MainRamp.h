@@ -15,10 +15,11 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemInterpRun.h"
 #include "emem/EMemParams.h"
-#include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "features/transition/TransStateMachines.h"
 #include "features/transition/TransitionTypes.h"
 #include "features/transition/UserTransKeyMap.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
+#include "runtime/Prefetch.h"
 
 class ObjMap;
 class CCPIDMgrIF;
@@ -263,7 +264,15 @@ public:
     bool isChainedCutPending() const { return mChainedCutPending; }
     bool isChainedEOTPending() const { return mChainedEOTPending; }
     // Asks for the lines the field's steps read (a hint, no value moves).
-    void prefetchField() const;
+    // Inline: a copy of its own would be dropped by the link-time optimiser.
+    void prefetchField() const {
+        prefetchRange(&mDevice, &mTransitionType);
+        prefetchRange(&mPvwTransOn, &mBkdChain);
+        prefetchRange(&mElements, &mAutoSM);
+        mAutoSM.prefetchField();
+        prefetchRange(&mPstblkSM, &mAfterRamp);
+        prefetchRange(&mInterpolating, reinterpret_cast<const char*>(this) + sizeof *this);
+    }
 
     // The M/E's count of its step's inputs (null: none): every change made
     // outside the field's step that the step reads moves it, as a store
