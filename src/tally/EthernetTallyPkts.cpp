@@ -725,13 +725,14 @@ bool CETallyConnectionPkts::process(const CETallyPackets& packets, int kind, int
     if (!packets.isBuilt(kind, suite))
         return false;  // a full request waits for the first whole build
     const unsigned long modified = packets.lastModified(kind, suite);
-    std::string& text = batch.text(kind, suite);
+    // The text is emptied only for a packet built: a kind with nothing new
+    // leaves its buffer's line alone.
     bool added = false;
     if (mFull[at]) {
         mFull[at] = false;
-        added = packets.packet(text, kind, suite, true, 0);
+        added = packets.packet(batch.text(kind, suite), kind, suite, true, 0);
     } else if (mLastSent[at] != modified) {
-        added = packets.packet(text, kind, suite, false, mLastSent[at]);
+        added = packets.packet(batch.text(kind, suite), kind, suite, false, mLastSent[at]);
     }
     mLastSent[at] = modified;
     if (added)

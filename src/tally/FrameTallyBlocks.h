@@ -74,6 +74,12 @@ public:
     // reading differs from what the last calculation used), then calculate.
     bool readOutputs();
     void calcFromReading();
+    // Asks ahead for what the block's reading reads first (inlined, or the
+    // link-time optimiser drops it).
+    [[gnu::always_inline]] void prefetchField() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&mMgr);
+    }
     int getSizeOfOutputBlock() const { return kBlockSize; }
     bool hasNextOutputBlockChanged() const;
     const unsigned char* getNextOutputBlock();

@@ -45,6 +45,14 @@ public:
     void publishKeptList(CFrameTallyMgr& mgr);
     // The parameters are read again only after a store moved one of them.
     void readInputs(Inputs& in);
+    // Asks ahead for what readInputs reads of a calculator at rest: the
+    // mark, the inputs as last read and the strategy (inlined, or the
+    // link-time optimiser drops it).
+    [[gnu::always_inline]] void prefetchInputs() const {
+        __builtin_prefetch(&mInputsMark);
+        __builtin_prefetch(&mInputs);
+        __builtin_prefetch(&mCurrent);
+    }
     const CContributorList& getContributorList() const { return mList; }
     void setCurrentCalculator(int type);
     eTallyCalcType getCurrentCalculator() const { return mCurrent; }

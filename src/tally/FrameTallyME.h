@@ -48,6 +48,13 @@ public:
     // from what the last calculation used), then calculate from it.
     bool readSlot();
     void calcFromReading();
+    // Asks ahead for the heads of the state and the reading, which the
+    // field reads first (inlined, or the link-time optimiser drops it).
+    [[gnu::always_inline]] void prefetchField() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&mHasME);
+        __builtin_prefetch(&mReadingHasME);
+    }
     // Marks the M/E's buses on or off air from an on-air list of the suite.
     void setBusViews(const CContributorList& list, SuiteIDType suite, bool clear);
 

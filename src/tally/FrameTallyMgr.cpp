@@ -135,6 +135,14 @@ void CFrameTallyMgr::tallyCalcEF() {
     // built again only when something read moved. The on-air lists are
     // still published each field, and the steps after them run as ever.
     bool moved = !mCalculated;
+    // The slots, blocks and calculators are cold objects of their own:
+    // asked for together, their misses overlap.
+    for (const auto& slot : mpME)
+        slot->prefetchField();
+    for (const auto& block : mpOutputs)
+        block->prefetchField();
+    for (int k = 1; k <= kNumCalcs; ++k)
+        mpCalc[k]->prefetchInputs();
     mpFrame->beginField();
     for (auto& slot : mpME)
         moved = slot->readSlot() || moved;

@@ -332,7 +332,6 @@ void CKeyRamp::updateTally(int tally) {
 }
 
 void CKeyRamp::prefetchField() const {
-    prefetchRange(this, &mRamp);
     // Of a key at rest the field reads its ramp, key-on and air state.
     if (mSelectAtRest && mStepAtRest && restStands(mSelectSeen) && restStands(mStepSeen)) {
         prefetchLines(mRamp.valueAddress(), sizeof(float));

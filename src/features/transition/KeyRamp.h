@@ -165,6 +165,13 @@ public:
     void updateTally(int tally);
     // Asks for the lines the field's steps read (a hint, no value moves).
     void prefetchField() const;
+    // The lines prefetchField reads to choose the rest (inlined, or the
+    // link-time optimiser drops it; single lines, as a loop of prefetches
+    // not inlined early is dropped too).
+    [[gnu::always_inline]] void prefetchHead() const {
+        __builtin_prefetch(&mRestInputs);
+        __builtin_prefetch(&mSelectAtRest);
+    }
 
 private:
     void noteStepInput() const {

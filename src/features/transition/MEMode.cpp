@@ -69,10 +69,16 @@ bool CMEMode::featureTests(CMenuCallbacks* menu) {
 }
 
 void CMEMode::prefetchField() const {
+    // A key ramp's prefetch reads its head to choose its lines: the six
+    // heads asked for first wait once together, not one after another.
+    const CKeyRamp* keys[kNumKeyersPerME];
+    for (int k = 0; k < kNumKeyersPerME; ++k)
+        if ((keys[k] = getKeyRamp(k)) != nullptr)
+            keys[k]->prefetchHead();
     prefetchLines(&mpPartitions[0]->mEMemInterpolating, 8);
     mpMainRamp->prefetchField();
-    for (int k = 0; k < kNumKeyersPerME; ++k)
-        if (const CKeyRamp* key = getKeyRamp(k))
+    for (const CKeyRamp* key : keys)
+        if (key != nullptr)
             key->prefetchField();
     prefetchLines(mpOutputs, kNumPGMOutputsPerME * sizeof *mpOutputs);
 }
