@@ -546,11 +546,17 @@ int CHalCalc::tranlasteToTallyBoard(ePhysicalMEId me) {
 
 void CHalCalc::halCalcKeyers(CHalKeyerIF* const (&keyers)[kNumKeyers], ePhysicalMEId me) {
     bool anyCursorOn = false;
+    mEfxSendCalc.prefetchSlot(me);
     // All the keyers' cold lines asked for together, so their misses overlap.
+    // A keyer calculated in full last field most likely is again: its words
+    // are asked for now, while the readings are taken.
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         mpKeyerReading[k] = nullptr;
-        if (keyers[k])
+        if (keyers[k]) {
             keyers[k]->hcPrefetch();
+            if (!mKeyerCalc[me][k].kept())
+                mpKeyer[me][k]->prefetchWords();
+        }
     }
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         if (!keyers[k])
