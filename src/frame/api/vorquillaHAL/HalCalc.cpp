@@ -257,6 +257,12 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
             rest.atRest = false;
             return;
         }
+        // At rest or not, the pass steps the wipes' phases; one that was not
+        // at rest most likely writes its shapes and selectors again.
+        if (mpWipe[me])
+            mpWipe[me]->prefetchShapes(!rest.atRest);
+        if (!rest.atRest)
+            mpMixer[me]->prefetchAncData();
         MEPassInputs& in = mMEInputs;
         readMEPassInputs(*lme, me, in);
         // The step left out this field and none the field before that the
@@ -815,6 +821,9 @@ void CHalCalc::halCalcOutputVideoProc() {
 }
 
 void CHalCalc::setMETimeZones() const {
+    // Nine cold objects: their misses overlap.
+    for (int me = 0; me < kNumPhysicalMEIds; ++me)
+        __builtin_prefetch(mpMiscME[me].get(), 1);
     for (int me = 0; me < kNumPhysicalMEIds; ++me)
         mpMiscME[me]->setRelativeTimeZone(mpResources->relativeTimeZoneForME(ME(me)));
 }
