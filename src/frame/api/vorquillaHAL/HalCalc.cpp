@@ -257,6 +257,12 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
             rest.atRest = false;
             return;
         }
+        // At rest or not, the pass steps the wipes' phases; one that was not
+        // at rest most likely writes its shapes and selectors again.
+        if (mpWipe[me])
+            mpWipe[me]->prefetchShapes(!rest.atRest);
+        if (!rest.atRest)
+            mpMixer[me]->prefetchAncData();
         MEPassInputs& in = mMEInputs;
         readMEPassInputs(*lme, me, in);
         // The step left out this field and none the field before that the
@@ -546,11 +552,17 @@ int CHalCalc::tranlasteToTallyBoard(ePhysicalMEId me) {
 
 void CHalCalc::halCalcKeyers(CHalKeyerIF* const (&keyers)[kNumKeyers], ePhysicalMEId me) {
     bool anyCursorOn = false;
+    mEfxSendCalc.prefetchSlot(me);
     // All the keyers' cold lines asked for together, so their misses overlap.
+    // A keyer calculated in full last field most likely is again: its words
+    // are asked for now, while the readings are taken.
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         mpKeyerReading[k] = nullptr;
-        if (keyers[k])
+        if (keyers[k]) {
             keyers[k]->hcPrefetch();
+            if (!mKeyerCalc[me][k].kept())
+                mpKeyer[me][k]->prefetchWords();
+        }
     }
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         if (!keyers[k])
@@ -809,6 +821,9 @@ void CHalCalc::halCalcOutputVideoProc() {
 }
 
 void CHalCalc::setMETimeZones() const {
+    // Nine cold objects: their misses overlap.
+    for (int me = 0; me < kNumPhysicalMEIds; ++me)
+        __builtin_prefetch(mpMiscME[me].get(), 1);
     for (int me = 0; me < kNumPhysicalMEIds; ++me)
         mpMiscME[me]->setRelativeTimeZone(mpResources->relativeTimeZoneForME(ME(me)));
 }

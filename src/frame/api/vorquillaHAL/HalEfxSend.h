@@ -57,6 +57,16 @@ public:
     // as it found it, on the same readings, makes the same writes again.
     struct SlotState;
     void slotState(ePhysicalMEId me, SlotState& s) const;
+    // A busy slot's bookkeeping is cold by its keyers' and backgrounds'
+    // sends: asked for ahead of them.
+    [[gnu::always_inline]] void prefetchSlot(ePhysicalMEId me) const {
+        if (me < 0 || me >= kNumPhysicalMEIds)
+            return;
+        __builtin_prefetch(&mKeyer[me][0], 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&mKeyer[me][kNumKeyersPerME]) - 1, 1);
+        __builtin_prefetch(&mBkgd[me][0], 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&mBkgd[me][kNumBkgdsPerME]) - 1, 1);
+    }
 
 private:
     struct Keyer {

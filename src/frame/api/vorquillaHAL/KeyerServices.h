@@ -150,6 +150,24 @@ public:
         return mKeyStore.get16((cut ? mCutStore : mFillStore) + w);
     }
 
+    // The lines of the block a full calculation writes (control to the
+    // masks) and the key store's words, asked for ahead of it.
+    [[gnu::always_inline]] void prefetchWords() const {
+        if (const uint8_t* b = mBlock.base) {
+            __builtin_prefetch(b, 1);
+            __builtin_prefetch(b + 64, 1);
+            __builtin_prefetch(b + 128, 1);
+            __builtin_prefetch(b + 192, 1);
+            __builtin_prefetch(b + kKeyOpacity - 1, 1);
+        }
+        if (const uint8_t* k = mKeyStore.base) {
+            __builtin_prefetch(k + mFillStore, 1);
+            __builtin_prefetch(k + mCutStore, 1);
+            if (mKeyStore.mark)
+                __builtin_prefetch(mKeyStore.mark, 1);
+        }
+    }
+
     // The keyer's block, for tests and dumps.
     const CImageWords& block() const { return mBlock; }
     uint32_t word(unsigned at) const { return mBlock.get32(at); }

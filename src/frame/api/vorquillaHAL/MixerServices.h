@@ -71,6 +71,15 @@ public:
     void setLapTrans(int output, bool on);
     // Outputs 0-3 program, 4-7 their preview paths.
     void selectAncillaryData(unsigned short output, bool enable, eMEBusSelector bus);
+    // The selectors' four words lie on lines of their own: asked for ahead.
+    [[gnu::always_inline]] void prefetchAncData() const {
+        if (const uint8_t* b = mMixer.base) {
+            __builtin_prefetch(b + kAncData[0], 1);
+            __builtin_prefetch(b + kAncData[1], 1);
+            __builtin_prefetch(b + kAncData[2], 1);
+            __builtin_prefetch(b + kAncData[3], 1);
+        }
+    }
     // Outputs 0 and 2 (the two mixer blocks); sources 0 to 3.
     void setBorderWashMattes(int output, const CMatte* border, int borderSource, const CMatte* wash,
                              int washSource);

@@ -217,6 +217,15 @@ public:
     // stands; a new generation (a board or reference that may have left
     // the images otherwise) makes every shape again.
     void keepShapesWhile(unsigned generation);
+    // Asked for ahead of a pass in each of the M/E's wipe images: the
+    // modulation phases' words, which every pass steps (at rest too), and
+    // their mark; with shapes, all the shape registers a full pass writes.
+    [[gnu::always_inline]] void prefetchShapes(bool shapes) const {
+        prefetchShapes(mMixerWipe, shapes);
+        prefetchShapes(mVPWipe[0], shapes);
+        prefetchShapes(mVPWipe[1], shapes);
+        prefetchShapes(mVPWipe[2], shapes);
+    }
 
 private:
     eRefType detected() const;
@@ -249,6 +258,18 @@ private:
     static constexpr int kNumVPWipes = 3;
     static constexpr int kNumShapeLanes = kShapesPerImage * (1 + kNumVPWipes);
     int shapeSlot(Lane lane) const;
+    [[gnu::always_inline]] static void prefetchShapes(const CImageWords& image, bool shapes) {
+        const uint8_t* b = image.base;
+        if (!b)
+            return;
+        __builtin_prefetch(image.mark, 1);
+        __builtin_prefetch(b + kShapeRegs + kModHStart, 1);
+        __builtin_prefetch(b + kShapeRegs + kModVStart + 7, 1);
+        if (shapes) {
+            __builtin_prefetch(b + kShapeRegs, 1);
+            __builtin_prefetch(b + kShapeRegs + kCoefC + 7, 1);
+        }
+    }
 
     ePhysicalMEId mME;
     CFPGA_IOServices mMixerWipeHandle;
