@@ -574,7 +574,6 @@ void CFrFeatureTEKeyerTransform::interpolate(CInterpParams& p) {
         runOf(r).prefetchKeptLine();
     prefetchLookLines();
     __builtin_prefetch(&mFrontChoice);
-    __builtin_prefetch(reinterpret_cast<const char*>(&mLightingChoice + 1) - 1);
     const auto run = [&](InterpRun r) { runOf(r).interpolate(p); };
     run(kRunFront);
     chooseFront();
