@@ -566,9 +566,9 @@ private:
     bool mOwnerLevelIsZero = false;
     uint32_t mOwnerMaskOpacity = 0;
     // What the field's interpolation reads besides its runs, on one line
-    // (32-aligned and under 32 bytes): the triggers, the last keyframe
+    // (64-aligned: it is over 32 bytes): the triggers, the last keyframe
     // cell and the runs' choices.
-    alignas(32) bool mRecursionStrobeTrigger = false;
+    alignas(64) bool mRecursionStrobeTrigger = false;
     bool mRecursionResetTrigger = false;
     bool mInterpolatedThisField = false;
     bool mInterpAtKeyframeStart = false;

@@ -568,10 +568,12 @@ void CFrFeatureTEKeyerTransform::chooseLighting() {
 }
 
 void CFrFeatureTEKeyerTransform::interpolate(CInterpParams& p) {
-    // The runs are cold by the next field: asked for together here, the
-    // later ones arrive while the front run walks.
+    // The runs and what the choices read are cold by the next field: asked
+    // for together here, the later ones arrive while the front run walks.
     for (InterpRun r : {kRunFront, kRunLighting, kRunBack})
         runOf(r).prefetchKeptLine();
+    prefetchLookLines();
+    __builtin_prefetch(&mFrontChoice);
     const auto run = [&](InterpRun r) { runOf(r).interpolate(p); };
     run(kRunFront);
     chooseFront();

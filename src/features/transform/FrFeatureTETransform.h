@@ -227,6 +227,13 @@ public:
                 moved = mRecordMark.valueMoved(w * 64 + std::countr_zero(left));
         return moved;
     }
+    // Asks for what valuesMovedSinceLastLook reads. Inlined: a call that
+    // only prefetches is dropped by the link-time optimiser.
+    [[gnu::always_inline]] void prefetchLookLines() const {
+        __builtin_prefetch(&mRecordMark);
+        __builtin_prefetch(reinterpret_cast<const char*>(&mRecordMark + 1) - 1);
+        __builtin_prefetch(&mTakenMoved);
+    }
     // A panel's locate, axis or rotation still waits to be folded into the
     // work buffer.
     bool panelValuesPending();
