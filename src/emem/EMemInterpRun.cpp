@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "emem/DenseCounts.h"
+#include "emem/FieldLinesAhead.h"
 #include "emem/KfPathGroup.h"
 #include "emem/KfStorage.h"
 #include "emem/SublevelStand.h"
@@ -253,10 +254,20 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
     const uint32_t outside = mOutsideStores.load(std::memory_order_acquire);
     const uint64_t allEdits = CEMemSublevelStorage::getAllEdits();
     // The plan's lines are cold by the next field: asked for all at once,
-    // they arrive together rather than one after another.
+    // they arrive together rather than one after another; noted, the walk
+    // asks for them (and this run's lines) a visit ahead next field.
+    CFieldLinesAhead* const ahead = CFieldLinesAhead::noting();
+    if (ahead != nullptr) {
+        ahead->note(this);
+        if (mFlatCount != 0)
+            ahead->note(reinterpret_cast<const char*>(this) + 64);
+    }
     if (mKept)
-        for (const CEntry& k : mPlan)
+        for (const CEntry& k : mPlan) {
             __builtin_prefetch(&k);
+            if (ahead != nullptr)
+                ahead->note(&k);
+        }
     mKeptField = false;
     if (mKept && keyStands(p, outside, allEdits)) {
         walkKept(p);
@@ -750,6 +761,7 @@ void CEMemInterpRun::noteStates(CSavedPlans& plans) {
 // same operations on the same operands as each float's) moves it, or the
 // last walk of them left one off it.
 size_t CEMemInterpRun::walkFlat(const CInterpParams& p) {
+    CFieldLinesAhead* const ahead = CFieldLinesAhead::noting();
     size_t work = 0;
     size_t j = 0;
     for (size_t v = 0; v < mFlatCount; ++v) {
@@ -759,6 +771,12 @@ size_t CEMemInterpRun::walkFlat(const CInterpParams& p) {
         if (!(mFlatOff & bit) && bitsOf(keptBlend(p, a, 0.0f, a, 0.0f)) == bitsOf(a)) {
             j = end;
             continue;
+        }
+        // The value's floats lie together: asked for at once.
+        for (size_t i = j; i < end; ++i) {
+            __builtin_prefetch(&mFlat[i]);
+            if (ahead != nullptr)
+                ahead->note(&mFlat[i]);
         }
         bool off = false;
         for (; j < end; ++j) {
@@ -796,6 +814,7 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
     size_t work = 0;
     const CKfPathGroupDefault* group = nullptr;
     bool held = false;
+    CFieldLinesAhead* const ahead = CFieldLinesAhead::noting();
     if (mRiding) {
         std::atomic<uint16_t>& ticks = panelTicks(mTicks);
         ticks.store(static_cast<uint16_t>(ticks.load(std::memory_order_relaxed) + 1),
@@ -812,6 +831,8 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                     group = nullptr;
                 } else if (k.mpGroup != group) {
                     group = k.mpGroup;
+                    if (ahead != nullptr)
+                        ahead->note(group);
                     held = group->isHoldOn();
                 }
                 const float r = held ? k.mA : keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
