@@ -30,6 +30,14 @@ inline void prefetchValue(const CEMemRegOpsIF* o) {
         __builtin_prefetch(reinterpret_cast<const void*>(at + static_cast<uintptr_t>(l * 64)));
 }
 
+// A float's store writes the parameter its register interface ends: the
+// two lines before the interface hold what it reads and writes.
+inline void noteStore(CFieldLinesAhead& ahead, const CEMemRegOpsIF* o) {
+    const char* const at = reinterpret_cast<const char*>(o);
+    ahead.note(at - 128);
+    ahead.note(at - 64);
+}
+
 bool interpolatesOnly(const CInterpParams& p) {
     return !p.mNoInterp && !p.mEffDis;
 }
@@ -785,6 +793,8 @@ size_t CEMemInterpRun::walkFlat(const CInterpParams& p) {
             if (!(std::memcmp(&r, &k.mValue, sizeof r) == 0 && r == k.mValue && !(k.mLo > r) &&
                   !(r > k.mHi))) {
                 k.mValue = k.mpStore(*k.mpOps, r, false);
+                if (ahead != nullptr)
+                    noteStore(*ahead, k.mpOps);
                 ++work;
             }
             off = off || bitsOf(k.mValue) != bitsOf(k.mA);
@@ -840,6 +850,8 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                     (held || (r == k.mValue && !(k.mLo > r) && !(r > k.mHi))))
                     break;
                 k.mValue = k.mpStore(*k.mpOps, r, held);
+                if (ahead != nullptr)
+                    noteStore(*ahead, k.mpOps);
                 ++work;
                 break;
             }

@@ -12,8 +12,8 @@
 
 class alignas(64) CFieldLinesAhead {
 public:
-    // Three lines with the count: the runs of one feature, first come.
-    static constexpr size_t kLines = 23;
+    // Four lines with the count: the runs of one feature, first come.
+    static constexpr size_t kLines = 31;
 
     // While open, the visits of this thread note into a (emptied first).
     class CNoting {
@@ -55,4 +55,4 @@ private:
     std::atomic<const void*> mAt[kLines] = {};
     static inline thread_local CFieldLinesAhead* tNoting = nullptr;
 };
-static_assert(sizeof(CFieldLinesAhead) == 3 * 64);
+static_assert(sizeof(CFieldLinesAhead) == 4 * 64);
