@@ -266,9 +266,10 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
     // asks for them (and this run's lines) a visit ahead next field.
     CFieldLinesAhead* const ahead = CFieldLinesAhead::noting();
     if (ahead != nullptr) {
-        ahead->note(this);
+        ahead->noteRun(this);
         if (mFlatCount != 0)
-            ahead->note(reinterpret_cast<const char*>(this) + 64);
+            ahead->noteRun(reinterpret_cast<const char*>(this) + 64);
+        ahead->noteRun(&mOutsideStores);
     }
     if (mKept)
         for (const CEntry& k : mPlan) {
