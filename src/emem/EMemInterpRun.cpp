@@ -781,12 +781,9 @@ size_t CEMemInterpRun::walkFlat(const CInterpParams& p) {
             j = end;
             continue;
         }
-        // The value's floats lie together: asked for at once.
-        for (size_t i = j; i < end; ++i) {
-            __builtin_prefetch(&mFlat[i]);
-            if (ahead != nullptr)
+        if (ahead != nullptr)
+            for (size_t i = j; i < end; ++i)
                 ahead->note(&mFlat[i]);
-        }
         bool off = false;
         for (; j < end; ++j) {
             CEntry& k = mFlat[j];
