@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "emem/DenseCounts.h"
+#include "emem/FieldLinesAhead.h"
 #include "emem/KfPathGroup.h"
 #include "emem/KfStorage.h"
 #include "emem/SublevelStand.h"
@@ -27,6 +28,14 @@ inline void prefetchValue(const CEMemRegOpsIF* o) {
     const uintptr_t at = reinterpret_cast<uintptr_t>(o);
     for (long l = -kValueLinesBefore; l <= kValueLinesAfter; ++l)
         __builtin_prefetch(reinterpret_cast<const void*>(at + static_cast<uintptr_t>(l * 64)));
+}
+
+// A float's store writes the parameter its register interface ends: the
+// two lines before the interface hold what it reads and writes.
+inline void noteStore(CFieldLinesAhead& ahead, const CEMemRegOpsIF* o) {
+    const char* const at = reinterpret_cast<const char*>(o);
+    ahead.note(at - 128);
+    ahead.note(at - 64);
 }
 
 bool interpolatesOnly(const CInterpParams& p) {
@@ -253,10 +262,21 @@ void CEMemInterpRun::interpolate(CInterpParams& p) {
     const uint32_t outside = mOutsideStores.load(std::memory_order_acquire);
     const uint64_t allEdits = CEMemSublevelStorage::getAllEdits();
     // The plan's lines are cold by the next field: asked for all at once,
-    // they arrive together rather than one after another.
+    // they arrive together rather than one after another; noted, the walk
+    // asks for them (and this run's lines) a visit ahead next field.
+    CFieldLinesAhead* const ahead = CFieldLinesAhead::noting();
+    if (ahead != nullptr) {
+        ahead->noteRun(this);
+        if (mFlatCount != 0)
+            ahead->noteRun(reinterpret_cast<const char*>(this) + 64);
+        ahead->noteRun(&mOutsideStores);
+    }
     if (mKept)
-        for (const CEntry& k : mPlan)
+        for (const CEntry& k : mPlan) {
             __builtin_prefetch(&k);
+            if (ahead != nullptr)
+                ahead->note(&k);
+        }
     mKeptField = false;
     if (mKept && keyStands(p, outside, allEdits)) {
         walkKept(p);
@@ -750,6 +770,7 @@ void CEMemInterpRun::noteStates(CSavedPlans& plans) {
 // same operations on the same operands as each float's) moves it, or the
 // last walk of them left one off it.
 size_t CEMemInterpRun::walkFlat(const CInterpParams& p) {
+    CFieldLinesAhead* const ahead = CFieldLinesAhead::noting();
     size_t work = 0;
     size_t j = 0;
     for (size_t v = 0; v < mFlatCount; ++v) {
@@ -760,6 +781,9 @@ size_t CEMemInterpRun::walkFlat(const CInterpParams& p) {
             j = end;
             continue;
         }
+        if (ahead != nullptr)
+            for (size_t i = j; i < end; ++i)
+                ahead->note(&mFlat[i]);
         bool off = false;
         for (; j < end; ++j) {
             CEntry& k = mFlat[j];
@@ -767,6 +791,8 @@ size_t CEMemInterpRun::walkFlat(const CInterpParams& p) {
             if (!(std::memcmp(&r, &k.mValue, sizeof r) == 0 && r == k.mValue && !(k.mLo > r) &&
                   !(r > k.mHi))) {
                 k.mValue = k.mpStore(*k.mpOps, r, false);
+                if (ahead != nullptr)
+                    noteStore(*ahead, k.mpOps);
                 ++work;
             }
             off = off || bitsOf(k.mValue) != bitsOf(k.mA);
@@ -796,6 +822,7 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
     size_t work = 0;
     const CKfPathGroupDefault* group = nullptr;
     bool held = false;
+    CFieldLinesAhead* const ahead = CFieldLinesAhead::noting();
     if (mRiding) {
         std::atomic<uint16_t>& ticks = panelTicks(mTicks);
         ticks.store(static_cast<uint16_t>(ticks.load(std::memory_order_relaxed) + 1),
@@ -812,6 +839,8 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                     group = nullptr;
                 } else if (k.mpGroup != group) {
                     group = k.mpGroup;
+                    if (ahead != nullptr)
+                        ahead->note(group);
                     held = group->isHoldOn();
                 }
                 const float r = held ? k.mA : keptBlend(p, k.mA, k.mOutgoing, k.mB, k.mIncoming);
@@ -819,6 +848,8 @@ void CEMemInterpRun::walkKept(CInterpParams& p) {
                     (held || (r == k.mValue && !(k.mLo > r) && !(r > k.mHi))))
                     break;
                 k.mValue = k.mpStore(*k.mpOps, r, held);
+                if (ahead != nullptr)
+                    noteStore(*ahead, k.mpOps);
                 ++work;
                 break;
             }

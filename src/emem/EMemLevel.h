@@ -27,6 +27,7 @@
 #include "emem/EMemStateMachines.h"
 #include "emem/EMemSublevel.h"
 #include "emem/EMemSublevelCmds.h"
+#include "emem/FieldLinesAhead.h"
 #include "emem/LevelFieldGate.h"
 #include "emem/ProjectedTimeline.h"
 #include "emem/SuiteCounts.h"
@@ -787,6 +788,9 @@ private:
         CEMemSublevel& mSublevel;
         // Beside the walk's other reads of the member, not in the sublevel.
         CSublevelStand mStand;
+        // What the sublevel's runs read, noted on its visit, asked for on
+        // the visit before the next.
+        CFieldLinesAhead mAhead;
     };
     // A stand's field in place of the sublevel's visit, as doTick would
     // carry out the command; false when the command moved meanwhile.

@@ -227,19 +227,25 @@ bool CEMemLevel::runSublevelsField() {
     return mSublevels.tryForEachAhead(
         [&](CEMemLevelMemberIF& m) {
             CSublevelMember& sm = member(m);
-            if (!sm.mStand.mSkipNow || !skipStandingSublevel(sm.mStand, gen))
+            if (!sm.mStand.mSkipNow || !skipStandingSublevel(sm.mStand, gen)) {
+                CFieldLinesAhead::CNoting noting(sm.mAhead);
                 sm.mSublevel.doFieldRateEMemExecution();
+            }
         },
         [&](CEMemLevelMemberIF& m) {
             CSublevelMember& sm = member(m);
             sm.mStand.mSkipNow = sm.mStand.skips(f);
-            if (!sm.mStand.mSkipNow)
+            if (!sm.mStand.mSkipNow) {
                 sm.mSublevel.prefetchFieldLines();
+                sm.mAhead.prefetchRecord();
+            }
         },
         [&](CEMemLevelMemberIF& m) {
             CSublevelMember& sm = member(m);
-            if (!sm.mStand.mSkipNow)
+            if (!sm.mStand.mSkipNow) {
                 sm.mSublevel.prefetchFieldTargets();
+                sm.mAhead.prefetch();
+            }
         });
 }
 
