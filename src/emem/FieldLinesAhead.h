@@ -49,13 +49,14 @@ public:
         mAt[kLines - 1 - rest].store(line, std::memory_order_relaxed);
         mRest.store(rest + 1, std::memory_order_relaxed);
     }
-    // The record's own lines, by its address alone.
-    void prefetchRecord() const {
+    // The record's own lines, by its address alone. Both prefetches are
+    // always inlined: out of line, the link-time optimiser drops them.
+    [[gnu::always_inline]] void prefetchRecord() const {
         for (size_t at = 0; at < sizeof *this; at += 64)
             __builtin_prefetch(reinterpret_cast<const char*>(this) + at);
     }
     // What the last visit noted, the runs' lines first.
-    void prefetch() const {
+    [[gnu::always_inline]] void prefetch() const {
         const uint32_t heads = mHeads.load(std::memory_order_relaxed);
         for (uint32_t i = 0; i < heads; ++i)
             __builtin_prefetch(mAt[i].load(std::memory_order_relaxed));

@@ -153,13 +153,9 @@ public:
     // The lines of the block a full calculation writes (control to the
     // masks) and the key store's words, asked for ahead of it.
     [[gnu::always_inline]] void prefetchWords() const {
-        if (const uint8_t* b = mBlock.base) {
-            __builtin_prefetch(b, 1);
-            __builtin_prefetch(b + 64, 1);
-            __builtin_prefetch(b + 128, 1);
-            __builtin_prefetch(b + 192, 1);
-            __builtin_prefetch(b + kKeyOpacity - 1, 1);
-        }
+        if (const uint8_t* b = mBlock.base)
+            for (unsigned at = kControl; at < kKeyOpacity; at += 64)
+                __builtin_prefetch(b + at, 1);
         if (const uint8_t* k = mKeyStore.base) {
             __builtin_prefetch(k + mFillStore, 1);
             __builtin_prefetch(k + mCutStore, 1);

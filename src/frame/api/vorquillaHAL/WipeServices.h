@@ -222,9 +222,8 @@ public:
     // their mark; with shapes, all the shape registers a full pass writes.
     [[gnu::always_inline]] void prefetchShapes(bool shapes) const {
         prefetchShapes(mMixerWipe, shapes);
-        prefetchShapes(mVPWipe[0], shapes);
-        prefetchShapes(mVPWipe[1], shapes);
-        prefetchShapes(mVPWipe[2], shapes);
+        for (const CImageWords& vp : mVPWipe)
+            prefetchShapes(vp, shapes);
     }
 
 private:
